@@ -1,0 +1,45 @@
+# Precompiled headers, built once each: `plain` for code without widgets, `widgets` for forms, `tests` for tests.
+function(add_precompiled_header name)
+    add_library(pch_${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(pch_${name} PUBLIC Qt6::Gui)
+    target_precompile_headers(pch_${name} PRIVATE ${ARGN})
+endfunction()
+
+set(standard_headers <algorithm> <functional> <map> <memory> <optional> <ranges> <set> <span> <variant> <vector>)
+add_precompiled_header(plain ${standard_headers} <QtCore>)
+add_precompiled_header(widgets ${standard_headers} <QtWidgets>)
+add_precompiled_header(tests ${standard_headers} <QtWidgets> <QTest> <gmock/gmock.h>)
+target_link_libraries(pch_widgets PUBLIC Qt6::Widgets)
+target_link_libraries(pch_tests PUBLIC Qt6::Widgets Qt6::Test)
+
+# add_layer(<folder> [WIDGETS] USES <layers...> LIBRARIES <libraries...> EXCLUDE <regex>)
+# Makes a library of every source under src/<folder>. It may include only itself and the layers that it uses.
+function(add_layer name)
+    cmake_parse_arguments(arg "WIDGETS" "EXCLUDE" "USES;LIBRARIES" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp
+         ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
+    if(arg_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX ${arg_EXCLUDE})
+    endif()
+    add_library(${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${arg_USES} Qt6::Gui PRIVATE ${arg_LIBRARIES})
+    if(arg_WIDGETS)
+        target_link_libraries(${name} PUBLIC Qt6::Widgets)
+        target_precompile_headers(${name} REUSE_FROM pch_widgets)
+    else()
+        target_precompile_headers(${name} REUSE_FROM pch_plain)
+    endif()
+
+    set(allowed ${name})
+    foreach(used ${arg_USES})
+        get_target_property(reachable ${used} REACHABLE_LAYERS)
+        list(APPEND allowed ${reachable})
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
+    set_target_properties(${name} PROPERTIES REACHABLE_LAYERS "${allowed}")
+    list(JOIN allowed "|" pattern)
+    add_custom_command(TARGET ${name} PRE_LINK VERBATIM
+        COMMAND ${CMAKE_COMMAND} -Dfolder=${PROJECT_SOURCE_DIR}/src/${name} -Dallowed=${pattern}
+                -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+endfunction()

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/session/prompter.h"
+#include "core/session/rights.h"
+#include "core/settings/settings.h"
+#include "platform/store/store.h"
+
+#include <QDir>
+
+#include <map>
+
+namespace qnvex {
+
+/// Who is logged in.
+struct User {
+    QString code;
+    QString name;
+    QString group = "DBUSER"; // the data group of the rows that this user creates
+    DataGroups groups;
+    std::map<MenuCell, Rights> cellRights;
+    std::map<QString, Rights> functionRights; // by function code
+};
+
+/// The decimal places that one form or run rounds to.
+struct Decimals {
+    int quantity = 0;
+    int price = 0;
+    int amount = 0;
+};
+
+/// One row of the activity log.
+struct Activity {
+    QString program; // a form's caption, or an event of the program
+    QString number;
+    QString command; // the control that acted
+    QString phase;
+    QString note;
+    QString remark;
+};
+
+/// One run of a program in a working folder: everything that forms and rules are handed instead of globals.
+class Session {
+public:
+    Session(QDir folder, Settings& settings, Store& store, Prompter& prompter);
+
+    const QDir folder;
+    Settings& settings;
+    Store& store;
+    Prompter& prompter;
+    User user;
+
+    /// The working date. Opening a form renews it.
+    Date today() const;
+    void renewToday();
+    DateStyle dateStyle() const;
+    QString format(Date date) const { return date.toString(dateStyle()); }
+    Decimals decimals() const;
+    /// The library's own texts come in English when the settings ask for it.
+    QString inLanguage(const QString& chinese, const QString& english) const;
+
+    /// Every right while user rights are off, and for a function that the user's table lacks.
+    Rights rightsAt(MenuCell cell) const;
+    Rights rightsOf(const QString& functionCode) const;
+
+    /// Writes to the activity log when it is on. Never call it inside a transaction that may be rolled back.
+    void insertlog(const Activity& activity);
+};
+
+} // namespace qnvex

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/store/work_table.h"
+#include "platform/values/error.h"
+
+namespace qnvex {
+
+class Connection;
+
+class StoreError : public Error {
+public:
+    enum class Reason { locked, duplicate, conflict, readOnly, full, damaged, missing, other };
+
+    StoreError(Reason reason, const QString& message) : Error(message), reason(reason) {}
+
+    Reason reason;
+};
+
+/// The tables of a firm. Every failure throws StoreError. A write outside a Transaction is one of its own.
+class Store {
+public:
+    explicit Store(std::unique_ptr<Connection> connection);
+    Store(Store&&) noexcept;
+    Store& operator=(Store&&) noexcept;
+    ~Store();
+
+    /// Opens an existing file. A missing or damaged one is an error, and is left as it is.
+    static Store open(const QString& path);
+    /// Makes a file without tables; there must be none yet.
+    static Store create(const QString& path);
+    static Store inMemory();
+
+    /// Makes the tables of another store's file reachable under their own names.
+    void attach(const QString& path, const Name& database);
+    /// The table with its indexes. One that exists is an error.
+    void createTable(const TableDef& table);
+    bool hasTable(const Name& name);
+
+    WorkTable fetch(const Query& query);
+    /// Visits the rows without keeping them. The visitor may use the store.
+    void forEach(const Query& query, const std::function<void(const Row&)>& visit);
+    std::optional<Row> first(const Query& query);
+    bool any(const Query& query);
+    qint64 count(const Query& query);
+    /// One column of the first row, or its blank.
+    template <class T>
+    T value(const Column<T>& column, const Query& query) {
+        const auto row = first(query.select({column}));
+        return row ? (*row)[column] : T();
+    }
+    /// For the few statements that Query cannot express. The result's columns are named and typed by `columns`.
+    WorkTable fetch(const Sql& sql, std::vector<ColumnDef> columns);
+    /// Returns the number of rows changed.
+    qint64 execute(const Sql& sql);
+
+    /// Stores the columns that the row and the table share; the others are blank.
+    RowId insert(const TableDef& table, const Row& row);
+    /// Writes the columns in which `after` differs from `before` to the row with its id. False when that row is gone.
+    bool update(const TableDef& table, const Row& before, const Row& after);
+    /// Assigned values are fitted to their columns, computed ones too: `{goods::quantity, goods::quantity + moved}`.
+    qint64 update(const TableDef& table, const std::vector<Selected>& assignments, const Condition& where);
+    bool remove(const TableDef& table, RowId id);
+    qint64 remove(const TableDef& table, const Condition& where);
+
+    bool inTransaction() const;
+};
+
+/// The hidden id of a table's rows, for conditions and orders.
+Column<Decimal> rowId(const TableDef& table);
+
+/// Rolls back unless committed. It takes the write lock at once, waiting a bounded time for other workstations, so
+/// what is read inside it stays true until the commit. An inner guard joins the outer one: its work is stored by the
+/// outer commit, and dropping it uncommitted undoes only its own work.
+class Transaction {
+public:
+    enum class Mode { write, read }; // `read`: several queries see one state of the data
+
+    explicit Transaction(Store& store, Mode mode = Mode::write);
+    Transaction(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+};
+
+} // namespace qnvex

@@ -1,0 +1,112 @@
+#pragma once
+
+// Pieces of queries, written as C++ expressions over columns. Values are always bound, never pasted, and arithmetic
+// is exact: `outp::ctmno == code && outp::tamount - outp::moneypay > 0`.
+
+#include "platform/store/definitions.h"
+
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace qnvex {
+
+/// SQL text with a "?" for each parameter.
+struct Sql {
+    std::string text;
+    std::vector<Value> parameters;
+};
+
+/// A column, a value, or something computed from them.
+class Term {
+public:
+    Term(const ColumnDef& column);
+    template <class T>
+    requires std::constructible_from<Value, T> Term(T value) : Term(Sql{"?", {Value(std::move(value))}}) {}
+    explicit Term(Sql sql);
+
+    const Sql& sql() const { return sql_; }
+
+private:
+    Sql sql_;
+};
+
+/// A test on a row. The default one passes every row, so that conditions can be collected with `&=`.
+class Condition {
+public:
+    Condition() = default;
+    explicit Condition(Sql sql) : sql_(std::move(sql)) {}
+    static Condition never();
+
+    bool isAlways() const { return sql_.text.empty(); }
+    const Sql& sql() const { return sql_; }
+
+    Condition& operator&=(const Condition& other);
+    Condition& operator|=(const Condition& other);
+
+private:
+    Sql sql_;
+};
+
+Condition operator&&(Condition a, const Condition& b);
+Condition operator||(Condition a, const Condition& b);
+Condition operator!(const Condition& condition);
+
+/// Operators build SQL only when a column or a term takes part.
+template <class T>
+concept Queryable = std::derived_from<T, ColumnDef> || std::same_as<T, Term>;
+template <class A, class B>
+concept QueryOperands =
+    (Queryable<A> || Queryable<B>)&&std::constructible_from<Term, const A&>&& std::constructible_from<Term, const B&>;
+
+Condition comparison(const Term& a, std::string_view relation, const Term& b);
+Term arithmetic(const Term& a, char operation, const Term& b);
+
+// clang-format off
+template <class A, class B> requires QueryOperands<A, B> Condition operator==(const A& a, const B& b) { return comparison(a, "=", b); }
+template <class A, class B> requires QueryOperands<A, B> Condition operator!=(const A& a, const B& b) { return comparison(a, "<>", b); }
+template <class A, class B> requires QueryOperands<A, B> Condition operator<(const A& a, const B& b) { return comparison(a, "<", b); }
+template <class A, class B> requires QueryOperands<A, B> Condition operator<=(const A& a, const B& b) { return comparison(a, "<=", b); }
+template <class A, class B> requires QueryOperands<A, B> Condition operator>(const A& a, const B& b) { return comparison(a, ">", b); }
+template <class A, class B> requires QueryOperands<A, B> Condition operator>=(const A& a, const B& b) { return comparison(a, ">=", b); }
+template <class A, class B> requires QueryOperands<A, B> Term operator+(const A& a, const B& b) { return arithmetic(a, '+', b); }
+template <class A, class B> requires QueryOperands<A, B> Term operator-(const A& a, const B& b) { return arithmetic(a, '-', b); }
+template <class A, class B> requires QueryOperands<A, B> Term operator*(const A& a, const B& b) { return arithmetic(a, '*', b); }
+template <class A, class B> requires QueryOperands<A, B> Term operator/(const A& a, const B& b) { return arithmetic(a, '/', b); }
+// clang-format on
+
+/// Both ends included.
+Condition between(const Term& term, const Value& from, const Value& to);
+/// The same, but a blank end is open.
+Condition within(const Term& term, const Value& from, const Value& to);
+/// Case-sensitive, without wildcards. A prefix match on an indexed column uses the index.
+Condition startsWith(const Term& term, const QString& prefix);
+Condition contains(const Term& term, const QString& part);
+Condition oneOf(const Term& term, const std::vector<Value>& values);
+Condition oneOf(const Term& term, const QStringList& values);
+
+/// The data groups whose rows a user may see.
+struct DataGroups {
+    bool restricted = false;
+    QString list = "DBUSER"; // comma-separated
+
+    bool admits(const QString& code, GroupTest test = GroupTest::substring) const;
+    Condition admitting(const Term& code, GroupTest test = GroupTest::substring) const;
+};
+
+namespace sql {
+
+Term round(const Term& number, int decimals);
+Term upper(const Term& text);
+Term choose(const Condition& condition, const Term& then, const Term& otherwise);
+
+// Aggregates. Over no rows they give the blank of the column that receives them.
+Term sum(const Term& number);
+Term min(const Term& term);
+Term max(const Term& term);
+Term count();
+
+} // namespace sql
+
+} // namespace qnvex

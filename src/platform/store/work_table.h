@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/store/query.h"
+
+#include <functional>
+
+namespace qnvex {
+
+/// Rows in memory, for reports, dialogs and the results of queries.
+class WorkTable {
+public:
+    WorkTable();
+    explicit WorkTable(ShapePtr shape);
+    explicit WorkTable(std::vector<ColumnDef> columns);
+
+    const ShapePtr& shape() const { return shape_; }
+    int size() const { return int(rows_.size()); }
+    bool empty() const { return rows_.empty(); }
+    Row& operator[](int index) { return rows_[index]; }
+    const Row& operator[](int index) const { return rows_[index]; }
+    auto begin() { return rows_.begin(); }
+    auto end() { return rows_.end(); }
+    auto begin() const { return rows_.begin(); }
+    auto end() const { return rows_.end(); }
+
+    /// A blank row at the end. The reference lasts until the next append.
+    Row& append();
+    /// Appends by column name.
+    Row& append(const Row& source);
+    void append(const WorkTable& source);
+    void removeIf(const std::function<bool(const Row&)>& test);
+
+    /// Stable, with texts in Big5 order.
+    void sort(const std::vector<SortKey>& keys);
+    WorkTable filtered(const std::function<bool(const Row&)>& test) const;
+    /// The same rows with further, blank columns.
+    WorkTable widened(const std::vector<ColumnDef>& columns) const;
+    /// One row per key, in key order: the first row of each group with `sums` added up over the group.
+    WorkTable totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const;
+    Decimal sum(const ColumnDef& column) const;
+
+private:
+    ShapePtr shape_;
+    std::vector<Row> rows_;
+};
+
+} // namespace qnvex

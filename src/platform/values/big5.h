@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+/// Text measured and ordered as its Big5 bytes: a Chinese character is two wide. Characters that Big5 lacks are kept,
+/// count two, and sort after all others. Nothing is ever cut inside a character.
+namespace qnvex::big5 {
+
+int width(QStringView text);
+/// As much of the start of the text as fits `width`.
+QString left(const QString& text, int width);
+/// The whole characters within `width` bytes from the 0-based byte `from`.
+QString mid(const QString& text, int from, int width);
+/// Cut, or filled with blanks on the right, to exactly `width`.
+QString padRight(const QString& text, int width);
+/// Filled on the left up to `width`. A wider text stays whole, so that a number never loses digits.
+QString padLeft(const QString& text, int width, QChar fill = u' ');
+
+/// Negative, zero or positive. Zero only for identical texts.
+int compare(QStringView a, QStringView b);
+int compareUtf8(std::string_view a, std::string_view b);
+
+struct Less {
+    bool operator()(const QString& a, const QString& b) const { return compare(a, b) < 0; }
+};
+
+/// Code page 950. A character that it lacks becomes "?", a malformed byte U+FFFD.
+QByteArray encode(QStringView text);
+QString decode(QByteArrayView bytes);
+
+} // namespace qnvex::big5

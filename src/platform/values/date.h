@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+#include <compare>
+#include <optional>
+
+namespace qnvex {
+
+/// How dates are shown and typed: 113.03.05, 03/05/2024, 2024/03/05, 05/03/2024.
+enum class DateStyle { era, monthDayYear, yearMonthDay, dayMonthYear };
+
+/// A calendar day, or the empty date, which equals itself and sorts before every day.
+class Date {
+public:
+    constexpr Date() = default;
+    /// An impossible day gives the empty date.
+    Date(int year, int month, int day);
+    explicit Date(QDate date);
+
+    static Date today();
+    /// A typed date, with any separators or none. Blank text is the empty date; a partial or impossible one is nothing.
+    static std::optional<Date> parse(QStringView text, DateStyle style);
+    /// The inverse of toIso() and toDigits(); anything else is the empty date.
+    static Date fromIso(QStringView text);
+
+    bool isEmpty() const { return day_ == 0; }
+    /// These are 0 for the empty date.
+    int year() const;
+    int month() const;
+    int day() const;
+
+    /// The empty date stays empty.
+    Date addDays(int days) const;
+    Date addMonths(int months) const;
+    Date firstOfMonth() const;
+    Date lastOfMonth() const;
+    /// 0 when either date is empty.
+    int daysTo(Date later) const;
+
+    /// The empty date is the empty text in every form.
+    QString toString(DateStyle style) const;
+    QString toIso() const;    // 2024-03-05
+    QString toDigits() const; // 20240305
+    QDate toQDate() const;
+
+    friend constexpr auto operator<=>(Date, Date) = default;
+
+private:
+    int day_ = 0; // Julian day
+};
+
+/// A day with a time of day to the second, or empty.
+class DateTime {
+public:
+    constexpr DateTime() = default;
+    DateTime(Date date, QTime time);
+
+    static DateTime now();
+    static DateTime fromIso(QStringView text);
+
+    bool isEmpty() const { return date_.isEmpty(); }
+    Date date() const { return date_; }
+    QTime time() const;
+
+    QString toString(DateStyle style) const;
+    QString toIso() const; // 2024-03-05 14:30:00
+
+    friend constexpr auto operator<=>(DateTime, DateTime) = default;
+
+private:
+    Date date_;
+    int seconds_ = 0;
+};
+
+} // namespace qnvex

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/values/decimal.h"
+
+namespace qnvex {
+
+QString withoutTrailingBlanks(QString text);
+/// Right-aligned in `width` characters; a wider number stays whole.
+QString fixedWidth(const Decimal& number, int width, int decimals = 0);
+/// 7 in four digits is "0007"; a wider number stays whole.
+QString zeroFilled(qint64 number, int digits);
+
+} // namespace qnvex
