@@ -10,7 +10,7 @@ add_precompiled_header(plain ${standard_headers} <QtCore>)
 add_precompiled_header(widgets ${standard_headers} <QtWidgets>)
 add_precompiled_header(tests ${standard_headers} <QtWidgets> <QTest> <gmock/gmock.h>)
 target_link_libraries(pch_widgets PUBLIC Qt6::Widgets)
-target_link_libraries(pch_tests PUBLIC Qt6::Widgets Qt6::Test)
+target_link_libraries(pch_tests PUBLIC Qt6::Widgets Qt6::Test GTest::gmock)
 
 # add_layer(<folder> [WIDGETS] USES <layers...> LIBRARIES <libraries...> EXCLUDE <regex>)
 # Makes a library of every source under src/<folder>. It may include only itself and the layers that it uses.
