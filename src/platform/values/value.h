@@ -31,6 +31,7 @@ public:
     bool isBlank() const;
 
     /// Conversions never fail: a text gives its leading number or its ISO date, and what has no sense gives a blank.
+    /// A flag is "T" or "F", 1 or 0; a text is true when it begins with T, Y or a number other than 0.
     QString toText() const;
     Decimal toDecimal() const;
     Date toDate() const;

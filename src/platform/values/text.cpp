@@ -1,0 +1,21 @@
+#include "platform/values/text.h"
+
+namespace qnvex {
+
+QString withoutTrailingBlanks(QString text) {
+    qsizetype size = text.size();
+    while (size > 0 && text.at(size - 1) == u' ')
+        --size;
+    text.truncate(size);
+    return text;
+}
+
+QString fixedWidth(const Decimal& number, int width, int decimals) {
+    return number.toFixed(decimals).rightJustified(width);
+}
+
+QString zeroFilled(qint64 number, int digits) {
+    return QString::asprintf("%0*lld", digits, number);
+}
+
+} // namespace qnvex
