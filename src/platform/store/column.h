@@ -65,6 +65,8 @@ struct ColumnDef {
     /// The value as this column holds it: converted to its kind, rounded to its decimals, cut to its width.
     /// A number too wide for the column throws an Error that names table and column.
     Value fit(const Value& value) const;
+    /// The same for what is read: a number is never refused, since a total may outgrow the column that it adds up.
+    Value convert(const Value& value) const;
 };
 
 /// A column that the compiler knows by name and type. T is QString, Decimal, int, Date, DateTime or bool.

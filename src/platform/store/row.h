@@ -22,9 +22,15 @@ public:
     int find(const Name& name) const;
     /// Throws when there is no such column.
     int indexOf(const Name& name) const;
+    const QList<Value>& blanks() const { return blanks_; }
 
 private:
+    /// Where the name is in `places_`, or the free place where it belongs.
+    size_t placeOf(const Name& name) const;
+
     std::vector<ColumnDef> columns_;
+    std::vector<int> places_{-1}; // open hash table of indexes into `columns_`
+    QList<Value> blanks_;
 };
 
 using ShapePtr = std::shared_ptr<const Shape>;
@@ -38,6 +44,8 @@ public:
     /// Blank rows.
     explicit Row(ShapePtr shape);
     explicit Row(const TableDef& table);
+    /// Takes values that are already of their columns' kinds.
+    Row(ShapePtr shape, QList<Value> values, RowId id);
 
     template <class T>
     T operator[](const Column<T>& column) const {
@@ -58,6 +66,8 @@ public:
     Row& copyFrom(const Row& source);
     Row& copyFrom(const Row& source, const std::vector<ColumnDef>& only);
 
+    /// Copies share their values until one is changed, and are then compared in one step.
+    const QList<Value>& values() const { return values_; }
     const ShapePtr& shape() const { return shape_; }
     /// The identity and stored order of a row that was read from a table or written to one; otherwise 0.
     RowId id() const { return id_; }

@@ -16,21 +16,47 @@ namespace qnvex {
 struct Sql {
     std::string text;
     std::vector<Value> parameters;
+
+    Sql& operator<<(std::string_view more);
+    Sql& operator<<(const char* more) { return *this << std::string_view(more); }
+    Sql& operator<<(const Sql& more);
+    /// Appends the name in quotes.
+    Sql& operator<<(const Name& name);
+    /// Appends a "?" for the value.
+    Sql& bind(Value value);
 };
 
 /// A column, a value, or something computed from them.
 class Term {
 public:
+    /// What it takes to compare the term rightly.
+    enum class Type {
+        plain,
+        text,    // in Big5 order
+        precise, // a number that may have more digits than a column holds
+    };
+
     Term(const ColumnDef& column);
     template <class T>
-    requires std::constructible_from<Value, T> Term(T value) : Term(Sql{"?", {Value(std::move(value))}}) {}
-    explicit Term(Sql sql);
+    requires std::constructible_from<Value, T> Term(T value) : Term(bound(Value(std::move(value)))) {}
+    explicit Term(Sql sql, Type type = Type::plain, bool aggregate = false);
 
     const Sql& sql() const { return sql_; }
+    Type type() const { return type_; }
+    bool isAggregate() const { return aggregate_; }
+    /// The form to order and group by.
+    Sql sortable() const;
 
 private:
+    static Term bound(Value value);
+
     Sql sql_;
+    Type type_;
+    bool aggregate_;
 };
+
+/// Whether the number has at most 15 significant digits.
+bool survivesDouble(const Decimal& number);
 
 /// A test on a row. The default one passes every row, so that conditions can be collected with `&=`.
 class Condition {
@@ -82,6 +108,8 @@ Condition between(const Term& term, const Value& from, const Value& to);
 Condition within(const Term& term, const Value& from, const Value& to);
 /// Case-sensitive, without wildcards. A prefix match on an indexed column uses the index.
 Condition startsWith(const Term& term, const QString& prefix);
+/// The end of a prefix match by range: above every text that starts with `prefix`, below every later one.
+QString prefixEnd(const QString& prefix);
 Condition contains(const Term& term, const QString& part);
 Condition oneOf(const Term& term, const std::vector<Value>& values);
 Condition oneOf(const Term& term, const QStringList& values);
@@ -106,6 +134,9 @@ Term sum(const Term& number);
 Term min(const Term& term);
 Term max(const Term& term);
 Term count();
+
+/// The literal for the blank of a kind.
+std::string_view blank(Kind kind);
 
 } // namespace sql
 

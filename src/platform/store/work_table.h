@@ -12,6 +12,8 @@ public:
     WorkTable();
     explicit WorkTable(ShapePtr shape);
     explicit WorkTable(std::vector<ColumnDef> columns);
+    /// Takes rows of that shape as they are, ids included.
+    WorkTable(ShapePtr shape, std::vector<Row> rows);
 
     const ShapePtr& shape() const { return shape_; }
     int size() const { return int(rows_.size()); }
@@ -36,12 +38,29 @@ public:
     /// The same rows with further, blank columns.
     WorkTable widened(const std::vector<ColumnDef>& columns) const;
     /// One row per key, in key order: the first row of each group with `sums` added up over the group.
+    /// The columns of `sums` are widened to hold any total.
     WorkTable totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const;
     Decimal sum(const ColumnDef& column) const;
 
 private:
     ShapePtr shape_;
     std::vector<Row> rows_;
+};
+
+/// Orders rows of one shape by their keys.
+class RowOrder {
+public:
+    RowOrder(const Shape& shape, const std::vector<SortKey>& keys);
+
+    /// Whether `a` comes before `b`.
+    bool operator()(const Row& a, const Row& b) const;
+
+private:
+    struct Key {
+        int index;
+        bool descending;
+    };
+    std::vector<Key> keys_;
 };
 
 } // namespace qnvex

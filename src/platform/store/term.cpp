@@ -1,0 +1,235 @@
+#include "platform/store/term.h"
+
+#include <algorithm>
+
+namespace qnvex {
+namespace {
+
+using Type = Term::Type;
+
+constexpr std::string_view noRow = "1 = 0";
+
+Sql call(std::string_view function, std::initializer_list<Sql> arguments) {
+    Sql sql;
+    sql << function << "(";
+    for (const Sql& argument : arguments)
+        sql << (&argument == arguments.begin() ? "" : ", ") << argument;
+    sql << ")";
+    return sql;
+}
+
+Sql exact(const Term& term) {
+    return call("dec_exact", {term.sql()});
+}
+
+/// A computed text does not inherit the order of the columns that it was made from.
+Term computed(Sql sql, Type type, bool aggregate) {
+    if (type == Type::text)
+        sql << " COLLATE big5";
+    return Term(std::move(sql), type, aggregate);
+}
+
+Condition joined(const Condition& a, std::string_view word, const Condition& b) {
+    Sql sql;
+    sql << "(" << a.sql() << ") " << word << " (" << b.sql() << ")";
+    return Condition(std::move(sql));
+}
+
+QStringList itemsOf(const QString& list) {
+    QStringList items{QString()};
+    for (const QString& item : list.split(u',', Qt::SkipEmptyParts))
+        items << item.trimmed();
+    return items;
+}
+
+} // namespace
+
+Sql& Sql::operator<<(std::string_view more) {
+    text += more;
+    return *this;
+}
+
+Sql& Sql::operator<<(const Sql& more) {
+    text += more.text;
+    parameters.insert(parameters.end(), more.parameters.begin(), more.parameters.end());
+    return *this;
+}
+
+Sql& Sql::operator<<(const Name& name) {
+    text += '"';
+    for (const char c : name.view()) {
+        if (c == '"')
+            text += c;
+        text += c;
+    }
+    text += '"';
+    return *this;
+}
+
+Sql& Sql::bind(Value value) {
+    text += '?';
+    parameters.push_back(std::move(value));
+    return *this;
+}
+
+Term::Term(const ColumnDef& column)
+    : Term(Sql(), column.kind == Kind::text || column.kind == Kind::memo ? Type::text : Type::plain) {
+    if (!column.table.isEmpty())
+        sql_ << column.table << ".";
+    sql_ << column.name;
+}
+
+Term::Term(Sql sql, Type type, bool aggregate) : sql_(std::move(sql)), type_(type), aggregate_(aggregate) {}
+
+Term Term::bound(Value value) {
+    if (value.is<Decimal>() && !survivesDouble(value.toDecimal()))
+        return Term(Sql{"dec_exact(?)", {value.toText()}}, Type::precise);
+    const Type type = value.is<QString>() ? Type::text : Type::plain;
+    return Term(Sql{"?", {std::move(value)}}, type);
+}
+
+Sql Term::sortable() const {
+    return type_ == Type::precise ? exact(*this) : sql_;
+}
+
+bool survivesDouble(const Decimal& number) {
+    constexpr qint64 limit = 1'000'000'000'000'000;
+    __int128 digits = number.abs().units();
+    for (int scale = number.scale(); digits >= limit && scale > 0 && digits % 10 == 0; --scale)
+        digits /= 10;
+    return digits < limit;
+}
+
+Condition Condition::never() {
+    return Condition(Sql{std::string(noRow)});
+}
+
+Condition& Condition::operator&=(const Condition& other) {
+    if (!other.isAlways())
+        *this = isAlways() ? other : joined(*this, "AND", other);
+    return *this;
+}
+
+Condition& Condition::operator|=(const Condition& other) {
+    if (!isAlways())
+        *this = other.isAlways() || sql_.text == noRow ? other : joined(*this, "OR", other);
+    return *this;
+}
+
+Condition operator&&(Condition a, const Condition& b) {
+    return a &= b;
+}
+
+Condition operator||(Condition a, const Condition& b) {
+    return a |= b;
+}
+
+Condition operator!(const Condition& condition) {
+    return condition.isAlways() ? Condition::never() : Condition(call("NOT ", {condition.sql()}));
+}
+
+Condition comparison(const Term& a, std::string_view relation, const Term& b) {
+    const bool precise = a.type() == Type::precise || b.type() == Type::precise;
+    Sql sql = precise ? exact(a) : a.sql();
+    sql << " " << relation << " " << (precise ? exact(b) : b.sql());
+    return Condition(std::move(sql));
+}
+
+Term arithmetic(const Term& a, char operation, const Term& b) {
+    constexpr std::string_view functions[] = {"dec_add", "dec_sub", "dec_mul", "dec_div"};
+    return Term(call(functions[std::string_view("+-*/").find(operation)], {a.sql(), b.sql()}), Type::precise,
+                a.isAggregate() || b.isAggregate());
+}
+
+Condition between(const Term& term, const Value& from, const Value& to) {
+    return term >= from && term <= to;
+}
+
+Condition within(const Term& term, const Value& from, const Value& to) {
+    return (from.isBlank() ? Condition() : term >= from) && (to.isBlank() ? Condition() : term <= to);
+}
+
+Condition startsWith(const Term& term, const QString& prefix) {
+    return prefix.isEmpty() ? Condition() : term >= prefix && term < prefixEnd(prefix);
+}
+
+QString prefixEnd(const QString& prefix) {
+    // The last code point sorts after every character, and is not one itself.
+    return prefix + QStringView(QChar::fromUcs4(QChar::LastValidCodePoint)).toString();
+}
+
+Condition contains(const Term& term, const QString& part) {
+    return part.isEmpty() ? Condition() : Condition(call("instr", {term.sql(), Term(part).sql()}) << " > 0");
+}
+
+Condition oneOf(const Term& term, const std::vector<Value>& values) {
+    if (values.empty())
+        return Condition::never();
+    Sql sql = term.sortable();
+    for (const Value& value : values)
+        sql << (&value == values.data() ? " IN (" : ", ")
+            << (term.type() == Type::precise ? exact(value) : Sql{"?", {value}});
+    return Condition(sql << ")");
+}
+
+Condition oneOf(const Term& term, const QStringList& values) {
+    return oneOf(term, std::vector<Value>(values.begin(), values.end()));
+}
+
+bool DataGroups::admits(const QString& code, GroupTest test) const {
+    if (!restricted)
+        return true;
+    return test == GroupTest::substring ? list.contains(code.trimmed()) : itemsOf(list).contains(code.trimmed());
+}
+
+Condition DataGroups::admitting(const Term& code, GroupTest test) const {
+    if (!restricted)
+        return {};
+    const Term trimmed(call("ltrim", {code.sql()}));
+    if (test == GroupTest::wholeItem)
+        return oneOf(trimmed, itemsOf(list));
+    return code == "" || Condition(call("instr", {Term(list).sql(), trimmed.sql()}) << " > 0");
+}
+
+namespace sql {
+
+Term round(const Term& number, int decimals) {
+    return Term(call("dec_round", {number.sql(), Term(decimals).sql()}), Type::precise, number.isAggregate());
+}
+
+Term upper(const Term& text) {
+    return computed(call("upper", {text.sql()}), Type::text, text.isAggregate());
+}
+
+Term choose(const Condition& condition, const Term& then, const Term& otherwise) {
+    if (condition.isAlways())
+        return then;
+    Sql sql;
+    sql << "CASE WHEN " << condition.sql() << " THEN " << then.sql() << " ELSE " << otherwise.sql() << " END";
+    return computed(std::move(sql), std::max(then.type(), otherwise.type()),
+                    then.isAggregate() || otherwise.isAggregate());
+}
+
+Term sum(const Term& number) {
+    return Term(call("dec_sum", {number.sql()}), Type::precise, true);
+}
+
+Term min(const Term& term) {
+    return computed(call("min", {term.sortable()}), term.type(), true);
+}
+
+Term max(const Term& term) {
+    return computed(call("max", {term.sortable()}), term.type(), true);
+}
+
+Term count() {
+    return Term(Sql{"count(*)"}, Type::plain, true);
+}
+
+std::string_view blank(Kind kind) {
+    return kind == Kind::number || kind == Kind::integer || kind == Kind::logical ? "0" : "''";
+}
+
+} // namespace sql
+
+} // namespace qnvex

@@ -1,0 +1,100 @@
+#include "platform/store/work_table.h"
+
+#include <algorithm>
+
+namespace qnvex {
+
+RowOrder::RowOrder(const Shape& shape, const std::vector<SortKey>& keys) {
+    for (const SortKey& key : keys)
+        keys_.push_back({shape.indexOf(key.column.name), key.descending});
+}
+
+bool RowOrder::operator()(const Row& a, const Row& b) const {
+    for (const auto [index, descending] : keys_)
+        if (const auto order = a.at(index) <=> b.at(index); order != 0)
+            return descending ? order > 0 : order < 0;
+    return false;
+}
+
+WorkTable::WorkTable() : shape_(Row().shape()) {}
+
+WorkTable::WorkTable(ShapePtr shape) : shape_(std::move(shape)) {}
+
+WorkTable::WorkTable(std::vector<ColumnDef> columns) : shape_(Shape::of(std::move(columns))) {}
+
+WorkTable::WorkTable(ShapePtr shape, std::vector<Row> rows) : shape_(std::move(shape)), rows_(std::move(rows)) {}
+
+Row& WorkTable::append() {
+    return rows_.emplace_back(shape_);
+}
+
+Row& WorkTable::append(const Row& source) {
+    Row row(shape_);
+    row.copyFrom(source);
+    return rows_.emplace_back(std::move(row));
+}
+
+void WorkTable::append(const WorkTable& source) {
+    // By index, because the source may be this table.
+    for (int index = 0, count = source.size(); index < count; ++index)
+        append(source[index]);
+}
+
+void WorkTable::removeIf(const std::function<bool(const Row&)>& test) {
+    *this = filtered(std::not_fn(std::cref(test)));
+}
+
+void WorkTable::sort(const std::vector<SortKey>& keys) {
+    const RowOrder before(*shape_, keys);
+    std::ranges::stable_sort(rows_, std::cref(before));
+}
+
+WorkTable WorkTable::filtered(const std::function<bool(const Row&)>& test) const {
+    WorkTable result(shape_);
+    std::ranges::copy_if(rows_, std::back_inserter(result.rows_), std::cref(test));
+    return result;
+}
+
+WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const {
+    std::vector<ColumnDef> all = shape_->columns();
+    all.insert(all.end(), columns.begin(), columns.end());
+    WorkTable result(std::move(all));
+    const QList<Value> added = result.shape_->blanks().sliced(shape_->size());
+    result.rows_.reserve(rows_.size());
+    for (const Row& row : rows_)
+        result.rows_.emplace_back(result.shape_, row.values() + added, row.id());
+    return result;
+}
+
+WorkTable WorkTable::totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const {
+    constexpr int totalWidth = 20;
+    std::vector<ColumnDef> columns = shape_->columns();
+    for (const ColumnDef& sum : sums) {
+        ColumnDef& column = columns[shape_->indexOf(sum.name)];
+        column.kind = Kind::number;
+        column.width = std::max(column.width, totalWidth);
+    }
+    WorkTable result(std::move(columns));
+
+    const RowOrder before(*shape_, {keys.begin(), keys.end()});
+    std::vector<Row> sorted = rows_;
+    std::ranges::stable_sort(sorted, std::cref(before));
+    for (const Row& row : sorted) {
+        if (result.empty() || before(result.rows_.back(), row))
+            result.rows_.emplace_back(result.shape_, row.values(), row.id());
+        else
+            for (const ColumnDef& sum : sums)
+                result.rows_.back().add(sum, row.value(sum.name).toDecimal());
+    }
+    return result;
+}
+
+Decimal WorkTable::sum(const ColumnDef& column) const {
+    const int index = shape_->indexOf(column.name);
+    Decimal total;
+    for (const Row& row : rows_)
+        total += row.at(index).toDecimal();
+    return total;
+}
+
+} // namespace qnvex
