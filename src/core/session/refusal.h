@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/session/prompter.h"
+#include "platform/values/error.h"
+
+namespace qnvex {
+
+/// A rule saying no. The form shows the message in a box of the given kind and keeps everything that was typed.
+/// A refusal without a message is silent: the person has just answered a question with No.
+class Refusal : public Error {
+public:
+    explicit Refusal(const QString& message = {}, BoxKind kind = BoxKind::information) : Error(message), kind(kind) {}
+
+    BoxKind kind;
+};
+
+} // namespace qnvex
