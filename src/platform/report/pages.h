@@ -10,7 +10,7 @@
 #include <QPolygonF>
 #include <QRectF>
 
-#include <variant>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -62,6 +62,15 @@ struct PageRange {
     int first = 0;
     int last = 0;
 };
+
+/// The pages of the range that exist.
+inline std::span<const Page> pagesIn(const Pages& pages, PageRange range) {
+    const int count = int(pages.pages.size());
+    if (range.first <= 0 || range.last <= 0)
+        return pages.pages;
+    const int first = std::min(range.first - 1, count);
+    return std::span(pages.pages).subspan(first, std::clamp(range.last, first, count) - first);
+}
 
 /// Paints one page with the paper's corner at the painter's origin.
 void paint(QPainter& painter, const Page& page, double pixelsPerMillimetre);

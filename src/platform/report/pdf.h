@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/report/pages.h"
+
+namespace qnvex::report {
+
+/// Writes a searchable PDF, replacing the file only when all of it is written. Throws Error when that fails, or when
+/// the range holds no page.
+void writePdf(const Pages& pages, const QString& path, PageRange range = {});
+
+} // namespace qnvex::report
