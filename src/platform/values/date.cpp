@@ -82,9 +82,9 @@ std::optional<Date> Date::parse(QStringView text, DateStyle style) {
     const QStringView year = parts[yearFirst ? 0 : 2];
     const QStringView month = parts[style == DateStyle::monthDayYear ? 0 : 1];
     const QStringView day = parts[yearFirst ? 2 : style == DateStyle::monthDayYear ? 1 : 0];
-    // Four digits are a western year in every style.
-    const bool eraYear = style == DateStyle::era && year.size() < 4;
-    if ((!eraYear && year.size() != 4) || year.toInt() == 0)
+    // A year from 1000 on is a western one in every style.
+    const bool eraYear = style == DateStyle::era && year.toInt() < 1000;
+    if (year.toInt() < (eraYear ? 1 : 1000))
         return {};
     const Date date(year.toInt() + (eraYear ? eraOffset : 0), month.toInt(), day.toInt());
     return date.isEmpty() ? std::nullopt : std::optional(date);

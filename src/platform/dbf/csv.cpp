@@ -1,0 +1,42 @@
+#include "platform/dbf/csv.h"
+
+#include "platform/dbf/output_file.h"
+
+#include <QRegularExpression>
+
+namespace qnvex {
+namespace {
+
+QString quoted(QString text) {
+    static const QRegularExpression formula(R"(^([\t\r\n]|\s*[-=+@]))");
+    if (formula.match(text).hasMatch())
+        text.prepend(u'\'');
+    return u'"' + text.replace(u'"', "\"\"") + u'"';
+}
+
+QString cell(const ColumnDef& column, const Value& value) {
+    if (value.is<QString>())
+        return quoted(value.toText());
+    return value.is<Decimal>() ? value.toDecimal().toFixed(column.decimals) : value.toText();
+}
+
+} // namespace
+
+void writeCsv(const QString& path, const WorkTable& table) {
+    OutputFile file(path);
+    const auto& columns = table.shape()->columns();
+    const auto writeLine = [&](const auto& textAt) {
+        QStringList cells;
+        for (int i = 0; i < int(columns.size()); ++i)
+            if (!columns[i].isHidden())
+                cells += textAt(i);
+        file.write(cells.join(u',').toUtf8() + "\r\n");
+    };
+    file.write("\xEF\xBB\xBF"); // without the mark, spreadsheets read the file as Big5
+    writeLine([&](int i) { return quoted(columns[i].name.toString()); });
+    for (const Row& row : table)
+        writeLine([&](int i) { return cell(columns[i], row.at(i)); });
+    file.commit();
+}
+
+} // namespace qnvex

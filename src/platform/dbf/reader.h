@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/store/work_table.h"
+
+#include <QFile>
+
+namespace qnvex::dbf {
+
+struct Record {
+    Row row;
+    bool deleted = false;
+};
+
+/// Reads a DBF table file in code page 950, with its FPT memos, record by record.
+/// A missing, truncated or garbled file throws an Error naming it.
+class Reader {
+public:
+    /// `known` are the columns that the file was written from: fields get their long names back from them.
+    explicit Reader(const QString& path, std::span<const ColumnDef> known = {});
+
+    const ShapePtr& shape() const { return shape_; }
+    /// Deleted records included.
+    qint64 recordCount() const { return recordCount_; }
+    /// Nothing after the last one.
+    std::optional<Record> next();
+    /// The next record that is not deleted. The content of deleted ones is not looked at.
+    std::optional<Row> nextRow();
+
+private:
+    struct Field {
+        int offset = 0;
+        int length = 0;
+        int nullBit = -1;
+    };
+
+    void readHeader(std::span<const ColumnDef> known);
+    std::vector<ColumnDef> readFields(QByteArrayView headers);
+    void openMemos();
+    bool advance();
+    Row currentRow();
+    Value valueOf(const Field& field, Kind kind);
+    QString memoAt(QByteArrayView reference);
+
+    QFile table_;
+    QFile memos_;
+    int blockSize_ = 0;
+    ShapePtr shape_;
+    std::vector<Field> fields_;
+    Field nullFlags_;
+    qint64 recordCount_ = 0;
+    qint64 recordNumber_ = 0;
+    QByteArray record_;
+};
+
+/// The rows of a file that are not deleted.
+WorkTable read(const QString& path, std::span<const ColumnDef> known = {});
+
+} // namespace qnvex::dbf
