@@ -34,11 +34,15 @@ struct ViewArguments {
     std::optional<Row> master; // the header whose lines are wanted
 };
 
+/// Where a row stands in its query's order: the values of its order keys and of what breaks their ties.
+using Position = std::vector<Value>;
+
 /// A question to the store, built from `from(...)`. Each step returns a new query.
 /// Rows come in the asked order, ties in stored order, and carry the id of the first table's row.
 class Query {
 public:
-    /// Without it, every column of the first table. A column of a missing outer-joined row is blank.
+    /// Without it, every column of the first table. A column of a missing outer-joined row is blank, in conditions
+    /// too. A column that the result already has keeps its meaning.
     [[nodiscard]] Query select(std::vector<Selected> columns) const;
     [[nodiscard]] Query alsoSelect(std::vector<Selected> columns) const;
     [[nodiscard]] Query join(const TableDef& table, const Condition& on, Name alias = {}) const;
@@ -52,12 +56,64 @@ public:
     /// The same rows backwards, ties included.
     [[nodiscard]] Query reversed() const;
     [[nodiscard]] Query limit(int rows) const;
+    /// The rows that follow that position.
+    [[nodiscard]] Query after(Position position) const;
 
     ShapePtr shape() const;
     const TableDef& table() const;
+    /// The hidden id of the first table's rows, under that table's alias.
+    Column<Decimal> idColumn() const;
     const std::vector<SortKey>& order() const;
     /// Whether a cursor over this query writes its changes to table().
     bool writesBack() const;
+
+    enum class Output {
+        presence,    // one meaningless column, in no order
+        firstColumn, // in order only where a limit needs it
+        rows,        // the columns, then the row id
+        positions,   // the columns, the row id, then the row's Position
+    };
+    Sql sql(Output output) const;
+
+private:
+    struct Source {
+        const TableDef* table;
+        Name alias;
+        Condition on;
+        bool outer = false;
+    };
+    struct Key {
+        Term term;
+        bool descending;
+    };
+    using Selection = std::shared_ptr<const std::vector<Selected>>;
+
+    Query(const TableDef& table, const Name& alias);
+    Query with(const Source& source) const;
+    Selected firstSelected() const;
+    const Selected* findSelected(const ColumnDef& column) const;
+    Term keyTerm(const ColumnDef& column) const;
+    std::vector<Key> keys() const;
+    bool isGrouped() const;
+    Sql selectList(Output output, const std::vector<Key>& keys) const;
+    Sql clauses(const std::vector<Key>& keys, bool ordered) const;
+    Condition following(const std::vector<Key>& keys) const;
+    Sql withBlanksForMissingRows(Sql sql) const;
+
+    friend Query from(const TableDef& table, Name alias);
+    friend Query from(const ViewDef& view, const ViewArguments& arguments);
+    friend Condition oneOf(const Term& term, const Query& query);
+    friend Term firstOf(const Query& query);
+
+    std::vector<Source> sources_;
+    std::vector<Selection> selections_; // the last one holds; the order may still name columns of the others
+    Condition where_;
+    std::vector<ColumnDef> groups_;
+    std::vector<SortKey> order_;
+    bool tiesDescending_ = false;
+    Position after_;
+    std::optional<int> limit_;
+    bool writesBack_ = true;
 };
 
 /// With an alias a history twin answers to its original's columns: `from(houtp::table, "outp")`.

@@ -30,14 +30,16 @@ public:
     static Store create(const QString& path);
     static Store inMemory();
 
-    /// Makes the tables of another store's file reachable under their own names.
+    /// Makes the tables of another store's file reachable under their own names. Queries and writes take the tables of
+    /// `database` from there even when this file has them too.
     void attach(const QString& path, const Name& database);
     /// The table with its indexes. One that exists is an error.
     void createTable(const TableDef& table);
     bool hasTable(const Name& name);
 
     WorkTable fetch(const Query& query);
-    /// Visits the rows without keeping them. The visitor may use the store.
+    /// Visits the rows without keeping them. The visitor may use the store, but must not wait for a person: other
+    /// workstations cannot commit until the last row is read.
     void forEach(const Query& query, const std::function<void(const Row&)>& visit);
     std::optional<Row> first(const Query& query);
     bool any(const Query& query);
@@ -63,6 +65,22 @@ public:
     qint64 remove(const TableDef& table, const Condition& where);
 
     bool inTransaction() const;
+    /// Tells, once that is settled, whether the work done so far under the innermost Transaction was committed.
+    /// `listener` must not throw.
+    void whenSettled(std::function<void(bool committed)> listener);
+
+    Connection& connection() { return *connection_; }
+
+private:
+    friend class Cursor;
+    friend class Transaction;
+    using Listeners = std::vector<std::function<void(bool)>>;
+    using RowVisitor = std::function<void(Row, std::span<const Value> position)>;
+
+    void scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit);
+
+    std::unique_ptr<Connection> connection_;
+    std::vector<Listeners> guards_; // of the open Transactions, outermost first
 };
 
 /// The hidden id of a table's rows, for conditions and orders.
@@ -79,7 +97,16 @@ public:
     Transaction(const Transaction&) = delete;
     ~Transaction();
 
+    /// When it fails, the work is rolled back at once.
     void commit();
+
+private:
+    void rollBack() noexcept;
+    Store::Listeners leave();
+
+    Store& store_;
+    int depth_;
+    bool open_ = true;
 };
 
 } // namespace qnvex

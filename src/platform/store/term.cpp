@@ -22,19 +22,6 @@ Sql exact(const Term& term) {
     return call("dec_exact", {term.sql()});
 }
 
-/// A computed text does not inherit the order of the columns that it was made from.
-Term computed(Sql sql, Type type, bool aggregate) {
-    if (type == Type::text)
-        sql << " COLLATE big5";
-    return Term(std::move(sql), type, aggregate);
-}
-
-Condition joined(const Condition& a, std::string_view word, const Condition& b) {
-    Sql sql;
-    sql << "(" << a.sql() << ") " << word << " (" << b.sql() << ")";
-    return Condition(std::move(sql));
-}
-
 QStringList itemsOf(const QString& list) {
     QStringList items{QString()};
     for (const QString& item : list.split(u',', Qt::SkipEmptyParts))
@@ -66,10 +53,18 @@ Sql& Sql::operator<<(const Name& name) {
     return *this;
 }
 
+Sql& Sql::operator<<(const TableDef& table) {
+    return *this << databaseMark(table.database) << table.name;
+}
+
 Sql& Sql::bind(Value value) {
     text += '?';
     parameters.push_back(std::move(value));
     return *this;
+}
+
+std::string databaseMark(const Name& database) {
+    return "/*" + std::string(database.view()) + "*/";
 }
 
 Term::Term(const ColumnDef& column)
@@ -80,6 +75,12 @@ Term::Term(const ColumnDef& column)
 }
 
 Term::Term(Sql sql, Type type, bool aggregate) : sql_(std::move(sql)), type_(type), aggregate_(aggregate) {}
+
+Term Term::computed(Sql sql, Type type, bool aggregate) {
+    if (type == Type::text)
+        sql << " COLLATE big5";
+    return Term(std::move(sql), type, aggregate);
+}
 
 Term Term::bound(Value value) {
     if (value.is<Decimal>() && !survivesDouble(value.toDecimal()))
@@ -104,15 +105,27 @@ Condition Condition::never() {
     return Condition(Sql{std::string(noRow)});
 }
 
+void Condition::join(std::string_view word, const Condition& other) {
+    // A chain stays flat, because parsers allow little nesting.
+    Sql sql = word == joinedBy_ ? sql_ : call("", {sql_});
+    sql << word << "(" << other.sql_ << ")";
+    sql_ = std::move(sql);
+    joinedBy_ = word;
+}
+
 Condition& Condition::operator&=(const Condition& other) {
-    if (!other.isAlways())
-        *this = isAlways() ? other : joined(*this, "AND", other);
+    if (isAlways())
+        *this = other;
+    else if (!other.isAlways())
+        join(" AND ", other);
     return *this;
 }
 
 Condition& Condition::operator|=(const Condition& other) {
-    if (!isAlways())
-        *this = other.isAlways() || sql_.text == noRow ? other : joined(*this, "OR", other);
+    if (other.isAlways() || sql_.text == noRow)
+        *this = other;
+    else if (!isAlways())
+        join(" OR ", other);
     return *this;
 }
 
@@ -198,7 +211,7 @@ Term round(const Term& number, int decimals) {
 }
 
 Term upper(const Term& text) {
-    return computed(call("upper", {text.sql()}), Type::text, text.isAggregate());
+    return Term::computed(call("upper", {text.sql()}), Type::text, text.isAggregate());
 }
 
 Term choose(const Condition& condition, const Term& then, const Term& otherwise) {
@@ -206,8 +219,8 @@ Term choose(const Condition& condition, const Term& then, const Term& otherwise)
         return then;
     Sql sql;
     sql << "CASE WHEN " << condition.sql() << " THEN " << then.sql() << " ELSE " << otherwise.sql() << " END";
-    return computed(std::move(sql), std::max(then.type(), otherwise.type()),
-                    then.isAggregate() || otherwise.isAggregate());
+    return Term::computed(std::move(sql), std::max(then.type(), otherwise.type()),
+                          then.isAggregate() || otherwise.isAggregate());
 }
 
 Term sum(const Term& number) {
@@ -215,11 +228,11 @@ Term sum(const Term& number) {
 }
 
 Term min(const Term& term) {
-    return computed(call("min", {term.sortable()}), term.type(), true);
+    return Term::computed(call("min", {term.sortable()}), term.type(), true);
 }
 
 Term max(const Term& term) {
-    return computed(call("max", {term.sortable()}), term.type(), true);
+    return Term::computed(call("max", {term.sortable()}), term.type(), true);
 }
 
 Term count() {

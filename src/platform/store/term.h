@@ -22,9 +22,14 @@ struct Sql {
     Sql& operator<<(const Sql& more);
     /// Appends the name in quotes.
     Sql& operator<<(const Name& name);
+    /// Appends the table's name, marked with its database.
+    Sql& operator<<(const TableDef& table);
     /// Appends a "?" for the value.
     Sql& bind(Value value);
 };
+
+/// The comment before a table's name by which a connection knows the tables of a database that lies elsewhere.
+std::string databaseMark(const Name& database);
 
 /// A column, a value, or something computed from them.
 class Term {
@@ -40,6 +45,8 @@ public:
     template <class T>
     requires std::constructible_from<Value, T> Term(T value) : Term(bound(Value(std::move(value)))) {}
     explicit Term(Sql sql, Type type = Type::plain, bool aggregate = false);
+    /// The same for SQL that computes something: a computed text does not inherit the order of its columns.
+    static Term computed(Sql sql, Type type, bool aggregate = false);
 
     const Sql& sql() const { return sql_; }
     Type type() const { return type_; }
@@ -72,7 +79,10 @@ public:
     Condition& operator|=(const Condition& other);
 
 private:
+    void join(std::string_view word, const Condition& other);
+
     Sql sql_;
+    std::string_view joinedBy_;
 };
 
 Condition operator&&(Condition a, const Condition& b);

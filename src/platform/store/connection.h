@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/store/store.h"
+
+namespace qnvex {
+
+/// The one way to a database engine. Every failure throws StoreError.
+///
+/// Statements are standard SQL with quoted names and "?" parameters, plus these words, which each engine supplies or
+/// translates:
+///
+///     dec_add dec_sub dec_mul dec_div (a, b)   exact arithmetic; null counts as 0, dividing by 0 is an error
+///     dec_round(a, decimals), dec_sum(a)       half away from zero; the sum of no rows is 0
+///     dec_exact(a)                             a number or its digits, in a form that compares by all its digits
+///     instr(text, part)                        where `part` starts, counted from 1, or 0; case-sensitive
+///     COLLATE big5, LIMIT ?, and databaseMark() before a table's name
+class Connection {
+public:
+    /// Values as the engine holds them; binding one again finds the same value.
+    using Visitor = std::function<void(std::span<const Value> row)>;
+
+    virtual ~Connection() = default;
+
+    /// The visitor may run further statements.
+    virtual void query(const Sql& sql, const Visitor& visit) = 0;
+    /// Returns the number of rows changed.
+    virtual qint64 execute(const Sql& sql) = 0;
+    /// Runs an INSERT of one row.
+    virtual RowId insert(const Sql& sql) = 0;
+
+    /// Depth 0 is the transaction itself; deeper levels are savepoints in it.
+    virtual void begin(int depth, Transaction::Mode mode) = 0;
+    virtual void commit(int depth) = 0;
+    /// Where only a level cannot be undone, every statement fails until the whole transaction is rolled back.
+    virtual void rollBack(int depth) noexcept = 0;
+
+    /// With a last column `_id` that numbers the rows and never repeats a number, and with indexesOf(table).
+    virtual void createTable(const TableDef& table) = 0;
+    virtual bool hasTable(const Name& name) = 0;
+    virtual void attach(const QString& path, const Name& database) = 0;
+    /// SQL that does to a computed value what ColumnDef::fit() does.
+    virtual Sql fitted(const ColumnDef& column, const Term& term) const = 0;
+};
+
+/// The tags that need an index: those that do not repeat an earlier one.
+std::vector<TagDef> indexesOf(const TableDef& table);
+
+} // namespace qnvex

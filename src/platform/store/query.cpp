@@ -1,0 +1,175 @@
+#include "platform/store/query.h"
+
+#include "platform/store/store.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace qnvex {
+
+Query::Query(const TableDef& table, const Name& alias) : sources_{{&table, alias.isEmpty() ? table.name : alias}} {}
+
+Query from(const TableDef& table, Name alias) {
+    return {table, alias};
+}
+
+Query Query::select(std::vector<Selected> columns) const {
+    std::vector<Selected> distinct;
+    for (Selected& selected : columns) {
+        const ColumnDef& column = selected.column;
+        if (std::ranges::any_of(distinct, [&](const Selected& other) { return other.column.name == column.name; }))
+            continue;
+        if (const Selected* earlier = findSelected(column);
+            earlier && selected.term.sql().text == Term(column).sql().text)
+            selected.term = earlier->term;
+        distinct.push_back(std::move(selected));
+    }
+    Query query = *this;
+    query.selections_.push_back(std::make_shared<const std::vector<Selected>>(std::move(distinct)));
+    return query;
+}
+
+Query Query::alsoSelect(std::vector<Selected> columns) const {
+    std::vector<Selected> all;
+    if (selections_.empty()) {
+        for (ColumnDef column : table().columns) {
+            column.table = sources_.front().alias;
+            all.emplace_back(column);
+        }
+    } else {
+        all = *selections_.back();
+    }
+    std::ranges::move(columns, std::back_inserter(all));
+    return select(std::move(all));
+}
+
+Query Query::with(const Source& source) const {
+    Query query = *this;
+    query.sources_.push_back(source);
+    return query;
+}
+
+Query Query::join(const TableDef& table, const Condition& on, Name alias) const {
+    return with({&table, alias.isEmpty() ? table.name : alias, on, false});
+}
+
+Query Query::leftJoin(const TableDef& table, const Condition& on, Name alias) const {
+    return with({&table, alias.isEmpty() ? table.name : alias, on, true});
+}
+
+Query Query::where(const Condition& condition) const {
+    Query query = *this;
+    query.where_ &= condition;
+    return query;
+}
+
+Query Query::groupBy(std::vector<ColumnDef> columns) const {
+    Query query = *this;
+    query.groups_ = std::move(columns);
+    return query;
+}
+
+Query Query::orderBy(std::vector<SortKey> keys) const {
+    Query query = *this;
+    query.order_ = std::move(keys);
+    query.tiesDescending_ = false;
+    return query;
+}
+
+Query Query::orderByTag(const Name& tag) const {
+    const auto found = std::ranges::find(table().tags, tag, &TagDef::name);
+    if (found == table().tags.end())
+        throw StoreError(StoreError::Reason::missing,
+                         QString("資料表 %1 沒有索引 %2").arg(table().name.toString(), tag.toString()));
+    std::vector<SortKey> keys;
+    for (const Name& name : found->columns)
+        keys.emplace_back(*table().column(name)).column.table = sources_.front().alias;
+    return orderBy(std::move(keys));
+}
+
+Query Query::reversed() const {
+    Query query = *this;
+    for (SortKey& key : query.order_)
+        key.descending = !key.descending;
+    query.tiesDescending_ = !tiesDescending_;
+    return query;
+}
+
+Query Query::limit(int rows) const {
+    Query query = *this;
+    query.limit_ = std::min(rows, limit_.value_or(rows));
+    return query;
+}
+
+Query Query::after(Position position) const {
+    Query query = *this;
+    query.after_ = std::move(position);
+    return query;
+}
+
+ShapePtr Query::shape() const {
+    if (selections_.empty())
+        return Shape::of(table());
+    std::vector<ColumnDef> columns;
+    columns.reserve(selections_.back()->size());
+    for (const Selected& selected : *selections_.back())
+        columns.push_back(selected.column);
+    return Shape::of(std::move(columns));
+}
+
+const TableDef& Query::table() const {
+    return *sources_.front().table;
+}
+
+Column<Decimal> Query::idColumn() const {
+    return in(sources_.front().alias, rowId(table()));
+}
+
+const std::vector<SortKey>& Query::order() const {
+    return order_;
+}
+
+bool Query::writesBack() const {
+    return writesBack_ && !isGrouped();
+}
+
+bool Query::isGrouped() const {
+    return !groups_.empty() ||
+           (!selections_.empty() && std::ranges::any_of(*selections_.back(), &Term::isAggregate, &Selected::term));
+}
+
+Selected Query::firstSelected() const {
+    return alsoSelect({}).selections_.back()->at(0);
+}
+
+const Selected* Query::findSelected(const ColumnDef& column) const {
+    for (const Selection& selection : selections_ | std::views::reverse)
+        for (const Selected& selected : *selection)
+            if (selected.column.name == column.name &&
+                (column.table.isEmpty() || selected.column.table == column.table))
+                return &selected;
+    return nullptr;
+}
+
+Condition exists(const Query& query) {
+    return Condition(Sql{"EXISTS ("} << query.sql(Query::Output::presence) << ")");
+}
+
+Condition oneOf(const Term& term, const Query& query) {
+    Selected first = query.firstSelected();
+    const bool precise = term.type() == Term::Type::precise || first.term.type() == Term::Type::precise;
+    const auto comparable = [&](const Term& side) {
+        return precise ? Term(side.sql(), Term::Type::precise).sortable() : side.sql();
+    };
+    first.term = Term(comparable(first.term), first.term.type(), first.term.isAggregate());
+    return Condition(comparable(term) << " IN (" << query.select({first}).sql(Query::Output::firstColumn) << ")");
+}
+
+Term firstOf(const Query& query) {
+    const Selected first = query.firstSelected();
+    Sql sql{"COALESCE(("};
+    sql << query.limit(1).sql(Query::Output::firstColumn) << "), " << sql::blank(first.column.kind) << ")";
+    return Term::computed(std::move(sql), first.term.type());
+}
+
+} // namespace qnvex

@@ -1,0 +1,155 @@
+// How a Query is written as SQL.
+
+#include "platform/store/query.h"
+
+#include "platform/store/store.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace qnvex {
+namespace {
+
+Term orBlank(const Term& term, Kind kind) {
+    return Term::computed(Sql{"COALESCE("} << term.sql() << ", " << sql::blank(kind) << ")", term.type(),
+                          term.isAggregate());
+}
+
+/// Writes `word` the first time and a comma after that.
+class List {
+public:
+    List(Sql& sql, std::string_view word) : sql_(sql), separator_(word) {}
+
+    Sql& next() { return sql_ << std::exchange(separator_, ", "); }
+
+private:
+    Sql& sql_;
+    std::string_view separator_;
+};
+
+} // namespace
+
+Sql Query::sql(Output output) const {
+    const bool ordered = output >= Output::rows || (output == Output::firstColumn && limit_);
+    const std::vector<Key> allKeys = ordered || !after_.empty() ? keys() : std::vector<Key>();
+    Sql sql = withBlanksForMissingRows(selectList(output, allKeys));
+    for (const Source& source : sources_) {
+        const bool first = &source == sources_.data();
+        sql << (first ? " FROM " : source.outer ? " LEFT JOIN " : " JOIN ") << *source.table << " " << source.alias;
+        if (!first)
+            sql << " ON " << (source.on.isAlways() ? Sql{"1 = 1"} : source.on.sql());
+    }
+    sql << withBlanksForMissingRows(clauses(allKeys, ordered));
+    if (limit_)
+        (sql << " LIMIT ").bind(*limit_);
+    return sql;
+}
+
+Sql Query::selectList(Output output, const std::vector<Key>& keys) const {
+    if (output == Output::presence)
+        return {isGrouped() ? "SELECT count(*) AS n" : "SELECT 1 AS n"};
+    if (output == Output::firstColumn)
+        return Sql{"SELECT "} << firstSelected().term.sql();
+
+    Sql sql;
+    List list(sql, "SELECT ");
+    const Name& alias = sources_.front().alias;
+    if (selections_.empty()) {
+        for (const ColumnDef& column : table().columns)
+            list.next() << alias << "." << column.name;
+    } else {
+        for (const Selected& selected : *selections_.back())
+            list.next() << selected.term.sql();
+    }
+    list.next() << (isGrouped() ? Sql{"0"} : Term(idColumn()).sql());
+    if (output == Output::positions)
+        for (const Key& key : keys)
+            list.next() << key.term.sql();
+    return sql;
+}
+
+Sql Query::clauses(const std::vector<Key>& keys, bool ordered) const {
+    Sql sql;
+    // The position comes first: of two bounds on one column, the index is entered at the first.
+    const Condition position = following(keys);
+    if (const Condition rows = groups_.empty() ? position && where_ : where_; !rows.isAlways())
+        sql << " WHERE " << rows.sql();
+
+    List groups(sql, " GROUP BY ");
+    for (const ColumnDef& column : groups_)
+        groups.next() << keyTerm(column).sortable();
+    if (!groups_.empty() && !position.isAlways())
+        sql << " HAVING " << position.sql();
+
+    List order(sql, " ORDER BY ");
+    if (ordered)
+        for (const Key& key : keys)
+            order.next() << key.term.sortable() << (key.descending ? " DESC" : "");
+    return sql;
+}
+
+Term Query::keyTerm(const ColumnDef& column) const {
+    ColumnDef named = column;
+    // Like a row, the result answers by name to the columns of other tables.
+    if (std::ranges::find(sources_, column.table, &Source::alias) == sources_.end())
+        named.table = {};
+    const Selected* selected = findSelected(named);
+    if (!selected && named.table.isEmpty() && table().column(named.name))
+        named.table = sources_.front().alias;
+    const Term term = selected ? selected->term : Term(named);
+    return column.nullable ? orBlank(term, column.kind) : term;
+}
+
+std::vector<Query::Key> Query::keys() const {
+    std::vector<Key> keys;
+    if (isGrouped() && groups_.empty())
+        return keys;
+    for (const SortKey& key : order_)
+        keys.push_back({keyTerm(key.column), key.descending});
+    for (const ColumnDef& column : groups_)
+        keys.push_back({keyTerm(column), tiesDescending_});
+    if (groups_.empty())
+        for (const Source& source : sources_)
+            keys.push_back({in(source.alias, rowId(*source.table)), tiesDescending_});
+    return keys;
+}
+
+/// a >= ? AND (a > ? OR b >= ? AND (b > ? OR id > ?)), which an index on `a` serves in either direction.
+Condition Query::following(const std::vector<Key>& keys) const {
+    if (after_.size() != keys.size() || keys.empty())
+        return {};
+    Condition rest = Condition::never();
+    for (size_t index = keys.size(); index-- > 0;) {
+        const auto& [term, descending] = keys[index];
+        const Condition beyond = comparison(term, descending ? "<" : ">", after_[index]);
+        rest = index + 1 == keys.size() ? beyond
+                                        : comparison(term, descending ? "<=" : ">=", after_[index]) && (beyond || rest);
+    }
+    return rest;
+}
+
+Sql Query::withBlanksForMissingRows(Sql sql) const {
+    std::string& text = sql.text;
+    for (const Source& source : sources_ | std::views::filter(&Source::outer)) {
+        const std::string prefix = (Sql() << source.alias << ".\"").text;
+        for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+            const size_t name = at + prefix.size();
+            const size_t end = text.find('"', name) + 1;
+            const ColumnDef* declared = source.table->column(Name(std::string_view(text).substr(name, end - 1 - name)));
+            ColumnDef column = declared ? *declared : rowId(*source.table);
+            column.table = source.alias;
+            const std::string_view rest = std::string_view(text).substr(end);
+            const bool testsNull = rest.starts_with(" IS ") || rest.starts_with(" is ");
+            if (testsNull || text.compare(at, end - at, Term(column).sql().text) != 0) {
+                at = end;
+                continue;
+            }
+            const std::string blanked = orBlank(column, column.kind).sql().text;
+            text.replace(at, end - at, blanked);
+            at += blanked.size();
+        }
+    }
+    return sql;
+}
+
+} // namespace qnvex

@@ -1,0 +1,309 @@
+#include "platform/store/sqlite/sqlite_connection.h"
+
+#include "platform/store/sqlite/functions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace qnvex {
+namespace {
+
+using Reason = StoreError::Reason;
+
+constexpr int cachedStatements = 256;
+constexpr const char* memoryPath = ":memory:";
+
+struct Failure {
+    int code;
+    Reason reason;
+    const char* message;
+};
+
+constexpr Failure failures[] = {
+    {SQLITE_BUSY, Reason::locked, "資料檔正被其他使用者鎖定，請稍後再試"},
+    {SQLITE_LOCKED, Reason::locked, "資料檔正在使用中，請稍後再試"},
+    {SQLITE_CONSTRAINT_UNIQUE, Reason::duplicate, "資料重複，無法存檔"},
+    {SQLITE_READONLY, Reason::readOnly, "資料檔為唯讀，無法存檔"},
+    {SQLITE_PERM, Reason::readOnly, "沒有寫入資料檔的權限"},
+    {SQLITE_FULL, Reason::full, "磁碟空間不足，無法存檔"},
+    {SQLITE_CORRUPT, Reason::damaged, "資料檔已損毀，請由備份回存"},
+    {SQLITE_NOTADB, Reason::damaged, "資料檔已損毀，請由備份回存"},
+    {SQLITE_CANTOPEN, Reason::other, "無法開啟資料檔，請檢查資料夾的權限及網路連線"},
+    {SQLITE_IOERR, Reason::other, "資料檔讀寫失敗，請檢查磁碟及網路連線"},
+};
+
+StoreError errorOf(int result, const QString& path, const QString& detail) {
+    Failure failure{result, detail.startsWith("no such table") ? Reason::missing : Reason::other, "資料存取失敗"};
+    for (const Failure& known : failures)
+        if (known.code == result || known.code == (result & 0xff))
+            failure = known;
+    return {failure.reason, QString("%1\n%2 (%3)").arg(failure.message, QDir::toNativeSeparators(path), detail)};
+}
+
+/// Absolute, so that SQLite never takes it for a URI.
+QString existingFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile())
+        throw StoreError(Reason::missing, QString("找不到資料檔 %1").arg(QDir::toNativeSeparators(path)));
+    return file.absoluteFilePath();
+}
+
+int bind(sqlite3_stmt* statement, int index, const Value& value) {
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    if (value.is<Decimal>() || value.is<bool>()) {
+        const Decimal number = value.toDecimal();
+        if (const auto whole = wholeOf(number))
+            return sqlite3_bind_int64(statement, index, *whole);
+        return sqlite3_bind_double(statement, index, number.toDouble());
+    }
+    if (value.isBlank())
+        return sqlite3_bind_text(statement, index, "", 0, SQLITE_STATIC);
+    const QByteArray text = value.toText().toUtf8();
+    return sqlite3_bind_text64(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+std::string_view typeOf(Kind kind) {
+    switch (kind) {
+    case Kind::text:
+    case Kind::memo:
+        return "TEXT COLLATE big5";
+    case Kind::date:
+    case Kind::dateTime:
+        return "TEXT";
+    case Kind::number:
+        return "NUMERIC";
+    case Kind::integer:
+    case Kind::logical:
+        break;
+    }
+    return "INTEGER";
+}
+
+Sql indexDefinition(const TableDef& table, const TagDef& tag) {
+    Sql sql{tag.unique ? "CREATE UNIQUE INDEX \"" : "CREATE INDEX \""};
+    sql << table.name.view() << "_" << tag.name.view() << "\" ON " << table.name;
+    for (const Name& column : tag.columns)
+        sql << (&column == tag.columns.data() ? " (" : ", ") << column;
+    return sql << ")";
+}
+
+Sql savepoint(const char* verb, int depth) {
+    return Sql{verb} << " level" << std::to_string(depth);
+}
+
+} // namespace
+
+struct SqliteConnection::Statement {
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> handle;
+};
+
+SqliteConnection::SqliteConnection(const QString& path)
+    : path_(path), database_(nullptr, sqlite3_close_v2), statements_(cachedStatements) {
+    sqlite3* database = nullptr;
+    // Never with SQLITE_OPEN_CREATE: a file that has gone must not come back empty.
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &database,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+    database_.reset(database);
+    check(result);
+    configure();
+}
+
+SqliteConnection::~SqliteConnection() = default;
+
+void SqliteConnection::configure() {
+    // Otherwise a misspelt column in quotes is taken for a text.
+    check(sqlite3_db_config(handle(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr));
+    check(sqlite3_busy_handler(
+        handle(),
+        [](void* self, int attempts) { return int(static_cast<SqliteConnection*>(self)->waitForLock(attempts)); },
+        this));
+    check(registerFunctions(handle(), functionFailure_));
+    execute({"PRAGMA synchronous = FULL"});
+    // A large transaction that spills its cache locks the readers out until it ends.
+    execute({"PRAGMA cache_size = -32768"});
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(existingFile(path)));
+    connection->checkIsStore("main", connection->path_);
+    return connection;
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw StoreError(file.exists() ? Reason::duplicate : Reason::readOnly,
+                         QString("無法建立資料檔 %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+    file.close();
+    auto removal = qScopeGuard([&] { file.remove(); });
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(existingFile(path)));
+    // Writes the first page, which tells a store without tables from a file that was emptied.
+    connection->execute({"PRAGMA user_version = 1"});
+    removal.dismiss();
+    return connection;
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::inMemory() {
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(memoryPath));
+}
+
+void SqliteConnection::checkIsStore(const Name& database, const QString& path) {
+    query(Sql{"PRAGMA "} << database << ".page_count", [&](std::span<const Value> row) {
+        if (row[0].isBlank())
+            throw errorOf(SQLITE_NOTADB, path, "0 bytes");
+    });
+}
+
+/// Short pauses of random length: with SQLite's own growing ones, whoever has waited longest has the least chance.
+bool SqliteConnection::waitForLock(int attempts) {
+    if (attempts == 0)
+        lockDeadline_.setRemainingTime(lockWait_);
+    if (lockDeadline_.hasExpired())
+        return false;
+    QThread::msleep(QRandomGenerator::global()->bounded(1, 10));
+    return true;
+}
+
+void SqliteConnection::check(int result) {
+    if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE)
+        return;
+    try {
+        if (functionFailure_)
+            std::rethrow_exception(std::exchange(functionFailure_, nullptr));
+    } catch (const Error& error) {
+        throw StoreError(Reason::other, error.message());
+    }
+    throw errorOf(result, path_, QString::fromUtf8(sqlite3_errmsg(handle())));
+}
+
+std::unique_ptr<SqliteConnection::Statement> SqliteConnection::prepare(const std::string& portable) {
+    QByteArray text = QByteArray::fromStdString(portable);
+    for (const Name& database : attached_)
+        text.replace(databaseMark(database).c_str(), (Sql() << database << ".").text.c_str());
+
+    sqlite3_stmt* prepared = nullptr;
+    const char* rest = nullptr;
+    check(sqlite3_prepare_v3(handle(), text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, &rest));
+    auto statement = std::make_unique<Statement>(Statement{{prepared, sqlite3_finalize}});
+    if (!prepared || !QByteArray(rest).trimmed().isEmpty())
+        throw errorOf(SQLITE_MISUSE, path_, "一次只能執行一個指令");
+    return statement;
+}
+
+void SqliteConnection::query(const Sql& sql, const Visitor& visit) {
+    // After some failures SQLite rolls back by itself. What followed would be stored without what went before.
+    if (inTransaction_ && sqlite3_get_autocommit(handle()))
+        throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
+
+    // Out of the cache while it runs, so that the visitor can run the same statement.
+    std::unique_ptr<Statement> statement(statements_.take(sql.text));
+    if (!statement)
+        statement = prepare(sql.text);
+    sqlite3_stmt* const prepared = statement->handle.get();
+    const auto putBack = qScopeGuard([&] {
+        sqlite3_reset(prepared);
+        statements_.insert(sql.text, statement.release());
+    });
+
+    if (sqlite3_bind_parameter_count(prepared) != std::ssize(sql.parameters))
+        throw errorOf(SQLITE_RANGE, path_, "參數個數不符");
+    for (int index = 0; const Value& value : sql.parameters)
+        check(bind(prepared, ++index, value));
+
+    std::vector<Value> row;
+    int result = SQLITE_OK;
+    while ((result = sqlite3_step(prepared)) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(prepared);
+        row.clear();
+        row.reserve(columns);
+        for (int index = 0; index < columns; ++index)
+            row.push_back(valueOf(sqlite3_column_value(prepared, index)));
+        visit(row);
+    }
+    check(result);
+}
+
+qint64 SqliteConnection::execute(const Sql& sql) {
+    const qint64 before = sqlite3_total_changes64(handle());
+    query(sql, [](auto) {});
+    return sqlite3_total_changes64(handle()) - before;
+}
+
+RowId SqliteConnection::insert(const Sql& sql) {
+    execute(sql);
+    return sqlite3_last_insert_rowid(handle());
+}
+
+void SqliteConnection::begin(int depth, Transaction::Mode mode) {
+    execute(depth > 0 ? savepoint("SAVEPOINT", depth)
+                      : Sql{mode == Transaction::Mode::write ? "BEGIN IMMEDIATE" : "BEGIN"});
+    inTransaction_ = true;
+}
+
+void SqliteConnection::commit(int depth) {
+    execute(depth > 0 ? savepoint("RELEASE", depth) : Sql{"COMMIT"});
+    inTransaction_ = depth > 0;
+}
+
+void SqliteConnection::rollBack(int depth) noexcept {
+    const auto run = [this](const Sql& sql) {
+        return sqlite3_exec(handle(), sql.text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    inTransaction_ = depth > 0;
+    if (depth > 0 && run(savepoint("ROLLBACK TO", depth)) && run(savepoint("RELEASE", depth)))
+        return;
+    // Should even this fail, the journal stays behind and the next reader plays it back.
+    run({"ROLLBACK"});
+}
+
+void SqliteConnection::createTable(const TableDef& table) {
+    const Name id = rowId(table).name;
+    Sql sql{"CREATE TABLE "};
+    sql << table.name << " (";
+    for (const ColumnDef& column : table.columns)
+        sql << column.name << " " << typeOf(column.kind) << (column.nullable ? "" : " NOT NULL") << " DEFAULT "
+            << sql::blank(column.kind) << ", ";
+    execute(sql << id << " INTEGER PRIMARY KEY AUTOINCREMENT)");
+
+    for (const TagDef& tag : indexesOf(table))
+        execute(indexDefinition(table, tag));
+    // count(*) goes through the narrowest index. Other tools lack our collation, so that one must do without it.
+    if (!table.tags.empty())
+        execute(indexDefinition(table, {id, {&id, 1}}));
+}
+
+bool SqliteConnection::hasTable(const Name& name) {
+    bool found = false;
+    const auto search = [&](const Name& database) {
+        query((Sql{"SELECT 1 FROM "} << database << ".sqlite_master WHERE type = 'table' AND name = ")
+                  .bind(name.toString()),
+              [&](auto) { found = true; });
+    };
+    search("main");
+    std::ranges::for_each(attached_, search);
+    return found;
+}
+
+void SqliteConnection::attach(const QString& path, const Name& database) {
+    execute(Sql{"ATTACH "}.bind(existingFile(path)) << " AS " << database);
+    try {
+        checkIsStore(database, path);
+    } catch (const StoreError&) {
+        execute(Sql{"DETACH "} << database);
+        throw;
+    }
+    attached_.push_back(database);
+    statements_.clear();
+}
+
+Sql SqliteConnection::fitted(const ColumnDef& column, const Term& term) const {
+    return fitCall(column, term);
+}
+
+} // namespace qnvex

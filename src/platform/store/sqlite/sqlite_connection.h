@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/store/connection.h"
+
+#include <QCache>
+#include <QDeadlineTimer>
+
+#include <chrono>
+
+struct sqlite3;
+
+namespace qnvex {
+
+/// A store in one SQLite file, with a rollback journal and full sync so that it may lie on a shared folder.
+class SqliteConnection final : public Connection {
+public:
+    static std::unique_ptr<SqliteConnection> open(const QString& path);
+    static std::unique_ptr<SqliteConnection> create(const QString& path);
+    static std::unique_ptr<SqliteConnection> inMemory();
+    ~SqliteConnection() override;
+
+    /// For what only SQLite can do, such as backups.
+    sqlite3* handle() const { return database_.get(); }
+    /// How long to wait for another workstation before giving up.
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+    /// Throws the StoreError for a result code that is not a success.
+    void check(int result);
+
+    void query(const Sql& sql, const Visitor& visit) override;
+    qint64 execute(const Sql& sql) override;
+    RowId insert(const Sql& sql) override;
+
+    void begin(int depth, Transaction::Mode mode) override;
+    void commit(int depth) override;
+    void rollBack(int depth) noexcept override;
+
+    void createTable(const TableDef& table) override;
+    bool hasTable(const Name& name) override;
+    void attach(const QString& path, const Name& database) override;
+    Sql fitted(const ColumnDef& column, const Term& term) const override;
+
+private:
+    struct Statement;
+
+    explicit SqliteConnection(const QString& path);
+    std::unique_ptr<Statement> prepare(const std::string& portable);
+    void configure();
+    void checkIsStore(const Name& database, const QString& path);
+    bool waitForLock(int attempts);
+
+    QString path_;
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
+    QCache<std::string, Statement> statements_;
+    std::vector<Name> attached_;
+    std::exception_ptr functionFailure_;
+    std::chrono::milliseconds lockWait_ = std::chrono::seconds(15);
+    QDeadlineTimer lockDeadline_;
+    bool inTransaction_ = false;
+};
+
+} // namespace qnvex

@@ -1,0 +1,171 @@
+#include "platform/store/store.h"
+
+#include "platform/store/sqlite/sqlite_connection.h"
+
+namespace qnvex {
+namespace {
+
+QList<Value> converted(const Shape& shape, std::span<const Value> values) {
+    if (std::ssize(values) < shape.size())
+        throw StoreError(StoreError::Reason::other, "查詢結果的欄位不足");
+    QList<Value> row;
+    row.reserve(shape.size());
+    for (int index = 0; index < shape.size(); ++index)
+        row.append(shape.columns()[index].convert(values[index]));
+    return row;
+}
+
+Sql filtered(Sql statement, const Condition& where) {
+    if (!where.isAlways())
+        statement << " WHERE " << where.sql();
+    return statement;
+}
+
+} // namespace
+
+Store::Store(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+Store::Store(Store&&) noexcept = default;
+Store& Store::operator=(Store&&) noexcept = default;
+Store::~Store() = default;
+
+Store Store::open(const QString& path) {
+    return Store(SqliteConnection::open(path));
+}
+
+Store Store::create(const QString& path) {
+    return Store(SqliteConnection::create(path));
+}
+
+Store Store::inMemory() {
+    return Store(SqliteConnection::inMemory());
+}
+
+void Store::attach(const QString& path, const Name& database) {
+    connection_->attach(path, database);
+}
+
+void Store::createTable(const TableDef& table) {
+    Transaction transaction(*this);
+    connection_->createTable(table);
+    transaction.commit();
+}
+
+bool Store::hasTable(const Name& name) {
+    return connection_->hasTable(name);
+}
+
+void Store::scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit) {
+    connection_->query(query.sql(output), [&](std::span<const Value> values) {
+        const RowId id = values[shape->size()].toDecimal().toInt();
+        visit(Row(shape, converted(*shape, values), id), values.subspan(shape->size() + 1));
+    });
+}
+
+WorkTable Store::fetch(const Query& query) {
+    const ShapePtr shape = query.shape();
+    std::vector<Row> rows;
+    scan(query, Query::Output::rows, shape, [&](Row row, auto) { rows.push_back(std::move(row)); });
+    return {shape, std::move(rows)};
+}
+
+void Store::forEach(const Query& query, const std::function<void(const Row&)>& visit) {
+    scan(query, Query::Output::rows, query.shape(), [&](const Row& row, auto) { visit(row); });
+}
+
+std::optional<Row> Store::first(const Query& query) {
+    std::optional<Row> first;
+    forEach(query.limit(1), [&](const Row& row) { first = row; });
+    return first;
+}
+
+bool Store::any(const Query& query) {
+    bool found = false;
+    connection_->query(query.limit(1).sql(Query::Output::presence), [&](auto) { found = true; });
+    return found;
+}
+
+qint64 Store::count(const Query& query) {
+    qint64 count = 0;
+    connection_->query(Sql{"SELECT count(*) FROM ("} << query.sql(Query::Output::presence) << ") AS counted",
+                       [&](std::span<const Value> row) { count = row[0].toDecimal().toInt(); });
+    return count;
+}
+
+WorkTable Store::fetch(const Sql& sql, std::vector<ColumnDef> columns) {
+    const ShapePtr shape = Shape::of(std::move(columns));
+    std::vector<Row> rows;
+    connection_->query(sql,
+                       [&](std::span<const Value> values) { rows.emplace_back(shape, converted(*shape, values), 0); });
+    return {shape, std::move(rows)};
+}
+
+qint64 Store::execute(const Sql& sql) {
+    return connection_->execute(sql);
+}
+
+RowId Store::insert(const TableDef& table, const Row& row) {
+    Sql sql;
+    sql.parameters.reserve(table.columns.size());
+    sql << "INSERT INTO " << table;
+    for (const ColumnDef& column : table.columns)
+        sql << (&column == table.columns.data() ? " (" : ",") << column.name;
+    for (const ColumnDef& column : table.columns) {
+        const int index = row.shape()->find(column.name);
+        sql << (&column == table.columns.data() ? ") VALUES (" : ",");
+        sql.bind(index < 0 ? column.blank() : column.fit(row.at(index)));
+    }
+    return connection_->insert(sql << ")");
+}
+
+bool Store::update(const TableDef& table, const Row& before, const Row& after) {
+    std::vector<Selected> changes;
+    for (const ColumnDef& column : table.columns) {
+        const int index = after.shape()->find(column.name);
+        if (index >= 0 && (!before.has(column.name) || before.value(column.name) != after.at(index)))
+            changes.emplace_back(column, after.at(index));
+    }
+    const Condition sameRow = rowId(table) == (before.id() != 0 ? before.id() : after.id());
+    return update(table, changes, sameRow) > 0;
+}
+
+qint64 Store::update(const TableDef& table, const std::vector<Selected>& assignments, const Condition& where) {
+    if (assignments.empty())
+        return count(from(table).where(where));
+    Sql sql;
+    sql << "UPDATE " << table;
+    for (const Selected& assignment : assignments) {
+        const ColumnDef* declared = table.column(assignment.column.name);
+        const ColumnDef& column = declared ? *declared : assignment.column;
+        sql << (&assignment == assignments.data() ? " SET " : ", ") << column.name << " = ";
+        if (const Sql& value = assignment.term.sql(); value.text == "?")
+            sql.bind(column.fit(value.parameters.at(0)));
+        else
+            sql << connection_->fitted(column, assignment.term);
+    }
+    return execute(filtered(std::move(sql), where));
+}
+
+bool Store::remove(const TableDef& table, RowId id) {
+    return remove(table, rowId(table) == id) > 0;
+}
+
+qint64 Store::remove(const TableDef& table, const Condition& where) {
+    return execute(filtered(Sql{"DELETE FROM "} << table, where));
+}
+
+bool Store::inTransaction() const {
+    return !guards_.empty();
+}
+
+void Store::whenSettled(std::function<void(bool)> listener) {
+    if (inTransaction())
+        guards_.back().push_back(std::move(listener));
+    else
+        listener(true);
+}
+
+Column<Decimal> rowId(const TableDef& table) {
+    return in(table.name, numberColumn("_id", 20, 0));
+}
+
+} // namespace qnvex
