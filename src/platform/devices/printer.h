@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSizeF>
+
+#include <memory>
+
+class QPrinter;
+
+namespace qnvex {
+
+namespace report {
+struct Pages;
+}
+
+/// The current printer with its settings: the system's default until somebody chooses another.
+class Printer {
+public:
+    Printer();
+    ~Printer();
+
+    /// For the set-up dialogs. Looking for printers can be slow, so it waits for the first use.
+    QPrinter& device();
+    /// The paper that is set up, in millimetres as it is read.
+    QSizeF paper();
+
+    /// Prints on the pages' own paper, without a dialog. Throws Error when there is no printer or it refuses.
+    void print(const report::Pages& pages);
+
+private:
+    std::unique_ptr<QPrinter> device_;
+};
+
+} // namespace qnvex

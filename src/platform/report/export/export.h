@@ -1,0 +1,30 @@
+#pragma once
+
+// Pages as files. Whatever a text holds, it stays text: never a formula, never markup.
+// The writers throw Error when the file cannot be written.
+
+#include "platform/report/pages.h"
+
+namespace qnvex::report {
+
+/// The pages within the range, which may run past the last page. Throws Error when it holds none.
+Pages within(const Pages& pages, PageRange range);
+
+/// One sheet with numbers and dates as such, without the headings that every page repeats.
+void writeSpreadsheet(const Pages& pages, const QString& path);
+/// Aligned columns in UTF-8, without the headings that every page repeats.
+void writeText(const Pages& pages, const QString& path);
+/// Rich text, which every word processor opens under the extension DOC.
+void writeWordDocument(const Pages& pages, const QString& path);
+/// One file that needs no other.
+void writeHtml(const Pages& pages, const QString& path);
+
+QImage toImage(const Page& page, QSizeF paper, int dotsPerInch);
+void writeJpeg(const Page& page, QSizeF paper, const QString& path);
+
+/// Our own page document, an XML file that keeps everything about the pages.
+void writePageDocument(const Pages& pages, const QString& path);
+/// The file may come from anywhere: one that is damaged or unreasonable is refused with an Error.
+Pages readPageDocument(const QString& path);
+
+} // namespace qnvex::report

@@ -1,0 +1,75 @@
+#include "platform/report/export/export.h"
+#include "platform/report/export/files.h"
+
+#include <QTextStream>
+
+namespace qnvex::report {
+namespace {
+
+constexpr auto styleSheet = R"(
+body { margin: 0; background: #888; font-family: PMingLiU, "AR PL UMing TW", serif }
+section { position: relative; margin: 5mm auto; background: white; overflow: hidden; break-after: page }
+section > * { position: absolute; margin: 0 }
+p { display: flex; white-space: pre; line-height: 1.2 }
+@media print { body { background: none } section { margin: 0 } }
+)";
+
+QString placed(const QRectF& box) {
+    return QString("left:%1mm;top:%2mm;width:%3mm;height:%4mm")
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+QString colour(const QColor& color) {
+    return color.alpha() == 0 ? "none" : color.name();
+}
+
+void write(QTextStream& out, const ShapeItem& shape) {
+    out << (shape.closed ? "<polygon" : "<polyline") << " points='";
+    for (const QPointF& point : shape.points)
+        out << point.x() << ',' << point.y() << ' ';
+    out << "' stroke='" << colour(shape.line) << "' stroke-width='" << shape.lineWidth << "' fill='"
+        << colour(shape.fill) << "'/>\n";
+}
+
+void write(QTextStream& out, const TextItem& item) {
+    const char* across = item.alignment & Qt::AlignRight     ? "right"
+                         : item.alignment & Qt::AlignHCenter ? "center"
+                                                             : "left";
+    const char* down = item.alignment & Qt::AlignBottom    ? "end"
+                       : item.alignment & Qt::AlignVCenter ? "center"
+                                                           : "start";
+    out << "<p style='" << placed(item.box) << ";font-size:" << item.points << "pt;justify-content:" << across
+        << ";text-align:" << across << ";align-items:" << down << (item.bold ? ";font-weight:bold" : "") << "'>"
+        << item.text.toHtmlEscaped() << "</p>\n";
+}
+
+} // namespace
+
+void writeHtml(const Pages& pages, const QString& path) {
+    const double width = pages.paper.width(), height = pages.paper.height();
+    QByteArray html;
+    QTextStream out(&html);
+    out << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>" << pages.title.toHtmlEscaped()
+        << "</title>\n<style>" << styleSheet << "@page { margin: 0; size: " << width << "mm " << height << "mm }\n"
+        << "section, svg { width: " << width << "mm; height: " << height << "mm }\n</style></head><body>\n";
+    for (const Page& page : pages.pages) {
+        out << "<section><svg viewBox='0 0 " << width << ' ' << height << "'>\n";
+        for (const ShapeItem& shape : page.shapes)
+            write(out, shape);
+        out << "</svg>\n";
+        for (const PictureItem& picture : page.pictures) {
+            out << "<img alt='' style='" << placed(picture.box) << "' src='data:image/png;base64,"
+                << encoded(picture.image, "PNG").toBase64() << "'>\n";
+        }
+        for (const TextItem& item : page.texts)
+            write(out, item);
+        out << "</section>\n";
+    }
+    out << "</body></html>\n" << Qt::flush;
+    saveFile(path, html);
+}
+
+} // namespace qnvex::report

@@ -1,0 +1,130 @@
+#include "platform/report/export/workbook.h"
+
+#include "platform/report/export/files.h"
+#include "platform/values/error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <xlsxwriter.h>
+
+namespace qnvex::report {
+namespace {
+
+constexpr int longestText = 32767;
+
+class Writer {
+public:
+    explicit Writer(const QString& path)
+        : book_(workbook_new(path.toUtf8().constData())), sheet_(workbook_add_worksheet(book_, nullptr)) {}
+
+    void write(const Workbook& book) {
+        worksheet_gridlines(sheet_, book.gridLines ? LXW_SHOW_SCREEN_GRIDLINES : LXW_HIDE_ALL_GRIDLINES);
+        for (const auto& [column, width] : book.widths)
+            note(worksheet_set_column(sheet_, column, column, width, nullptr));
+        for (const auto& [place, cell] : book.cells)
+            write(place.first, place.second, cell);
+        for (const auto& [row, first, last] : book.merges) {
+            const std::ranges::subrange covered(book.cells.lower_bound({row, first}),
+                                                book.cells.upper_bound({row, last}));
+            const auto filled = std::ranges::find_if(covered, [](auto& entry) { return !entry.second.value.isNull(); });
+            const Workbook::Cell shown = filled == covered.end() ? Workbook::Cell() : filled->second;
+            note(worksheet_merge_range(sheet_, row, first, row, last, "", formatOf(shown)));
+            write(row, first, shown);
+        }
+    }
+
+    /// False when anything went wrong on the way.
+    bool close() {
+        note(workbook_close(book_));
+        return sound_;
+    }
+
+private:
+    void note(lxw_error error) { sound_ = sound_ && error == LXW_NO_ERROR; }
+
+    void write(int row, int column, const Workbook::Cell& cell) {
+        const Value& value = cell.value;
+        lxw_format* format = formatOf(cell);
+        if (value.is<Decimal>()) {
+            note(worksheet_write_number(sheet_, row, column, value.toDecimal().toDouble(), format));
+        } else if (value.is<bool>()) {
+            note(worksheet_write_boolean(sheet_, row, column, value.toBool(), format));
+        } else if (value.is<QString>()) {
+            const QByteArray text = value.toText().left(longestText).toUtf8();
+            note(worksheet_write_string(sheet_, row, column, text.constData(), format));
+        } else if (value.isBlank()) {
+            note(worksheet_write_blank(sheet_, row, column, format));
+        } else {
+            const Date day = value.toDate();
+            const QTime time = value.toDateTime().time();
+            lxw_datetime moment{day.year(), day.month(), day.day(), time.hour(), time.minute(), double(time.second())};
+            note(worksheet_write_datetime(sheet_, row, column, &moment, format));
+        }
+    }
+
+    lxw_format* formatOf(const Workbook::Cell& cell) {
+        Workbook::Look look = cell.look;
+        if (!cell.value.is<Decimal>()) {
+            // "@" keeps a text from turning into a number or a formula even when somebody edits the cell.
+            look.numberFormat = cell.value.is<QString>()    ? "@"
+                                : cell.value.is<Date>()     ? "yyyy/mm/dd"
+                                : cell.value.is<DateTime>() ? "yyyy/mm/dd hh:mm:ss"
+                                                            : "";
+        }
+        const auto known = std::ranges::find(formats_, look, &Format::first);
+        return known != formats_.end() ? known->second : formats_.emplace_back(look, newFormat(look)).second;
+    }
+
+    lxw_format* newFormat(const Workbook::Look& look) {
+        constexpr uint8_t alignments[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT};
+        constexpr uint8_t rules[] = {LXW_BORDER_NONE, LXW_BORDER_THIN, LXW_BORDER_MEDIUM};
+        lxw_format* format = workbook_add_format(book_);
+        if (!look.font.isEmpty())
+            format_set_font_name(format, look.font.toUtf8().constData());
+        format_set_font_size(format, look.points);
+        if (look.bold)
+            format_set_bold(format);
+        if (look.italic)
+            format_set_italic(format);
+        format_set_align(format, alignments[int(look.align)]);
+        if (look.wrap) {
+            format_set_text_wrap(format);
+            format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        }
+        if (!look.numberFormat.isEmpty())
+            format_set_num_format(format, look.numberFormat.toUtf8().constData());
+        format_set_left(format, rules[int(look.left)]);
+        format_set_top(format, rules[int(look.top)]);
+        format_set_right(format, rules[int(look.right)]);
+        format_set_bottom(format, rules[int(look.bottom)]);
+        return format;
+    }
+
+    using Format = std::pair<Workbook::Look, lxw_format*>;
+
+    lxw_workbook* book_;
+    lxw_worksheet* sheet_;
+    std::vector<Format> formats_;
+    bool sound_ = true;
+};
+
+} // namespace
+
+void Workbook::save(const QString& path) const {
+    // The library writes in place, so it works on the side and a failure leaves an earlier file alone.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        cannotWrite(scratch.path());
+    QFile made(scratch.filePath("sheet.xlsx"));
+    Writer writer(made.fileName());
+    writer.write(*this);
+    if (!writer.close() || !made.open(QIODevice::ReadOnly))
+        throw Error("無法產生試算表,資料可能超出試算表的範圍");
+    saveFile(path, made.readAll());
+}
+
+QString numberFormat(int decimals, bool grouped) {
+    return (grouped ? "#,##0" : "0") + (decimals > 0 ? "." + QString(decimals, u'0') : QString());
+}
+
+} // namespace qnvex::report
