@@ -19,11 +19,6 @@ QPageLayout layoutFor(QSizeF paper) {
     return {QPageSize(paper, QPageSize::Millimeter), QPageLayout::Portrait, {}};
 }
 
-void setPaper(QPrinter& printer, const QPageLayout& layout) {
-    printer.setPageSize(layout.pageSize());
-    printer.setPageOrientation(layout.orientation());
-}
-
 } // namespace
 
 Printer::Printer() = default;
@@ -39,14 +34,19 @@ QSizeF Printer::paper() {
     return device().pageLayout().fullRect(QPageLayout::Millimeter).size();
 }
 
+void Printer::setPaper(const QPageLayout& layout) {
+    device().setPageSize(layout.pageSize());
+    device().setPageOrientation(layout.orientation());
+}
+
 void Printer::print(const report::Pages& pages) {
     QPrinter& printer = device();
     if (printer.outputFormat() != QPrinter::NativeFormat && printer.outputFileName().isEmpty())
         throw Error("找不到印表機,請先安裝或選擇印表機");
-    const auto restore = qScopeGuard([&printer, chosen = printer.pageLayout()] { setPaper(printer, chosen); });
+    const auto restore = qScopeGuard([this, chosen = printer.pageLayout()] { setPaper(chosen); });
     printer.setDocName(pages.title);
     printer.setFullPage(true);
-    setPaper(printer, layoutFor(pages.paper));
+    setPaper(layoutFor(pages.paper));
 
     QPainter painter;
     bool sound = painter.begin(&printer);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QPageLayout;
 class QPrinter;
 
 namespace qnvex {
@@ -22,6 +23,7 @@ public:
     QPrinter& device();
     /// The paper that is set up, in millimetres as it is read.
     QSizeF paper();
+    void setPaper(const QPageLayout& layout);
 
     /// Prints on the pages' own paper, without a dialog. Throws Error when there is no printer or it refuses.
     void print(const report::Pages& pages);

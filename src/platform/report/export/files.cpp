@@ -1,21 +1,15 @@
 #include "platform/report/export/files.h"
 
-#include "platform/values/error.h"
+#include "platform/dbf/output_file.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QSaveFile>
 
 namespace qnvex::report {
 
 void saveFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        cannotWrite(path);
-}
-
-void cannotWrite(const QString& path) {
-    throw Error("無法寫入檔案,請確認資料夾存在且檔案未被開啟: " + QDir::toNativeSeparators(path));
+    OutputFile file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 QByteArray encoded(const QImage& image, const char* format, int quality) {

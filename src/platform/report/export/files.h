@@ -6,7 +6,6 @@ namespace qnvex::report {
 
 /// Replaces the file as a whole or not at all.
 void saveFile(const QString& path, const QByteArray& bytes);
-[[noreturn]] void cannotWrite(const QString& path);
 
 QByteArray encoded(const QImage& image, const char* format, int quality = -1);
 

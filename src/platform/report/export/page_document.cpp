@@ -27,7 +27,7 @@ QString numbers(const QList<double>& values) {
 }
 
 QString numbers(const QRectF& box) {
-    return numbers({box.x(), box.y(), box.width(), box.height()});
+    return numbers(QList{box.x(), box.y(), box.width(), box.height()});
 }
 
 /// XML cannot hold control characters.
@@ -217,8 +217,6 @@ void writePageDocument(const Pages& pages, const QString& path) {
         xml.writeEndElement();
     }
     xml.writeEndDocument();
-    if (xml.hasError())
-        cannotWrite(path);
     saveFile(path, document);
 }
 

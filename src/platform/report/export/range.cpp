@@ -4,14 +4,10 @@
 namespace qnvex::report {
 
 Pages within(const Pages& pages, PageRange range) {
-    if (range.first <= 0 || range.last <= 0)
-        return pages;
-    const int count = int(pages.pages.size());
-    const auto [first, last] = std::minmax(range.first, range.last);
-    if (first > count)
-        throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(count));
-    const auto begin = pages.pages.begin();
-    return {pages.title, pages.paper, {begin + first - 1, begin + std::min(last, count)}};
+    const std::span chosen = pagesIn(pages, range);
+    if (chosen.empty())
+        throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(pages.pages.size()));
+    return {pages.title, pages.paper, {chosen.begin(), chosen.end()}};
 }
 
 } // namespace qnvex::report

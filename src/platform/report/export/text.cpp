@@ -1,8 +1,8 @@
+#include "platform/values/text.h"
 #include "platform/report/export/export.h"
 #include "platform/report/export/files.h"
 #include "platform/report/export/grid.h"
 #include "platform/values/big5.h"
-#include "platform/values/text.h"
 
 namespace qnvex::report {
 namespace {

@@ -114,7 +114,7 @@ void Workbook::save(const QString& path) const {
     // The library writes in place, so it works on the side and a failure leaves an earlier file alone.
     const QTemporaryDir scratch;
     if (!scratch.isValid())
-        cannotWrite(scratch.path());
+        throw Error("無法建立暫存資料夾: " + scratch.errorString());
     QFile made(scratch.filePath("sheet.xlsx"));
     Writer writer(made.fileName());
     writer.write(*this);
