@@ -1,0 +1,161 @@
+#include "platform/store/sample_tables.h"
+
+namespace qnvex::sample {
+namespace {
+
+constexpr auto total = numberColumn("total", 36, 8);
+
+struct Queries : testing::Test {
+    Store store = withTables();
+
+    Queries() {
+        fill(store, slip::table,
+             {{"S2", "貨運", "A1", Date(2024, 3, 5), 0.3_d},
+              {"S1", "退貨", "", Date(), 20},
+              {"s3", "a_%", "A10", Date(2024, 3, 5), 3},
+              {"S4", "退😀", "B", Date(2024, 1, 1), -4}});
+        fill(store, line::table, {{"S1", "x", 2, 0.1_d}, {"S2", "y", 1, 0.1_d}, {"S2", "x", 1, 0.2_d}});
+    }
+
+    QString numbers(const Query& query) { return listed(store.fetch(query), slip::no); }
+};
+
+TEST_F(Queries, EveryKindComesBackAsItWasStored) {
+    Row row(slip::table);
+    row.set(slip::no, "it's\"?")
+        .set(slip::name, "0012")
+        .set(slip::amount, 999999999.9999_d)
+        .set(slip::stamp, DateTime(Date(2024, 3, 5), QTime(1, 2, 3)))
+        .set(slip::closed, true)
+        .set(slip::prints, -7)
+        .set(slip::rem, Value());
+    const RowId id = store.insert(slip::table, row);
+
+    const Row stored = store.first(from(slip::table).where(slip::no == row[slip::no])).value();
+    EXPECT_EQ(stored.values(), row.values());
+    EXPECT_EQ(stored.id(), id);
+    ASSERT_TRUE(store.remove(slip::table, id));
+    EXPECT_GT(store.insert(slip::table, row), id);
+}
+
+TEST_F(Queries, Conditions) {
+    const Query lines = from(line::table).where(line::no == slip::no);
+    Condition longChain = Condition::never();
+    for (int amount = 4; amount < 300; ++amount)
+        longChain |= slip::amount == amount;
+    const std::pair<Condition, QString> cases[] = {
+        {startsWith(slip::no, "S"), "S2 S1 S4"},
+        {startsWith(slip::name, "退"), "S1 S4"},
+        {contains(slip::name, "_"), "s3"},
+        {slip::name > "退貨", "S2 S4"},
+        {sql::upper(slip::name) > "退貨", "S2 S4"},
+        {slip::day == Date(), "S1"},
+        {within(slip::day, Date(), Date(2024, 1, 1)), "S1 S4"},
+        {!(slip::amount > 1 || slip::group == "B") && slip::closed == false, "S2"},
+        {slip::amount - 0.1_d == 0.2_d, "S2"},
+        {slip::amount / 7 < 1, "S2 s3 S4"},
+        {slip::amount < 3.00000000000000000001_d, "S2 s3 S4"},
+        {oneOf(slip::no, QStringList()), ""},
+        {oneOf(slip::amount * 2, std::vector<Value>{6, 0.6_d}), "S2 s3"},
+        {longChain, "S1"},
+        {!exists(lines), "s3 S4"},
+        {oneOf(slip::no, from(line::table).where(line::item == "y")), "S2"},
+        {oneOf(slip::amount, from(line::table).select({{total, sql::sum(line::price)}}).groupBy({line::no})), "S2"},
+        {firstOf(lines.select({line::item}).orderBy({line::qty})) != "y", "S1 s3 S4"},
+    };
+    for (const auto& [condition, expected] : cases) {
+        SCOPED_TRACE(condition.sql().text);
+        const Query query = from(slip::table).where(condition);
+        EXPECT_EQ(numbers(query), expected);
+        EXPECT_EQ(store.count(query), expected.split(u' ', Qt::SkipEmptyParts).size());
+        EXPECT_EQ(store.any(query), !expected.isEmpty());
+    }
+    EXPECT_THROW(store.any(from(slip::table).where(textColumn("misspelt", 5) == "")), StoreError);
+}
+
+TEST_F(Queries, DataGroupsAgreeInMemoryAndInSql) {
+    const DataGroups groups{true, "A10, B"};
+    for (const auto& [test, expected] :
+         {std::pair(GroupTest::substring, "S2 S1 s3 S4"), std::pair(GroupTest::wholeItem, "S1 s3 S4")}) {
+        const auto admitted = [&](const Row& row) { return groups.admits(row[slip::group], test); };
+        EXPECT_EQ(numbers(from(slip::table).where(groups.admitting(slip::group, test))), expected);
+        EXPECT_EQ(listed(store.fetch(from(slip::table)).filtered(admitted), slip::no), expected);
+    }
+}
+
+TEST_F(Queries, OrdersAreBig5WithTiesInStoredOrder) {
+    const Query slips = from(slip::table);
+    EXPECT_EQ(numbers(slips.orderBy({slip::name})), "s3 S1 S4 S2");
+    EXPECT_EQ(numbers(slips.orderBy({descending(slip::day)})), "S2 s3 S4 S1");
+    EXPECT_EQ(numbers(slips.orderBy({slip::day}).reversed()), "s3 S2 S4 S1");
+    EXPECT_EQ(numbers(from(slip::table, "twin").orderByTag("slipd").limit(3)), "S1 S4 s3");
+    EXPECT_EQ(numbers(slips.alsoSelect({{total, slip::amount / 3}}).orderBy({total})), "S4 S2 s3 S1");
+}
+
+TEST_F(Queries, AMissingJoinedRowIsBlank) {
+    const Query joined =
+        from(slip::table).leftJoin(line::table, line::no == slip::no).select({slip::no, line::item, line::qty});
+    EXPECT_EQ(listed(store.fetch(joined), line::qty), "1 1 2 0 0");
+    EXPECT_EQ(numbers(joined.where(line::item != "x")), "S2 s3 S4");
+}
+
+TEST_F(Queries, ArithmeticKeepsEveryDigit) {
+    const Decimal qty = 999999999.999_d;
+    const Decimal price = 99999999999.9999_d;
+    fill(store, line::table, {{"W", "a", qty, price}, {"W", "b", 0.001_d, 0.0001_d}, {"V", "a", qty, price}});
+    const Query sums =
+        from(line::table).select({line::no, {total, sql::sum(line::qty * line::price)}}).groupBy({line::no});
+
+    const WorkTable rows = store.fetch(sums.orderBy({descending(total)}));
+    EXPECT_EQ(listed(rows, line::no), "W V S2 S1");
+    EXPECT_EQ(rows[0][total], qty * price + 0.0000001_d);
+    EXPECT_EQ(store.count(sums), 4);
+
+    const auto overAll = [&](const Term& term, const Condition& where = {}) {
+        return store.value(total, from(line::table).where(where).select({{total, term}}));
+    };
+    EXPECT_EQ(overAll(sql::sum(line::price)), price * 2 + 0.4001_d);
+    EXPECT_EQ(overAll(sql::min(0 - line::qty * line::price)), -qty * price);
+    EXPECT_EQ(overAll(sql::round(line::qty * 0.5025_d, 2)), 1.01_d);
+    EXPECT_EQ(overAll(sql::max(line::qty), Condition::never()), 0);
+    EXPECT_THROW(overAll(line::qty / 0), StoreError);
+}
+
+TEST_F(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
+    EXPECT_EQ(store.update(slip::table, {{slip::amount, slip::amount / 3}, {slip::group, slip::name}}, {}), 4);
+    EXPECT_EQ(store.count(from(slip::table).where(slip::amount == 6.6667_d && slip::group == "退貨")), 1);
+
+    Transaction transaction(store);
+    const auto overflow = [&] { store.update(slip::table, {{slip::amount, slip::amount * 200'000'000}}, {}); };
+    EXPECT_THAT(overflow, testing::ThrowsMessage<StoreError>(testing::HasSubstr("slip.amount")));
+    EXPECT_EQ(listed(store.fetch(from(slip::table)), slip::amount), "0.1 6.6667 1 -1.3333");
+}
+
+TEST_F(Queries, AVisitorMayRunTheSameQuery) {
+    const Query slips = from(slip::table);
+    int pairs = 0;
+    store.forEach(slips, [&](const Row&) { store.forEach(slips, [&](const Row&) { ++pairs; }); });
+    EXPECT_EQ(pairs, 16);
+}
+
+TEST_F(Queries, ViewsReadTheirArguments) {
+    const ViewDef::Field fields[] = {{slip::no}, {in("slip", textColumn("name", 3))}, {total, R"("slip"."amount")"}};
+    const ViewDef::Order order[] = {{slip::day, true}};
+    const ViewDef picker{.table = &slip::table,
+                         .fields = fields,
+                         .filter = R"("slip"."no" >= :key AND "slip"."no" < :key_end AND "slip"."name" <> ':key')",
+                         .groupColumn = &slip::group,
+                         .order = order};
+    const WorkTable rows = store.fetch(from(picker, {.key = "S", .groups = {true, "A10"}}));
+    EXPECT_EQ(listed(rows, slip::name), "貨 退");
+    EXPECT_EQ(listed(rows, total), "0.3 20");
+
+    fill(store, line::table, {{"", "orphan"}});
+    const ViewDef lines{.table = &line::table, .filter = R"("line"."no" = :master.no)"};
+    EXPECT_EQ(listed(store.fetch(from(lines, {.master = rows[0]})), line::item), "y x");
+    EXPECT_FALSE(store.any(from(lines, {.master = Row(slip::table)})));
+    EXPECT_FALSE(store.any(from(lines)));
+}
+
+} // namespace
+} // namespace qnvex::sample

@@ -1,0 +1,67 @@
+#include "platform/store/sample_tables.h"
+
+namespace qnvex::sample {
+namespace {
+
+TEST(Column, FitsWhatIsAssigned) {
+    const struct {
+        ColumnDef column;
+        Value given;
+        std::optional<Value> held;
+    } cases[] = {
+        {slip::name, "A大同公司", "A大同公"},
+        {slip::name, "ABCDEFG H", "ABCDEFG"},
+        {slip::name, Value(), ""},
+        {slip::rem, Value(), Value()},
+        {slip::day, "2024-02-29", Date(2024, 2, 29)},
+        {slip::amount, -1.00005_d, -1.0001_d},
+        {slip::amount, 999999999.9999_d, 999999999.9999_d},
+        {slip::amount, 999999999.99995_d, {}},
+        {slip::amount, -99999999, -99999999},
+        {slip::amount, -100000000, {}},
+        {numberColumn("mark", 1, 0), 9, 9},
+        {numberColumn("mark", 1, 0), -1, {}},
+        {slip::prints, 2.5_d, 3},
+        {slip::prints, qint64(1) << 31, {}},
+    };
+    for (const auto& [column, given, held] : cases) {
+        SCOPED_TRACE(given.toText().toStdString());
+        if (held)
+            EXPECT_EQ(column.fit(given), *held);
+        else
+            EXPECT_THROW(column.fit(given), Error);
+    }
+    EXPECT_THAT([] { Row(slip::table).set(slip::amount, 1'000'000'000); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("slip.amount")));
+}
+
+TEST(Row, CopiesByNameButNotHiddenColumnsOrTheId) {
+    constexpr auto hidden = integerColumn("_mark");
+    constexpr auto amountText = textColumn("amount", 10);
+    Row source(Shape::of({hidden, amountText, textColumn("NO", 20), line::item}));
+    source.set(hidden, 1).set(amountText, "12.5").set(slip::no, "12345678901").setId(7);
+
+    Row target(Shape::of({slip::no, slip::name, slip::amount, hidden}));
+    target.set(slip::name, "kept").copyFrom(source);
+
+    EXPECT_EQ(target.values(), (QList<Value>{"1234567890", "kept", 12.5_d, 0}));
+    EXPECT_EQ(target.id(), 0);
+    EXPECT_THROW(target[line::item], Error);
+}
+
+TEST(WorkTable, SortsStablyAndTotalsBeyondAColumnsWidth) {
+    WorkTable rows({slip::name, slip::no, slip::amount});
+    for (int number = 0; const char* name : {"貨", "退", "貨", "a", "B"})
+        rows.append().set(slip::name, name).set(slip::no, ++number).set(slip::amount, 900'000'000);
+
+    const WorkTable totals = rows.totals({slip::name}, {slip::amount});
+    EXPECT_EQ(listed(totals, slip::no), "5 4 2 1");
+    EXPECT_EQ(totals[3][slip::amount], 1'800'000'000);
+
+    rows.sort({descending(slip::name)});
+    rows.append(rows);
+    EXPECT_EQ(listed(rows.widened({line::qty, slip::no}), slip::no), "1 3 2 4 5 1 3 2 4 5");
+}
+
+} // namespace
+} // namespace qnvex::sample

@@ -1,0 +1,174 @@
+#include "platform/store/sample_tables.h"
+
+#include "platform/store/folder_lock.h"
+#include "platform/store/sqlite/sqlite_connection.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace qnvex::sample {
+namespace {
+
+using Reason = StoreError::Reason;
+
+struct StoreFile : testing::Test {
+    QTemporaryDir folder;
+    QString path = folder.filePath("帳.sqlite");
+
+    StoreFile() {
+        Store store = withTables(Store::create(path));
+        fill(store, slip::table, {{"A", "退貨", "", Date(2024, 3, 5), 1.5_d}});
+    }
+
+    Store impatient() const {
+        auto connection = SqliteConnection::open(path);
+        connection->setLockWait(std::chrono::milliseconds(20));
+        return Store(std::move(connection));
+    }
+    QByteArray bytes() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString stored() const { return listed(Store::open(path).fetch(from(slip::table)), slip::no); }
+};
+
+TEST_F(StoreFile, TheStockShellReadsIt) {
+    QProcess shell;
+    shell.start("sqlite3", {"-bail", path, "SELECT * FROM slip", "SELECT count(*) FROM slip",
+                            "SELECT count(*) FROM line", ".dump"});
+    ASSERT_TRUE(shell.waitForFinished());
+    EXPECT_EQ(shell.readAllStandardError().toStdString(), "");
+    EXPECT_THAT(shell.readAllStandardOutput().toStdString(),
+                testing::AllOf(testing::StartsWith("A|退貨||2024-03-05|1.5||0|0||1\n1\n0\n"),
+                               testing::HasSubstr("VALUES('A','退貨'"), testing::EndsWith("COMMIT;\n")));
+}
+
+TEST_F(StoreFile, AnInnerGuardJoinsTheOuterOne) {
+    Store store = Store::open(path);
+    for (const bool commitOuter : {false, true}) {
+        Transaction outer(store);
+        for (const char* no : {"kept", "dropped"}) {
+            Transaction inner(store);
+            fill(store, slip::table, {{no}});
+            if (no[0] == 'k')
+                inner.commit();
+        }
+        EXPECT_THAT([&] { fill(store, slip::table, {{"A"}}); }, failsAs(Reason::duplicate));
+        EXPECT_EQ(stored(), "A");
+        if (commitOuter)
+            outer.commit();
+    }
+    EXPECT_EQ(stored(), "A kept");
+}
+
+TEST_F(StoreFile, AMissingOrDamagedOneIsReportedAndLeftAlone) {
+    const QByteArray sound = bytes();
+    constexpr int page = 4096;
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("x"), QByteArray(2 * page, 'x'), sound.left(2 * page),
+                                      sound.left(page) + QByteArray(sound.size() - page, 'x')}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        file.write(damaged);
+        const auto write = [&] { Store::open(path).insert(slip::table, Row()); };
+        EXPECT_THAT(write, failsAs(Reason::damaged)) << damaged.size();
+        EXPECT_THROW(Store::create(path), StoreError);
+        EXPECT_EQ(bytes(), damaged);
+    }
+    QFile::remove(path);
+    EXPECT_THAT([&] { Store::open(path); }, failsAs(Reason::missing));
+    EXPECT_THAT([&] { Store::inMemory().attach(path, "other"); }, failsAs(Reason::missing));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(StoreFile, AReadOnlyOneCanOnlyBeRead) {
+    QFile::setPermissions(folder.path(), QFile::Permissions(0x7755));
+    QFile::setPermissions(path, QFile::Permissions(0x4444));
+    // Permissions do not bind root.
+    const uid_t user = geteuid();
+    ASSERT_EQ(seteuid(user == 0 ? 65534 : user), 0);
+    const auto restore = qScopeGuard([&] { EXPECT_EQ(seteuid(user), 0); });
+
+    Store store = Store::open(path);
+    EXPECT_THAT([&] { store.remove(slip::table, Condition()); }, failsAs(Reason::readOnly));
+    EXPECT_EQ(stored(), "A");
+}
+
+TEST_F(StoreFile, NobodyWaitsForEverOrKeepsALock) {
+    Store ours = impatient();
+    Store theirs = impatient();
+    {
+        const Transaction writing(theirs);
+        EXPECT_THAT([&] { Transaction{ours}; }, failsAs(Reason::locked));
+    }
+    {
+        const Transaction reading(theirs, Transaction::Mode::read);
+        theirs.count(from(slip::table));
+        Transaction transaction(ours);
+        fill(ours, slip::table, {{"B"}});
+        EXPECT_THAT([&] { transaction.commit(); }, failsAs(Reason::locked));
+        EXPECT_FALSE(ours.inTransaction());
+    }
+    EXPECT_THROW(theirs.forEach(from(slip::table), [](const Row&) { throw Error("stop"); }), Error);
+    fill(ours, slip::table, {{"C"}});
+    EXPECT_EQ(stored(), "A C");
+}
+
+TEST_F(StoreFile, AFullDiskStoresNoPartOfATransaction) {
+    Store store = Store::open(path);
+    store.execute({"PRAGMA max_page_count = 1"});
+    const QByteArray before = bytes();
+    {
+        Transaction transaction(store);
+        fill(store, slip::table, {{"B"}});
+        const auto large = [&] { store.insert(slip::table, Row(slip::table).set(slip::rem, QString(99999, u'x'))); };
+        EXPECT_THAT(large, failsAs(Reason::full));
+        // SQLite has rolled back by itself; a caller who carries on must not store the second half.
+        EXPECT_THROW(fill(store, slip::table, {{"C"}}), StoreError);
+        EXPECT_THROW(transaction.commit(), StoreError);
+    }
+    EXPECT_EQ(bytes(), before);
+    fill(store, slip::table, {{"D"}});
+    EXPECT_EQ(stored(), "A D");
+}
+
+TEST_F(StoreFile, AnAttachedDatabaseReplacesOnlyItsOwnTables) {
+    Store store = withTables();
+    EXPECT_FALSE(store.any(from(slip::table)));
+    store.attach(path, slip::table.database);
+    store.update(slip::table, {{slip::no, "B"}}, slip::no == "A");
+    fill(store, line::table, {{"B"}});
+
+    EXPECT_EQ(stored(), "B");
+    EXPECT_TRUE(store.any(from(line::table).join(slip::table, slip::no == line::no)));
+    EXPECT_FALSE(Store::open(path).any(from(line::table)));
+}
+
+TEST(FolderLock, KnowsWhoElseIsThereAndKeepsThemOut) {
+    const QTemporaryDir folder;
+    FolderLock ours(folder.path());
+    {
+        FolderLock theirs(folder.path());
+        EXPECT_THAT([&] { FolderLock::Alone{ours}; }, failsAs(Reason::locked));
+        EXPECT_TRUE(theirs.othersPresent());
+    }
+    {
+        const FolderLock::Alone alone(ours);
+        EXPECT_FALSE(ours.othersPresent());
+        EXPECT_THAT([&] { FolderLock{folder.path()}; }, failsAs(Reason::locked));
+    }
+    EXPECT_TRUE(FolderLock(folder.path()).othersPresent());
+}
+
+TEST(FolderLock, ClearsItselfWhenAProgramIsKilled) {
+    const QTemporaryDir folder;
+    const auto dieHoldingIt = [&] {
+        FolderLock lock(folder.path());
+        const FolderLock::Alone alone(lock);
+        std::raise(SIGKILL);
+    };
+    EXPECT_EXIT(dieHoldingIt(), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_FALSE(FolderLock(folder.path()).othersPresent());
+}
+
+} // namespace
+} // namespace qnvex::sample
