@@ -16,7 +16,6 @@ namespace {
 using Reason = StoreError::Reason;
 
 constexpr int cachedStatements = 256;
-constexpr const char* memoryPath = ":memory:";
 
 struct Failure {
     int code;
@@ -131,7 +130,7 @@ void SqliteConnection::configure() {
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(existingFile(path)));
-    connection->checkIsStore("main", connection->path_);
+    connection->checkIsStore("main");
     return connection;
 }
 
@@ -150,13 +149,13 @@ std::unique_ptr<SqliteConnection> SqliteConnection::create(const QString& path) 
 }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::inMemory() {
-    return std::unique_ptr<SqliteConnection>(new SqliteConnection(memoryPath));
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(":memory:"));
 }
 
-void SqliteConnection::checkIsStore(const Name& database, const QString& path) {
+void SqliteConnection::checkIsStore(const Name& database) {
     query(Sql{"PRAGMA "} << database << ".page_count", [&](std::span<const Value> row) {
         if (row[0].isBlank())
-            throw errorOf(SQLITE_NOTADB, path, "0 bytes");
+            throw errorOf(SQLITE_NOTADB, path_, "0 bytes");
     });
 }
 
@@ -291,13 +290,17 @@ bool SqliteConnection::hasTable(const Name& name) {
 }
 
 void SqliteConnection::attach(const QString& path, const Name& database) {
+    const QString earlier = std::exchange(path_, path);
+    auto restore = qScopeGuard([&] { path_ = earlier; });
     execute(Sql{"ATTACH "}.bind(existingFile(path)) << " AS " << database);
     try {
-        checkIsStore(database, path);
+        checkIsStore(database);
     } catch (const StoreError&) {
         execute(Sql{"DETACH "} << database);
         throw;
     }
+    restore.dismiss();
+    path_ = earlier + ", " + path;
     attached_.push_back(database);
     statements_.clear();
 }

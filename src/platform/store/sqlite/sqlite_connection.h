@@ -45,10 +45,10 @@ private:
     explicit SqliteConnection(const QString& path);
     std::unique_ptr<Statement> prepare(const std::string& portable);
     void configure();
-    void checkIsStore(const Name& database, const QString& path);
+    void checkIsStore(const Name& database);
     bool waitForLock(int attempts);
 
-    QString path_;
+    QString path_; // for messages: the file or files that a failure may lie in
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
     QCache<std::string, Statement> statements_;
     std::vector<Name> attached_;
