@@ -5,8 +5,6 @@
 namespace qnvex {
 namespace {
 
-constexpr int eraOffset = 1911;
-
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }

@@ -14,6 +14,9 @@ enum class DateStyle { era, monthDayYear, yearMonthDay, dayMonthYear };
 /// A calendar day, or the empty date, which equals itself and sorts before every day.
 class Date {
 public:
+    /// Year 1 of the era is 1912.
+    static constexpr int eraOffset = 1911;
+
     constexpr Date() = default;
     /// An impossible day gives the empty date.
     Date(int year, int month, int day);

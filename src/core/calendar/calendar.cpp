@@ -1,0 +1,25 @@
+#include "core/calendar/calendar.h"
+
+namespace qnvex {
+
+int yearOf(Date date, DateStyle style) {
+    return date.isEmpty() || style != DateStyle::era ? date.year() : date.year() - Date::eraOffset;
+}
+
+int getMmaxday(DateStyle style, int year, int month) {
+    return Date(style == DateStyle::era ? year + Date::eraOffset : year, month, 1).lastOfMonth().day();
+}
+
+QString capdate(Date date) {
+    constexpr const char* months[] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY",  "JUN.",
+                                      "JUL.", "AUG.", "SEP.", "OCT.", "NOV.", "DEC."};
+    if (date.isEmpty())
+        return {};
+    return QString("%1 %2 ,%3").arg(months[date.month() - 1]).arg(date.day()).arg(date.year());
+}
+
+Date getdate(const QString& text) {
+    return Date::parse(text, DateStyle::era).value_or(Date());
+}
+
+} // namespace qnvex
