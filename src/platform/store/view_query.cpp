@@ -1,6 +1,7 @@
 // The Query that a view stands for.
 
 #include "platform/store/query.h"
+#include "platform/values/text.h"
 
 #include <cctype>
 
@@ -35,9 +36,9 @@ public:
 private:
     Value valueOf(std::string_view parameter) {
         if (parameter == "key")
-            return arguments_.key;
+            return withoutTrailingBlanks(arguments_.key);
         if (parameter == "key_end")
-            return prefixEnd(arguments_.key);
+            return prefixEnd(withoutTrailingBlanks(arguments_.key));
         const Name column(parameter.substr(parameter.find('.') + 1));
         Value link = arguments_.master ? arguments_.master->value(column) : Value();
         lacksMaster_ |= link.isBlank();

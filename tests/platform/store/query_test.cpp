@@ -149,6 +149,7 @@ TEST_F(Queries, ViewsReadTheirArguments) {
     const WorkTable rows = store.fetch(from(picker, {.key = "S", .groups = {true, "A10"}}));
     EXPECT_EQ(listed(rows, slip::name), "貨 退");
     EXPECT_EQ(listed(rows, total), "0.3 20");
+    EXPECT_EQ(store.count(from(picker, {.key = "S  ", .groups = {true, "A10"}})), rows.size());
 
     fill(store, line::table, {{"", "orphan"}});
     const ViewDef lines{.table = &line::table, .filter = R"("line"."no" = :master.no)"};
