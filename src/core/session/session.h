@@ -3,6 +3,7 @@
 #include "core/session/prompter.h"
 #include "core/session/rights.h"
 #include "core/settings/settings.h"
+#include "platform/devices/printer.h"
 #include "platform/store/store.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <map>
 
 namespace qnvex {
+
+struct OutputRequest;
+struct Report;
 
 /// Who is logged in.
 struct User {
@@ -48,6 +52,9 @@ public:
     Store& store;
     Prompter& prompter;
     User user;
+    Printer printer;
+    /// When set, it receives the reports that would go to the printer or the previewer.
+    std::function<void(const Report&, const report::Pages&, const OutputRequest&)> divertOutput;
 
     /// The working date. Opening a form renews it.
     Date today() const;

@@ -6,6 +6,7 @@
 #include "platform/report/export/grid.h"
 
 #include <QTextStream>
+#include <QVariant>
 
 namespace qnvex::report {
 namespace {
@@ -27,26 +28,52 @@ QString escaped(const QString& text) {
     return plain;
 }
 
+using Properties = std::vector<std::pair<const char*, QVariant>>;
+
+void pin(QTextStream& out, const QRectF& box, const Properties& properties) {
+    out << R"({\shp{\*\shpinst\shpbxpage\shpbypage\shpwr3\shpfblwtxt1\shpleft)" << twips(box.left()) << R"(\shptop)"
+        << twips(box.top()) << R"(\shpright)" << twips(box.right()) << R"(\shpbottom)" << twips(box.bottom());
+    for (const auto& [name, value] : properties)
+        out << R"({\sp{\sn )" << name << R"(}{\sv )" << value.toString() << "}}";
+    out << "}}\n";
+}
+
+Properties outlineOf(const ShapeItem& shape, const QRectF& bounds) {
+    constexpr int freeform = 0, straightLine = 20;
+    const QPolygonF& points = shape.points;
+    if (points.size() == 2) {
+        const QPointF run = points[1] - points[0];
+        return {{"shapeType", straightLine}, {"fFlipV", int(run.x() * run.y() < 0)}};
+    }
+    QString corners = QString("8;%1").arg(points.size());
+    for (const QPointF& point : points)
+        corners += QString(";(%1,%2)").arg(twips(point.x() - bounds.x())).arg(twips(point.y() - bounds.y()));
+    // Move to the first corner, draw to each other, close if asked, and end.
+    const QString steps =
+        ";16384" + QString(";1").repeated(points.size() - 1) + (shape.closed ? ";24577" : "") + ";32768";
+    return {{"shapeType", freeform},
+            {"geoRight", std::max(1, twips(bounds.width()))},
+            {"geoBottom", std::max(1, twips(bounds.height()))},
+            {"pVerticies", corners},
+            {"pSegmentInfo", "2;" + QString::number(steps.count(u';')) + steps}};
+}
+
 void write(QTextStream& out, const ShapeItem& shape) {
+    const auto colour = [](const QColor& c) { return c.red() | c.green() << 8 | c.blue() << 16; };
     const QRectF bounds = shape.points.boundingRect();
-    out << R"({\*\do\dobxpage\dobypage\dodhgt0)" << (shape.closed ? R"(\dppolygon)" : R"(\dppolyline)")
-        << R"(\dppolycount)" << shape.points.size();
-    for (const QPointF& point : shape.points)
-        out << R"(\dpptx)" << twips(point.x() - bounds.x()) << R"(\dppty)" << twips(point.y() - bounds.y());
-    out << R"(\dpx)" << twips(bounds.x()) << R"(\dpy)" << twips(bounds.y()) << R"(\dpxsize)" << twips(bounds.width())
-        << R"(\dpysize)" << twips(bounds.height()) << (shape.lineWidth > 0 ? R"(\dplinesolid)" : R"(\dplinehollow)")
-        << R"(\dplinew)" << twips(shape.lineWidth) << R"(\dplinecor)" << shape.line.red() << R"(\dplinecog)"
-        << shape.line.green() << R"(\dplinecob)" << shape.line.blue() << R"(\dpfillbgcr)" << shape.fill.red()
-        << R"(\dpfillbgcg)" << shape.fill.green() << R"(\dpfillbgcb)" << shape.fill.blue() << R"(\dpfillpat)"
-        << int(shape.fill.alpha() > 0) << "}\n";
+    Properties properties = outlineOf(shape, bounds);
+    properties.insert(properties.end(), {{"fLine", int(shape.lineWidth > 0)},
+                                         {"lineWidth", qRound(shape.lineWidth * 36000)},
+                                         {"lineColor", colour(shape.line)},
+                                         {"fillColor", colour(shape.fill)},
+                                         {"fFilled", int(shape.fill.alpha() > 0)}});
+    pin(out, bounds, properties);
 }
 
 void write(QTextStream& out, const PictureItem& picture) {
-    const QRectF& box = picture.box;
-    out << R"({\shp{\*\shpinst\shpbxpage\shpbypage\shpwr3\shpfblwtxt1\shpleft)" << twips(box.left()) << R"(\shptop)"
-        << twips(box.top()) << R"(\shpright)" << twips(box.right()) << R"(\shpbottom)" << twips(box.bottom())
-        << R"({\sp{\sn shapeType}{\sv 75}}{\sp{\sn pib}{\sv{\pict\pngblip )" << encoded(picture.image, "PNG").toHex()
-        << "}}}}}\n";
+    constexpr int pictureFrame = 75;
+    const QByteArray bytes = R"({\pict\pngblip )" + encoded(picture.image, "PNG").toHex() + '}';
+    pin(out, picture.box, {{"shapeType", pictureFrame}, {"pib", bytes}});
 }
 
 /// Writes the line below `y` and gives its bottom, both in twips.
