@@ -1,0 +1,76 @@
+#include "platform/report/block.h"
+
+#include "platform/report/type.h"
+
+namespace qnvex::report {
+
+void Block::append(Block other) {
+    stamp(content, std::move(other.content), {0, height});
+    height += other.height;
+}
+
+Block Block::splitOff(double room) {
+    Block head{{.pictures = std::exchange(content.pictures, {})}, room};
+    std::vector<TextItem> rest;
+    double restHeight = 0;
+    for (TextItem& item : content.texts) {
+        const int fitting = std::max(int((room - item.box.top()) / lineHeight(item.points)), 0);
+        TextItem tail = item;
+        tail.text = item.text.section(u'\n', fitting);
+        tail.box.setRect(item.box.left(), std::max(item.box.top() - room, 0.0), item.box.width(),
+                         textHeight(tail.text, tail.points));
+        if (fitting > 0) {
+            item.text = item.text.section(u'\n', 0, fitting - 1);
+            item.box.setHeight(textHeight(item.text, item.points));
+            head.content.texts.push_back(item);
+        }
+        if (!tail.text.isEmpty()) {
+            restHeight = std::max(restHeight, tail.box.bottom());
+            rest.push_back(tail);
+        }
+    }
+    head.content.shapes = std::exchange(content.shapes, {});
+    std::erase_if(head.content.shapes, [&](const ShapeItem& shape) { return shape.points.first().y() > room; });
+    *this = {{.texts = std::move(rest)}, restHeight};
+    return head;
+}
+
+void stamp(Page& page, Page content, QPointF offset) {
+    for (ShapeItem& shape : content.shapes)
+        page.shapes.emplace_back(std::move(shape)).points.translate(offset);
+    for (PictureItem& picture : content.pictures)
+        page.pictures.emplace_back(std::move(picture)).box.translate(offset);
+    for (TextItem& text : content.texts)
+        page.texts.emplace_back(std::move(text)).box.translate(offset);
+}
+
+double drawText(Page& page, const Shown& shown, QRectF box, const Style& style) {
+    if (shown.text.isEmpty())
+        return 0;
+    constexpr double smallest = 2;
+    const bool mayWrap = shown.value.isNull();
+    double points = style.points;
+    QString text;
+    for (;; points -= 0.2) {
+        text = mayWrap ? wrapped(shown.text, box.width(), points) : shown.text;
+        const bool isTooWide = !mayWrap && textWidth(text, points) > box.width() + 0.01;
+        const bool isTooTall = box.height() > 0 && textHeight(text, points) > box.height() + 0.01;
+        if (points <= smallest || (!isTooWide && !isTooTall))
+            break;
+    }
+    const Qt::Alignment natural = shown.value.is<Decimal>() ? Qt::AlignRight : Qt::AlignLeft;
+    box.setHeight(textHeight(text, points));
+    page.texts.push_back({box, text, shown.value, shown.decimals, points, style.bold,
+                          (style.alignment ? style.alignment : natural) | Qt::AlignTop, style.band});
+    return box.height();
+}
+
+ShapeItem rule(double left, double right, double y, double width, QColor colour) {
+    return {.points = QList<QPointF>{{left, y}, {right, y}}, .lineWidth = width, .line = colour};
+}
+
+ShapeItem filled(const QRectF& area, QColor colour) {
+    return {.points = area, .closed = true, .lineWidth = 0, .fill = colour};
+}
+
+} // namespace qnvex::report

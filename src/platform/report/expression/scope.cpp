@@ -1,0 +1,207 @@
+#include "platform/report/expression/scope.h"
+
+#include "platform/values/error.h"
+
+namespace qnvex::report {
+namespace {
+
+void requireArguments(const Expression& call, int fewest, int most) {
+    const int given = int(call.arguments.size());
+    if (given < fewest || given > most)
+        throw Error(QString("函數「%1」的參數個數不對").arg(call.name));
+}
+
+bool couldBeColumn(const QString& name) {
+    return size_t(name.toUtf8().size()) <= Name::maxLength;
+}
+
+const ColumnDef& columnOf(const TableDef& table, const QString& name) {
+    const ColumnDef* column = couldBeColumn(name) ? table.column(name) : nullptr;
+    if (!column)
+        throw Error(QString("資料表「%1」沒有欄位「%2」").arg(table.name.toString(), name));
+    return *column;
+}
+
+QString keyColumnOf(const TableDef& table) {
+    const bool isTagged = !table.tags.empty() && !table.tags.front().columns.empty();
+    return (isTagged ? table.tags.front().columns.front() : table.columns.front().name).toString();
+}
+
+Value add(const Value& a, const Value& b) {
+    return a.toDecimal() + b.toDecimal();
+}
+
+/// Combines a value over the rows that the place covers. The last result is kept: every row of a group asks for it.
+Formula folded(Formula term, Value start, Value (*combine)(const Value&, const Value&)) {
+    return [=, covered = std::pair(0, 0), result = start](const Place& place) mutable {
+        if (covered != std::pair(place.begin, place.end)) {
+            covered = {place.begin, place.end};
+            result = start;
+            Place each = place;
+            for (each.row = place.begin; each.row < place.end; ++each.row) {
+                if (const Value value = term(each); !value.isNull())
+                    result = result.isNull() ? value : combine(result, value);
+            }
+        }
+        return result;
+    };
+}
+
+Formula running(Formula term, Formula restartKey) {
+    return [=, sums = std::vector<Decimal>(), lastKey = Value()](const Place& place) mutable {
+        for (Place each = place; int(sums.size()) <= place.row;) {
+            each.row = int(sums.size());
+            const Value key = restartKey ? restartKey(each) : Value();
+            const bool restarts = std::exchange(lastKey, key) != key || sums.empty();
+            sums.push_back((restarts ? Decimal() : sums.back()) + term(each).toDecimal());
+        }
+        return Value(sums[place.row]);
+    };
+}
+
+Formula neighbour(Formula term, int step, int rowCount) {
+    return [=](Place place) {
+        place.row += step;
+        return place.row >= 0 && place.row < rowCount ? term(place) : Value();
+    };
+}
+
+} // namespace
+
+Scope::Scope(const Environment& environment, const WorkTable& rows)
+    : environment_(environment), rows_(rows), functions_(environment.functions) {
+    functions_.merge(standardFunctions(environment.dateStyle));
+    for (const auto& [name, value] : environment.variables)
+        variables_[name.toLower()] = value;
+}
+
+void Scope::define(const QString& name, Expression expression) {
+    fields_[name.toLower()] = std::move(expression);
+}
+
+Formula Scope::bind(const Expression& expression) {
+    switch (expression.form) {
+    case Expression::Form::name:
+        return bindName(expression.name);
+    case Expression::Form::call:
+        return bindCall(expression);
+    case Expression::Form::lookUp:
+        return bindLookUp(expression);
+    default:
+        return [value = expression.constant](const Place&) { return value; };
+    }
+}
+
+std::vector<Formula> Scope::bindAll(const std::vector<Expression>& expressions) {
+    std::vector<Formula> formulas;
+    for (const Expression& expression : expressions)
+        formulas.push_back(bind(expression));
+    return formulas;
+}
+
+Formula Scope::bindName(const QString& name) {
+    if (fields_.contains(name) && !fieldsBeingBound_.contains(name)) {
+        const QScopedValueRollback nested(fieldsBeingBound_, fieldsBeingBound_ + QStringList{name});
+        return bind(fields_.at(name));
+    }
+    if (const int index = couldBeColumn(name) ? rows_.shape()->find(name) : -1; index >= 0) {
+        return [&rows = rows_, index](const Place& place) {
+            return place.row < rows.size() ? rows[place.row].at(index) : rows.shape()->blanks()[index];
+        };
+    }
+    if (variables_.contains(name))
+        return bind(Expression::of(variables_.at(name)));
+    if (name == "recno")
+        return [](const Place& place) { return place.row + 1; };
+    if (name == "rowno")
+        return [](const Place& place) { return place.row - place.begin + 1; };
+    if (name == "pageno")
+        return [](const Place& place) { return place.page; };
+    if (name == "pagecount" || name == "ntotpage")
+        return [](const Place& place) { return place.pageCount; };
+    if (environment_.sample)
+        return sampleOf(name);
+    throw Error(QString(fields_.contains(name) ? "計算欄位「%1」引用了自己" : "沒有「%1」這個欄位或變數").arg(name));
+}
+
+Formula Scope::bindCall(const Expression& call) {
+    if (Formula overRows = bindOverRows(call))
+        return overRows;
+    const auto found = functions_.find(call.name);
+    if (found == functions_.end())
+        throw Error(QString("沒有「%1」這個函數").arg(call.name));
+    const Function& function = found->second;
+    requireArguments(call, function.fewestArguments, function.mostArguments);
+    return [&function, arguments = bindAll(call.arguments)](const Place& place) {
+        QVarLengthArray<Value, 4> values;
+        for (const Formula& argument : arguments)
+            values.push_back(argument(place));
+        return function.call({values.data(), size_t(values.size())});
+    };
+}
+
+Formula Scope::bindOverRows(const Expression& call) {
+    const auto term = [&](int mostArguments = 1) {
+        requireArguments(call, 1, mostArguments);
+        return bind(call.arguments.front());
+    };
+    if (call.name == "sum")
+        return folded(term(), 0, add);
+    if (call.name == "lowest")
+        return folded(term(), {}, [](const Value& a, const Value& b) { return std::min(a, b); });
+    if (call.name == "highest")
+        return folded(term(), {}, [](const Value& a, const Value& b) { return std::max(a, b); });
+    if (call.name == "total")
+        return [sum = folded(term(), 0, add), end = rows_.size()](const Place&) { return sum({.end = end}); };
+    if (call.name == "running")
+        return running(term(2), call.arguments.size() == 2 ? bind(call.arguments.back()) : Formula());
+    if (call.name == "previous" || call.name == "next")
+        return neighbour(term(), call.name == "next" ? 1 : -1, rows_.size());
+    if (call.name == "count") {
+        requireArguments(call, 0, 0);
+        return [](const Place& place) { return place.end - place.begin; };
+    }
+    return {};
+}
+
+Formula Scope::bindLookUp(const Expression& lookUp) {
+    const TableDef* table = environment_.findTable ? environment_.findTable(lookUp.name) : nullptr;
+    if (!table)
+        throw Error(QString("沒有「%1」這個資料表").arg(lookUp.name));
+    const ColumnDef& wanted = columnOf(*table, lookUp.column);
+    if (environment_.sample)
+        return sampleOf(lookUp.column);
+
+    std::vector<std::pair<ColumnDef, Formula>> keys;
+    QString signature = lookUp.name;
+    const QString ownKey = keyColumnOf(*table);
+    for (const Expression& key : lookUp.arguments.empty() ? std::vector{Expression::named(ownKey)} : lookUp.arguments) {
+        const bool namesColumn = key.form == Expression::Form::call && key.name == "=";
+        const QString column = namesColumn ? key.arguments.front().name : ownKey;
+        keys.emplace_back(columnOf(*table, column), bind(namesColumn ? key.arguments.back() : key));
+        signature += ' ' + column;
+    }
+    return [this, table, keys, &wanted, &found = foundRows_[signature]](const Place& place) {
+        Environment::Keys values;
+        QString identity;
+        for (const auto& [column, formula] : keys) {
+            values.emplace_back(column, formula(place));
+            identity += values.back().second.toText() + '\t';
+        }
+        auto row = found.find(identity);
+        if (row == found.end())
+            row = found.insert(identity, environment_.findRow(*table, values));
+        return *row ? (*row)->value(wanted.name) : wanted.blank();
+    };
+}
+
+Formula Scope::sampleOf(const QString& name) const {
+    return [this, name](const Place& place) { return environment_.sample(name, place.row); };
+}
+
+Value evaluate(QStringView expression, const Environment& environment) {
+    const WorkTable noRows;
+    return Scope(environment, noRows).bind(Expression::parse(expression))({});
+}
+
+} // namespace qnvex::report

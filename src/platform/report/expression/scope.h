@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/report/expression/expression.h"
+#include "platform/report/expression/functions.h"
+#include "platform/store/work_table.h"
+
+namespace qnvex::report {
+
+/// What expressions may use besides the fields of their rows.
+struct Environment {
+    using Keys = std::vector<std::pair<ColumnDef, Value>>;
+
+    std::map<QString, Value> variables; // names are matched without regard to case
+    Functions functions;                // added to the standard ones
+    DateStyle dateStyle = DateStyle::era;
+    /// For look-ups: the table of a name or null, and its first row with those values.
+    std::function<const TableDef*(const QString& name)> findTable;
+    std::function<std::optional<Row>(const TableDef&, const Keys&)> findRow;
+    /// When set, it makes up the values of unknown fields and of look-ups, for trying a layout without data.
+    std::function<Value(const QString& name, int row)> sample;
+};
+
+/// Where in a report an expression is worked out.
+struct Place {
+    int row = 0;
+    int begin = 0; // the rows that sum() and its kin cover
+    int end = 0;
+    int page = 1;
+    int pageCount = 1;
+};
+
+using Formula = std::function<Value(const Place&)>;
+
+/// Gives the names in expressions their meaning: first computed fields, then the rows' columns, then variables.
+/// Environment and rows must outlive the scope, and the scope its formulas.
+class Scope {
+public:
+    Scope(const Environment& environment, const WorkTable& rows);
+    Scope(const Scope&) = delete;
+
+    /// A computed field. It may hide a column, which its own expression can still read.
+    void define(const QString& name, Expression expression);
+    /// Throws Error for an unknown name, or a wrong number of arguments.
+    Formula bind(const Expression& expression);
+
+private:
+    std::vector<Formula> bindAll(const std::vector<Expression>& expressions);
+    Formula bindName(const QString& name);
+    Formula bindCall(const Expression& call);
+    /// Nothing when the function is not one that reads several rows.
+    Formula bindOverRows(const Expression& call);
+    Formula bindLookUp(const Expression& lookUp);
+    Formula sampleOf(const QString& name) const;
+
+    const Environment& environment_;
+    const WorkTable& rows_;
+    Functions functions_;
+    std::map<QString, Value> variables_;
+    std::map<QString, Expression> fields_;
+    QStringList fieldsBeingBound_;
+    /// By table and key columns, then by key values.
+    std::map<QString, QHash<QString, std::optional<Row>>> foundRows_;
+};
+
+/// Works out one expression without rows, such as a formula that a user typed. A division by zero gives null.
+/// Throws Error for bad syntax and unknown names.
+Value evaluate(QStringView expression, const Environment& environment);
+
+} // namespace qnvex::report

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/report/listing.h"
+
+namespace qnvex::report {
+
+/// The paper as it is turned, and the part of it that is printed on.
+struct Sheet {
+    QSizeF paper;
+    QRectF area;
+};
+
+/// The columns of a list. From what they hold it chooses their widths, the type size and the way the paper is turned.
+class Grid {
+public:
+    Grid(Run& run, const Listings& listings);
+
+    const Sheet& sheet() const { return sheet_; }
+    Block headings(const Place& place);
+    Block draw(const Line& line);
+
+private:
+    struct Column {
+        const Cell* cell;
+        double perPoint = 0;      // the width of the widest text, per point of type size
+        double rigidPerPoint = 0; // the same for what may not wrap
+        double fixedWidth = 0;
+        bool holdsNumbers = false;
+        double left = 0;
+        double width = 0;
+
+        /// With padding, when texts wrap at that many ems.
+        double need(double points, double ems) const;
+    };
+
+    void measure(const Listings& listings);
+    double need(double points, double ems) const;
+    void choosePaperAndType();
+    void shareOutWidth();
+    QRectF boxOf(const Column& column, double top) const;
+    double drawCells(Page& page, const Line& line, double top);
+    Block drawDetail(const Line& line);
+    Block drawTotal(const Line& line);
+
+    Run& run_;
+    std::vector<Column> columns_;
+    Sheet sheet_;
+    double points_;
+};
+
+} // namespace qnvex::report

@@ -1,0 +1,193 @@
+#include "platform/report/run.h"
+
+#include "platform/report/barcode.h"
+
+namespace qnvex::report {
+
+Run::Run(const Layout& layout, const WorkTable& rows, const Job& job) : layout(layout), job(job) {
+    bindTo(rows);
+    if (!layout.where.empty() || !layout.sort.empty())
+        bindTo(chosenRows());
+    checkAll();
+}
+
+void Run::bindTo(WorkTable rows) {
+    formulas_.clear();
+    rows_ = std::move(rows);
+    scope_.emplace(job.environment, rows_);
+    for (const Cell& field : layout.fields) {
+        const auto& decimals = field.mask.decimals;
+        scope_->define(field.key, decimals ? Expression::call("round", {field.value, *decimals}) : field.value);
+    }
+}
+
+WorkTable Run::chosenRows() {
+    std::vector<std::pair<std::vector<Value>, int>> keyed;
+    for (Place place = all(); place.row < place.end; ++place.row) {
+        if (holds(layout.where, place))
+            keyed.emplace_back(values(layout.sort, place), place.row);
+    }
+    std::ranges::stable_sort(keyed, [&](const auto& a, const auto& b) {
+        const auto [left, right] = std::ranges::mismatch(a.first, b.first);
+        return left != a.first.end() && (*left < *right) != layout.sort[left - a.first.begin()].descending;
+    });
+    std::vector<Row> chosen;
+    for (const auto& [keys, index] : keyed)
+        chosen.push_back(rows_[index]);
+    return {rows_.shape(), std::move(chosen)};
+}
+
+void Run::check(const Cell& cell) {
+    formula(cell, cell.caption);
+    formula(cell, cell.value);
+    for (const auto* option : {&cell.mask.decimals, &cell.when, &cell.total, &cell.once}) {
+        if (*option)
+            formula(cell, **option);
+    }
+}
+
+void Run::checkAll() {
+    const Layout& l = layout;
+    std::vector lists{&l.fields,     &l.where,       &l.sort,        &l.per,    &l.company,    &l.contact,
+                      &l.title,      &l.subtitle,    &l.stamp,       &l.header, &l.pageFooter, &l.details,
+                      &l.lines,      &l.total,       &l.totals,      &l.footer, &l.signatures, &l.items,
+                      &l.chart.type, &l.chart.label, &l.chart.values};
+    for (const GroupLayout& group : l.groups) {
+        if (holds(group.when, all()))
+            lists.insert(lists.end(), {&group.by, &group.header, &group.footer});
+    }
+    for (const Cells* cells : lists) {
+        for (const Cell& cell : *cells)
+            check(cell);
+    }
+    for (const Cell* column : applying(l.columns, all()))
+        check(*column);
+}
+
+const Formula& Run::formula(const Cell& cell, const Expression& expression) {
+    Formula& bound = formulas_[&expression];
+    if (!bound)
+        bound = blaming(cell.origin, [&] { return scope_->bind(expression); });
+    return bound;
+}
+
+Value Run::value(const Cell& cell, const Expression& expression, const Place& place) {
+    return blaming(cell.origin, [&] { return formula(cell, expression)(place); });
+}
+
+std::vector<Value> Run::values(const Cells& cells, const Place& place) {
+    std::vector<Value> found;
+    for (const Cell& cell : cells)
+        found.push_back(applies(cell, place) || !cell.when ? value(cell, cell.value, place) : Value());
+    return found;
+}
+
+std::vector<Place> Run::split(const Place& place, const Cells& keys) {
+    std::vector<Place> parts;
+    std::vector<Value> current;
+    Place each = place;
+    for (each.row = place.begin; each.row < place.end; ++each.row) {
+        std::vector<Value> key = values(keys, each);
+        if (parts.empty() || key != current)
+            parts.push_back({each.row, each.row});
+        parts.back().end = each.row + 1;
+        current = std::move(key);
+    }
+    return parts;
+}
+
+bool Run::holds(const Cells& conditions, const Place& place) {
+    return std::ranges::none_of(values(conditions, place), &Value::isBlank);
+}
+
+bool Run::applies(const Cell& cell, const Place& place) {
+    return (job.showPrices || !cell.mask.isMoney) && (!cell.when || !value(cell, *cell.when, place).isBlank());
+}
+
+std::vector<const Cell*> Run::applying(const Cells& cells, const Place& place) {
+    std::vector<const Cell*> found;
+    for (const Cell& cell : cells) {
+        if (applies(cell, place))
+            found.push_back(&cell);
+    }
+    return found;
+}
+
+Shown Run::masked(const Cell& cell, const Value& held, const Place& place) {
+    if (!held.is<Decimal>()) {
+        QString text = plainText(held, job.environment.dateStyle);
+        if (held.is<Date>() || held.is<DateTime>())
+            return {text, held};
+        return {std::move(text.remove(u'\r').replace(u'\t', u' '))};
+    }
+    const auto& decimals = cell.mask.decimals;
+    Shown shown{.decimals = decimals ? decimalsOf(value(cell, *decimals, place)) : 6};
+    const Decimal number = held.toDecimal().rounded(shown.decimals);
+    if (cell.hidesZero && number.isZero())
+        return {};
+    shown.value = number;
+    shown.text = decimals ? number.toGrouped(shown.decimals) + cell.mask.suffix : number.toString();
+    if (!decimals)
+        shown.decimals = int(shown.text.section(u'.', 1).size());
+    return shown;
+}
+
+QString Run::caption(const Cell& cell, const Place& place) {
+    return plainText(value(cell, cell.caption, place), job.environment.dateStyle);
+}
+
+QString Run::text(const Cells& cells, const Place& place) {
+    QStringList lines;
+    for (const Cell* cell : applying(cells, place))
+        lines << show(*cell, place).text;
+    lines.removeAll(QString());
+    return lines.join(u'\n');
+}
+
+double Run::draw(Page& page, const Cell& cell, const Shown& shown, const QRectF& box, Style style) {
+    style.points = cell.points > 0 ? cell.points : style.points;
+    style.alignment = cell.alignment ? cell.alignment : style.alignment;
+    style.bold |= cell.bold;
+    const QRectF figure(box.topLeft(), QSizeF(box.width(), box.height() > 0 ? box.height() : 12));
+    switch (cell.kind) {
+    case Cell::Kind::text:
+        return drawText(page, shown, box, style);
+    case Cell::Kind::vertical: {
+        QStringList characters;
+        for (const char32_t character : shown.text.toUcs4())
+            characters << QString::fromUcs4(&character, 1);
+        style.alignment = Qt::AlignHCenter;
+        return drawText(page, {characters.join(u'\n')}, box, style);
+    }
+    case Cell::Kind::line:
+        page.shapes.push_back({.points = QList{box.topLeft(), box.bottomRight()}});
+        return box.height();
+    case Cell::Kind::box:
+        page.shapes.push_back({.points = box, .closed = true});
+        return box.height();
+    case Cell::Kind::barcode:
+    case Cell::Kind::picture:
+        break;
+    }
+    if (shown.text.isEmpty())
+        return 0;
+    if (cell.kind == Cell::Kind::barcode)
+        drawBarcode(page, cell.symbology, shown.text, figure, style.band);
+    else
+        drawPicture(page, shown.text, figure);
+    return figure.height();
+}
+
+/// A picture that is missing leaves its place empty: photographs of goods come and go.
+void Run::drawPicture(Page& page, const QString& path, const QRectF& box) {
+    if (!pictures_.contains(path))
+        pictures_[path] = QImage(job.pictureFolder.filePath(QString(path).replace(u'\\', u'/')));
+    const QImage& image = pictures_[path];
+    if (image.isNull())
+        return;
+    QRectF fitted({}, QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio));
+    fitted.moveCenter(box.center());
+    page.pictures.push_back({fitted, image});
+}
+
+} // namespace qnvex::report

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/report/block.h"
+#include "platform/report/writer.h"
+
+#include <unordered_map>
+
+namespace qnvex::report {
+
+/// A layout joined to its rows, filtered and sorted: it says what each cell shows at each place.
+class Run {
+public:
+    /// Checks every name in the layout, except in the columns and groups that their conditions leave out.
+    Run(const Layout& layout, const WorkTable& rows, const Job& job);
+
+    const Layout& layout;
+    const Job& job;
+
+    Place all() const { return {.end = rows_.size()}; }
+    /// The runs of rows with equal keys. Without rows there is none.
+    std::vector<Place> split(const Place& place, const Cells& keys);
+
+    Value value(const Cell& cell, const Expression& expression, const Place& place);
+    /// Whether all the conditions hold; true when there are none.
+    bool holds(const Cells& conditions, const Place& place);
+    /// False when the cell's condition fails, or it shows money to someone who may not see it.
+    bool applies(const Cell& cell, const Place& place);
+    std::vector<const Cell*> applying(const Cells& cells, const Place& place);
+
+    Shown show(const Cell& cell, const Place& place) { return masked(cell, value(cell, cell.value, place), place); }
+    Shown masked(const Cell& cell, const Value& value, const Place& place);
+    QString caption(const Cell& cell, const Place& place);
+    /// The texts of the cells that apply, a line each.
+    QString text(const Cells& cells, const Place& place);
+
+    /// Draws a text, barcode, picture or figure in the cell's own manner, and returns the height used.
+    double draw(Page& page, const Cell& cell, const Shown& shown, const QRectF& box, Style style);
+
+private:
+    void bindTo(WorkTable rows);
+    WorkTable chosenRows();
+    std::vector<Value> values(const Cells& cells, const Place& place);
+    const Formula& formula(const Cell& cell, const Expression& expression);
+    void check(const Cell& cell);
+    void checkAll();
+    void drawPicture(Page& page, const QString& path, const QRectF& box);
+
+    WorkTable rows_;
+    std::optional<Scope> scope_;
+    std::unordered_map<const Expression*, Formula> formulas_;
+    QHash<QString, QImage> pictures_;
+};
+
+} // namespace qnvex::report
