@@ -232,7 +232,12 @@ private:
         QList<QPointF> tips;
         for (int index = 0; index < count_; ++index) {
             tips << at(index + 0.5, values[index]);
-            drawValue(values[index], tips.back(), chart_.series.size() > 1 ? 0 : slot_);
+            // In a valley the line itself runs through the room above the point.
+            const Decimal around = figure_ == Figure::segments
+                                       ? Decimal()
+                                       : (values[std::max(index - 1, 0)] + values[std::min(index + 1, count_ - 1)]) / 2;
+            const QPointF drop = values[index] < around ? QPointF(0, textLine + 2 - depth_.y()) : QPointF();
+            drawValue(values[index], tips.back() + drop, chart_.series.size() > 1 ? 0 : slot_);
             if (index > 0)
                 addSide(tips[index - 1], tips[index], colour.lighter(125));
             if (figure_ == Figure::segments)
@@ -241,7 +246,7 @@ private:
         if (figure_ == Figure::area) {
             addSide(tips.back(), at(count_ - 0.5, 0), colour.darker(135));
             QColor wash = colour;
-            wash.setAlpha(chart_.series.size() > 1 ? 150 : 255);
+            wash.setAlpha(110);
             page_.shapes.push_back({tips + QList{at(count_ - 0.5, 0), at(0.5, 0)}, true, 0.3, colour, wash});
             return;
         }

@@ -116,6 +116,7 @@ Block pageHeader(Run& run, const Sheet& sheet, const Place& place) {
     block.height += 0.5;
     centred(layout.title, layout.points + 3.5, true);
     centred(layout.subtitle, layout.points, false);
+    block.height += layout.isDocument() ? 0 : 1.5;
     addCriteriaAndStamp(block, run, sheet, place);
     block.height += 0.8;
 
@@ -148,7 +149,7 @@ Block closing(Run& run, const Sheet& sheet, const Place& place) {
     }
     const bool isNarrow = totalsWidth > area.width() / 2;
     const double split = isNarrow ? area.left() : area.right() - totalsWidth;
-    const double padding = 0.4 * em(layout.points);
+    const double padding = paddingEms * em(layout.points);
     Block body = fields(run, layout.totals, place, {split, area.right() - padding},
                         {layout.points, Band::summary, Qt::AlignRight});
     Block remarks = fields(run, layout.footer, place, {area.left(), isNarrow ? area.right() : split - gap},

@@ -5,7 +5,6 @@
 namespace qnvex::report {
 namespace {
 
-constexpr double paddingEms = 0.4;
 constexpr double leading = 0.55; // above and below a line's text
 // The ems at which a text may wrap: before the type is made smaller, and when small type is not enough.
 constexpr double roomyEms = 13;

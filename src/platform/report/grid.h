@@ -4,6 +4,9 @@
 
 namespace qnvex::report {
 
+/// The room at each side of a cell.
+constexpr double paddingEms = 0.5;
+
 /// The paper as it is turned, and the part of it that is printed on.
 struct Sheet {
     QSizeF paper;
