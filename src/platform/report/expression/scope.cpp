@@ -22,9 +22,10 @@ const ColumnDef& columnOf(const TableDef& table, const QString& name) {
     return *column;
 }
 
+/// Tables begin with their code, some after a line number.
 QString keyColumnOf(const TableDef& table) {
-    const bool isTagged = !table.tags.empty() && !table.tags.front().columns.empty();
-    return (isTagged ? table.tags.front().columns.front() : table.columns.front().name).toString();
+    const bool isNumbered = table.columns.size() > 1 && table.columns.front().name == Name("line_no");
+    return table.columns[isNumbered ? 1 : 0].name.toString();
 }
 
 Value add(const Value& a, const Value& b) {
