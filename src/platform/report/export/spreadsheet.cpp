@@ -1,5 +1,5 @@
 #include "platform/report/export/export.h"
-#include "platform/report/export/grid.h"
+#include "platform/report/export/table.h"
 #include "platform/report/export/workbook.h"
 
 namespace qnvex::report {
@@ -25,12 +25,12 @@ Workbook::Cell cellOf(const TextItem& item) {
 } // namespace
 
 void writeSpreadsheet(const Pages& pages, const QString& path) {
-    const Grid grid = gridOf(pages);
+    const Table table = tableOf(pages);
     Workbook book;
-    for (size_t column = 0; column < grid.widths.size(); ++column)
-        book.widths[column] = std::clamp(grid.widths[column] / millimetresPerCharacter + 1, 1.0, 255.0);
-    for (int row = 0; row < int(grid.rows.size()); ++row) {
-        for (const auto& [item, first, last] : grid.rows[row]) {
+    for (size_t column = 0; column < table.widths.size(); ++column)
+        book.widths[column] = std::clamp(table.widths[column] / millimetresPerCharacter + 1, 1.0, 255.0);
+    for (int row = 0; row < int(table.rows.size()); ++row) {
+        for (const auto& [item, first, last] : table.rows[row]) {
             const Workbook::Cell& cell = book.cells[{row, first}] = cellOf(*item);
             // A left-aligned text runs on into its neighbours by itself, and unmerged rows can be sorted.
             if (last > first && (cell.look.align != Workbook::Align::left || cell.look.wrap))

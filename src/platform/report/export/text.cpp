@@ -1,7 +1,7 @@
 #include "platform/values/text.h"
 #include "platform/report/export/export.h"
 #include "platform/report/export/files.h"
-#include "platform/report/export/grid.h"
+#include "platform/report/export/table.h"
 #include "platform/values/big5.h"
 
 namespace qnvex::report {
@@ -10,9 +10,9 @@ namespace {
 constexpr int gap = 2;
 
 /// Where each column begins, and the last one ends, so that no text of the body is cut or shifted.
-std::vector<int> columnStarts(const Grid& grid) {
+std::vector<int> columnStarts(const Table& table) {
     std::vector<int> starts(1);
-    for (const auto& row : grid.rows) {
+    for (const auto& row : table.rows) {
         for (const auto& [item, first, last] : row) {
             starts.resize(std::max<size_t>(starts.size(), last + 2));
             if (first != last || item->band == Band::pageHeader || item->band == Band::pageFooter)
@@ -25,7 +25,7 @@ std::vector<int> columnStarts(const Grid& grid) {
     return starts;
 }
 
-QStringList textOf(const std::vector<Grid::Cell>& row, const std::vector<int>& starts) {
+QStringList textOf(const std::vector<Table::Cell>& row, const std::vector<int>& starts) {
     QStringList lines;
     for (const auto& [item, first, last] : row) {
         const QStringList pieces = item->text.split(u'\n');
@@ -45,10 +45,10 @@ QStringList textOf(const std::vector<Grid::Cell>& row, const std::vector<int>& s
 } // namespace
 
 void writeText(const Pages& pages, const QString& path) {
-    const Grid grid = gridOf(pages);
-    const std::vector<int> starts = columnStarts(grid);
+    const Table table = tableOf(pages);
+    const std::vector<int> starts = columnStarts(table);
     QString text(QChar::ByteOrderMark);
-    for (const auto& row : grid.rows) {
+    for (const auto& row : table.rows) {
         for (const QString& line : textOf(row, starts))
             text += withoutTrailingBlanks(line) + "\r\n";
     }

@@ -3,7 +3,7 @@
 
 #include "platform/report/export/export.h"
 #include "platform/report/export/files.h"
-#include "platform/report/export/grid.h"
+#include "platform/report/export/table.h"
 
 #include <QTextStream>
 #include <QVariant>
@@ -77,7 +77,7 @@ void write(QTextStream& out, const PictureItem& picture) {
 }
 
 /// Writes the line below `y` and gives its bottom, both in twips.
-int write(QTextStream& out, const Line& line, int y) {
+int write(QTextStream& out, const TextLine& line, int y) {
     qsizetype depth = 0;
     double points = 0;
     QString stops;
@@ -121,7 +121,7 @@ void writeWordDocument(const Pages& pages, const QString& path) {
             write(out, picture);
         out << "\\par\n";
         int y = anchorHeight;
-        for (const Line& line : linesOf(page))
+        for (const TextLine& line : linesOf(page))
             y = write(out, line, y);
     }
     out << "}\n" << Qt::flush;

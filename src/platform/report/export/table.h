@@ -6,13 +6,13 @@
 
 namespace qnvex::report {
 
-using Line = std::vector<const TextItem*>;
+using TextLine = std::vector<const TextItem*>;
 
 /// From top to bottom, each from left to right.
-std::vector<Line> linesOf(const Page& page);
+std::vector<TextLine> linesOf(const Page& page);
 
 /// A whole report as one table. It points into the pages that it was made from.
-struct Grid {
+struct Table {
     struct Cell {
         const TextItem* item;
         int first; // the columns that it covers, from 0
@@ -24,6 +24,6 @@ struct Grid {
 };
 
 /// Page headers and footers are kept only where they say something new, as they do from one slip to the next.
-Grid gridOf(const Pages& pages);
+Table tableOf(const Pages& pages);
 
 } // namespace qnvex::report

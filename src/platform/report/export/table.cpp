@@ -1,4 +1,4 @@
-#include "platform/report/export/grid.h"
+#include "platform/report/export/table.h"
 
 #include <QRegularExpression>
 
@@ -26,12 +26,12 @@ QStringList wording(const Page& page, bool (*belongs)(Band)) {
     return texts;
 }
 
-std::vector<Line> linesWithoutRepeats(const std::vector<Page>& pages) {
-    std::vector<Line> kept;
+std::vector<TextLine> linesWithoutRepeats(const std::vector<Page>& pages) {
+    std::vector<TextLine> kept;
     for (size_t i = 0; i < pages.size(); ++i) {
         const bool oldHeader = i > 0 && wording(pages[i], isHeader) == wording(pages[i - 1], isHeader);
         const bool earlyFooter = i + 1 < pages.size() && wording(pages[i], isFooter) == wording(pages[i + 1], isFooter);
-        for (Line& line : linesOf(pages[i])) {
+        for (TextLine& line : linesOf(pages[i])) {
             const Band band = line.front()->band;
             if (!(oldHeader && isHeader(band)) && !(earlyFooter && isFooter(band)))
                 kept.push_back(std::move(line));
@@ -41,9 +41,9 @@ std::vector<Line> linesWithoutRepeats(const std::vector<Page>& pages) {
 }
 
 /// The left edges of the columns, which the body of the report decides when it has one.
-std::vector<double> columnEdges(const std::vector<Line>& lines) {
+std::vector<double> columnEdges(const std::vector<TextLine>& lines) {
     std::set<double> body, all;
-    for (const Line& line : lines) {
+    for (const TextLine& line : lines) {
         for (const TextItem* item : line)
             (item->band == Band::detail || item->band == Band::columnHeadings ? body : all).insert(item->box.left());
     }
@@ -55,9 +55,9 @@ std::vector<double> columnEdges(const std::vector<Line>& lines) {
     return edges;
 }
 
-std::vector<Grid::Cell> cellsOf(const Line& line, const std::vector<double>& edges) {
+std::vector<Table::Cell> cellsOf(const TextLine& line, const std::vector<double>& edges) {
     const auto columnAt = [&](double x) { return int(std::ranges::upper_bound(edges, x) - edges.begin()) - 1; };
-    std::vector<Grid::Cell> cells;
+    std::vector<Table::Cell> cells;
     for (const TextItem* item : line) {
         const int first = std::max(columnAt(item->box.left() + tolerance), cells.empty() ? 0 : cells.back().first + 1);
         if (!cells.empty())
@@ -69,36 +69,36 @@ std::vector<Grid::Cell> cellsOf(const Line& line, const std::vector<double>& edg
 
 } // namespace
 
-std::vector<Line> linesOf(const Page& page) {
-    Line items;
+std::vector<TextLine> linesOf(const Page& page) {
+    TextLine items;
     for (const TextItem& item : page.texts) {
         if (!item.text.isEmpty())
             items.push_back(&item);
     }
     std::ranges::stable_sort(items, {}, [](const TextItem* item) { return item->box.top(); });
-    std::vector<Line> lines;
+    std::vector<TextLine> lines;
     for (const TextItem* item : items) {
         if (lines.empty() || item->box.top() - lines.back().front()->box.top() > tolerance)
             lines.emplace_back();
         lines.back().push_back(item);
     }
-    for (Line& line : lines)
+    for (TextLine& line : lines)
         std::ranges::stable_sort(line, {}, [](const TextItem* item) { return item->box.left(); });
     return lines;
 }
 
-Grid gridOf(const Pages& pages) {
-    const std::vector<Line> lines = linesWithoutRepeats(pages.pages);
+Table tableOf(const Pages& pages) {
+    const std::vector<TextLine> lines = linesWithoutRepeats(pages.pages);
     const std::vector<double> edges = columnEdges(lines);
-    Grid grid;
+    Table table;
     double right = 0;
-    for (const Line& line : lines) {
-        grid.rows.push_back(cellsOf(line, edges));
+    for (const TextLine& line : lines) {
+        table.rows.push_back(cellsOf(line, edges));
         right = std::max(right, line.back()->box.right());
     }
     for (size_t i = 0; i < edges.size(); ++i)
-        grid.widths.push_back((i + 1 < edges.size() ? edges[i + 1] : right) - edges[i]);
-    return grid;
+        table.widths.push_back((i + 1 < edges.size() ? edges[i + 1] : right) - edges[i]);
+    return table;
 }
 
 } // namespace qnvex::report
