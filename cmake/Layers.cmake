@@ -43,3 +43,23 @@ function(add_layer name)
         COMMAND ${CMAKE_COMMAND} -Dfolder=${PROJECT_SOURCE_DIR}/src/${name} -Dallowed=${pattern}
                 -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
 endfunction()
+
+# generate_into_layer(<layer> TOOL <folder of its sources> FROM <folder> TO <folder under generated/> OUTPUTS <files...>)
+# Builds a generator and runs it over the YAML files of a folder. It rewrites only the outputs that changed.
+function(generate_into_layer layer)
+    cmake_parse_arguments(arg "" "TOOL;FROM;TO" "OUTPUTS" ${ARGN})
+    file(GLOB tool_sources ${arg_TOOL}/*.cpp)
+    add_executable(${layer}_generator ${tool_sources})
+    target_include_directories(${layer}_generator PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${layer}_generator PRIVATE yaml-cpp SQLite::SQLite3)
+    set_target_properties(${layer}_generator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools)
+
+    set(folder ${PROJECT_BINARY_DIR}/generated/${arg_TO})
+    list(TRANSFORM arg_OUTPUTS PREPEND ${folder}/)
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${arg_FROM}/*.yaml)
+    add_custom_command(OUTPUT ${folder}/stamp BYPRODUCTS ${arg_OUTPUTS} DEPENDS ${layer}_generator ${inputs} VERBATIM
+        COMMAND ${layer}_generator ${arg_FROM} ${folder}
+        COMMAND ${CMAKE_COMMAND} -E touch ${folder}/stamp)
+    target_sources(${layer} PRIVATE ${folder}/stamp ${arg_OUTPUTS})
+    target_include_directories(${layer} PUBLIC ${PROJECT_BINARY_DIR}/generated)
+endfunction()

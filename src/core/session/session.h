@@ -51,14 +51,15 @@ public:
     Settings& settings;
     Store& store;
     Prompter& prompter;
+    const QString runId;
     User user;
     Printer printer;
     /// When set, it receives the reports that would go to the printer or the previewer.
     std::function<void(const Report&, const report::Pages&, const OutputRequest&)> divertOutput;
 
     /// The working date. Opening a form renews it.
-    Date today() const;
-    void renewToday();
+    Date today() const { return today_; }
+    void renewToday() { today_ = Date::today(); }
     DateStyle dateStyle() const;
     QString format(Date date) const { return date.toString(dateStyle()); }
     Decimals decimals() const;
@@ -71,6 +72,11 @@ public:
 
     /// Writes to the activity log when it is on. Never call it inside a transaction that may be rolled back.
     void insertlog(const Activity& activity);
+    /// A path in the temporary folder that nobody else uses, without an extension.
+    QString tempfile() const;
+
+private:
+    Date today_ = Date::today();
 };
 
 } // namespace qnvex

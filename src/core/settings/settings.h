@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/settings/setting.h"
+
+#include <map>
+#include <vector>
+
+namespace qnvex {
+
+/// The settings strings and the other saved variables, as `sysinit.ovl` holds them.
+class Settings {
+public:
+    /// The factory values, kept in memory only.
+    Settings();
+    /// Reads the file, or writes it with the factory values when there is none. A damaged one throws, and is left
+    /// alone.
+    explicit Settings(const QString& path);
+
+    template <class T>
+    T operator[](const Setting<T>& setting) const {
+        return value(setting).template to<T>();
+    }
+    Value value(const SettingDef& setting) const;
+    /// The stored characters, blanks included.
+    QString raw(const SettingDef& setting) const;
+
+    /// These change this run's settings; save() passes the changes on to the file.
+    void set(const SettingDef& setting, const Value& value);
+    void setRaw(const SettingDef& setting, const QString& characters);
+    /// Writes only what was changed here, over what the file holds now, so that workstations do not undo each other.
+    void save();
+
+    // By position, for scripts and the console.
+    QString getmark(int position, int length) const { return getNmark("1", position, length); }
+    QString get2mark(int position, int length) const { return getNmark("2", position, length); }
+    QString getNmark(const QString& string, int position, int length) const;
+    /// A whole string, and characters of one.
+    QString string(char id) const;
+    void setMark(const SettingPlace& place, const QString& characters);
+
+private:
+    using Variables = std::map<QString, QString>;
+    struct Change {
+        QString variable;
+        SettingPlace place; // no width: the whole variable
+        QString text;
+    };
+
+    static void apply(const Change& change, Variables& variables);
+    void change(Change change);
+    Variables readFile() const;
+    void writeFile(const Variables& variables) const;
+
+    QString path_;
+    Variables variables_;
+    std::vector<Change> changes_;
+};
+
+} // namespace qnvex

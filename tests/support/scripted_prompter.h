@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/session/prompter.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace qnvex {
+
+/// Answers boxes as it was told to. A box that nobody expected fails the test, and so does one that never came.
+class ScriptedPrompter : public Prompter {
+public:
+    ~ScriptedPrompter() override {
+        for (const auto& [text, answer] : expected_)
+            ADD_FAILURE() << "no box said: " << text.toStdString();
+    }
+
+    /// The next box must hold this text.
+    void expect(const QString& text, Answer answer = Answer::ok) { expected_.emplace_back(text, answer); }
+    /// The next file dialog is answered with this path, or cancelled.
+    void expectFile(const std::optional<QString>& path) { files_.push_back(path); }
+
+    Answer show(const Box& box) override {
+        boxes.push_back(box);
+        if (expected_.empty() || !box.text.contains(expected_.front().first)) {
+            ADD_FAILURE() << "unexpected box: " << box.text.toStdString();
+            return Answer::cancel;
+        }
+        const Answer answer = expected_.front().second;
+        expected_.pop_front();
+        return answer;
+    }
+
+    std::optional<QString> chooseFile(const FileRequest& request) override {
+        if (files_.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << request.prompt.toStdString();
+            return std::nullopt;
+        }
+        const auto path = files_.front();
+        files_.pop_front();
+        return path;
+    }
+
+    void progress(const QString& text, int, int) override { progressTexts << text; }
+    void openInDesktop(const QString& path) override { openedFiles << path; }
+    void beep() override {}
+
+    std::vector<Box> boxes;
+    QStringList progressTexts;
+    QStringList openedFiles;
+
+private:
+    std::deque<std::pair<QString, Answer>> expected_;
+    std::deque<std::optional<QString>> files_;
+};
+
+} // namespace qnvex

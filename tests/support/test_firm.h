@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/session/session.h"
+#include "support/empty_store.h"
+#include "support/printers.h"
+#include "support/scripted_prompter.h"
+
+#include <QTemporaryDir>
+
+namespace qnvex {
+
+/// A firm without data: factory settings, every table, and a working folder that goes away with it.
+class TestFirm {
+public:
+    /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`.
+    Row add(const TableDef& table, const std::vector<std::pair<ColumnDef, Value>>& values) {
+        Row row(table);
+        for (const auto& [column, value] : values)
+            row.set(column, value);
+        row.setId(store.insert(table, row));
+        return row;
+    }
+
+    QTemporaryDir folder;
+    Settings settings;
+    Store store = emptyStore();
+    ScriptedPrompter prompter;
+    Session session{QDir(folder.path()), settings, store, prompter};
+};
+
+} // namespace qnvex
