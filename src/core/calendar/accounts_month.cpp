@@ -1,0 +1,41 @@
+#include "core/calendar/accounts_month.h"
+
+#include "core/calendar/calendar.h"
+#include "core/settings/system.h"
+#include "platform/values/text.h"
+
+namespace qnvex {
+
+QString accountsMonth(const Session& session, Date date) {
+    if (date.isEmpty())
+        return {};
+    const int year = yearOf(date, session.dateStyle());
+    if (session.settings[setting::fourDigitMonth])
+        return zeroFilled(year * 100 + date.month(), 6);
+    return zeroFilled((session.dateStyle() == DateStyle::era ? year : year % 100) * 100 + date.month(), 4);
+}
+
+QString getdebtm(const Session& session, int closingDay, Date date) {
+    if (date.month() == 2 && closingDay >= 28)
+        closingDay = 28;
+    else if (closingDay == 31)
+        closingDay = 30;
+    const bool later = closingDay != 0 && (date.day() > closingDay || closingDay > 31);
+    return accountsMonth(session, later ? date.addMonths(1) : date);
+}
+
+Date startOfAccountsMonth(const QString& code, DateStyle style) {
+    constexpr int firstTwoDigitEraYear = 82; // smaller ones have lost their hundred
+    const QString digits = code.trimmed();
+    const int number = digits.toInt();
+    if (digits.size() < 4 || digits.size() > 6 || number < 0 || digits != zeroFilled(number, int(digits.size())))
+        return {};
+    int year = number / 100;
+    if (digits.size() == 4 && style != DateStyle::era)
+        year += 2000;
+    else if (digits.size() == 4 && year < firstTwoDigitEraYear)
+        year += 100;
+    return Date(year < 1000 ? year + Date::eraOffset : year, number % 100, 1);
+}
+
+} // namespace qnvex

@@ -1,0 +1,19 @@
+#pragma once
+
+// The accounts month (帳款月份, `monthsec`) is the billing period of a document. Months are compared as text, so
+// everything that writes or proposes one spells it here.
+
+#include "core/session/session.h"
+
+namespace qnvex {
+
+/// The code of the date's own month. March 2024 is 11303 in the era style and 2403 in the others, or 011303 and
+/// 202403 when the settings ask for four-digit years. The empty date has the empty code.
+QString accountsMonth(const Session& session, Date date);
+/// The month that a document of that date is billed in, for a partner whose accounts close on `closingDay`: after
+/// that day it is the next month. Day 0 is the calendar month.
+QString getdebtm(const Session& session, int closingDay, Date date);
+/// The first day of the month that a code of any of these lengths names; the empty date for any other text.
+Date startOfAccountsMonth(const QString& code, DateStyle style);
+
+} // namespace qnvex

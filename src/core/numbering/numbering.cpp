@@ -1,0 +1,111 @@
+#include "core/numbering/numbering.h"
+
+#include "core/calendar/calendar.h"
+#include "core/numbering/kinds.h"
+#include "core/numbering/series.h"
+#include "platform/values/big5.h"
+#include "platform/values/text.h"
+#include "schema/catalogue.h"
+
+namespace qnvex {
+namespace {
+
+const NumberOption& optionOf(const NumberedKind& kind, const Settings& settings) {
+    const int chosen = kind.modeSetting ? settings[*kind.modeSetting] : 0;
+    return kind.options[std::min(size_t(chosen), kind.options.size() - 1)];
+}
+
+QString periodOf(Date date, NumberMode mode, DateStyle style) {
+    const QString day = zeroFilled(yearOf(date, style), 4) + date.toDigits().right(4);
+    if (mode == NumberMode::byMonth)
+        return day.mid(2, 4);
+    return mode == NumberMode::byShortDay ? day.mid(1) : day;
+}
+
+} // namespace
+
+/// A number in the making.
+struct Numbering::Draw {
+    Series numbers;
+    Series counted; // how the counter spells the same serial
+    const ColumnDef* counter = nullptr;
+    Condition counterRows;
+    qint64 counterSerial = 0; // the one after the counter's
+    std::optional<qint64> highestStored;
+
+    qint64 serial() const { return std::max(counterSerial, highestStored.value_or(0) + 1); }
+    QString digitsOf(qint64 serial) const { return zeroFilled(serial, numbers.digits); }
+};
+
+Numbering::Numbering(Session& session, Numbered kind)
+    : session_(session), kind_(numberedKind(kind)), option_(optionOf(kind_, session.settings)),
+      head_(big5::padRight(kind_.headSetting ? session.settings[*kind_.headSetting] : QString(), 1)) {}
+
+NumberMode Numbering::mode() const {
+    return option_.mode;
+}
+
+bool Numbering::isDated() const {
+    return mode() == NumberMode::byDay || mode() == NumberMode::byMonth || mode() == NumberMode::byShortDay;
+}
+
+Numbering::Draw Numbering::draw(Date date, bool recheck) const {
+    Store& store = session_.store;
+    Draw draw;
+    if (isDated()) {
+        const QString period = periodOf(date.isEmpty() ? session_.today() : date, mode(), session_.dateStyle());
+        draw.numbers = {mode() == NumberMode::byMonth ? head_ + period : period, option_.digits};
+        draw.counted = {period, option_.digits};
+        draw.counter = kind_.periodCounter;
+        const qint64 last = draw.counted.highestIn(store, *draw.counter).value_or(0);
+        draw.counterRows = *draw.counter == draw.counted.format(last);
+        draw.counterSerial = last + 1;
+    } else {
+        draw.numbers = draw.counted = {head_, option_.digits};
+        draw.counter = kind_.counter;
+        // The counter's own head is passed over, so the serial goes on after a change of head.
+        const auto row = store.first(from(tableOf(*draw.counter)).select({*draw.counter}));
+        const QString last = row ? big5::mid(row->at(0).toText(), 1, option_.digits) : QString();
+        draw.counterSerial = std::max<qint64>(Decimal::leading(last).toInt(), 0) + 1;
+    }
+    if (recheck && kind_.stored)
+        draw.highestStored = draw.numbers.highestIn(store, *kind_.stored, isDated());
+    return draw;
+}
+
+QString Numbering::preview(Date date) const {
+    if (!isCounted())
+        return {};
+    const Draw next = draw(date, kind_.previewRechecked && !isDated());
+    return next.serial() > next.numbers.capacity() ? QString() : next.numbers.format(next.serial());
+}
+
+QString Numbering::take(Date date, const Log& log) const {
+    if (!isCounted())
+        return {};
+    Store& store = session_.store;
+    Transaction transaction(store);
+    const Draw next = draw(date, option_.rechecked);
+    const qint64 serial = next.serial();
+    if (serial > next.numbers.capacity())
+        throw Error(
+            QString("編號已用到 %1，無法再編新號，請調整單號設定").arg(next.numbers.format(next.numbers.capacity())));
+    const TableDef& counters = tableOf(*next.counter);
+    const QString last = next.counted.format(serial);
+    if (store.update(counters, {{*next.counter, last}}, next.counterRows) == 0)
+        store.insert(counters, Row(counters).set(*next.counter, last));
+    transaction.commit();
+
+    const QString number = next.numbers.format(serial);
+    if (log && !isDated()) {
+        log("STARTA-" + next.numbers.format(next.counterSerial), {});
+        log("STARTB-" + next.digitsOf(next.counterSerial),
+            next.highestStored ? next.digitsOf(*next.highestStored) : QString());
+        if (serial != next.counterSerial)
+            log("STARTBB-" + next.digitsOf(serial), {});
+        log("STARTC-" + number, {});
+    }
+    return number;
+}
+
+} // namespace qnvex

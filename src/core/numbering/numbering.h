@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/session/session.h"
+
+namespace qnvex {
+
+/// What gets its numbers from a counter.
+enum class Numbered {
+    salesSlip,
+    salesSlipVariant, // the package layouts and the cashier, which number by month where the main form uses yyymmdd
+    salesReturn,
+    salesReturnVariant,
+    quotation,
+    order,
+    receiving,
+    purchaseReturn,
+    purchaseOrder,
+    requisition,
+    requirement,
+    receipt,
+    payment,
+    advanceReceipt,
+    prepayment,
+    transfer,
+    lending,
+    lendingReturn,
+    exchange,
+    stocktaking,
+    materialIssue,
+    stockReceipt,
+    invoiceBook,
+    customer,
+    prospect,
+    supplier,
+    goods,
+    category,
+};
+
+enum class NumberMode {
+    continuous, // head + serial
+    byDay,      // yyyymmdd + two digits
+    byMonth,    // head + yymm + four digits
+    byShortDay, // yyymmdd + three digits
+    // In these no counter of ours is used, and the form finds the number.
+    typed,
+    byGroup, // a group code + that group's serial
+    byOrder, // the customer order's number + that order's serial
+};
+
+struct NumberedKind;
+struct NumberOption;
+
+/// The numbering of one kind, as the settings stand when it is made.
+class Numbering {
+public:
+    /// Receives the phases of a continuous number for the activity log, once the number is stored.
+    using Log = std::function<void(const QString& phase, const QString& note)>;
+
+    Numbering(Session& session, Numbered kind);
+
+    NumberMode mode() const;
+    /// Whether preview() and take() give a number; otherwise they give the empty text.
+    bool isCounted() const { return mode() == NumberMode::continuous || isDated(); }
+    /// Whether the number follows the document's date. An empty date stands for the working date.
+    bool isDated() const;
+
+    /// The number that a new record would get now, or empty when the serial has run out. Nothing is locked or stored.
+    QString preview(Date date = {}) const;
+    /// Issues the next number, passing over the stored ones if the counter lags behind them. Call it before the
+    /// transaction of the save, so that the number stays used if that fails. Throws when the serial has run out.
+    QString take(Date date = {}, const Log& log = {}) const;
+
+private:
+    struct Draw;
+    Draw draw(Date date, bool recheck) const;
+
+    Session& session_;
+    const NumberedKind& kind_;
+    const NumberOption& option_;
+    QString head_;
+};
+
+} // namespace qnvex
