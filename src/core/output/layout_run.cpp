@@ -1,0 +1,115 @@
+#include "core/output/layout_run.h"
+
+#include "core/output/output.h"
+#include "core/output/waiting.h"
+#include "core/session/site_files.h"
+#include "core/settings/variables.h"
+#include "core/text/numbers.h"
+#include "platform/report/writer.h"
+#include "platform/values/text.h"
+#include "schema/catalogue.h"
+
+namespace qnvex {
+namespace {
+
+using report::Arguments;
+
+report::Layout parsed(const Session& session, const QString& name, const QString& text) {
+    return report::readLayout(name, text, [&](const QString& base) { return layoutText(session, base); });
+}
+
+std::map<QString, Value> variablesOf(const Session& session) {
+    const Decimals decimals = session.decimals();
+    std::map<QString, Value> variables{{"today", session.today()},       {"_xtoday", session.today()},
+                                       {"_xnowuser", session.user.code}, {"_xusername", session.user.name},
+                                       {"cqtydec", decimals.quantity},   {"cpridec", decimals.price},
+                                       {"camodec", decimals.amount}};
+    using namespace setting;
+    for (const auto& text : {companyTitle, companyAddress, companyTelephone, companyFax, companyMail, companyWebSite,
+                             englishTitle, englishAddress1, englishAddress2, englishAddress3})
+        variables[text.variable] = session.settings[text];
+    return variables;
+}
+
+report::Functions functionsOf(const Settings& settings) {
+    const auto marks = [&](const Value& string, Arguments a) {
+        return settings.getNmark(string.toText(), a[0].to<int>(), a[1].to<int>());
+    };
+    return {
+        {"capprice", {1, 1, [](Arguments a) { return capprice(a[0].toDecimal()); }}},
+        {"getmark", {2, 2, [=](Arguments a) { return marks(1, a); }}},
+        {"get2mark", {2, 2, [=](Arguments a) { return marks(2, a); }}},
+        {"getnmark", {3, 3, [=](Arguments a) { return marks(a[0], a.subspan(1)); }}},
+    };
+}
+
+/// A text is not cut to the column's width, or a long code would find the row of its beginning.
+Value keyFor(const ColumnDef& column, const Value& value) {
+    return column.kind == Kind::text ? Value(withoutTrailingBlanks(value.toText())) : column.convert(value);
+}
+
+report::Job jobOf(Session& session, const Report& report) {
+    report::Job job{expressionEnvironment(session), report.criteria, report.showPrices, session.folder};
+    job.environment.variables["showprices"] = report.showPrices;
+    for (const auto& [name, value] : report.variables)
+        job.environment.variables[name.toLower()] = value;
+    return job;
+}
+
+/// Only the name tells what a field holds. Texts change every few rows, so that groups form.
+Value sampleOf(const QString& name, int row, Date today) {
+    static const QRegularExpression number("^n(?!ame)|qty|quan|amt|amount|price|cost|tax|tot|sum|rate|pay|line_no");
+    if (name.contains("date"))
+        return today.addDays(row);
+    if (name.contains(number))
+        return 10 * (row + 1);
+    return QString(name + QString::number(row / 4 + 1));
+}
+
+} // namespace
+
+QString layoutText(const Session& session, const QString& name) {
+    QFile file(findSiteFile(session.folder, "rpt", name + ".yaml").value_or(QString()));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw Error("無法開啟報表格式檔: " + name);
+    return QTextStream(&file).readAll();
+}
+
+void checkLayout(const Session& session, const QString& name, const QString& text) {
+    parsed(session, name, text);
+}
+
+report::Environment expressionEnvironment(Session& session) {
+    const auto findRow = [&store = session.store](const TableDef& table, const report::Environment::Keys& keys) {
+        Query query = from(table);
+        for (const auto& [column, value] : keys)
+            query = query.where(Term(column) == keyFor(column, value));
+        return store.first(query);
+    };
+    return {variablesOf(session), functionsOf(session.settings), session.dateStyle(),
+            [](const QString& name) { return findTable(name); }, findRow};
+}
+
+report::Pages layOut(Session& session, const Report& report) {
+    const report::Layout layout = parsed(session, report.layout, layoutText(session, report.layout));
+    if (layout.chart.type.empty())
+        return report::write(layout, report.rows, jobOf(session, report));
+    const Waiting waiting(session.prompter, session.inLanguage("圖表整理中,請稍後", "Chart finishing, please wait.."));
+    report::Pages pages = report::write(layout, report.rows, jobOf(session, report));
+    session.prompter.progress(session.inLanguage("圖表整理完成", "Chart finishing is completed"));
+    return pages;
+}
+
+report::Pages layOutSample(Session& session, const QString& name, const QString& text) {
+    constexpr int sampleRows = 12;
+    WorkTable rows;
+    while (rows.size() < sampleRows)
+        rows.append();
+    report::Job job = jobOf(session, {.criteria = {"範例資料"}});
+    job.environment.sample = [today = session.today()](const QString& field, int row) {
+        return sampleOf(field, row, today);
+    };
+    return report::write(parsed(session, name, text), rows, job);
+}
+
+} // namespace qnvex

@@ -1,0 +1,23 @@
+#pragma once
+
+// What the layout editor and user formulas need besides layOut().
+
+#include "core/session/session.h"
+#include "platform/report/expression/scope.h"
+#include "platform/report/pages.h"
+
+namespace qnvex {
+
+/// The text of a layout: the site's own, or else the shipped one. Throws Error when there is neither.
+QString layoutText(const Session& session, const QString& name);
+
+/// Throws Error, with file and line, for bad syntax in the text or in the layouts that it is based on.
+void checkLayout(const Session& session, const QString& name, const QString& text);
+
+/// Lays the text out with made-up rows and variables.
+report::Pages layOutSample(Session& session, const QString& name, const QString& text);
+
+/// The company, the settings and the tables as expressions see them. It must not outlive the session.
+report::Environment expressionEnvironment(Session& session);
+
+} // namespace qnvex
