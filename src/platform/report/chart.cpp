@@ -244,7 +244,7 @@ private:
                 page_.shapes.push_back({QList{at(index + 0.5, 0), tips.back()}, false, 0.6, colour});
         }
         if (figure_ == Figure::area) {
-            addSide(tips.back(), at(count_ - 0.5, 0), colour.darker(135));
+            addSide(tips.back(), at(count_ - 0.5, 0), colour.lighter(145));
             QColor wash = colour;
             wash.setAlpha(110);
             page_.shapes.push_back({tips + QList{at(count_ - 0.5, 0), at(0.5, 0)}, true, 0.3, colour, wash});
