@@ -3,6 +3,7 @@
 #include "core/session/session.h"
 #include "support/empty_store.h"
 #include "support/printers.h"
+#include "support/recorded_output.h"
 #include "support/scripted_prompter.h"
 
 #include <QTemporaryDir>
@@ -12,6 +13,12 @@ namespace qnvex {
 /// A firm without data: factory settings, every table, and a working folder that goes away with it.
 class TestFirm {
 public:
+    TestFirm() {
+        session.divertOutput = [this](const Report& report, const report::Pages& pages, const OutputRequest& request) {
+            outputs.push_back({report, pages, request});
+        };
+    }
+
     /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`.
     Row add(const TableDef& table, const std::vector<std::pair<ColumnDef, Value>>& values) {
         Row row(table);
@@ -26,6 +33,8 @@ public:
     Store store = emptyStore();
     ScriptedPrompter prompter;
     Session session{QDir(folder.path()), settings, store, prompter};
+    /// What would have been printed or previewed.
+    std::vector<RecordedOutput> outputs;
 };
 
 } // namespace qnvex

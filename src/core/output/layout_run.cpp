@@ -91,7 +91,11 @@ report::Environment expressionEnvironment(Session& session) {
 }
 
 report::Pages layOut(Session& session, const Report& report) {
-    const report::Layout layout = parsed(session, report.layout, layoutText(session, report.layout));
+    report::Layout layout = parsed(session, report.layout, layoutText(session, report.layout));
+    if (report.paper) {
+        layout.paper = *report.paper;
+        layout.mayTurnPaper = false;
+    }
     if (layout.chart.type.empty())
         return report::write(layout, report.rows, jobOf(session, report));
     const Waiting waiting(session.prompter, session.inLanguage("圖表整理中,請稍後", "Chart finishing, please wait.."));

@@ -2,6 +2,8 @@
 
 #include "platform/store/work_table.h"
 
+#include <QSizeF>
+
 #include <map>
 
 namespace qnvex {
@@ -13,6 +15,7 @@ struct Report {
     std::map<QString, Value> variables = {}; // names are matched without regard to case
     QStringList criteria = {};               // printed under the title: "日期: 113.03.01 至 113.03.31"
     bool showPrices = true;                  // false: the layout's prices and amounts are left out
+    std::optional<QSizeF> paper = {};        // millimetres, in place of the layout's
 };
 
 } // namespace qnvex

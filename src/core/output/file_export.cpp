@@ -1,0 +1,104 @@
+#include "core/output/file_export.h"
+
+#include "core/output/dialog_buttons.h"
+#include "core/output/page_range.h"
+#include "core/output/scope_chooser.h"
+#include "core/output/waiting.h"
+#include "platform/report/export/export.h"
+#include "platform/report/pdf.h"
+#include "platform/values/text.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+
+namespace qnvex {
+namespace {
+
+struct ExportOptions {
+    QString file;
+    QString scope;
+};
+
+std::optional<ExportOptions> frmoptions(QWidget* parent, const ExportFormat& format) {
+    QDialog dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setObjectName("frmoptions");
+    dialog.setWindowTitle("轉檔處理視窗");
+    auto* kind = new QComboBox(&dialog);
+    kind->addItem(icon(format.icon), format.name);
+    kind->setEnabled(false);
+    auto* file = new QLineEdit(QString("output.") + format.code, &dialog);
+    file->setObjectName("cOutputFile");
+    auto* chooser = new ScopeChooser({"頁次:", "請輸入頁次範圍,且以一分開(如 5-9)", 3}, &dialog);
+    auto* hint = new QLabel(format.hint);
+    hint->setWordWrap(true);
+    hint->setMinimumWidth(440);
+
+    auto* form = new QFormLayout(&dialog);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+    form->addRow("檔案格式:", kind);
+    form->addRow("檔案名稱:", file);
+    form->addRow(" ", chooser);
+    form->addRow(hint);
+    form->addRow(dialogButtons(dialog, "產生檔案(&G)", "取   消(&C)"));
+    if (!dialog.exec() || file->text().trimmed().isEmpty())
+        return {};
+    return ExportOptions{file->text().trimmed(), chooser->scope()};
+}
+
+/// Each picture carries the number of its page in the whole report.
+QString writePictures(Session& session, const report::Pages& pages, int firstPage, QString file) {
+    const QString stem = file.remove(".JPG");
+    const auto nameOf = [&](int index) { return stem + QString::number(firstPage + index) + ".JPG"; };
+    const int count = int(pages.pages.size());
+    {
+        const Waiting waiting(session.prompter, nameOf(0));
+        for (int i = 0; i < count; ++i) {
+            session.prompter.progress(nameOf(i), i, count);
+            report::writeJpeg(pages.pages[i], pages.paper, session.folder.absoluteFilePath(nameOf(i)));
+        }
+    }
+    session.prompter.inform("轉檔完成,共轉" + fixedWidth(count, 5) + "張,主檔名為:" + nameOf(0) + "....");
+    return session.folder.absoluteFilePath(nameOf(0));
+}
+
+} // namespace
+
+std::span<const ExportFormat> exportFormats() {
+    static const QString caveat = "轉檔會因資料或系統電腦環境不同如記憶體大小或報表排版方式,產生一些不正確性,"
+                                  "可以減少頁數或資料量減少發生,或以資料匯出方式進行";
+    static const ExportFormat formats[] = {
+        {"XLSX", "Excel", "轉EXCEL", Icon::exportData, 'E', "Excel" + caveat, report::writeSpreadsheet},
+        {"DOC", "Word", "轉WORD", Icon::wordFile, 'W', "WORD" + caveat, report::writeWordDocument},
+        {"PDF", "PDF", "轉英文PDF", Icon::pdfFile, 'D',
+         "本功能為簡易版,PDF僅支援英文字及英文版文件,可選購TavrinPDF轉檔套件",
+         [](const report::Pages& pages, const QString& path) { report::writePdf(pages, path); }},
+        {"HTML", "HTML", "轉HTML", Icon::codeFile, 'H', "HTML" + caveat, report::writeHtml},
+        {"JPG", "JPG", "轉JPG", Icon::picture, 'J',
+         "本功能為簡易版,JPG轉檔因電腦環境有雜訊干擾或記憶體不足,會造成轉檔雜訊,可利用小畫家等圖形編輯軟體去除,或選購Tavrin圖檔轉檔套件",
+         nullptr},
+        {"TXT", "TXT", "轉文字檔TXT", Icon::document, 'T',
+         "轉文字檔之表頭為欄位排列順序說明,與內容資料非對位,資料內容為對齊", report::writeText},
+        {"XFF", "XFF File", "轉XFF行動報表檔", Icon::book, 'X',
+         "XFF為行動報表檔,可使用Tavrin報表預覽工具打開或列印,大幅提高報表可攜及保密性", report::writePageDocument},
+    };
+    return formats;
+}
+
+std::optional<QString> exportToFile(Session& session, QWidget* parent, const report::Pages& pages,
+                                    const ExportFormat& format) {
+    const auto options = frmoptions(parent, format);
+    if (!options)
+        return {};
+    const report::PageRange range = rangeOfScope(options->scope);
+    const report::Pages chosen = report::within(pages, range);
+    if (!format.write)
+        return writePictures(session, chosen, std::max(range.first, 1), options->file);
+    const Waiting waiting(session.prompter, (options->file + " " + options->scope).trimmed());
+    const QString path = session.folder.absoluteFilePath(options->file);
+    format.write(chosen, path);
+    return path;
+}
+
+} // namespace qnvex

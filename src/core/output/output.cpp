@@ -1,0 +1,68 @@
+#include "core/output/output.h"
+
+#include "core/output/data_export.h"
+#include "core/output/previewer.h"
+#include "core/output/waiting.h"
+#include "core/settings/output.h"
+#include "platform/report/export/export.h"
+
+namespace qnvex {
+namespace {
+
+report::Pages pagesOf(Session& session, const Report& report) {
+    const Waiting waiting(session.prompter, session.inLanguage("報表資料整理中,請稍後!....",
+                                                               "Report data compilation, please wait!...."));
+    return layOut(session, report);
+}
+
+void deliver(Session& session, QWidget* parent, const Report& report, report::Pages pages,
+             const OutputRequest& request) {
+    using enum Previewer::Purpose;
+    if (session.divertOutput)
+        session.divertOutput(report, pages, request);
+    else if (request.mode == OutputMode::printer)
+        session.printer.print(report::within(pages, request.range));
+    else
+        Previewer(session, parent, std::move(pages), request.mode == OutputMode::file ? file : look).exec();
+}
+
+void writeTextFile(Session& session, const Report& report) {
+    const QString path = session.tempfile() + ".txt";
+    const QString named = session.inLanguage("檔案名稱:", "Filename:") + QDir::toNativeSeparators(path);
+    {
+        const Waiting waiting(session.prompter, named);
+        report::writeText(layOut(session, report), path);
+    }
+    session.prompter.inform(named + session.inLanguage("  轉檔完成", "  Conversion to complete"));
+}
+
+} // namespace
+
+void xreport2(Session& session, QWidget* parent, const Report& report, const OutputRequest& request) {
+    switch (request.mode) {
+    case OutputMode::printer:
+    case OutputMode::preview:
+    case OutputMode::file:
+        return deliver(session, parent, report, pagesOf(session, report), request);
+    case OutputMode::exportData:
+        return exportData(session, report, request.exportProgram);
+    }
+}
+
+void xreport(Session& session, QWidget* parent, const Report& report, OutputMode mode, int fileType) {
+    if (mode == OutputMode::file) {
+        if (fileType == 0)
+            fileType = session.settings[setting::reportFileType];
+        if (fileType == 1)
+            runExportScript(session, report, "eprint()", "eprint");
+        else if (fileType == 0 || fileType == 3)
+            writeTextFile(session, report);
+    } else if (mode == OutputMode::printer || mode == OutputMode::preview) {
+        report::Pages pages = layOut(session, report);
+        const bool asks = mode == OutputMode::printer && session.settings[setting::askPageRange];
+        if (const auto range = asks ? getpageno(session, parent, int(pages.pages.size())) : report::PageRange())
+            deliver(session, parent, report, std::move(pages), {mode, *range});
+    }
+}
+
+} // namespace qnvex

@@ -1,0 +1,170 @@
+#include "core/output/previewer.h"
+
+#include "core/output/file_export.h"
+#include "core/output/page_range.h"
+#include "core/output/page_view.h"
+#include "platform/report/export/export.h"
+#include "platform/values/error.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qnvex {
+
+Previewer::Previewer(Session& session, QWidget* parent, report::Pages pages, Purpose purpose)
+    : QDialog(parent, Qt::Window), session_(session), view_(new PageView(this)), wanted_(new QLineEdit(this)),
+      status_(new QLabel(this)) {
+    setObjectName("zrpreview");
+    setWindowTitle(purpose == Purpose::file ? "Tavrin報表預覽器V1.0" : "螢幕預視 " + pages.title);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins({});
+    column->setSpacing(0);
+    column->addWidget(mainBar(purpose));
+    column->addWidget(view_);
+    column->addWidget(viewBar());
+    view_->setPages(std::move(pages));
+    view_->setFocus();
+    resize(1200, 700);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void Previewer::add(QToolBar* bar, const Command& command) {
+    QAction* action = bar->addAction(icon(command.icon), command.caption);
+    action->setObjectName(command.name);
+    action->setShortcut(command.key);
+    action->setToolTip(command.toolTip + " (" + command.key.toString(QKeySequence::NativeText) + ")");
+    bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
+    connect(action, &QAction::triggered, this, [this, run = command.run] {
+        status_->clear();
+        try {
+            run();
+        } catch (const Error& error) {
+            session_.prompter.stop(error.message());
+        }
+    });
+}
+
+QToolBar* Previewer::mainBar(Purpose purpose) {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("tbrpreviewer");
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize({22, 22});
+    wanted_->setObjectName("wanted");
+    wanted_->setPlaceholderText("找詢文字資料");
+    wanted_->setFixedWidth(170);
+    connect(wanted_, &QLineEdit::returnPressed, this, &Previewer::find);
+    addAction({}, QKeySequence::Find, wanted_, [this] {
+        wanted_->setFocus();
+        wanted_->selectAll();
+    });
+    bar->addWidget(wanted_);
+    add(bar, {"find", Icon::search, "找詢", "找詢文字資料", Qt::Key_F3, [this] { find(); }});
+    bar->addSeparator();
+    add(bar, {"print", Icon::print, "列印", "列印文件", Qt::CTRL | Qt::Key_P, [this] { print(); }});
+    if (purpose == Purpose::file)
+        addFileCommands(bar);
+    bar->addSeparator();
+    add(bar, {"quit", Icon::close, "結束", "結束", Qt::Key_Escape, [this] { reject(); }});
+    return bar;
+}
+
+void Previewer::addFileCommands(QToolBar* bar) {
+    add(bar, {"open", Icon::folder, "開啟", "開啟", Qt::CTRL | Qt::Key_O, [this] { openDocument(); }});
+    bar->addSeparator();
+    for (const ExportFormat& format : exportFormats()) {
+        add(bar,
+            {format.code, format.icon, format.name, format.toolTip, Qt::ALT | Qt::Key(format.key), [this, &format] {
+                 if (const auto path = exportToFile(session_, this, view_->pages(), format))
+                     status_->setText("檔案名稱: " + QDir::toNativeSeparators(*path));
+             }});
+    }
+    bar->addSeparator();
+    add(bar, {"zrmailbtn", Icon::mail, "郵件", "E-MAIL電子郵件", Qt::ALT | Qt::Key_M, [this] { mail(); }});
+}
+
+QToolBar* Previewer::viewBar() {
+    auto* bar = new QToolBar(this);
+    bar->setIconSize({18, 18});
+    addPaging(bar);
+    bar->addSeparator();
+
+    auto* zoom = new QLabel(bar);
+    zoom->setAlignment(Qt::AlignCenter);
+    zoom->setMinimumWidth(48);
+    view_->changed = [this, zoom, showPage = view_->changed] {
+        showPage();
+        zoom->setText(QString::number(view_->zoom()) + u'%');
+    };
+    add(bar, {"zoomOut", Icon::zoomOut, {}, "縮小", Qt::CTRL | Qt::Key_Minus, [this] { view_->zoomBy(-1); }});
+    bar->addWidget(zoom);
+    add(bar, {"zoomIn", Icon::zoomIn, {}, "放大", Qt::CTRL | Qt::Key_Plus, [this] { view_->zoomBy(1); }});
+    add(bar, {"fitWidth", Icon::fitWidth, {}, "頁寬", Qt::CTRL | Qt::Key_1, [this] { view_->fitWidth(); }});
+    add(bar, {"fitPage", Icon::fitPage, {}, "整頁", Qt::CTRL | Qt::Key_0, [this] { view_->fitPage(); }});
+    bar->addSeparator();
+
+    status_->setObjectName("status");
+    status_->setTextFormat(Qt::PlainText);
+    status_->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
+    status_->setMinimumWidth(1);
+    bar->addWidget(status_);
+    return bar;
+}
+
+void Previewer::addPaging(QToolBar* bar) {
+    auto* page = new QSpinBox(bar);
+    page->setObjectName("page");
+    page->setButtonSymbols(QSpinBox::NoButtons);
+    page->setAlignment(Qt::AlignRight);
+    page->setKeyboardTracking(false);
+    page->setMinimumWidth(56);
+    auto* count = new QLabel(bar);
+    connect(page, &QSpinBox::valueChanged, view_, &PageView::goTo);
+    view_->changed = [this, page, count] {
+        const QSignalBlocker quiet(page);
+        page->setRange(1, std::max(1, view_->pageCount()));
+        page->setValue(view_->currentPage());
+        count->setText(QString(" / %1 頁 ").arg(view_->pageCount()));
+    };
+    const auto turn = [this](int pages) { return [this, pages] { view_->goTo(view_->currentPage() + pages); }; };
+    add(bar, {"first", Icon::first, {}, "第一頁", Qt::CTRL | Qt::Key_Home, [this] { view_->goTo(1); }});
+    add(bar, {"previous", Icon::previous, {}, "上一頁", Qt::Key_PageUp, turn(-1)});
+    bar->addWidget(page);
+    bar->addWidget(count);
+    add(bar, {"next", Icon::next, {}, "下一頁", Qt::Key_PageDown, turn(1)});
+    add(bar, {"last", Icon::last, {}, "最後一頁", Qt::CTRL | Qt::Key_End, [this] { view_->goTo(view_->pageCount()); }});
+}
+
+void Previewer::find() {
+    if (wanted_->text().isEmpty())
+        wanted_->setFocus();
+    else
+        status_->setText(view_->findNext(wanted_->text()) ? QString() : "找不到: " + wanted_->text());
+}
+
+void Previewer::print() {
+    if (const auto scope = askPageScope(this))
+        session_.printer.print(report::within(view_->pages(), rangeOfScope(*scope)));
+}
+
+void Previewer::openDocument() {
+    const auto path = session_.prompter.chooseFile({.prompt = "Select a report to open",
+                                                    .filter = "XFF File (*.XFF *.xff);;XML File (*.XML *.xml)",
+                                                    .start = session_.folder.absolutePath(),
+                                                    .button = "Open"});
+    if (!path)
+        return;
+    view_->setPages(report::readPageDocument(*path));
+    status_->setText("Report: " + QDir::toNativeSeparators(*path));
+}
+
+void Previewer::mail() {
+    if (!QDesktopServices::openUrl(QUrl("mailto:")))
+        throw Error("電子郵件服務程式未安裝完整,請洽硬體資訊人員");
+}
+
+} // namespace qnvex

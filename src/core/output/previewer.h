@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/look/icons.h"
+#include "core/session/session.h"
+#include "platform/report/pages.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QToolBar;
+
+namespace qnvex {
+
+class PageView;
+
+/// The window that shows a report's pages.
+class Previewer : public QDialog {
+public:
+    /// Looking and filing are separate rights, so the plain preview has no buttons that write files.
+    enum class Purpose { look, file };
+
+    Previewer(Session& session, QWidget* parent, report::Pages pages, Purpose purpose);
+
+private:
+    struct Command {
+        QString name;
+        Icon icon;
+        QString caption;
+        QString toolTip;
+        QKeySequence key;
+        std::function<void()> run;
+    };
+
+    void add(QToolBar* bar, const Command& command);
+    QToolBar* mainBar(Purpose purpose);
+    void addFileCommands(QToolBar* bar);
+    QToolBar* viewBar();
+    void addPaging(QToolBar* bar);
+
+    void find();
+    void print();
+    void openDocument();
+    void mail();
+
+    Session& session_;
+    PageView* view_;
+    QLineEdit* wanted_;
+    QLabel* status_;
+};
+
+} // namespace qnvex

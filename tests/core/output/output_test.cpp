@@ -1,0 +1,126 @@
+#include "core/output/output.h"
+
+#include "core/output/file_export.h"
+#include "core/settings/output.h"
+#include "support/dialog_driver.h"
+#include "support/outside_readers.h"
+#include "support/test_firm.h"
+
+#include <QPrinter>
+
+namespace qnvex {
+namespace {
+
+/// Three customers with a page each, and 1.25 to 30.25 a line.
+class Output : public testing::Test {
+protected:
+    Output() {
+        constexpr auto customer = textColumn("ctmno", 10);
+        constexpr auto day = dateColumn("tradedate");
+        constexpr auto money = numberColumn("money");
+        report.rows = WorkTable({customer, day, money});
+        for (int i = 0; i < 30; ++i)
+            report.rows.append()
+                .set(customer, QString("C%1").arg(i / 10))
+                .set(day, Date(2024, 3, i + 1))
+                .set(money, i + 1.25_d);
+        firm.session.folder.mkdir("rpt");
+        QFile layout(path("rpt/sales.yaml"));
+        layout.open(QIODevice::WriteOnly);
+        layout.write(R"(
+title: 銷貨明細
+groups: [{by: ctmno, header: "客戶 {ctmno}", new_page: true}]
+columns:
+  日期: tradedate
+  金額: money | decimals 2, sum
+)");
+    }
+
+    QString path(const QString& name) const { return firm.folder.filePath(name); }
+    void exportData() { xreport2(firm.session, nullptr, report, {OutputMode::exportData, {}, "ex_sales"}); }
+
+    TestFirm firm;
+    Report report{.layout = "sales", .criteria = {"客戶: 全部"}};
+};
+
+TEST_F(Output, AGroupedReportPreviewsAndExportsToEveryFormat) {
+    xreport2(firm.session, nullptr, report, {OutputMode::preview});
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    EXPECT_EQ(firm.outputs[0].pages.pages.size(), 3u);
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"57.50", "157.50", "257.50", "472.50"}));
+
+    firm.session.divertOutput = {};
+    firm.prompter.expect("共轉    3張");
+    inNextDialog([](QDialog& previewer) {
+        for (const ExportFormat& format : exportFormats()) {
+            inNextDialog([](QDialog& options) { options.accept(); });
+            previewer.findChild<QAction*>(format.code)->trigger();
+        }
+    });
+    xreport2(firm.session, nullptr, report, {OutputMode::file});
+    EXPECT_EQ(firm.session.folder.entryList({"output*"}).size(), 9);
+    for (const QString& page : pdfPages(path("output.PDF")))
+        EXPECT_TRUE(page.contains("銷貨明細") && page.contains("日期") && page.contains("金額"));
+    const QStringList rows = spreadsheetRows(path("output.XLSX"));
+    EXPECT_THAT(rows, testing::IsSupersetOf({"2024-03-30|30.25", "'合計'|472.5"}));
+    EXPECT_EQ(rows.count("'日期'|'金額'"), 1);
+}
+
+TEST_F(Output, PrintsARangeOrEverything) {
+    firm.session.divertOutput = {};
+    firm.session.printer.device().setOutputFileName(path("paper.pdf"));
+    xreport2(firm.session, nullptr, report, {OutputMode::printer, {0, 2}});
+    EXPECT_EQ(pdfPages(path("paper.pdf")).size(), 3);
+    xreport2(firm.session, nullptr, report, {OutputMode::printer, {2, 2}});
+    const QStringList sheets = pdfPages(path("paper.pdf"));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(sheets[0].contains("C1"));
+}
+
+TEST_F(Output, TheOlderEntryAsksForPagesAndWritesText) {
+    firm.settings.set(setting::askPageRange, true);
+    inNextDialog([](QDialog& dialog) { dialog.close(); });
+    xreport(firm.session, nullptr, report, OutputMode::printer);
+    inNextDialog([](QDialog& dialog) { dialog.accept(); });
+    xreport(firm.session, nullptr, report, OutputMode::printer);
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    EXPECT_EQ(firm.outputs[0].request.range.last, 3);
+
+    firm.prompter.expect(".txt  轉檔完成");
+    xreport(firm.session, nullptr, report, OutputMode::file);
+    QFile text(firm.prompter.boxes.back().text.remove("檔案名稱:").remove("  轉檔完成"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().contains("472.50"));
+}
+
+TEST_F(Output, DataExportOffersRawRowsAndThenAProgramOfItsOwn) {
+    firm.prompter.expect("匯出格式檔未製作,檔名:ex_sales.js", Answer::yes);
+    exportData();
+    EXPECT_TRUE(firm.prompter.openedFiles.value(0).endsWith(".csv"));
+
+    firm.prompter.expect("匯出格式檔未製作", Answer::no);
+    firm.prompter.expect("自動產生匯出格式檔:ex_sales.js", Answer::yes);
+    firm.prompter.expect("已完成");
+    exportData();
+    exportData();
+    ASSERT_EQ(firm.prompter.openedFiles.size(), 2);
+    EXPECT_THAT(spreadsheetRows(firm.prompter.openedFiles[1]),
+                testing::IsSupersetOf({"'客戶: 全部'", "'C2'|2024-03-30|30.25|' '", "'總計:共  30 筆'|||' '"}));
+}
+
+TEST_F(Output, AReportCanFollowThePaperThatWasSetUp) {
+    inNextDialog([](QDialog& dialog) { dialog.accept(); });
+    const auto facts = setprinter(firm.session, nullptr);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->size(), 29);
+
+    firm.session.printer.setPaper({QPageSize(QPageSize::A5), QPageLayout::Portrait, {}});
+    set92pzno(firm.session, report);
+    EXPECT_EQ(layOut(firm.session, report).paper, QSizeF(210, 297));
+    firm.settings.set(setting::followPrinterPaper, true);
+    set92pzno(firm.session, report);
+    EXPECT_EQ(layOut(firm.session, report).paper, QSizeF(148, 210));
+}
+
+} // namespace
+} // namespace qnvex

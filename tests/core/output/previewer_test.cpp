@@ -1,0 +1,158 @@
+#include "core/output/previewer.h"
+
+#include "core/output/output.h"
+#include "core/output/page_view.h"
+#include "support/dialog_driver.h"
+#include "support/outside_readers.h"
+#include "support/test_firm.h"
+
+#include <QPrinter>
+
+namespace qnvex {
+namespace {
+
+report::Pages numberedPages(int count) {
+    report::Pages pages{"清單", {210, 297}};
+    for (int page = 1; page <= count; ++page)
+        pages.pages.push_back({.texts = {{{20, 250, 100, 6}, QString("貨品<%1>").arg(page)}}});
+    return pages;
+}
+
+/// Chooses the range, when there is one, and confirms.
+void confirmScope(QDialog& dialog, const QString& scope) {
+    if (!scope.isEmpty()) {
+        dialog.findChild<QRadioButton*>("Option2")->click();
+        auto* box = dialog.findChild<QLineEdit*>("Text1");
+        box->clear();
+        QTest::keyClicks(box, scope);
+    }
+    QTest::keyClick(&dialog, Qt::Key_Return);
+}
+
+class Preview : public testing::Test {
+protected:
+    void open(int pages) {
+        window.emplace(firm.session, nullptr, numberedPages(pages), Previewer::Purpose::file);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*window));
+        view = static_cast<PageView*>(window->findChild<QAbstractScrollArea*>());
+    }
+
+    void press(const char* button) { window->findChild<QAction*>(button)->trigger(); }
+    void key(Qt::Key key, Qt::KeyboardModifier modifier = {}) { QTest::keyClick(window->focusWidget(), key, modifier); }
+
+    void exportAs(const char* format, const QString& scope = {}, const QString& file = {}) {
+        inNextDialog([&](QDialog& dialog) {
+            if (!file.isEmpty())
+                dialog.findChild<QLineEdit*>("cOutputFile")->setText(file);
+            confirmScope(dialog, scope);
+        });
+        press(format);
+    }
+
+    QStringList files(const QString& pattern) const { return firm.session.folder.entryList({pattern}, QDir::Files); }
+
+    TestFirm firm;
+    std::optional<Previewer> window;
+    PageView* view = nullptr;
+};
+
+TEST_F(Preview, IsWorkedFromTheKeyboard) {
+    open(1000);
+    key(Qt::Key_PageDown);
+    key(Qt::Key_Plus);
+    EXPECT_EQ(std::pair(view->currentPage(), view->zoom()), std::pair(2, 125));
+    key(Qt::Key_End);
+    EXPECT_EQ(window->findChild<QSpinBox*>("page")->value(), 1000);
+
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(window->focusWidget(), "77>");
+    key(Qt::Key_Return);
+    EXPECT_EQ(view->currentPage(), 77);
+    key(Qt::Key_F3);
+    EXPECT_EQ(view->currentPage(), 177);
+    QTest::keyClicks(window->focusWidget(), "x");
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->findChild<QLabel*>("status")->text(), "找不到: 77>x");
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Preview, PrintsTheRangeThatWasTypedAndNothingWhenClosed) {
+    open(10);
+    const QString paper = firm.session.folder.filePath("paper.pdf");
+    firm.session.printer.device().setOutputFileName(paper);
+    inNextDialog([](QDialog& dialog) { dialog.close(); });
+    press("print");
+    EXPECT_FALSE(QFile::exists(paper));
+
+    for (const auto& [scope, first, count] : {std::tuple("", 1, 10),
+                                              {"9-5", 5, 5},
+                                              {"3-", 3, 1},
+                                              {"3", 3, 1},
+                                              {"-4", 1, 4},
+                                              {"0-0", 1, 1},
+                                              {"8-99", 8, 3}}) {
+        inNextDialog([&](QDialog& dialog) { confirmScope(dialog, scope); });
+        press("print");
+        const QStringList sheets = pdfPages(paper);
+        EXPECT_EQ(sheets.size(), count) << scope;
+        EXPECT_TRUE(sheets.value(0).contains(QString("<%1>").arg(first))) << scope;
+    }
+}
+
+TEST_F(Preview, PicturesFollowTheRange) {
+    open(5);
+    firm.prompter.expect("轉檔完成,共轉    2張,主檔名為:rep2.JPG....");
+    exportAs("JPG", "2-3", "rep.JPG");
+    EXPECT_THAT(files("*.JPG"), testing::ElementsAre("rep2.JPG", "rep3.JPG"));
+    EXPECT_EQ(QImage(firm.session.folder.filePath("rep2.JPG")).size(), QSize(1240, 1754));
+}
+
+TEST_F(Preview, OpensItsOwnPageDocumentAndSurvivesOthers) {
+    open(5);
+    exportAs("XFF", "4-5");
+    exportAs("TXT");
+    firm.prompter.expect("不是行動報表檔");
+    for (const char* file : {"output.XFF", "output.TXT"}) {
+        firm.prompter.expectFile(firm.session.folder.filePath(file));
+        press("open");
+        EXPECT_EQ(view->pageCount(), 2);
+    }
+}
+
+TEST_F(Preview, ThePlainPreviewWritesNoFiles) {
+    const Previewer plain(firm.session, nullptr, numberedPages(1), Previewer::Purpose::look);
+    EXPECT_FALSE(plain.findChild<QAction*>("PDF"));
+}
+
+TEST(PageRange, TheReportPanelGetsTheNumbersAsTyped) {
+    TestFirm firm;
+    inNextDialog([](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>("Option2")->click();
+        confirmScope(dialog, {});
+    });
+    EXPECT_EQ(getppage(firm.session, nullptr)->last, 100);
+    inNextDialog([](QDialog& dialog) { confirmScope(dialog, "5-"); });
+    EXPECT_EQ(getppage(firm.session, nullptr)->last, 0);
+    inNextDialog([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(getppage(firm.session, nullptr));
+}
+
+TEST(PageRange, AReversedRangeIsTurnedRound) {
+    TestFirm firm;
+    inNextDialog([](QDialog& dialog) {
+        const auto entries = dialog.findChildren<QSpinBox*>();
+        EXPECT_EQ(entries[1]->value(), 12);
+        entries[0]->setValue(9);
+        entries[1]->setValue(3);
+        dialog.accept();
+    });
+    firm.prompter.expect("頁數起迄輸入錯誤,電腦自動調整為從    3 至     9");
+    const auto range = getpageno(firm.session, nullptr, 12);
+    EXPECT_EQ(std::pair(range->first, range->last), std::pair(3, 9));
+}
+
+} // namespace
+} // namespace qnvex
