@@ -58,7 +58,7 @@ Properties outlineOf(const ShapeItem& shape, const QRectF& bounds) {
             {"pSegmentInfo", "2;" + QString::number(steps.count(u';')) + steps}};
 }
 
-void write(QTextStream& out, const ShapeItem& shape) {
+void write(QTextStream& out, const ShapeItem& shape, const Page& page) {
     const auto colour = [](const QColor& c) { return c.red() | c.green() << 8 | c.blue() << 16; };
     const QRectF bounds = shape.points.boundingRect();
     Properties properties = outlineOf(shape, bounds);
@@ -67,6 +67,10 @@ void write(QTextStream& out, const ShapeItem& shape) {
                                          {"lineColor", colour(shape.line)},
                                          {"fillColor", colour(shape.fill)},
                                          {"fFilled", int(shape.fill.alpha() > 0)}});
+    // Some word processors draw shapes over the text whatever they are told, so shading must let it through.
+    const auto isCovered = [&](const TextItem& item) { return bounds.contains(item.box.center()); };
+    if (shape.fill.alpha() > 0 && std::ranges::any_of(page.texts, isCovered))
+        properties.emplace_back("fillOpacity", 0x10000 / 4);
     pin(out, bounds, properties);
 }
 
@@ -116,7 +120,7 @@ void writeWordDocument(const Pages& pages, const QString& path) {
     for (const Page& page : pages.pages) {
         out << R"(\pard\sl-)" << anchorHeight << (&page == &pages.pages.front() ? "\n" : "\\pagebb\n");
         for (const ShapeItem& shape : page.shapes)
-            write(out, shape);
+            write(out, shape, page);
         for (const PictureItem& picture : page.pictures)
             write(out, picture);
         out << "\\par\n";
