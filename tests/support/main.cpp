@@ -4,6 +4,11 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform remarks on every window.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (!message.startsWith("This plugin does not support") && !message.contains("XDG_RUNTIME_DIR"))
+            fprintf(stderr, "%s\n", qPrintable(message));
+    });
     const QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,9 +9,11 @@ namespace qnvex {
 /// A refusal without a message is silent: the person has just answered a question with No.
 class Refusal : public Error {
 public:
-    explicit Refusal(const QString& message = {}, BoxKind kind = BoxKind::information) : Error(message), kind(kind) {}
+    explicit Refusal(const QString& message = {}, BoxKind kind = BoxKind::information, QString caption = {})
+        : Error(message), kind(kind), caption(std::move(caption)) {}
 
     BoxKind kind;
+    QString caption; // empty: the kind's own
 };
 
 } // namespace qnvex

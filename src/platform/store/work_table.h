@@ -30,6 +30,8 @@ public:
     /// Appends by column name.
     Row& append(const Row& source);
     void append(const WorkTable& source);
+    Row& insert(int index) { return *rows_.emplace(rows_.begin() + index, shape_); }
+    void remove(int index) { rows_.erase(rows_.begin() + index); }
     void removeIf(const std::function<bool(const Row&)>& test);
 
     /// Stable, with texts in Big5 order.

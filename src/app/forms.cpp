@@ -1,0 +1,19 @@
+#include "app/forms.h"
+
+#include "masterdata/forms.h"
+#include "purchasing/forms.h"
+#include "salesdocs/forms.h"
+#include "stockdocs/forms.h"
+#include "trade/forms.h"
+
+namespace qnvex::app {
+
+void registerForms(FormRegistry& forms) {
+    masterdata::registerForms(forms);
+    trade::registerForms(forms);
+    purchasing::registerForms(forms);
+    salesdocs::registerForms(forms);
+    stockdocs::registerForms(forms);
+}
+
+} // namespace qnvex::app

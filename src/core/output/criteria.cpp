@@ -1,0 +1,46 @@
+#include "core/output/criteria.h"
+
+namespace qnvex {
+
+ColumnDef rangeEnd(const ColumnDef& column) {
+    ColumnDef end = column;
+    end.name = column.name.toString() + "_to";
+    return end;
+}
+
+ColumnDef codeList(const ColumnDef& column) {
+    return memoColumn(column.name.toString() + "_list");
+}
+
+QStringList Criteria::codes(const ColumnDef& column) const {
+    QStringList found;
+    for (const QString& code : entries_.value(codeList(column).name).toText().split(u','))
+        if (!code.trimmed().isEmpty())
+            found << code.trimmed();
+    return found;
+}
+
+Condition Criteria::range(const ColumnDef& column, const std::optional<Term>& on) const {
+    return within(on.value_or(column), entries_.value(column.name), entries_.value(rangeEnd(column).name));
+}
+
+Condition Criteria::equals(const ColumnDef& column, const std::optional<Term>& on) const {
+    return isFilled(column) ? on.value_or(column) == entries_.value(column.name) : Condition();
+}
+
+Condition Criteria::contains(const ColumnDef& column, const std::optional<Term>& on) const {
+    const QString part = entries_.value(column.name).toText().trimmed();
+    return part.isEmpty() ? Condition() : qnvex::contains(on.value_or(column), part);
+}
+
+Condition Criteria::startsWith(const ColumnDef& column, const std::optional<Term>& on) const {
+    const QString prefix = entries_.value(column.name).toText().trimmed();
+    return prefix.isEmpty() ? Condition() : qnvex::startsWith(on.value_or(column), prefix);
+}
+
+Condition Criteria::listed(const ColumnDef& column, const std::optional<Term>& on) const {
+    const QStringList wanted = codes(column);
+    return wanted.isEmpty() ? Condition() : oneOf(on.value_or(column), wanted);
+}
+
+} // namespace qnvex

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/store/query.h"
+
+namespace qnvex {
+
+/// The entries that stand beside a column's own in a row of criteria.
+ColumnDef rangeEnd(const ColumnDef& column);
+ColumnDef codeList(const ColumnDef& column);
+inline constexpr auto withHistory = logicalColumn("history");
+
+/// What was entered in a report form or a query dialog. Entries go by the name of the column that they were declared
+/// from, and give conditions on that column, or on another where `on` is given. A blank entry restricts nothing.
+class Criteria {
+public:
+    explicit Criteria(Row entries) : entries_(std::move(entries)) {}
+
+    template <class T>
+    T operator[](const Column<T>& column) const {
+        return entries_[column];
+    }
+    /// The second box of a range; the first is the column's own entry.
+    template <class T>
+    T end(const Column<T>& column) const {
+        return entries_.value(rangeEnd(column).name).template to<T>();
+    }
+    bool isFilled(const ColumnDef& column) const { return !entries_.value(column.name).isBlank(); }
+    QStringList codes(const ColumnDef& column) const;
+    bool history() const { return entries_.has(withHistory.name) && entries_[withHistory]; }
+    const Row& entries() const { return entries_; }
+
+    Condition range(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    Condition equals(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    Condition contains(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    Condition startsWith(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    Condition listed(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+
+    /// The key that the form was opened with: the number of the document to print.
+    QString key;
+    bool seesPrices = true;
+
+private:
+    Row entries_;
+};
+
+} // namespace qnvex

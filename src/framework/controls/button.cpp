@@ -1,0 +1,216 @@
+#include "framework/controls/button.h"
+
+#include "framework/form/registry.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace qnvex {
+
+Command Command::named(const QString& controlName) && {
+    name = controlName;
+    return std::move(*this);
+}
+
+Command Command::icon(Icon picture) && {
+    glyph = picture;
+    return std::move(*this);
+}
+
+Command Command::hotKey(char letter) && {
+    key = QChar::fromLatin1(letter);
+    return std::move(*this);
+}
+
+Command Command::tip(const QString& text) && {
+    toolTip = text;
+    return std::move(*this);
+}
+
+Command Command::onRightClick(Handler handler) && {
+    rightClick = std::move(handler);
+    return std::move(*this);
+}
+
+Command Command::enabledIf(Handler test) && {
+    enabledTests.push_back(std::move(test));
+    return std::move(*this);
+}
+
+Command Command::whileEditing() && {
+    return std::move(*this).enabledIf([](Entry& at) { return at.form.isEditing(); });
+}
+
+Command Command::whileBrowsing() && {
+    return std::move(*this).enabledIf([](Entry& at) { return !at.form.isEditing(); });
+}
+
+Command Command::needsForm(const QString& formName) && {
+    return std::move(*this).enabledIf([formName](Entry& at) { return at.form.forms.has(formName); });
+}
+
+Command Command::shownIf(Handler test) && {
+    shownTest = std::move(test);
+    return std::move(*this);
+}
+
+Command Command::needs(Right needed) && {
+    right = needed;
+    return std::move(*this);
+}
+
+Command Command::alwaysGetsThrough() && {
+    settlesFirst = false;
+    return std::move(*this);
+}
+
+Command Command::asStop() && {
+    isStop = true;
+    return std::move(*this);
+}
+
+Placed Command::place(Form& form) const {
+    return {form.addControl<Button>(*this).widget()};
+}
+
+Command button(const QString& caption, Handler action) {
+    return {caption, std::move(action)};
+}
+
+Command button(Icon picture, const QString& toolTip, Handler action) {
+    return {.action = std::move(action), .glyph = picture, .toolTip = toolTip, .look = Command::Look::small};
+}
+
+Command subWindowButton(const QString& caption, const QString& formName) {
+    return button(caption, [formName](Entry& at) { at.form.ask(formName, {.record = &at.row}); })
+        .named(formName)
+        .needsForm(formName);
+}
+
+Item toolbar(std::vector<Command> left, std::vector<Command> right) {
+    return Item([left = std::move(left), right = std::move(right)](Form& form) {
+        auto* bar = new QFrame(&form);
+        bar->setFrameShape(QFrame::StyledPanel);
+        bar->setBackgroundRole(QPalette::AlternateBase);
+        bar->setAutoFillBackground(true);
+        auto* line = new QHBoxLayout(bar);
+        line->setContentsMargins(2, 2, 2, 2);
+        line->setSpacing(0);
+        for (const auto* group : {&left, &right}) {
+            if (group == &right)
+                line->addStretch();
+            for (Command command : *group) {
+                command.look = Command::Look::tool;
+                line->addWidget(command.place(form).body);
+            }
+        }
+        return Placed{.body = bar, .widens = true};
+    });
+}
+
+namespace {
+
+QAbstractButton* makeWidget(Form& form, Command::Look look) {
+    if (look == Command::Look::push)
+        return new QPushButton(&form);
+    auto* tool = new QToolButton(&form);
+    if (look == Command::Look::tool) {
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tool->setIconSize({20, 20});
+        tool->setAutoRaise(true);
+    }
+    return tool;
+}
+
+} // namespace
+
+Button::Button(Form& form, Command command)
+    : Control(form, !command.name.isEmpty()      ? command.name
+                    : !command.caption.isEmpty() ? command.caption
+                                                 : command.toolTip),
+      command_(std::move(command)), button_(makeWidget(form, command_.look)) {
+    button_->setFocusPolicy(Qt::TabFocus);
+    button_->setIcon(icon(command_.glyph));
+    button_->setToolTip(command_.toolTip);
+    setCaption(command_.caption);
+    QObject::connect(button_, &QAbstractButton::clicked, &form, [this] { press(); });
+}
+
+Button* Button::withHotKey(const Form& form, QChar key) {
+    if (key.isNull())
+        return nullptr;
+    for (const auto& control : form.controls())
+        if (auto* button = dynamic_cast<Button*>(control.get()); button && button->command_.key == key)
+            if (button->isAvailable())
+                return button;
+    return nullptr;
+}
+
+bool Button::isShown() const {
+    Entry at = form.entry();
+    return (!command_.right || form.rights.allows(*command_.right)) && forcedShown.value_or(command_.shownTest(at));
+}
+
+bool Button::isEnabled() const {
+    Entry at = form.entry();
+    return forcedEnabled.value_or(true) &&
+           std::ranges::all_of(command_.enabledTests, [&](const Handler& test) { return test(at); });
+}
+
+bool Button::isAvailable() const {
+    return isShown() && isEnabled();
+}
+
+void Button::press() {
+    run(command_.action);
+}
+
+void Button::pressRight() {
+    if (command_.rightClick.isSet())
+        run(command_.rightClick);
+}
+
+void Button::run(const Handler& action) {
+    if (isAvailable() && (!command_.settlesFirst || form.settle()))
+        form.attempt(action);
+}
+
+QWidget* Button::widget() const {
+    return button_;
+}
+
+bool Button::isStop(Stride stride) const {
+    return (command_.isStop || (stride == Stride::tab && command_.look != Command::Look::tool)) && isAvailable();
+}
+
+void Button::refresh() {
+    button_->setVisible(isShown());
+    button_->setEnabled(isEnabled());
+}
+
+bool Button::keyPressed(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right)
+        form.step(event.key() == Qt::Key_Left ? -1 : 1, Stride::tab);
+    else if (isEnter(event) || event.key() == Qt::Key_Space)
+        press();
+    else
+        return false;
+    return true;
+}
+
+bool Button::mousePressed(QWidget&, const QMouseEvent& event) {
+    if (event.button() == Qt::RightButton)
+        pressRight();
+    return event.button() == Qt::RightButton;
+}
+
+void Button::setCaption(const QString& caption) {
+    command_.caption = caption;
+    const QString shown = QString(caption).replace('&', "&&");
+    const bool namesKey = !command_.key.isNull() && command_.look != Command::Look::small;
+    button_->setText(namesKey ? shown + "(" + command_.key + ")" : shown);
+}
+
+} // namespace qnvex

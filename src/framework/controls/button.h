@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/look/icons.h"
+#include "framework/form/control.h"
+#include "framework/form/item.h"
+
+class QAbstractButton;
+
+namespace qnvex {
+
+/// The declaration of a button: `button("複製", copy).hotKey('Q').whileEditing()`.
+struct Command {
+    QString caption;
+    Handler action;
+    QString name = {};
+    Icon glyph = Icon::none;
+    QChar key = {};
+    QString toolTip = {};
+    Handler rightClick = {};
+    std::vector<Handler> enabledTests = {};
+    Handler shownTest = {};
+    std::optional<Right> right = {};
+    bool settlesFirst = true;
+    bool isStop = false;
+    enum class Look { push, tool, small } look = Look::push;
+
+    Command named(const QString& controlName) &&;
+    Command icon(Icon picture) &&;
+    /// Alt and this letter press it.
+    Command hotKey(char letter) &&;
+    Command tip(const QString& text) &&;
+    /// Also Alt, Shift and the hot key.
+    Command onRightClick(Handler handler) &&;
+    Command enabledIf(Handler test) &&;
+    Command whileEditing() &&;
+    Command whileBrowsing() &&;
+    /// Disabled as long as the program has no form of that name.
+    Command needsForm(const QString& formName) &&;
+    Command shownIf(Handler test) &&;
+    /// Without the right it is hidden, and no key reaches it.
+    Command needs(Right needed) &&;
+    /// Acts even while the current field holds something that it refuses, as Undo and Cancel must.
+    Command alwaysGetsThrough() &&;
+    /// Enter stops here on its way through the fields. Tab stops at every button that is not on a toolbar.
+    Command asStop() &&;
+
+    Placed place(Form& form) const;
+};
+
+Command button(const QString& caption, Handler action);
+/// A small button with a picture only, to stand beside a field.
+Command button(Icon picture, const QString& toolTip, Handler action);
+/// Opens a sub-window that edits the form's record.
+Command subWindowButton(const QString& caption, const QString& formName);
+
+/// A row of large buttons, in two groups at its two ends.
+Item toolbar(std::vector<Command> left, std::vector<Command> right = {});
+
+class Button : public Control {
+public:
+    Button(Form& form, Command command);
+
+    /// The first one that can be pressed now.
+    static Button* withHotKey(const Form& form, QChar key);
+    bool isAvailable() const;
+    void press();
+    void pressRight();
+
+    QWidget* widget() const override;
+    bool canEnter() const override { return isAvailable(); }
+    bool isStop(Stride stride) const override;
+    void refresh() override;
+    bool keyPressed(const QKeyEvent& event) override;
+    bool mousePressed(QWidget& target, const QMouseEvent& event) override;
+    QString caption() const override { return command_.caption; }
+    void setCaption(const QString& caption) override;
+
+private:
+    bool isShown() const;
+    bool isEnabled() const;
+    void run(const Handler& action);
+
+    Command command_;
+    QAbstractButton* button_;
+};
+
+} // namespace qnvex

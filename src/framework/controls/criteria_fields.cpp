@@ -1,0 +1,136 @@
+#include "framework/controls/criteria_fields.h"
+
+#include "core/calendar/accounts_month.h"
+#include "core/settings/modules.h"
+#include "framework/controls/button.h"
+#include "framework/controls/field_box.h"
+#include "framework/form/form.h"
+#include "schema/catalogue.h"
+
+#include <QLabel>
+
+namespace qnvex {
+namespace {
+
+const QString upTo = QStringLiteral("至");
+
+std::function<Value(Session&)> prefilled(const ColumnDef& stored, Prefill prefill, bool isEnd) {
+    return [=](Session& session) -> Value {
+        if (prefill == Prefill::today)
+            return session.today();
+        if (prefill == Prefill::thisMonth)
+            return isEnd ? session.today().lastOfMonth() : session.today().firstOfMonth();
+        if (prefill != Prefill::stored || stored.table.isEmpty())
+            return stored.blank();
+        const auto row = session.store.first(from(tableOf(stored)).select({stored}).orderBy({{stored, isEnd}}));
+        return row ? row->at(0) : stored.blank();
+    };
+}
+
+} // namespace
+
+Placed Range::place(Form& form) const {
+    const auto copy = [&form, first = from.column, last = to.column] {
+        form.set(last, form.entries().value(first.name));
+    };
+    Field end = to;
+    if (!fields::hasCommand(end, fields::Gesture::rightClick))
+        end.rightClick = copy;
+    const Placed placed = beside({from, end})(form);
+    if (startsFromKey) {
+        form.set(from.column, form.arguments.key);
+        copy();
+    }
+    for (QLabel* caption : placed.body->findChildren<QLabel*>() << placed.caption) {
+        if (!caption)
+            continue;
+        caption->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(caption, &QWidget::customContextMenuRequested, &form,
+                         [&form, copy] { form.settle() && form.attempt(copy); });
+    }
+    return placed;
+}
+
+Range range(Field first, Prefill prefill) {
+    const ColumnDef stored = first.reference ? first.reference->column : first.column;
+    Field last = first;
+    last.column = rangeEnd(first.column);
+    last.caption = upTo;
+    last.name.clear();
+    first.firstValue = prefilled(stored, prefill, false);
+    last.firstValue = prefilled(stored, prefill, true);
+    return {first, last, prefill == Prefill::openingKey};
+}
+
+Range range(const ColumnDef& column, const QString& caption, Prefill prefill) {
+    return range(field(column, caption), prefill);
+}
+
+Range range(const ColumnDef& column, const QString& caption, const Reference& reference, Prefill prefill) {
+    return range(key(column, caption, reference), prefill);
+}
+
+Item pickList(const ColumnDef& column, const QString& caption, const QString& chooser, const QString& tip) {
+    const ColumnDef list = codeList(column);
+    const auto choose = [list, chooser](Entry& at) {
+        const auto chosen = at.form.ask(chooser);
+        at.form.set(list, chosen ? chosen->key : QString());
+    };
+    Field box = field(list, caption).width(30).wide().onDoubleClick(choose);
+    box.style = Field::Style::box;
+    return beside({box, button(Icon::list, tip, choose).named(chooser).needsForm(chooser)});
+}
+
+Field openingKey(const ColumnDef& column, const QString& caption) {
+    return computed(column, caption, [](Entry& at) { return at.form.arguments.key; });
+}
+
+Field monthBox(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).initially([](Session& session) {
+        return Value(accountsMonth(session, session.today()));
+    });
+}
+
+Field dataGroupBox() {
+    return computed(textColumn("datagroup", 20), "資料群組", [](Entry& at) { return at.session.user.group; })
+        .shownIf([](Entry& at) { return at.session.settings[setting::dataGroups]; })
+        .onDoubleClick([](Entry& at) { at.session.prompter.inform("子群組明細:" + at.session.user.groups.list); });
+}
+
+Field historyBox(const QString& caption) {
+    return check(withHistory, caption)
+        .initially([](Session& session) { return Value(session.settings[setting::historyTables]); })
+        .shownIf([](Entry& at) { return at.session.settings[setting::historyTables]; });
+}
+
+Criteria criteriaOf(Form& form) {
+    Criteria criteria(form.entries());
+    criteria.key = form.arguments.key;
+    criteria.seesPrices = form.seesPrices();
+    return criteria;
+}
+
+QStringList describeCriteria(const Form& form) {
+    QStringList lines;
+    QString caption;
+    bool hasStart = false;
+    for (const auto& control : form.controls()) {
+        const auto* box = dynamic_cast<const FieldBox*>(control.get());
+        if (!box || !box->column() || !box->isShown())
+            continue;
+        const bool filled = !form.entries().value(box->column()->name).isBlank();
+        const bool isEnd = box->caption() == upTo;
+        if (!isEnd)
+            caption = box->caption().remove(u' ').remove(u':').remove(QRegularExpression("從$"));
+        if (filled && isEnd && hasStart)
+            lines.back() += " 至 " + box->text();
+        else if (filled && box->field().style == Field::Style::check)
+            lines << caption;
+        else if (filled && !caption.isEmpty())
+            lines << caption + ": " + (isEnd ? "至 " : "") + box->text();
+        hasStart = filled;
+    }
+    return lines;
+}
+
+} // namespace qnvex

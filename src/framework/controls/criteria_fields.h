@@ -1,0 +1,46 @@
+#pragma once
+
+// The controls of report forms and query dialogs. What they hold is read through Criteria.
+
+#include "core/output/criteria.h"
+#include "framework/controls/field.h"
+
+namespace qnvex {
+
+/// What a range holds when the form opens.
+enum class Prefill { nothing, stored, today, thisMonth, openingKey };
+
+/// From and to. A right-click on a caption, or Shift+F2 in an end box that has no query dialog, copies the one to
+/// the other.
+struct Range {
+    Field from;
+    Field to;
+    bool startsFromKey = false;
+
+    Placed place(Form& form) const;
+};
+
+/// Of dates, or of any other plain column. `stored` is the least and the greatest value in the column's table.
+Range range(const ColumnDef& column, const QString& caption = "查詢範圍 從", Prefill prefill = Prefill::stored);
+/// Of codes; `stored` reads the referred table.
+Range range(const ColumnDef& column, const QString& caption, const Reference& reference,
+            Prefill prefill = Prefill::stored);
+/// Of any field: `range(key(…).acceptsUnknown())`.
+Range range(Field first, Prefill prefill = Prefill::stored);
+
+/// A list of codes with a button that opens a multi-pick form. A report form empties it after each run.
+Item pickList(const ColumnDef& column, const QString& caption, const QString& chooser, const QString& tip);
+/// Shows the number of the document that the form was opened to print.
+Field openingKey(const ColumnDef& column, const QString& caption);
+/// An accounts month, starting as the present one.
+Field monthBox(const ColumnDef& column, const QString& caption = "帳款月份");
+/// The user's data group, shown when data groups are on.
+Field dataGroupBox();
+/// Shown and ticked when the history tables are in use.
+Field historyBox(const QString& caption = "參考歷史");
+
+/// What a form's entries hold now, and the same in words for the head of a report.
+Criteria criteriaOf(Form& form);
+QStringList describeCriteria(const Form& form);
+
+} // namespace qnvex

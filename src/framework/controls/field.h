@@ -1,0 +1,141 @@
+#pragma once
+
+// Declarations of fields. The same declaration serves as a box on a form and as a column of a grid, and takes its
+// kind, width and decimals from its schema column:
+//
+//     key(outp::ctmno, "客戶代號", customers).onLeave([this] { takeCustomerDefaults(); })
+
+#include "framework/form/item.h"
+
+namespace qnvex {
+
+/// The table that a code must be in, and the forms that help to find one.
+struct Reference {
+    ColumnDef column;
+    const char* picker = nullptr;      // F2 or a double-click
+    const char* queryDialog = nullptr; // Shift+F2 or a right-click
+};
+
+/// One entry of a list or an option group.
+struct Option {
+    Value value;
+    QString caption;
+};
+using Options = std::vector<Option>;
+
+struct Field {
+    enum class Style { box, memo, check, options, combo, dropDown, picture, command };
+    enum class Mask { column, quantity, price, amount };
+
+    ColumnDef column;
+    QString caption;
+    Style style = Style::box;
+    QString name = {};
+    Mask mask = Mask::column;
+    std::optional<int> fixedDecimals = {};
+    int shownWidth = 0;
+    int shownLines = 3;
+    int optionsPerLine = 6;
+    QString toolTip = {};
+    std::optional<Reference> reference = {};
+    std::function<Options(Session&)> choices = {};
+    std::function<Value(Entry&)> computation = {};
+    std::function<Value(Session&)> firstValue = {};
+    std::optional<QString> phraseGroup = {};
+    std::optional<std::pair<Decimal, Decimal>> limits = {};
+    std::vector<Handler> enterRules = {}, leaveRules = {}, enabledTests = {};
+    Handler shownTest = {}, doubleClick = {}, rightClick = {}, typing = {}, unknownTest = false;
+    bool isMainKey = false, isReadOnly = false, isSecret = false, isWide = false, isSkipped = false;
+    bool isAlwaysOpen = false, onlyListed = false, goesDown = false;
+
+    /// The control's name, where it is not the column's.
+    Field named(const QString& controlName) &&;
+    Field tip(const QString& text) &&;
+
+    /// Shown with thousands separators, and rounded when typed, by the form's decimals of that sort.
+    Field quantity() &&;
+    Field price() &&;
+    Field amount() &&;
+    Field decimals(int places) &&;
+    /// Refuses a number outside these.
+    Field between(Decimal least, Decimal most) &&;
+    /// The room on the screen, in Latin characters. What can be typed stays the column's width.
+    Field width(int characters) &&;
+    /// Takes the spare width.
+    Field wide() &&;
+    /// The height of a memo or a picture, in lines of text; 0 takes the spare height.
+    Field lines(int count) &&;
+    /// How many options of a group stand side by side.
+    Field perLine(int count) &&;
+    /// Shows dots for what is typed.
+    Field secret() &&;
+    /// F2 offers the phrases of a group, by default the one named like the caption.
+    Field phrases(const QString& group = {}) &&;
+    /// A combo that refuses what its list lacks.
+    Field listedOnly() &&;
+    /// What one of the form's own entries holds when the form opens.
+    Field initially(const Value& value) &&;
+    Field initially(std::function<Value(Session&)> value) &&;
+
+    Field readOnly() &&;
+    Field enabledIf(Handler test) &&;
+    Field shownIf(Handler test) &&;
+    /// Can be entered while browsing too.
+    Field alwaysOpen() &&;
+    /// Enter passes it; Tab, the arrows and the mouse still reach it.
+    Field skipped() &&;
+    /// In a grid, Enter goes to the same cell of the next line.
+    Field enterGoesDown() &&;
+    /// A key box that takes a code that its table lacks: always, or when the test passes.
+    Field acceptsUnknown(Handler test = true) &&;
+
+    /// These fire by key and by mouse, while editing, whether or not anything changed. Several run in the order given.
+    /// A rule for leaving finds the new value in the row already; when it refuses, the old one is put back.
+    Field onEnter(Handler rule) &&;
+    Field onLeave(Handler rule) &&;
+    /// A rule for leaving that runs only when the value changed. Check boxes, options and lists run it at the click.
+    Field onChange(Handler rule) &&;
+    /// After each keystroke, with the text so far in the row.
+    Field onTyping(Handler handler) &&;
+    /// Also F2. It replaces the picker, the calendar or the phrases.
+    Field onDoubleClick(Handler command) &&;
+    /// Also Shift+F2.
+    Field onRightClick(Handler command) &&;
+
+    Placed place(Form& form) const;
+};
+
+/// A text, number or date box, a memo, or for a logical column a check box.
+Field field(const ColumnDef& column, const QString& caption = {});
+/// A code that must be in another table.
+Field key(const ColumnDef& column, const QString& caption, const Reference& reference);
+/// The record's own key: open only for a new record, and refused when it is stored already.
+Field mainKey(const ColumnDef& column, const QString& caption, const char* picker = nullptr);
+/// Stores 1 and 0, or true and false.
+Field check(const ColumnDef& column, const QString& caption);
+/// One of a few, stored as 1, 2, 3 … or counted from `first`.
+Field options(const ColumnDef& column, const QString& caption, const QStringList& captions, int first = 1);
+/// A box with a drop-down list, which shows each value beside its caption.
+Field combo(const ColumnDef& column, const QString& caption, std::function<Options(Session&)> list);
+/// A drop-down list of captions that stores the chosen one's value.
+Field dropDown(const ColumnDef& column, const QString& caption, Options list);
+/// The path of a picture, with the picture above it.
+Field picture(const ColumnDef& column, const QString& caption = "照片檔名");
+
+/// Read-only and not stored; `like` says how it is shown.
+Field computed(const ColumnDef& like, const QString& caption, std::function<Value(Entry&)> computation);
+/// A column of the row that a code refers to: `lookedUp(goods::goodname, "貨品名稱", opitem::goodno)`.
+/// `target` is the code's column in that table, where it has another name.
+Field lookedUp(const ColumnDef& column, const QString& caption, const ColumnDef& code,
+               const std::optional<ColumnDef>& target = {});
+/// The column `line_no` or its like.
+Field lineNumber(const ColumnDef& column, const QString& caption = "項次");
+/// A grid column of buttons.
+Field commandCell(const QString& caption, const QString& text, Handler action);
+
+/// Lists for combos: the first column of each row is the value, the others are its caption.
+std::function<Options(Session&)> listOf(const Query& rows);
+std::function<Options(Session&)> listOf(const ColumnDef& value, const std::optional<ColumnDef>& caption = {});
+std::function<Options(Session&)> listOf(const QStringList& values);
+
+} // namespace qnvex

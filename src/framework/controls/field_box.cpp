@@ -1,0 +1,104 @@
+#include "framework/controls/field_box.h"
+
+#include "framework/controls/text_entry.h"
+#include "framework/form/form.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace qnvex {
+
+FieldBox& FieldBox::make(Form& form, const Field& field) {
+    if (!field.computation && form.hold(field.column) && field.firstValue)
+        form.set(field.column, field.firstValue(form.session));
+    using enum Field::Style;
+    const bool isChoice = field.style == check || field.style == options || field.style == dropDown;
+    return isChoice ? makeChoiceBox(form, field) : makeTextBox(form, field);
+}
+
+FieldBox::FieldBox(Form& form, Field field, QWidget* editor)
+    : Control(form, field.name.isEmpty() ? field.column.name.toString() : field.name), field_(std::move(field)),
+      editor_(editor) {
+    editor_->setObjectName(name);
+    if (field_.toolTip.isEmpty() && field_.reference && field_.reference->picker)
+        field_.toolTip = "按滑鼠二下可瀏覽資料";
+    editor_->setToolTip(field_.toolTip);
+    if (!field_.caption.isEmpty() && field_.style != Field::Style::check) {
+        label_ = new QLabel(field_.caption, &form);
+        label_->setTextFormat(Qt::PlainText);
+    }
+}
+
+Placed FieldBox::placed() const {
+    const bool isMemo = field_.style == Field::Style::memo;
+    return {editor_, label_, field_.isWide || isMemo, isMemo && field_.shownLines == 0};
+}
+
+Entry FieldBox::where() const {
+    return field_.computation ? form.entry() : Entry{form, form.session, form.rowWith(field_.column.name)};
+}
+
+bool FieldBox::answersTo(const QString& wanted) const {
+    return Control::answersTo(wanted) || wanted == field_.column.name.toString();
+}
+
+bool FieldBox::isShown() const {
+    Entry at = where();
+    return forcedShown.value_or(field_.shownTest(at));
+}
+
+bool FieldBox::canEnter() const {
+    return isShown() && forcedEnabled.value_or(true) && fields::isOpen(field_, where());
+}
+
+bool FieldBox::isStop(Stride stride) const {
+    return (stride == Stride::tab || !field_.isSkipped) && canEnter();
+}
+
+void FieldBox::enter() {
+    discard();
+    fields::enter(field_, where());
+}
+
+void FieldBox::refresh() {
+    const bool shown = isShown();
+    editor_->setVisible(shown);
+    if (label_)
+        label_->setVisible(shown);
+    if (shown)
+        show(canEnter());
+}
+
+bool FieldBox::keyPressed(const QKeyEvent& event) {
+    const auto gesture = TextEntry::gestureOf(event);
+    return gesture && command(*gesture);
+}
+
+bool FieldBox::mousePressed(QWidget&, const QMouseEvent& event) {
+    const auto gesture = TextEntry::gestureOf(event);
+    const bool entered = form.moveTo(*this);
+    // A box that cannot be entered still has its commands, such as a look at the record behind a name.
+    if (!gesture || !(entered || (!canEnter() && form.settle())))
+        return !entered;
+    if (command(*gesture))
+        return true;
+    if (entered && gesture == fields::Gesture::rightClick)
+        form.showEditMenu(event.globalPosition().toPoint());
+    return !entered || gesture == fields::Gesture::rightClick;
+}
+
+void FieldBox::setCaption(const QString& caption) {
+    field_.caption = caption;
+    if (label_)
+        label_->setText(caption);
+}
+
+QString FieldBox::text() const {
+    return fields::display(field_, form, fields::valueOf(field_, where()));
+}
+
+int boxWidth(const QWidget& widget, int characters) {
+    return widget.fontMetrics().horizontalAdvance(u'0') * characters + 16;
+}
+
+} // namespace qnvex

@@ -1,0 +1,36 @@
+#pragma once
+
+// What a field does, whether it stands in a box or in a grid cell.
+
+#include "framework/controls/field.h"
+
+namespace qnvex::fields {
+
+Value valueOf(const Field& field, Entry at);
+QString display(const Field& field, const Form& form, const Value& value);
+/// Throws a Refusal for an impossible date, letters in a number, or a value too wide for the column.
+Value parse(const Field& field, const Form& form, const QString& text);
+
+bool isTicked(const Value& value);
+bool isNumeric(const Field& field);
+/// The room that it needs, in Latin characters.
+int shownWidth(const Field& field);
+/// Whether it takes input in the form's present mode.
+bool isOpen(const Field& field, Entry at);
+/// Whether typed letters become capitals.
+bool wantsCapitals(const Field& field, const Form& form);
+
+void enter(const Field& field, Entry at);
+/// Puts the typed value, if there is one, into the row and runs the key check and the rules for leaving.
+/// On a refusal it shows the message, puts the old value back and returns false.
+bool leave(const Field& field, const std::function<Entry()>& where, const Value& before,
+           const std::function<std::optional<Value>()>& typed);
+
+enum class Gesture { doubleClick, rightClick };
+/// Whether the gesture does anything in this field.
+bool hasCommand(const Field& field, Gesture gesture);
+/// Runs the field's own command or its pop-up: picker, query dialog, calendar, phrases or picture file.
+/// `text` is what the box holds. Returns the text to put there when a pop-up gave one.
+std::optional<QString> runCommand(const Field& field, Gesture gesture, Entry at, const QString& text);
+
+} // namespace qnvex::fields

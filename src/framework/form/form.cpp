@@ -1,0 +1,176 @@
+#include "framework/form/form.h"
+
+#include "core/settings/variables.h"
+#include "framework/form/registry.h"
+#include "framework/form/site_script.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace qnvex {
+
+Form::Form(FormContext context, const QString& caption)
+    : session(context.session), settings(session.settings), store(session.store), prompter(session.prompter),
+      forms(context.forms), name(context.name), rights(context.rights), arguments(std::move(context.arguments)),
+      caller(context.caller), decimals(session.decimals()) {
+    session.renewToday();
+    setObjectName(name);
+    setWindowTitle(caption);
+    setFocusPolicy(Qt::ClickFocus);
+
+    // Stored as blue, green, red.
+    const auto stored = QColor::fromRgb(settings[setting::formColour]);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, {stored.blue(), stored.green(), stored.red()});
+    setPalette(colours);
+    setAutoFillBackground(true);
+}
+
+Form::~Form() {
+    // The widgets go first: their callbacks reach into the controls.
+    current_ = nullptr;
+    finished_ = true;
+    delete layout();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+Row& Form::rowWith(const Name& column) {
+    Row* shown = record();
+    return shown && !entries_.has(column) ? *shown : entries_;
+}
+
+bool Form::hold(const ColumnDef& column) {
+    if (!rowWith(column.name).has(column.name)) {
+        auto columns = entries_.shape()->columns();
+        columns.push_back(column);
+        entries_ = Row(Shape::of(std::move(columns))).copyFrom(entries_);
+    }
+    return entries_.has(column.name);
+}
+
+Entry Form::entry() {
+    Row* shown = record();
+    return {*this, session, shown ? *shown : entries_};
+}
+
+Control* Form::control(const QString& wanted) const {
+    const auto found = std::ranges::find_if(controls_, [&](const auto& control) { return control->answersTo(wanted); });
+    return found == controls_.end() ? nullptr : found->get();
+}
+
+void Form::arrange(const Item& body) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->addWidget(stack({body})(*this).body);
+
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->window() == window())
+            child->installEventFilter(this);
+}
+
+void Form::setMode(Mode mode) {
+    mode_ = mode;
+    current_ = nullptr;
+    for (const auto& control : controls_)
+        control->discard();
+    refresh();
+    showFocus();
+}
+
+bool Form::attempt(const Handler& action) {
+    return attempt(action, entry());
+}
+
+bool Form::attempt(const Handler& action, Entry entry) {
+    std::optional<Box> complaint;
+    bool done = false;
+    try {
+        done = action(entry);
+    } catch (const Refusal& refusal) {
+        complaint = Box{refusal.kind, refusal.message(), refusal.caption};
+    } catch (const std::exception& failure) {
+        complaint = Box{BoxKind::stop, QString::fromUtf8(failure.what())};
+    }
+    if (complaint) {
+        prompter.progress({});
+        if (!complaint->text.isEmpty())
+            prompter.show(*complaint);
+    }
+    refresh();
+    return done;
+}
+
+void Form::refresh() {
+    if (finished_)
+        return;
+    try {
+        for (const auto& control : controls_)
+            control->refresh();
+    } catch (const Error& failure) {
+        prompter.stop(failure.message());
+    }
+}
+
+FormContext Form::childContext(const QString& formName, Arguments given) {
+    const Rights inherited = seesPrices() ? Rights() : Rights().without(Right::prices);
+    return {session, forms, formName, inherited, std::move(given), this};
+}
+
+std::optional<Choice> Form::ask(const QString& formName, Arguments given) {
+    const auto dialog = forms.make(childContext(formName, std::move(given)));
+    dialog->exec();
+    return dialog->result();
+}
+
+bool Form::exec() {
+    start();
+    if (!finished_)
+        forms.host().runModal(*this);
+    return result_.has_value();
+}
+
+void Form::start() {
+    if (std::exchange(started_, true))
+        return;
+    runSiteScript(*this);
+    log("進入處理", "Form1");
+    attempt([this] { opened(); });
+    if (!finished_ && !current_ && (isEditing() || control("okbtn")))
+        step();
+}
+
+void Form::finish(Choice choice) {
+    result_ = std::move(choice);
+    cancel();
+}
+
+void Form::cancel() {
+    if (std::exchange(finished_, true))
+        return;
+    current_ = nullptr;
+    hide();
+    if (onFinished)
+        onFinished();
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (!finished_)
+        escape();
+    event->setAccepted(finished_);
+}
+
+QString Form::scriptName() const {
+    const auto chosen = switches.find("pscrprg");
+    return chosen == switches.end() || chosen->second.isBlank() ? "Scr_" + name : chosen->second.toText();
+}
+
+void Form::adjust() {
+    ask("scr_stdadj");
+}
+
+void Form::log(const QString& number, const QString& command, const QString& phase, const QString& note) {
+    session.insertlog({windowTitle(), number, command, phase, note});
+}
+
+} // namespace qnvex

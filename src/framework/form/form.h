@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/session/refusal.h"
+#include "framework/form/context.h"
+#include "framework/form/control.h"
+#include "framework/form/item.h"
+
+#include <QWidget>
+
+class QMenu;
+
+namespace qnvex {
+
+/// What every window of the program is: rights, an edit mode, controls found by name, and the cursor among them.
+class Form : public QWidget {
+public:
+    Form(FormContext context, const QString& caption);
+    ~Form() override;
+
+    Session& session;
+    Settings& settings;
+    Store& store;
+    Prompter& prompter;
+    FormRegistry& forms;
+    const QString name;
+    const Rights rights;
+    const Arguments arguments;
+    Form* const caller;
+    /// Read once, so that a change of the settings never changes the rounding of a form that is open.
+    Decimals decimals;
+
+    Mode mode() const { return mode_; }
+    bool isEditing() const { return mode_ != Mode::browse; }
+    bool seesPrices() const { return rights.allows(Right::prices); }
+
+    // Values. A column belongs to the form's record when that has it, and otherwise to the form's own entries.
+    // Assigning fires no event; the screen follows when the running action ends.
+
+    template <class T>
+    T get(const Column<T>& column) {
+        return rowWith(column.name)[column];
+    }
+    void set(const ColumnDef& column, const Value& value) { rowWith(column.name).set(column, value); }
+    Row& rowWith(const Name& column);
+    const Row& entries() const { return entries_; }
+    /// Makes sure that the form holds this column, and says whether it is one of its own entries.
+    bool hold(const ColumnDef& column);
+    /// The event for a handler that concerns the whole form.
+    Entry entry();
+
+    /// The form's `p…` properties, which a site script may set: `switches["pfuzzyseek"] = false`.
+    std::map<QString, Value> switches;
+
+    // Controls and the cursor.
+
+    template <class C, class... A>
+    C& addControl(A&&... parameters) {
+        auto* control = new C(*this, std::forward<A>(parameters)...);
+        controls_.emplace_back(control);
+        return *control;
+    }
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+    /// By its own name or that of its column; null when there is none.
+    Control* control(const QString& wanted) const;
+    Control* current() const { return current_; }
+
+    /// Leaves the current control and enters `target`; false when either refuses. Called from a rule for leaving, it
+    /// says where the cursor goes afterwards.
+    bool moveTo(Control& target);
+    bool moveTo(const QString& wanted);
+    bool moveTo(const ColumnDef& column) { return moveTo(column.name.toString()); }
+    /// To the next stop, or with -1 to the one before.
+    void step(int direction = 1, Stride stride = Stride::enter);
+    /// Has the current control store and check what was typed, as every button does before it acts.
+    bool settle();
+    /// After settle(): goes where a rule for leaving has sent the cursor. False when none has.
+    bool followRedirection();
+    /// Where F5 to F12 lead.
+    void setFocusKey(Qt::Key key, const QString& wanted) { focusKeys_[key] = wanted; }
+    void pageTurned(QWidget* page);
+
+    /// Runs an action. Whatever it throws is shown in a box, and the screen is brought up to date either way.
+    bool attempt(const Handler& action);
+    bool attempt(const Handler& action, Entry entry);
+    void refresh();
+
+    // Other forms. They get every right but the one to prices and adjusting, which they get only if this form has it.
+
+    /// Opens a form by name and waits for it. Nothing when it was cancelled.
+    std::optional<Choice> ask(const QString& formName, Arguments given = {});
+    /// For a dialog with arguments and a result of its own types: `AddressDialog dialog(childContext("getaddr"), …)`.
+    FormContext childContext(const QString& formName, Arguments given = {});
+    /// Shows this form as a dialog and waits. True when it ended with finish() rather than cancel().
+    bool exec();
+
+    /// Runs the site script, logs the entry and shows the first data. The registry and exec() call it.
+    void start();
+    void finish(Choice choice = {});
+    void cancel();
+    bool isFinished() const { return finished_; }
+    const std::optional<Choice>& result() const { return result_; }
+    /// Tells whoever shows the form that it has ended.
+    std::function<void()> onFinished;
+
+    /// Opens the adjust window for this form.
+    void adjust();
+    /// The site script's name without its extension.
+    QString scriptName() const;
+    void log(const QString& number, const QString& command, const QString& phase = {}, const QString& note = {});
+
+    /// An entry of the form's right-click menu.
+    void addShortcut(const QString& caption, Handler action) { shortcuts_.emplace_back(caption, std::move(action)); }
+    void showEditMenu(const QPoint& where);
+
+protected:
+    /// Puts the controls on the form. Each kind of form adds its bars around the body.
+    virtual void arrange(const Item& body);
+    /// The record that the fields show; none for a form that only gathers entries.
+    virtual Row* record() { return nullptr; }
+    /// Reads the first data, after the site script has run.
+    virtual void opened() {}
+    /// Esc, and the window's close box.
+    virtual void escape() { cancel(); }
+
+    /// Drops what was typed and not stored, and leaves the cursor nowhere. No rule runs, so Undo always gets through.
+    void setMode(Mode mode);
+
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* target, QEvent* event) override;
+
+private:
+    void enter(Control& target);
+    void showFocus();
+    Control* controlAt(const QWidget* widget) const;
+    bool keyPressed(const QKeyEvent& event);
+    void pressButton(const QString& wanted);
+    void turnPage(int direction);
+
+    Mode mode_ = Mode::edit;
+    Row entries_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::map<int, QString> focusKeys_{{Qt::Key_F5, "fgetkey1"}, {Qt::Key_F6, "xbrowse1"}, {Qt::Key_F7, "getkey1"}};
+    std::vector<std::pair<QString, Handler>> shortcuts_;
+    Control* current_ = nullptr;
+    Control* redirected_ = nullptr;
+    bool leaving_ = false;
+    bool started_ = false;
+    bool finished_ = false;
+    std::optional<Choice> result_;
+};
+
+} // namespace qnvex

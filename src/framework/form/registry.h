@@ -1,0 +1,77 @@
+#pragma once
+
+#include "framework/form/form.h"
+
+#include <QPointer>
+
+namespace qnvex {
+
+/// Puts forms on the screen. This one gives each a window of its own; the main window puts them in its frame.
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+
+    /// Shows a form that stays beside others. It deletes itself when it has finished.
+    virtual void show(Form& form);
+    virtual void raise(Form& form);
+    /// Shows a form above all others and returns when it has finished.
+    void runModal(Form& form);
+
+protected:
+    virtual void waitFor(Form& form);
+};
+
+/// Every form of the program by name, so that one business area opens another's without knowing its code.
+class FormRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Form>(FormContext)>;
+
+    FormRegistry(Session& session, FormHost& host) : session_(session), host_(host) {}
+    ~FormRegistry();
+
+    void addFactory(const QString& name, Factory factory);
+
+    /// A class of its own: `forms.add<CustomerForm>("ctm")`. Further arguments go to its constructor.
+    template <std::derived_from<Form> F, class... A>
+    void add(const QString& name, A... extra) {
+        addFactory(name, [=](FormContext context) { return std::make_unique<F>(std::move(context), extra...); });
+    }
+
+    /// A generic kind, from a function that declares it: `forms.add("stock", warehouses)`.
+    /// The function runs at each opening, and may take the Session.
+    template <class Declare>
+    void add(const QString& name, Declare declare) {
+        addFactory(name, [declare](FormContext context) {
+            if constexpr (std::invocable<Declare, Session&>)
+                return declare(context.session).make(context);
+            else
+                return declare().make(context);
+        });
+    }
+
+    bool has(const QString& name) const { return factories_.contains(name.toLower()); }
+    QStringList names() const;
+    /// Null unless open() has opened it and it has not finished.
+    Form* opened(const QString& name) const;
+    bool isOpen(const QString& name) const { return opened(name) != nullptr; }
+    std::vector<Form*> openForms() const;
+
+    /// Opens a form beside the others with the user's rights for a menu cell or a function code, or raises the one
+    /// that is open. Null when the user may not open it, or when it failed and said so.
+    Form* open(const QString& name, MenuCell cell, Arguments arguments = {});
+    Form* open(const QString& name, const Rights& rights, Arguments arguments = {});
+    /// Opens a dialog that no form calls, such as the login, and waits for it.
+    std::optional<Choice> ask(const QString& name, Arguments arguments = {});
+
+    std::unique_ptr<Form> make(FormContext context) const;
+    FormContext context(const QString& name, const Rights& rights = {}, Arguments arguments = {});
+    FormHost& host() const { return host_; }
+
+private:
+    Session& session_;
+    FormHost& host_;
+    std::map<QString, Factory> factories_;
+    std::vector<QPointer<Form>> open_;
+};
+
+} // namespace qnvex

@@ -1,0 +1,7 @@
+#include "framework/forms.h"
+
+namespace qnvex {
+
+void registerFrameworkForms(FormRegistry&) {}
+
+} // namespace qnvex

@@ -1,0 +1,115 @@
+#include "framework/kinds/browse_window.h"
+
+#include "framework/controls/field_rules.h"
+#include "framework/grid/grid.h"
+#include "framework/kinds/picker.h"
+
+namespace qnvex {
+namespace {
+
+constexpr auto sortNumber = integerColumn("sort");
+constexpr auto sought = textColumn("seek", 60);
+const QColor sortedColumn(0xdc, 0xff, 0xdc);
+
+/// Holds only each record's id and sort value; a whole row is read when it comes into view.
+class SortedRows : public GridRows {
+public:
+    SortedRows(Store& store, Query query) : store_(store), query_(std::move(query)), shape_(query_.shape()) {}
+
+    void sortBy(const ColumnDef& column) {
+        index_.clear();
+        store_.forEach(query_.select({column}).orderBy({column}),
+                       [this](const Row& row) { index_.emplace_back(row.at(0), row.id()); });
+    }
+
+    /// The first row that does not sort before the value; size() when there is none.
+    int seek(const Value& value) const {
+        return int(std::ranges::lower_bound(index_, value, std::less(), &Item::first) - index_.begin());
+    }
+
+    /// The first row when there is no such record.
+    int indexOf(RowId id) const {
+        const auto found = std::ranges::find(index_, id, &Item::second);
+        return found == index_.end() ? 0 : int(found - index_.begin());
+    }
+
+    ShapePtr shape() const override { return shape_; }
+    int size() const override { return int(index_.size()); }
+    Row& at(int index) override {
+        const RowId id = index_[index].second;
+        if (const auto known = read_.find(id); known != read_.end())
+            return known->second;
+        return read_[id] = store_.first(query_.where(rowId(query_.table()) == id)).value_or(Row(shape_));
+    }
+
+private:
+    using Item = std::pair<Value, RowId>;
+
+    Store& store_;
+    Query query_;
+    ShapePtr shape_;
+    std::vector<Item> index_;
+    std::map<RowId, Row> read_;
+};
+
+class BrowseForm : public Dialog {
+public:
+    BrowseForm(FormContext context, const BrowseWindow& window)
+        : Dialog(std::move(context), window.caption), key_(window.columns.front().column), sorts_(window.sorts),
+          query_(window.source.query(session)), rows_(std::make_shared<SortedRows>(store, query_)) {
+        if (sorts_.empty())
+            for (const Field& column : window.columns)
+                if (!column.computation && column.column.kind != Kind::memo)
+                    sorts_.push_back({QString(column.caption).remove(u' '), column.column});
+        Options captions;
+        for (const auto& sort : sorts_)
+            captions.push_back({int(captions.size()), sort.caption});
+
+        arrange(stack({
+            grid(rows_, {.columns = window.columns,
+                         .use = GridSpec::Use::list,
+                         .shownLines = 16,
+                         .onChoose = [this] { accept(); }}),
+            beside({dropDown(sortNumber, "排序欄位", captions).onChange([this] { resort(list().line().id()); }),
+                    field(sought, "速        查").named("getkey1").onChange([this] { seek(); }), label("F7 速查")}),
+        }));
+    }
+
+private:
+    Grid& list() { return Grid::of(*this); }
+    const ColumnDef& sortColumn() { return sorts_[get(sortNumber)].column; }
+
+    void opened() override {
+        const auto shown = store.first(query_.select({key_}).where(key_ == key_.fit(arguments.key)));
+        resort(shown ? shown->id() : 0);
+    }
+
+    void resort(RowId current) {
+        rows_->sortBy(sortColumn());
+        for (Control* column : list().parts())
+            static_cast<GridColumn*>(column)->tint =
+                column->answersTo(sortColumn().name.toString()) ? sortedColumn : QColor();
+        list().select(rows_->indexOf(current));
+    }
+
+    void seek() {
+        const QString text = get(sought).trimmed();
+        list().select(text.isEmpty() ? 0 : rows_->seek(fields::parse(field(sortColumn()), *this, text)));
+        moveTo(list());
+    }
+
+    void accept() override { list().size() == 0 ? cancel() : finish(choiceOf(list().line(), key_)); }
+
+    ColumnDef key_;
+    std::vector<BrowseWindow::Sort> sorts_;
+    Query query_;
+    std::shared_ptr<SortedRows> rows_;
+};
+
+} // namespace
+
+std::unique_ptr<Form> BrowseWindow::make(FormContext context) const {
+    return std::make_unique<BrowseForm>(std::move(context), *this);
+}
+
+} // namespace qnvex

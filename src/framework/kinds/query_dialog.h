@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/controls/criteria_fields.h"
+#include "framework/kinds/dialog.h"
+
+namespace qnvex {
+
+/// Criteria, and then a pick list of what they find. It hands back what the list does, and closes whatever happens.
+struct QueryDialog {
+    QString caption;
+    Item criteria;
+    /// May throw a Refusal, which keeps the dialog open.
+    std::function<WorkTable(Session&, const Criteria&)> find;
+    ColumnDef key;
+    /// The Picker that lists the rows, or a rule that names it.
+    std::variant<const char*, std::function<QString(const Criteria&)>> list;
+    /// Whether a single match is taken without showing the list.
+    std::function<bool(const Criteria&)> takesSingle = [](const Criteria&) { return true; };
+    /// Shown when nothing matches; silent when empty.
+    QString whenEmpty = {};
+
+    std::unique_ptr<Form> make(FormContext context) const;
+};
+
+/// The usual search for a document: its number, or else dates and a partner.
+struct DocumentQuery {
+    QString caption;
+    Field number;
+    Field date;
+    Prefill dates = Prefill::today;
+    std::optional<Field> partner = {};
+    const char* list = nullptr;
+    /// Adds to the query of the document's table what the list shows besides, and any further condition.
+    std::function<Query(Session&, const Query&)> widen = {};
+    /// Searched too when the history box is ticked. Its rows come back with `withHistory` set.
+    const TableDef* history = nullptr;
+    QString whenEmpty = {};
+
+    std::unique_ptr<Form> make(FormContext context) const;
+};
+
+/// Typing into one of these fields closes the others, until it is emptied again.
+std::vector<Field> oneAtATime(std::vector<Field> fields);
+
+} // namespace qnvex

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/output/output.h"
+#include "framework/controls/button.h"
+#include "framework/controls/criteria_fields.h"
+#include "framework/form/form.h"
+
+namespace qnvex {
+
+/// The name of a layout, or a rule that chooses it from the criteria and the settings.
+class LayoutRule {
+public:
+    LayoutRule(const char* name) : LayoutRule([name](Session&, const Criteria&) { return QString(name); }) {}
+    template <std::invocable<Session&, const Criteria&> F>
+    LayoutRule(F rule) : rule_(rule) {}
+
+    QString operator()(Session& session, const Criteria& criteria) const { return rule_(session, criteria); }
+
+private:
+    std::function<QString(Session&, const Criteria&)> rule_;
+};
+
+/// Criteria under the report panel.
+struct ReportKind {
+    QString caption;
+    Item criteria;
+    LayoutRule layout;
+    /// Knows no widgets, and may throw a Refusal. It gives rows and variables; layout, criteria text and the price
+    /// right are filled in for it unless it sets them.
+    std::function<Report(Session&, const Criteria&)> run;
+    Box whenEmpty = {BoxKind::information, "無資料"};
+    bool paperOnly = false; // labels and the like: no report file and no data export
+
+    std::unique_ptr<Form> make(FormContext context) const;
+};
+
+class ReportForm : public Form {
+public:
+    /// A subclass declares no criteria, and arranges its own.
+    ReportForm(FormContext context, ReportKind declared);
+
+    /// The layout and the report that the present criteria give.
+    QString layoutName() { return kind.layout(session, criteriaOf(*this)); }
+    virtual Report gather();
+    QString exportProgram() const { return "ex_" + name; }
+
+protected:
+    void arrange(const Item& body) override;
+    void escape() override;
+    /// The report has been printed, previewed or exported.
+    virtual void afterOutput(OutputMode) {}
+
+    const ReportKind kind;
+
+private:
+    void runbtn(const OutputRequest& request);
+};
+
+} // namespace qnvex

@@ -1,0 +1,7 @@
+#include "stockdocs/forms.h"
+
+namespace qnvex::stockdocs {
+
+void registerForms(FormRegistry&) {}
+
+} // namespace qnvex::stockdocs

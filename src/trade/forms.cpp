@@ -1,0 +1,7 @@
+#include "trade/forms.h"
+
+namespace qnvex::trade {
+
+void registerForms(FormRegistry&) {}
+
+} // namespace qnvex::trade
