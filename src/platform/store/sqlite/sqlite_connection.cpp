@@ -183,8 +183,8 @@ void SqliteConnection::check(int result) {
 
 std::unique_ptr<SqliteConnection::Statement> SqliteConnection::prepare(const std::string& portable) {
     QByteArray text = QByteArray::fromStdString(portable);
-    for (const Name& database : attached_)
-        text.replace(databaseMark(database).c_str(), (Sql() << database << ".").text.c_str());
+    for (const auto& [database, file] : attached_)
+        text.replace(databaseMark(database).c_str(), (Sql() << file << ".").text.c_str());
 
     sqlite3_stmt* prepared = nullptr;
     const char* rest = nullptr;
@@ -285,11 +285,31 @@ bool SqliteConnection::hasTable(const Name& name) {
               [&](auto) { found = true; });
     };
     search("main");
-    std::ranges::for_each(attached_, search);
+    for (const auto& [database, file] : attached_)
+        search(file);
     return found;
 }
 
+std::optional<Name> SqliteConnection::nameOfOpenFile(const QString& path) {
+    std::optional<Name> name;
+    const QString wanted = QFileInfo(existingFile(path)).canonicalFilePath();
+    query({"SELECT name, file FROM pragma_database_list"}, [&](std::span<const Value> row) {
+        if (QFileInfo(row[1].toText()).canonicalFilePath() == wanted)
+            name = Name(row[0].toText());
+    });
+    return name;
+}
+
 void SqliteConnection::attach(const QString& path, const Name& database) {
+    // A file that is open twice would wait for its own lock.
+    const std::optional<Name> open = nameOfOpenFile(path);
+    if (!open)
+        attachFile(path, database);
+    attached_.emplace_back(database, open.value_or(database));
+    statements_.clear();
+}
+
+void SqliteConnection::attachFile(const QString& path, const Name& database) {
     const QString earlier = std::exchange(path_, path);
     auto restore = qScopeGuard([&] { path_ = earlier; });
     execute(Sql{"ATTACH "}.bind(existingFile(path)) << " AS " << database);
@@ -301,8 +321,6 @@ void SqliteConnection::attach(const QString& path, const Name& database) {
     }
     restore.dismiss();
     path_ = earlier + ", " + path;
-    attached_.push_back(database);
-    statements_.clear();
 }
 
 Sql SqliteConnection::fitted(const ColumnDef& column, const Term& term) const {

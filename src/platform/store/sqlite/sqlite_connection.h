@@ -46,12 +46,14 @@ private:
     std::unique_ptr<Statement> prepare(const std::string& portable);
     void configure();
     void checkIsStore(const Name& database);
+    std::optional<Name> nameOfOpenFile(const QString& path);
+    void attachFile(const QString& path, const Name& database);
     bool waitForLock(int attempts);
 
     QString path_; // for messages: the file or files that a failure may lie in
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
     QCache<std::string, Statement> statements_;
-    std::vector<Name> attached_;
+    std::vector<std::pair<Name, Name>> attached_; // a database, and the name under which its file is open
     std::exception_ptr functionFailure_;
     std::chrono::milliseconds lockWait_ = std::chrono::seconds(15);
     QDeadlineTimer lockDeadline_;
