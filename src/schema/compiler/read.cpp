@@ -14,7 +14,7 @@ std::string nameOf(const Located& name) {
     return name.text();
 }
 
-/// "cname1..cname15" stands for fifteen names.
+/// "cname1..cname15" stands for fifteen names; "ck01..ck42" keeps its leading zeros.
 std::vector<std::string> namesOf(const Located& key) {
     static const std::regex run(R"(([a-z_]+)(\d+)\.\.\1(\d+))");
     const std::string text = key.text();
@@ -22,8 +22,12 @@ std::vector<std::string> namesOf(const Located& key) {
     if (!std::regex_match(text, match, run))
         return {nameOf(key)};
     std::vector<std::string> names;
-    for (int number = std::stoi(match[2]); number <= std::stoi(match[3]); ++number)
-        names.push_back(match[1].str() + std::to_string(number));
+    for (int number = std::stoi(match[2]); number <= std::stoi(match[3]); ++number) {
+        std::string digits = std::to_string(number);
+        while (std::ssize(digits) < match[2].length())
+            digits.insert(0, "0");
+        names.push_back(match[1].str() + digits);
+    }
     return names;
 }
 
