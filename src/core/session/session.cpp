@@ -47,6 +47,10 @@ Rights Session::rightsOf(const QString& functionCode) const {
     return rightsIn(settings, user.functionRights, functionCode);
 }
 
+bool Session::seesCosts() const {
+    return user.seesCosts || !settings[setting::userRights];
+}
+
 QString Session::tempfile() const {
     const QString chosen = settings[setting::temporaryFolder].replace(u'\\', u'/');
     const QDir temporary(folder.absoluteFilePath(chosen.isEmpty() ? "tmp" : chosen));

@@ -21,6 +21,19 @@ struct User {
     QString name;
     QString group = "DBUSER"; // the data group of the rows that this user creates
     DataGroups groups;
+    bool changesGroup = false; // may move a record to another data group
+    bool seesCosts = true;
+    bool heldToLowestPrice = false; // in quotations
+    bool getsReminders = true;
+    QString reminderRights; // "0" for each reminder list that is refused
+    struct {
+        QString terminal;
+        bool startsCheckout = false;
+        bool changesPrices = false;
+        bool returnsNeedCard = false;
+        bool drawerNeedsCard = false;
+        bool checkoutNeedsCard = false;
+    } shopFront;
     std::map<MenuCell, Rights> cellRights;
     std::map<QString, Rights> functionRights; // by function code
 };
@@ -69,6 +82,7 @@ public:
     /// Every right while user rights are off, and for a function that the user's table lacks.
     Rights rightsAt(MenuCell cell) const;
     Rights rightsOf(const QString& functionCode) const;
+    bool seesCosts() const;
 
     /// Writes to the activity log when it is on. Never call it inside a transaction that may be rolled back.
     void insertlog(const Activity& activity);

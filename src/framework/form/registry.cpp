@@ -109,6 +109,15 @@ Form* FormRegistry::open(const QString& name, const Rights& rights, Arguments ar
     return form;
 }
 
+Form* FormRegistry::openFunction(const QString& name, Arguments arguments) {
+    return open(name, rightsOf(name), std::move(arguments));
+}
+
+Rights FormRegistry::rightsOf(const QString& name) const {
+    const auto cell = cells_.find(name.toLower());
+    return cell == cells_.end() ? Rights() : session_.rightsAt(cell->second);
+}
+
 std::optional<Choice> FormRegistry::ask(const QString& name, Arguments arguments) {
     const auto dialog = make(context(name, {}, std::move(arguments)));
     dialog->exec();

@@ -60,6 +60,12 @@ public:
     /// that is open. Null when the user may not open it, or when it failed and said so.
     Form* open(const QString& name, MenuCell cell, Arguments arguments = {});
     Form* open(const QString& name, const Rights& rights, Arguments arguments = {});
+    /// The same with the form's own rights, as when one document opens another.
+    Form* openFunction(const QString& name, Arguments arguments = {});
+    /// The user's rights at the form's own menu cell; every right when it is not on the menu.
+    Rights rightsOf(const QString& name) const;
+    /// The menu says where each form stands. The first cell given for a name is its own.
+    void assignCell(const QString& name, MenuCell cell) { cells_.emplace(name.toLower(), cell); }
     /// Opens a dialog that no form calls, such as the login, and waits for it.
     std::optional<Choice> ask(const QString& name, Arguments arguments = {});
 
@@ -71,6 +77,7 @@ private:
     Session& session_;
     FormHost& host_;
     std::map<QString, Factory> factories_;
+    std::map<QString, MenuCell> cells_;
     std::vector<QPointer<Form>> open_;
 };
 
