@@ -7,6 +7,7 @@
 #include "core/output/output.h"
 #include "core/scripts/listing.h"
 #include "core/session/site_files.h"
+#include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "core/text/check_digits.h"
 #include "core/text/memo.h"

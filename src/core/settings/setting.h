@@ -4,6 +4,7 @@
 
 #include "platform/values/value.h"
 
+#include <array>
 #include <span>
 
 namespace qnvex {
@@ -30,6 +31,7 @@ struct SettingDef {
     SettingPlace place = {};
     SettingPlace rest = {};         // the second half of a text that lies in two places
     const char* variable = nullptr; // a saved variable of its own, in place of a place
+    const char* unset = nullptr;    // what a zero or a blank stands for
 };
 
 /// T is bool for a switch, int for an option or a number, QString or Date.
@@ -38,11 +40,12 @@ struct Setting : SettingDef {};
 
 /// All that the parameter forms need to show a setting.
 struct SettingInfo {
+    enum class Control { choice, check, spinner, box, colour, folder };
+
     const char* name;
     SettingDef definition;
-    const char* file; // the registry file, without its extension
-    const char* page;
-    const char* group;
+    Control control;
+    int line; // within the group, from 0; the controls of a line stand in the order of their rows
     const char* caption;
     const char* note;
     std::span<const char* const> options; // of a switch too, in the order of the stored digits
@@ -51,7 +54,23 @@ struct SettingInfo {
     const char* factory; // the raw characters
 };
 
+struct SettingGroup {
+    const char* caption;
+    const char* note;
+    std::span<const char* const> columns; // headings, where the lines form a table
+    std::span<const SettingInfo> settings;
+};
+
+struct SettingPage {
+    const char* form;
+    int order;
+    const char* caption;
+    std::span<const SettingGroup> groups;
+};
+
 /// File by file, in the order of the rows.
 std::span<const SettingInfo> settingsRegistry();
+/// The files that name a page, by form and order.
+std::span<const SettingPage> settingPages();
 
 } // namespace qnvex

@@ -92,7 +92,9 @@ QString Settings::raw(const SettingDef& setting) const {
 }
 
 Value Settings::value(const SettingDef& setting) const {
-    const QString text = raw(setting);
+    QString text = raw(setting);
+    if (setting.unset && std::ranges::all_of(text, [](QChar each) { return each == u'0' || each == u' '; }))
+        text = setting.unset;
     switch (setting.kind) {
     case SettingKind::onWhen:
     case SettingKind::offWhen:

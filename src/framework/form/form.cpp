@@ -1,6 +1,6 @@
 #include "framework/form/form.h"
 
-#include "core/settings/variables.h"
+#include "core/settings/system.h"
 #include "framework/form/registry.h"
 #include "framework/form/site_script.h"
 

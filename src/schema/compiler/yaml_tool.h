@@ -83,7 +83,10 @@ inline std::set<fs::path> contentsOf(const fs::path& folder) {
 inline std::string literal(const std::string& text) {
     std::ostringstream out;
     out << std::quoted(text);
-    return out.str();
+    std::string code = out.str();
+    for (size_t at; (at = code.find('\n')) != std::string::npos;)
+        code.replace(at, 1, "\\n");
+    return code;
 }
 
 /// An unchanged file keeps its time, so that nothing that includes it is compiled again.
