@@ -1,0 +1,83 @@
+#include "measure.h"
+
+#include "platform/store/cursor.h"
+#include "platform/store/sqlite/sqlite_connection.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace qnvex::bench {
+namespace {
+
+constexpr int linesPerSlip = 10;
+
+/// Both sides get a new file and a connection with the same journal settings.
+struct Books {
+    QTemporaryDir folder;
+    Store store = Store::create(folder.filePath("qnvex.sqlite"));
+
+    Books() {
+        store.createTable(outp::table);
+        store.createTable(opitem::table);
+    }
+};
+
+void throughCursors(benchmark::State& state) {
+    Books books;
+    Cursor header(books.store, from(outp::table));
+    Cursor lines(books.store, from(opitem::table));
+    const Date day(2024, 3, 5);
+    for (int number = 0; auto _ : state) {
+        header.clear();
+        lines.clear();
+        Row& slip = header.append();
+        slip.set(outp::tradeno, ++number).set(outp::ctmno, "大同").set(outp::tradedate, day);
+        slip.set(outp::tamount, 375.5_d);
+        for (int line = 1; line <= linesPerSlip; ++line) {
+            Row& item = lines.append().copyFrom(slip, {opitem::tradeno, opitem::ctmno, opitem::tradedate});
+            item.set(opitem::pkno, line).set(opitem::goodno, "螺絲").set(opitem::saleprice, 12.5_d);
+        }
+        Transaction transaction(books.store);
+        header.writeBack();
+        lines.writeBack();
+        transaction.commit();
+    }
+}
+
+void throughBareStatements(benchmark::State& state) {
+    Books books;
+    auto& connection = static_cast<SqliteConnection&>(books.store.connection());
+    const auto prepare = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        connection.check(sqlite3_prepare_v2(connection.handle(), sql, -1, &statement, nullptr));
+        return std::shared_ptr<sqlite3_stmt>(statement, sqlite3_finalize);
+    };
+    const auto run = [&](const std::shared_ptr<sqlite3_stmt>& statement, std::initializer_list<int> values = {}) {
+        for (int index = 0; const int value : values)
+            sqlite3_bind_int(statement.get(), ++index, value);
+        connection.check(sqlite3_step(statement.get()));
+        sqlite3_reset(statement.get());
+    };
+    const auto begin = prepare("BEGIN IMMEDIATE");
+    const auto commit = prepare("COMMIT");
+    const auto header = prepare("INSERT INTO outp (tradeno, ctmno, tradedate, tamount) "
+                                "VALUES (?, '大同', '2024-03-05', 375.5)");
+    const auto item = prepare("INSERT INTO opitem (tradeno, ctmno, tradedate, pkno, goodno, saleprice) "
+                              "VALUES (?, '大同', '2024-03-05', ?, '螺絲', 12.5)");
+    for (int number = 0; auto _ : state) {
+        run(begin);
+        run(header, {++number});
+        for (int line = 1; line <= linesPerSlip; ++line)
+            run(item, {number, line});
+        run(commit);
+    }
+}
+
+const Measure measure("write a header and 10 lines through cursors against bare statements", 2, throughCursors,
+                      throughBareStatements);
+
+} // namespace
+} // namespace qnvex::bench
