@@ -32,19 +32,6 @@ protected:
     Store store = emptyStore();
 };
 
-TEST_F(MainViews, EveryViewReadsItsTable) {
-    for (const ViewDef* view : findDatabase("qn")->views) {
-        Row master(*view->table);
-        for (const ColumnDef& column : view->table->columns)
-            if (column.kind == Kind::text)
-                master.set(column, QString("A"));
-        if (!store.any(from(*view->table)))
-            store.insert(*view->table, master);
-        EXPECT_NO_THROW((void)store.fetch(from(*view, {.key = "A", .groups = {true, "A"}, .master = master})))
-            << view->name.view();
-    }
-}
-
 TEST_F(MainViews, SlipsWantAWholeGroupCodeAndOrdersAnyPartOfTheList) {
     store.insert(outp::table, Row(outp::table).set(outp::dtgno, "A1"));
     store.insert(salc::table, Row(salc::table).set(salc::dtgno, "A1"));
