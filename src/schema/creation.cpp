@@ -1,7 +1,8 @@
 #include "schema/creation.h"
 
 #include <QLockFile>
-#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -28,18 +29,18 @@ void createStore(const QDir& folder, const CreationStatus& status) {
     const auto failure = [&](Reason reason) {
         return StoreError(reason, QString("無法在 %1 建立資料檔，請檢查資料夾的權限及網路連線").arg(shown(folder)));
     };
-    folder.mkpath(folder.absolutePath());
-    const QTemporaryDir aside(folder.absoluteFilePath("new-XXXXXX"));
-    if (!aside.isValid())
+    if (!folder.mkpath(folder.absolutePath()))
         throw failure(Reason::readOnly);
-    const QString built = storePath(aside.path());
+    // In the folder itself: a file made in a temporary folder could keep rights that shut other users out.
+    const QString path = storePath(folder);
+    const QString built = path + ".new-" + QUuid::createUuid().toString(QUuid::Id128);
+    const auto removal = qScopeGuard([&] { QFile::remove(built); });
     {
         Store store = Store::create(built);
         createDatabases(store, status);
     }
 
     // Of two workstations that start at once, the second takes the store of the first.
-    const QString path = storePath(folder);
     QLockFile turn(path + ".creating");
     if (!turn.lock())
         throw failure(Reason::locked);
