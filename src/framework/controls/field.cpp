@@ -151,6 +151,21 @@ Field Field::onRightClick(Handler command) && {
     return std::move(*this);
 }
 
+Field Field::onLabelDoubleClick(Handler command) && {
+    labelClick = std::move(command);
+    return std::move(*this);
+}
+
+Field Field::stretched(bool fills) && {
+    isStretched = fills;
+    return std::move(*this);
+}
+
+Field Field::asTyped() && {
+    keepsCase = true;
+    return std::move(*this);
+}
+
 Placed Field::place(Form& form) const {
     return FieldBox::make(form, *this).placed();
 }

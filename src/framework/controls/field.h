@@ -44,9 +44,9 @@ struct Field {
     std::optional<QString> phraseGroup = {};
     std::optional<std::pair<Decimal, Decimal>> limits = {};
     std::vector<Handler> enterRules = {}, leaveRules = {}, enabledTests = {};
-    Handler shownTest = {}, doubleClick = {}, rightClick = {}, typing = {}, unknownTest = false;
+    Handler shownTest = {}, doubleClick = {}, rightClick = {}, typing = {}, labelClick = {}, unknownTest = false;
     bool isMainKey = false, isReadOnly = false, isSecret = false, isWide = false, isSkipped = false;
-    bool isAlwaysOpen = false, onlyListed = false, goesDown = false;
+    bool isAlwaysOpen = false, onlyListed = false, goesDown = false, keepsCase = false, isStretched = false;
 
     /// The control's name, where it is not the column's.
     Field named(const QString& controlName) &&;
@@ -67,6 +67,10 @@ struct Field {
     Field lines(int count) &&;
     /// How many options of a group stand side by side.
     Field perLine(int count) &&;
+    /// A picture that fills its frame, whatever its proportions.
+    Field stretched(bool fills = true) &&;
+    /// A key box that the setting for capitals leaves alone.
+    Field asTyped() &&;
     /// Shows dots for what is typed.
     Field secret() &&;
     /// F2 offers the phrases of a group, by default the one named like the caption.
@@ -101,6 +105,8 @@ struct Field {
     Field onDoubleClick(Handler command) &&;
     /// Also Shift+F2.
     Field onRightClick(Handler command) &&;
+    /// A double-click on the caption, or on a picture, in any mode.
+    Field onLabelDoubleClick(Handler command) &&;
 
     Placed place(Form& form) const;
 };

@@ -7,6 +7,18 @@
 #include <QMouseEvent>
 
 namespace qnvex {
+namespace {
+
+class CommandLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onDoubleClick;
+
+private:
+    void mouseDoubleClickEvent(QMouseEvent*) override { onDoubleClick(); }
+};
+
+} // namespace
 
 FieldBox& FieldBox::make(Form& form, const Field& field) {
     if (!field.computation && form.hold(field.column) && field.firstValue)
@@ -23,10 +35,18 @@ FieldBox::FieldBox(Form& form, Field field, QWidget* editor)
     if (field_.toolTip.isEmpty() && field_.reference && field_.reference->picker)
         field_.toolTip = "按滑鼠二下可瀏覽資料";
     editor_->setToolTip(field_.toolTip);
-    if (!field_.caption.isEmpty() && field_.style != Field::Style::check) {
-        label_ = new QLabel(field_.caption, &form);
-        label_->setTextFormat(Qt::PlainText);
-    }
+    if (!field_.caption.isEmpty() && field_.style != Field::Style::check)
+        label_ = makeLabel(field_.caption);
+}
+
+QLabel* FieldBox::makeLabel(const QString& text) {
+    auto* made = new CommandLabel(text, &form);
+    made->setTextFormat(Qt::PlainText);
+    made->onDoubleClick = [this] {
+        if (field_.labelClick.isSet() && form.settle())
+            form.attempt(field_.labelClick, where());
+    };
+    return made;
 }
 
 Placed FieldBox::placed() const {

@@ -31,6 +31,8 @@ protected:
     FieldBox(Form& form, Field field, QWidget* editor);
 
     Entry where() const;
+    /// A label on which a double-click runs the field's command for it.
+    QLabel* makeLabel(const QString& text);
     /// Shows the value, and whether it can be changed.
     virtual void show(bool open) = 0;
     /// False when the field has no command for the gesture.

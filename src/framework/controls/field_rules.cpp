@@ -159,7 +159,7 @@ bool isOpen(const Field& field, Entry at) {
 }
 
 bool wantsCapitals(const Field& field, const Form& form) {
-    return field.reference && form.settings[setting::codesInCapitals];
+    return field.reference && !field.keepsCase && form.settings[setting::codesInCapitals];
 }
 
 void enter(const Field& field, Entry at) {

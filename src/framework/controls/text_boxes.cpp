@@ -141,7 +141,7 @@ private:
 class PictureBox : public LineBox {
 public:
     PictureBox(Form& form, const Field& field)
-        : LineBox(form, field, new QWidget(&form), new QLineEdit(&form)), frame_(new QLabel) {
+        : LineBox(form, field, new QWidget(&form), new QLineEdit(&form)), frame_(makeLabel({})) {
         frame_->setFrameShape(QFrame::StyledPanel);
         frame_->setAlignment(Qt::AlignCenter);
         frame_->setFixedHeight(field.shownLines * frame_->fontMetrics().height());
@@ -150,6 +150,10 @@ public:
         column->addWidget(frame_);
         column->addWidget(line_);
         setWidth(addPopUpButton(Icon::picture));
+    }
+
+    bool mousePressed(QWidget& target, const QMouseEvent& event) override {
+        return !(&target == frame_ && field_.labelClick.isSet()) && LineBox::mousePressed(target, event);
     }
 
 private:
@@ -162,9 +166,9 @@ private:
         reader.setAutoTransform(true);
         const QImage image = path.isEmpty() ? QImage() : reader.read();
         const QSize room(editor_->minimumWidth() - 4, frame_->height() - 4);
-        frame_->setPixmap(image.isNull()
-                              ? QPixmap()
-                              : QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        const auto shape = field_.isStretched ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
+        frame_->setPixmap(image.isNull() ? QPixmap()
+                                         : QPixmap::fromImage(image.scaled(room, shape, Qt::SmoothTransformation)));
     }
 
     QLabel* frame_;

@@ -177,6 +177,8 @@ bool Form::keyPressed(const QKeyEvent& event) {
         escape();
     else if ((key == Qt::Key_F3 || key == Qt::Key_F4) && event.modifiers() == Qt::NoModifier)
         pressButton(key == Qt::Key_F4 ? "abortbtn" : control("savebtn") ? "savebtn" : "okbtn");
+    else if (focusKey != focusKeys_.end() && (focusKey->second == "okbtn" || focusKey->second == "cancelbtn"))
+        pressButton(focusKey->second);
     else if (focusKey != focusKeys_.end())
         moveTo(focusKey->second);
     else

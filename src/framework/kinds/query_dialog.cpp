@@ -23,7 +23,7 @@ private:
         else if (!found.empty())
             chosen = ask(listName(criteria), {.rows = found});
         else if (!query_.whenEmpty.isEmpty())
-            prompter.inform(query_.whenEmpty);
+            prompter.show({query_.emptyBox, query_.whenEmpty});
         chosen ? finish(*chosen) : cancel();
     }
 

@@ -18,6 +18,7 @@ struct QueryDialog {
     std::function<bool(const Criteria&)> takesSingle = [](const Criteria&) { return true; };
     /// Shown when nothing matches; silent when empty.
     QString whenEmpty = {};
+    BoxKind emptyBox = BoxKind::information;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };
