@@ -18,6 +18,7 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/instockno.h"
 #include "schema/tables/iseqno.h"
+#include "schema/tables/kind.h"
 #include "schema/tables/obseqno.h"
 #include "schema/tables/oseqno.h"
 #include "schema/tables/outback.h"
@@ -106,7 +107,8 @@ constexpr NumberedKind kinds[] = {
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},
     {Numbered::supplier, &sup::supno, grouped, &setting::supplierNumbering, &setting::supplierHead, &baseqno::supseqno},
     {Numbered::goods, &goods::goodno, grouped, &setting::goodsNumbering, &setting::goodsHead, &baseqno::goodseqno},
-    {Numbered::category, nullptr, categories, &setting::categoryNumbering, &setting::categoryHead, &baseqno::kindseqno},
+    {Numbered::category, &kind::line_no, categories, &setting::categoryNumbering, &setting::categoryHead,
+     &baseqno::kindseqno},
 };
 
 } // namespace

@@ -1,0 +1,106 @@
+#include "framework/kinds/multi_picker.h"
+
+#include "framework/controls/criteria_fields.h"
+#include "framework/grid/grid.h"
+
+#include <set>
+
+namespace qnvex {
+namespace {
+
+constexpr auto ticked = logicalColumn("ticked");
+constexpr auto keyword = textColumn("keyword", 20);
+
+class MultiPickerForm : public Dialog {
+public:
+    MultiPickerForm(FormContext context, MultiPicker declared)
+        : Dialog(std::move(context), declared.caption), picker_(std::move(declared)),
+          all_(picker_.source.query(session).orderBy({code()})), shown_(listed().shape()) {
+        Items filters;
+        for (Field filter : picker_.filters)
+            filters.push_back(std::move(filter).onChange([this] { narrow(); }));
+        filters.push_back(field(keyword, "關鍵字").named("getkey1").onChange([this] { narrow(); }));
+
+        std::vector<Field> columns = {check(ticked, "選取").onChange([this](Entry& at) { remember(at.row); })};
+        for (Field column : picker_.columns)
+            columns.push_back(std::move(column).readOnly());
+
+        extraButtons = {
+            button("全選", [this] { tickAll(true); }).named("allbtn").hotKey('A'),
+            button("全不選", [this] { tickAll(false); }).named("nonebtn").hotKey('N'),
+            computed(integerColumn("chosen"), "已選", [this](Entry&) { return int(chosen_.size()); }),
+            label("空白鍵或 Enter 選取,F3 確定"),
+        };
+        arrange(stack({flow(3, filters), grid(shown_, {.columns = columns,
+                                                       .use = GridSpec::Use::cells,
+                                                       .shownLines = 14,
+                                                       .onChoose = [this](Entry& at) { toggle(at.row); }})}));
+    }
+
+private:
+    const ColumnDef& code() const { return picker_.columns.front().column; }
+
+    /// Only what the grid shows is read for the list.
+    Query listed() const {
+        std::vector<Selected> columns{{ticked, false}};
+        for (const Field& column : picker_.columns)
+            columns.push_back(column.column);
+        return all_.select(columns);
+    }
+
+    void opened() override {
+        narrow();
+        moveTo(Grid::of(*this));
+    }
+
+    void narrow() {
+        const Criteria criteria = criteriaOf(*this);
+        Condition wanted = Condition::never();
+        for (const Field& column : picker_.columns)
+            if (column.column.kind == Kind::text)
+                wanted |= criteria.contains(keyword, column.column);
+        for (const Field& filter : picker_.filters)
+            wanted &= criteria.equals(filter.column);
+        shown_ = store.fetch(listed().where(wanted));
+        for (Row& row : shown_)
+            row.set(ticked, chosen_.contains(row.id()));
+        Grid::of(*this).select(0);
+    }
+
+    void remember(const Row& row) {
+        if (row[ticked])
+            chosen_.insert(row.id());
+        else
+            chosen_.erase(row.id());
+    }
+
+    void toggle(Row& row) { remember(row.set(ticked, !row[ticked] && !shown_.empty())); }
+
+    void tickAll(bool on) {
+        for (Row& row : shown_)
+            remember(row.set(ticked, on));
+    }
+
+    void accept() override {
+        if (chosen_.empty())
+            return cancel();
+        Choice choice{.rows = store.fetch(
+                          all_.where(oneOf(all_.idColumn(), std::vector<Value>(chosen_.begin(), chosen_.end()))))};
+        for (const Row& row : choice.rows)
+            choice.key += u',' + row.value(code().name).toText().trimmed();
+        finish(std::move(choice));
+    }
+
+    const MultiPicker picker_;
+    const Query all_;
+    WorkTable shown_;
+    std::set<RowId> chosen_;
+};
+
+} // namespace
+
+std::unique_ptr<Form> MultiPicker::make(FormContext context) const {
+    return std::make_unique<MultiPickerForm>(std::move(context), *this);
+}
+
+} // namespace qnvex

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "framework/form/source.h"
+#include "framework/kinds/dialog.h"
+
+namespace qnvex {
+
+/// A list to tick several rows in. It hands back their codes as one text, each after a comma (",A01,A02"), and the
+/// whole rows in code order; nothing when none is ticked. Ticks stay when the list is narrowed in another way.
+struct MultiPicker {
+    QString caption;
+    Source source;
+    /// The first is the code. The keyword is looked for in all of them that are texts.
+    std::vector<Field> columns;
+    /// Each one that is filled keeps the rows whose column holds the same.
+    std::vector<Field> filters = {};
+
+    std::unique_ptr<Form> make(FormContext context) const;
+};
+
+} // namespace qnvex

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "masterdata/forms.h"
+
+namespace qnvex::masterdata {
+
+void registerPartnerPickers(FormRegistry& forms);
+
+} // namespace qnvex::masterdata

@@ -1,0 +1,19 @@
+#pragma once
+
+// Finding a customer or a supplier. Only the first criterion that is filled counts.
+
+#include "core/output/criteria.h"
+#include "core/session/session.h"
+
+namespace qnvex::masterdata {
+
+/// The box for a business number, which is matched on its eight digits.
+inline constexpr auto soughtBusinessNumber = textColumn("idno", 8);
+
+/// Among the customers of the user's data groups, narrowed by the custom fields.
+WorkTable findCustomers(Session& session, const Criteria& criteria);
+/// Among all customers and in all their addresses. Without a criterion it finds none.
+WorkTable findAnyCustomers(Session& session, const Criteria& criteria);
+WorkTable findSuppliers(Session& session, const Criteria& criteria);
+
+} // namespace qnvex::masterdata
