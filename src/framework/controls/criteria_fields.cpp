@@ -41,7 +41,7 @@ Placed Range::place(Form& form) const {
         form.set(from.column, form.arguments.key);
         copy();
     }
-    for (QLabel* caption : placed.body->findChildren<QLabel*>() << placed.caption) {
+    for (QLabel* caption : placed.body->findChildren<QLabel*>() + QList{placed.caption}) {
         if (!caption)
             continue;
         caption->setContextMenuPolicy(Qt::CustomContextMenu);
