@@ -45,8 +45,14 @@ QString encoded(const SettingDef& setting, const Value& value) {
     case SettingKind::date:
         return value.toDate().toIso().replace(u'-', u'.');
     default:
-        return value.toText();
+        return value.toText().trimmed();
     }
+}
+
+bool isUnset(const SettingDef& setting, const QString& text) {
+    if (setting.kind == SettingKind::number)
+        return Decimal::leading(text) == 0;
+    return std::ranges::all_of(text, [](QChar each) { return each == u'0' || each == u' '; });
 }
 
 } // namespace
@@ -88,12 +94,12 @@ QString Settings::raw(const SettingDef& setting) const {
     if (setting.rest.width == 0)
         return read(setting.place);
     const QString rest = read(setting.rest);
-    return read(setting.place) + (rest == QString(setting.rest.width, u'0') ? QString() : rest);
+    return withoutTrailingBlanks(read(setting.place)) + (rest == QString(setting.rest.width, u'0') ? QString() : rest);
 }
 
 Value Settings::value(const SettingDef& setting) const {
     QString text = raw(setting);
-    if (setting.unset && std::ranges::all_of(text, [](QChar each) { return each == u'0' || each == u' '; }))
+    if (setting.unset && isUnset(setting, text))
         text = setting.unset;
     switch (setting.kind) {
     case SettingKind::onWhen:
@@ -118,8 +124,8 @@ void Settings::set(const SettingDef& setting, const Value& value) {
 void Settings::setRaw(const SettingDef& setting, const QString& characters) {
     if (setting.variable)
         return change({setting.variable, {}, characters});
-    // A Chinese character is never split between the halves: the first is then filled with a blank.
-    const QString first = big5::left(characters, setting.place.width);
+    // A Chinese character is never split between the halves, so blanks at the end of the first are only filling.
+    const QString first = withoutTrailingBlanks(big5::left(characters, setting.place.width));
     setMark(setting.place, first);
     if (setting.rest.width > 0)
         setMark(setting.rest, characters.mid(first.size()));

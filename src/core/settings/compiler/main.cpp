@@ -18,7 +18,7 @@ struct Member {
         if (!row.has(key) || row[key].node.IsScalar())
             return row.text(key, otherwise);
         if (index >= row.items(key).size())
-            row.fail(std::string("`") + key + "` is shorter than `at`");
+            row.fail(std::string("`") + key + "` is shorter than the series");
         return row.items(key)[index].text();
     }
 
@@ -95,8 +95,9 @@ private:
         if (!types.contains(kind))
             row.fail("unknown kind `" + kind + "`");
 
-        const bool isSeries = row.has("at") && row["at"].node.IsSequence();
-        const size_t count = isSeries ? row.items("at").size() : 1;
+        const Located where = row[row.has("variable") ? "variable" : "at"];
+        const bool isSeries = where.node.IsSequence();
+        const size_t count = isSeries ? where.items().size() : 1;
         std::string definitions;
         for (size_t index = 0; index < count; ++index)
             definitions += "{" + addMember(name.text(), {row, index}, line + index) + "}, ";
@@ -130,7 +131,7 @@ private:
     /// "1:40", "3:278(10)" or "2:133(15)+4:16(15)".
     std::string places(const std::string& name, const Member& member) {
         const Located& row = member.row;
-        if (row.has("at") == row.has("variable"))
+        if (row.has("at") && row.has("variable"))
             row.fail("either `at` or `variable` is expected");
         static const std::regex form(R"(([0-9a-j]):(\d+)(?:\((\d+)\))?(?:\+(.+))?)");
         std::string code;
