@@ -1,0 +1,109 @@
+#include "trade/amounts/totals.h"
+
+#include "core/lookup/currency.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::trade {
+namespace {
+
+constexpr int totalsInCurrencyDecimals = 2;
+
+Decimal addedTax(const Row& header, const Decimal& base, int decimals) {
+    return taxTypeOf(header) == TaxType::added ? (base * taxRate).rounded(decimals) : Decimal();
+}
+
+void setAmountAndTax(Row& header, const Decimal& amount, const Decimal& tax) {
+    header.set(field::amount, amount).set(field::tax, tax).set(field::tamount, amount + tax);
+}
+
+} // namespace
+
+Decimal rateOf(const Row& row) {
+    const Decimal rate = row[field::exrate];
+    return rate.isZero() ? 1 : rate;
+}
+
+int amountDecimals(const Session& session, AmountDecimals rule, const Row& header) {
+    if (rule == AmountDecimals::system)
+        return session.settings[setting::amountDecimals];
+    if (rule == AmountDecimals::ofCurrency && session.settings[setting::totalDecimalsRule] == totalsInCurrencyDecimals)
+        return getcurdec(session, header[field::curtype]);
+    return session.decimals().amount;
+}
+
+Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price) {
+    return (line[field::tradeqty] * line[price]).rounded(decimals);
+}
+
+Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price) {
+    Decimal amount;
+    for (const Row& line : lines)
+        if (!line[field::goodno].isEmpty())
+            amount += lineAmount(line, decimals, price);
+    return amount;
+}
+
+Decimal taxOn(const Settings& settings, const Row& header, const Decimal& base, int decimals) {
+    const Decimal typed = settings[setting::taxIsTyped] ? header[field::tax] : Decimal();
+    return typed.isZero() ? addedTax(header, base, decimals) : typed;
+}
+
+void setTotals(const Settings& settings, Row& header, const Decimal& amount, int decimals) {
+    setAmountAndTax(header, amount, taxOn(settings, header, amount, decimals));
+}
+
+void setHomeTotals(const Settings& settings, Row& header) {
+    const int decimals = settings[setting::homeCurrencyDecimals];
+    const Decimal amount = (header[field::amount] * rateOf(header)).rounded(decimals);
+    const Decimal tax = addedTax(header, amount, decimals);
+    header.set(outp::oamount, amount).set(outp::otax, tax).set(outp::otamount, amount + tax);
+}
+
+Levy levyOf(Store& store, std::vector<Row>& lines, int decimals) {
+    const Query marks =
+        from(goods::table).select({goods::stax, goods::staxmk, goods::notaxmk, goods::shmark, goods::zmark});
+    const Row unknown(marks.shape());
+    Levy levy;
+    Transaction reading(store, Transaction::Mode::read);
+    for (Row& line : lines) {
+        const Row item = store.first(marks.where(goods::goodno == line[field::goodno])).value_or(unknown);
+        line.set(opitem::stax, item[goods::stax]);
+        const Decimal amount = lineAmount(line, decimals);
+        const Decimal special = lineAmount(line, decimals, opitem::stax);
+        const bool isDeduction = line.has(opitem::btype.name) && line[opitem::btype] != 0;
+        levy.special += special;
+        if (item[goods::notaxmk] == 0)
+            levy.taxable += amount;
+        if (item[goods::staxmk] == 1 && item[goods::shmark] == 0)
+            levy.taxable -= special;
+        if (item[goods::zmark] == 1 && !isDeduction)
+            levy.zeroRated += amount;
+    }
+    reading.commit();
+    return levy;
+}
+
+void plainTotals(Session& session, Document& draft, int decimals) {
+    setTotals(session.settings, draft.header, amountOf(draft.lines, decimals), decimals);
+}
+
+void totalsWithHomeCurrency(Session& session, Document& draft, int decimals) {
+    plainTotals(session, draft, decimals);
+    setHomeTotals(session.settings, draft.header);
+}
+
+void totalsWithLevy(Session& session, Document& draft, int decimals) {
+    Row& header = draft.header;
+    const Levy levy = levyOf(session.store, draft.lines, decimals);
+    const Decimal amount = amountOf(draft.lines, decimals);
+    const Decimal base = session.settings[setting::taxByGoods] ? levy.taxable : amount;
+    setAmountAndTax(header, amount, taxOn(session.settings, header, base, decimals));
+    header.set(outp::staxamo, levy.special).set(outp::taxamount, base);
+    setHomeTotals(session.settings, header);
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/session/session.h"
+#include "trade/document/columns.h"
+#include "trade/document/document.h"
+
+namespace qnvex::trade {
+
+/// The values of `taxmark`.
+enum class TaxType { none, added, included, zeroRated };
+
+inline constexpr Decimal taxRate = 0.05_d;
+/// What a price that includes the tax is divided by.
+inline constexpr Decimal withTax = 1.05_d;
+
+inline TaxType taxTypeOf(const Row& header) {
+    return TaxType(header[field::taxmark]);
+}
+
+/// The `exrate` of a header or a line; 0 counts as 1.
+Decimal rateOf(const Row& row);
+
+/// The settings that give a kind's amounts their decimals.
+enum class AmountDecimals {
+    system,     // 1:252
+    ofTotals,   // the same, or 3:289 when 3:288 asks for it
+    ofCurrency, // likewise, but the currency's own when 3:288 is "2"
+};
+
+int amountDecimals(const Session& session, AmountDecimals rule, const Row& header);
+
+Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price = field::saleprice);
+/// Each line is rounded before it is added. Lines without goods do not count, and deduction lines are negative.
+Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = field::saleprice);
+
+/// 5% of `base` where tax is added. With setting 2:121 the header's typed tax stands, unless it is 0.
+Decimal taxOn(const Settings& settings, const Row& header, const Decimal& base, int decimals);
+/// Writes `amount`, `tax` and `tamount`.
+void setTotals(const Settings& settings, Row& header, const Decimal& amount, int decimals);
+/// Writes `oamount`, `otax` and `otamount` from `amount`. This tax is never a typed one.
+void setHomeTotals(const Settings& settings, Row& header);
+
+/// What the goods' own tax marks make of the lines.
+struct Levy {
+    Decimal special;
+    Decimal taxable;
+    Decimal zeroRated;
+};
+
+/// Also copies each goods' special tax per unit into its lines.
+Levy levyOf(Store& store, std::vector<Row>& lines, int decimals);
+
+// For DocumentKind::totals. Each does what the one before it does, and more.
+
+void plainTotals(Session& session, Document& draft, int decimals);
+void totalsWithHomeCurrency(Session& session, Document& draft, int decimals);
+/// Writes `staxamo` and `taxamount`. With setting 5:394 only the taxable goods bear the tax.
+void totalsWithLevy(Session& session, Document& draft, int decimals);
+
+} // namespace qnvex::trade

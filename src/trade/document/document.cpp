@@ -1,0 +1,24 @@
+#include "trade/document/document.h"
+
+#include "trade/document/kind.h"
+#include "trade/document/lines.h"
+
+namespace qnvex::trade {
+
+std::optional<Document> load(Store& store, const DocumentKind& kind, const QString& number) {
+    Transaction reading(store, Transaction::Mode::read);
+    const auto header = store.first(from(*kind.table).where(kind.number == number));
+    if (!header)
+        return {};
+    Document document{*header};
+    for (const auto& [table, rows] : kind.lineTables()) {
+        store.forEach(from(*table.table).where(in(table.table->name, kind.number) == number),
+                      [&lines = document.*rows](const Row& line) { lines.push_back(line); });
+        sortLines(document.*rows);
+    }
+    reading.commit();
+    document.opened = std::make_shared<const Document>(document);
+    return document;
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/store/store.h"
+
+namespace qnvex::trade {
+
+struct DocumentKind;
+struct LineTable;
+
+/// A draft, or one stored version.
+struct Document {
+    Row header;
+    /// Every row of the line table, deduction lines included.
+    std::vector<Row> lines = {};
+    /// The rows of a second line table: accessories of a sale, products of a material issue, returns of a receipt.
+    std::vector<Row> extraLines = {};
+    /// The version that the draft started from. It tells what was typed from what others have changed since.
+    std::shared_ptr<const Document> opened = {};
+
+    /// An edited document keeps the id of its stored header.
+    bool isNew() const { return header.id() == 0; }
+};
+
+/// The stored version, with its lines by line number, else in the order in which they were saved.
+std::optional<Document> load(Store& store, const DocumentKind& kind, const QString& number);
+
+} // namespace qnvex::trade

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/numbering/numbering.h"
+#include "trade/amounts/totals.h"
+#include "trade/posting/policy.h"
+
+namespace qnvex::trade {
+
+/// The columns that other documents write: amounts paid, quantities shipped or returned, an invoice number.
+struct ForeignColumns {
+    /// Always taken from the stored row, and blank on a new one.
+    std::vector<ColumnDef> owned = {};
+    /// A clerk may type these too. They are taken from the stored row unless the draft changed them.
+    std::vector<ColumnDef> shared = {};
+};
+
+/// A header column that the save writes into every line.
+struct CopiedColumn {
+    CopiedColumn(const ColumnDef& column) : from(column), to(column) {}
+    CopiedColumn(const ColumnDef& from, const ColumnDef& to) : from(from), to(to) {}
+
+    ColumnDef from;
+    ColumnDef to;
+};
+
+bool hasGoods(const Row& line);
+bool hasGoodsAndQuantity(const Row& line);
+
+struct LineTable {
+    const TableDef* table = nullptr;
+    /// Other lines are dropped at save.
+    bool (*keeps)(const Row& line) = hasGoodsAndQuantity;
+    /// Besides the document's number.
+    std::vector<CopiedColumn> copied = {};
+    ForeignColumns foreign = {};
+    /// Finds a line's stored row when another workstation has saved the document meanwhile.
+    std::vector<ColumnDef> identity = {};
+    /// The header's counter of `pkno`, or of `line_no`.
+    std::optional<ColumnDef> lastId = {};
+    std::optional<ColumnDef> lastNumber = {};
+    /// Whether setting 2:348 applies.
+    bool renumbered = false;
+    std::optional<PostingPolicy> posting = {};
+};
+
+/// What save, edit and delete write to the activity log.
+enum class Logging {
+    none,
+    standard,          // "START", then "小於關帳日" or the outcome
+    withNumbering,     // also the steps of a continuous number
+    aroundClosingDate, // "START_CLS" and "START_ACLS" for the two sides of the closing-date test, then the outcome
+};
+
+/// One line at the moment before it moves the counters.
+struct LinePosting {
+    const Document& document;
+    const Row& line;
+    Direction direction;
+    /// Whether it moves stock; when undoing, whether it did.
+    bool counted;
+};
+
+/// All in which one kind of document, in one layout, differs from the others. Start from a row of kinds.h.
+struct DocumentKind {
+    /// Of the form, for the activity log.
+    QString caption;
+    const TableDef* table = nullptr;
+    Column<QString> number;
+    Column<Date> date;
+    std::optional<Numbered> numbering = {};
+    bool obeysClosingDate = true;
+    ForeignColumns foreign = {};
+    /// Whether `unpay` and `clsmark` follow the total.
+    bool keepsBalance = false;
+    /// With 2:377, the switch that gives each document a project of its own number.
+    const Setting<bool>* projectFollowsNumber = nullptr;
+    LineTable lines;
+    LineTable extraLines = {};
+    AmountDecimals decimals = AmountDecimals::system;
+    Logging logging = Logging::none;
+
+    // The hooks, in the order in which a save calls them. Any may be empty. `stored` is null for a new document.
+
+    /// Defaults and derived values, once the blank lines are gone.
+    std::function<void(Session&, Document& draft)> prepare = {};
+    std::function<void(Session&, Document& draft, int decimals)> totals = {};
+    /// Outside the transaction: may ask, and refuses by throwing Refusal.
+    std::function<void(Session&, const Document& draft, const Document* stored)> checks = {};
+    /// Inside it, with the number, the line numbers and the foreign columns in place: must not ask, but may refuse.
+    std::function<void(Session&, Document& draft, const Document* stored)> complete = {};
+    /// Credit, budgets: undoes the stored version, then applies the new one, each before its lines are posted.
+    std::function<void(Session&, Document&, Direction)> effects = {};
+    /// Cost, lent lines: for each row of `lines`, which sees the counters as the rows before it left them.
+    std::function<void(Session&, const LinePosting&)> lineEffects = {};
+
+    /// Refuses a delete by throwing. It runs before the question and again inside the transaction, so it must not ask.
+    std::function<void(Session&, const Document& stored)> eraseChecks = {};
+    /// The refusal of a typed number that `other` has, in place of the usual one.
+    std::function<QString(Session&, const Row& other)> duplicateMessage = {};
+    /// The note of a save's last log row.
+    std::function<QString(const Settings&)> logNote = {};
+
+    struct Part {
+        const LineTable& table;
+        std::vector<Row> Document::*rows;
+    };
+    /// The one or two line tables, each with its place in a Document.
+    std::vector<Part> lineTables() const;
+};
+
+} // namespace qnvex::trade

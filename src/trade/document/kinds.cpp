@@ -1,0 +1,223 @@
+#include "trade/document/kinds.h"
+
+#include "core/settings/system.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/reqitem.h"
+#include "schema/tables/require.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+#include "trade/posting/policies.h"
+#include "trade/posting/stock_checks.h"
+
+// Selling and buying. The documents of the warehouse are in stock_kinds.cpp.
+
+namespace qnvex::trade::kinds {
+namespace {
+
+/// What receipts, payments, invoices and vouchers write. All four slip tables use the same names.
+ForeignColumns settledBy(std::vector<ColumnDef> alsoShared) {
+    alsoShared.insert(alsoShared.end(), {outp::recpno, outp::accno});
+    return {{outp::moneypay, outp::discount, outp::tpay, outp::tdis, outp::unpay, outp::clsmark}, alsoShared};
+}
+
+DocumentKind simplified(DocumentKind kind, PostedMarks leftOut = Posted::lot) {
+    kind.projectFollowsNumber = nullptr;
+    kind.lines.renumbered = kind.extraLines.renumbered = false;
+    kind.lines.posting->leftOut = leftOut;
+    kind.logging = Logging::none;
+    return kind;
+}
+
+void setShortageChecks(DocumentKind& kind, const std::vector<StockLevel>& levels) {
+    kind.checks = [kind, levels](Session& session, const Document& draft, const Document* stored) {
+        for (const StockLevel level : levels)
+            checkShortage(session, kind, draft, stored, level);
+    };
+}
+
+} // namespace
+
+DocumentKind salesSlip() {
+    DocumentKind kind{
+        .caption = "客戶銷貨資料管理系統",
+        .table = &outp::table,
+        .number = outp::tradeno,
+        .date = outp::tradedate,
+        .numbering = Numbered::salesSlip,
+        .foreign = settledBy({outp::paydate, outp::prepay}),
+        .keepsBalance = true,
+        .projectFollowsNumber = &setting::salesProjectFollowsNumber,
+        .lines = {.table = &opitem::table,
+                  .keeps =
+                      [](const Row& line) {
+                          return hasGoods(line) &&
+                                 !line[line[opitem::btype] == 0 ? opitem::tradeqty : opitem::btradeqty].isZero();
+                      },
+                  .copied = {outp::tradedate, outp::ctmno, outp::curtype, outp::exrate, outp::erpuser, outp::dtgno,
+                             outp::recpno},
+                  .identity = {opitem::pkno},
+                  .lastId = outp::imaxno,
+                  .renumbered = true,
+                  .posting = policies::sale()},
+        .extraLines = {.table = &opitembl::table,
+                       .copied = {outp::tradedate, outp::ctmno},
+                       .lastId = outp::imaxno2,
+                       .renumbered = true,
+                       .posting = policies::saleAccessory()},
+        .decimals = AmountDecimals::ofCurrency,
+        .logging = Logging::withNumbering,
+        .totals = totalsWithHomeCurrency};
+    setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
+    return kind;
+}
+
+DocumentKind simpleSalesSlip() {
+    DocumentKind kind = simplified(salesSlip(), Posted::lot | Posted::orderSubQuantity);
+    kind.numbering = Numbered::salesSlipVariant;
+    kind.decimals = AmountDecimals::ofTotals;
+    kind.totals = plainTotals;
+    setShortageChecks(kind, {StockLevel::warehouse});
+    return kind;
+}
+
+DocumentKind cashierSlip() {
+    DocumentKind kind = simpleSalesSlip();
+    kind.caption = "前台收銀管理系統";
+    kind.obeysClosingDate = false;
+    kind.lines.posting->leftOut |= Posted::orderLine;
+    kind.logging = Logging::standard;
+    kind.checks = {};
+    return kind;
+}
+
+DocumentKind salesReturn() {
+    return {.caption = "客戶銷貨退貨資料管理系統",
+            .table = &outback::table,
+            .number = outback::tradeno,
+            .date = outback::tradedate,
+            .numbering = Numbered::salesReturn,
+            .foreign = settledBy({outback::paymark, outback::paydate}),
+            .projectFollowsNumber = &setting::salesReturnProjectFollowsNumber,
+            .lines = {.table = &obitem::table,
+                      .copied = {outback::tradedate, outback::ctmno, outback::curtype, outback::exrate,
+                                 outback::erpuser, outback::dtgno},
+                      .identity = {obitem::pkno},
+                      .lastId = outback::imaxno,
+                      .posting = policies::salesReturn()},
+            .decimals = AmountDecimals::ofTotals,
+            .totals = totalsWithLevy};
+}
+
+DocumentKind simpleSalesReturn() {
+    DocumentKind kind = simplified(salesReturn());
+    kind.numbering = Numbered::salesReturnVariant;
+    kind.totals = plainTotals;
+    return kind;
+}
+
+DocumentKind receiving() {
+    return {.caption = "廠商進貨資料管理系統",
+            .table = &inp::table,
+            .number = inp::tradeno,
+            .date = inp::tradedate,
+            .numbering = Numbered::receiving,
+            .foreign = settledBy({}),
+            .keepsBalance = true,
+            .projectFollowsNumber = &setting::receivingProjectFollowsNumber,
+            .lines = {.table = &ipitem::table,
+                      .copied = {inp::tradedate, inp::supno, inp::curtype, inp::exrate, inp::sgateno},
+                      .identity = {ipitem::goodno, ipitem::lotno},
+                      .renumbered = true,
+                      .posting = policies::receiving()},
+            .logging = Logging::standard,
+            .totals = totalsWithHomeCurrency};
+}
+
+DocumentKind simpleReceiving() {
+    return simplified(receiving());
+}
+
+DocumentKind purchaseReturn() {
+    return {.caption = "廠商進貨退出資料管理系統",
+            .table = &inpback::table,
+            .number = inpback::tradeno,
+            .date = inpback::tradedate,
+            .numbering = Numbered::purchaseReturn,
+            .foreign = settledBy({inpback::paymark}),
+            .projectFollowsNumber = &setting::purchaseReturnProjectFollowsNumber,
+            .lines = {.table = &ibitem::table,
+                      .copied = {inpback::tradedate, inpback::supno, inpback::pono, inpback::curtype, inpback::exrate},
+                      .identity = {ibitem::goodno, ibitem::lotno},
+                      .posting = policies::purchaseReturn()},
+            .totals = totalsWithHomeCurrency};
+}
+
+DocumentKind simplePurchaseReturn() {
+    return simplified(purchaseReturn());
+}
+
+DocumentKind customerOrder() {
+    return {.caption = "客戶訂單管理系統",
+            .table = &salc::table,
+            .number = salc::salcno,
+            .date = salc::datadate,
+            .numbering = Numbered::order,
+            .foreign = {{salc::moneypay, salc::unpay, salc::clspremark, salc::clsmark, salc::pomaxno}},
+            .lines = {.table = &sitem::table,
+                      .keeps = hasGoods,
+                      .copied = {salc::datadate, salc::ctmno, salc::curtype, salc::exrate, salc::dtgno, salc::erpuser},
+                      .foreign = {{sitem::shipqty, sitem::sshipqty, sitem::poqty}},
+                      .identity = {sitem::goodno, sitem::shipdate},
+                      .lastNumber = salc::imaxno,
+                      .posting = policies::customerOrder()},
+            .decimals = AmountDecimals::ofTotals,
+            .logging = Logging::aroundClosingDate,
+            .totals = plainTotals,
+            .duplicateMessage = [](Session& session, const Row& other) {
+                return QString("此單號已經存在請重新輸入  客戶代號:%1 下單日期:%2")
+                    .arg(other[salc::ctmno], session.format(other[salc::datadate]));
+            }};
+}
+
+DocumentKind purchaseOrder() {
+    return {.caption = "廠商採購管理系統",
+            .table = &po::table,
+            .number = po::pono,
+            .date = po::datadate,
+            .numbering = Numbered::purchaseOrder,
+            .obeysClosingDate = false,
+            .foreign = {{po::moneypay, po::unpay, po::clspremark}},
+            .lines = {.table = &pitem::table,
+                      .copied = {po::datadate, po::supno, po::curtype, po::exrate},
+                      .foreign = {{pitem::shipqty, pitem::smopqty, pitem::lastin}},
+                      .identity = {pitem::goodno, pitem::shipdate},
+                      .lastNumber = po::imaxno,
+                      .posting = policies::purchaseOrder()},
+            .logging = Logging::standard,
+            .totals = plainTotals};
+}
+
+DocumentKind requirement() {
+    return {.caption = "採購需求計算系統",
+            .table = &require::table,
+            .number = require::reqno,
+            .date = require::datadate,
+            .numbering = Numbered::requirement,
+            .obeysClosingDate = false,
+            .lines = {.table = &reqitem::table,
+                      .keeps = hasGoods,
+                      .lastId = require::imaxno,
+                      .posting = policies::requirement()}};
+}
+
+} // namespace qnvex::trade::kinds

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "trade/document/kind.h"
+
+/// The documents that move counters, as far as they share rules. A business area takes a copy and adds its own hooks.
+namespace qnvex::trade::kinds {
+
+/// Has neither the credit rules nor the full form's totals; its `checks` are the shortage tests alone.
+DocumentKind salesSlip();
+/// `output1` and `output2`.
+DocumentKind simpleSalesSlip();
+DocumentKind cashierSlip();
+DocumentKind salesReturn();
+DocumentKind simpleSalesReturn();
+
+/// Has neither lot numbering nor the moving average.
+DocumentKind receiving();
+DocumentKind simpleReceiving();
+DocumentKind purchaseReturn();
+DocumentKind simplePurchaseReturn();
+
+DocumentKind transfer();
+DocumentKind stocktaking();
+/// `lines` are the materials, `extraLines` the products.
+DocumentKind materialIssue();
+DocumentKind stockReceipt();
+
+DocumentKind lending();
+DocumentKind lendingReturn();
+DocumentKind exchange();
+
+DocumentKind customerOrder();
+DocumentKind purchaseOrder();
+DocumentKind requirement();
+
+} // namespace qnvex::trade::kinds

@@ -1,0 +1,249 @@
+#include "trade/document/save.h"
+
+#include "core/settings/system.h"
+#include "schema/tables/case.h"
+#include "trade/document/lines.h"
+#include "trade/posting/posting.h"
+#include "trade/settlement/settlement.h"
+
+namespace qnvex::trade {
+namespace {
+
+/// One press of a toolbar button, as the activity log sees it.
+struct Action {
+    Session& session;
+    const DocumentKind& kind;
+    const char* command;
+    const char* verb;
+    QString number;
+
+    void write(const QString& phase, const QString& note = {}) const {
+        session.insertlog({kind.caption, number, command, phase, note, {}});
+    }
+    void log(const QString& phase, const QString& note = {}) const {
+        if (kind.logging != Logging::none)
+            write(phase, note);
+    }
+    bool logsAroundClosingDate() const { return kind.logging == Logging::aroundClosingDate; }
+
+    void checkClosingDate(const Row& header) const {
+        const Date closing = session.settings[setting::closingDate];
+        if (!kind.obeysClosingDate || closing.isEmpty() || header[kind.date] > closing)
+            return;
+        const QString message = QString("日期小於關帳日(%1)無法%2").arg(session.format(closing), verb);
+        if (kind.logging == Logging::none || logsAroundClosingDate())
+            throw Refusal(message);
+        throw LoggedRefusal(message, "小於關帳日");
+    }
+
+    /// A refusal is logged here, where any transaction of `steps` has ended.
+    auto run(const auto& steps) const {
+        try {
+            return steps();
+        } catch (const LoggedRefusal& refusal) {
+            write(refusal.phase);
+            throw;
+        }
+    }
+
+    void commit(const std::function<void()>& writes, const QString& note = {}) const {
+        try {
+            Transaction transaction(session.store);
+            writes();
+            transaction.commit();
+        } catch (const Refusal&) {
+            throw;
+        } catch (const Error& error) {
+            log("REVERT", note);
+            throw Refusal("存檔不成功,請重存!\n" + error.message());
+        }
+        log("COMMIT", note);
+    }
+};
+
+Refusal deletedMeanwhile(const QString& number) {
+    return Refusal(QString("單據 %1 已被其他使用者刪除").arg(number), BoxKind::stop);
+}
+
+Document loadExisting(Store& store, const DocumentKind& kind, const QString& number) {
+    auto stored = load(store, kind, number);
+    if (!stored)
+        throw deletedMeanwhile(number);
+    return *std::move(stored);
+}
+
+/// Found by the header's id, which neither a retyped number nor a later document of the same number shares.
+std::optional<Document> storedVersion(Store& store, const DocumentKind& kind, const Document& draft) {
+    if (draft.isNew())
+        return {};
+    const auto header =
+        store.first(from(*kind.table).select({kind.number}).where(rowId(*kind.table) == draft.header.id()));
+    if (!header)
+        throw deletedMeanwhile(draft.header[kind.number]);
+    return loadExisting(store, kind, (*header)[kind.number]);
+}
+
+Row inShape(const ShapePtr& shape, const Row& source) {
+    Row row(shape);
+    row.copyFrom(source).setId(source.id());
+    return row;
+}
+
+/// The draft in its tables' own columns, without blank lines and with its totals.
+Document prepared(Session& session, const DocumentKind& kind, const Document& draft) {
+    Document document{.header = inShape(Shape::of(*kind.table), draft.header), .opened = draft.opened};
+    for (const auto& [table, rows] : kind.lineTables()) {
+        const ShapePtr shape = Shape::of(*table.table);
+        for (const Row& typed : draft.*rows)
+            if (Row line = inShape(shape, typed); table.keeps(line))
+                (document.*rows).push_back(std::move(line));
+    }
+    if (kind.prepare)
+        kind.prepare(session, document);
+    copyHeaderToLines(kind, document);
+    if (kind.totals)
+        kind.totals(session, document, amountDecimals(session, kind.decimals, document.header));
+    return document;
+}
+
+void drawNumber(const Action& action, Row& header) {
+    const DocumentKind& kind = action.kind;
+    if (!kind.numbering)
+        return;
+    const Numbering numbering(action.session, *kind.numbering);
+    Numbering::Log log;
+    if (kind.logging == Logging::withNumbering)
+        log = [&](const QString& phase, const QString& note) { action.write(phase, note); };
+    if (numbering.isCounted())
+        header.set(kind.number, numbering.take(header[kind.date], log));
+}
+
+void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString& number) {
+    if (number.trimmed().isEmpty())
+        throw Refusal("未輸入單號,故不可存檔", BoxKind::stop);
+    const Query same = from(*kind.table).where(kind.number == number);
+    if (session.store.any(same))
+        throw Refusal(kind.duplicateMessage ? kind.duplicateMessage(session, *session.store.first(same))
+                                            : "此編號已存在檔內",
+                      BoxKind::stop);
+}
+
+void openProject(Session& session, const DocumentKind& kind, Row& header) {
+    const Settings& settings = session.settings;
+    if (!kind.projectFollowsNumber || !settings[setting::projectFollowsNumber] || !settings[*kind.projectFollowsNumber])
+        return;
+    const QString number = header[kind.number];
+    header.set(case_::caseno, number);
+    if (!session.store.any(from(case_::table).where(case_::caseno == number)))
+        session.store.insert(case_::table, Row(case_::table).set(case_::caseno, number));
+}
+
+void complete(Session& session, const DocumentKind& kind, Document& document, const Document* stored) {
+    if (stored)
+        document.header.set(kind.number, stored->header[kind.number]);
+    carryOver(kind, document, stored);
+    for (const auto& [table, rows] : kind.lineTables())
+        numberLines(session.settings, table, document.header, document.*rows);
+    if (kind.complete)
+        kind.complete(session, document, stored);
+    if (!stored)
+        checkNumberIsFree(session, kind, document.header[kind.number]);
+    if (kind.keepsBalance)
+        restateBalance(document.header);
+    openProject(session, kind, document.header);
+    copyHeaderToLines(kind, document);
+}
+
+void undoAndRemoveLines(Session& session, const DocumentKind& kind, Document stored) {
+    for (const auto& [table, rows] : kind.lineTables())
+        std::ranges::sort(stored.*rows, {}, &Row::id);
+    post(session, kind, stored, Direction::undo);
+    for (const auto& [table, rows] : kind.lineTables())
+        session.store.remove(*table.table, in(table.table->name, kind.number) == stored.header[kind.number]);
+}
+
+void write(Store& store, const DocumentKind& kind, Document& document, const Document* stored) {
+    if (stored)
+        store.update(*kind.table, stored->header, document.header);
+    else
+        document.header.setId(store.insert(*kind.table, document.header));
+    for (const auto& [table, rows] : kind.lineTables()) {
+        for (Row& line : document.*rows)
+            line.setId(store.insert(*table.table, line));
+        sortLines(document.*rows);
+    }
+    document.opened.reset();
+    document.opened = std::make_shared<const Document>(document);
+}
+
+const Document* pointerTo(const std::optional<Document>& document) {
+    return document ? &*document : nullptr;
+}
+
+} // namespace
+
+Document save(Session& session, const DocumentKind& kind, const Document& draft) {
+    Action action{session, kind, "savebtn", "存檔", draft.header[kind.number]};
+    return action.run([&] {
+        action.log(action.logsAroundClosingDate() ? "START_CLS" : "START");
+        action.checkClosingDate(draft.header);
+        if (action.logsAroundClosingDate())
+            action.log("START_ACLS");
+
+        Document document = prepared(session, kind, draft);
+        if (kind.checks)
+            kind.checks(session, document, pointerTo(storedVersion(session.store, kind, document)));
+        if (document.isNew())
+            drawNumber(action, document.header);
+        action.number = document.header[kind.number];
+
+        const auto writes = [&] {
+            const auto stored = storedVersion(session.store, kind, document);
+            if (stored)
+                action.checkClosingDate(stored->header);
+            complete(session, kind, document, pointerTo(stored));
+            action.number = document.header[kind.number];
+            if (stored)
+                undoAndRemoveLines(session, kind, *stored);
+            post(session, kind, document, Direction::apply);
+            write(session.store, kind, document, pointerTo(stored));
+        };
+        action.commit(writes, kind.logNote ? kind.logNote(session.settings) : QString());
+        return document;
+    });
+}
+
+bool erase(Session& session, const DocumentKind& kind, const QString& number) {
+    const Action action{session, kind, "delbtn", "刪除", number};
+    const auto erasable = [&] {
+        Document stored = loadExisting(session.store, kind, number);
+        action.checkClosingDate(stored.header);
+        if (kind.eraseChecks)
+            kind.eraseChecks(session, stored);
+        return stored;
+    };
+    return action.run([&] {
+        if (!action.logsAroundClosingDate())
+            action.log("START");
+        erasable();
+        if (action.logsAroundClosingDate())
+            action.log("START");
+        if (!session.prompter.confirm("確定刪除本筆資料")) {
+            action.log("ABORT");
+            return false;
+        }
+        action.commit([&] {
+            const Document stored = erasable();
+            undoAndRemoveLines(session, kind, stored);
+            session.store.remove(*kind.table, stored.header.id());
+        });
+        return true;
+    });
+}
+
+void checkEditable(Session& session, const DocumentKind& kind, const Row& header) {
+    const Action action{session, kind, "editbtn", "修改", header[kind.number]};
+    action.run([&] { action.checkClosingDate(header); });
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,29 @@
+#pragma once
+
+// The one way in which documents are stored, changed and removed. Whatever is thrown, nothing has changed, except that
+// a number once drawn stays used.
+
+#include "core/session/refusal.h"
+#include "trade/document/kind.h"
+
+namespace qnvex::trade {
+
+/// A refusal that the activity log records under a phase of its own.
+class LoggedRefusal : public Refusal {
+public:
+    LoggedRefusal(const QString& message, const QString& phase) : Refusal(message), phase(phase) {}
+
+    QString phase;
+};
+
+/// Checks and numbers the draft, then in one transaction undoes the stored version, applies the draft and writes it.
+/// Returns what was stored. The draft's rows may be of any shape that has the table's column names.
+Document save(Session& session, const DocumentKind& kind, const Document& draft);
+
+/// Asks, then undoes and removes what is stored now. False when the answer was No.
+bool erase(Session& session, const DocumentKind& kind, const QString& number);
+
+/// Refuses a document that the closing date has locked.
+void checkEditable(Session& session, const DocumentKind& kind, const Row& header);
+
+} // namespace qnvex::trade

@@ -1,0 +1,159 @@
+#include "core/settings/operation.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/change.h"
+#include "schema/tables/chitem.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
+#include "schema/tables/sgitem.h"
+#include "schema/tables/sgoods.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemg.h"
+#include "schema/tables/smpitemp.h"
+#include "schema/tables/tran.h"
+#include "schema/tables/tritem.h"
+#include "trade/document/kinds.h"
+#include "trade/posting/policies.h"
+#include "trade/posting/stock_checks.h"
+
+namespace qnvex::trade::kinds {
+namespace {
+
+constexpr LotTest lotFileHasIt{"批號庫存檔不存在"};
+constexpr LotTest lotIsOnFile{"批號庫存不在檔內"};
+constexpr LotTest lotIsAnywhere{"批號貨品不存在", true};
+
+DocumentKind requiring(const LotTest& test, DocumentKind kind) {
+    kind.checks = [kind, test](Session& session, const Document& draft, const Document*) {
+        checkLotsExist(session, kind, draft, test);
+    };
+    return kind;
+}
+
+void setInEveryLine(Document& draft, const ColumnDef& column) {
+    for (Row& line : draft.lines)
+        line.set(column, draft.header.value(column.name));
+}
+
+} // namespace
+
+DocumentKind transfer() {
+    DocumentKind kind{.caption = "貨品調撥管理系統",
+                      .table = &tran::table,
+                      .number = tran::tradeno,
+                      .date = tran::tradedate,
+                      .numbering = Numbered::transfer,
+                      .lines = {.table = &tritem::table,
+                                .copied = {tran::tradedate, tran::stno, tran::ctmno},
+                                .posting = policies::transfer()},
+                      .logging = Logging::standard};
+    kind.prepare = [](Session& session, Document& draft) {
+        if (!session.settings[setting::transferDestinationPerLine])
+            setInEveryLine(draft, tran::istno);
+    };
+    kind.totals = [](Session& session, Document& draft, int decimals) {
+        if (session.settings[setting::transferHasCustomer])
+            setTotals(session.settings, draft.header, amountOf(draft.lines, decimals, tritem::salepricea), decimals);
+    };
+    return requiring(lotFileHasIt, kind);
+}
+
+DocumentKind stocktaking() {
+    DocumentKind kind{.caption = "貨品盤點管理系統",
+                      .table = &sgoods::table,
+                      .number = sgoods::tradeno,
+                      .date = sgoods::tradedate,
+                      .numbering = Numbered::stocktaking,
+                      .lines = {.table = &sgitem::table,
+                                .keeps = hasGoods,
+                                .copied = {sgoods::tradedate},
+                                .lastNumber = sgoods::imaxno,
+                                .posting = policies::stocktaking()},
+                      .logging = Logging::standard};
+    kind.prepare = [](Session&, Document& draft) {
+        for (Row& line : draft.lines)
+            line.set(sgitem::tradeqty, line[sgitem::factqty] - line[sgitem::baseqty]);
+    };
+    return requiring(lotIsOnFile, kind);
+}
+
+DocumentKind materialIssue() {
+    DocumentKind kind{.caption = "領料出庫管理系統",
+                      .table = &smop::table,
+                      .number = smop::smopno,
+                      .date = smop::datadate,
+                      .numbering = Numbered::materialIssue,
+                      .foreign = {{smop::inpno}},
+                      .lines = {.table = &smpitemp::table,
+                                .copied = {{smop::datadate, smpitemp::tradedate}, smop::supno, smop::ctmno},
+                                .posting = policies::materialIssue()},
+                      .extraLines = {.table = &smpitemg::table}};
+    kind.checks = [kind](Session& session, const Document& draft, const Document* stored) {
+        checkShortage(session, kind, draft, stored, StockLevel::warehouse);
+        if (session.settings[setting::refuseShortStock])
+            checkLotsExist(session, kind, draft, lotFileHasIt);
+    };
+    return kind;
+}
+
+DocumentKind stockReceipt() {
+    return {.caption = "入庫資料管理系統",
+            .table = &instock::table,
+            .number = instock::itradeno,
+            .date = instock::datadate,
+            .numbering = Numbered::stockReceipt,
+            .lines = {.table = &insitem::table, .copied = {instock::datadate}, .posting = policies::stockReceipt()},
+            .prepare = [](Session&, Document& draft) {
+                if (!draft.header[instock::supno].isEmpty())
+                    setInEveryLine(draft, instock::supno);
+            }};
+}
+
+DocumentKind lending() {
+    const auto isLentOrPriced = [](const Row& line) {
+        return hasGoods(line) && !(line[britem::tradeqty].isZero() && line[britem::saleprice].isZero());
+    };
+    return requiring(lotFileHasIt,
+                     {.caption = "借貨資料管理系統",
+                      .table = &borrow::table,
+                      .number = borrow::tradeno,
+                      .date = borrow::tradedate,
+                      .numbering = Numbered::lending,
+                      .lines = {.table = &britem::table,
+                                .keeps = isLentOrPriced,
+                                .copied = {borrow::tradedate, borrow::ctmno, borrow::pretdate, borrow::salesno},
+                                .foreign = {{britem::retqty, britem::retdate}, {britem::closemark}},
+                                .identity = {britem::pkno, britem::goodno},
+                                .lastId = borrow::imaxno,
+                                .posting = policies::lending()},
+                      .logging = Logging::standard});
+}
+
+DocumentKind lendingReturn() {
+    const auto isReturned = [](const Row& line) { return hasGoods(line) && !line[retitem::returqty].isZero(); };
+    return requiring(lotIsAnywhere, {.caption = "還貨資料管理系統",
+                                     .table = &retbor::table,
+                                     .number = retbor::tradeno,
+                                     .date = retbor::pretdate,
+                                     .numbering = Numbered::lendingReturn,
+                                     .lines = {.table = &retitem::table,
+                                               .keeps = isReturned,
+                                               .copied = {retbor::pretdate, retbor::ctmno},
+                                               .posting = policies::lendingReturn()},
+                                     .logging = Logging::standard});
+}
+
+DocumentKind exchange() {
+    return requiring(lotIsOnFile, {.caption = "換貨資料管理系統",
+                                   .table = &change::table,
+                                   .number = change::tradeno,
+                                   .date = change::chadate,
+                                   .numbering = Numbered::exchange,
+                                   .lines = {.table = &chitem::table,
+                                             .copied = {change::chadate, change::ctmno},
+                                             .posting = policies::exchange()}});
+}
+
+} // namespace qnvex::trade::kinds

@@ -1,0 +1,112 @@
+#include "trade/posting/policies.h"
+
+#include "schema/tables/britem.h"
+#include "schema/tables/chitem.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/reqitem.h"
+#include "schema/tables/retitem.h"
+#include "schema/tables/sitem.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::trade::policies {
+namespace {
+
+constexpr bool evenUncounted = true;
+
+Decimal negatedIf(bool goesOut, const Row& line) {
+    return goesOut ? -line[field::tradeqty] : line[field::tradeqty];
+}
+
+} // namespace
+
+PostingPolicy sale() {
+    return {.moves = [](const Row& line) { return line[opitem::btype] == 0; },
+            .sign = -1,
+            .counting = Counting::unlessMarked,
+            .lastDate = {{.column = goods::lastout, .evenUncounted = true}},
+            .order = {{.order = sitem::salcno,
+                       .moved = sitem::shipqty,
+                       .movedSubQuantity = sitem::sshipqty,
+                       .unless = outp::invono}}};
+}
+
+PostingPolicy saleAccessory() {
+    return {.quantity = [](const Row& line) { return negatedIf(line[opitembl::ttype] == "-", line); },
+            .warehouse = Warehouse::ofLine,
+            .counting = Counting::unlessMarked,
+            .lots = Lots::createdWithDates,
+            .lotPrice = [](const Row& line, int) { return line[field::cost]; }};
+}
+
+PostingPolicy salesReturn() {
+    return {.lots = Lots::created};
+}
+
+PostingPolicy receiving() {
+    return {.counting = Counting::unlessMarkedWhereOffered,
+            .lots = Lots::received,
+            .lotPrice = [](const Row& line,
+                           int decimals) { return (line[field::saleprice] * rateOf(line)).rounded(decimals); },
+            .counters = {{goods::scqty, 1}, {goods::uniqty, -1, evenUncounted}},
+            .lastDate = {{goods::lastin}},
+            .order = {{.order = pitem::pono, .moved = pitem::shipqty, .dated = pitem::lastin}}};
+}
+
+PostingPolicy purchaseReturn() {
+    return {.sign = -1, .lots = Lots::created, .counters = {{goods::scqty, -1}}};
+}
+
+PostingPolicy transfer() {
+    return {.sign = -1, .warehouse = Warehouse::transfer};
+}
+
+PostingPolicy stocktaking() {
+    return {.warehouse = Warehouse::ofLine};
+}
+
+PostingPolicy materialIssue() {
+    return {.sign = -1, .warehouse = Warehouse::ofLine, .order = {{.order = pitem::pono, .moved = pitem::smopqty}}};
+}
+
+PostingPolicy stockReceipt() {
+    return {.warehouse = Warehouse::ofLine,
+            .lots = Lots::received,
+            .lotPrice = [](const Row& line, int decimals) { return line[field::cost].rounded(decimals); },
+            .counters = {{goods::mpqty, 1}}};
+}
+
+PostingPolicy lending() {
+    return {.quantity = [](const Row& line) { return line[britem::tradeqty] - line[britem::retqty]; }, .sign = -1};
+}
+
+PostingPolicy lendingReturn() {
+    return {.quantity = [](const Row& line) { return line[retitem::returqty]; }, .lots = Lots::created};
+}
+
+PostingPolicy exchange() {
+    return {.quantity = [](const Row& line) { return negatedIf(line[chitem::outmark], line); },
+            .warehouse = Warehouse::ofLine};
+}
+
+PostingPolicy customerOrder() {
+    return {.warehouse = Warehouse::none,
+            .counters = {{goods::scqty, -1, evenUncounted}, {goods::mpqty, -1, evenUncounted}}};
+}
+
+PostingPolicy purchaseOrder() {
+    return {.warehouse = Warehouse::none,
+            .counters = {{goods::mpqty, 1, evenUncounted}, {goods::uniqty, 1, evenUncounted}},
+            .order = {{.order = sitem::salcno, .moved = sitem::poqty, .due = pitem::pshipdate.name}}};
+}
+
+PostingPolicy requirement() {
+    return {.moves = [](const Row& line) { return line[reqitem::mpmark] != 1; },
+            .warehouse = Warehouse::none,
+            .counters = {{goods::mpqty, -1, evenUncounted}}};
+}
+
+} // namespace qnvex::trade::policies

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "trade/document/columns.h"
+#include "trade/document/document.h"
+
+#include <QFlags>
+
+namespace qnvex::trade {
+
+enum class Direction { undo = -1, apply = 1 };
+
+/// The amount as it is added in that direction.
+inline Decimal operator*(Direction direction, const Decimal& amount) {
+    return direction == Direction::apply ? amount : -amount;
+}
+
+/// What a line moved. It is stored with the line, so that the undo depends on neither layout nor settings.
+enum class Posted {
+    recorded = 1, // absent on lines of older data
+    stock = 2,    // the goods' total and the warehouse row
+    lot = 4,
+    destinationLot = 8,
+    orderLine = 16,
+    orderSubQuantity = 32,
+};
+using PostedMarks = QFlags<Posted>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(PostedMarks)
+
+/// Where a line's goods lie.
+enum class Warehouse {
+    none, // the kind moves no stock
+    ofHeader,
+    ofLine,
+    transfer, // from the line's `stno` to its `istno`
+};
+
+/// Whether the header's `stmark` keeps a document out of stock.
+enum class Counting { always, unlessMarked, unlessMarkedWhereOffered };
+
+/// What a line does with its lot's row.
+enum class Lots {
+    existingOnly,
+    created,          // with the quantity alone
+    createdWithDates, // a new row takes the line's dates and price
+    received,         // a new or old row takes them, and the day of receipt
+};
+
+/// A planning counter or a last date on the goods.
+struct GoodsCounter {
+    ColumnDef column;
+    int sign = 1;
+    bool evenUncounted = false;
+};
+
+/// The order line that a line draws on: the first with its order number, goods and due date.
+struct OrderLink {
+    Column<QString> order;
+    Column<Decimal> moved;
+    /// The line's column that holds the due date.
+    Name due = "shipdate";
+    /// Takes the line's `subqty`.
+    std::optional<Column<Decimal>> movedSubQuantity = {};
+    /// Takes the document's date.
+    std::optional<Column<Date>> dated = {};
+    /// A document with this header column filled leaves the orders alone.
+    std::optional<Column<QString>> unless = {};
+};
+
+/// How the lines of one table move the counters.
+struct PostingPolicy {
+    /// What `sign` and the counters' signs are applied to.
+    Decimal (*quantity)(const Row& line) = [](const Row& line) { return line[field::tradeqty]; };
+    /// Other lines move nothing.
+    bool (*moves)(const Row& line) = [](const Row&) { return true; };
+    int sign = 1;
+    Warehouse warehouse = Warehouse::ofHeader;
+    Counting counting = Counting::always;
+    Lots lots = Lots::existingOnly;
+    Decimal (*lotPrice)(const Row& line, int decimals) = nullptr;
+    std::vector<GoodsCounter> counters = {};
+    std::optional<GoodsCounter> lastDate = {};
+    std::optional<OrderLink> order = {};
+    /// What a simpler layout does not post. It still undoes it, and keeps it up on lines that had it.
+    PostedMarks leftOut = {};
+};
+
+} // namespace qnvex::trade

@@ -1,0 +1,226 @@
+#include "trade/posting/posting.h"
+
+#include "core/settings/operation.h"
+#include "schema/catalogue.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/tritem.h"
+
+namespace qnvex::trade {
+namespace {
+
+/// Keys are not unique in older data, and only the first row of a key counts.
+bool updateFirst(Store& store, const TableDef& table, const std::vector<Selected>& changes, const Condition& key) {
+    const auto id = rowId(table);
+    return store.update(table, changes, id == firstOf(from(table).select({{id, sql::min(id)}}).where(key))) > 0;
+}
+
+Selected raised(const ColumnDef& column, const Decimal& amount) {
+    return {column, column + amount};
+}
+
+Selected advanced(const ColumnDef& column, Date date) {
+    return {column, sql::choose(column < date, date, column)};
+}
+
+/// All that the policy's own layout posts for a document with this header.
+PostedMarks postable(const Settings& settings, const PostingPolicy& policy, const Row& header) {
+    PostedMarks marks;
+    if (countsInStock(settings, policy, header))
+        marks |= Posted::stock | Posted::lot | Posted::destinationLot;
+    if (policy.order && (!policy.order->unless || header[*policy.order->unless].isEmpty()))
+        marks |= Posted::orderLine | Posted::orderSubQuantity;
+    return marks;
+}
+
+PostedMarks marksIn(const Row& line) {
+    return PostedMarks::fromInt(line.has(postedColumn.name) ? line[postedColumn] : 0);
+}
+
+/// One line on its way through the counters.
+class LineMove {
+public:
+    LineMove(Session& session, const PostingPolicy& policy, const LinePosting& posting, Date date, PostedMarks wanted)
+        : session_(session), store_(session.store), policy_(policy), header_(posting.document.header),
+          line_(posting.line), goodno_(line_[field::goodno]), date_(date), direction_(posting.direction),
+          // Rounded first, or the undo would not be the exact reverse.
+          quantity_(direction_ * policy.quantity(line_).rounded(goods::quantity.decimals)), wanted_(wanted) {}
+
+    /// Returns what was moved.
+    PostedMarks run() {
+        moveGoods();
+        if (wanted_ & Posted::stock)
+            moveStock();
+        if (wanted_ & Posted::orderLine)
+            moveOrderLine(*policy_.order);
+        return done_;
+    }
+
+private:
+    bool applying() const { return direction_ == Direction::apply; }
+
+    void moveGoods() {
+        const bool counted = wanted_.testFlag(Posted::stock);
+        std::vector<Selected> changes;
+        if (counted && policy_.warehouse != Warehouse::transfer)
+            changes.push_back(raised(goods::quantity, policy_.sign * quantity_));
+        for (const GoodsCounter& counter : policy_.counters)
+            if (counted || counter.evenUncounted)
+                changes.push_back(raised(counter.column, counter.sign * quantity_));
+        if (const auto& last = policy_.lastDate; last && applying() && (counted || last->evenUncounted))
+            changes.push_back(advanced(last->column, date_));
+        if (!changes.empty())
+            updateFirst(store_, goods::table, changes, goods::goodno == goodno_);
+    }
+
+    void moveStock() {
+        const QString warehouse = warehouseOf(policy_, header_, line_);
+        const Decimal moved = policy_.sign * quantity_;
+        moveWarehouse(warehouse, moved);
+        done_ |= Posted::stock;
+        if (wanted_ & Posted::lot)
+            done_.setFlag(Posted::lot, moveLot(warehouse, moved));
+        if (policy_.warehouse != Warehouse::transfer)
+            return;
+        moveWarehouse(line_[tritem::istno], -moved);
+        if (wanted_ & Posted::destinationLot)
+            moveDestinationLot(warehouse, -moved);
+    }
+
+    void moveWarehouse(const QString& warehouse, const Decimal& moved) {
+        if (updateFirst(store_, dgoods::table, {raised(dgoods::quantity, moved)},
+                        dgoods::stno == warehouse && dgoods::goodno == goodno_))
+            return;
+        store_.insert(
+            dgoods::table,
+            Row(dgoods::table).set(dgoods::stno, warehouse).set(dgoods::goodno, goodno_).set(dgoods::quantity, moved));
+    }
+
+    Condition lotIn(const QString& warehouse) const {
+        return bgoods::lotno == line_[field::lotno] && bgoods::goodno == goodno_ && bgoods::stno == warehouse;
+    }
+
+    void addLot(Row lot, const QString& warehouse, const Decimal& moved) {
+        lot.set(bgoods::lotno, line_[field::lotno]).set(bgoods::goodno, goodno_);
+        store_.insert(bgoods::table, lot.set(bgoods::stno, warehouse).set(bgoods::quantity, moved));
+    }
+
+    /// Older lines do not say whether their lot moved; without a row it is taken that it did not.
+    bool undoesRecordedLine() const { return !applying() && marksIn(line_).testFlag(Posted::recorded); }
+
+    Decimal lotPrice() const { return policy_.lotPrice(line_, session_.decimals().price); }
+
+    bool moveLot(const QString& warehouse, const Decimal& moved) {
+        const bool receives = applying() && policy_.lots == Lots::received;
+        std::vector<Selected> changes{raised(bgoods::quantity, moved)};
+        if (receives)
+            changes.insert(changes.end(), {advanced(bgoods::lastin, date_),
+                                           {bgoods::limitdate, line_[bgoods::limitdate]},
+                                           {bgoods::makedate, line_[bgoods::makedate]},
+                                           {bgoods::inprice, lotPrice()}});
+        if (updateFirst(store_, bgoods::table, changes, lotIn(warehouse)))
+            return true;
+        if (applying() ? policy_.lots == Lots::existingOnly : !undoesRecordedLine())
+            return false;
+
+        Row lot(bgoods::table);
+        if (applying() && policy_.lots != Lots::created)
+            lot.copyFrom(line_, {bgoods::limitdate, bgoods::makedate}).set(bgoods::inprice, lotPrice());
+        addLot(lot.set(bgoods::lastin, receives ? date_ : Date()), warehouse, moved);
+        return true;
+    }
+
+    void moveDestinationLot(const QString& source, const Decimal& moved) {
+        const QString destination = line_[tritem::istno];
+        done_ |= Posted::destinationLot;
+        if (updateFirst(store_, bgoods::table, {raised(bgoods::quantity, moved)}, lotIn(destination)) ||
+            !(applying() || undoesRecordedLine()))
+            return;
+        Row lot = store_.first(from(bgoods::table).where(lotIn(source))).value_or(Row(bgoods::table));
+        addLot(lot.set(bgoods::inprice, lot[bgoods::inprice].rounded(session_.decimals().price)), destination, moved);
+    }
+
+    void moveOrderLine(const OrderLink& link) {
+        const QString order = line_[link.order];
+        if (order.isEmpty())
+            return;
+        const bool withSubQuantity = link.movedSubQuantity && wanted_.testFlag(Posted::orderSubQuantity);
+        std::vector<Selected> changes{raised(link.moved, quantity_)};
+        if (withSubQuantity)
+            changes.push_back(raised(*link.movedSubQuantity, direction_ * line_[opitem::subqty]));
+        if (link.dated && applying())
+            changes.emplace_back(*link.dated, date_);
+        const Name& table = link.order.table;
+        if (updateFirst(store_, tableOf(link.order), changes,
+                        link.order == order && in(table, field::goodno) == goodno_ &&
+                            in(table, opitem::shipdate) == line_.value(link.due)))
+            done_.setFlag(Posted::orderLine).setFlag(Posted::orderSubQuantity, withSubQuantity);
+    }
+
+    Session& session_;
+    Store& store_;
+    const PostingPolicy& policy_;
+    const Row& header_;
+    const Row& line_;
+    const QString goodno_;
+    const Date date_;
+    const Direction direction_;
+    const Decimal quantity_;
+    const PostedMarks wanted_;
+    PostedMarks done_ = Posted::recorded;
+};
+
+/// A line that names a lot in older data came from a layout that posts lots.
+PostedMarks leftOutFor(const PostingPolicy& policy, const Row& line) {
+    PostedMarks had = marksIn(line);
+    if (!had && line.has(field::lotno.name) && !line[field::lotno].isEmpty() && line.id() != 0)
+        had = Posted::lot;
+    return policy.leftOut & ~had;
+}
+
+} // namespace
+
+void post(Session& session, const DocumentKind& kind, Document& document, Direction direction) {
+    if (kind.effects)
+        kind.effects(session, document, direction);
+    const Row& header = document.header;
+    for (const auto& [table, rows] : kind.lineTables()) {
+        if (!table.posting)
+            continue;
+        const PostingPolicy& policy = *table.posting;
+        const PostedMarks allowed = postable(session.settings, policy, header);
+        for (Row& line : document.*rows) {
+            if (!policy.moves(line))
+                continue;
+            const PostedMarks wanted = direction == Direction::apply ? allowed & ~leftOutFor(policy, line)
+                                                                     : postedBy(session.settings, policy, header, line);
+            const LinePosting posting{document, line, direction, wanted.testFlag(Posted::stock)};
+            if (kind.lineEffects && rows == &Document::lines)
+                kind.lineEffects(session, posting);
+            const PostedMarks done = LineMove(session, policy, posting, header[kind.date], wanted).run();
+            if (direction == Direction::apply && line.has(postedColumn.name))
+                line.set(postedColumn, int(done.toInt()));
+        }
+    }
+}
+
+bool countsInStock(const Settings& settings, const PostingPolicy& policy, const Row& header) {
+    const bool mayBeMarked =
+        policy.counting == Counting::unlessMarked ||
+        (policy.counting == Counting::unlessMarkedWhereOffered && settings[setting::receivingMaySkipStock]);
+    return policy.warehouse != Warehouse::none && !(mayBeMarked && header[field::stmark] == 1);
+}
+
+PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, const Row& header, const Row& line) {
+    if (const PostedMarks marks = marksIn(line); marks & Posted::recorded)
+        return marks;
+    return policy.moves(line) ? postable(settings, policy, header) & ~leftOutFor(policy, line) : PostedMarks();
+}
+
+QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& line) {
+    return (policy.warehouse == Warehouse::ofHeader ? header : line)[field::stno];
+}
+
+} // namespace qnvex::trade

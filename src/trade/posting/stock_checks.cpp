@@ -1,0 +1,85 @@
+#include "trade/posting/stock_checks.h"
+
+#include "core/settings/operation.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/opitembl.h"
+#include "trade/document/save.h"
+#include "trade/posting/posting.h"
+
+namespace qnvex::trade {
+namespace {
+
+struct Place {
+    QString warehouse;
+    QString goods;
+    QString lot;
+
+    bool operator<(const Place& other) const {
+        return std::tie(warehouse, goods, lot) < std::tie(other.warehouse, other.goods, other.lot);
+    }
+};
+
+std::optional<Decimal> stockAt(Store& store, const Place& place, bool byLot) {
+    const Query rows = byLot ? from(bgoods::table).select({bgoods::quantity}).where(bgoods::lotno == place.lot)
+                             : from(dgoods::table).select({dgoods::quantity});
+    const auto row = store.first(rows.where(field::stno == place.warehouse && field::goodno == place.goods));
+    return row ? std::optional((*row)[dgoods::quantity]) : std::nullopt;
+}
+
+} // namespace
+
+void checkShortage(Session& session, const DocumentKind& kind, const Document& draft, const Document* stored,
+                   StockLevel level) {
+    const bool accessories = level == StockLevel::accessoryLot;
+    const bool byLot = level != StockLevel::warehouse;
+    const auto [table, rows] = kind.lineTables().at(accessories);
+    const PostingPolicy& policy = *table.posting;
+    if (!session.settings[setting::refuseShortStock] || !countsInStock(session.settings, policy, draft.header))
+        return;
+
+    const auto takes = [&](const Row& line) { return accessories ? line[opitembl::ttype] == "-" : policy.moves(line); };
+    const auto taken = [&](const Row& line) { return -policy.sign * policy.quantity(line); };
+    const auto placeOf = [&](const Row& header, const Row& line) {
+        return Place{warehouseOf(policy, header, line), line[field::goodno], byLot ? line[field::lotno] : QString()};
+    };
+    std::map<Place, Decimal> givenBack;
+    if (stored)
+        for (const Row& line : stored->*rows | std::views::filter(takes))
+            if (postedBy(session.settings, policy, stored->header, line) & (byLot ? Posted::lot : Posted::stock))
+                givenBack[placeOf(stored->header, line)] += taken(line);
+
+    QStringList complaints;
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const Row& line : draft.*rows | std::views::filter(takes)) {
+        const Place place = placeOf(draft.header, line);
+        auto stock = stockAt(session.store, place, byLot);
+        if (const auto back = givenBack.find(place); back != givenBack.end())
+            stock = stock.value_or(0) + back->second;
+        if (!stock || taken(line) > *stock)
+            complaints << (accessories ? "配件明細目前" : "目前") + place.goods +
+                              (byLot ? "的批號庫存數" : "的庫存數") + (stock ? "為" + stock->toFixed(0) : QString()) +
+                              "不足";
+    }
+    reading.commit();
+
+    for (const QString& complaint : std::as_const(complaints))
+        session.prompter.inform(complaint);
+    if (!complaints.isEmpty())
+        throw Refusal();
+}
+
+void checkLotsExist(Session& session, const DocumentKind& kind, const Document& draft, const LotTest& test) {
+    for (const Row& line : draft.lines) {
+        const QString goods = line[field::goodno], lot = line[field::lotno];
+        const QString warehouse = warehouseOf(*kind.lines.posting, draft.header, line);
+        const Condition place = test.inAnyWarehouse ? Condition() : bgoods::stno == warehouse;
+        if (!session.store.any(from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && place)))
+            throw LoggedRefusal(
+                QString("%1,貨品代號:%2%3 批號:%4")
+                    .arg(test.complaint, goods, test.inAnyWarehouse ? QString() : " 庫別:" + warehouse, lot),
+                test.complaint);
+    }
+}
+
+} // namespace qnvex::trade

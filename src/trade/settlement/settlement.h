@@ -1,0 +1,28 @@
+#pragma once
+
+// What receipts do to slips, returns and customers. The postings run inside the caller's transaction, and pass over a
+// slip or a customer that is not on file.
+
+#include "trade/document/kind.h"
+
+namespace qnvex::trade {
+
+/// Of a sales or receiving slip.
+Decimal unpaidOf(const Row& slip);
+/// Derives `unpay` and `clsmark` from the slip's total and what was paid.
+void restateBalance(Row& slip);
+
+/// Raises a customer's credit in use, by an amount in home currency.
+void useCredit(Store& store, const QString& customer, const Decimal& amount);
+
+/// The customer's receipt: `lines` settle slips (`cashtra`), `extraLines` offset returns (`cashtrb`).
+DocumentKind receiptKind();
+
+/// Refuses a quick receipt that cannot succeed, before anyone is asked for money.
+void checkCollectable(Session& session, const Row& slip);
+
+/// Stores today's receipt for one sales slip, and returns the slip as it then stands. `payment` is a row of `cashin`
+/// with `totpay` and the ways in which that was paid. Refuses more than is unpaid by then.
+Row collect(Session& session, const QString& slipNumber, const Row& payment);
+
+} // namespace qnvex::trade

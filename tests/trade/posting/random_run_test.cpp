@@ -1,0 +1,20 @@
+#include "core/settings/operation.h"
+#include "support/random_documents.h"
+#include "trade/document/kinds.h"
+
+namespace qnvex::trade {
+namespace {
+
+TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
+    using namespace kinds;
+    TestFirm firm;
+    firm.settings.set(setting::receivingMaySkipStock, true);
+    RandomDocuments(firm, {salesSlip(), simpleSalesSlip(), cashierSlip(), salesReturn(), simpleSalesReturn(),
+                           receiving(), simpleReceiving(), purchaseReturn(), simplePurchaseReturn(), transfer(),
+                           stocktaking(), materialIssue(), stockReceipt(), lending(), lendingReturn(), exchange(),
+                           customerOrder(), purchaseOrder(), requirement()})
+        .run(3000);
+}
+
+} // namespace
+} // namespace qnvex::trade
