@@ -6,12 +6,14 @@
 #include "core/lookup/currency.h"
 #include "core/output/output.h"
 #include "core/scripts/listing.h"
+#include "core/session/settings_comparison.h"
 #include "core/session/site_files.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "core/text/check_digits.h"
 #include "core/text/memo.h"
 #include "core/text/numbers.h"
+#include "platform/devices/sound.h"
 
 #include <QFile>
 
@@ -57,8 +59,22 @@ void bindDesktop(Script& script, Session& session) {
         script.bind("nchoice", button);
         return button;
     });
-    offer<>(script, "bellbox", [&] { session.prompter.beep(); });
-    offer<>(script, "tempfile", [&] { return session.tempfile(); });
+    offer<QString>(script, "bellbox", [&](const QString& file) {
+        if (!playSound(session.pathOf(file)))
+            session.prompter.beep();
+    });
+    offer<QString>(script, "tempfile", [&](const QString& kind) {
+        const QString path = session.tempfile(), name = QFileInfo(path).fileName();
+        script.bind("_xalias", name);
+        return kind.toUpper() == "F" ? path : name;
+    });
+    offer<QString>(script, "erasetemp", std::bind_front(&Session::erasetemp, &session));
+    offer<QString, QString, QString, QString, QString, QString, QString, QString>(
+        script, "insertlog",
+        [&](auto program, auto number, auto command, auto phase, auto note, auto /*table*/, auto /*route*/,
+            auto remark) {
+            session.insertlog({program, number, command, phase, note, remark});
+        });
     for (const char* name : {"excelopen", "wordopen"}) {
         offer<QString>(script, name, [&](const QString& file) {
             session.prompter.openInDesktop(session.folder.absoluteFilePath(file));
@@ -78,6 +94,10 @@ void bindSettings(Script& script, Session& session) {
     offer<int, int>(script, "getmark", std::bind_front(&Settings::getmark, &settings));
     offer<int, int>(script, "get2mark", std::bind_front(&Settings::get2mark, &settings));
     offer<QString, int, int>(script, "getNmark", std::bind_front(&Settings::getNmark, &settings));
+    offer<QString>(script, "chksysMark", std::bind_front(chksysMark, std::ref(session)));
+    offer<int, int>(script, "isgetright", [&](int pad, int bar) {
+        return !session.rightsAt({pad, bar}).allows(Right::open);
+    });
 
     // Named one by one, so that a secret that is saved later does not show up here.
     using namespace setting;

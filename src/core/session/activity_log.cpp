@@ -56,9 +56,23 @@ void Session::insertlog(const Activity& activity) {
         .set(syszrlog::okmark, activity.phase)
         .set(syszrlog::rem, activity.remark)
         .set(syszrlog::transnote, today().toDigits() + "/" + activity.note + runId);
+    unwrittenLog_.push_back(std::move(row));
+    writeLogWhenSettled();
+}
+
+void Session::writeLogWhenSettled() {
+    if (unwrittenLog_.empty())
+        return;
+    // An inner transaction that is rolled back settles while the outer one is still open, so this asks again.
+    if (store.inTransaction())
+        return store.whenSettled([this](bool) { writeLogWhenSettled(); });
+    const std::vector<Row> rows = std::exchange(unwrittenLog_, {});
     try {
+        Transaction transaction(store);
         crtzrlog(store);
-        store.insert(syszrlog::table, row);
+        for (const Row& row : rows)
+            store.insert(syszrlog::table, row);
+        transaction.commit();
     } catch (const StoreError& failure) {
         // The person's action matters more than its record, and will meet the same failure itself.
         qWarning("activity log: %s", failure.what());

@@ -53,6 +53,9 @@ public:
     void inform(const QString& text) { show({BoxKind::information, text}); }
     void stop(const QString& text) { show({BoxKind::stop, text}); }
     bool confirm(const QString& text) { return show({BoxKind::yesNo, text}) == Answer::yes; }
+
+    /// For the captions and buttons of boxes; a text is shown as it is given.
+    bool inEnglish = false;
 };
 
 } // namespace qnvex

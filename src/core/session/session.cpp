@@ -2,7 +2,6 @@
 
 #include "core/settings/environment.h"
 #include "core/settings/system.h"
-#include "core/settings/variables.h"
 
 #include <QRandomGenerator>
 
@@ -35,8 +34,12 @@ Decimals Session::decimals() const {
             settings[settings[setting::totalDecimalsRule] == 0 ? setting::amountDecimals : setting::totalDecimals]};
 }
 
+bool Session::speaksEnglish() const {
+    return !alwaysChinese && settings[setting::englishMessages];
+}
+
 QString Session::inLanguage(const QString& chinese, const QString& english) const {
-    return settings[setting::englishMessages] ? english : chinese;
+    return speaksEnglish() ? english : chinese;
 }
 
 Rights Session::rightsAt(MenuCell cell) const {
@@ -51,11 +54,29 @@ bool Session::seesCosts() const {
     return user.seesCosts || !settings[setting::userRights];
 }
 
+QString Session::pathOf(QString typed) const {
+    return folder.absoluteFilePath(typed.replace(u'\\', u'/'));
+}
+
+QDir Session::temporaryFolder() const {
+    const QString chosen = settings[setting::temporaryFolder];
+    const QString path = pathOf(chosen.isEmpty() ? "tmp" : chosen);
+    // Workstations share the setting, but not their drives.
+    return folder.mkpath(path) ? QDir(path) : QDir::temp();
+}
+
 QString Session::tempfile() const {
-    const QString chosen = settings[setting::temporaryFolder].replace(u'\\', u'/');
-    const QDir temporary(folder.absoluteFilePath(chosen.isEmpty() ? "tmp" : chosen));
-    temporary.mkpath(".");
-    return temporary.filePath(uniqueName());
+    return temporaryFolder().filePath(uniqueName());
+}
+
+void Session::erasetemp(const QString& name) const {
+    static const QRegularExpression given(QRegularExpression::anchoredPattern("_[0-9a-z]{9}"));
+    const QString bare = QFileInfo(name).fileName();
+    if (!bare.contains(given))
+        return;
+    QDir temporary = temporaryFolder();
+    for (const QString& file : temporary.entryList({bare, bare + ".*"}, QDir::Files))
+        temporary.remove(file);
 }
 
 } // namespace qnvex

@@ -67,6 +67,8 @@ public:
     const QString runId;
     User user;
     Printer printer;
+    bool alwaysChinese = false;               // the companion program has no English texts
+    std::map<char, QString> settingsSnapshot; // by string, for chksysMark()
     /// When set, it receives the reports that would go to the printer or the previewer.
     std::function<void(const Report&, const report::Pages&, const OutputRequest&)> divertOutput;
 
@@ -77,6 +79,7 @@ public:
     QString format(Date date) const { return date.toString(dateStyle()); }
     Decimals decimals() const;
     /// The library's own texts come in English when the settings ask for it.
+    bool speaksEnglish() const;
     QString inLanguage(const QString& chinese, const QString& english) const;
 
     /// Every right while user rights are off, and for a function that the user's table lacks.
@@ -84,12 +87,22 @@ public:
     Rights rightsOf(const QString& functionCode) const;
     bool seesCosts() const;
 
-    /// Writes to the activity log when it is on. Never call it inside a transaction that may be rolled back.
+    /// Writes to the activity log when it is on. Inside a transaction the row waits for its end, committed or not.
     void insertlog(const Activity& activity);
+
+    /// A path as the settings hold it: with either kind of separator, and perhaps relative to the working folder.
+    QString pathOf(QString typed) const;
+    /// The folder of the settings, made when it is missing; the system's own when it cannot be made.
+    QDir temporaryFolder() const;
     /// A path in the temporary folder that nobody else uses, without an extension.
     QString tempfile() const;
+    /// Deletes the files of a name that tempfile() gave, whatever their extensions. Any other name does nothing.
+    void erasetemp(const QString& name) const;
 
 private:
+    void writeLogWhenSettled();
+
+    std::vector<Row> unwrittenLog_;
     Date today_ = Date::today();
 };
 

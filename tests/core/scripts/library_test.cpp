@@ -17,6 +17,8 @@ TEST(Library, ScriptsAskAndReadButStayInTheirFolder) {
     const std::pair<const char*, Value> cases[] = {
         {"msgbox('y ' + _xtitle + '? ') + nchoice", 14},
         {"msgbox('no kind')", 0},
+        {"tempfile('C') == _xalias && tempfile('F').endsWith('/tmp/' + _xalias)", true},
+        {"chksysMark('INIT') + chksysMark('COMP') + isgetright(4, 1)", "INITfalse"},
         {"getNmark('A', 3, 2)", "XY"},
         {"dtoc(ctod('113.3.5'))", "113.03.05"},
         {"getcomma(98765.432, 10, 2)", "   98,765.43"},

@@ -1,0 +1,89 @@
+#include "core/session/environment.h"
+
+#include "core/output/waiting.h"
+#include "core/session/activity_log.h"
+#include "core/session/refusal.h"
+#include "core/settings/links.h"
+#include "core/settings/system.h"
+#include "schema/creation.h"
+
+namespace qnvex {
+namespace {
+
+constexpr auto consoleMarker = "sysinit.exe";
+
+constexpr struct {
+    const char* database;
+    Setting<bool> linked;
+    Setting<QString> folder;
+} links[] = {
+    {"kw", setting::accountingLinked, setting::accountingFolder},
+    {"tax", setting::invoicesLinked, setting::invoicesFolder},
+    {"fj", setting::importCostLinked, setting::importCostFolder},
+    {"zv", setting::repairLinked, setting::repairFolder},
+    {"jz", setting::exportTradeLinked, setting::exportTradeFolder},
+};
+
+QString madeFolder(const QDir& folder) {
+    const QString path = folder.absolutePath();
+    if (!folder.mkpath(path))
+        throw Error("無法建立資料夾，請檢查權限及網路連線: " + QDir::toNativeSeparators(path));
+    return path;
+}
+
+/// The person may go on without a link that fails; otherwise a mistyped folder could never be put right.
+void linkOtherSystems(Session& session) {
+    for (const auto& link : links) {
+        const QString folder = session.settings[link.folder];
+        if (!session.settings[link.linked] || folder.isEmpty())
+            continue;
+        try {
+            linkDatabase(session.store, link.database, session.pathOf(folder));
+        } catch (const StoreError& failure) {
+            const Box question{.kind = BoxKind::yesNo,
+                               .text = failure.message() + "\n本次是否不連結該系統，繼續進入?",
+                               .preferred = Answer::no};
+            if (session.prompter.show(question) != Answer::yes)
+                throw Refusal();
+        }
+    }
+}
+
+Store openStore(const QDir& folder, Prompter& prompter) {
+    const Waiting clearedAtTheEnd(prompter, {});
+    return openDataFolder(folder, {}, [&](const QString& step) { prompter.progress(step); });
+}
+
+} // namespace
+
+Environment::Environment(const QDir& workingFolder, Prompter& prompter, Program program)
+    : settings_(settingsPath(madeFolder(workingFolder))), lock_(madeFolder(dataFolder(workingFolder))),
+      store_(openStore(dataFolder(workingFolder), prompter)),
+      session_(workingFolder.absolutePath(), settings_, store_, prompter) {
+    session_.alwaysChinese = program == Program::companion;
+    prompter.inEnglish = session_.speaksEnglish();
+    for (const char* name : {"upd", "bak", "jpg", "prg"})
+        madeFolder(workingFolder.filePath(name));
+    session_.temporaryFolder();
+    linkOtherSystems(session_);
+    if (settings_[setting::activityLog])
+        crtzrlog(store_);
+}
+
+QString settingsPath(const QDir& workingFolder) {
+    return workingFolder.absoluteFilePath("sysinit.ovl");
+}
+
+QDir dataFolder(const QDir& workingFolder) {
+    return workingFolder.absoluteFilePath("data");
+}
+
+bool consoleRequested(const QDir& workingFolder) {
+    return workingFolder.exists(consoleMarker);
+}
+
+void withdrawConsoleRequest(const QDir& workingFolder) {
+    QFile::remove(workingFolder.filePath(consoleMarker));
+}
+
+} // namespace qnvex
