@@ -24,8 +24,8 @@ struct Failure {
 };
 
 constexpr Failure failures[] = {
-    {SQLITE_BUSY, Reason::locked, "資料檔正被其他使用者鎖定，請稍後再試"},
-    {SQLITE_LOCKED, Reason::locked, "資料檔正在使用中，請稍後再試"},
+    {SQLITE_BUSY, Reason::locked, "目前檔案被鎖定,請重試"},
+    {SQLITE_LOCKED, Reason::locked, "檔案使用中，請稍後再試"},
     {SQLITE_CONSTRAINT_UNIQUE, Reason::duplicate, "資料重複，無法存檔"},
     {SQLITE_READONLY, Reason::readOnly, "資料檔為唯讀，無法存檔"},
     {SQLITE_PERM, Reason::readOnly, "沒有寫入資料檔的權限"},
