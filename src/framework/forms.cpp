@@ -1,7 +1,13 @@
 #include "framework/forms.h"
 
+#include "framework/popups/popups.h"
+
 namespace qnvex {
 
-void registerFrameworkForms(FormRegistry&) {}
+void registerFrameworkForms(FormRegistry& forms) {
+    registerCalendar(forms);
+    registerCalculator(forms);
+    registerTextPopUps(forms);
+}
 
 } // namespace qnvex

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace qnvex {
+
+class FormRegistry;
+
+/// `zrcalendar`: the key and the result are dates in ISO form.
+void registerCalendar(FormRegistry& forms);
+/// `calculator`.
+void registerCalculator(FormRegistry& forms);
+/// `lookphrase` offers the phrases of the option `group` and hands back the chosen one.
+/// `showphoto` shows the picture whose path is the key, and hands back the path.
+/// `remark` shows the key as a long text under the option `caption`, and hands it back as it was edited; with the
+/// option `readOnly` it is only shown.
+void registerTextPopUps(FormRegistry& forms);
+
+} // namespace qnvex
