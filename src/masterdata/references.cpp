@@ -7,6 +7,7 @@
 #include "schema/tables/dtg.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sales.h"
+#include "schema/tables/sizegroup.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 
@@ -21,5 +22,6 @@ constexpr Reference currencyCode{currency::curtype, "seekcur"};
 constexpr Reference department{dept::deptno, "seekdept"};
 constexpr Reference project{case_::caseno, "seekcase"};
 constexpr Reference dataGroup{dtg::dtgno, "seekdtg"};
+constexpr Reference sizeGroup{sizegroup::sgroupno, "seeksizegroup"};
 
 } // namespace qnvex::refer

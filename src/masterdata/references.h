@@ -7,6 +7,6 @@
 namespace qnvex::refer {
 
 extern const Reference customer, supplier, goodsItem, warehouse, salesperson, currencyCode, department, project,
-    dataGroup;
+    dataGroup, sizeGroup;
 
 } // namespace qnvex::refer

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/session/session.h"
+
+namespace qnvex::masterdata {
+
+/// A product's stored `bitem` lines in line order, each with its component's `goodname` and `unit`.
+WorkTable billLines(Store& store, const QString& product);
+
+/// The same lines at every level down to `levels`, by level and then by assembly. `prodno` is the assembly that a row
+/// belongs to, `bomqty` the quantity for one product, and `bomlevel` counts from 1. A bill's standard quantity and its
+/// scrap rates do not enter. Refuses a bill that contains itself within those levels.
+WorkTable explodeBill(Store& store, const QString& product, int levels);
+/// As deep as the settings allow.
+WorkTable explodeBill(Session& session, const QString& product);
+
+/// Whether an exploded row was taken apart no further.
+bool isLeaf(const Row& exploded);
+
+} // namespace qnvex::masterdata

@@ -1,0 +1,100 @@
+#include "masterdata/goods/fields.h"
+
+#include "core/settings/prices.h"
+#include "framework/form/form.h"
+#include "masterdata/goods/records.h"
+#include "masterdata/shared/copy_fields.h"
+#include "masterdata/shared/custom_fields.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
+#include "schema/tables/sup.h"
+
+namespace qnvex::masterdata {
+namespace {
+
+/// The sales price rule under which the dealer levels hold percentages.
+constexpr int byDealerDiscount = 6;
+
+} // namespace
+
+Field costField(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).price().shownIf([](Entry& at) { return at.session.seesCosts(); });
+}
+
+Field categoryBox(const QString& caption) {
+    return combo(goods::kindno, caption, listOf(from(kind::table).select({kind::kindno})));
+}
+
+Item classBox(Field box, const char* picker, const QString& tip) {
+    const auto choose = [column = in(kind::table.name, Column<QString>{box.column}), picker](Entry& at) {
+        const Query inUse = from(kind::table).where(column != "").groupBy({column}).orderBy({column});
+        if (const auto chosen = at.form.ask(picker, {.rows = at.session.store.fetch(inUse)}))
+            at.form.set(column, chosen->key);
+    };
+    return beside({box, button(Icon::more, tip, choose).named(picker).whileEditing()});
+}
+
+Field barcodeBox() {
+    return field(goods::gbarcode, "條碼編號").onLeave([](Entry& at) { noticeSharedBarcode(at.session, at.row); });
+}
+
+Field goodsPicture() {
+    const auto enlarge = [](Entry& at) { at.form.ask("goodspg", {.record = &at.row}); };
+    return picture(goods::photopath).onLabelDoubleClick(enlarge).onRightClick(enlarge).skipped();
+}
+
+Field supplierName() {
+    return lookedUp(sup::supname, "廠商名稱", goods::supno);
+}
+
+std::vector<Field> customGoodsFields(const Session& session, int count) {
+    std::vector<Field> shown;
+    for (const CustomField& custom : CustomFields::ofGoods(session.settings).first(count))
+        if (custom.isShown)
+            shown.push_back(custom.box());
+    return shown;
+}
+
+Item dealerLevels(const Session& session, int first, Items besides) {
+    Items levels;
+    for (int level = first; level < first + 5; ++level) {
+        QString caption = QString::number(level);
+        if (level <= std::ssize(setting::dealerLevelNames))
+            caption += " " + session.settings[setting::dealerLevelNames[level - 1]];
+        levels.push_back(field(goodsColumn("listprice", level), caption).price());
+    }
+    levels.insert(levels.end(), besides.begin(), besides.end());
+    return framed(session.settings[setting::salesPriceRule] == byDealerDiscount ? "折數%" : "盤商價", rows({levels}));
+}
+
+Command copyGoodsButton(std::vector<ColumnDef> columns) {
+    const auto copy = [columns = std::move(columns)](Entry& at) {
+        if (at.row[goods::goodno].isEmpty())
+            throw Refusal("請先輸入貨品代號");
+        if (const auto model = at.form.ask("goodref"))
+            copyFields(at.session.store, {goods::goodno, model->key}, at.row, columns);
+    };
+    return button("複製", copy).hotKey('Q').icon(Icon::copy).tip("按此鈕可拷貝已存在資料").whileEditing();
+}
+
+Command longTextButton(const Column<QString>& column) {
+    return button("詳細規格", [column](Entry& at) {
+        const auto edited =
+            at.form.ask("editdesc", {.key = at.form.get(goods::goodno), .options = {{"text", at.form.get(column)}}});
+        if (edited && at.form.isEditing())
+            at.form.set(column, edited->key);
+    });
+}
+
+Item withGoodsQuery(Field code) {
+    const auto find = [column = code.column](Entry& at) {
+        if (const auto found = at.form.ask("goodsfmt")) {
+            at.form.set(column, found->key);
+            at.form.refresh();
+            at.form.moveTo(column);
+        }
+    };
+    return beside({code, button(Icon::more, "按此鈕可查詢貨品資料", find).named("goodsfmt")});
+}
+
+} // namespace qnvex::masterdata
