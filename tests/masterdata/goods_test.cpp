@@ -83,6 +83,17 @@ TEST_F(Goods, ASaleDuringAnEditIsKept) {
     EXPECT_EQ(stored("A1")[goods::quantity], 45);
 }
 
+TEST_F(Goods, ADoubleClickEnlargesThePictureOfTheRecordBeingEdited) {
+    QImage red(40, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(firm.folder.filePath("bolt.png"));
+    clerk.open("goods").keys("{Alt+E}").doubleClick("photopath");
+    ASSERT_EQ(clerk.formName(), "goodspg");
+    clerk.fill("photopath", "bolt.png").photograph().keys("{F3}").photograph("goods_picture");
+    save();
+    EXPECT_EQ(stored("A1")[goods::photopath], "bolt.png");
+}
+
 TEST_F(Goods, BarcodesGoOnFromTheLastOneTyped) {
     const auto issue = [this](const char* typed) { return masterdata::issueBarcode(firm.store, typed); };
     EXPECT_THROW(issue(""), Refusal);

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int byMovingAverage = 1;
 
+bool hasBill(Store& store, const QString& product) {
+    return store.any(from(bom::table).where(bom::prodno == product));
+}
+
 Field componentDescription() {
     return computed(goods::goodname, "貨品名稱/規格/廠牌/型別", [](Entry& at) {
         const Row item = storedGoods(at.session.store, at.row[bitem::goodno]);
@@ -81,14 +85,14 @@ private:
         };
         return {
             key(bitem::goodno, "貨 品 代 號", {goods::goodno, "seekgood", "getgoods"}).width(16).onLeave(takeSelfMade),
-            componentDescription().wide(),
+            componentDescription().width(24).wide(),
             field(bitem::bomqty, "標準用量")
                 .decimals(settings[setting::bomQuantityDecimals])
                 .onLeave([this](Entry& at) { fillDefaults(at.row, storedGoods(store, at.row[bitem::goodno])); })
                 .onLeave([this] { total(); }),
             lookedUp(goods::unit, "單位", bitem::goodno),
             costField(bitem::unitcost, "單位成本").onLeave([this] { total(); }),
-            field(bitem::desc2, "說明").width(16),
+            field(bitem::desc2, "說明").width(12),
             key(bitem::mgoodno, "原料代號", refer::goodsItem).width(14),
             field(bitem::mbomqty, "原料用量"),
             check(bitem::selfmark, "自製"),
@@ -160,6 +164,11 @@ private:
         leaveRoomForEntry();
     }
 
+    std::optional<QString> search() override {
+        const auto product = RecordForm::search();
+        return product && !hasBill(store, *product) ? store.value(bom::prodno, from(views::bom_v)) : product;
+    }
+
     void beforeSave() override {
         QStringList components;
         for (const Row& line : lines_) {
@@ -181,7 +190,7 @@ Item productBox() {
 
 Prompt billQuery() {
     const auto noticeUnknown = [](Entry& at) {
-        if (!at.session.store.any(from(bom::table).where(bom::prodno == at.row[bom::prodno])))
+        if (!hasBill(at.session.store, at.row[bom::prodno]))
             at.session.prompter.stop("資料不在檔內");
     };
     return {"貨品組立資料查詢", productBox(), noticeUnknown};

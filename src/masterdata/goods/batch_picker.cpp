@@ -27,7 +27,6 @@ public:
     BatchForm(FormContext context, const BatchPicker& picker)
         : Dialog(std::move(context), "貨品基本檔整批代入"), picker_(picker) {
         if (picker.hasFilters) {
-            custom_ = customGoodsFields(session, searchedGoodsFields);
             extraButtons = {button("全選", [this] { tickAll(1); }).hotKey('A'),
                             button("取消", [this] { tickAll(0); }).named("untick").hotKey('N')};
         }
@@ -37,6 +36,8 @@ public:
     }
 
 private:
+    int customCount() const { return picker_.hasFilters ? searchedGoodsFields : 0; }
+
     Item criteria() {
         const Item codes = range(goods::goodno, "貨品代號從", {goods::goodno, "seekgood"});
         const Item supplier = key(goods::supno, "主供應商", refer::supplier);
@@ -61,7 +62,7 @@ private:
 
     Item customBoxes() {
         Items boxes;
-        for (Field box : custom_)
+        for (Field box : customGoodsFields(session, customCount()))
             boxes.push_back(std::move(box).width(12).shownIf([this] { return showsCustom_; }));
         return flow(5, boxes);
     }
@@ -84,7 +85,7 @@ private:
             field(goods::unit, "單位").skipped(),
             field(goods::listprice, "標準售價").price().skipped(),
         };
-        for (Field column : custom_)
+        for (Field column : customGoodsColumns(session, customCount()))
             all.push_back(std::move(column).width(10).skipped());
         return all;
     }
@@ -111,7 +112,6 @@ private:
     }
 
     const BatchPicker picker_;
-    std::vector<Field> custom_;
     bool showsCustom_ = false;
     WorkTable listed_ = emptyBatch();
 };

@@ -1,5 +1,6 @@
 #include "masterdata/goods/fields.h"
 
+#include "core/settings/custom_fields.h"
 #include "core/settings/prices.h"
 #include "framework/form/form.h"
 #include "masterdata/goods/records.h"
@@ -52,6 +53,15 @@ std::vector<Field> customGoodsFields(const Session& session, int count) {
     for (const CustomField& custom : CustomFields::ofGoods(session.settings).first(count))
         if (custom.isShown)
             shown.push_back(custom.box());
+    return shown;
+}
+
+std::vector<Field> customGoodsColumns(const Session& session, int count) {
+    std::vector<Field> shown;
+    const CustomFields all = CustomFields::ofGoods(session.settings);
+    for (int i = 0; i < count; ++i)
+        if (all[i].isShown)
+            shown.push_back(field(all[i].column, session.settings[setting::goodsFieldCaptions[i]]));
     return shown;
 }
 

@@ -18,6 +18,8 @@ Field goodsPicture();
 Field supplierName();
 /// The first `count` custom fields, without those that are switched off.
 std::vector<Field> customGoodsFields(const Session& session, int count);
+/// The same for a grid, where one that the site has not named has no heading.
+std::vector<Field> customGoodsColumns(const Session& session, int count);
 /// Five dealer levels from `first` on, under their heading.
 Item dealerLevels(const Session& session, int first, Items besides = {});
 

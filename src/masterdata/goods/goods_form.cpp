@@ -155,6 +155,10 @@ private:
         ask("looksqty", {.rows = held});
     }
 
+    std::optional<QString> search() override {
+        return RecordForm::search().value_or(store.value(goodno, from(views::goods_uv)));
+    }
+
     void onNew() override {
         header().set(goodno, codes_.preview()).set(datadate, session.today());
         if (Numbering(session, Numbered::goods).mode() == NumberMode::typed &&

@@ -1,6 +1,5 @@
 // The lists and query dialogs through which a goods item is found.
 
-#include "core/settings/custom_fields.h"
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/goods/goods.h"
@@ -42,11 +41,9 @@ Picker goodsPicker(Session& session) {
                       field(goods::unit, "單位"),
                       field(goods::quantity, "目前庫存量").quantity(),
                   }};
-    for (int i = 0; i < 2; ++i) {
-        const QString caption = session.settings[setting::goodsFieldCaptions[i]];
-        if (session.settings[setting::goodsFieldsShown[i]] && !caption.isEmpty())
-            picker.columns.push_back(field(goodsColumn("udcname", i + 1), caption));
-    }
+    for (const Field& custom : customGoodsColumns(session, 2))
+        if (!custom.caption.isEmpty())
+            picker.columns.push_back(custom);
     return picker;
 }
 
