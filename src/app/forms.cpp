@@ -1,5 +1,6 @@
 #include "app/forms.h"
 
+#include "app/menu/menu.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
 #include "salesdocs/forms.h"
@@ -14,6 +15,16 @@ void registerForms(FormRegistry& forms) {
     purchasing::registerForms(forms);
     salesdocs::registerForms(forms);
     stockdocs::registerForms(forms);
+
+    registerMainScreen(forms);
+    registerLogin(forms);
+    registerUserForm(forms);
+    registerUserDialogs(forms);
+    registerGroupsAndTerminals(forms);
+    registerReminders(forms);
+    registerLogQuery(forms);
+    registerVersionNotes(forms);
+    assignMenuCells(forms);
 }
 
 } // namespace qnvex::app

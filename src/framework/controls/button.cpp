@@ -83,6 +83,10 @@ Command button(Icon picture, const QString& toolTip, Handler action) {
     return {.action = std::move(action), .glyph = picture, .toolTip = toolTip, .look = Command::Look::small};
 }
 
+Command tile(const QString& caption, Icon picture, Handler action) {
+    return {.caption = caption, .action = std::move(action), .glyph = picture, .look = Command::Look::tile};
+}
+
 Command subWindowButton(const QString& caption, const QString& formName) {
     return button(caption, [formName](Entry& at) { at.form.ask(formName, {.record = &at.row}); })
         .named(formName)
@@ -120,6 +124,10 @@ QAbstractButton* makeWidget(Form& form, Command::Look look) {
         tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tool->setIconSize({20, 20});
         tool->setAutoRaise(true);
+    } else if (look == Command::Look::tile) {
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tool->setIconSize({32, 32});
+        tool->setMinimumSize(128, 76);
     }
     return tool;
 }

@@ -22,7 +22,7 @@ struct Command {
     std::optional<Right> right = {};
     bool settlesFirst = true;
     bool isStop = false;
-    enum class Look { push, tool, small } look = Look::push;
+    enum class Look { push, tool, small, tile } look = Look::push;
 
     Command named(const QString& controlName) &&;
     Command icon(Icon picture) &&;
@@ -50,6 +50,8 @@ struct Command {
 Command button(const QString& caption, Handler action);
 /// A small button with a picture only, to stand beside a field.
 Command button(Icon picture, const QString& toolTip, Handler action);
+/// A large button with its picture above the caption.
+Command tile(const QString& caption, Icon picture, Handler action);
 /// Opens a sub-window that edits the form's record.
 Command subWindowButton(const QString& caption, const QString& formName);
 

@@ -61,6 +61,7 @@ void RecordForm::arrange(const Item& body) {
         printButton([this] { print(); }).shownIf(editor.printForm || printsItself),
         adjustButton(),
     };
+    std::ranges::copy(extraActions, std::back_inserter(actions));
     std::vector<Command> aids = pointerButtons();
     std::ranges::move(deskTools(), std::back_inserter(aids));
     aids.push_back(closeButton());

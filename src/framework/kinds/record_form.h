@@ -88,6 +88,8 @@ protected:
     void linkLines();
     /// Whether to offer Search and Print although no form is named for them.
     bool searchesItself = false, printsItself = false;
+    /// Further buttons of the toolbar. Set them before arrange().
+    std::vector<Command> extraActions;
 
     void arrange(const Item& body) override;
     Row* record() override { return &header(); }

@@ -72,7 +72,7 @@ void ReportForm::runbtn(const OutputRequest& request) {
         if (column.name.view().ends_with("_list"))
             set(column, "");
     prompter.progress({});
-    if (report.rows.empty())
+    if (report.rows.empty() && !kind.printsEmpty)
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
     xreport2(session, this, report, request);
     afterOutput(request.mode);

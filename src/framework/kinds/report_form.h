@@ -29,7 +29,8 @@ struct ReportKind {
     /// right are filled in for it unless it sets them.
     std::function<Report(Session&, const Criteria&)> run;
     Box whenEmpty = {BoxKind::information, "無資料"};
-    bool paperOnly = false; // labels and the like: no report file and no data export
+    bool paperOnly = false;   // labels and the like: no report file and no data export
+    bool printsEmpty = false; // a report without rows is put out all the same
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

@@ -1,0 +1,104 @@
+#include "app/menu/commands.h"
+
+#include "app/start/customer_display.h"
+#include "app/start/run_log.h"
+#include "core/settings/file_transfer.h"
+#include "core/settings/front_desk.h"
+#include "framework/form/registry.h"
+#include "framework/kinds/entry_form.h"
+
+#include <QProcess>
+
+namespace qnvex::app {
+namespace {
+
+using enum MenuEntry::Action;
+
+/// Empty for a bar that opens none.
+QString formOf(const Settings& settings, const Bar& bar) {
+    if (bar.entry.action == transfer && settings[setting::transferBySeparateProgram])
+        return {};
+    // The wizard pads name their forms outright.
+    return bar.cell.pad <= 16 ? formVariant(settings, bar.entry.form) : bar.entry.form;
+}
+
+void runDialog(Session& session, FormRegistry& forms, const Bar& bar) {
+    try {
+        forms.make(forms.context(bar.entry.form, session.rightsAt(bar.cell)))->exec();
+    } catch (const Error& failure) {
+        session.prompter.stop(failure.message());
+    }
+}
+
+void startTransferProgram(Session& session) {
+    const QString program = "wz_ftp.exe";
+    if (!QProcess::startDetached(session.folder.absoluteFilePath(program), {}, session.folder.absolutePath()))
+        session.prompter.stop("無法執行 " + program);
+}
+
+/// False when the person wants to save something first.
+bool closeEveryForm(Session& session, FormRegistry& forms) {
+    const std::vector<Form*> all = forms.openForms();
+    const auto unsaved =
+        std::ranges::find_if(all, [](Form* form) { return dynamic_cast<EntryForm*>(form) && form->isEditing(); });
+    if (unsaved != all.end()) {
+        forms.host().raise(**unsaved);
+        const QString question = (*unsaved)->windowTitle() + " 尚未存檔,是否放棄並結束系統?";
+        if (session.prompter.show({.kind = BoxKind::yesNo, .text = question, .preferred = Answer::no}) != Answer::yes)
+            return false;
+    }
+    for (Form* form : all)
+        form->cancel();
+    return true;
+}
+
+void endProgram(Session& session, FormRegistry& forms, const Bar& bar) {
+    if (bar.entry.action == leave) {
+        logRun(session, "離開系統");
+        if (session.settings[setting::customerScreen])
+            stopCustomerDisplay(session.folder);
+        return;
+    }
+    runDialog(session, forms, bar);
+    if (bar.entry.action == reindex)
+        logRun(session, "索引離開");
+}
+
+} // namespace
+
+BarState stateOf(const Session& session, const FormRegistry& forms, const Bar& bar) {
+    const QString form = formOf(session.settings, bar);
+    if (!form.isEmpty() && !forms.has(form))
+        return BarState::missing;
+    if (bar.cell.bar != 0 && bar.entry.action != transfer && forms.isOpen(form))
+        return BarState::open;
+    return session.rightsAt(bar.cell).allows(Right::open) ? BarState::ready : BarState::denied;
+}
+
+bool choose(Session& session, FormRegistry& forms, const Bar& bar) {
+    if (stateOf(session, forms, bar) != BarState::ready)
+        return false;
+    const QString form = formOf(session.settings, bar);
+    switch (bar.entry.action) {
+    case open:
+        forms.open(form, bar.cell,
+                   bar.entry.wizard ? Arguments{.options = {{"wizard", bar.entry.wizard}}} : Arguments());
+        return false;
+    case dialog:
+        runDialog(session, forms, bar);
+        return false;
+    case transfer:
+        form.isEmpty() ? startTransferProgram(session) : void(forms.open(form, Rights()));
+        return false;
+    case reindex:
+    case last:
+    case leave:
+        break;
+    }
+    if (!closeEveryForm(session, forms))
+        return false;
+    endProgram(session, forms, bar);
+    return true;
+}
+
+} // namespace qnvex::app

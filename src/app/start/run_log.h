@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/session/session.h"
+
+namespace qnvex::app {
+
+/// Logs an event of the program itself, under the number of this run.
+void logRun(Session& session, const QString& event);
+
+/// Moves an overgrown activity log into a new file in `upd`. When that fails, the log stays as it is.
+void archiveLog(Session& session);
+
+} // namespace qnvex::app

@@ -1,0 +1,66 @@
+#include "app/start/start.h"
+
+#include "app/start/run_log.h"
+#include "core/settings/environment.h"
+#include "core/settings/notices.h"
+#include "core/settings/system.h"
+#include "core/settings/variables.h"
+
+namespace qnvex::app {
+namespace {
+
+/// Nobody has logged in yet, so the form offers only the update that keeps the data.
+bool updateStructures(Session& session, FormRegistry& forms) {
+    if (!session.prompter.confirm("請確認已先作備份及所有使用者已離線,是否繼續") ||
+        !forms.ask("autondx", {.options = {{"updateOnly", true}}})) {
+        session.prompter.inform("請重新確認後再執行本系統!");
+        return false;
+    }
+    storeDataVersion(session.settings);
+    session.prompter.inform(QString("版本已更新為") + programVersion);
+    return true;
+}
+
+bool needsUpdate(const Settings& settings) {
+    const bool isChecked = settings[setting::earlyVersionCheck] || settings[setting::lateVersionCheck];
+    return isChecked && settings[setting::dataVersion] != programVersion;
+}
+
+} // namespace
+
+void storeDataVersion(Settings& settings) {
+    settings.set(setting::dataVersion, programVersion);
+    settings.save();
+}
+
+bool admit(Session& session, FormRegistry& forms) {
+    if (needsUpdate(session.settings) && !updateStructures(session, forms))
+        return false;
+    archiveLog(session);
+
+    session.user = {.code = "SA", .groups = {.restricted = true}};
+    const bool admitted = !session.settings[setting::userRights] || forms.ask("getpass");
+    logRun(session, "進入系統");
+    if (!admitted)
+        logRun(session, "密碼錯EXIT");
+    return admitted;
+}
+
+void greet(Session& session, FormRegistry& forms) {
+    if (session.user.getsReminders)
+        forms.ask("hintform");
+
+    for (const auto& [wanted, notice] :
+         {std::pair{setting::quotationNoticeAtStart, "psquotout"}, {setting::shipmentNoticeAtStart, "poutpout"}})
+        if (session.settings[wanted] && forms.has(notice))
+            forms.open(notice, Rights(), {.options = {{"atStart", true}}});
+
+    if (!session.user.shopFront.startsCheckout)
+        return;
+    if (!forms.rightsOf("output4").allows(Right::open))
+        session.prompter.inform("使用權限不足,不可使用此功能");
+    else if (forms.has("output4"))
+        forms.openFunction("output4");
+}
+
+} // namespace qnvex::app

@@ -1,0 +1,125 @@
+#include "app/window/main_window.h"
+
+#include "app/forms.h"
+#include "app/menu/commands.h"
+#include "app/start/start.h"
+#include "core/settings/variables.h"
+#include "framework/forms.h"
+
+#include <QtWidgets>
+
+namespace qnvex::app {
+namespace {
+
+/// The first form is centred; each further one stands a step lower, so that every title bar can be reached.
+QRect placeFor(QSize wanted, const QRect& desk, int others) {
+    constexpr int step = 24;
+    QRect place({}, wanted.boundedTo(desk.size()));
+    const QSize spare = desk.size() - place.size();
+    return place.translated(std::min(spare.width() / 2 + others * step, spare.width()),
+                            std::min(spare.height() / 4 + others * step, spare.height()));
+}
+
+} // namespace
+
+MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *this), desk_(new QMdiArea) {
+    setWindowTitle("進銷存貨管理系統 公司名稱:" + session.settings[setting::companyTitle].remove(u' ') +
+                   "   軟體版本:V" + programVersion);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    registerFrameworkForms(forms_);
+    registerForms(forms_);
+    setCentralWidget(desk_);
+    resize(screen()->availableSize());
+
+    if (const QString logo = session.folder.filePath("jpg/newlogo.ico"); QFile::exists(logo))
+        setWindowIcon(QIcon(logo));
+    const QPixmap picture(session.folder.filePath("jpg/qnvexbak.jpg"));
+    desk_->setBackground(picture.isNull() ? QBrush(QColor(0x8a, 0x9b, 0xae)) : QBrush(picture));
+}
+
+void MainWindow::openForBusiness(std::function<void()> end) {
+    end_ = std::move(end);
+    for (const MenuEntry& pad : menuPads())
+        addMenu(*menuBar()->addMenu(pad.prompt), pad, pad.number);
+    showMainScreen();
+}
+
+/// A pop-up is filled each time that it is shown: its bars are then up to date, and cost nothing at the start.
+void MainWindow::addMenu(QMenu& menu, const MenuEntry& content, int pad) {
+    menu.setToolTipsVisible(true);
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu, &content, pad] { fill(menu, content, pad); });
+}
+
+void MainWindow::fill(QMenu& menu, const MenuEntry& content, int pad) {
+    qDeleteAll(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+    menu.clear();
+    for (const MenuEntry& entry : content.entries) {
+        if (!entry.prompt) {
+            menu.addSeparator();
+        } else if (!entry.entries.empty()) {
+            addMenu(*menu.addMenu(entry.prompt), entry, pad);
+        } else {
+            const Bar bar{entry, {pad, entry.number}, content.prompt};
+            const BarState state = stateOf(session_, forms_, bar);
+            QAction* action = menu.addAction(entry.prompt);
+            action->setEnabled(state == BarState::ready);
+            if (state == BarState::missing)
+                action->setToolTip("本系統未提供此功能");
+            // Queued, so that the pop-up has given the focus back before a form takes it.
+            const auto run = [this, bar] {
+                if (choose(session_, forms_, bar))
+                    end_();
+            };
+            connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
+        }
+    }
+}
+
+/// It lies on the desk itself, so that it never covers a form.
+void MainWindow::showMainScreen() {
+    mainScreen_ = forms_.make(forms_.context("fmenuv5"));
+    (new QGridLayout(desk_->viewport()))->addWidget(mainScreen_.get(), 0, 0, Qt::AlignCenter);
+    mainScreen_->show();
+    mainScreen_->start();
+}
+
+void MainWindow::show(Form& form) {
+    const int others = int(forms_.openForms().size()) - 1;
+    QMdiSubWindow* frame = desk_->addSubWindow(&form);
+    frame->setWindowIcon(windowIcon());
+    frame->setGeometry(placeFor(frame->sizeHint(), desk_->viewport()->rect(), others));
+    form.onFinished = [this, frame] {
+        frame->hide();
+        frame->deleteLater();
+        const auto frames = desk_->subWindowList(QMdiArea::StackingOrder);
+        const auto stacked = frames | std::views::reverse;
+        if (const auto next = std::ranges::find_if(stacked, &QWidget::isVisible); next != stacked.end())
+            raise(*static_cast<Form*>((*next)->widget()));
+        else if (mainScreen_)
+            mainScreen_->setFocus();
+    };
+    frame->show();
+    raise(form);
+}
+
+void MainWindow::raise(Form& form) {
+    auto* frame = static_cast<QMdiSubWindow*>(form.parentWidget());
+    if (frame->isMinimized())
+        frame->showNormal();
+    desk_->setActiveSubWindow(frame);
+    form.setFocus();
+}
+
+/// Only the menu ends the program, unless the desktop session itself is ending.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->setAccepted(qApp->isSavingSession());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && !menuBar()->actions().isEmpty())
+        menuBar()->setActiveAction(menuBar()->actions().front());
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+} // namespace qnvex::app

@@ -1,0 +1,90 @@
+#include "app/forms.h"
+#include "app/start/run_log.h"
+#include "app/start/start.h"
+#include "core/session/activity_log.h"
+#include "core/settings/system.h"
+#include "core/settings/variables.h"
+#include "support/clerk.h"
+
+namespace qnvex::app {
+namespace {
+
+struct Start : testing::Test {
+    static void registerStandIns(FormRegistry& forms) {
+        forms.add("autondx", [] { return Prompt{"替身", label("替身")}; });
+        registerLogin(forms);
+        registerLogQuery(forms);
+    }
+    Clerk& start() {
+        return clerk.run([this] { admitted = admit(firm.session, clerk.forms()); });
+    }
+    void fillLog(int rows) {
+        crtzrlog(firm.store);
+        Transaction transaction(firm.store);
+        while (rows-- > 0)
+            firm.store.insert(syszrlog::table, Row(syszrlog::table));
+        transaction.commit();
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerStandIns};
+    bool admitted = false;
+};
+
+TEST_F(Start, StoresTheVersionOnlyAfterTheUpdateSucceeded) {
+    clerk.expect("請確認已先作備份", Answer::no).expect("請重新確認");
+    start();
+    EXPECT_FALSE(admitted);
+
+    clerk.expect("請確認已先作備份", Answer::yes).expect("請重新確認");
+    EXPECT_TRUE(start().form().arguments.option("updateOnly").to<bool>());
+    clerk.keys("{Esc}");
+    EXPECT_FALSE(admitted);
+    EXPECT_EQ(firm.settings[setting::dataVersion], "");
+
+    clerk.expect("請確認已先作備份", Answer::yes).expect("版本已更新為05.07.0987");
+    start().keys("{F3}");
+    EXPECT_TRUE(std::exchange(admitted, false));
+    start();
+    EXPECT_TRUE(admitted);
+}
+
+TEST_F(Start, AdmitsOnlyTheRightPasswordAndLogsBothOutcomes) {
+    storeDataVersion(firm.settings);
+    firm.settings.set(setting::userRights, true);
+    firm.settings.set(setting::activityLog, true);
+
+    start().expect("密碼不符").keys("SA{Enter}1234{Enter}{Enter}").photograph();
+    EXPECT_EQ(clerk.cursor(), "logno");
+    clerk.keys("{Esc}");
+    EXPECT_FALSE(admitted);
+    start().keys("SA{Enter}8462{Enter}{Enter}");
+    EXPECT_TRUE(admitted);
+
+    clerk.open("pstlog").fill("tradeno", firm.session.runId).photograph().keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1);
+    EXPECT_EQ(firm.outputs[0].texts().count("進入系統"), 2);
+    EXPECT_EQ(firm.outputs[0].texts().count("密碼錯EXIT"), 1);
+}
+
+TEST_F(Start, EmptiesTheLogOnlyIntoAnArchiveOfItsOwn) {
+    firm.settings.set(setting::activityLog, true);
+    const auto rowsAfterArchive = [&] { return archiveLog(firm.session), firm.store.count(from(syszrlog::table)); };
+    fillLog(10000);
+    EXPECT_EQ(rowsAfterArchive(), 10000);
+
+    fillLog(1);
+    QFile obstacle(firm.folder.filePath("upd"));
+    obstacle.open(QFile::WriteOnly);
+    clerk.expect("未封存");
+    EXPECT_EQ(rowsAfterArchive(), 10001);
+
+    obstacle.remove();
+    EXPECT_EQ(rowsAfterArchive(), 0);
+    fillLog(10001);
+    EXPECT_EQ(rowsAfterArchive(), 0);
+    EXPECT_EQ(QDir(firm.folder.filePath("upd")).entryList({"zrlog*.csv"}).size(), 2);
+}
+
+} // namespace
+} // namespace qnvex::app
