@@ -23,7 +23,12 @@ void registerForms(FormRegistry& forms) {
     registerBills(forms);
     registerBillReport(forms);
     registerChoosers(forms);
+    registerCustomers(forms);
+    registerCustomerWindows(forms);
+    registerSuppliers(forms);
     registerPartnerPickers(forms);
+    registerPartnerPrints(forms);
+    registerMailingLabels(forms);
 }
 
 } // namespace qnvex::masterdata

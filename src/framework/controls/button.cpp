@@ -149,10 +149,12 @@ Button::Button(Form& form, Command command)
 Button* Button::withHotKey(const Form& form, QChar key) {
     if (key.isNull())
         return nullptr;
-    for (const auto& control : form.controls())
-        if (auto* button = dynamic_cast<Button*>(control.get()); button && button->command_.key == key)
-            if (button->isAvailable())
-                return button;
+    // The form's own buttons go before the toolbar's, whose desk tools are always available.
+    for (const bool onToolbar : {false, true})
+        for (const auto& control : form.controls())
+            if (auto* button = dynamic_cast<Button*>(control.get()); button && button->command_.key == key)
+                if ((button->command_.look == Command::Look::tool) == onToolbar && button->isAvailable())
+                    return button;
     return nullptr;
 }
 

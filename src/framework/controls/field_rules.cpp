@@ -6,6 +6,8 @@
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
 
+#include <QLineEdit>
+
 namespace qnvex::fields {
 namespace {
 
@@ -222,6 +224,12 @@ std::optional<QString> runCommand(const Field& field, Gesture gesture, Entry at,
         },
         at);
     return answer;
+}
+
+void continueAtEnd(Form& form) {
+    form.refresh();
+    if (auto* editor = qobject_cast<QLineEdit*>(form.focusWidget()))
+        editor->end(false);
 }
 
 } // namespace qnvex::fields

@@ -32,5 +32,7 @@ bool hasCommand(const Field& field, Gesture gesture);
 /// Runs the field's own command or its pop-up: picker, query dialog, calendar, phrases or picture file.
 /// `text` is what the box holds. Returns the text to put there when a pop-up gave one.
 std::optional<QString> runCommand(const Field& field, Gesture gesture, Entry at, const QString& text);
+/// After code has added to the text under the cursor: lets typing go on at its end, instead of replacing it.
+void continueAtEnd(Form& form);
 
 } // namespace qnvex::fields

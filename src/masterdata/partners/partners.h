@@ -4,6 +4,11 @@
 
 namespace qnvex::masterdata {
 
+void registerCustomers(FormRegistry& forms);
+void registerCustomerWindows(FormRegistry& forms);
+void registerSuppliers(FormRegistry& forms);
 void registerPartnerPickers(FormRegistry& forms);
+void registerPartnerPrints(FormRegistry& forms);
+void registerMailingLabels(FormRegistry& forms);
 
 } // namespace qnvex::masterdata

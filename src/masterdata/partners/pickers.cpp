@@ -1,13 +1,13 @@
 // Choosing one customer or supplier: from a code on, or by a criterion.
 
 #include "framework/forms.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/custom_fields.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/sup.h"
-#include "schema/tables/supkind.h"
 #include "schema/views.h"
 
 namespace qnvex::masterdata {
@@ -103,7 +103,7 @@ QueryDialog supplierQuery(Session& session) {
             {
                 key(sup::supno, "廠商代號", {sup::supno, "seeksup"}),
                 field(soughtBusinessNumber, "統一編號"),
-                combo(sup::supkname, "廠商類別", listOf(from(supkind::table).select({supkind::supkname}))),
+                supplierCategory("廠商類別"),
                 field(sup::tel1, "電        話"),
                 field(sup::supname, "廠商名稱"),
                 field(sup::addressc, "公司地址"),

@@ -24,16 +24,19 @@ Condition businessNumber(const Criteria& criteria, const ColumnDef& column) {
     return isWhole ? criteria.startsWith(column) : criteria.equals(column);
 }
 
-Query customersListed() {
-    return from(ctm::table)
-        .select({ctm::ctmno, ctm::ctmname, ctm::tel1, ctm::idno, ctm::addressc, ctm::addresss, ctm::addresss2,
-                 ctm::addresss3});
+Query asListed(const Query& customers) {
+    return customers.select(
+        {ctm::ctmno, ctm::ctmname, ctm::tel1, ctm::idno, ctm::addressc, ctm::addresss, ctm::addresss2, ctm::addresss3});
 }
 
 } // namespace
 
+Query visibleCustomers(Session& session, const ViewArguments&) {
+    return from(ctm::table).where(session.user.groups.admitting(ctm::dtgno));
+}
+
 WorkTable findCustomers(Session& session, const Criteria& criteria) {
-    const Query visible = customersListed().where(session.user.groups.admitting(ctm::dtgno));
+    const Query visible = asListed(visibleCustomers(session));
     const Query narrowed = visible.where(CustomFields::ofCustomers(session.settings).matching(criteria));
     return firstFilled(session,
                        {
@@ -49,7 +52,7 @@ WorkTable findCustomers(Session& session, const Criteria& criteria) {
 }
 
 WorkTable findAnyCustomers(Session& session, const Criteria& criteria) {
-    const Query all = customersListed();
+    const Query all = asListed(from(ctm::table));
     Condition inAnAddress = Condition::never();
     for (const ColumnDef& address : {ctm::addressc, ctm::addresss, ctm::addresss2, ctm::addresss3})
         inAnAddress |= criteria.contains(ctm::addressc, address);

@@ -10,7 +10,10 @@ namespace qnvex::masterdata {
 /// The box for a business number, which is matched on its eight digits.
 inline constexpr auto soughtBusinessNumber = textColumn("idno", 8);
 
-/// Among the customers of the user's data groups, narrowed by the custom fields.
+/// The customers of the user's data groups.
+Query visibleCustomers(Session& session, const ViewArguments& = {});
+
+/// Among the visible customers, narrowed by the custom fields.
 WorkTable findCustomers(Session& session, const Criteria& criteria);
 /// Among all customers and in all their addresses. Without a criterion it finds none.
 WorkTable findAnyCustomers(Session& session, const Criteria& criteria);

@@ -4,6 +4,7 @@
 
 #include "framework/form/registry.h"
 #include "framework/kinds/multi_picker.h"
+#include "masterdata/partners/search.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sales.h"
@@ -21,9 +22,7 @@ Field classFilter(const Column<QString>& column, const TableDef& table, const QS
 MultiPicker customers() {
     return {
         "點選多客戶代號",
-        [](Session& session, const ViewArguments&) {
-            return from(ctm::table).where(session.user.groups.admitting(ctm::dtgno));
-        },
+        visibleCustomers,
         {field(ctm::ctmno, "客戶代號"), field(ctm::ctmname, "客戶名稱").wide(), field(ctm::tel1, "電話"),
          field(ctm::ctmkname, "客戶類別")},
         {classFilter(ctm::ctmkname, ctm::table, "客戶類別"),

@@ -1,0 +1,20 @@
+#pragma once
+
+// Boxes that several forms of customers and suppliers show.
+
+#include "framework/controls/criteria_fields.h"
+
+namespace qnvex::masterdata {
+
+Item paymentTerms();
+Field taxKind();
+/// A business number that is checked when it is left.
+Field businessNumber(const Column<QString>& column, const QString& caption);
+/// The customer's name on invoices.
+Item invoiceTitle();
+Field customerCategory(const QString& caption);
+Field supplierCategory(const QString& caption);
+Range customerRange();
+Range supplierRange();
+
+} // namespace qnvex::masterdata

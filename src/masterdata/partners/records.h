@@ -1,0 +1,20 @@
+#pragma once
+
+// Rules of customer and supplier records.
+
+#include "core/session/session.h"
+
+namespace qnvex::masterdata {
+
+/// What copying from another record brings.
+std::vector<ColumnDef> copiedCustomerFields();
+std::vector<ColumnDef> copiedSupplierFields();
+
+/// Refuses a wrong number, where the settings ask for the check. A blank one passes.
+void checkBusinessNumber(const Settings& settings, const QString& number);
+/// Refuses a member card that another stored customer has.
+void checkMemberCard(Store& store, const Row& customer);
+/// Stores a supplier with the customer's code and data, or refuses.
+void makeSupplierOf(Session& session, const Row& customer);
+
+} // namespace qnvex::masterdata
