@@ -1,7 +1,11 @@
 #include "trade/forms.h"
 
+#include "trade/dialogs/dialogs.h"
+
 namespace qnvex::trade {
 
-void registerForms(FormRegistry&) {}
+void registerForms(FormRegistry& forms) {
+    registerLineDialogs(forms);
+}
 
 } // namespace qnvex::trade

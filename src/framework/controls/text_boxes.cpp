@@ -53,6 +53,8 @@ protected:
     void show(bool open) override {
         showOpen(line_, open);
         entry_.refresh();
+        if (form.current() != this)
+            line_->deselect();
     }
     bool command(Gesture gesture) override { return entry_.command(gesture); }
 

@@ -1,0 +1,244 @@
+#include "core/settings/operation.h"
+#include "core/settings/prices.h"
+#include "core/settings/system.h"
+#include "purchasing/slips/slip_form.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/sqitem.h"
+#include "trade/form/barcode_entry.h"
+#include "trade/form/fills.h"
+#include "trade/form/header_fields.h"
+#include "trade/lines/line_defaults.h"
+
+namespace qnvex::purchasing {
+namespace {
+
+using trade::Fill;
+using trade::storedGoods;
+
+/// The module of serial numbers is on no menu pad, but has rights of its own.
+constexpr MenuCell serialNumbersCell{55, 2};
+
+WorkTable only(std::vector<ColumnDef> columns, const WorkTable& rows) {
+    WorkTable narrowed(std::move(columns));
+    narrowed.append(rows);
+    return narrowed;
+}
+
+} // namespace
+
+Item SlipForm::commands() {
+    Items all = sourceButtons();
+    std::ranges::move(fillButtons(), std::back_inserter(all));
+    all.push_back(gap());
+    if (profile_.isFullReceipt())
+        std::ranges::move(browsingButtons(), std::back_inserter(all));
+    return beside(all);
+}
+
+Items SlipForm::sourceButtons() {
+    if (profile_.isReturn)
+        return {key(inpback::otradeno, "進貨單號", {inp::tradeno, "seekinp"}).skipped(),
+                button(profile_.inPackages ? "帶進貨單" : "代進貨", [this] { copyReceipt(); })
+                    .tip("按右鍵由進貨單抓取資料")
+                    .whileEditing(),
+                key(inpback::pono, "採購單號", {po::pono, "seekpo"}).width(12).skipped()};
+    Items buttons{button("帶採購單", [this] { copyOrder(); }).tip("代入單張採購單資料").whileEditing()};
+    if (profile_.isFull())
+        buttons.insert(buttons.end(),
+                       {button("代採購", [this] { copyOpenOrderLines(); }).whileEditing(),
+                        button("代詢價", [this] { copyQuotations(); }).tip("代詢價單貨品資料").whileEditing()});
+    return buttons;
+}
+
+Items SlipForm::fillButtons() {
+    const auto priced = [this](WithoutHistory otherwise, bool replacesPrice) {
+        return [=, this](Row& line) {
+            const Row record = storedGoods(store, line[ipitem::goodno]);
+            line.set(ipitem::saleprice2, record[goods::listprice]);
+            if (replacesPrice || line[ipitem::saleprice] == 0)
+                line.set(ipitem::saleprice, priceOf(record, otherwise));
+        };
+    };
+    const auto byRule = priced(WithoutHistory::averageCost, true);
+    Items buttons{trade::batchFillButton(*this, "ogoodadd", {.complete = byRule, .spareLines = true})};
+    if (profile_.isFull()) {
+        const auto bySize = [=, this](Row& line) {
+            priced(WithoutHistory::zero, profile_.isReturn)(line);
+            if (profile_.isReturn)
+                trade::deriveDiscount(line, settings[setting::discountDecimals]);
+        };
+        buttons.insert(buttons.end(),
+                       {trade::categoryFillButton(*this, byRule), trade::sizeColourFillButton(*this, bySize),
+                        trade::importButton(*this, profile_.isReturn ? "盤點機匯入" : "盤點機", words_.terminal,
+                                            priced(WithoutHistory::averageCost, false))});
+    }
+    if (profile_.isFullReceipt()) {
+        const bool costAlways = PriceRule(settings[setting::receivingPriceRule]) == PriceRule::averageCost;
+        const bool discounts = settings[setting::receivingHasDiscount] && seesPrices();
+        buttons.insert(
+            buttons.end(),
+            {trade::importButton(*this, "匯入", "inpimport", priced(WithoutHistory::averageCost, costAlways)),
+             trade::sortByGoodsButton(*this),
+             field(inp::discrate, "折　　數").width(4).tip("%").skipped().shownIf(discounts),
+             button("計算", [this] { applySlipDiscount(); }).named("slipdiscount").whileEditing().shownIf(discounts)});
+    }
+    buttons.push_back(trade::removeTaxButton(*this));
+    return buttons;
+}
+
+Items SlipForm::browsingButtons() {
+    const auto printLabels = [this] {
+        trade::requireBrowsing(*this);
+        askWith(forms.rightsOf("plabelg2"), "plabelg2", {.key = recordKey(), .options = {{"source", "INP"}}});
+    };
+    const auto transfer = [this] {
+        if (isEditing())
+            throw Refusal("進貨單需先存檔,才能執行!", BoxKind::stop);
+        askWith(forms.rightsOf("tran"), "tran");
+    };
+    const auto serialNumbers = [this] {
+        trade::requireBrowsing(*this);
+        askWith(session.rightsAt(serialNumbersCell), "pdsn",
+                {.key = recordKey(),
+                 .options = {{"partner", get(inp::supno)}, {"kind", "進貨"}, {"date", get(inp::tradedate)}}});
+    };
+    return {button("印條碼", printLabels).needsForm("plabelg2"),
+            button("調撥", transfer).hotKey('T').needsForm("tran").shownIf(settings[setting::directTransfer]),
+            button("序號", serialNumbers).needsForm("pdsn")};
+}
+
+Item SlipForm::barcodeEntry() {
+    const auto scan = [this](const QString& barcode) {
+        const QString code = trade::goodsWithBarcode(store, barcode);
+        if (code.isEmpty())
+            throw Refusal("無此貨品條碼");
+        auto line = std::ranges::find(items, code, [](const Row& held) { return held[ipitem::goodno]; });
+        if (line == items.end()) {
+            const Row record = storedGoods(store, code);
+            items.append()
+                .set(ipitem::goodno, code)
+                .set(ipitem::saleprice,
+                     profile_.isReturn ? record[goods::cost] : priceOf(record, WithoutHistory::zero));
+            line = items.end() - 1;
+        }
+        line->add(ipitem::tradeqty, 1);
+        return int(line - items.begin());
+    };
+    return trade::BarcodeEntry{
+        .quantityCaption = words_.quantity, .partner = inp::supno, .withoutPartner = "請先輸入廠商代號", .scan = scan};
+}
+
+void SlipForm::takeSupplierOfCopy(const QString& whenMissing) {
+    if (const auto found = supplier())
+        takeAddressAndMonth(*found);
+    else
+        prompter.stop(whenMissing);
+}
+
+void SlipForm::copyOrder() {
+    const auto chosen = ask("poref");
+    if (!chosen || chosen->key.isEmpty())
+        return;
+    const WorkTable lines = openOrderLines(store, pitem::pono == chosen->key,
+                                           {profile_.inPackages ? SortKey(pitem::goodno) : pitem::line_no});
+    const auto order = store.first(from(po::table).where(po::pono == chosen->key));
+    if (lines.empty() || !order)
+        throw Refusal(profile_.inPackages ? "無此採購單未出貨之資料" : "此採購單無未進貨貨品", BoxKind::stop);
+    trade::confirmReplacing(*this, words_.replaceQuestion);
+
+    header().copyFrom(*order, {po::curtype, po::exrate}).set(inp::supno, lines[0][pitem::supno]);
+    if (profile_.isFull())
+        header().copyFrom(*order, {po::addresss, po::taxmark}).set(inp::remark, (*order)[po::rem].simplified());
+    takeSupplierOfCopy("此廠商未建立基本資料");
+    trade::bringIn(*this,
+                   only({pitem::pono, pitem::goodno, pitem::tradeqty, pitem::saleprice, pitem::shipqty, pitem::shipdate,
+                         pitem::rem, pitem::gnote1},
+                        lines),
+                   {.lines = Fill::Lines::replace, .spareLines = true});
+}
+
+void SlipForm::dropOtherCurrencies(WorkTable& lines) {
+    const int before = lines.size();
+    lines.removeIf([this](const Row& line) { return !hasCurrencyOf(line); });
+    if (lines.size() < before)
+        prompter.inform("代入的資料幣別與此進貨單不一致,故無法代入");
+}
+
+/// A slip belongs to one project: the first that the lines name.
+void SlipForm::keepOneProject(WorkTable& lines) {
+    const auto first = std::ranges::find_if(lines, [](const Row& line) { return !line[po::caseno].isEmpty(); });
+    if (first == lines.end())
+        return;
+    const QString project = (*first)[po::caseno];
+    const int before = lines.size();
+    lines.removeIf([&](const Row& line) { return !line[po::caseno].isEmpty() && line[po::caseno] != project; });
+    if (lines.size() < before)
+        prompter.stop("選入兩個以上專案,系統僅代入:" + project + "專案");
+    set(inp::caseno, project);
+}
+
+void SlipForm::copyOpenOrderLines() {
+    if (get(inp::supno).isEmpty())
+        throw Refusal("廠商代號不可空白,請輸入!");
+    trade::confirmReplacing(*this, "檔內已有資料,是否刪除重新代入?");
+    const WorkTable open =
+        openOrderLines(store, pitem::supno == get(inp::supno), {pitem::pono, pitem::goodno, pitem::shipdate});
+    if (open.empty())
+        throw Refusal("無資料代入");
+    WorkTable chosen = ask("poadd", {.rows = open}).value_or(Choice()).rows;
+    dropOtherCurrencies(chosen);
+    keepOneProject(chosen);
+    trade::bringIn(*this, chosen, {Fill::Lines::replace});
+}
+
+void SlipForm::copyQuotations() {
+    if (get(inp::supno).isEmpty())
+        throw Refusal("請輸入廠商代號", BoxKind::stop);
+    WorkTable quoted = store.fetch(from(sqitem::table)
+                                       .select({sqitem::goodno, sqitem::saleprice, sqitem::curtype})
+                                       .where(sqitem::supno == get(inp::supno)));
+    if (quoted.empty())
+        throw Refusal("此無此詢價貨品,請確認!", BoxKind::stop);
+    trade::confirmReplacing(*this, words_.replaceQuestion);
+    dropOtherCurrencies(quoted);
+    takeSupplierOfCopy("此廠商未建立基本資料");
+    trade::bringIn(*this, quoted, {Fill::Lines::replace});
+}
+
+void SlipForm::copyReceipt() {
+    const QString missing = "此進貨單登錄之廠商資料不存在";
+    const QString number = get(inpback::otradeno);
+    const auto receipt = store.first(from(inp::table).where(inp::tradeno == number));
+    if (!receipt)
+        throw Refusal(missing, BoxKind::stop);
+    const WorkTable lines = store.fetch(from(ipitem::table).where(ipitem::tradeno == number).orderBy({ipitem::goodno}));
+    if (lines.empty())
+        throw Refusal("無資料代入");
+    trade::confirmReplacing(*this, words_.replaceQuestion);
+
+    header().copyFrom(*receipt, {inp::supno, inp::pono, inp::monthsec, inp::recpno, inp::stno, inp::sendtype,
+                                 inp::taxmark, inp::curtype, inp::exrate});
+    std::vector<ColumnDef> copied{ipitem::goodno, ipitem::tradeqty, ipitem::saleprice};
+    if (profile_.isFull()) {
+        header().copyFrom(*receipt, {inp::caseno, inp::deptno});
+        copied.push_back(ipitem::lotno);
+    }
+    takeSupplierOfCopy(missing);
+    trade::bringIn(*this, only(copied, lines), {.lines = Fill::Lines::replace, .spareLines = true});
+}
+
+void SlipForm::applySlipDiscount() {
+    // A supplier without a discount has 0 there, which would wipe every price.
+    if (get(inp::discrate) == 0)
+        return;
+    for (Row& line : items)
+        line.set(ipitem::saleprice, (get(inp::discrate) * 0.01_d * line[ipitem::saleprice]).rounded(decimals.price));
+    subtotal();
+}
+
+} // namespace qnvex::purchasing

@@ -1,0 +1,60 @@
+// Where a slip's prices, lines and dates come from.
+
+#include "purchasing/slips/rules.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/sup.h"
+
+namespace qnvex::purchasing {
+
+Query deliveries(const QString& supno, const QString& goodno) {
+    return from(ipitem::table)
+        .leftJoin(sup::table, sup::supno == ipitem::supno)
+        .select({ipitem::tradeno, ipitem::tradedate, ipitem::supno, sup::supname, ipitem::saleprice, ipitem::tradeqty,
+                 ipitem::saleprice2, ipitem::discrate, ipitem::rem})
+        .where(ipitem::supno == supno && ipitem::goodno == goodno)
+        .orderBy({ipitem::tradedate})
+        .reversed();
+}
+
+Decimal receivingPrice(Store& store, PriceRule rule, WithoutHistory otherwise, const Row& slip, const Row& goodsRecord,
+                       int decimals) {
+    if (rule == PriceRule::lastPrice) {
+        if (const auto last = store.first(deliveries(slip[inp::supno], goodsRecord[goods::goodno])))
+            return (*last)[ipitem::saleprice];
+        if (otherwise == WithoutHistory::zero)
+            return 0;
+    }
+    const auto& price = rule == PriceRule::listPrice      ? goods::listprice
+                        : rule == PriceRule::standardCost ? goods::scost
+                                                          : goods::cost;
+    return (goodsRecord[price] / trade::rateOf(slip)).rounded(decimals);
+}
+
+WorkTable openOrderLines(Store& store, const Condition& which, std::vector<SortKey> order) {
+    WorkTable lines = store.fetch(from(pitem::table)
+                                      .leftJoin(po::table, po::pono == pitem::pono)
+                                      .alsoSelect({po::caseno})
+                                      .where(which && pitem::tradeqty > pitem::shipqty)
+                                      .orderBy(std::move(order)));
+    for (Row& line : lines)
+        line.add(pitem::tradeqty, -line[pitem::shipqty]);
+    return lines;
+}
+
+Date getprepay(int closingDay, Date delivered, int days, int payType) {
+    constexpr int monthly = 2;
+    if (payType != monthly)
+        return delivered.addDays(days);
+    const auto closingOf = [closingDay](Date month) {
+        const Date last = month.lastOfMonth();
+        return closingDay == 0 || closingDay > last.day() ? last : Date(month.year(), month.month(), closingDay);
+    };
+    const Date closing = delivered <= closingOf(delivered) ? closingOf(delivered) : closingOf(delivered.addMonths(1));
+    return closing.addDays(days);
+}
+
+} // namespace qnvex::purchasing

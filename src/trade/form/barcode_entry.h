@@ -1,0 +1,22 @@
+#pragma once
+
+#include "trade/form/document_form.h"
+
+namespace qnvex::trade {
+
+/// Entering goods by scanning: a button that starts it, and the boxes that show while it is on.
+struct BarcodeEntry {
+    QString startCaption = "條碼";
+    QString quantityCaption;
+    QString correctCaption = "修改";
+    QString endCaption = "取消";
+    /// The partner, who must be entered first, and what to say otherwise.
+    ColumnDef partner;
+    QString withoutPartner;
+    /// Adds a line for the scanned code, or raises one, and gives its index. A Refusal is shown and scanning goes on.
+    std::function<int(const QString& code)> scan;
+
+    Placed place(Form& form) const;
+};
+
+} // namespace qnvex::trade

@@ -1,0 +1,139 @@
+#include "trade/form/document_form.h"
+
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/outp.h"
+#include "trade/document/save.h"
+
+namespace qnvex::trade {
+namespace {
+
+const ColumnDef& columnIn(const Shape& shape, const ColumnDef& like) {
+    return shape.columns()[shape.indexOf(like.name)];
+}
+
+} // namespace
+
+DocumentForm::DocumentForm(FormContext context, DocumentKind documentKind, RecordEditor declared, Source lines,
+                           const char* historyViewer)
+    : RecordForm(std::move(context), std::move(declared)), kind(std::move(documentKind)),
+      numbering(kind.numbering ? std::make_optional<Numbering>(session, *kind.numbering) : std::nullopt),
+      items(addLines(std::move(lines))), historyViewer_(historyViewer) {}
+
+ColumnDef DocumentForm::own(const ColumnDef& like) {
+    return columnIn(*header().shape(), like);
+}
+
+ColumnDef DocumentForm::ownLine(const ColumnDef& like) const {
+    return columnIn(*items.shape(), like);
+}
+
+bool DocumentForm::hasCurrencyOf(const Row& other) {
+    const auto currencyOf = [this](const Row& row) {
+        return row[outp::curtype].isEmpty() ? settings[setting::homeCurrency] : row[outp::curtype];
+    };
+    return currencyOf(other) == currencyOf(header());
+}
+
+int DocumentForm::amountDecimals() {
+    return trade::amountDecimals(session, kind.decimals, header());
+}
+
+void DocumentForm::subtotal() {
+    const int places = amountDecimals();
+    Decimal amount;
+    for (const Row& line : items)
+        amount += lineAmount(line, places);
+    set(outp::amount, amount);
+    // A typed tax is left alone: 5% of the first line would otherwise stand as if it had been typed.
+    settings[setting::taxIsTyped] ? addTax() : retax();
+}
+
+void DocumentForm::retax() {
+    setTotals(settings, header(), get(outp::amount), amountDecimals());
+}
+
+void DocumentForm::addTax() {
+    set(outp::tamount, get(outp::amount) + get(outp::tax));
+}
+
+bool DocumentForm::projectFollowsNumber() const {
+    return kind.projectFollowsNumber && settings[setting::projectFollowsNumber] && settings[*kind.projectFollowsNumber];
+}
+
+void DocumentForm::previewNumber() {
+    if (!typesNumber())
+        set(kind.number, numbering->preview(get(kind.date)));
+    if (projectFollowsNumber())
+        set(outp::caseno, recordKey());
+}
+
+void DocumentForm::logClick(const QString& button) {
+    if (kind.logging != Logging::none)
+        log(recordKey(), button);
+}
+
+void DocumentForm::onNew() {
+    opened_.reset();
+    set(kind.date, session.today());
+    previewNumber();
+    if (header().has(outp::curtype.name))
+        header().set(outp::curtype, settings[setting::homeCurrency]).set(outp::exrate, 1);
+    // The fourth choice leaves the tax type to the partner.
+    if (const int choice = settings[setting::defaultTaxType]; header().has(outp::taxmark.name) && choice < 3)
+        set(outp::taxmark, choice + 1);
+    logClick("newbtn");
+}
+
+void DocumentForm::beforeEdit() {
+    logClick("editbtn");
+    checkEditable(session, kind, header());
+    opened_.reset();
+    opened_ = std::make_shared<const Document>(draft());
+}
+
+Document DocumentForm::draft() {
+    return {.header = header(), .lines = {items.begin(), items.end()}, .opened = opened_};
+}
+
+std::optional<QString> DocumentForm::search() {
+    logClick("seabtn");
+    const auto number = RecordForm::search();
+    if (!number || !historyViewer_ || store.any(from(*kind.table).where(kind.number == *number)))
+        return number;
+    const Rights allowed = forms.rightsOf(historyViewer_);
+    if (!allowed.allows(Right::open))
+        throw Refusal("無此權限查看相關內容!");
+    askWith(allowed, historyViewer_, {.key = *number});
+    return std::nullopt;
+}
+
+void DocumentForm::print() {
+    logClick("prnbtn");
+    RecordForm::print();
+}
+
+bool DocumentForm::storeRecord() {
+    const Document saved = trade::save(session, kind, draft());
+    header().copyFrom(saved.header).setId(saved.header.id());
+    onSaved(saved);
+    return true;
+}
+
+bool DocumentForm::eraseRecord() {
+    return erase(session, kind, recordKey());
+}
+
+bool DocumentForm::goesOn(Mode saved) {
+    return saved == Mode::add && prompter.confirm("存檔完成,是否繼續");
+}
+
+void DocumentForm::askWith(const Rights& own, const QString& formName, Arguments given) {
+    if (!own.allows(Right::open))
+        throw Refusal("使用權限不足,不可使用此功能");
+    FormContext context = childContext(formName, std::move(given));
+    context.rights = seesPrices() ? own : own.without(Right::prices);
+    forms.make(std::move(context))->exec();
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "framework/forms.h"
+#include "trade/document/kind.h"
+
+namespace qnvex::trade {
+
+/// The form of a document kind: a header and goods lines, saved and deleted by the kind's protocol.
+/// Its fields, cells and fills come from the other headers of this folder. They name the columns that all documents
+/// share after those of the sales slip, and own() gives this document's column of the same name.
+class DocumentForm : public RecordForm {
+public:
+    ColumnDef own(const ColumnDef& like);
+    ColumnDef ownLine(const ColumnDef& like) const;
+    Grid& lineGrid() { return Grid::of(*this); }
+
+    /// A home-currency price in the document's currency.
+    Decimal inOwnCurrency(const Decimal& price) { return (price / rateOf(header())).rounded(decimals.price); }
+    /// Whether a row of another document is priced in this one's currency. A blank currency is the home currency.
+    bool hasCurrencyOf(const Row& other);
+
+    /// Working figures for the screen; the save works them out again.
+    int amountDecimals();
+    virtual void subtotal();
+    void retax();
+    void addTax();
+
+    /// Whether the number is typed rather than drawn from a counter.
+    bool typesNumber() const { return !numbering || !numbering->isCounted(); }
+    void previewNumber();
+    /// The project code is the document's number.
+    bool projectFollowsNumber() const;
+
+    /// Opens another function as a dialog with the user's own rights to it, or refuses when there are none.
+    void askWith(const Rights& own, const QString& formName, Arguments given = {});
+
+    /// A subclass may complete it with hooks that depend on the form's switches.
+    DocumentKind kind;
+    const std::optional<Numbering> numbering;
+    Cursor& items;
+    /// Barcode entry is on. It ends with the edit.
+    bool scanning = false;
+
+protected:
+    /// `historyViewer` shows a document that the search finds only among those carried forward.
+    DocumentForm(FormContext context, DocumentKind documentKind, RecordEditor declared, Source lines,
+                 const char* historyViewer = nullptr);
+
+    /// What is on the screen. A kind with further sets of lines adds them.
+    virtual Document draft();
+    /// The document has been stored, and is not yet shown.
+    virtual void onSaved(const Document&) {}
+    /// Writes a toolbar click to the activity log, for the kinds that keep one.
+    void logClick(const QString& button);
+
+    void onNew() override;
+    void beforeEdit() override;
+    void onShown() override { scanning = false; }
+    std::optional<QString> search() override;
+    void print() override;
+    bool storeRecord() override;
+    bool eraseRecord() override;
+    bool goesOn(Mode saved) override;
+
+private:
+    const char* historyViewer_;
+    std::shared_ptr<const Document> opened_;
+};
+
+} // namespace qnvex::trade

@@ -1,0 +1,138 @@
+#include "trade/form/fills.h"
+
+#include "core/settings/sizes_and_colours.h"
+#include "core/settings/system.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "trade/lines/line_defaults.h"
+
+namespace qnvex::trade {
+namespace {
+
+void finish(DocumentForm& form) {
+    for (Row& line : form.items) {
+        if (hasGoods(line))
+            defaultDiscount(form.settings, line);
+    }
+    form.lineGrid().renumber();
+    form.subtotal();
+    form.lineGrid().select(0);
+}
+
+/// Just the goods and quantities of chosen goods records, whose other columns mean something else in a line.
+WorkTable goodsAndQuantities(const WorkTable& chosen) {
+    WorkTable rows({opitem::goodno, opitem::tradeqty});
+    rows.append(chosen);
+    return rows;
+}
+
+std::function<void(Row&)> withUnits(DocumentForm& form, std::function<void(Row&)> complete) {
+    return [&form, complete = std::move(complete)](Row& line) {
+        takeUnits(line, storedGoods(form.store, line[opitem::goodno]));
+        complete(line);
+    };
+}
+
+} // namespace
+
+void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill) {
+    if (rows.empty())
+        return;
+    WorkTable made(form.items.shape());
+    for (const Row& row : rows) {
+        Row& line = made.append(row);
+        if (line.has(opitem::pkno.name))
+            line.set(opitem::pkno, 0);
+        if (fill.complete)
+            fill.complete(line);
+    }
+
+    form.lineGrid().discard();
+    form.items.removeIf(
+        [&](const Row& line) { return fill.lines == Fill::Lines::replace || !hasGoodsAndQuantity(line); });
+    for (const Row& line : made) {
+        const auto hasSameGoods = [&](const Row& other) { return other[opitem::goodno] == line[opitem::goodno]; };
+        const auto same =
+            fill.lines == Fill::Lines::merge ? std::ranges::find_if(form.items, hasSameGoods) : form.items.end();
+        if (same != form.items.end())
+            same->add(opitem::tradeqty, line[opitem::tradeqty]);
+        else
+            form.items.append(line);
+    }
+    for (int spare = fill.spareLines ? form.settings[setting::batchBlankLines] : 0; spare > 0; --spare)
+        form.items.append();
+    finish(form);
+}
+
+void confirmReplacing(DocumentForm& form, const QString& question) {
+    if (std::ranges::any_of(form.items, hasGoods) && !form.prompter.confirm(question))
+        throw Refusal();
+}
+
+Command batchFillButton(DocumentForm& form, const char* picker, Fill fill) {
+    fill.complete = withUnits(form, fill.complete);
+    const auto bring = [&form, picker, fill] {
+        const auto chosen =
+            form.ask(picker, {.key = form.header().has(outp::ctmno.name) ? form.get(outp::ctmno) : QString()});
+        if (!chosen || chosen->rows.empty())
+            throw Refusal("無資料代入");
+        bringIn(form, goodsAndQuantities(chosen->rows), fill);
+    };
+    return button("整批", bring)
+        .named(picker)
+        .icon(Icon::list)
+        .tip("整批代入資料做代入")
+        .whileEditing()
+        .needsForm(picker);
+}
+
+Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete) {
+    const auto bring = [&form, complete = withUnits(form, std::move(complete))] {
+        WorkTable rows = goodsAndQuantities(form.ask("gctgform").value_or(Choice()).rows);
+        rows.sort({opitem::goodno});
+        bringIn(form, rows, {Fill::Lines::replace, complete});
+    };
+    return button("類別", bring)
+        .named("gctgform")
+        .icon(Icon::boxes)
+        .tip("按此鈕可依貨品類別整批帶入")
+        .whileEditing()
+        .needsForm("gctgform");
+}
+
+Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice) {
+    const auto bring = [&form, reprice = std::move(reprice)] {
+        const auto matrix = form.ask("addsizecolor2");
+        if (!matrix || matrix->rows.empty())
+            return;
+        bringIn(form, matrix->rows,
+                {form.settings[setting::sizeEntryReplacesLines] ? Fill::Lines::replace : Fill::Lines::merge});
+        const Decimal commonPrice = Decimal::leading(matrix->key);
+        for (Row& line : form.items) {
+            reprice(line);
+            if (commonPrice != 0)
+                line.set(opitem::saleprice, commonPrice);
+        }
+        finish(form);
+    };
+    return button("尺寸色盤", bring).named("addsizecolor2").tip("按此鈕可依尺寸色盤整批帶入").whileEditing();
+}
+
+Command sortByGoodsButton(DocumentForm& form) {
+    const auto sort = [&form] {
+        form.items.sort({opitem::goodno});
+        form.lineGrid().renumber();
+        form.lineGrid().select(0);
+    };
+    return button("排序", sort).tip("按此鈕可依貨品重新排序").whileEditing();
+}
+
+Command importButton(DocumentForm& form, const QString& caption, const char* dialog,
+                     std::function<void(Row&)> complete) {
+    const auto bring = [&form, dialog, complete = withUnits(form, std::move(complete))] {
+        bringIn(form, form.ask(dialog).value_or(Choice()).rows, {.complete = complete});
+    };
+    return button(caption, bring).named(dialog).icon(Icon::importData).whileEditing();
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,36 @@
+#pragma once
+
+// Bringing many lines into a document at once.
+
+#include "trade/form/document_form.h"
+
+namespace qnvex::trade {
+
+struct Fill {
+    enum class Lines {
+        append,  // after the lines that have goods and a quantity
+        replace, // in place of all lines
+        merge,   // adding to the quantity of a line with the same goods
+    } lines = Lines::append;
+    /// Prices and completes each new line, after it has taken the source row's columns by name.
+    std::function<void(Row& line)> complete = {};
+    /// Blank lines after them, as many as the settings say.
+    bool spareLines = false;
+};
+
+/// Numbers the lines and renews the subtotal. With no rows, or when a line fails, nothing changes.
+void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill);
+/// Refuses silently unless no line has goods, or the person agrees to lose them.
+void confirmReplacing(DocumentForm& form, const QString& question);
+
+/// Buttons beside the grid. Each hands `complete` lines that have goods, units and, where given, a quantity.
+Command batchFillButton(DocumentForm& form, const char* picker, Fill fill);
+Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete);
+/// `reprice` runs over every line of the document, old and new.
+Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice);
+Command sortByGoodsButton(DocumentForm& form);
+/// Lines from a text file, through the dialog of that name.
+Command importButton(DocumentForm& form, const QString& caption, const char* dialog,
+                     std::function<void(Row&)> complete);
+
+} // namespace qnvex::trade

@@ -1,0 +1,167 @@
+#include "trade/form/header_fields.h"
+
+#include "core/lookup/lookup.h"
+#include "core/settings/operation.h"
+#include "masterdata/references.h"
+#include "schema/tables/case.h"
+#include "schema/tables/company.h"
+#include "schema/tables/currency.h"
+#include "schema/tables/dept.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/tkind.h"
+
+namespace qnvex::trade {
+
+Field numberField(DocumentForm& form, const QString& caption, const char* picker) {
+    return mainKey(form.own(outp::tradeno), caption, picker)
+        .enabledIf([&form] { return form.typesNumber(); })
+        .onLeave([&form] { form.previewNumber(); });
+}
+
+Field dateField(DocumentForm& form, const QString& caption, const QString& whenEmpty) {
+    const auto defaultToToday = [](Entry& at) {
+        if (at.row[outp::tradedate].isEmpty())
+            at.row.set(outp::tradedate, at.session.today());
+    };
+    const auto preview = [&form, whenEmpty](Entry& at) {
+        if (form.mode() != Mode::add || !form.numbering || !form.numbering->isDated())
+            return true;
+        if (at.row[outp::tradedate].isEmpty() && form.prompter.show({BoxKind::stopOrCancel, whenEmpty}) == Answer::ok)
+            return false;
+        form.previewNumber();
+        return true;
+    };
+    return qnvex::field(form.own(outp::tradedate), caption).onEnter(defaultToToday).onLeave(preview);
+}
+
+Field warehouseField(DocumentForm& form, const QString& caption) {
+    return combo(form.own(outp::stno), caption, listOf(stock::stno, stock::stname)).listedOnly();
+}
+
+Field documentKindField(DocumentForm& form) {
+    // The kind's name is what is stored, as far as it fits.
+    const ColumnDef column = form.own(outp::tkindno);
+    const auto names = [column](Session& session) {
+        Options list;
+        for (const Row& kind : session.store.fetch(from(tkind::table).orderBy({tkind::tkindno})))
+            list.push_back({column.fit(kind[tkind::tkindname]), {}});
+        return list;
+    };
+    return combo(column, "單據類別", names).skipped();
+}
+
+Item projectFields(DocumentForm& form) {
+    return beside({key(form.own(outp::caseno), "專案代號", refer::project).skipped().enabledIf([&form] {
+                       return !form.projectFollowsNumber();
+                   }),
+                   lookedUp(case_::casename, "", outp::caseno).width(12).tip("專案名稱")});
+}
+
+Item departmentFields(DocumentForm& form) {
+    return beside({key(form.own(outp::deptno), "部門代號", refer::department).skipped(),
+                   lookedUp(dept::deptname, "", outp::deptno).width(12).tip("部門名稱")});
+}
+
+Field companyField(DocumentForm& form) {
+    return key(form.own(outp::titleno), "公司代號", {company::titleno, "seekcompany"}).skipped();
+}
+
+Item currencyFields(DocumentForm& form) {
+    const bool shown = form.settings[setting::documentsHaveCurrency];
+    const auto defaultRate = [](Entry& at) {
+        if (at.row[outp::exrate] == 0)
+            at.row.set(outp::exrate,
+                       getfldname(at.session.store, currency::exrate, currency::curtype, at.row[outp::curtype]));
+    };
+    return beside({
+        combo(form.own(outp::curtype), "幣　　別", listOf(currency::curtype, currency::exrate))
+            .width(4)
+            .skipped()
+            .shownIf(shown)
+            .onLeave(defaultRate),
+        qnvex::field(form.own(outp::exrate), "匯率NT$").width(7).skipped().shownIf(shown),
+    });
+}
+
+Field taxTypeField(DocumentForm& form, const QString& caption) {
+    return options(form.own(outp::taxmark), caption, {"三聯", "二聯", "零稅"}).skipped().onChange([&form] {
+        form.retax();
+    });
+}
+
+Placed TotalsBlock::place(Form& base) const {
+    auto& form = dynamic_cast<DocumentForm&>(base);
+    const auto figure = [&](const ColumnDef& like, const QString& caption) {
+        return qnvex::field(form.own(like), caption).amount().shownIf(form.seesPrices());
+    };
+    const auto homeFigure = [&](const ColumnDef& like, const QString& caption) {
+        return figure(like, caption).decimals(form.settings[setting::homeCurrencyDecimals]).readOnly();
+    };
+    const bool isTyped = form.settings[setting::taxIsTyped];
+    const auto askRate = [&form, isTyped, block = *this] {
+        const auto rate = isTyped && form.isEditing() ? form.ask(block.rateDialog) : std::nullopt;
+        if (!rate)
+            return;
+        const Decimal tax = Decimal::leading(rate->key) / 100 * form.get(outp::amount);
+        form.set(outp::tax, tax.rounded(block.ratedTaxDecimals.value_or(form.amountDecimals())));
+        form.addTax();
+    };
+    return totals(
+        {
+            homeFigure(outp::oamount, "台幣小計"),
+            figure(outp::amount, subtotalCaption).readOnly(),
+            homeFigure(outp::otax, "台幣稅金"),
+            figure(outp::tax, taxCaption)
+                .enabledIf(isTyped)
+                .tip("按右鍵可自行輸入稅率")
+                .onLeave([&form] { form.addTax(); })
+                .onRightClick(askRate),
+            homeFigure(outp::otamount, "台幣總計"),
+            figure(outp::tamount, "總計金額").readOnly(),
+        },
+        2)(form);
+}
+
+Command removeTaxButton(DocumentForm& form) {
+    const auto removeTax = [&form] {
+        form.subtotal();
+        const Decimal gross = form.get(outp::amount);
+        for (Row& line : form.items)
+            line.set(opitem::saleprice, (line[opitem::saleprice] / withTax).rounded(form.decimals.price));
+        form.subtotal();
+        form.header().set(outp::taxmark, 1).set(outp::tax, gross - form.get(outp::amount));
+        form.addTax();
+    };
+    return button("換未稅", removeTax)
+        .tip("將單價含稅轉未稅")
+        .whileEditing()
+        .shownIf(form.settings[setting::taxIsTyped] && form.seesPrices());
+}
+
+Field goodsPhoto(DocumentForm& form) {
+    const auto path = [&form] {
+        const QString own =
+            getfldname(form.store, goods::photopath, goods::goodno, form.lineGrid().line()[opitem::goodno]);
+        return own.isEmpty() ? "emplogo.bmp" : own;
+    };
+    Field photo = picture(goods::photopath, "").named("photoctn").tip("貨品照片").width(16).readOnly();
+    photo.computation = [path](Entry&) { return path(); };
+    return std::move(photo).shownIf(form.settings[setting::showGoodsPhoto]).onDoubleClick([&form, path] {
+        form.ask("showphoto", {.key = path()});
+    });
+}
+
+void requireEditing(const Form& form) {
+    if (!form.isEditing())
+        throw Refusal("本功能須於增修狀態下,才能執行", BoxKind::stop);
+}
+
+void requireBrowsing(const Form& form) {
+    if (form.isEditing())
+        throw Refusal("此功能在查詢狀態下才可以使用");
+}
+
+} // namespace qnvex::trade

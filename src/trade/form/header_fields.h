@@ -1,0 +1,41 @@
+#pragma once
+
+// The header fields that documents share. Those that a clerk seldom changes are passed by Enter.
+
+#include "trade/form/document_form.h"
+
+namespace qnvex::trade {
+
+Field numberField(DocumentForm& form, const QString& caption, const char* picker);
+/// Leaving it previews a number that follows the date.
+Field dateField(DocumentForm& form, const QString& caption, const QString& whenEmpty);
+Field warehouseField(DocumentForm& form, const QString& caption);
+Field documentKindField(DocumentForm& form);
+Item projectFields(DocumentForm& form);
+Item departmentFields(DocumentForm& form);
+Field companyField(DocumentForm& form);
+/// Currency and rate, shown when documents carry a currency.
+Item currencyFields(DocumentForm& form);
+Field taxTypeField(DocumentForm& form, const QString& caption);
+
+/// Subtotal, tax and total beside their home-currency twins, hidden from a user without the price right.
+struct TotalsBlock {
+    QString subtotalCaption;
+    QString taxCaption;
+    const char* rateDialog;
+    /// Of a tax worked out from a typed rate, where they are not the amounts' own.
+    std::optional<int> ratedTaxDecimals = {};
+
+    Placed place(Form& form) const;
+};
+
+/// Takes the prices as including the tax, and makes them net.
+Command removeTaxButton(DocumentForm& form);
+/// The photo of the current line's goods, shown when the settings ask for it.
+Field goodsPhoto(DocumentForm& form);
+
+/// Refuses a command that belongs to the other mode.
+void requireEditing(const Form& form);
+void requireBrowsing(const Form& form);
+
+} // namespace qnvex::trade

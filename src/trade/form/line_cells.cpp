@@ -1,0 +1,108 @@
+#include "trade/form/line_cells.h"
+
+#include "core/settings/numbering_sales.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "trade/lines/line_defaults.h"
+
+namespace qnvex::trade {
+namespace {
+
+/// The width that the site has set, or else our own.
+int columnWidth(const Settings& settings, const Setting<int>& custom, int usual) {
+    return settings[setting::customGoodsColumnWidths] && settings[custom] > 0 ? settings[custom] : usual;
+}
+
+/// Codes that only begin with the text, for a site whose script switches this on.
+QString matchLoosely(DocumentForm& form, const QString& typed) {
+    const WorkTable found =
+        form.store.fetch(from(goods::table)
+                             .select({goods::goodno, goods::goodname, goods::spec, goods::unit, goods::quantity})
+                             .where(startsWith(goods::goodno, typed))
+                             .orderBy({goods::goodno}));
+    if (found.size() == 1)
+        return found[0][goods::goodno];
+    const auto chosen = form.ask("lookgood2", {.rows = found});
+    if (!chosen)
+        throw Refusal();
+    return chosen->key;
+}
+
+/// The goods code that the typed text stands for.
+QString checkedGoods(DocumentForm& form, const QString& typed) {
+    const bool byBarcode = form.settings[setting::matchBarcodes];
+    if (const QString code = byBarcode ? goodsWithBarcode(form.store, typed) : QString(); !code.isEmpty())
+        return code;
+    if (form.store.any(from(goods::table).where(goods::goodno == typed)))
+        return typed;
+    if (!byBarcode && form.switches["pfuzzyseek"].toBool())
+        return matchLoosely(form, typed);
+    if (!byBarcode && !form.settings[setting::addGoodsFromLine])
+        throw Refusal("資料不存在,請重新輸入");
+    if (byBarcode || form.settings[setting::goodsNumbering] == 0)
+        throw Refusal("資料不存,在請重新輸入");
+    if (!form.prompter.confirm("資料不在檔內,是否新增?"))
+        throw Refusal();
+    const auto created = form.ask("newgoods", {.key = typed});
+    return created ? created->key : QString();
+}
+
+} // namespace
+
+Field plainGoodsCell(DocumentForm& form, const QString& caption) {
+    return key(form.ownLine(opitem::goodno), caption, {goods::goodno, "seekgood", "getgoods"})
+        .width(columnWidth(form.settings, setting::goodsCodeColumnWidth, 14));
+}
+
+Field goodsCell(DocumentForm& form, const QString& caption) {
+    form.switches["pfuzzyseek"] = false;
+    return plainGoodsCell(form, caption).acceptsUnknown().onLeave([&form](Entry& at) {
+        if (const QString typed = at.row[opitem::goodno]; !typed.isEmpty())
+            at.row.set(opitem::goodno, checkedGoods(form, typed));
+    });
+}
+
+Field goodsNameCell(DocumentForm& form, const QString& caption, const char* detailDialog) {
+    const auto text = [](Entry& at) {
+        return goodsText(at.session, at.row[opitem::goodno]) + "  " + at.row[opitem::rem];
+    };
+    const auto details = [&form, detailDialog](Entry& at) { form.ask(detailDialog, {.record = &at.row}); };
+    return computed(goods::goodname, caption, text)
+        .width(columnWidth(form.settings, setting::goodsNameColumnWidth, 22))
+        .wide()
+        .tip("按右鍵輸入備註欄位")
+        .onRightClick(details);
+}
+
+Field unitCell() {
+    return lookedUp(goods::unit, "單位", opitem::goodno);
+}
+
+Field quantityCell(DocumentForm& form, const ColumnDef& like, const QString& caption, const char* calculator) {
+    return qnvex::field(form.ownLine(like), caption)
+        .quantity()
+        .tip("按右鍵可計算數量")
+        .onRightClick([&form, calculator](Entry& at) {
+            if (const auto terms = form.ask(calculator, {.record = &at.row}))
+                at.row.copyFrom(terms->rows[0]);
+        })
+        .onLeave([&form] { form.subtotal(); });
+}
+
+Field amountCell(DocumentForm& form, const QString& caption) {
+    const auto amount = [&form](Entry& at) { return lineAmount(at.row, form.amountDecimals()); };
+    return computed(numberColumn("lineamount"), caption, amount).amount().shownIf(form.seesPrices());
+}
+
+Item lineGridOf(DocumentForm& form, GridSpec spec) {
+    spec.required = opitem::goodno;
+    spec.shownLines = 9;
+    spec.afterDelete = [&form] { form.subtotal(); };
+    for (Field& column : spec.columns)
+        column.enabledTests.emplace_back([&form] { return !form.scanning; });
+    return grid(form.items, std::move(spec));
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,25 @@
+#pragma once
+
+// The grid columns that documents share.
+
+#include "trade/form/document_form.h"
+
+namespace qnvex::trade {
+
+/// The goods code, checked as the settings say: it may be a barcode, or start the creation of new goods.
+/// F2 opens `seekgood`, and Shift+F2 the query `getgoods`.
+Field goodsCell(DocumentForm& form, const QString& caption);
+/// The same, for the simpler layouts: the code must be on file.
+Field plainGoodsCell(DocumentForm& form, const QString& caption);
+/// The goods' name and the line's remark. Shift+F2 opens the line-detail dialog.
+Field goodsNameCell(DocumentForm& form, const QString& caption, const char* detailDialog);
+Field unitCell();
+/// Shift+F2 opens the calculator of that name, and leaving it renews the subtotal.
+Field quantityCell(DocumentForm& form, const ColumnDef& like, const QString& caption, const char* calculator);
+/// Quantity times price.
+Field amountCell(DocumentForm& form, const QString& caption);
+
+/// The grid of the form's goods lines, which is closed during barcode entry.
+Item lineGridOf(DocumentForm& form, GridSpec spec);
+
+} // namespace qnvex::trade

@@ -1,0 +1,51 @@
+#include "trade/lines/line_defaults.h"
+
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+
+namespace qnvex::trade {
+
+QString goodsWithBarcode(Store& store, const QString& barcode) {
+    return store.value(goods::goodno, from(goods::table).where(goods::gbarcode == barcode).orderBy({goods::goodno}));
+}
+
+void takeUnits(Row& line, const Row& goodsRecord) {
+    for (const Name& column :
+         {goods::punit1.name, goods::punit2.name, goods::unit.name, goods::pquan1.name, goods::pquan2.name})
+        if (line.has(column) && line.value(column).isBlank())
+            line.setValue(column, goodsRecord.value(column));
+}
+
+void defaultDiscount(const Settings& settings, Row& line) {
+    if (settings[setting::zeroDiscountMeansFull] && line[opitem::discrate] == 0)
+        line.set(opitem::discrate, 100);
+}
+
+Decimal discountedPrice(const Row& line, int decimals) {
+    return (line[opitem::saleprice2] * line[opitem::discrate] * 0.01_d).rounded(decimals);
+}
+
+void deriveDiscount(Row& line, int decimals) {
+    if (line[opitem::saleprice2] != 0)
+        line.set(opitem::discrate, (line[opitem::saleprice] * 100 / line[opitem::saleprice2]).rounded(decimals));
+}
+
+QString goodsText(Session& session, const QString& goodno) {
+    const int suffix = session.settings[setting::goodsNameSuffix];
+    std::vector<Selected> shown{goods::goodname};
+    if (suffix >= 1)
+        shown.insert(shown.end(),
+                     {goods::udcname1, goods::udcname2, goods::udcname3, goods::udcname4, goods::udcname5});
+    if (suffix >= 2)
+        shown.push_back(goods::spec);
+    QStringList parts;
+    if (const auto found = session.store.first(from(goods::table).select(shown).where(goods::goodno == goodno)))
+        for (int i = 0; i < found->shape()->size(); ++i)
+            parts << found->at(i).toText();
+    parts.removeAll({});
+    return parts.join(u' ');
+}
+
+} // namespace qnvex::trade

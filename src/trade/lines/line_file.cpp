@@ -1,0 +1,60 @@
+#include "trade/lines/line_file.h"
+
+#include "core/session/refusal.h"
+#include "platform/values/big5.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "trade/lines/line_defaults.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace qnvex::trade {
+namespace {
+
+Refusal badLine(qsizetype index, const QString& reason) {
+    return Refusal(QString("第 %1 行%2").arg(index + 1).arg(reason), BoxKind::stop);
+}
+
+} // namespace
+
+QString readTextFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("無法開啟檔案: " + path);
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = big5::decode(bytes);
+    if (const auto bad = text.indexOf(QRegularExpression("[\\x{0}\\x{fffd}]")); bad >= 0)
+        throw badLine(text.left(bad).count(u'\n'), "不是 UTF-8 或 Big5 編碼的文字");
+    return text;
+}
+
+WorkTable parseLines(Store& store, const QString& text) {
+    WorkTable rows({opitem::goodno, opitem::tradeqty, opitem::saleprice});
+    const QStringList lines = QString(text).replace(u'\t', u',').remove(QChar(0x1a)).split(u'\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        if (lines[index].trimmed().isEmpty())
+            continue;
+        const QStringList cells = lines[index].split(u',');
+        const QString typed = cells[0].trimmed();
+        const bool isCode = store.any(from(goods::table).where(goods::goodno == typed));
+        const QString code = isCode || typed.isEmpty() ? typed : goodsWithBarcode(store, typed);
+        if (code.isEmpty())
+            throw badLine(index, "的貨品不存在: " + typed);
+
+        Row& row = rows.append().set(opitem::goodno, code);
+        for (const auto& [cell, column, absent] : {std::tuple(1, opitem::tradeqty, 1), {2, opitem::saleprice, 0}}) {
+            const QString written = cells.value(cell).trimmed();
+            const auto number = written.isEmpty() ? Decimal(absent) : Decimal::parse(written);
+            if (!number || number->abs() >= 100'000'000)
+                throw badLine(index, "的數字不正確: " + written);
+            row.set(column, *number);
+        }
+    }
+    return rows;
+}
+
+} // namespace qnvex::trade

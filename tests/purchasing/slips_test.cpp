@@ -1,0 +1,254 @@
+#include "core/settings/cost.h"
+#include "core/settings/lots.h"
+#include "core/settings/numbering_sales.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "masterdata/forms.h"
+#include "purchasing/forms.h"
+#include "purchasing/slips/rules.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/sqitem.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
+#include "support/clerk.h"
+#include "trade/document/save.h"
+#include "trade/forms.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+
+struct Receiving : testing::Test {
+    Receiving() {
+        firm.add(sup::table,
+                 {{sup::supno, "S1"}, {sup::supname, "大同五金行"}, {sup::tel1, "02-25551234"}, {sup::debtday, 25}});
+        for (const char* code : {"W1", "W2"})
+            firm.add(stock::table, {{stock::stno, code}});
+        firm.add(goods::table, {{goods::goodno, "G1"},
+                                {goods::goodname, "不鏽鋼螺絲"},
+                                {goods::unit, "個"},
+                                {goods::punit1, "箱"},
+                                {goods::pquan1, 12},
+                                {goods::gbarcode, "471001"}});
+        firm.add(po::table,
+                 {{po::pono, "P1"}, {po::supno, "S1"}, {po::curtype, "NTD"}, {po::exrate, 1}, {po::taxmark, 1}});
+        firm.add(pitem::table, {{pitem::pono, "P1"},
+                                {pitem::supno, "S1"},
+                                {pitem::goodno, "G1"},
+                                {pitem::tradeqty, 100},
+                                {pitem::shipqty, 30},
+                                {pitem::saleprice, 12},
+                                {pitem::curtype, "NTD"}});
+    }
+
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        purchasing::registerForms(forms);
+    }
+
+    Clerk& start(const char* form, const Rights& rights = {}) {
+        return clerk.open(form, {}, rights).keys("{Alt+A}{Enter}S1{Enter}{Enter}W1{Enter}");
+    }
+    Clerk& saveNew() { return clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}"); }
+    Decimal ofGoods(const Column<Decimal>& column) { return firm.store.value(column, from(goods::table)); }
+    Decimal received() { return firm.store.value(pitem::shipqty, from(pitem::table)); }
+    /// In all, in the warehouse, and in its lots.
+    std::vector<Decimal> stockIn(const char* warehouse) {
+        return {ofGoods(goods::quantity),
+                firm.store.fetch(from(dgoods::table).where(dgoods::stno == warehouse)).sum(dgoods::quantity),
+                firm.store.fetch(from(bgoods::table).where(bgoods::stno == warehouse)).sum(bgoods::quantity)};
+    }
+    trade::Document receive(const trade::DocumentKind& kind, Decimal quantity, Decimal price, int taxType = 1,
+                            Decimal rate = 1) {
+        const Row line =
+            Row(ipitem::table).set(ipitem::goodno, "G1").set(ipitem::tradeqty, quantity).set(ipitem::saleprice, price);
+        Row header(inp::table);
+        header.set(inp::supno, "S1")
+            .set(inp::tradedate, Date(2025, 3, 7))
+            .set(inp::taxmark, taxType)
+            .set(inp::exrate, rate);
+        return trade::save(firm.session, kind, {header, {line}});
+    }
+    void setStock(Decimal quantity, Decimal cost) {
+        firm.store.update(goods::table, {{goods::quantity, quantity}, {goods::cost, cost}}, {});
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(Receiving, PartOfAnOrderMovesEveryCounterAndDeletingItTakesThemBack) {
+    start("input").keys("{Left}{F2}").photograph().keys("{Enter}");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "70.00");
+    clerk.fill("tradeqty", "50").photograph();
+    saveNew();
+    EXPECT_EQ(clerk.text("tradeno"), "I00001");
+    EXPECT_EQ(clerk.text("tamount"), "630");
+    EXPECT_THAT(stockIn("W1"), ElementsAre(50, 50, 50));
+    EXPECT_EQ(firm.store.value(bgoods::lotno, from(bgoods::table)), "I00001");
+    EXPECT_EQ(ofGoods(goods::cost), 12);
+    EXPECT_EQ(received(), 80);
+
+    clerk.keys("{Alt+E}").fill("stno", "W2").fill("tradeqty", "20").keys("{F3}");
+    EXPECT_THAT(stockIn("W1"), ElementsAre(20, 0, 0));
+    EXPECT_THAT(stockIn("W2"), ElementsAre(20, 20, 20));
+
+    firm.settings.set(setting::closingDate, firm.session.today());
+    clerk.expect("無法修改").keys("{Alt+E}").expect("無法刪除").keys("{Alt+D}");
+    firm.settings.set(setting::closingDate, Date());
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_THAT(stockIn("W2"), ElementsAre(0, 0, 0));
+    EXPECT_EQ(received(), 30);
+}
+
+TEST_F(Receiving, AReturnCopiedFromASlipLowersItsLotAndLeavesTheCost) {
+    start("input").keys("G1{Enter}10{Enter}8{Enter}");
+    saveNew()
+        .open("inpback")
+        .keys("{Alt+A}")
+        .fill("otradeno", "I00001")
+        .click("代進貨")
+        .fill("tradeqty", "4")
+        .photograph();
+    saveNew();
+    EXPECT_THAT(stockIn("W1"), ElementsAre(6, 6, 6));
+    EXPECT_EQ(ofGoods(goods::cost), 8);
+}
+
+TEST_F(Receiving, ThePackageLayoutsCountUnitsAndEditTheFullLayoutsSlips) {
+    start("input").keys("G1{Enter}10{Enter}8{Enter}");
+    saveNew()
+        .keys("{Esc}")
+        .open("input2")
+        .keys("{Alt+E}{F6}{Enter}{Shift+F2}2{Enter}{Enter}5")
+        .photograph()
+        .keys("{F3}")
+        .photograph()
+        .keys("{F3}");
+    EXPECT_THAT(stockIn("W1"), ElementsAre(29, 29, 29));
+
+    start("inpback2").keys("G1{Enter}2{Enter}").photograph();
+    saveNew();
+    EXPECT_THAT(stockIn("W1"), ElementsAre(5, 5, 29));
+}
+
+TEST_F(Receiving, FillsRefuseWhatTheyCannotTakeAndLeaveTheSlipAlone) {
+    firm.add(sqitem::table,
+             {{sqitem::supno, "S1"}, {sqitem::goodno, "G1"}, {sqitem::saleprice, 3}, {sqitem::curtype, "USD"}});
+    firm.add(po::table, {{po::pono, "P2"}, {po::curtype, "USD"}});
+    start("input").keys("G1{Enter}1{Enter}");
+    clerk.click("帶採購單").expect("此採購單無未進貨貨品").keys("P2{F3}");
+    clerk.expect("是否刪除重新抓入", Answer::yes).expect("幣別與此進貨單不一致").click("代詢價");
+    EXPECT_EQ(clerk.form().get(inp::curtype), "NTD");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("1.00"));
+
+    clerk.expect("是否刪除重新代入", Answer::yes).click("代採購").keys("{Space}").photograph().keys("{F3}");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("70.00"));
+    clerk.click("帶採購單").expect("是否刪除重新抓入", Answer::yes).keys("P1{F3}");
+    EXPECT_EQ(clerk.column("goodno").size(), 21);
+    EXPECT_EQ(clerk.text("amount"), "840");
+}
+
+TEST_F(Receiving, ScanningCountsUpAndEndsWithTheSave) {
+    start("input")
+        .keys("{Alt+B}471001{Enter}471001{Enter}")
+        .expect("無此貨品條碼")
+        .keys("999{Enter}471001{Enter}")
+        .photograph("scanning");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("3.00"));
+    clerk.keys("{Alt+N}7{Enter}471001{Enter}");
+    saveNew();
+    EXPECT_EQ(ofGoods(goods::quantity), 8);
+    EXPECT_FALSE(clerk.sees("barcode"));
+}
+
+TEST_F(Receiving, AnImportNamesItsBadLineAndOtherwiseAddsLines) {
+    const auto write = [this](const QByteArray& text) {
+        QFile file(firm.folder.filePath("in.csv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("G1,1\r\nG1,x\r\n");
+    start("input").click("inpimport").keys("in.csv").expect("第 2 行的數字不正確").keys("{F3}");
+    write("\"G1\",2\r\n471001\t3");
+    clerk.photograph().keys("{F3}");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("2.00", "3.00"));
+
+    clerk.click("addsizecolor2").keys("T{Enter}S,M{Enter}紅{Enter}4{Enter}6").photograph().keys("{F3}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("T紅M", "T紅S"));
+}
+
+TEST_F(Receiving, WithoutThePriceRightNoAmountShowsYetLinesArePriced) {
+    setStock(0, 9);
+    start("input", Rights("1111110111")).keys("G1{Enter}10{Enter}");
+    for (const char* hidden : {"saleprice", "lineamount", "amount", "tamount", "otamount"})
+        EXPECT_FALSE(clerk.sees(hidden)) << hidden;
+    saveNew();
+    EXPECT_EQ(firm.store.value(inp::amount, from(inp::table)), 90);
+}
+
+TEST_F(Receiving, AveragesTheCost) {
+    const struct {
+        Decimal stock, cost, quantity, price;
+        int taxType;
+        Decimal rate, expected;
+    } cases[] = {
+        {10, 50, 10, 100, 1, 1, 75}, {10, 50, 10, 105, 2, 1, 75}, {0, 0, 10, 3, 1, 30.5_d, 91.5_d},
+        {-5, 40, 10, 30, 1, 0, 20},  {-10, 40, 10, 30, 1, 1, 40}, {0, 40, 10, 0, 1, 1, 40},
+    };
+    for (const auto& c : cases) {
+        setStock(c.stock, c.cost);
+        receive(purchasing::receiving(), c.quantity, c.price, c.taxType, c.rate);
+        EXPECT_EQ(ofGoods(goods::cost), c.expected);
+    }
+}
+
+TEST_F(Receiving, AnEditNeverCountsALineTwiceAndRestoresAtTheStoredRate) {
+    const struct {
+        trade::DocumentKind kind;
+        bool restores;
+        Decimal expected;
+    } cases[] = {{purchasing::receiving(), false, 75},
+                 {purchasing::receiving(), true, 125},
+                 {purchasing::packageReceiving(), false, 125}};
+    firm.settings.set(setting::goodsHead, "G");
+    for (const auto& c : cases) {
+        firm.settings.set(setting::undoAverageCostOnChange, c.restores);
+        setStock(10, 50);
+        trade::Document slip = receive(c.kind, 10, 100);
+        slip.header.set(inp::exrate, 2);
+        trade::save(firm.session, c.kind, slip);
+        EXPECT_EQ(ofGoods(goods::cost), c.expected);
+    }
+}
+
+TEST_F(Receiving, NumbersLotsInEveryForm) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "L000000001"},  {1, "L000000002"},  {2, "01140307000000001"}, {3, "S1000000001"},
+        {4, "G1000000001"}, {4, "G1000000002"}, {5, "011403000000001"},   {6, ""},
+        {7, "S1I00009"},
+    };
+    for (const auto& [rule, expected] : cases) {
+        firm.settings.set(setting::lotNumbering, rule);
+        EXPECT_EQ(receive(purchasing::receiving(), 1, 1).lines[0][ipitem::lotno], expected);
+    }
+}
+
+TEST(DueDate, FollowsDeliveryOrTheClosingDay) {
+    EXPECT_EQ(purchasing::getprepay(25, Date(2025, 1, 26), 10, 1), Date(2025, 2, 5));
+    EXPECT_EQ(purchasing::getprepay(25, Date(2025, 1, 25), 10, 2), Date(2025, 2, 4));
+    EXPECT_EQ(purchasing::getprepay(30, Date(2025, 1, 31), 0, 2), Date(2025, 2, 28));
+}
+
+} // namespace
+} // namespace qnvex
