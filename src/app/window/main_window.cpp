@@ -34,7 +34,7 @@ MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *t
     if (const QString logo = session.folder.filePath("jpg/newlogo.ico"); QFile::exists(logo))
         setWindowIcon(QIcon(logo));
     const QPixmap picture(session.folder.filePath("jpg/qnvexbak.jpg"));
-    desk_->setBackground(picture.isNull() ? QBrush(QColor(0x8a, 0x9b, 0xae)) : QBrush(picture));
+    desk_->setBackground(picture.isNull() ? QBrush(QColor(0xa9, 0xb8, 0xc9)) : QBrush(picture));
 }
 
 void MainWindow::openForBusiness(std::function<void()> end) {
@@ -79,11 +79,18 @@ void MainWindow::fill(QMenu& menu, const MenuEntry& content, int pad) {
 void MainWindow::showMainScreen() {
     mainScreen_ = forms_.make(forms_.context("fmenuv5"));
     (new QGridLayout(desk_->viewport()))->addWidget(mainScreen_.get(), 0, 0, Qt::AlignCenter);
+    mainScreen_->setAutoFillBackground(false);
     mainScreen_->show();
     mainScreen_->start();
 }
 
 void MainWindow::show(Form& form) {
+    // In the frame, a form that a dialog opens would be out of reach behind that dialog.
+    if (QApplication::activeModalWidget()) {
+        form.setParent(this, Qt::Dialog);
+        form.setWindowModality(Qt::ApplicationModal);
+        return FormHost::show(form);
+    }
     const int others = int(forms_.openForms().size()) - 1;
     QMdiSubWindow* frame = desk_->addSubWindow(&form);
     frame->setWindowIcon(windowIcon());
@@ -103,6 +110,8 @@ void MainWindow::show(Form& form) {
 }
 
 void MainWindow::raise(Form& form) {
+    if (form.isWindow())
+        return FormHost::raise(form);
     auto* frame = static_cast<QMdiSubWindow*>(form.parentWidget());
     if (frame->isMinimized())
         frame->showNormal();

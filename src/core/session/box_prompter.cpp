@@ -56,6 +56,7 @@ Answer BoxPrompter::show(const Box& box) {
     window.setWindowTitle(box.caption.isEmpty() ? caption : box.caption);
     window.setTextFormat(Qt::PlainText);
     window.setText(box.text);
+    window.setStyleSheet("QLabel#qt_msgbox_label { min-width: 180px; }"); // or a short text cuts the caption off
 
     std::map<const QAbstractButton*, Answer> answers;
     for (const Answer answer : appearance.answers) {

@@ -1,6 +1,7 @@
 #include "framework/form/form.h"
 
 #include "core/settings/system.h"
+#include "framework/controls/button.h"
 #include "framework/form/registry.h"
 #include "framework/form/site_script.h"
 
@@ -136,8 +137,13 @@ void Form::start() {
     runSiteScript(*this);
     log("進入處理", "Form1");
     attempt([this] { opened(); });
-    if (!finished_ && !current_ && (isEditing() || control("okbtn")))
-        step();
+    if (finished_ || current_ || !(isEditing() || control("okbtn")))
+        return;
+    // A report's panel comes before its criteria, but typing starts in those.
+    const auto firstField = std::ranges::find_if(controls_, [](const auto& control) {
+        return control->isStop(Stride::enter) && !dynamic_cast<Button*>(control.get());
+    });
+    firstField == controls_.end() ? step() : enter(**firstField);
 }
 
 void Form::finish(Choice choice) {

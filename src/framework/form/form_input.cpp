@@ -4,7 +4,9 @@
 #include "framework/form/form.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -195,6 +197,8 @@ void Form::showEditMenu(const QPoint& where) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QWidget* editor = focusWidget();
+    if (const auto* list = qobject_cast<QComboBox*>(editor))
+        editor = list->lineEdit();
     for (const auto& [caption, slot] :
          {std::pair{"剪  下", "cut"}, {"複  製", "copy"}, {"貼 上", "paste"}, {"全 選", "selectAll"}}) {
         QAction* action = menu->addAction(caption, [editor, slot] { QMetaObject::invokeMethod(editor, slot); });
