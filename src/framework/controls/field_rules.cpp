@@ -79,7 +79,8 @@ std::optional<QString> popUp(const Field& field, Form& form, const QString& text
         return keyOf(form.ask(field.reference->picker, {.key = text.trimmed()}));
     if (field.phraseGroup) {
         const QString group = field.phraseGroup->isEmpty() ? field.caption.trimmed() : *field.phraseGroup;
-        const auto phrase = form.ask("lookphrase", {.key = text.trimmed(), .options = {{"group", group}}});
+        const char* list = form.settings[setting::phrasesFromList] ? "lookphrase" : "seekphra";
+        const auto phrase = form.ask(list, {.key = text.trimmed(), .options = {{"group", group}}});
         return phrase ? std::optional(text.trimmed() + phrase->key) : std::nullopt;
     }
     if (field.style == Field::Style::picture)

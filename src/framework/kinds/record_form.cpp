@@ -59,7 +59,7 @@ void RecordForm::arrange(const Item& body) {
         saveButton([this] { save(); }),
         undoButton([this] { undo(); }),
         printButton([this] { print(); }).shownIf(editor.printForm || printsItself),
-        adjustButton(),
+        editor.adjustable ? adjustButton() : adjustButton().shownIf(false),
     };
     std::ranges::copy(extraActions, std::back_inserter(actions));
     std::vector<Command> aids = pointerButtons();

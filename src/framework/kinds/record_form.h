@@ -17,6 +17,7 @@ struct RecordEditor {
     const char* printForm = nullptr;
     enum class Start { first, last, empty } start = Start::first;
     bool hasPointer = true; // first, previous, next and last
+    bool adjustable = true;
 
     // For a form that needs no class of its own.
     Item body = {};
