@@ -1,14 +1,29 @@
 #include "masterdata/forms.h"
 
+#include "masterdata/addresses/addresses.h"
 #include "masterdata/bills/bills.h"
 #include "masterdata/expenses/expenses.h"
 #include "masterdata/goods/goods.h"
+#include "masterdata/mail/mail.h"
 #include "masterdata/partners/partners.h"
+#include "masterdata/prospects/prospects.h"
 #include "masterdata/shared/choosers.h"
+#include "masterdata/tables/tables.h"
 
 namespace qnvex::masterdata {
 
 void registerForms(FormRegistry& forms) {
+    registerTablePickers(forms);
+    registerCodeTables(forms);
+    registerBankAccounts(forms);
+    registerCompanies(forms);
+    registerStandardTexts(forms);
+    registerSmallRecords(forms);
+    registerAddressHelper(forms);
+    registerAddressMaintenance(forms);
+    registerBulkMail(forms);
+    registerProspects(forms);
+    registerProspectReports(forms);
     registerExpenseClaims(forms);
     registerExpenseReports(forms);
     registerGoodsForm(forms);
