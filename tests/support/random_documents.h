@@ -1,7 +1,8 @@
 #pragma once
 
-// A seeded run of saves, edits and deletes. An area passes its own kinds; it needs to teach the run nothing, as lines
-// are filled and counted by their table:
+// A seeded run of saves, edits and deletes, after which the stock must equal a simple model and the re-total must
+// change nothing. An area passes its own kinds; it needs to teach the run nothing, as lines are filled and counted by
+// their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
@@ -10,6 +11,7 @@
 #include "schema/tables/goods.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
+#include "trade/recheck/recheck.h"
 
 #include <random>
 
@@ -44,6 +46,7 @@ public:
         }
         EXPECT_LT(refused_, steps / 3);
         expectModelStock();
+        expectRetotalChangesNothing();
     }
 
 private:
@@ -167,6 +170,16 @@ private:
         EXPECT_EQ(warehouseStock(), withoutZeros(expected));
         for (const Row& item : firm_.store.fetch(from(goods::table)))
             EXPECT_EQ(item[goods::quantity], totals[item[goods::goodno]]) << item[goods::goodno].toStdString();
+    }
+
+    void expectRetotalChangesNothing() {
+        const Stock stock = warehouseStock();
+        const WorkTable items = firm_.store.fetch(from(goods::table));
+        for (const auto retotal : {retotalStock, retotalOrderStock, retotalOverPurchaseStock, retotalInTransitStock})
+            retotal(firm_.session);
+        EXPECT_EQ(warehouseStock(), stock);
+        for (int index = 0; const Row& item : firm_.store.fetch(from(goods::table)))
+            EXPECT_EQ(item.values(), items[index++].values());
     }
 
     TestFirm& firm_;

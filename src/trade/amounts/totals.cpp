@@ -74,13 +74,12 @@ Levy levyOf(Store& store, std::vector<Row>& lines, int decimals) {
         line.set(opitem::stax, item[goods::stax]);
         const Decimal amount = lineAmount(line, decimals);
         const Decimal special = lineAmount(line, decimals, opitem::stax);
-        const bool isDeduction = line.has(opitem::btype.name) && line[opitem::btype] != 0;
         levy.special += special;
         if (item[goods::notaxmk] == 0)
             levy.taxable += amount;
         if (item[goods::staxmk] == 1 && item[goods::shmark] == 0)
             levy.taxable -= special;
-        if (item[goods::zmark] == 1 && !isDeduction)
+        if (item[goods::zmark] == 1 && !isDeduction(line))
             levy.zeroRated += amount;
     }
     reading.commit();

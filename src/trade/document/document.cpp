@@ -1,9 +1,14 @@
 #include "trade/document/document.h"
 
+#include "schema/tables/opitem.h"
 #include "trade/document/kind.h"
 #include "trade/document/lines.h"
 
 namespace qnvex::trade {
+
+bool isDeduction(const Row& line) {
+    return line.has(opitem::btype.name) && line[opitem::btype] != 0;
+}
 
 std::optional<Document> load(Store& store, const DocumentKind& kind, const QString& number) {
     Transaction reading(store, Transaction::Mode::read);

@@ -21,6 +21,9 @@ struct Document {
     bool isNew() const { return header.id() == 0; }
 };
 
+/// An allowance or a subsidy among the lines of a sales slip. Its `tradeqty` is negative, and it moves no goods.
+bool isDeduction(const Row& line);
+
 /// The stored version, with its lines by line number, else in the order in which they were saved.
 std::optional<Document> load(Store& store, const DocumentKind& kind, const QString& number);
 

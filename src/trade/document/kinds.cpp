@@ -48,35 +48,34 @@ void setShortageChecks(DocumentKind& kind, const std::vector<StockLevel>& levels
 } // namespace
 
 DocumentKind salesSlip() {
-    DocumentKind kind{
-        .caption = "客戶銷貨資料管理系統",
-        .table = &outp::table,
-        .number = outp::tradeno,
-        .date = outp::tradedate,
-        .numbering = Numbered::salesSlip,
-        .foreign = settledBy({outp::paydate, outp::prepay}),
-        .keepsBalance = true,
-        .projectFollowsNumber = &setting::salesProjectFollowsNumber,
-        .lines = {.table = &opitem::table,
-                  .keeps =
-                      [](const Row& line) {
-                          return hasGoods(line) &&
-                                 !line[line[opitem::btype] == 0 ? opitem::tradeqty : opitem::btradeqty].isZero();
-                      },
-                  .copied = {outp::tradedate, outp::ctmno, outp::curtype, outp::exrate, outp::erpuser, outp::dtgno,
-                             outp::recpno},
-                  .identity = {opitem::pkno},
-                  .lastId = outp::imaxno,
-                  .renumbered = true,
-                  .posting = policies::sale()},
-        .extraLines = {.table = &opitembl::table,
-                       .copied = {outp::tradedate, outp::ctmno},
-                       .lastId = outp::imaxno2,
-                       .renumbered = true,
-                       .posting = policies::saleAccessory()},
-        .decimals = AmountDecimals::ofCurrency,
-        .logging = Logging::withNumbering,
-        .totals = totalsWithHomeCurrency};
+    DocumentKind kind{.caption = "客戶銷貨資料管理系統",
+                      .table = &outp::table,
+                      .number = outp::tradeno,
+                      .date = outp::tradedate,
+                      .numbering = Numbered::salesSlip,
+                      .foreign = settledBy({outp::paydate, outp::prepay}),
+                      .keepsBalance = true,
+                      .projectFollowsNumber = &setting::salesProjectFollowsNumber,
+                      .lines = {.table = &opitem::table,
+                                .keeps =
+                                    [](const Row& line) {
+                                        return hasGoods(line) &&
+                                               !line[isDeduction(line) ? opitem::btradeqty : opitem::tradeqty].isZero();
+                                    },
+                                .copied = {outp::tradedate, outp::ctmno, outp::curtype, outp::exrate, outp::erpuser,
+                                           outp::dtgno, outp::recpno},
+                                .identity = {opitem::pkno},
+                                .lastId = outp::imaxno,
+                                .renumbered = true,
+                                .posting = policies::sale()},
+                      .extraLines = {.table = &opitembl::table,
+                                     .copied = {outp::tradedate, outp::ctmno},
+                                     .lastId = outp::imaxno2,
+                                     .renumbered = true,
+                                     .posting = policies::saleAccessory()},
+                      .decimals = AmountDecimals::ofCurrency,
+                      .logging = Logging::withNumbering,
+                      .totals = totalsWithHomeCurrency};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
     return kind;
 }

@@ -1,7 +1,6 @@
 #include "trade/document/lines.h"
 
 #include "core/settings/operation.h"
-#include "schema/tables/opitem.h"
 #include "trade/posting/posting.h"
 
 namespace qnvex::trade {
@@ -90,9 +89,8 @@ std::vector<const Row*> storedRowsOf(const LineTable& table, const std::vector<R
 void sortLines(std::vector<Row>& lines) {
     if (lines.empty() || !lines.front().has(field::line_no.name))
         return;
-    std::ranges::stable_sort(lines, {}, [typed = lines.front().has(opitem::btype.name)](const Row& line) {
-        return std::pair(typed ? line[opitem::btype] : 0, line[field::line_no]);
-    });
+    std::ranges::stable_sort(lines, {},
+                             [](const Row& line) { return std::pair(isDeduction(line), line[field::line_no]); });
 }
 
 void numberLines(const Settings& settings, const LineTable& table, Row& header, std::vector<Row>& lines) {

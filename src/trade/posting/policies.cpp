@@ -3,7 +3,6 @@
 #include "schema/tables/britem.h"
 #include "schema/tables/chitem.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
@@ -24,7 +23,7 @@ Decimal negatedIf(bool goesOut, const Row& line) {
 } // namespace
 
 PostingPolicy sale() {
-    return {.moves = [](const Row& line) { return line[opitem::btype] == 0; },
+    return {.moves = [](const Row& line) { return !isDeduction(line); },
             .sign = -1,
             .counting = Counting::unlessMarked,
             .lastDate = {{.column = goods::lastout, .evenUncounted = true}},

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/session/session.h"
+
+namespace qnvex::trade {
+
+/// The options of setting 1:328.
+enum class CostBasis { standard, average, purchasePrice, lot };
+
+CostBasis costBasis(const Settings& settings);
+/// For the forms that know only the goods' own two costs, and take `otherwise` under the other options.
+CostBasis costBasisOr(const Settings& settings, CostBasis otherwise);
+
+/// What one unit of the line's goods costs in a currency of that rate, to the price decimals. A purchase price is that
+/// of the latest purchase for the line's customer order. Nothing when there is none, and for lot costs.
+std::optional<Decimal> unitCost(const Session& session, CostBasis basis, const Row& line, const Decimal& rate = 1);
+
+/// Costs a sales line by the settings, with the standard cost in place of a missing purchase price.
+void fillCost(const Session& session, const Row& header, Row& line);
+
+} // namespace qnvex::trade

@@ -1,0 +1,90 @@
+#include "trade/movements/linked_systems.h"
+
+#include "core/settings/links.h"
+#include "platform/dbf/reader.h"
+
+namespace qnvex::trade {
+namespace {
+
+/// A header file whose documents go either way, by their type.
+struct Headers {
+    const char* file;
+    Name type;
+    int outgoingType;
+    /// For every type but 1.
+    const char* otherLabel;
+};
+
+struct LinkedSource {
+    const char* file;
+    const char* label;
+    Name number;
+    Name quantity;
+    Name warehouse;
+    int sign = 1;
+    std::optional<Headers> headers = {};
+};
+
+constexpr Headers issues{"mop.dbf", "moptype", 1, "廠內領料-退"};
+constexpr Headers receipts{"finp.dbf", "inptype", 2, "廠內入庫-退"};
+
+constexpr LinkedSource manufacturing[] = {
+    {"outmopi.dbf", "託外領料", "mopno", "mopqty", "stno", -1},
+    {"outinpp.dbf", "託外入庫", "inpno", "inpqty", "stno"},
+    {"mopitem.dbf", "廠內領料-領", "mopno", "mopqty", "stno", 1, issues},
+    {"inpitem.dbf", "廠內入庫-入", "inpno", "inpqty", "stno", 1, receipts},
+    {"inpitem.dbf", "廠內入庫-入", "inpno", "badqty", "badstno", 1, receipts},
+};
+constexpr LinkedSource repairs{"insvitem.dbf", "", {}, "tradeqty", "stno", -1};
+
+/// The other systems run on Windows: their folders are typed with backslashes, and their files named in any case.
+dbf::Reader open(const Session& session, const Setting<QString>& folderSetting, const char* file) {
+    const QDir folder(session.folder.absoluteFilePath(session.settings[folderSetting].replace(u'\\', u'/')));
+    return dbf::Reader(folder.filePath(folder.entryList({file}, QDir::Files).value(0, file)));
+}
+
+Value valueOr(const Row& row, const Name& name) {
+    return row.has(name) ? row.value(name) : Value();
+}
+
+void append(const Session& session, const Setting<QString>& folder, const LinkedSource& source, MovementProfile profile,
+            const MovementFilter& filter, WorkTable& rows) {
+    std::map<QString, int> types;
+    if (source.headers)
+        for (auto headers = open(session, folder, source.headers->file); const auto header = headers.nextRow();)
+            types.emplace(header->value(source.number).toText(), header->value(source.headers->type).to<int>());
+
+    Row movement(
+        Shape::of({moved::stno, moved::goodno, moved::tradeqty, moved::tradedate, moved::tradeno, moved::gmark2}));
+    for (auto lines = open(session, folder, source.file); const auto line = lines.nextRow();) {
+        const QString number = valueOr(*line, source.number).toText();
+        Decimal quantity = source.sign * line->value(source.quantity).toDecimal();
+        const char* label = source.label;
+        if (source.headers) {
+            quantity = types[number] == source.headers->outgoingType ? -quantity : quantity;
+            label = types[number] == 1 ? label : source.headers->otherLabel;
+        } else if (source.quantity != moved::tradeqty.name && profile != MovementProfile::movementReport) {
+            // Outside processing may carry a signed quantity of its own.
+            const Decimal own = valueOr(*line, moved::tradeqty.name).toDecimal();
+            quantity = own.isZero() ? quantity : own;
+        }
+        movement.set(moved::stno, line->value(source.warehouse)).set(moved::goodno, (*line)[moved::goodno]);
+        movement.set(moved::tradedate, valueOr(*line, "datadate")).set(moved::tradeno, number);
+        if (filter.admits(movement[moved::goodno], movement[moved::stno], movement[moved::tradedate]))
+            rows.append(movement.set(moved::tradeqty, quantity).set(moved::gmark2, label));
+    }
+}
+
+} // namespace
+
+void appendLinkedMovements(const Session& session, MovementProfile profile, const MovementFilter& filter,
+                           WorkTable& rows) {
+    const bool totalsStock = profile == MovementProfile::retotal || profile == MovementProfile::stockReport;
+    if (session.settings[setting::manufacturingLinked] && (totalsStock || profile == MovementProfile::movementReport))
+        for (const LinkedSource& source : manufacturing)
+            append(session, setting::manufacturingFolder, source, profile, filter, rows);
+    if (session.settings[setting::repairLinked] && totalsStock)
+        append(session, setting::repairFolder, repairs, profile, filter, rows);
+}
+
+} // namespace qnvex::trade

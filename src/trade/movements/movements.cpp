@@ -1,0 +1,93 @@
+#include "trade/movements/movements.h"
+
+#include "schema/tables/ctm.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sup.h"
+#include "trade/movements/linked_systems.h"
+
+namespace qnvex::trade {
+namespace {
+
+/// The name of the line's own customer or supplier, for the kinds that have one.
+Term partnerName(const MovementSource& source) {
+    using enum Movement;
+    const Name& lines = source.lines.name;
+    if (source.kind == receiving || source.kind == purchaseReturn)
+        return firstOf(from(sup::table).select({sup::supname}).where(sup::supno == in(lines, sup::supno)));
+    if (std::ranges::count(std::array{transfer, stocktaking, materialIssue, stockReceipt}, source.kind))
+        return "";
+    return firstOf(from(ctm::table).select({ctm::ctmname}).where(ctm::ctmno == in(lines, ctm::ctmno)));
+}
+
+Term project(const MovementSource& source) {
+    if (source.header.database != outp::table.database || !source.header.column(moved::caseno.name))
+        return "";
+    constexpr Name slip = "slip";
+    return firstOf(from(source.header, slip)
+                       .select({in(slip, moved::caseno)})
+                       .where(in(slip, source.number) == in(source.lines.name, source.number)));
+}
+
+void appendSigned(Store& store, const Query& query, int sign, WorkTable& rows) {
+    store.forEach(query, [&](const Row& row) { rows.append(row).set(moved::tradeqty, sign * row[moved::tradeqty]); });
+}
+
+} // namespace
+
+Condition MovementFilter::admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const {
+    return within(goodsCode, fromGoods, toGoods) && (goods.isEmpty() ? Condition() : oneOf(goodsCode, goods)) &&
+           within(warehouse, fromWarehouse, toWarehouse) && (from ? date >= *from : Condition()) &&
+           (until ? date <= *until : Condition());
+}
+
+bool MovementFilter::admits(const QString& goodsCode, const QString& warehouse, Date date) const {
+    const auto isWithin = [](const Value& code, const Value& first, const Value& last) {
+        return code >= first && (last.isBlank() || code <= last);
+    };
+    return isWithin(goodsCode, fromGoods, toGoods) && (goods.isEmpty() || goods.contains(goodsCode)) &&
+           isWithin(warehouse, fromWarehouse, toWarehouse) && date >= from.value_or(date) &&
+           date <= until.value_or(date);
+}
+
+WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
+    WorkTable rows({moved::stno, moved::goodno, moved::tradeqty});
+    appendLinkedMovements(session, profile, filter, rows);
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const auto& [source, lines, date] : movementQueries(session.settings, profile, filter)) {
+        const Query totals = lines.select({{moved::stno, source.warehouse},
+                                           {moved::goodno, source.goods()},
+                                           {moved::tradeqty, sql::sum(source.quantity)}});
+        appendSigned(session.store, totals.groupBy({moved::stno, moved::goodno}), source.sign, rows);
+    }
+    reading.commit();
+    return rows.totals({moved::stno, moved::goodno}, {moved::tradeqty});
+}
+
+WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns) {
+    std::vector<ColumnDef> columns{moved::stno,    moved::goodno, moved::tradeqty, moved::tradedate,
+                                   moved::tradeno, moved::gmark2, moved::remark,   moved::caseno};
+    columns.insert(columns.end(), lineColumns.begin(), lineColumns.end());
+    WorkTable rows(columns);
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const auto& [source, lines, date] :
+         movementQueries(session.settings, MovementProfile::movementReport, filter)) {
+        std::vector<Selected> taken;
+        for (const ColumnDef& wanted : lineColumns)
+            if (const ColumnDef* column = source.lines.column(wanted.name))
+                taken.emplace_back(*column);
+        const Query query = lines.select({{moved::stno, source.warehouse},
+                                          {moved::goodno, source.goods()},
+                                          {moved::tradeqty, source.quantity},
+                                          {moved::tradedate, date},
+                                          {moved::tradeno, in(source.lines.name, source.number)},
+                                          {moved::gmark2, source.label},
+                                          {moved::remark, partnerName(source)},
+                                          {moved::caseno, project(source)}});
+        appendSigned(session.store, query.alsoSelect(taken), source.sign, rows);
+    }
+    reading.commit();
+    appendLinkedMovements(session, MovementProfile::movementReport, filter, rows);
+    return rows;
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,107 @@
+#pragma once
+
+// Stock worked out afresh from the documents, by one set query per source.
+
+#include "core/session/session.h"
+
+namespace qnvex::trade {
+
+enum class Movement {
+    sale,
+    saleAccessory,
+    receiving,
+    transfer,
+    lending,
+    lendingReturn,
+    purchaseReturn,
+    salesReturn,
+    stocktaking,
+    materialIssue,
+    stockReceipt,
+    exchange,
+    // At customers' counters. The last two leave the warehouses alone.
+    placement,
+    counterReturn,
+    placementAccessory,
+    counterSale,
+    counterCheck,
+};
+
+/// Who is counting. Each has its own view of which lines count, and on which day.
+enum class MovementProfile { retotal, stockReport, movementReport, monthClosing, monthlyReport };
+
+/// Both ends are included, and a blank end is open.
+struct MovementFilter {
+    QString fromGoods = {};
+    QString toGoods = {};
+    /// When not empty, only these.
+    QStringList goods = {};
+    QString fromWarehouse = {};
+    QString toWarehouse = {};
+    std::optional<Date> from = {};
+    std::optional<Date> until = {};
+
+    Condition admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const;
+    bool admits(const QString& goodsCode, const QString& warehouse, Date date) const;
+};
+
+/// The lines of one table that move goods one way.
+struct MovementSource {
+    Movement kind;
+    const char* label;
+    const TableDef& lines;
+    const TableDef& header;
+    /// Of the header; the lines have it under the same name.
+    Column<QString> number;
+    /// Positive for goods that come in. It is kept apart from the quantity, so that a sum needs it only once.
+    int sign;
+    Term quantity;
+    /// Of the line or of its header.
+    Column<QString> warehouse;
+    Column<Date> date;
+    /// Where it takes only some rows of the table.
+    Condition only = {};
+
+    Column<QString> goods() const { return in(lines.name, textColumn("goodno", 20)); }
+};
+
+const std::vector<MovementSource>& movementSources();
+
+/// A source as one profile counts it.
+struct MovementQuery {
+    const MovementSource& source;
+    /// The counted lines, to select from and to group. The header is joined wherever it holds the warehouse.
+    Query lines;
+    Column<Date> date;
+};
+
+/// Of the firm's own tables, in the order of the sources. Run them inside one Transaction.
+std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
+                                           const MovementFilter& filter = {});
+
+/// The columns of the two results below.
+namespace moved {
+
+inline constexpr auto stno = textColumn("stno", 10);
+inline constexpr auto goodno = textColumn("goodno", 20);
+/// Signed.
+inline constexpr auto tradeqty = numberColumn("tradeqty");
+inline constexpr auto tradedate = dateColumn("tradedate");
+inline constexpr auto tradeno = textColumn("tradeno", 10);
+/// The source's label.
+inline constexpr auto gmark2 = textColumn("gmark2", 20);
+/// The customer's or the supplier's name.
+inline constexpr auto remark = textColumn("remark", 50);
+inline constexpr auto caseno = textColumn("caseno", 10);
+
+} // namespace moved
+
+/// `stno`, `goodno` and `tradeqty` for each pair that has a counted line, zero totals too, by warehouse and goods.
+/// The linked systems' files are included; one that cannot be read is an Error.
+WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {});
+
+/// Every movement that the movement report counts, source by source, with all the columns of `moved`.
+/// A row also has those of `lineColumns`, filled where its line table has them.
+WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns = {});
+
+} // namespace qnvex::trade

@@ -1,0 +1,181 @@
+#include "core/settings/cost.h"
+#include "core/settings/operation.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
+#include "schema/tables/cabitembl.h"
+#include "schema/tables/cgkitem.h"
+#include "schema/tables/change.h"
+#include "schema/tables/chitem.h"
+#include "schema/tables/ctmgchk.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
+#include "schema/tables/sgitem.h"
+#include "schema/tables/sgoods.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemp.h"
+#include "schema/tables/tran.h"
+#include "schema/tables/tritem.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
+#include "trade/movements/movements.h"
+
+namespace qnvex::trade {
+namespace {
+
+using enum Movement;
+using enum MovementProfile;
+
+// clang-format off
+std::vector<MovementSource> allSources() {
+    return {
+        {sale, "銷貨", opitem::table, outp::table, outp::tradeno, -1, opitem::tradeqty, outp::stno, opitem::tradedate},
+        {saleAccessory, "銷貨配件領料", opitembl::table, outp::table, outp::tradeno, -1, opitembl::tradeqty,
+         opitembl::stno, opitembl::tradedate, opitembl::ttype == "-"},
+        {saleAccessory, "銷貨配件入庫", opitembl::table, outp::table, outp::tradeno, +1, opitembl::tradeqty,
+         opitembl::stno, opitembl::tradedate, opitembl::ttype != "-"},
+        {receiving, "進貨", ipitem::table, inp::table, inp::tradeno, +1, ipitem::tradeqty, inp::stno, ipitem::tradedate},
+        {transfer, "調出", tritem::table, tran::table, tran::tradeno, -1, tritem::tradeqty, tritem::stno,
+         tritem::tradedate},
+        {transfer, "調入", tritem::table, tran::table, tran::tradeno, +1, tritem::tradeqty, tritem::istno,
+         tritem::tradedate},
+        {lending, "借貨", britem::table, borrow::table, borrow::tradeno, -1, britem::tradeqty, borrow::stno,
+         britem::tradedate},
+        {lendingReturn, "還貨", retitem::table, retbor::table, retbor::tradeno, +1, retitem::returqty, retbor::stno,
+         retitem::pretdate},
+        {purchaseReturn, "進退", ibitem::table, inpback::table, inpback::tradeno, -1, ibitem::tradeqty, inpback::stno,
+         ibitem::tradedate},
+        {salesReturn, "銷退", obitem::table, outback::table, outback::tradeno, +1, obitem::tradeqty, outback::stno,
+         obitem::tradedate},
+        {stocktaking, "盤點", sgitem::table, sgoods::table, sgoods::tradeno, +1, sgitem::tradeqty, sgitem::stno,
+         sgitem::tradedate},
+        {materialIssue, "領料", smpitemp::table, smop::table, smop::smopno, -1, smpitemp::tradeqty, smpitemp::stno,
+         smpitemp::tradedate},
+        {stockReceipt, "入庫", insitem::table, instock::table, instock::itradeno, +1, insitem::tradeqty, insitem::stno,
+         insitem::datadate},
+        {placement, "寄售上櫃", cabitem::table, cabinet::table, cabinet::cabino, -1, cabitem::tradeqty, cabinet::stno,
+         cabitem::datadate},
+        {counterReturn, "寄售退回", upitem::table, upob::table, upob::upno, +1, upitem::tradeqty, upob::stno,
+         upitem::tradedate},
+        {placementAccessory, "寄售配件領料", cabitembl::table, cabinet::table, cabinet::cabino, -1, cabitembl::tradeqty,
+         cabitembl::stno, cabitembl::datadate, cabitembl::ttype == "-"},
+        {placementAccessory, "寄售配件入庫", cabitembl::table, cabinet::table, cabinet::cabino, +1, cabitembl::tradeqty,
+         cabitembl::stno, cabitembl::datadate, cabitembl::ttype != "-"},
+        {exchange, "換出", chitem::table, change::table, change::tradeno, -1, chitem::tradeqty, chitem::stno,
+         chitem::chadate, chitem::outmark == true},
+        {exchange, "換入", chitem::table, change::table, change::tradeno, +1, chitem::tradeqty, chitem::stno,
+         chitem::chadate, chitem::outmark == false},
+        // These take goods off a counter. The sales slips made from them take the goods out of the firm's stock.
+        {counterSale, "", upoitem::table, upoi::table, upoi::upno, +1, upoitem::tradeqty, upoi::stno, upoitem::tradedate},
+        {counterCheck, "", cgkitem::table, ctmgchk::table, ctmgchk::ctmgkno, +1, cgkitem::qtya - cgkitem::qtyb,
+         ctmgchk::stno, cgkitem::datadate},
+    };
+}
+// clang-format on
+
+/// What a month counts only when it is switched on.
+constexpr std::pair<Movement, const Setting<bool>*> monthSwitches[] = {
+    {saleAccessory, &setting::closingCountsAccessories},
+    {placementAccessory, &setting::closingCountsAccessories},
+    {lending, &setting::closingCountsLending},
+    {lendingReturn, &setting::closingCountsLendingReturns},
+    {stocktaking, &setting::closingCountsStocktaking},
+    {materialIssue, &setting::closingCountsMaterialIssues},
+    {stockReceipt, &setting::closingCountsStockReceipts},
+    {exchange, &setting::closingCountsExchanges},
+    {placement, &setting::closingCountsConsignment},
+    {counterReturn, &setting::closingCountsConsignment},
+    {counterSale, &setting::closingCountsConsignment},
+    {counterCheck, &setting::closingCountsConsignment},
+};
+
+/// Where a profile takes the header's date, not the line's.
+constexpr std::tuple<MovementProfile, Movement, Column<Date>> headerDates[] = {
+    {stockReport, sale, outp::tradedate},
+    {stockReport, receiving, inp::tradedate},
+    {stockReport, purchaseReturn, inpback::tradedate},
+    {stockReport, salesReturn, outback::tradedate},
+    {stockReport, counterReturn, upob::tradedate},
+    {movementReport, materialIssue, smop::datadate},
+    {movementReport, stockReceipt, instock::datadate},
+};
+
+bool isMonthly(MovementProfile profile) {
+    return profile == monthClosing || profile == monthlyReport;
+}
+
+bool counts(const Settings& settings, MovementProfile profile, Movement kind) {
+    if ((kind == counterSale || kind == counterCheck) && profile != monthlyReport)
+        return false;
+    if (!isMonthly(profile))
+        return true;
+    return kind != transfer && std::ranges::none_of(monthSwitches, [&](const auto& row) {
+               return row.first == kind && !settings[*row.second];
+           });
+}
+
+Condition countedLines(const Settings& settings, MovementProfile profile, Movement kind) {
+    if (kind == receiving && settings[setting::receivingMaySkipStock])
+        return inp::stmark != 1;
+    if (kind == sale && profile == monthlyReport)
+        return outp::stmark != 1 || outp::upno != "" || outp::ctmgkno != "";
+    if (kind == sale)
+        return outp::stmark != 1 && (isMonthly(profile) ? Condition() : opitem::btype == 0);
+    return kind == saleAccessory && !isMonthly(profile) ? outp::stmark != 1 : Condition();
+}
+
+Column<Date> dateOf(const MovementSource& source, MovementProfile profile) {
+    for (const auto& [reader, kind, date] : headerDates)
+        if (reader == profile && kind == source.kind)
+            return date;
+    return source.date;
+}
+
+Query withHeader(const MovementSource& source, MovementProfile profile, const Column<Date>& date) {
+    const bool holdsWarehouse = source.warehouse.table == source.header.name;
+    const bool isAccessory = source.kind == saleAccessory && !isMonthly(profile);
+    const bool isRequired = source.kind == sale || date.table == source.header.name ||
+                            (holdsWarehouse && profile == stockReport) || (isAccessory && profile != retotal);
+    const Query lines = from(source.lines);
+    const Condition link = source.number == in(source.lines.name, source.number);
+    if (isRequired)
+        return lines.join(source.header, link);
+    return holdsWarehouse || isAccessory ? lines.leftJoin(source.header, link) : lines;
+}
+
+} // namespace
+
+const std::vector<MovementSource>& movementSources() {
+    static const std::vector<MovementSource> sources = allSources();
+    return sources;
+}
+
+std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
+                                           const MovementFilter& filter) {
+    std::vector<MovementQuery> queries;
+    for (const MovementSource& source : movementSources()) {
+        if (!counts(settings, profile, source.kind))
+            continue;
+        const Column<Date> date = dateOf(source, profile);
+        const Condition counted = source.only && countedLines(settings, profile, source.kind) &&
+                                  filter.admitting(source.goods(), source.warehouse, date);
+        queries.push_back({source, withHeader(source, profile, date).where(counted), date});
+    }
+    return queries;
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,71 @@
+#include "trade/prices/price_options.h"
+
+namespace qnvex::trade::pricing {
+namespace {
+
+using Rule = PriceRule;
+using Use = PriceOptions::Use;
+
+std::vector<Rule> usualRulesAnd(std::vector<Rule> more = {}) {
+    more.insert(more.end(), {Rule::levelPrice, Rule::lastPrice, Rule::customerRate, Rule::goodsRate, Rule::slipRate});
+    return more;
+}
+
+PriceOptions fromText(std::vector<Rule> rules) {
+    return {.rules = std::move(rules),
+            .highestLevel = 5,
+            .listWithoutCustomerPrice = true,
+            .history = Use::bySetting,
+            .categoryRateOnlyWithLevels = true,
+            .keepsCategoryRate = true,
+            .rounds = false};
+}
+
+PriceOptions scanned(bool removesTax) {
+    return {.rules = usualRulesAnd({Rule::plainListPrice, Rule::customerPrice}),
+            .listForZeroResult = true,
+            .listWithoutCustomerPrice = true,
+            .history = Use::bySetting,
+            .removesTax = removesTax,
+            .scans = true};
+}
+
+PriceOptions returnedAtListPrice(bool listForZeroLevelPrice) {
+    return {.rules = usualRulesAnd({Rule::customerPrice}),
+            .atFullRate = {Rule::levelPrice, Rule::lastPrice, Rule::customerPrice},
+            .listBeyondHighestLevel = true,
+            .listForZeroLevelPrice = listForZeroLevelPrice,
+            .listWithoutCustomerPrice = true};
+}
+
+} // namespace
+
+const PriceOptions typedGoods{
+    .dealerLevels = Use::always, .listBeyondHighestLevel = true, .listForZeroLevelPrice = true};
+const PriceOptions gridDefault{};
+const PriceOptions enteringQuantity{.removesTax = true};
+
+const PriceOptions fills{.rules = usualRulesAnd({Rule::customerPrice, Rule::categoryRate}),
+                         .listBeyondHighestLevel = true};
+const PriceOptions copied{.rules = usualRulesAnd({Rule::customerPrice}), .listBeyondHighestLevel = true};
+const PriceOptions lots{.rules = copied.rules, .listBeyondHighestLevel = true, .history = Use::bySetting};
+const PriceOptions textImport = fromText(fills.rules);
+const PriceOptions textTransfer = fromText(copied.rules);
+const PriceOptions barcode = scanned(true);
+const PriceOptions cashier = scanned(false);
+const PriceOptions slipRate{.rules = {Rule::slipRate}};
+const PriceOptions simpleSlipRate{.rules = {Rule::slipRate}, .rounds = false};
+
+const PriceOptions packageLayout{.rules = usualRulesAnd(), .lastPriceOnlyWithoutLevels = true};
+const PriceOptions listPriceLayout{.rules = usualRulesAnd({Rule::levelRate}),
+                                   .atFullRate = {Rule::levelPrice, Rule::lastPrice},
+                                   .history = Use::never};
+const PriceOptions simpleBulkFill{
+    .rules = {Rule::levelPrice, Rule::lastPrice}, .dealerLevels = Use::never, .listForZeroResult = true};
+
+const PriceOptions salesReturn{
+    .rules = copied.rules, .atFullRate = {Rule::customerPrice}, .listBeyondHighestLevel = true};
+const PriceOptions listPriceReturn = returnedAtListPrice(true);
+const PriceOptions listPriceReturnBatch = returnedAtListPrice(false);
+
+} // namespace qnvex::trade::pricing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "trade/prices/price_rule.h"
+
+/// The ways in which a sales line or a return line comes by its price.
+namespace qnvex::trade::pricing {
+
+// For standardPriceOf().
+extern const PriceOptions typedGoods;
+extern const PriceOptions gridDefault;
+extern const PriceOptions enteringQuantity;
+
+/// The batch, category and size-and-colour fills.
+extern const PriceOptions fills;
+/// Lines copied from a receiving slip.
+extern const PriceOptions copied;
+extern const PriceOptions lots;
+/// "Txt匯入", and "Txt轉入", which knows no category rates.
+extern const PriceOptions textImport;
+extern const PriceOptions textTransfer;
+extern const PriceOptions barcode;
+extern const PriceOptions cashier;
+/// A new rate in the header. Of the result, only the price goes to the lines.
+extern const PriceOptions slipRate;
+extern const PriceOptions simpleSlipRate;
+
+extern const PriceOptions packageLayout;   // output1
+extern const PriceOptions listPriceLayout; // output2
+extern const PriceOptions simpleBulkFill;
+
+extern const PriceOptions salesReturn;
+extern const PriceOptions listPriceReturn; // outpback3
+extern const PriceOptions listPriceReturnBatch;
+
+} // namespace qnvex::trade::pricing

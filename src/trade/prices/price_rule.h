@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/session/session.h"
+
+namespace qnvex::trade {
+
+enum class PriceRule {
+    none,
+    plainListPrice, // whatever the customer's dealer level
+    levelPrice,
+    lastPrice,
+    customerRate,
+    goodsRate,
+    slipRate,
+    levelRate, // the goods' dealer prices are percentages of the list price
+    customerPrice,
+    categoryRate,
+};
+
+/// Settings 1:271, 3:354 and 3:133.
+PriceRule salesPriceRule(const Settings& settings);
+PriceRule returnPriceRule(const Settings& settings);
+PriceRule cashierPriceRule(const Settings& settings);
+
+/// How one way of entering lines reads the rules. price_options.h has a row for each.
+struct PriceOptions {
+    enum class Use { never, bySetting, always };
+
+    /// Any other rule gives nothing.
+    std::vector<PriceRule> rules = {};
+    /// These rules also make their price the standard price, at a rate of 100.
+    std::vector<PriceRule> atFullRate = {};
+
+    /// Setting 1:274.
+    Use dealerLevels = Use::bySetting;
+    int highestLevel = 10;
+    /// Where the list price stands in, instead of 0.
+    bool listBeyondHighestLevel = false;
+    bool listForZeroLevelPrice = false;
+    bool listForZeroResult = false;
+    /// Without a price for the customer: the list price, instead of the level price.
+    bool listWithoutCustomerPrice = false;
+
+    /// Whether the last price is also looked for in carried-forward lines: setting 8:398.
+    Use history = Use::always;
+    bool lastPriceOnlyWithoutLevels = false;
+    bool categoryRateOnlyWithLevels = false;
+    bool keepsCategoryRate = false;
+    bool rounds = true;
+    /// For a customer whose prices include the tax.
+    bool removesTax = false;
+    /// A scan must end with a price. A customer's or goods' rate of 0 counts as 100, an expired price is passed over,
+    /// discount goods keep their negative price, and the rate tells how far the price lies below the list price.
+    bool scans = false;
+};
+
+struct PriceQuestion {
+    QString customer;
+    QString goods;
+    /// The header's `discrate`.
+    Decimal slipRate = {};
+    /// The price in a composite barcode, which comes before every rule.
+    std::optional<Decimal> scannedPrice = {};
+};
+
+/// What is absent stays as it is on the line.
+struct Price {
+    std::optional<Decimal> price = {};    // saleprice
+    std::optional<Decimal> standard = {}; // saleprice2
+    std::optional<Decimal> rate = {};     // discrate, in percent
+
+    void writeTo(Row& line) const;
+    bool operator==(const Price&) const = default;
+};
+
+/// A customer or goods that is not on file counts as one with all figures 0. No price is converted between currencies.
+Price priceOf(const Session& session, const PriceQuestion& question, PriceRule rule, const PriceOptions& options);
+
+/// The price that the rates apply to: the list price, or that of the customer's dealer level.
+Decimal standardPriceOf(const Session& session, const PriceQuestion& question, const PriceOptions& options);
+
+/// By the customer's quantity tiers for the goods; the lowest tier also serves smaller quantities. Empty without tiers.
+Price tierPriceOf(const Session& session, const PriceQuestion& question, const Decimal& quantity);
+
+/// Whether the line's sales category is the one that is given away.
+bool isGift(const Settings& settings, const Row& line);
+
+} // namespace qnvex::trade

@@ -1,0 +1,138 @@
+#include "core/session/refusal.h"
+#include "core/settings/system.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/sitem.h"
+#include "trade/recheck/recheck.h"
+#include "trade/recheck/tally.h"
+
+namespace qnvex::trade {
+namespace {
+
+constexpr char stepFailed[] = "存檔不成功!請重存!(%1)";
+
+Condition within(const Term& code, const CodeRange& range) {
+    return qnvex::within(code, range.from, range.to);
+}
+
+/// The rows of a table by their column of that name.
+Query rowsWithin(const TableDef& table, const Column<QString>& code, const CodeRange& range) {
+    return from(table).where(in(table.name, code) != "" && within(in(table.name, code), range));
+}
+
+/// Selling or buying. The tables of both have the same columns.
+struct Side {
+    const TableDef& slips;
+    const TableDef& slipSettlements;
+    const TableDef& returns;
+    const TableDef& returnSettlements;
+    /// The other returns keep a mark that no settlement gave them.
+    Condition resettable;
+    const char* checkingSlip;
+    const char* slipsChecked;
+    const char* checkingReturn;
+    const char* returnsChecked;
+};
+
+void recheckSlips(Session& session, const Side& side, const CodeRange& range) {
+    const auto number = in(side.slips.name, outp::tradeno);
+    const auto paid = in(side.slipSettlements.name, cashtra::tpay),
+               waived = in(side.slipSettlements.name, cashtra::tdis);
+    for (const auto& [column, amount] : {std::pair(outp::discount, Term(waived)), {outp::moneypay, paid - waived}}) {
+        Tally tally(session, {number});
+        tally.add(1, rowsWithin(side.slipSettlements, number, range), amount);
+        tally.writeTo(*side.slips.column(column.name), within(number, range), side.checkingSlip);
+    }
+    session.prompter.progress(side.slipsChecked);
+}
+
+void recheckReturns(Session& session, const Side& side, const CodeRange& range) {
+    const auto number = in(side.returns.name, outback::tradeno);
+    const Name& lines = side.returnSettlements.name;
+    const Condition offset =
+        exists(from(side.returnSettlements).where(in(lines, number) == number && in(lines, cashtrb::cashmark) == true));
+    session.prompter.progress(side.checkingReturn + range.from);
+    session.store.update(side.returns, {{outback::paymark, sql::choose(offset, 2, 1)}},
+                         within(number, range) && (side.resettable || offset));
+    session.prompter.progress(side.returnsChecked);
+}
+
+void recheckSettlements(Session& session, const Side& side, const CodeRange& slips, const CodeRange& returns) {
+    rebuild(session, stepFailed,
+            {[&] { recheckSlips(session, side, slips); }, [&] { recheckReturns(session, side, returns); }});
+}
+
+void recheckDelivered(Session& session, const Column<QString>& order, const CodeRange& range,
+                      const std::vector<const TableDef*>& deliveries) {
+    rebuild(session, stepFailed, {[&] {
+                session.prompter.progress("已交數量歸零中...請稍後.....");
+                Tally tally(session, {order, in(order.table, sitem::goodno), in(order.table, sitem::shipdate)});
+                for (const TableDef* lines : deliveries)
+                    tally.add(1, rowsWithin(*lines, order, range), in(lines->name, opitem::tradeqty));
+                tally.writeTo(in(order.table, sitem::shipqty), within(order, range), "已交數量回填中...請稍後.....");
+            }});
+}
+
+} // namespace
+
+void recheckCredit(Session& session, const CodeRange& customers) {
+    constexpr char pleaseWait[] = "重新計算信用額度,請耐心等待..";
+    const auto inHomeCurrency = [&](const Column<Decimal>& amount) {
+        const auto rate = in(amount.table, outp::exrate);
+        return sql::round(amount * sql::choose(rate == 0, 1, rate), session.settings[setting::amountDecimals]);
+    };
+    rebuild(session, rebuildFailed, {[&] {
+                session.prompter.progress(pleaseWait);
+                Tally tally(session, {ctm::ctmno});
+                tally.add(1, rowsWithin(outp::table, ctm::ctmno, customers), inHomeCurrency(outp::tamount));
+                tally.add(-1, rowsWithin(cashin::table, ctm::ctmno, customers), inHomeCurrency(cashin::totpay));
+                tally.writeTo(ctm::usecredit, within(ctm::ctmno, customers), pleaseWait);
+            }});
+}
+
+void recheckReceipts(Session& session, const CodeRange& slips, const CodeRange& returns) {
+    recheckSettlements(session,
+                       {outp::table, cashtra::table, outback::table, cashtrb::table, outback::backmark != 1,
+                        "檢核 銷貨單號", "銷貨單檢核完畢", "銷退單號", "銷退單檢核完畢"},
+                       slips, returns);
+}
+
+void recheckPayments(Session& session, const CodeRange& slips, const CodeRange& returns) {
+    recheckSettlements(session,
+                       {inp::table,
+                        cashotra::table,
+                        inpback::table,
+                        cashotrb::table,
+                        {},
+                        "檢核 進貨單號",
+                        "進貨單檢核完畢",
+                        "進退單號",
+                        ""},
+                       slips, returns);
+}
+
+void recheckCustomerOrders(Session& session, const CodeRange& orders) {
+    if (!session.store.any(from(sitem::table)))
+        throw Refusal("無訂單資料,不必檢核!");
+    recheckDelivered(session, sitem::salcno, orders, {&opitem::table, &hopitem::table});
+}
+
+void recheckPurchaseOrders(Session& session, const CodeRange& orders) {
+    if (!session.store.any(rowsWithin(ipitem::table, pitem::pono, orders)))
+        throw Refusal("此範圍內無進貨資料");
+    recheckDelivered(session, pitem::pono, orders, {&ipitem::table});
+}
+
+} // namespace qnvex::trade

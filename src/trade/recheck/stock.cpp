@@ -1,0 +1,96 @@
+#include "schema/tables/cgoods.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/reqitem.h"
+#include "schema/tables/sitem.h"
+#include "trade/movements/movements.h"
+#include "trade/recheck/recheck.h"
+#include "trade/recheck/tally.h"
+
+namespace qnvex::trade {
+namespace {
+
+constexpr char pleaseWait[] = "重新計算庫存,請耐心等待..";
+
+struct Lines {
+    int sign;
+    Query rows;
+};
+
+void retotalCounter(Session& session, const ColumnDef& counter, const std::vector<Lines>& sources) {
+    rebuild(session, rebuildFailed, {[&] {
+                session.prompter.progress(pleaseWait);
+                Tally tally(session, {goods::goodno});
+                for (const auto& [sign, rows] : sources)
+                    tally.add(sign, rows, in(rows.table().name, moved::tradeqty));
+                tally.writeTo(counter, {}, pleaseWait);
+            }});
+}
+
+void rewriteStock(Session& session) {
+    session.prompter.progress(pleaseWait);
+    Tally warehouses(session, {dgoods::stno, dgoods::goodno}), items(session, {goods::goodno});
+    for (const Row& row : stockTotals(session, MovementProfile::retotal)) {
+        if (!row[moved::tradeqty].isZero()) {
+            warehouses.add(row, row[moved::tradeqty]);
+            items.add(row, row[moved::tradeqty]);
+        }
+    }
+    warehouses.writeTo(dgoods::quantity, {}, pleaseWait);
+    warehouses.addMissingRows(dgoods::quantity);
+    session.store.remove(dgoods::table, dgoods::quantity == 0);
+    items.writeTo(goods::quantity, {}, pleaseWait);
+}
+
+void rewriteConsignedStock(Session& session) {
+    constexpr char comparing[] = "正在比對庫存資料...";
+    session.prompter.progress(comparing);
+    Tally tally(session, {cgoods::ctmno, cgoods::goodno});
+    for (const MovementSource& source : movementSources()) {
+        if (source.lines.database != cgoods::table.database)
+            continue;
+        const Name& booked = source.kind == Movement::placementAccessory ? source.lines.name : source.header.name;
+        const Query lines =
+            from(source.lines).leftJoin(source.header, source.number == in(source.lines.name, source.number));
+        // What leaves the firm arrives at the counter.
+        tally.add(-source.sign, lines.where(source.only), source.quantity, {in(booked, cgoods::ctmno), source.goods()});
+    }
+    tally.writeTo(cgoods::tradeqty, {}, comparing);
+    tally.addMissingRows(cgoods::tradeqty);
+}
+
+} // namespace
+
+void retotalStock(Session& session) {
+    rebuild(session, rebuildFailed, {[&] { rewriteStock(session); }});
+}
+
+void retotalConsignedStock(Session& session) {
+    rebuild(session, rebuildFailed, {[&] { rewriteConsignedStock(session); }});
+}
+
+void retotalOrderStock(Session& session) {
+    std::vector<Lines> sources{{-1, from(sitem::table)}, {-1, from(ibitem::table)}};
+    for (const MovementQuery& query : movementQueries(session.settings, MovementProfile::retotal))
+        if (query.source.kind == Movement::receiving)
+            sources.push_back({1, query.lines});
+    retotalCounter(session, goods::scqty, sources);
+}
+
+void retotalOverPurchaseStock(Session& session) {
+    retotalCounter(session, goods::mpqty,
+                   {{1, from(pitem::table)},
+                    {1, from(insitem::table)},
+                    {-1, from(sitem::table)},
+                    {-1, from(reqitem::table).where(reqitem::mpmark != 1)}});
+}
+
+void retotalInTransitStock(Session& session) {
+    retotalCounter(session, goods::uniqty, {{1, from(pitem::table)}, {-1, from(ipitem::table)}});
+}
+
+} // namespace qnvex::trade

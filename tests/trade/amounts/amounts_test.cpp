@@ -1,0 +1,91 @@
+#include "core/settings/cost.h"
+#include "core/settings/operation.h"
+#include "core/settings/prices.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "support/test_firm.h"
+#include "trade/amounts/cost.h"
+#include "trade/amounts/totals.h"
+#include "trade/amounts/units.h"
+
+namespace qnvex::trade {
+namespace {
+
+class Amounts : public testing::Test, public TestFirm {
+protected:
+    static Row line(const char* goods, Decimal quantity, Decimal price = 0) {
+        return Row(opitem::table)
+            .set(opitem::goodno, goods)
+            .set(opitem::tradeqty, quantity)
+            .set(opitem::saleprice, price);
+    }
+
+    Row header{outp::table};
+};
+
+TEST_F(Amounts, TaxIsFivePercentUnlessItIsTyped) {
+    const struct {
+        bool mayBeTyped;
+        int taxmark, typed, tax;
+    } cases[] = {{false, 1, 15, 17}, {false, 2, 15, 0}, {true, 1, 0, 17},
+                 {true, 1, 15, 15},  {true, 2, 15, 15}, {true, 3, 0, 0}};
+    for (const auto& [mayBeTyped, taxmark, typed, tax] : cases) {
+        settings.set(setting::taxIsTyped, mayBeTyped);
+        Document slip{header.set(outp::taxmark, taxmark).set(outp::tax, typed).set(outp::exrate, 2),
+                      {line("G", 3, 110), line("G", 1, 0.4_d), line("G", 1, 0.4_d), line("", 1, 99)}};
+        totalsWithHomeCurrency(session, slip, 0);
+        EXPECT_EQ(slip.header[outp::tamount], 330 + tax);
+        EXPECT_EQ(slip.header[outp::otamount], taxmark == 1 ? 693 : 660);
+    }
+}
+
+TEST_F(Amounts, OnlyTaxableGoodsBearTaxAndADeductionLowersIt) {
+    settings.set(setting::taxByGoods, true);
+    add(goods::table, {{goods::goodno, "RICE"}, {goods::notaxmk, 1}});
+    add(goods::table, {{goods::goodno, "WINE"}, {goods::staxmk, 1}, {goods::stax, 10}});
+    Document slip{header.set(outp::taxmark, 1),
+                  {line("RICE", 1, 200), line("WINE", 10, 110), line("OFF", -1, 100).set(opitem::btype, 1)}};
+    totalsWithLevy(session, slip, 0);
+    EXPECT_EQ(slip.header[outp::staxamo], 100);
+    EXPECT_EQ(slip.header[outp::taxamount], 900);
+    EXPECT_EQ(slip.header[outp::tamount], 1245);
+    EXPECT_EQ(slip.lines[1][opitem::stax], 10);
+}
+
+TEST_F(Amounts, ALineIsCostedInTheSlipsCurrency) {
+    add(goods::table, {{goods::goodno, "G"}, {goods::scost, 30}, {goods::cost, 20}});
+    for (const auto& [day, price] : {std::pair(5, 4), {1, 9}})
+        add(pitem::table, {{pitem::salcno, "S1"},
+                           {pitem::goodno, "G"},
+                           {pitem::datadate, Date(2025, 3, day)},
+                           {pitem::saleprice, price},
+                           {pitem::exrate, 30}});
+    header.set(outp::exrate, 3);
+    for (const auto& [rule, order, cost] :
+         {std::tuple(0, "", 10_d), {1, "", 6.67_d}, {2, "S1", 40_d}, {2, "S2", 10_d}, {3, "", 7_d}}) {
+        settings.set(setting::unitCostRule, rule);
+        Row sold = line("G", 1).set(opitem::salcno, order).set(opitem::cost, 7);
+        fillCost(session, header, sold);
+        EXPECT_EQ(sold[opitem::cost], cost) << rule;
+    }
+}
+
+TEST_F(Amounts, QuantitiesAreConvertedOnceAndFallBackToTheBaseUnit) {
+    settings.set(setting::secondQuantityUnit, 1);
+    settings.set(setting::subQuantityUnit, 2);
+    const Row item = Row(goods::table).set(goods::unit, "個").set(goods::punit1, "箱").set(goods::pquan1, 12);
+    Row sold = line("G", 24, 5);
+    fillUnits(sold, item);
+    convertQuantity(session, sold, item);
+    convertQuantity(session, sold.set(opitem::tradeqty, 36), item);
+    convertPrice(session, sold);
+    EXPECT_EQ(sold[opitem::wtradeqty].toString() + sold[opitem::wunit], "2箱");
+    EXPECT_EQ(sold[opitem::wsaleprice], 60);
+    EXPECT_EQ(sold[opitem::subqty], 24);
+    EXPECT_EQ(packedQuantity(sold.set(opitem::pqty1, 2).set(opitem::pqty2, 1).set(opitem::pqty4, 3), 0), 27);
+}
+
+} // namespace
+} // namespace qnvex::trade

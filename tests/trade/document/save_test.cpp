@@ -1,0 +1,144 @@
+#include "core/session/activity_log.h"
+#include "core/settings/system.h"
+#include "schema/tables/case.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade {
+namespace {
+
+using Saving = TradingFirm;
+
+TEST_F(Saving, TheClosingDateLocksItsOwnDayAndEveryStepIsLogged) {
+    settings.set(setting::activityLog, true);
+    DocumentKind kind = receiving;
+    Document slip = enter(kind, 1);
+    prompter.expect("確定刪除本筆資料", Answer::no);
+    EXPECT_FALSE(erase(session, kind, slip.header[kind.number]));
+
+    settings.set(setting::closingDate, day);
+    const QString locked = "日期小於關帳日(" + session.format(day) + ")無法";
+    EXPECT_EQ(refusalOf([&] { enter(kind, 1); }), locked + "存檔");
+    EXPECT_EQ(refusalOf([&] { checkEditable(session, kind, slip.header); }), locked + "修改");
+    EXPECT_EQ(refusalOf([&] { erase(session, kind, slip.header[kind.number]); }), locked + "刪除");
+    slip.header.set(kind.date, day.addDays(1));
+    EXPECT_EQ(refusalOf([&] { save(session, kind, slip); }), locked + "存檔");
+
+    QStringList phases;
+    for (const Row& row : store.fetch(from(syszrlog::table)))
+        phases << row[syszrlog::okmark];
+    EXPECT_EQ(phases.join(u' '),
+              "START COMMIT START ABORT START 小於關帳日 小於關帳日 START 小於關帳日 START 小於關帳日");
+    enter(kind, 1, {{kind.date, day.addDays(1)}});
+    enter(kinds::purchaseOrder(), 1);
+}
+
+TEST_F(Saving, LinesKeepTheirPlaceAndGetNumbersAndIds) {
+    Document slip = enter(sale, 1, {{outp::ctmno, "C"}});
+    slip.lines = {line(opitem::table, 2), slip.lines[0], line(opitem::table, 0), slip.lines[0], Row(opitem::table)};
+    save(session, sale, slip);
+
+    const Document saved = *load(store, sale, slip.header[outp::tradeno]);
+    QStringList lines;
+    for (const Row& line : saved.lines)
+        lines << QString("%1:%2#%3%4")
+                     .arg(line[opitem::line_no].toString(), line[opitem::tradeqty].toString(),
+                          QString::number(line[opitem::pkno]), line[opitem::ctmno]);
+    EXPECT_EQ(lines.join(u' '), "1:2#2C 2:1#1C 3:1#3C");
+    EXPECT_EQ(saved.header[outp::imaxno], 3);
+}
+
+TEST_F(Saving, ATypedNumberMustBeThereAndFree) {
+    settings.setMark({'1', 241, 1}, "1");
+    EXPECT_THAT(refusalOf([&] { enter(sale, 1); }).toStdString(), testing::HasSubstr("未輸入單號"));
+    enter(sale, 1, {{outp::tradeno, "X"}});
+    EXPECT_EQ(refusalOf([&] { enter(sale, 1, {{outp::tradeno, "X"}}); }), "此編號已存在檔內");
+    EXPECT_EQ(levels(), "-1 -1 0");
+}
+
+TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
+    Document mine = enter(sale, 5, {{opitem::saleprice, 10}}), theirs = mine;
+    theirs.header.set(outp::remark, "theirs").set(outp::stno, "B").set(outp::recpno, "AB12345678");
+    theirs.lines.push_back(line(opitem::table, 100));
+    save(session, sale, theirs);
+    store.update(outp::table, {{outp::moneypay, 50}}, {});
+
+    mine.lines[0].set(opitem::tradeqty, 7);
+    mine = save(session, sale, mine);
+    EXPECT_EQ(levels(), "-7 -7 0");
+    EXPECT_EQ(stored(outp::remark) + stored(outp::recpno) + stored(outp::clsmark), "AB12345678N");
+    EXPECT_EQ(stored(outp::unpay), 20);
+    mine.header.set(outp::recpno, "");
+    EXPECT_EQ(save(session, sale, mine).header[outp::recpno], "");
+
+    remove(sale, theirs);
+    EXPECT_EQ(levels(), "0 0 0");
+    EXPECT_TRUE(refusalOf([&] { save(session, sale, mine); }).contains("已被其他使用者刪除"));
+}
+
+TEST_F(Saving, AnOrderLineKeepsWhatWasShippedMeanwhileAndItsCopyStartsEmpty) {
+    const DocumentKind orders = kinds::customerOrder();
+    Document order = enter(orders, 10, {{sitem::shipqty, 99}});
+    save(session, orders, order);
+    enter(sale, 4, {{opitem::salcno, order.header[salc::salcno]}});
+    order.lines.push_back(order.lines[0]);
+    order = save(session, orders, order);
+    EXPECT_EQ(order.lines[0][sitem::shipqty], 4);
+    EXPECT_EQ(order.lines[1][sitem::shipqty], 0);
+}
+
+TEST_F(Saving, WhicheverWriteFailsNothingIsStored) {
+    settings.set(setting::projectFollowsNumber, true);
+    settings.set(setting::salesProjectFollowsNumber, true);
+    add(sitem::table, {{sitem::salcno, "S"}, {sitem::goodno, "G"}});
+    Document slip = enter(sale, 5, {{opitem::salcno, "S"}});
+    store.remove(case_::table, Condition());
+    slip.header.set(outp::stno, "B");
+    slip.extraLines = {line(opitembl::table, 2)};
+
+    const TableDef* const written[] = {&outp::table,   &opitem::table, &opitembl::table, &goods::table,
+                                       &dgoods::table, &bgoods::table, &sitem::table,    &case_::table};
+    const auto everything = [&] {
+        QList<Value> values;
+        for (const TableDef* table : written)
+            for (const Row& row : store.fetch(from(*table)))
+                values << row.values();
+        return values;
+    };
+    // The count is rolled back with the rest, so each attempt starts from the same number.
+    store.execute({"CREATE TEMP TABLE fuse (writes)"});
+    store.execute({"INSERT INTO fuse VALUES (0)"});
+    for (const TableDef* table : written)
+        for (const std::string event : {"INSERT", "UPDATE", "DELETE"})
+            store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) + " BEFORE " +
+                              event + " ON "}
+                          << table->name
+                          << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
+                             " UPDATE fuse SET writes = writes - 1; END");
+
+    const auto before = everything();
+    int allowed = 0;
+    while (refusalOf([&] { save(session, sale, slip); }).startsWith("存檔不成功,請重存!")) {
+        ASSERT_EQ(everything(), before) << allowed;
+        store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed));
+    }
+    EXPECT_GT(allowed, 10);
+    EXPECT_EQ(levels("B"), "-3 -5 0");
+    EXPECT_EQ(stored(case_::caseno), slip.header[outp::tradeno]);
+}
+
+TEST_F(Saving, JoinsAnOuterTransaction) {
+    {
+        const Transaction abandoned(store);
+        enter(receiving, 3);
+        EXPECT_EQ(levels(), "3 3 3");
+    }
+    EXPECT_EQ(levels(), "0 0 0");
+}
+
+} // namespace
+} // namespace qnvex::trade

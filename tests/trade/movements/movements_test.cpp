@@ -1,0 +1,95 @@
+#include "core/settings/cost.h"
+#include "core/settings/links.h"
+#include "platform/dbf/writer.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/tran.h"
+#include "trade/movements/movements.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade {
+namespace {
+
+using enum MovementProfile;
+
+class Movements : public TradingFirm {
+protected:
+    QString totals(MovementProfile profile, const MovementFilter& filter = {}) {
+        QStringList all;
+        for (const Row& row : stockTotals(session, profile, filter))
+            all << row[moved::stno] + row[moved::goodno] + row[moved::tradeqty].toString();
+        return all.join(u' ');
+    }
+
+    void writeFile(const QString& name, const std::vector<ColumnDef>& columns, const std::vector<QList<Value>>& rows) {
+        WorkTable table(columns);
+        for (const auto& values : rows)
+            table.append(Row(table.shape(), values, 0));
+        session.folder.mkpath("mrp/data");
+        dbf::write(session.folder.filePath("mrp/data/" + name), table);
+    }
+};
+
+TEST_F(Movements, EachProfileCountsItsOwnLines) {
+    Document slip = draft(sale, 1);
+    slip.lines.push_back(line(opitem::table, -20, {{opitem::btype, 1}, {opitem::btradeqty, 20}}));
+    save(session, sale, slip);
+    slip = draft(sale, 300, {{outp::stmark, 1}, {outp::upno, "U"}});
+    slip.extraLines = {line(opitembl::table, 4000)};
+    save(session, sale, slip);
+    add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}});
+    enter(kinds::transfer(), 5, {{tran::istno, "B"}});
+
+    for (const MovementProfile profile : {retotal, stockReport, movementReport})
+        EXPECT_EQ(totals(profile), "AG-6 BG5");
+    EXPECT_EQ(totals(monthClosing), "AG19");
+    settings.set(setting::closingCountsAccessories, true);
+    EXPECT_EQ(totals(monthClosing), "AG4019");
+    EXPECT_EQ(totals(monthlyReport), "AG3719");
+
+    EXPECT_EQ(totals(stockReport, {.fromWarehouse = "B"}), "BG5");
+    EXPECT_EQ(totals(stockReport, {.goods = {"H"}}), "");
+    store.update(outp::table, {{outp::tradedate, day.addDays(1)}}, {});
+    EXPECT_EQ(totals(stockReport, {.until = day}), "AG-5 BG5");
+    EXPECT_EQ(totals(movementReport, {.from = day, .until = day}), "AG-6 BG5");
+}
+
+TEST_F(Movements, ARowNamesItsDocumentPartnerAndProject) {
+    add(ctm::table, {{ctm::ctmno, "C"}, {ctm::ctmname, "大同行"}});
+    const Document slip = enter(sale, 2, {{outp::ctmno, "C"}, {outp::caseno, "K"}, {opitem::lotno, "L"}});
+    const WorkTable rows = movementRows(session, {}, {opitem::tradeqty, opitem::lotno});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].values(),
+              (QList<Value>{"A", "G", -2, day, slip.header[outp::tradeno], "銷貨", "大同行", "K", "L"}));
+}
+
+TEST_F(Movements, LinkedSystemsAreReadFromTheirFiles) {
+    settings.set(setting::manufacturingLinked, true);
+    settings.set(setting::manufacturingFolder, "mrp\\data");
+    EXPECT_THROW(totals(stockReport), Error);
+
+    const auto number = [](Name name) { return numberColumn(name, 13, 3); };
+    const auto code = [](Name name) { return textColumn(name, 10); };
+    writeFile("OUTMOPI.DBF", {moved::goodno, moved::stno, number("mopqty"), number("tradeqty")},
+              {{"G", "A", 1, 0}, {"G", "A", 2, 30}});
+    writeFile("outinpp.dbf", {moved::goodno, moved::stno, number("inpqty")}, {{"G", "B", 4}});
+    writeFile("mop.dbf", {code("mopno"), number("moptype")}, {{"M1", 1}, {"M2", 2}});
+    writeFile("mopitem.dbf", {code("mopno"), moved::goodno, moved::stno, number("mopqty")},
+              {{"M1", "G", "C", 50}, {"M2", "G", "C", 6}});
+    writeFile("finp.dbf", {code("inpno"), number("inptype")}, {{"I", 2}});
+    writeFile("inpitem.dbf",
+              {code("inpno"), moved::goodno, moved::stno, code("badstno"), number("inpqty"), number("badqty")},
+              {{"I", "G", "D", "E", 7, 8}});
+    writeFile("insvitem.dbf", {moved::goodno, moved::stno, number("tradeqty")}, {{"H", "E", 9}});
+    settings.set(setting::repairLinked, true);
+    settings.set(setting::repairFolder, "mrp/data");
+
+    EXPECT_EQ(totals(stockReport), "AG29 BG4 CG-44 DG-7 EG-8 EH-9");
+    EXPECT_EQ(totals(movementReport, {.toWarehouse = "E"}), "AG-3 BG4 CG-44 DG-7 EG-8");
+    EXPECT_EQ(totals(monthClosing), "");
+}
+
+} // namespace
+} // namespace qnvex::trade

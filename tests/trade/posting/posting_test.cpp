@@ -1,0 +1,119 @@
+#include "core/settings/operation.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/sitem.h"
+#include "schema/tables/tran.h"
+#include "trade/posting/posting.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade {
+namespace {
+
+using Posting = TradingFirm;
+
+TEST_F(Posting, ReceivingFillsTheLotAndATransferCarriesItOn) {
+    add(pitem::table, {{pitem::pono, "P"}, {pitem::goodno, "G"}});
+    enter(receiving, 10,
+          {{ipitem::pono, "P"},
+           {ipitem::lotno, "L"},
+           {ipitem::saleprice, 3},
+           {inp::exrate, 30.5_d},
+           {ipitem::limitdate, Date(2026, 1, 1)}});
+    EXPECT_EQ(stored(pitem::shipqty), 10);
+    EXPECT_EQ(stored(goods::lastin), day);
+
+    EXPECT_EQ(refusalOf([&] { enter(kinds::transfer(), 4); }), "批號庫存檔不存在,貨品代號:G 庫別:A 批號:");
+    enter(kinds::transfer(), 4, {{field::lotno, "L"}, {tran::istno, "B"}});
+    EXPECT_EQ(levels("A") + ", " + levels("B"), "10 6 6, 10 4 4");
+    const Row lot = *store.first(from(bgoods::table).where(bgoods::stno == "B"));
+    EXPECT_EQ(lot[bgoods::inprice], 91.5_d);
+    EXPECT_EQ(lot[bgoods::lastin], day);
+    EXPECT_EQ(lot[bgoods::limitdate], Date(2026, 1, 1));
+}
+
+TEST_F(Posting, AnUncountedSlipIsUndoneAsItWasPostedWhateverTheSettingIsNow) {
+    settings.set(setting::receivingMaySkipStock, true);
+    const Document slip = enter(receiving, 10, {{inp::stmark, 1}});
+    EXPECT_EQ(stored(goods::uniqty), -10);
+    EXPECT_TRUE(stored(goods::lastin).isEmpty());
+    settings.set(setting::receivingMaySkipStock, false);
+    remove(receiving, slip);
+    EXPECT_EQ(levels(), "0 0 0");
+    EXPECT_EQ(stored(goods::uniqty), 0);
+}
+
+TEST_F(Posting, AnUnchangedSlipChangesNothingWhenItsWarehouseRowIsGone) {
+    enter(receiving, 5);
+    const Document slip = enter(sale, 5);
+    store.remove(dgoods::table, Condition());
+    save(session, sale, slip);
+    EXPECT_EQ(levels(), "0 0 0");
+}
+
+TEST_F(Posting, ALotGetsBackOnlyWhatWasTakenFromIt) {
+    const Document beforeTheLot = enter(sale, 2);
+    enter(receiving, 10);
+    remove(sale, beforeTheLot);
+    EXPECT_EQ(levels(), "10 10 10");
+
+    Document slip = enter(sale, 3);
+    slip.lines[0].set(field::tradeqty, 4);
+    slip.lines.push_back(line(opitem::table, 1));
+    slip = save(session, kinds::simpleSalesSlip(), slip);
+    EXPECT_EQ(levels(), "5 5 6");
+    remove(sale, slip);
+    EXPECT_EQ(levels(), "10 10 10");
+}
+
+TEST_F(Posting, OlderLinesAreUndoneByWhatTheySay) {
+    const Document slip = enter(receiving, 10, {{field::lotno, "L"}});
+    const Document sold = enter(sale, 3, {{field::lotno, "none"}});
+    for (const TableDef* table : {&ipitem::table, &opitem::table})
+        store.update(*table, {{postedColumn, 0}}, {});
+    remove(sale, sold);
+    remove(kinds::simpleReceiving(), slip);
+    EXPECT_EQ(levels(), "0 0 0");
+    EXPECT_EQ(store.count(from(bgoods::table)), 1);
+}
+
+TEST_F(Posting, ShipmentsAreUndoneExactlyWhenTheyWerePosted) {
+    for (int twin = 0; twin < 2; ++twin)
+        add(sitem::table, {{sitem::salcno, "S"}, {sitem::goodno, "G"}});
+    Document slip = enter(sale, 4, {{opitem::salcno, "S"}, {opitem::subqty, 2}});
+    EXPECT_EQ(store.fetch(from(sitem::table)).sum(sitem::shipqty), 4);
+    EXPECT_EQ(stored(sitem::sshipqty), 2);
+    slip.header.set(outp::invono, "EXPORT");
+    remove(sale, save(session, kinds::simpleSalesSlip(), slip));
+    EXPECT_EQ(stored(sitem::shipqty), 0);
+    EXPECT_EQ(stored(sitem::sshipqty), 0);
+    EXPECT_EQ(stored(goods::lastout), day);
+}
+
+TEST_F(Posting, ShortageTakesEachLineAloneAndGivesBackOnlyWhatCounted) {
+    enter(receiving, 10.4_d);
+    Document counted = enter(sale, 7), uncounted = enter(sale, 5, {{outp::stmark, 1}});
+    settings.set(setting::refuseShortStock, true);
+
+    uncounted.header.set(outp::stmark, 0);
+    uncounted.lines.push_back(line(opitem::table, 1, {{field::goodno, "H"}}));
+    prompter.expect("目前G的庫存數為3不足");
+    prompter.expect("目前H的庫存數不足");
+    EXPECT_EQ(refusalOf([&] { save(session, sale, uncounted); }), "");
+    prompter.expect("目前G的批號庫存數不足");
+    EXPECT_EQ(refusalOf([&] { enter(sale, 1, {{field::lotno, "L"}}); }), "");
+
+    counted.lines.push_back(counted.lines[0]);
+    counted.extraLines = {line(opitembl::table, 4, {{opitembl::ttype, "-"}})};
+    prompter.expect("配件明細目前G的批號庫存數為3不足");
+    EXPECT_EQ(refusalOf([&] { save(session, sale, counted); }), "");
+    counted.extraLines.clear();
+    save(session, sale, counted);
+    EXPECT_EQ(levels(), "-3.6 -3.6 -3.6");
+}
+
+} // namespace
+} // namespace qnvex::trade

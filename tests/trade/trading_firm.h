@@ -1,0 +1,76 @@
+#pragma once
+
+#include "schema/catalogue.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "support/test_firm.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+
+namespace qnvex::trade {
+
+/// A firm with the goods G and H, and short ways to write documents of warehouse A.
+class TradingFirm : public testing::Test, public TestFirm {
+protected:
+    using Values = std::vector<std::pair<ColumnDef, Value>>;
+
+    TradingFirm() {
+        add(goods::table, {{goods::goodno, "G"}});
+        add(goods::table, {{goods::goodno, "H"}});
+    }
+
+    static Row with(Row row, const Values& values) {
+        for (const auto& [column, value] : values)
+            if (row.has(column.name))
+                row.set(column, value);
+        return row;
+    }
+
+    static Row line(const TableDef& table, Decimal quantity, const Values& values = {}) {
+        return with(with(Row(table), {{field::goodno, "G"}, {field::stno, "A"}, {field::tradeqty, quantity}}), values);
+    }
+
+    /// With one line. The values go to whichever of header and line has their column.
+    Document draft(const DocumentKind& kind, Decimal quantity, const Values& values = {}) const {
+        return {with(with(Row(*kind.table), {{kind.date, day}, {field::stno, "A"}}), values),
+                {line(*kind.lines.table, quantity, values)}};
+    }
+
+    Document enter(const DocumentKind& kind, Decimal quantity, const Values& values = {}) {
+        return save(session, kind, draft(kind, quantity, values));
+    }
+
+    void remove(const DocumentKind& kind, const Document& document) {
+        prompter.expect("確定刪除本筆資料", Answer::yes);
+        erase(session, kind, document.header[kind.number]);
+    }
+
+    /// Of the first row of the column's table.
+    template <class T>
+    T stored(const Column<T>& column, const Condition& where = {}) {
+        return store.value(column, from(tableOf(column)).where(where));
+    }
+
+    /// G's stock as "total warehouse lot".
+    QString levels(const char* warehouse = "A") {
+        return stored(goods::quantity).toString() + " " +
+               stored(dgoods::quantity, dgoods::stno == warehouse).toString() + " " +
+               stored(bgoods::quantity, bgoods::stno == warehouse).toString();
+    }
+
+    static QString refusalOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const Refusal& refusal) {
+            return refusal.message();
+        }
+        return "not refused";
+    }
+
+    const Date day{2025, 3, 10};
+    const DocumentKind sale = kinds::salesSlip();
+    const DocumentKind receiving = kinds::receiving();
+};
+
+} // namespace qnvex::trade
