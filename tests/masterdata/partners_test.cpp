@@ -77,6 +77,11 @@ TEST_F(Partners, ACopyBringsTheListedFieldsOnly) {
     EXPECT_EQ(copy[ctm::usecredit], 0);
 }
 
+TEST_F(Partners, TypingGoesOnAfterAComposedAddress) {
+    clerk.open("sup").keys("{Alt+A}").fill("addressc", "台北市").click("addresscbtn").keys("中山路{F3}12號");
+    EXPECT_EQ(clerk.text("addressc"), "台北市中山路12號");
+}
+
 TEST_F(Partners, ACustomerBecomesASupplierOnceAndOnlyWithTheRight) {
     clerk.open("ctm", {.key = "C00020"}).expect("轉入廠商基本資料成功").keys("{Alt+X}");
     clerk.expect("此編號在廠商基本資料已建立").keys("{Alt+X}");

@@ -42,23 +42,23 @@ ReportKind reportOf(const LabelKind& labels) {
 class LabelForm : public ReportForm {
 public:
     LabelForm(FormContext context, const LabelKind& labels)
-        : ReportForm(std::move(context), reportOf(labels)), labels_(labels) {}
+        : ReportForm(std::move(context), reportOf(labels)), editor_(labels.editor), whenEmpty_(labels.whenEmpty) {}
 
 private:
     Report gather() override {
         Report report = ReportForm::gather();
-        if (report.rows.empty() && !labels_.whenEmpty.isEmpty()) {
-            prompter.stop(labels_.whenEmpty);
+        if (report.rows.empty() && !whenEmpty_.isEmpty()) {
+            prompter.stop(whenEmpty_);
             return report;
         }
-        const auto labels = ask(labels_.editor, {.rows = std::move(report.rows)});
+        const auto labels = ask(editor_, {.rows = std::move(report.rows)});
         report.rows = labels ? labels->rows : WorkTable();
-        report.paper = labels_.papers.at(get(paper) - 1).page;
         report.variables.merge(senderVariables(settings));
         return report;
     }
 
-    const LabelKind labels_;
+    QString editor_;
+    QString whenEmpty_;
 };
 
 class CopiesForm : public Dialog {

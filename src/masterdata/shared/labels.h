@@ -10,7 +10,6 @@ struct LabelPaper {
     QString caption;
     QString size; // in words, beside the caption
     const char* layout;
-    std::optional<QSizeF> page = {}; // millimetres, where it is not the layout's own
 };
 
 inline constexpr auto continuousLabelSize = "1排(10.10*3.8)cm, 版面配置(10.10*3.8)cm";
