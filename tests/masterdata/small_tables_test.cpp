@@ -114,9 +114,9 @@ TEST_F(SmallTables, PhrasesAreKeptByGroupAndOfferedToFooters) {
     firm.settings.set(setting::phrasesFromList, false);
     clerk.keys("{Esc}").open("sig").keys("{Alt+A}01{Enter}{F2}");
     EXPECT_EQ(clerk.formName(), "seekphra");
-    clerk.keys("{Enter}").fill("line_2", QString(101, u'x'));
+    EXPECT_EQ(clerk.keys("{Enter}").fill("line_2", QString(101, u'x')).text("line_1"), "貨到付款");
+    clerk.expect("最多 70").fill("line_1", QString(71, u'x')).keys("貨到付款");
     saveRecord();
-    EXPECT_EQ(clerk.text("line_1"), "貨到付款");
     EXPECT_FALSE(clerk.sees("showbtn"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/forms.h"
 #include "masterdata/expenses/expenses.h"
+#include "masterdata/shared/small_forms.h"
 #include "schema/tables/costi.h"
 #include "schema/tables/ecitem.h"
 #include "schema/tables/ecost.h"
@@ -34,7 +35,7 @@ public:
         arrange(stack({
             rows({{
                 mainKey(ecost::tradeno, "申請單號", "seekecost"),
-                field(ecost::datadate, "申請日期").onEnter([this] { defaultDate(); }),
+                todayIfEmpty(ecost::datadate, "申請日期"),
                 combo(ecost::salesno, "業務代號", listOf(sales::salesno, sales::salesname)),
             }}),
             grid(items_, {.columns = columns(), .required = ecitem::itemno, .afterDelete = [this] { total(); }}),
@@ -61,11 +62,6 @@ private:
             field(ecitem::tax, "稅金").onLeave([this] { total(); }),
             field(ecitem::tamount, "小計").amount().readOnly(),
         };
-    }
-
-    void defaultDate() {
-        if (get(ecost::datadate).isEmpty())
-            set(ecost::datadate, session.today());
     }
 
     void total() {

@@ -38,8 +38,8 @@ Item basicPage() {
     Field region = dropDown(placeno, "地        域", {{"國內", "國內"}, {"國外", "國外"}});
     region.style = Field::Style::options;
     return rows({
-        {field(addr1, "英文地址").phrases(), field(addr2).phrases()},
-        {field(addr3, " ").phrases(), field(addr4).phrases()},
+        {field(addr1, "英文地址").phrases(), field(addr2).phrases("英文地址")},
+        {field(addr3, " ").phrases("英文地址"), field(addr4).phrases("英文地址")},
         {addressBox(field(addressc, "中文地址").wide().phrases())},
         {field(email, "E - Mail ").phrases(), field(website, "Web Site").phrases()},
         {field(tel1, "電   話(1)").phrases(), field(fax1, "傳   真(1)").phrases()},

@@ -1,6 +1,7 @@
 // Projects, delivery addresses, size groups and goods groups: too wide for a grid, so edited one at a time.
 
 #include "framework/forms.h"
+#include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/small_forms.h"
 #include "masterdata/tables/tables.h"
@@ -45,12 +46,8 @@ RecordEditor projects() {
     };
 }
 
-Query visibleCustomers(const Session& session) {
-    return from(ctm::table).select({ctm::ctmno}).where(session.user.groups.admitting(ctm::dtgno));
-}
-
 Query addressLists(Session& session, const ViewArguments&) {
-    return from(ctmaddr::table).where(oneOf(ctmaddr::ctmno, visibleCustomers(session)));
+    return from(ctmaddr::table).where(oneOf(ctmaddr::ctmno, visibleCustomers(session).select({ctm::ctmno})));
 }
 
 void requireCustomer(Entry& at) {
