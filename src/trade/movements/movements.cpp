@@ -1,12 +1,17 @@
 #include "trade/movements/movements.h"
 
 #include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
 #include "trade/movements/linked_systems.h"
 
 namespace qnvex::trade {
 namespace {
+
+bool isWithin(const Value& code, const Value& first, const Value& last) {
+    return code >= first && (last.isBlank() || code <= last);
+}
 
 /// The name of the line's own customer or supplier, for the kinds that have one.
 Term partnerName(const MovementSource& source) {
@@ -32,6 +37,13 @@ void appendSigned(Store& store, const Query& query, int sign, WorkTable& rows) {
     store.forEach(query, [&](const Row& row) { rows.append(row).set(moved::tradeqty, sign * row[moved::tradeqty]); });
 }
 
+/// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
+bool takesManyGoods(Store& store, const MovementFilter& filter) {
+    const Query all = from(goods::table);
+    return filter.goods.isEmpty() &&
+           store.count(all.where(within(goods::goodno, filter.fromGoods, filter.toGoods))) * 4 > store.count(all);
+}
+
 } // namespace
 
 Condition MovementFilter::admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const {
@@ -41,9 +53,6 @@ Condition MovementFilter::admitting(const Term& goodsCode, const Term& warehouse
 }
 
 bool MovementFilter::admits(const QString& goodsCode, const QString& warehouse, Date date) const {
-    const auto isWithin = [](const Value& code, const Value& first, const Value& last) {
-        return code >= first && (last.isBlank() || code <= last);
-    };
     return isWithin(goodsCode, fromGoods, toGoods) && (goods.isEmpty() || goods.contains(goodsCode)) &&
            isWithin(warehouse, fromWarehouse, toWarehouse) && date >= from.value_or(date) &&
            date <= until.value_or(date);
@@ -53,13 +62,17 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
     WorkTable rows({moved::stno, moved::goodno, moved::tradeqty});
     appendLinkedMovements(session, profile, filter, rows);
     Transaction reading(session.store, Transaction::Mode::read);
-    for (const auto& [source, lines, date] : movementQueries(session.settings, profile, filter)) {
+    MovementFilter read = filter;
+    if (takesManyGoods(session.store, filter))
+        read.fromGoods = read.toGoods = QString();
+    for (const auto& [source, lines, date] : movementQueries(session.settings, profile, read)) {
         const Query totals = lines.select({{moved::stno, source.warehouse},
                                            {moved::goodno, source.goods()},
                                            {moved::tradeqty, sql::sum(source.quantity)}});
         appendSigned(session.store, totals.groupBy({moved::stno, moved::goodno}), source.sign, rows);
     }
     reading.commit();
+    rows.removeIf([&](const Row& row) { return !isWithin(row[moved::goodno], filter.fromGoods, filter.toGoods); });
     return rows.totals({moved::stno, moved::goodno}, {moved::tradeqty});
 }
 

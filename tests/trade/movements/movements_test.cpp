@@ -50,6 +50,7 @@ TEST_F(Movements, EachProfileCountsItsOwnLines) {
     EXPECT_EQ(totals(monthlyReport), "AG3719");
 
     EXPECT_EQ(totals(stockReport, {.fromWarehouse = "B"}), "BG5");
+    EXPECT_EQ(totals(stockReport, {.fromGoods = "H"}), "");
     EXPECT_EQ(totals(stockReport, {.goods = {"H"}}), "");
     store.update(outp::table, {{outp::tradedate, day.addDays(1)}}, {});
     EXPECT_EQ(totals(stockReport, {.until = day}), "AG-5 BG5");
