@@ -14,6 +14,7 @@ constexpr auto repeated = textColumn("repeated", passwordWidth);
 class LoginForm : public Form {
 public:
     explicit LoginForm(FormContext context) : Form(std::move(context), "系統登入處理") {
+        startsBare = true;
         arrange(stack({
             label(settings[setting::companyTitle].remove(u' ')),
             rows({{field(usermark::logno, "使用識別碼")}, {field(password, "使用者密碼").secret()}}),

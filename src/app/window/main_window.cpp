@@ -80,6 +80,7 @@ void MainWindow::showMainScreen() {
     mainScreen_ = forms_.make(forms_.context("fmenuv5"));
     (new QGridLayout(desk_->viewport()))->addWidget(mainScreen_.get(), 0, 0, Qt::AlignCenter);
     mainScreen_->setAutoFillBackground(false);
+    mainScreen_->setFocusPolicy(Qt::NoFocus); // a stray click must not take the keys from the form in front
     mainScreen_->show();
     mainScreen_->start();
 }

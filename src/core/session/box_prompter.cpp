@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -56,7 +57,6 @@ Answer BoxPrompter::show(const Box& box) {
     window.setWindowTitle(box.caption.isEmpty() ? caption : box.caption);
     window.setTextFormat(Qt::PlainText);
     window.setText(box.text);
-    window.setStyleSheet("QLabel#qt_msgbox_label { min-width: 180px; }"); // or a short text cuts the caption off
 
     std::map<const QAbstractButton*, Answer> answers;
     for (const Answer answer : appearance.answers) {
@@ -68,6 +68,9 @@ Answer BoxPrompter::show(const Box& box) {
             window.setEscapeButton(button);
         answers[button] = answer;
     }
+    // Or a short text would cut the caption off.
+    if (auto* grid = qobject_cast<QGridLayout*>(window.layout()))
+        grid->setColumnMinimumWidth(grid->columnCount() - 1, 180);
     window.exec();
     return answers[window.clickedButton()];
 }

@@ -134,8 +134,10 @@ bool Form::exec() {
 void Form::start() {
     if (std::exchange(started_, true))
         return;
-    runSiteScript(*this);
-    log("進入處理", "Form1");
+    if (!startsBare) {
+        runSiteScript(*this);
+        log("進入處理", "Form1");
+    }
     attempt([this] { opened(); });
     if (finished_ || current_ || !(isEditing() || control("okbtn")))
         return;

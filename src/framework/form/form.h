@@ -125,6 +125,9 @@ protected:
     /// Drops what was typed and not stored, and leaves the cursor nowhere. No rule runs, so Undo always gets through.
     void setMode(Mode mode);
 
+    /// For a login: no site script may reach into it, and nobody is there yet to be logged.
+    bool startsBare = false;
+
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
