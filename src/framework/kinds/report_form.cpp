@@ -67,10 +67,13 @@ Report ReportForm::gather() {
 }
 
 void ReportForm::runbtn(const OutputRequest& request) {
+    // A list of codes serves one run, also one that is refused.
+    const auto emptyLists = qScopeGuard([this] {
+        for (const ColumnDef& column : entries().shape()->columns())
+            if (column.name.view().ends_with("_list"))
+                set(column, "");
+    });
     const Report report = gather();
-    for (const ColumnDef& column : entries().shape()->columns())
-        if (column.name.view().ends_with("_list"))
-            set(column, "");
     prompter.progress({});
     if (report.rows.empty() && !kind.printsEmpty)
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
