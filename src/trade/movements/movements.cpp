@@ -46,10 +46,13 @@ bool takesManyGoods(Store& store, const MovementFilter& filter) {
 
 } // namespace
 
+Condition MovementFilter::admitting(const Term& goodsCode) const {
+    return within(goodsCode, fromGoods, toGoods) && (goods.isEmpty() ? Condition() : oneOf(goodsCode, goods));
+}
+
 Condition MovementFilter::admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const {
-    return within(goodsCode, fromGoods, toGoods) && (goods.isEmpty() ? Condition() : oneOf(goodsCode, goods)) &&
-           within(warehouse, fromWarehouse, toWarehouse) && (from ? date >= *from : Condition()) &&
-           (until ? date <= *until : Condition());
+    return admitting(goodsCode) && within(warehouse, fromWarehouse, toWarehouse) &&
+           (from ? date >= *from : Condition()) && (until ? date <= *until : Condition());
 }
 
 bool MovementFilter::admits(const QString& goodsCode, const QString& warehouse, Date date) const {
@@ -85,8 +88,9 @@ WorkTable movementRows(Session& session, const MovementFilter& filter, const std
     for (const auto& [source, lines, date] :
          movementQueries(session.settings, MovementProfile::movementReport, filter)) {
         std::vector<Selected> taken;
+        const bool isBrief = source.kind == Movement::stockReceipt || source.kind == Movement::exchange;
         for (const ColumnDef& wanted : lineColumns)
-            if (const ColumnDef* column = source.lines.column(wanted.name))
+            if (const ColumnDef* column = source.lines.column(wanted.name); column && !isBrief)
                 taken.emplace_back(*column);
         const Query query = lines.select({{moved::stno, source.warehouse},
                                           {moved::goodno, source.goods()},

@@ -41,6 +41,7 @@ struct MovementFilter {
     std::optional<Date> from = {};
     std::optional<Date> until = {};
 
+    Condition admitting(const Term& goodsCode) const;
     Condition admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const;
     bool admits(const QString& goodsCode, const QString& warehouse, Date date) const;
 };
@@ -101,7 +102,7 @@ inline constexpr auto caseno = textColumn("caseno", 10);
 WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {});
 
 /// Every movement that the movement report counts, source by source, with all the columns of `moved`.
-/// A row also has those of `lineColumns`, filled where its line table has them.
+/// A row also has those of `lineColumns`, filled where its line table has them, stock receipts and exchanges apart.
 WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns = {});
 
 } // namespace qnvex::trade
