@@ -1,7 +1,17 @@
 #include "stockdocs/forms.h"
 
+#include "stockdocs/costing/costing.h"
+#include "stockdocs/reports/reports.h"
+
 namespace qnvex::stockdocs {
 
-void registerForms(FormRegistry&) {}
+void registerForms(FormRegistry& forms) {
+    registerGoodsStockReports(forms);
+    registerWarehouseStockReports(forms);
+    registerMovementReports(forms);
+    registerMonthForms(forms);
+    registerClosedMonths(forms);
+    registerCostForms(forms);
+}
 
 } // namespace qnvex::stockdocs

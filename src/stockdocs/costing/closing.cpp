@@ -1,0 +1,67 @@
+#include "stockdocs/costing/closing.h"
+
+#include "core/session/refusal.h"
+#include "core/settings/system.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/monthsec.h"
+#include "schema/tables/mscost.h"
+
+namespace qnvex::stockdocs {
+
+void closeMonth(Session& session, const Month& month) {
+    if (month.code.trimmed().isEmpty())
+        throw Refusal("本期月份無法為空白");
+    if (month.last.isEmpty() || month.last < month.first)
+        throw Refusal("本期期間的止日不可空白或早於起日");
+
+    Store& store = session.store;
+    storeWhole(store, [&] {
+        if (store.any(from(monthsec::table).where(monthsec::monthno == month.code)))
+            throw Refusal("庫存結存已有此月份資料,請將本期月修改再點處理");
+        const WorkTable items = calculateMonth(session, trade::MovementProfile::monthClosing, month);
+
+        Row header(monthsec::table);
+        header.set(monthsec::monthno, month.code).set(monthsec::datadate, session.today());
+        store.insert(monthsec::table, header.set(monthsec::tamount, items.sum(monthly::closing.amount)));
+
+        Row line(mscost::table);
+        line.set(mscost::monthno, month.code);
+        for (const Row& item : items) {
+            line.set(mscost::goodno, item[monthly::goodno]).set(mscost::gmark, item[monthly::mark]);
+            line.set(mscost::tradeqty, item[monthly::closing.quantity]);
+            store.insert(mscost::table, line.set(mscost::saleprice, item[monthly::closing.price]));
+            store.update(goods::table, {{goods::cost, line[mscost::saleprice]}}, goods::goodno == line[mscost::goodno]);
+        }
+    });
+}
+
+void deleteMonth(Session& session, const QString& code) {
+    storeWhole(session.store, [&] {
+        session.store.remove(monthsec::table, monthsec::monthno == code);
+        session.store.remove(mscost::table, mscost::monthno == code);
+    });
+}
+
+Query linesOfMonth(const QString& code) {
+    return from(mscost::table).where(mscost::monthno == code).orderBy({mscost::goodno});
+}
+
+Decimal monthValue(const Settings& settings, const WorkTable& lines) {
+    const int places = settings[setting::stockValueDecimals];
+    Decimal value;
+    for (const Row& line : lines)
+        value += (line[mscost::tradeqty] * line[mscost::saleprice]).rounded(places);
+    return value;
+}
+
+void storeWhole(Store& store, const std::function<void()>& work) {
+    try {
+        Transaction transaction(store);
+        work();
+        transaction.commit();
+    } catch (const StoreError& failure) {
+        throw Refusal("存檔不成功,請重存!\n" + failure.message());
+    }
+}
+
+} // namespace qnvex::stockdocs

@@ -1,0 +1,191 @@
+#include "stockdocs/costing/month.h"
+
+#include "core/calendar/accounts_month.h"
+#include "core/output/waiting.h"
+#include "core/settings/cost.h"
+#include "core/settings/links.h"
+#include "core/settings/system.h"
+#include "schema/tables/incosti.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/mscost.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+using namespace monthly;
+using trade::Movement;
+using trade::MovementProfile;
+
+constexpr char calculating[] = "月結計算中,請稍候..";
+constexpr int taxIncluded = 2;
+constexpr Decimal withTax = 1.05_d;
+
+/// Where a kind of movement goes in a month's row.
+struct Destination {
+    Movement kind;
+    const char* closingMark;
+    const char* reportMark;
+    /// -1 where the column counts what leaves.
+    int sign;
+    Column<Decimal> quantity;
+    std::optional<Column<Decimal>> amount = {};
+};
+
+constexpr Destination destinations[] = {
+    {Movement::sale, "2", "2", -1, sold.quantity, sold.amount},
+    {Movement::salesReturn, "3", "3", +1, soldBack.quantity, soldBack.amount},
+    {Movement::receiving, "4", "4", +1, bought.quantity, bought.amount},
+    {Movement::purchaseReturn, "5", "5", -1, boughtBack.quantity, boughtBack.amount},
+    {Movement::stockReceipt, "A", "6", +1, produced.quantity, produced.amount},
+    {Movement::stocktaking, "6", "7", +1, others},
+    {Movement::lending, "7", "8", -1, lent},
+    {Movement::lendingReturn, "8", "9", +1, lentBack},
+    {Movement::materialIssue, "9", "A", -1, issued},
+    {Movement::exchange, "B", "B", +1, exchanged},
+    {Movement::placement, "C", "C", -1, consigned},
+    {Movement::counterReturn, "D", "C", -1, consigned},
+    {Movement::counterSale, "", "C", -1, consigned},
+    {Movement::counterCheck, "", "C", -1, consigned},
+    {Movement::placementAccessory, "E", "D", +1, consignedAccessories},
+    {Movement::saleAccessory, "F", "E", +1, soldAccessories},
+};
+
+std::vector<ColumnDef> monthColumns() {
+    std::vector<ColumnDef> columns{goodno};
+    for (const auto& [quantity, price, amount] : {opening, sold, soldBack, bought, boughtBack, closing})
+        columns.insert(columns.end(), {quantity, price, amount});
+    columns.insert(columns.end(), {mark, openedFrom, produced.quantity, produced.price, produced.amount, others, lent,
+                                   lentBack, issued, exchanged, consigned, consignedAccessories, soldAccessories});
+    return columns;
+}
+
+/// A receiving line's landed cost where its customs declaration has one.
+Term landedOr(const Term& price) {
+    const Query landed = from(incosti::table)
+                             .select({incosti::unitcost})
+                             .where(incosti::sgateno == ipitem::sgateno && incosti::goodno == ipitem::goodno);
+    return sql::choose(ipitem::sgateno != "" && exists(landed), firstOf(landed), price);
+}
+
+class Calculation {
+public:
+    Calculation(Session& session, MovementProfile profile)
+        : session_(session), isClosing_(profile == MovementProfile::monthClosing), decimals_(session.decimals()) {}
+
+    void open(const Query& closed) {
+        session_.store.forEach(closed, [this](const Row& stored) {
+            Row& row = rowOf(stored[mscost::goodno], "1").set(openedFrom, stored[mscost::monthno]);
+            // A month that was entered by hand may have an item twice.
+            const Decimal value = stored[mscost::tradeqty] * stored[mscost::saleprice];
+            const Decimal total = row[opening.quantity] * row[opening.price] + value;
+            row.add(opening.quantity, stored[mscost::tradeqty]).add(opening.amount, value.rounded(decimals_.amount));
+            row.set(opening.price,
+                    row[opening.quantity].isZero() ? stored[mscost::saleprice] : total / row[opening.quantity]);
+        });
+    }
+
+    void add(const trade::MovementQuery& counted) {
+        const trade::MovementSource& source = counted.source;
+        const Destination& to = *std::ranges::find(destinations, source.kind, &Destination::kind);
+        const bool isSale = source.kind == Movement::sale || source.kind == Movement::salesReturn;
+        const bool isValued = to.amount && !(isClosing_ && isSale);
+        Query totals = counted.lines.select({{goodno, source.goods()}, {to.quantity, sql::sum(source.quantity)}});
+        if (isValued)
+            totals = totals.alsoSelect({{*to.amount, sql::sum(sql::round(lineValue(source), decimals_.amount))}});
+        session_.store.forEach(totals.groupBy({goodno}), [&](const Row& total) {
+            Row& row = rowOf(total[goodno], isClosing_ ? to.closingMark : to.reportMark);
+            row.add(to.quantity, to.sign * source.sign * total[to.quantity]);
+            if (isValued)
+                row.add(*to.amount, total[*to.amount]);
+        });
+    }
+
+    WorkTable finish() && {
+        for (Row& row : rows_)
+            derive(row);
+        rows_.sort({goodno});
+        return std::move(rows_);
+    }
+
+private:
+    /// The marks ascend in the order of the kinds, so the least is the first.
+    Row& rowOf(const QString& code, const QString& kindMark) {
+        const auto [place, isNew] = places_.try_emplace(code, rows_.size());
+        Row& row = isNew ? rows_.append().set(goodno, code) : rows_[place->second];
+        return isNew || kindMark < row[mark] ? row.set(mark, kindMark) : row;
+    }
+
+    /// In home currency and without tax.
+    Term lineValue(const trade::MovementSource& source) const {
+        if (source.kind == Movement::stockReceipt)
+            return source.quantity * insitem::cost;
+        Term price = in(source.lines.name, ipitem::saleprice) * rateOf(source.lines);
+        if (source.kind == Movement::receiving && (isClosing_ || session_.settings[setting::importCostLinked]))
+            price = landedOr(price);
+        const Term value = price * source.quantity;
+        return sql::choose(in(source.header.name, inp::taxmark) == taxIncluded, value / withTax, value);
+    }
+
+    Decimal average(const Decimal& amount, const Decimal& quantity) const {
+        return quantity.isZero() ? Decimal() : (amount / quantity).rounded(decimals_.price);
+    }
+
+    void derive(Row& row) const {
+        for (const auto figure : {&Figures::quantity, &Figures::amount}) {
+            row.add(sold.*figure, -row[soldBack.*figure]);
+            row.add(bought.*figure, row[produced.*figure] - row[boughtBack.*figure]);
+        }
+        for (const Figures& net : {sold, bought})
+            row.set(net.price, average(row[net.amount], row[net.quantity]));
+        row.add(others, row[lentBack] - row[lent] - row[issued] + row[exchanged] - row[consigned] +
+                            row[consignedAccessories] + row[soldAccessories]);
+
+        // The purchases enter at their rounded price, not at their amount.
+        const Decimal available = row[opening.quantity] + row[bought.quantity];
+        const Decimal value = row[opening.quantity] * row[opening.price] + row[bought.quantity] * row[bought.price];
+        const bool keepsCost = available.isZero() && isClosing_ && session_.settings[setting::closingKeepsPreviousCost];
+        row.set(closing.price, keepsCost ? row[opening.price] : average(value, available));
+        row.set(closing.quantity, available - row[sold.quantity] + row[others]);
+        const int places = isClosing_ ? session_.settings[setting::stockValueDecimals] : decimals_.amount;
+        row.set(closing.amount, (row[closing.quantity] * row[closing.price]).rounded(places));
+    }
+
+    Session& session_;
+    const bool isClosing_;
+    const Decimals decimals_;
+    WorkTable rows_{monthColumns()};
+    std::unordered_map<QString, int> places_;
+};
+
+} // namespace
+
+QString closingMonthCode(const Session& session, Date date) {
+    return accountsMonth(session, date).right(session.settings[setting::fourDigitMonth] ? 6 : 4);
+}
+
+Term rateOf(const TableDef& lines) {
+    const auto rate = in(lines.name, ipitem::exrate);
+    return sql::choose(rate == 0, 1, rate);
+}
+
+WorkTable calculateMonth(Session& session, MovementProfile profile, const Month& month, trade::MovementFilter goods) {
+    const Waiting waiting(session.prompter, calculating);
+    Calculation calculation(session, profile);
+    Transaction reading(session.store, Transaction::Mode::read);
+    if (!month.previous.isEmpty())
+        calculation.open(
+            from(mscost::table).where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
+    goods.from = month.first;
+    goods.until = month.last;
+    const auto queries = trade::movementQueries(session.settings, profile, goods);
+    for (int done = 0; const trade::MovementQuery& query : queries) {
+        session.prompter.progress(calculating, done++, int(queries.size()));
+        calculation.add(query);
+    }
+    reading.commit();
+    return std::move(calculation).finish();
+}
+
+} // namespace qnvex::stockdocs

@@ -1,0 +1,114 @@
+// Closing a month, and the report that shows how its figures come about.
+
+#include "core/settings/cost.h"
+#include "framework/forms.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
+#include "stockdocs/costing/closing.h"
+#include "stockdocs/costing/costing.h"
+#include "stockdocs/goods_rows.h"
+#include "stockdocs/reports/criteria.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+constexpr auto previousMonth = textColumn("pmonthno", 10);
+constexpr auto thisMonth = textColumn("monthno", 10);
+constexpr auto period = dateColumn("period");
+
+Field thisMonthBox() {
+    return field(thisMonth, "本期月份").initially([](Session& session) {
+        return Value(closingMonthCode(session, session.today()));
+    });
+}
+
+Range periodBoxes() {
+    return range(period, "本期期間 從", Prefill::thisMonth);
+}
+
+Month monthOf(const Criteria& criteria) {
+    return {criteria[previousMonth], criteria[thisMonth], criteria[period], criteria.end(period)};
+}
+
+class ClosingForm : public Form {
+public:
+    explicit ClosingForm(FormContext context) : Form(std::move(context), "庫存成本月結處理") {
+        arrange(stack({
+            rows({{field(previousMonth, "上期月份")}, {thisMonthBox()}, {periodBoxes()}}),
+            beside({
+                button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
+                button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
+                gap(),
+                button("結束離開", [this] { cancel(); }).named("exitbtn").icon(Icon::close).alwaysGetsThrough(),
+            }),
+        }));
+    }
+
+private:
+    void run() {
+        closeMonth(session, monthOf(criteriaOf(*this)));
+        prompter.inform("處理結束");
+    }
+
+    void remove() {
+        if (!prompter.confirm("確定刪除本筆資料"))
+            return;
+        deleteMonth(session, get(thisMonth));
+        prompter.inform("處理結束");
+    }
+};
+
+Report monthlyMovements(Session& session, const Criteria& criteria) {
+    const Month month = monthOf(criteria);
+    WorkTable items = calculateMonth(session, trade::MovementProfile::monthlyReport, month, goodsFilter(criteria));
+    if (criteria.isFilled(goods::kindno)) {
+        const GoodsRows ofCategory(
+            session.store.fetch(from(goods::table).select({goods::goodno}).where(criteria.equals(goods::kindno))));
+        items.removeIf([&](const Row& item) { return !ofCategory.find(item[monthly::goodno]); });
+    }
+    return {.rows = std::move(items),
+            .variables = {{"lcPmonthno", month.previous},
+                          {"lcMonthno", month.code},
+                          {"xbeginno", month.first},
+                          {"xendno", month.last}}};
+}
+
+QString monthlyLayout(Session& session, const Criteria&) {
+    using namespace setting;
+    for (const auto& counted : {closingCountsMaterialIssues, closingCountsExchanges, closingCountsLending,
+                                closingCountsLendingReturns, closingCountsStocktaking, closingCountsConsignment})
+        if (session.settings[counted])
+            return "rpmonthg2";
+    return "rpmonthg";
+}
+
+ReportKind monthlyReport(Session& session) {
+    const QString lastMonth = closingMonthCode(session, session.today().firstOfMonth().addDays(-1));
+    const Query categories = from(kind::table).select({kind::kindno}).orderBy({kind::kindno});
+    return {
+        .caption = "進銷存貨明細表",
+        .criteria = rows({
+            {field(previousMonth, "上期月份").initially(lastMonth)},
+            {thisMonthBox()},
+            {periodBoxes()},
+            {beside({goodsRange(Prefill::nothing, "按滑鼠二下可查詢貨品資料,按滑鼠右鍵可查詢貨品資料"),
+                     label("[空白表全部]")})},
+            {combo(goods::kindno, "貨品類別", listOf(categories))},
+            {masterdata::goodsList(goods::goodno)},
+            {label("報表預設:A4橫")},
+        }),
+        .layout = monthlyLayout,
+        .run = monthlyMovements,
+        .printsEmpty = true,
+    };
+}
+
+} // namespace
+
+void registerMonthForms(FormRegistry& forms) {
+    forms.add<ClosingForm>("monthp");
+    forms.add("pmonthg", monthlyReport);
+}
+
+} // namespace qnvex::stockdocs

@@ -1,0 +1,166 @@
+#include "core/settings/cost.h"
+#include "core/settings/links.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/htritem.h"
+#include "schema/tables/mscost.h"
+#include "schema/tables/tritem.h"
+#include "trading_firm.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
+using testing::Not;
+namespace kinds = trade::kinds;
+
+/// G1 ends with 25 at A and 4 at B; G2 with none at A.
+struct StockReports : TradingFirm {
+    StockReports() {
+        add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}});
+        save(kinds::receiving(), march(1), "G1", 40, 6);
+        save(kinds::receiving(), march(1), "G2", 5, 2);
+        save(kinds::salesSlip(), march(2), "G2", 5, 10, {{"ctmno", "C1"}});
+        save(kinds::salesSlip(), march(10), "G1", 12, 10, {{"ctmno", "C1"}});
+        save(kinds::salesReturn(), march(11), "G1", 2, 10, {{"ctmno", "C1"}});
+        save(kinds::purchaseReturn(), march(12), "G1", 1, 6);
+        save(kinds::transfer(), march(13), "G1", 4, 0, {{"istno", "B"}, {"desc2", "補貨"}});
+    }
+
+    void choose(const QString& options, const QString& keys) { clerk.form().moveTo(options), clerk.keys(keys); }
+
+    const std::vector<Name> stock{"goodno", "stno", "quantity"};
+};
+
+TEST_F(StockReports, StoredAndRecomputedStockAgree) {
+    const auto expected = ElementsAre("G1 A 25", "G1 B 4", "G2 A 0");
+    clerk.open("pdgqty");
+    EXPECT_FALSE(clerk.sees("enddate"));
+    EXPECT_THAT(previewed("rpdgqty", stock), expected);
+    clerk.click("recompute");
+    EXPECT_THAT(previewed("rpdgqty", stock), expected);
+
+    clerk.fill("enddate", firm.session.format(march(10))).click("withprices");
+    EXPECT_THAT(previewed("rpdgqty2", stock), ElementsAre("G1 A 28", "G2 A 0"));
+    clerk.fill("enddate", firm.session.format(march(1))).click("byprice");
+    EXPECT_THAT(previewed("rpdgqty3", {"stno", "listprice", "quantity"}), ElementsAre("A 10 45"));
+    EXPECT_FALSE(clerk.canUse("recompute"));
+    clerk.click("byprice");
+    EXPECT_FALSE(clerk.form().entries().value("recompute").toBool());
+}
+
+TEST_F(StockReports, WarehouseStockIsConvertedFilteredAndSorted) {
+    save(kinds::receiving(), march(20), "G2", 7);
+    add(dgoods::table, {{"stno", "A"}, {"goodno", "G15"}, {"quantity", 1}});
+    clerk.open("pdgqty").click("byname");
+    EXPECT_THAT(previewed("rpdgqty", stock), ElementsAre("G15 A 1", "G2 A 7", "G1 A 25", "G1 B 4"));
+
+    choose("unitlevel", "{Left}{Left}");
+    choose("zeros", "{Right}");
+    EXPECT_THAT(previewed("rpdgqty", {"quantity", "gwunit", "listprice"}), ElementsAre("2.083 箱 120", "0.333 箱 120"));
+    clerk.click("recompute");
+    EXPECT_THAT(previewed("rpdgqty", stock), ElementsAre("G2 A 0", "G1 A 2.0833", "G1 B 0.3333"));
+
+    clerk.fill("kindno", "五金").fill("goodno_list", ",G2").expect("無此資料").keys("{Alt+V}");
+    EXPECT_EQ(previewed("rpdgqty", stock).size(), 2);
+}
+
+TEST_F(StockReports, AMissingLinkedFileGivesAMessageAndNoFigures) {
+    firm.settings.set(setting::manufacturingLinked, true);
+    clerk.open("pdgqty").click("recompute").expect("outmopi.dbf").keys("{Alt+V}");
+    EXPECT_THAT(firm.outputs, IsEmpty());
+}
+
+TEST_F(StockReports, OpeningsAndMovementsAddUpToTheStock) {
+    add(mscost::table, {{"monthno", "1302"}, {"goodno", "G1"}, {"saleprice", 5}});
+    const std::vector<Name> movement{"gmark2", "stno", "tradeqty", "ctmname"};
+    clerk.open("pgio").fill("period", firm.session.format(march(10))).click("kindtotals");
+    const RecordedOutput output = preview("rpgio");
+    EXPECT_THAT(listed(output.report.rows, movement),
+                ElementsAre("上期庫存 A 40 ", "銷貨 A -12 大同商行", "銷退 A 2 大同商行", "進退 A -1 ", "調出 A -4 ",
+                            "調入 B 4 "));
+    EXPECT_EQ(output.report.rows[0].value("tradedate"), Value(march(9)));
+    EXPECT_THAT(output.report.rows[5].value("rem1").toText().toStdString(),
+                testing::StartsWith("上期庫存: 40           進退: -1           調入: 4 "));
+    EXPECT_THAT(output.texts(), IsSupersetOf({"28", "30", "25", "29"}));
+
+    clerk.fill("stno", "B").fill("monthno", "1302").click("withcosts");
+    EXPECT_THAT(previewed("rpgioc", {"gmark2", "cost"}), ElementsAre("調入 5"));
+    clerk.fill("stno", "").fill("period", "").click("continuous");
+    EXPECT_FALSE(clerk.sees("kindtotals"));
+    EXPECT_THAT(preview("rpgio2c").texts(), Contains("145"));
+    clerk.click("withcosts");
+    EXPECT_EQ(preview("rpgio2").report.rows.size(), 8);
+
+    clerk.fill("goodno", "").fill("goodno_to", "").fill("goodno_list", ",G1").expect("請輸入貨品代號").keys("{Alt+V}");
+    EXPECT_EQ(clerk.text("goodno_list"), "");
+}
+
+TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {
+    add(goods::table, {{"goodno", "G3"}, {"quantity", 3}, {"mgoodno", "G1"}, {"mgrate", 0.5_d}, {"stocks", "A1"}});
+    add(goods::table, {{"goodno", "G4"}, {"quantity", 4}, {"mgoodno", "G1"}, {"stocks", "A10"}});
+    const std::vector<Name> shown{"goodno", "goodname", "quantity", "gwunit"};
+    clerk.open("pgqty");
+    choose("unitlevel", "{Left}");
+    choose("zeros", "{Right}");
+    EXPECT_THAT(previewed("rpgqty", shown), ElementsAre("G1 螺絲 9.667 盒"));
+    clerk.click("bymaterial");
+    EXPECT_THAT(previewed("rpgqty", shown), ElementsAre("G1 螺絲 35 支"));
+    clerk.fill("location", " A1");
+    EXPECT_THAT(previewed("rpgqty", shown), ElementsAre("G1 螺絲 2 支"));
+
+    clerk.fill("goodno_list", ",G2").expect("無此資料").keys("{Alt+V}").fill("location", "").fill("goodno_list", ",G2");
+    EXPECT_THAT(previewed("rpgqty", shown), IsEmpty());
+}
+
+TEST_F(StockReports, StockIsSplitIntoThreeUnits) {
+    clerk.open("pgqty3");
+    const QString page = preview("rpgqty3").texts().join(u' ');
+    EXPECT_THAT(page.toStdString(), testing::HasSubstr("29 2 箱 1 盒 2 支"));
+}
+
+TEST_F(StockReports, StockIsValuedByTheCostRule) {
+    firm.store.update(goods::table, {{goods::cost, 4.25_d}}, {});
+    firm.settings.set(setting::unitCostRule, 1);
+    clerk.open("pdgtot");
+    EXPECT_THAT(preview("rpdgtot").texts(), Contains("123.3"));
+    firm.settings.set(setting::unitCostRule, 0);
+    choose("format", "{Right}");
+    EXPECT_THAT(preview("rpdgtot1").texts(), Contains("87.0"));
+    choose("format", "{Right}");
+    EXPECT_THAT(preview("rpdgtotgw").texts(), Contains("14.500"));
+
+    clerk.keys("{Esc}").open("psgood");
+    EXPECT_THAT(preview("rpsgood").texts(), IsSupersetOf({"75", "12", "87", "290"}));
+    choose("printcost", "{Right}");
+    choose("zeros", "{Right}");
+    EXPECT_THAT(previewed("rpsgood", stock), ElementsAre("G1 A 25", "G1 B 4"));
+    EXPECT_THAT(firm.outputs[0].texts(), Not(Contains("87")));
+}
+
+TEST_F(StockReports, SafetyStockListsWhatIsShortByAtLeastSoMuch) {
+    firm.store.update(goods::table, {{goods::safeqty, 34}}, goods::goodno == "G1");
+    clerk.open("pgsaftqty");
+    EXPECT_THAT(previewed("rpgsaftqty", {"goodno"}), ElementsAre("G1", "G2"));
+    clerk.fill("shortfall", "5");
+    EXPECT_THAT(previewed("rpgsaftqty", {"goodno"}), ElementsAre("G1"));
+    clerk.fill("shortfall", "6").expect("無此資料").keys("{Alt+V}");
+}
+
+TEST_F(StockReports, TransfersAreListedWithTheArchivedOnes) {
+    save(kinds::transfer(), march(5), "G2", 1, 0, {{"istno", "B"}});
+    add(htritem::table, {{"stno", "B"}, {"istno", "A"}, {"tradedate", march(6)}, {"goodno", "G1"}, {"tradeqty", 9}});
+    clerk.open("pdstno");
+    EXPECT_THAT(previewed("rpdstno", {"tradeqty"}), ElementsAre("9", "4", "1"));
+    choose("order", "{Right}");
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpdstno", {"tradeqty"}), ElementsAre("1", "4"));
+    clerk.fill("desc2", "補").expect("無此資料").keys("{Alt+V}").fill("desc2", "補貨");
+    EXPECT_THAT(previewed("rpdstno", {"tradeqty"}), ElementsAre("4"));
+}
+
+} // namespace
+} // namespace qnvex::stockdocs
