@@ -47,7 +47,10 @@ bool takesManyGoods(Store& store, const MovementFilter& filter) {
 } // namespace
 
 Condition MovementFilter::admitting(const Term& goodsCode) const {
-    return within(goodsCode, fromGoods, toGoods) && (goods.isEmpty() ? Condition() : oneOf(goodsCode, goods));
+    // An equality lets the index on goods and date serve the period too.
+    const bool isOneItem = !fromGoods.isEmpty() && fromGoods == toGoods;
+    return (isOneItem ? goodsCode == fromGoods : within(goodsCode, fromGoods, toGoods)) &&
+           (goods.isEmpty() ? Condition() : oneOf(goodsCode, goods));
 }
 
 Condition MovementFilter::admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const {
