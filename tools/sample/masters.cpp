@@ -1,0 +1,184 @@
+#include "sample/masters.h"
+
+#include "core/numbering/numbering.h"
+#include "core/settings/operation.h"
+#include "sample/names.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/ctmkind.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
+#include "schema/tables/sales.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::sample {
+namespace {
+
+struct Category {
+    const char* name;
+    const char* unit;
+    int perCarton;
+    int price; // of the smallest size
+    const char* measure;
+    int content; // likewise
+    std::array<const char*, 5> products;
+};
+
+constexpr Category categories[] = {
+    {"茶飲", "瓶", 24, 20, "ml", 330, {"凍頂烏龍茶", "茉莉綠茶", "冬瓜茶", "蜜香紅茶", "麥仔茶"}},
+    {"沖泡飲品", "罐", 12, 120, "g", 300, {"黑芝麻粉", "杏仁茶", "即食燕麥片", "黑糖薑母茶", "擂茶"}},
+    {"調味料", "瓶", 12, 65, "ml", 220, {"黑豆蔭油", "純黑麻油", "糯米醋", "甜辣醬", "香菇素蠔油"}},
+    {"米麵", "包", 10, 70, "g", 500, {"池上米", "關廟麵", "新竹米粉", "手工麵線", "冬粉"}},
+    {"休閒食品", "盒", 20, 85, "g", 120, {"鳳梨酥", "牛軋糖", "芝麻蛋捲", "方塊酥", "芒果乾"}},
+    {"罐頭", "罐", 48, 35, "g", 150, {"紅燒鰻", "花生麵筋", "茄汁鯖魚", "脆瓜", "玉米粒"}},
+    {"南北貨", "袋", 20, 160, "g", 150, {"埔里香菇", "櫻花蝦", "紅棗", "龍眼乾", "金針"}},
+    {"清潔用品", "瓶", 12, 75, "ml", 500, {"洗碗精", "洗衣精", "洗手乳", "地板清潔劑", "廚房去油劑"}},
+};
+constexpr int productCount = std::ssize(categories) * 5;
+
+struct Business {
+    const char* category;
+    const char* inName;
+    const char* legalForm;
+};
+
+constexpr Business customerBusinesses[] = {{"超市", "超市", "有限公司"},
+                                           {"雜貨店", "商行", ""},
+                                           {"餐飲", "餐飲", "股份有限公司"},
+                                           {"經銷商", "實業", "有限公司"},
+                                           {"食品行", "食品行", ""}};
+constexpr Business supplierBusinesses[] = {{"", "食品", "股份有限公司"}, {"", "企業", "有限公司"}};
+
+/// With its stored id.
+Row added(Store& store, const TableDef& table, Row row) {
+    row.setId(store.insert(table, row));
+    return row;
+}
+
+QString salespersonCode(int index) {
+    return "S" + zeroFilled(index + 1, 2);
+}
+
+/// The barcode of a Taiwanese article, with its check digit.
+QString barcode(int index) {
+    const QString digits = "471" + zeroFilled(990'000'000 + index, 9);
+    int sum = 0;
+    for (int place = 0; place < digits.size(); ++place)
+        sum += digits[place].digitValue() * (place % 2 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+class Founder {
+public:
+    Founder(Session& session, const Size& size, Dice& dice) : session_(session), size_(size), dice_(dice) {}
+
+    void addSmallTables() {
+        for (int index = 0; const char* name : {"台北總倉", "台中倉", "高雄倉"})
+            store_.insert(stock::table,
+                          Row(stock::table).set(stock::stno, warehouses[index++]).set(stock::stname, name));
+        for (int index = 0; index < size_.salespeople; ++index) {
+            Row person(sales::table);
+            person.set(sales::salesno, salespersonCode(index)).set(sales::salesname, personName(dice_));
+            person.set(sales::mobile, mobileNumber(dice_)).set(sales::comrate, 2).set(sales::startdate, founded_);
+            store_.insert(sales::table, person.set(sales::dtgno, session_.user.group));
+        }
+        for (int place = 0; const Category& category : categories) {
+            Row row(kind::table);
+            row.set(kind::line_no, code(Numbered::category)).set(kind::kindno, category.name);
+            store_.insert(kind::table, row.set(kind::sortno, ++place).set(kind::datadate, founded_));
+        }
+        for (int place = 0; const Business& business : customerBusinesses)
+            store_.insert(ctmkind::table,
+                          Row(ctmkind::table).set(ctmkind::line_no, ++place).set(ctmkind::ctmkname, business.category));
+    }
+
+    Row addSupplier(int index) {
+        const Business& business = dice_.among(supplierBusinesses);
+        const QString name = tradeName(brandOffset + index) + business.inName;
+        Row row = partner(sup::table, anyDistrict(dice_));
+        row.set(sup::supno, code(Numbered::supplier)).set(sup::shortname, name);
+        return added(store_, sup::table, row.set(sup::supname, name + business.legalForm));
+    }
+
+    Customer addCustomer(int index) {
+        const Business& business = dice_.among(customerBusinesses);
+        const QString name = tradeName(index) + business.inName;
+        const District& district = anyDistrict(dice_);
+        Row row = partner(ctm::table, district);
+        row.set(ctm::ctmno, code(Numbered::customer)).set(ctm::shortname, name);
+        row.set(ctm::ctmname, name + business.legalForm).set(ctm::ctmkname, business.category);
+        row.set(ctm::ctmnamer, row[ctm::ctmname]).set(ctm::ctmidno, row[ctm::idno]);
+        row.set(ctm::salesno, salespersonCode(index % size_.salespeople)).set(ctm::dtgno, session_.user.group);
+        row.set(ctm::discrate, dice_.among(std::array{100, 100, 95, 90}))
+            .set(ctm::credit, 500'000 * dice_.between(1, 4));
+        return {added(store_, ctm::table, row), district.region};
+    }
+
+    /// Every brand has the whole range in one size; once all suppliers have had their turn, the next size follows.
+    Article addArticle(int index, const std::vector<Row>& suppliers) {
+        const int place = index % productCount, range = index / productCount;
+        const Category& category = categories[place / 5];
+        const int supplier = (range + place / 5) % size_.suppliers, packing = range / size_.suppliers + 1;
+        const int price = (category.price + 5 * dice_.below(category.price / 10)) * packing;
+        const QString content = QString::number(category.content * packing) + category.measure;
+
+        Row row(goods::table);
+        row.set(goods::goodno, code(Numbered::goods)).set(goods::gbarcode, barcode(index));
+        row.set(goods::goodname, tradeName(brandOffset + supplier) + category.products[place % 5] + " " + content);
+        row.set(goods::spec, QString("%1×%2入").arg(content).arg(category.perCarton));
+        row.set(goods::kindno, category.name).set(goods::supno, suppliers[supplier][sup::supno]);
+        row.set(goods::unit, category.unit).set(goods::punit1, "箱").set(goods::pquan1, category.perCarton);
+        row.set(goods::listprice, price).set(goods::scost, (price * 0.7_d).rounded(0)).set(goods::discrate, 100);
+        row.set(goods::listprice1, (price * 0.95_d).rounded(0)).set(goods::listprice2, (price * 0.9_d).rounded(0));
+        row.set(goods::safeqty, 2 * category.perCarton).set(goods::datadate, founded_);
+        row.set(goods::stocks, QString("%1-%2").arg(QChar(u'A' + place / 5), zeroFilled(range % 20 + 1, 2)));
+        return {added(store_, goods::table, row), supplier};
+    }
+
+private:
+    /// Keeps the suppliers' names apart from the first customers'.
+    static constexpr int brandOffset = 300;
+
+    QString code(Numbered kind) { return Numbering(session_, kind).take(); }
+
+    /// Customers and suppliers name these columns alike.
+    Row partner(const TableDef& table, const District& district) {
+        Row row(table);
+        const QString address = addressIn(district, dice_);
+        row.set(ctm::addressc, address).set(ctm::addresss, address).set(ctm::addressr, address);
+        row.set(ctm::areano, district.postalCode).set(ctm::idno, businessNumber(dice_));
+        for (const auto& line : {ctm::tel1, ctm::fax1})
+            row.set(line, telephoneIn(district, dice_));
+        for (const auto& person : {ctm::president, ctm::attention})
+            row.set(person, personName(dice_));
+        row.set(ctm::mobtel, mobileNumber(dice_)).set(ctm::datadate, founded_);
+        row.set(ctm::taxmark, int(trade::TaxType::added)).set(ctm::curtype, session_.settings[setting::homeCurrency]);
+        return row.set(ctm::paytype, 2).set(ctm::payday, 30).set(ctm::debtday, 25);
+    }
+
+    Session& session_;
+    Store& store_ = session_.store;
+    const Size& size_;
+    Dice& dice_;
+    const Date founded_ = session_.today().addDays(-size_.days);
+};
+
+} // namespace
+
+Masters addMasters(Session& session, const Size& size, Dice& dice) {
+    Transaction transaction(session.store);
+    Founder founder(session, size, dice);
+    founder.addSmallTables();
+    Masters masters;
+    for (int index = 0; index < size.suppliers; ++index)
+        masters.suppliers.push_back(founder.addSupplier(index));
+    for (int index = 0; index < size.customers; ++index)
+        masters.customers.push_back(founder.addCustomer(index));
+    for (int index = 0; index < size.goods; ++index)
+        masters.articles.push_back(founder.addArticle(index, masters.suppliers));
+    transaction.commit();
+    return masters;
+}
+
+} // namespace qnvex::sample

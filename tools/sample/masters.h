@@ -1,0 +1,30 @@
+#pragma once
+
+#include "sample/dice.h"
+#include "sample/sample_firm.h"
+
+namespace qnvex::sample {
+
+/// One for each region.
+inline constexpr const char* warehouses[] = {"A", "B", "C"};
+
+struct Customer {
+    Row record;
+    int warehouse;
+};
+
+struct Article {
+    Row record;
+    int supplier;
+};
+
+struct Masters {
+    std::vector<Row> suppliers;
+    std::vector<Customer> customers;
+    std::vector<Article> articles;
+};
+
+/// Stores the warehouses, staff, categories, partners and goods.
+Masters addMasters(Session& session, const Size& size, Dice& dice);
+
+} // namespace qnvex::sample

@@ -1,0 +1,255 @@
+#include "sample/trading.h"
+
+#include "core/calendar/accounts_month.h"
+#include "purchasing/slips/rules.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sitem.h"
+#include "trade/amounts/cost.h"
+#include "trade/amounts/units.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+#include "trade/recheck/recheck.h"
+#include "trade/settlement/settlement.h"
+
+#include <deque>
+
+namespace qnvex::sample {
+namespace {
+
+using namespace trade;
+
+constexpr int daysPerWeek = 7;
+constexpr int daysToPay = 30;
+/// Orders are only written for the last days, since none is shipped.
+constexpr int daysOfOpenOrders = 14;
+
+/// What a customer will buy on one day: quantities by article.
+struct Purchase {
+    Date date;
+    int customer;
+    std::vector<std::pair<int, int>> articles;
+};
+
+struct Lot {
+    QString number;
+    int left;
+};
+
+struct Debt {
+    Date date;
+    QString slip;
+    Decimal amount;
+};
+
+/// A kind with blank rows of its tables, since those are slow to make a million times.
+struct Pad {
+    DocumentKind kind;
+    Row header{*kind.table};
+    Row line{*kind.lines.table};
+};
+
+class Trader {
+public:
+    Trader(Session& session, const Size& size, const Masters& masters, Dice& dice)
+        : session_(session), size_(size), masters_(masters), dice_(dice) {}
+
+    /// What is sold in a week is received on its first day.
+    void runWeek(int firstDay) {
+        const int endDay = std::min(firstDay + daysPerWeek, size_.days);
+        std::vector<Purchase> purchases;
+        for (int day = firstDay; day < endDay; ++day)
+            while (planned_ < qint64(size_.slips) * (day + 1) / size_.days)
+                purchases.push_back(plan(dateOf(day)));
+
+        Transaction transaction(session_.store);
+        restock(dateOf(firstDay), purchases);
+        for (const Purchase& purchase : purchases)
+            sell(purchase);
+        for (int day = firstDay; day < endDay; ++day)
+            collect(day);
+        transaction.commit();
+    }
+
+private:
+    Date dateOf(int day) const { return session_.today().addDays(day + 1 - size_.days); }
+    const Row& goodsOf(int article) const { return masters_.articles[article].record; }
+    int cartonOf(int article) const { return int(goodsOf(article)[goods::pquan1].toInt()); }
+    std::deque<Lot>& lotsOf(int article, int warehouse) { return lots_[article * std::size(warehouses) + warehouse]; }
+
+    Purchase plan(Date date) {
+        Purchase purchase{date, dice_.favouring(size_.customers)};
+        // Each pair of slips has the average number of lines.
+        swing_ = planned_++ % 2 ? -swing_ : dice_.between(1 - size_.linesPerSlip, size_.linesPerSlip - 1);
+        while (std::ssize(purchase.articles) < size_.linesPerSlip + swing_) {
+            const int article = dice_.favouring(size_.goods);
+            if (std::ranges::count(purchase.articles | std::views::keys, article) == 0)
+                purchase.articles.emplace_back(article, cartonOf(article) * dice_.between(1, 6) / 2);
+        }
+        return purchase;
+    }
+
+    Row headerFor(const Pad& pad, const Row& partner, Date date, int warehouse) const {
+        Row header = pad.header;
+        header.copyFrom(partner, {outp::ctmno, inp::supno, outp::addresss, outp::taxmark, outp::salesno, outp::curtype,
+                                  outp::discrate, outp::attention, outp::dtgno});
+        header.set(pad.kind.date, date).set(field::exrate, 1);
+        if (header.has(outp::stno.name)) {
+            header.set(outp::stno, warehouses[warehouse]);
+            header.set(outp::monthsec, getdebtm(session_, partner[ctm::debtday], date));
+        }
+        return header;
+    }
+
+    Row lineFor(const Pad& pad, int article, int quantity, const Decimal& price, const Decimal& discount) const {
+        Row line = pad.line;
+        fillUnits(line, goodsOf(article));
+        line.set(field::goodno, goodsOf(article)[goods::goodno]).set(field::tradeqty, quantity);
+        line.set(opitem::pqty1, quantity / cartonOf(article)).set(opitem::pqty4, quantity % cartonOf(article));
+        line.set(opitem::saleprice2, price).set(opitem::discrate, discount);
+        return line.set(field::saleprice, (price * discount * 0.01_d).rounded(1));
+    }
+
+    void restock(Date date, const std::vector<Purchase>& purchases) {
+        using Place = std::pair<int, int>; // an article or a supplier, and a warehouse
+        std::map<Place, int> demand;
+        for (const Purchase& purchase : purchases)
+            for (const auto& [article, quantity] : purchase.articles)
+                demand[{article, masters_.customers[purchase.customer].warehouse}] += quantity;
+
+        std::map<Place, std::vector<std::pair<int, int>>> deliveries;
+        for (auto [place, lacking] : demand) {
+            const auto [article, warehouse] = place;
+            for (const Lot& lot : lotsOf(article, warehouse))
+                lacking -= lot.left;
+            if (lacking > 0)
+                deliveries[{masters_.articles[article].supplier, warehouse}].emplace_back(
+                    article, (lacking / cartonOf(article) + dice_.between(6, 20)) * cartonOf(article));
+        }
+        for (const auto& [place, articles] : deliveries)
+            receive(date, masters_.suppliers[place.first], place.second, articles);
+    }
+
+    void receive(Date date, const Row& supplier, int warehouse, const std::vector<std::pair<int, int>>& articles) {
+        Document draft{headerFor(receiving_, supplier, date, warehouse)};
+        for (const auto& [article, quantity] : articles) {
+            const Decimal price = goodsOf(article)[goods::scost] * dice_.between(96, 104) * 0.01_d;
+            Row line = lineFor(receiving_, article, quantity, price.rounded(1), 100);
+            const Date made = date.addDays(-dice_.between(5, 40));
+            draft.lines.push_back(line.set(ipitem::makedate, made).set(ipitem::limitdate, made.addMonths(24)));
+        }
+        const Document slip = save(session_, receiving_.kind, draft);
+        for (size_t index = 0; const auto& [article, quantity] : articles)
+            lotsOf(article, warehouse).push_back({slip.lines[index++][field::lotno], quantity});
+        // One unit is less than the cartons bought beyond the demand.
+        if (++received_ % 25 == 0) {
+            save(session_, purchaseReturn_.kind, returnOf(purchaseReturn_, slip, date));
+            --lotsOf(articles.front().first, warehouse).back().left;
+        }
+    }
+
+    /// A damaged unit of the slip's first line.
+    static Document returnOf(const Pad& pad, const Document& slip, Date date) {
+        Document draft{Row(pad.header).copyFrom(slip.header), {Row(pad.line).copyFrom(slip.lines.front())}};
+        draft.header.set(outback::otradeno, slip.header[outp::tradeno]).set(outback::tradedate, date);
+        draft.header.set(outback::paymark, 1).set(outback::remark, "外包裝破損");
+        Row& line = draft.lines.front().set(field::tradeqty, 1).set(opitem::pqty1, 0).set(opitem::pqty4, 1);
+        if (line.has(opitem::gamount.name))
+            line.set(opitem::gamount, lineAmount(line, 0));
+        return draft;
+    }
+
+    void sell(const Purchase& purchase) {
+        const auto& [customer, warehouse] = masters_.customers[purchase.customer];
+        Document draft{headerFor(sale_, customer, purchase.date, warehouse)};
+        draft.header.set(outp::sendtype, warehouse == 0 ? "自送" : "貨運").set(outp::payment, "月結30天");
+        for (const auto& [article, wanted] : purchase.articles) {
+            // The oldest lot goes first, and its remainder is not topped up from the next.
+            std::deque<Lot>& lots = lotsOf(article, warehouse);
+            const int quantity = std::min(wanted, lots.front().left);
+            Row line = lineFor(sale_, article, quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate]);
+            line.set(field::lotno, lots.front().number).set(opitem::gamount, lineAmount(line, 0));
+            fillCost(session_, draft.header, line);
+            mirrorUnusedUnits(session_.settings, line);
+            draft.lines.push_back(std::move(line));
+            draft.header.add(outp::totqty, quantity);
+            if ((lots.front().left -= quantity) == 0)
+                lots.pop_front();
+        }
+        const Document slip = save(session_, sale_.kind, draft);
+        debts_[purchase.customer].push_back({purchase.date, slip.header[outp::tradeno], slip.header[outp::tamount]});
+
+        if (++sold_ % 25 == 0)
+            save(session_, salesReturn_.kind, returnOf(salesReturn_, slip, purchase.date));
+        if (purchase.date.daysTo(session_.today()) < daysOfOpenOrders && sold_ % 2 == 0)
+            takeOrder(purchase);
+    }
+
+    /// The customer wants the same again.
+    void takeOrder(const Purchase& purchase) {
+        const auto& [customer, warehouse] = masters_.customers[purchase.customer];
+        Document draft{headerFor(order_, customer, purchase.date, warehouse)};
+        const Date due = purchase.date.addDays(dice_.between(7, 21));
+        for (const auto& [article, quantity] : purchase.articles)
+            draft.lines.push_back(
+                lineFor(order_, article, quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate])
+                    .set(sitem::shipdate, due));
+        save(session_, order_.kind, draft);
+    }
+
+    /// Each customer has a day of the month for paying what is due, and sometimes lets it pass.
+    void collect(int day) {
+        const Date date = dateOf(day);
+        for (int customer = day % daysToPay; customer < size_.customers; customer += daysToPay) {
+            if (dice_.oneIn(5))
+                continue;
+            Document receipt{receipt_.header};
+            for (auto& debts = debts_[customer]; !debts.empty() && debts.front().date.daysTo(date) >= daysToPay;
+                 debts.pop_front()) {
+                const Debt& debt = debts.front();
+                receipt.lines.push_back(
+                    Row(receipt_.line).set(cashtra::tradeno, debt.slip).set(cashtra::tpay, debt.amount));
+                receipt.header.add(cashin::totpay, debt.amount).add(cashin::ttpay, debt.amount);
+            }
+            if (receipt.lines.empty())
+                continue;
+            receipt.header.copyFrom(masters_.customers[customer].record, {ctm::ctmno, ctm::curtype, ctm::salesno});
+            receipt.header.set(cashin::datadate, date).set(cashin::ttdate, date).set(cashin::exrate, 1);
+            receipt.header.set(cashin::monthsec, accountsMonth(session_, date.addDays(-daysToPay)));
+            save(session_, receipt_.kind, receipt);
+        }
+    }
+
+    Session& session_;
+    const Size& size_;
+    const Masters& masters_;
+    Dice& dice_;
+    const Pad receiving_{purchasing::receiving()};
+    const Pad purchaseReturn_{kinds::purchaseReturn()};
+    const Pad sale_{kinds::salesSlip()};
+    const Pad salesReturn_{kinds::salesReturn()};
+    const Pad order_{kinds::customerOrder()};
+    const Pad receipt_{receiptKind()};
+    std::vector<std::deque<Lot>> lots_{size_.goods * std::size(warehouses)};
+    std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
+    int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0;
+};
+
+} // namespace
+
+void doBusiness(Session& session, const Size& size, const Masters& masters, Dice& dice) {
+    Trader trader(session, size, masters, dice);
+    for (int day = 0; day < size.days; day += daysPerWeek)
+        trader.runWeek(day);
+    recheckCredit(session, {});
+}
+
+} // namespace qnvex::sample
