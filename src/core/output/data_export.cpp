@@ -1,9 +1,9 @@
 #include "core/output/data_export.h"
 
+#include "core/output/layout_run.h"
 #include "core/scripts/library.h"
 #include "core/session/site_files.h"
 #include "platform/dbf/csv.h"
-#include "platform/dbf/output_file.h"
 
 namespace qnvex {
 namespace {
@@ -18,11 +18,7 @@ void offerNewProgram(Session& session, const QString& program) {
     const QString english = "Automatically generate the export format file:";
     if (!session.prompter.confirm(session.inLanguage("自動產生匯出格式檔:", english) + program + ".js"))
         return;
-    const QString source = readProgram(session, "stdrptexport");
-    session.folder.mkpath("prg");
-    OutputFile file(session.folder.filePath("prg/" + program + ".js"));
-    file.write(source.toUtf8());
-    file.commit();
+    writeSiteFile(session.folder, "prg", program + ".js", readProgram(session, "stdrptexport"));
     session.prompter.inform(session.inLanguage("自生匯出格式檔:", english) +
                             QDir::toNativeSeparators("prg/" + program + ".*") +
                             session.inLanguage(" 已完成,修改格式請至調整功能修改",
@@ -39,12 +35,13 @@ void exportData(Session& session, const Report& report, const QString& program) 
         session.inLanguage("匯出格式檔未製作,檔名:%1  !以原始資料匯出EXCEL",
                            "Export format file is not produced,filename:%1  !Export raw excel data");
     if (session.prompter.confirm(question.arg(fileName)))
-        openRawRows(session, report.rows);
+        openRawRows(session, withinPriceRight(session, report).rows);
     else
         offerNewProgram(session, program);
 }
 
-void runExportScript(Session& session, const Report& report, const QString& source, const QString& fileName) {
+void runExportScript(Session& session, const Report& whole, const QString& source, const QString& fileName) {
+    const Report report = withinPriceRight(session, whole);
     // A long listing computes for far longer than a form's script may.
     Script script(std::chrono::minutes(2));
     bindLibrary(script, session);

@@ -91,7 +91,11 @@ report::Environment expressionEnvironment(Session& session) {
 }
 
 report::Pages layOut(Session& session, const Report& report) {
-    report::Layout layout = parsed(session, report.layout, layoutText(session, report.layout));
+    return layOutText(session, report, layoutText(session, report.layout));
+}
+
+report::Pages layOutText(Session& session, const Report& report, const QString& text) {
+    report::Layout layout = parsed(session, report.layout, text);
     if (report.paper) {
         layout.paper = *report.paper;
         layout.mayTurnPaper = false;
@@ -102,6 +106,28 @@ report::Pages layOut(Session& session, const Report& report) {
     report::Pages pages = report::write(layout, report.rows, jobOf(session, report));
     session.prompter.progress(session.inLanguage("圖表整理完成", "Chart finishing is completed"));
     return pages;
+}
+
+Report withinPriceRight(const Session& session, Report report) {
+    if (report.showPrices)
+        return report;
+    const report::Layout layout = parsed(session, report.layout, layoutText(session, report.layout));
+    QStringList open, money;
+    for (const report::Cells* cells : {&layout.header, &layout.columns, &layout.totals, &layout.footer})
+        for (const report::Cell& cell : *cells)
+            if (cell.value.form == report::Expression::Form::name && (cell.mask.isMoney || !cell.when))
+                (cell.mask.isMoney ? money : open) << cell.value.name;
+    const auto isWithheld = [&](const QString& name, bool isNumber) {
+        return money.contains(name.toLower()) || (isNumber && !open.contains(name.toLower()));
+    };
+    for (const ColumnDef& column : report.rows.shape()->columns())
+        if (isWithheld(column.name.toString(), column.kind == Kind::number || column.kind == Kind::integer))
+            for (Row& row : report.rows)
+                row.set(column, column.blank());
+    for (auto& [name, value] : report.variables)
+        if (isWithheld(name, value.is<Decimal>()))
+            value = value.is<Decimal>() ? Value(0) : Value("");
+    return report;
 }
 
 report::Pages layOutSample(Session& session, const QString& name, const QString& text) {

@@ -2,6 +2,7 @@
 
 // What the layout editor and user formulas need besides layOut().
 
+#include "core/output/report.h"
 #include "core/session/session.h"
 #include "platform/report/expression/scope.h"
 #include "platform/report/pages.h"
@@ -13,6 +14,13 @@ QString layoutText(const Session& session, const QString& name);
 
 /// Throws Error, with file and line, for bad syntax in the text or in the layouts that it is based on.
 void checkLayout(const Session& session, const QString& name, const QString& text);
+
+/// Lays the report out with this text in place of its layout's.
+report::Pages layOutText(Session& session, const Report& report, const QString& text);
+
+/// The report's data as an export may hand it out. Without the right to prices, that is no number but those that the
+/// layout prints for everybody: rows often carry costs and amounts that no layout names.
+Report withinPriceRight(const Session& session, Report report);
 
 /// Lays the text out with made-up rows and variables.
 report::Pages layOutSample(Session& session, const QString& name, const QString& text);

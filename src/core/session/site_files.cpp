@@ -1,6 +1,6 @@
 #include "core/session/site_files.h"
 
-#include "platform/values/error.h"
+#include "platform/dbf/output_file.h"
 
 namespace qnvex {
 
@@ -22,6 +22,15 @@ std::optional<QString> findSiteFile(const QDir& workingFolder, const QString& fo
         }
     }
     return std::nullopt;
+}
+
+void writeSiteFile(const QDir& workingFolder, const QString& folder, const QString& fileName, const QString& text) {
+    const QString name =
+        QFileInfo(findSiteFile(workingFolder, folder, fileName).value_or(fileName.toLower())).fileName();
+    workingFolder.mkpath(folder);
+    OutputFile file(workingFolder.filePath(folder + "/" + name));
+    file.write(text.toUtf8());
+    file.commit();
 }
 
 } // namespace qnvex

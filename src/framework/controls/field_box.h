@@ -11,6 +11,7 @@ public:
     static FieldBox& make(Form& form, const Field& field);
 
     const Field& field() const { return field_; }
+    Field& field() { return field_; }
     Placed placed() const;
     bool isShown() const;
 

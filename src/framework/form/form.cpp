@@ -174,6 +174,8 @@ QString Form::scriptName() const {
 }
 
 void Form::adjust() {
+    if (!rights.allows(Right::adjust))
+        throw Refusal("本功能未授權,請洽資訊管理人員", BoxKind::stop);
     ask("scr_stdadj");
 }
 

@@ -1,5 +1,7 @@
 #include "framework/form/registry.h"
 
+#include "framework/form/site_script.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QScreen>
@@ -7,6 +9,8 @@
 namespace qnvex {
 
 void FormHost::show(Form& form) {
+    if (const auto position = savedPosition(form))
+        form.move(*position);
     form.show();
     raise(form);
 }
@@ -26,6 +30,7 @@ void FormHost::runModal(Form& form) {
     form.resize(form.sizeHint().boundedTo(screen.size() - frame));
     QRect place = form.rect();
     place.moveCenter((above && above->isVisible() ? above->geometry() : screen).center());
+    place.moveTopLeft(savedPosition(form).value_or(place.topLeft()));
     form.move(std::max(screen.left(), std::min(place.left(), screen.right() - place.width())),
               std::max(screen.top(), std::min(place.top(), screen.bottom() - place.height() - frame.height())));
     form.show();

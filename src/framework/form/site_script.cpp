@@ -2,13 +2,35 @@
 
 #include "core/scripts/library.h"
 #include "core/session/site_files.h"
+#include "core/settings/variables.h"
+#include "framework/controls/field_box.h"
 #include "framework/form/form.h"
-#include "platform/script/script.h"
-
-#include <QFile>
+#include "framework/popups/path_popups.h"
 
 namespace qnvex {
 namespace {
+
+constexpr int shortcutCount = 5;
+
+QString shortcutSwitch(int number) {
+    return "pShortcut" + QString::number(number);
+}
+
+QString focusSwitch(int key) {
+    return "pfocus_f" + QString::number(key - Qt::Key_F1 + 1);
+}
+
+void bindPopUps(Script& script, const QString& path, Field& field) {
+    const auto bindSwitch = [&](const char* property, std::function<void(bool)> set) {
+        script.bindProperty(
+            path + property, [] { return Value(); }, [set](const Value& on) { set(on.toBool()); });
+    };
+    bindSwitch(".penablephrase",
+               [&field](bool on) { field.phraseGroup = on ? std::optional(QString()) : std::nullopt; });
+    bindSwitch(".penablephoto", [&field](bool on) { field.doubleClick = on ? photoPopUp(field.column) : Handler(); });
+    bindSwitch(".penableexcel",
+               [&field](bool on) { field.doubleClick = on ? spreadsheetPopUp(field.column) : Handler(); });
+}
 
 void bindControl(Script& script, const QString& path, Control& control) {
     const auto bindFlag = [&](const char* property, std::optional<bool>& flag) {
@@ -21,6 +43,8 @@ void bindControl(Script& script, const QString& path, Control& control) {
     script.bindProperty(
         path + ".caption", [&control] { return control.caption(); },
         [&control](const Value& value) { control.setCaption(value.toText()); });
+    if (auto* box = dynamic_cast<FieldBox*>(&control))
+        bindPopUps(script, path, box->field());
     for (Control* part : control.parts())
         bindControl(script, path + "." + part->name, *part);
 }
@@ -41,26 +65,87 @@ void bindForm(Script& script, Form& form) {
                 bindControl(script, "ooKey." + name, *control);
 }
 
+/// The switches that every form has. They stay null unless the script sets them.
+void addCommonSwitches(Form& form) {
+    for (const char* name : {"pscrprg", "pxytype", "psetbackcolor"})
+        form.switches.try_emplace(name);
+    for (int number = 1; number <= shortcutCount; ++number)
+        form.switches.try_emplace(shortcutSwitch(number));
+    for (int key = Qt::Key_F5; key <= Qt::Key_F12; ++key)
+        form.switches.try_emplace(focusSwitch(key));
+}
+
+void applyCommonSwitches(Form& form, const std::shared_ptr<Script>& script) {
+    for (int number = 1; number <= shortcutCount && !form.switches[shortcutSwitch(number)].isBlank(); ++number) {
+        const QString entry = form.switches[shortcutSwitch(number)].toText();
+        form.addShortcut(entry.section(u'@', 0, 0), [script, command = entry.section(u'@', 1), number] {
+            script->run(command, shortcutSwitch(number));
+        });
+    }
+    for (int key = Qt::Key_F5; key <= Qt::Key_F12; ++key)
+        if (const Value& target = form.switches[focusSwitch(key)]; !target.isNull())
+            form.setFocusKey(Qt::Key(key), target.toText());
+    if (const Value& painted = form.switches["psetbackcolor"]; !painted.isNull() && painted.isBlank())
+        form.setPalette({});
+}
+
+void runFile(Form& form, Script& script, const QString& name) {
+    try {
+        if (findSiteFile(form.session.folder, "prg", name + ".js"))
+            script.run(readProgram(form.session, name), name + ".js");
+    } catch (const Error& error) {
+        form.prompter.stop("調整程式" + QDir::toNativeSeparators("prg/" + name + ".js") + "有誤,請修正\n" +
+                           error.message());
+    }
+}
+
+QString literal(const Value& value) {
+    if (value.is<bool>())
+        return value.toBool() ? "true" : "false";
+    return value.is<Decimal>() ? value.toText() : '"' + value.toText().replace(u'\n', u' ') + '"';
+}
+
 } // namespace
 
 void runSiteScript(Form& form) {
-    const auto path = findSiteFile(form.session.folder, "prg", form.scriptName() + ".js");
-    if (!path)
+    const QString name = form.scriptName();
+    if (!findSiteFile(form.session.folder, "prg", name + ".js"))
         return;
-    QString failure;
-    try {
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Error(file.errorString());
-        Script script;
-        bindLibrary(script, form.session);
-        bindForm(script, form);
-        script.run(QString::fromUtf8(file.readAll()), QFileInfo(*path).fileName());
-        return;
-    } catch (const Error& error) {
-        failure = error.message();
+    const auto script = std::make_shared<Script>();
+    addCommonSwitches(form);
+    bindLibrary(*script, form.session);
+    bindForm(*script, form);
+    runFile(form, *script, name);
+    if (form.scriptName().compare(name, Qt::CaseInsensitive) != 0)
+        runFile(form, *script, form.scriptName());
+    applyCommonSwitches(form, script);
+}
+
+QString starterScript(Form& form) {
+    static const QRegularExpression identifier("^[A-Za-z_][\\w.]*$");
+    QString source = readProgram(form.session, "stdscreen");
+    const auto offer = [&](const QString& path, const Value& value) {
+        if (!value.isNull() && path.contains(identifier))
+            source += "// ooKey." + path + " = " + literal(value) + ";\n";
+    };
+    offer("caption", form.windowTitle());
+    for (const auto& [name, value] : form.switches)
+        offer(name, value);
+    for (const auto& control : form.controls()) {
+        if (!control->caption().isEmpty())
+            offer(control->name + ".caption", control->caption());
+        for (const Control* part : control->parts())
+            offer(control->name + "." + part->name + ".caption", part->caption());
     }
-    form.prompter.stop("調整程式" + QDir::toNativeSeparators(*path) + "有誤,請修正\n" + failure);
+    return source;
+}
+
+std::optional<QPoint> savedPosition(const Form& form) {
+    const auto chosen = form.switches.find("pxytype");
+    const int index = chosen == form.switches.end() ? -1 : chosen->second.to<int>() - 1;
+    if (index < 0 || index > 3)
+        return std::nullopt;
+    return QPoint(form.settings[setting::windowLefts[index]], form.settings[setting::windowTops[index]]);
 }
 
 } // namespace qnvex

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+
 namespace qnvex {
 
 class Form;
@@ -8,7 +13,13 @@ class Form;
 ///
 /// The script sees the library's procedures, and the form as `ooKey`: `ooKey.caption`, the form's switches, and each
 /// control by name with `caption`, `visible` and `enabled`. A grid's columns are its members:
-/// `ooKey.xbrowse1.rem.visible = false`.
+/// `ooKey.xbrowse1.rem.visible = false`. prg/stdscreen.js describes the switches that every form has.
 void runSiteScript(Form& form);
+
+/// A script that changes nothing, and lists what can be changed on this form.
+QString starterScript(Form& form);
+
+/// The saved position that the form's switch `pxytype` chooses, if it chooses one.
+std::optional<QPoint> savedPosition(const Form& form);
 
 } // namespace qnvex

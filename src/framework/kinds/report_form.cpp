@@ -16,8 +16,8 @@ ReportForm::ReportForm(FormContext context, ReportKind declared)
 }
 
 void ReportForm::arrange(const Item& body) {
-    const auto output = [this](const char* caption, const char* name, char key, Icon glyph, Right right,
-                               OutputMode mode) {
+    const auto outputButton = [this](const char* caption, const char* name, char key, Icon glyph, Right right,
+                                     OutputMode mode) {
         return button(caption, [this, mode] { runbtn({.mode = mode, .exportProgram = exportProgram()}); })
             .named(name)
             .hotKey(key)
@@ -30,12 +30,13 @@ void ReportForm::arrange(const Item& body) {
     };
     const Item panel = toolbar(
         {
-            output("螢幕預視", "prvbtn", 'V', Icon::preview, Right::preview, OutputMode::preview).asStop(),
-            output("印表列印", "prtbtn", 'W', Icon::print, Right::toPrinter, OutputMode::printer)
+            outputButton("螢幕預視", "prvbtn", 'V', Icon::preview, Right::preview, OutputMode::preview).asStop(),
+            outputButton("印表列印", "prtbtn", 'W', Icon::print, Right::toPrinter, OutputMode::printer)
                 .onRightClick(printRange)
                 .tip("按左鍵列印至印表機,按右鍵可選擇列印頁數"),
-            output("報表轉檔", "trsbtn", 'T', Icon::document, Right::toFile, OutputMode::file).shownIf(!kind.paperOnly),
-            output("資料匯出", "exportbtn", 'E', Icon::exportData, Right::exportData, OutputMode::exportData)
+            outputButton("報表轉檔", "trsbtn", 'T', Icon::document, Right::toFile, OutputMode::file)
+                .shownIf(!kind.paperOnly),
+            outputButton("資料匯出", "exportbtn", 'E', Icon::exportData, Right::exportData, OutputMode::exportData)
                 .shownIf(!kind.paperOnly && !settings[setting::hideExportButton]),
             button("印表機設定", [this] { setUpPrinter(session, this); })
                 .named("prtsetbtn")
@@ -77,7 +78,7 @@ void ReportForm::runbtn(const OutputRequest& request) {
     prompter.progress({});
     if (report.rows.empty() && !kind.printsEmpty)
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
-    xreport2(session, this, report, request);
+    output(report, request);
     afterOutput(request.mode);
 }
 

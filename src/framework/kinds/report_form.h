@@ -48,6 +48,10 @@ public:
 protected:
     void arrange(const Item& body) override;
     void escape() override;
+    /// Prints, previews or exports what was gathered.
+    virtual void output(const Report& report, const OutputRequest& request) {
+        xreport2(session, this, report, request);
+    }
     /// The report has been printed, previewed or exported.
     virtual void afterOutput(OutputMode) {}
 
