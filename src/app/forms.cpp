@@ -22,6 +22,11 @@ void registerForms(FormRegistry& forms) {
     registerUserDialogs(forms);
     registerGroupsAndTerminals(forms);
     registerReminders(forms);
+    registerSettingsForms(forms);
+    registerCompanyTitle(forms);
+    registerSwitchOver(forms);
+    registerHelpViewer(forms);
+    registerHelpTopics(forms);
     registerLogQuery(forms);
     registerVersionNotes(forms);
     assignMenuCells(forms);

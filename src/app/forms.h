@@ -15,6 +15,13 @@ void registerUserForm(FormRegistry& forms);
 void registerUserDialogs(FormRegistry& forms);
 void registerGroupsAndTerminals(FormRegistry& forms);
 void registerReminders(FormRegistry& forms);
+/// `setmark`, and `advmark`, whose option `wizard` is the number of the module to show.
+void registerSettingsForms(FormRegistry& forms);
+void registerCompanyTitle(FormRegistry& forms);
+void registerSwitchOver(FormRegistry& forms);
+/// `helpview` opens at the topic whose title or number is the key.
+void registerHelpViewer(FormRegistry& forms);
+void registerHelpTopics(FormRegistry& forms);
 void registerLogQuery(FormRegistry& forms);
 void registerVersionNotes(FormRegistry& forms);
 

@@ -4,6 +4,7 @@
 #include "app/menu/commands.h"
 #include "app/start/start.h"
 #include "core/settings/variables.h"
+#include "framework/form/site_script.h"
 #include "framework/forms.h"
 
 #include <QtWidgets>
@@ -96,6 +97,7 @@ void MainWindow::show(Form& form) {
     QMdiSubWindow* frame = desk_->addSubWindow(&form);
     frame->setWindowIcon(windowIcon());
     frame->setGeometry(placeFor(frame->sizeHint(), desk_->viewport()->rect(), others));
+    frame->move(savedPosition(form).value_or(frame->pos()));
     form.onFinished = [this, frame] {
         frame->hide();
         frame->deleteLater();

@@ -12,11 +12,7 @@ namespace {
 
 constexpr auto consoleMarker = "sysinit.exe";
 
-constexpr struct {
-    const char* database;
-    Setting<bool> linked;
-    Setting<QString> folder;
-} links[] = {
+constexpr SystemLink links[] = {
     {"kw", setting::accountingLinked, setting::accountingFolder},
     {"tax", setting::invoicesLinked, setting::invoicesFolder},
     {"fj", setting::importCostLinked, setting::importCostFolder},
@@ -68,6 +64,10 @@ Environment::Environment(const QDir& workingFolder, Prompter& prompter, Program 
     linkOtherSystems(session_);
     if (settings_[setting::activityLog])
         crtzrlog(store_);
+}
+
+std::span<const SystemLink> systemLinks() {
+    return links;
 }
 
 QString settingsPath(const QDir& workingFolder) {

@@ -24,6 +24,14 @@ private:
     Session session_;
 };
 
+/// A database that another system may keep, and the settings that say so.
+struct SystemLink {
+    const char* database;
+    Setting<bool> linked;
+    Setting<QString> folder;
+};
+std::span<const SystemLink> systemLinks();
+
 QString settingsPath(const QDir& workingFolder);
 QDir dataFolder(const QDir& workingFolder);
 

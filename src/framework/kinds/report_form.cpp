@@ -52,7 +52,9 @@ void ReportForm::arrange(const Item& body) {
                 .shownIf(!settings[setting::hideAdjustButtons]),
         },
         {button("結束離開", [this] { escape(); }).named("exitbtn").hotKey('H').icon(Icon::close).alwaysGetsThrough()});
-    Form::arrange(stack({panel, body}));
+    // The criteria are placed first, so that the cursor starts in them and Enter leads on to the preview.
+    const Placed criteria = stack({body})(*this);
+    Form::arrange(stack({panel, Item([criteria](Form&) { return criteria; })}));
 }
 
 Report ReportForm::gather() {

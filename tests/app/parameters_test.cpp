@@ -1,0 +1,118 @@
+#include "app/forms.h"
+#include "core/session/environment.h"
+#include "core/settings/links.h"
+#include "core/settings/system.h"
+#include "core/settings/variables.h"
+#include "schema/creation.h"
+#include "schema/tables/dept.h"
+#include "schema/tables/seqno.h"
+#include "schema/tables/waker.h"
+#include "support/clerk.h"
+
+#include <QTabWidget>
+
+namespace qnvex::app {
+namespace {
+
+struct Parameters : testing::Test {
+    Parameters() { firm.settings = Settings(path); }
+    void save() { clerk.expect("系統參數更新完成").keys("{F3}"); }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+    QString path = settingsPath(firm.session.folder);
+};
+
+TEST_F(Parameters, EveryPageFitsTheScreenAndSavingUnchangedWritesNothing) {
+    for (const char* name : {"setmark", "advmark"}) {
+        const Form& form = clerk.open(name).form();
+        EXPECT_EQ(form.minimumSizeHint().boundedTo({1340, 660}), form.minimumSizeHint()) << name;
+        auto* book = form.findChild<QTabWidget*>();
+        for (int page = 0; page < book->count(); ++page, clerk.keys("{Ctrl+PgDown}")) {
+            auto* sheets = book->currentWidget()->findChild<QTabWidget*>();
+            for (int sheet = 0; sheet < (sheets ? sheets->count() : 1); ++sheet) {
+                if (sheets)
+                    sheets->setCurrentIndex(sheet);
+                clerk.photograph(QString("%1-%2-%3").arg(name).arg(page + 1, 2, 10, QChar('0')).arg(sheet));
+            }
+        }
+        save();
+    }
+    for (const char id : std::string_view("1234567890a"))
+        EXPECT_EQ(Settings(path).string(id), Settings().string(id)) << id;
+}
+
+TEST_F(Parameters, EntriesAreStoredInTheirEncodingsBesideAnotherWorkstationsChange) {
+    clerk.open("setmark");
+    Settings elsewhere(path);
+    elsewhere.set(setting::userRights, true);
+    elsewhere.save();
+
+    clerk.keys("3").fill("temporaryFolder", " C:\\TMP").fill("customGoodsColumnWidths", "!");
+    clerk.fill("batchBlankLines", "5").fill("batchBlankLines", "00").expect("0 至 3").fill("quantityDecimals", "4");
+    clerk.fill("quantityDecimals", "3")
+        .expect("日期不完整")
+        .fill("closingDate", "0113.03")
+        .fill("closingDate", "113.3.31");
+    for (const char* name : {"renumberAfterLineDelete", "fourDigitMonth"}) {
+        clerk.form().moveTo(name);
+        clerk.keys("2");
+    }
+    clerk.form().moveTo("salesSlipFormat");
+    clerk.keys("{Left}").fill("invoicesFolder", "ABCDEFGHIJKLMNOPQRST");
+    save();
+
+    const Settings stored(path);
+    const std::tuple<const char*, int, QString> expected[] = {
+        {"1", 31, "2"}, {"1", 40, "1"},  {"3", 361, "!"}, {"4", 66, "20"},          {"1", 250, "3"},
+        {"1", 26, "1"}, {"5", 375, "1"}, {"1", 282, "G"}, {"3", 278, "0113.03.31"}, {"4", 16, "PQRST "},
+    };
+    for (const auto& [string, position, characters] : expected)
+        EXPECT_EQ(stored.getNmark(string, position, characters.size()), characters) << string << ":" << position;
+    EXPECT_EQ(stored[setting::temporaryFolder], "C:\\TMP\\");
+}
+
+TEST_F(Parameters, QuittingKeepsATypedCounterButNoSetting) {
+    clerk.open("setmark").keys("3").fill("outseqno", "S00120").keys("{Esc}");
+    EXPECT_EQ(firm.store.value(seqno::outseqno, from(seqno::table)), "S00120");
+    EXPECT_EQ(firm.settings[setting::dateStyle], 0);
+    EXPECT_EQ(clerk.open("setmark").text("outseqno"), "S00120");
+}
+
+TEST_F(Parameters, AWizardSeesOnlyItsOwnPage) {
+    clerk.open("advmark", {.options = {{"wizard", 1}}}).photograph("wizard");
+    EXPECT_EQ(clerk.cursor(), "remindPurchaseOrderDays");
+    EXPECT_EQ(clerk.form().findChild<QTabWidget*>()->count(), 1);
+}
+
+TEST_F(Parameters, TheCompanyTitleIsSaved) {
+    clerk.ask("settitle").keys("大同貿易{Enter}台北市").photograph().expect("更新完成").keys("{F3}");
+    EXPECT_EQ(Settings(path)[setting::companyTitle], "大同貿易");
+    EXPECT_EQ(Settings(path)[setting::companyAddress], "台北市");
+}
+
+TEST_F(Parameters, TheSwitchOverChecksAsksAndKeepsACopy) {
+    Store own = openDataFolder(dataFolder(firm.session.folder));
+    Store ledger = openDataFolder(firm.session.pathOf("ledger"));
+    own.insert(waker::table, Row(waker::table));
+    for (Store* store : {&own, &ledger})
+        store->insert(dept::table, Row(dept::table));
+
+    clerk.ask("deltax").photograph().expect("尚未啟用").keys("{F3}");
+    firm.settings.set(setting::accountingLinked, true);
+    for (const auto& [folder, box] :
+         {std::pair{"nowhere", "找不到"}, {"data", "本系統的資料夾"}, {"ledger", "是否繼續"}}) {
+        firm.settings.set(setting::accountingFolder, folder);
+        clerk.expect(box, Answer::no).keys("{F3}");
+        EXPECT_TRUE(own.any(from(dept::table))) << folder;
+    }
+    clerk.expect("是否繼續", Answer::yes).expect("資料連結完成").keys("{F3}");
+    EXPECT_FALSE(own.any(from(dept::table)));
+    EXPECT_TRUE(own.any(from(waker::table)));
+    EXPECT_TRUE(firm.store.any(from(dept::table))) << "the linked rows are in use at once";
+    const QFileInfoList copies = QDir(firm.session.pathOf("bak")).entryInfoList(QDir::Files);
+    EXPECT_TRUE(Store::open(copies.value(0).filePath()).any(from(dept::table)));
+}
+
+} // namespace
+} // namespace qnvex::app
