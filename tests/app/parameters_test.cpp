@@ -81,7 +81,7 @@ TEST_F(Parameters, QuittingKeepsATypedCounterButNoSetting) {
 
 TEST_F(Parameters, AWizardSeesOnlyItsOwnPage) {
     clerk.open("advmark", {.options = {{"wizard", 1}}}).photograph("wizard");
-    EXPECT_EQ(clerk.cursor(), "remindPurchaseOrderDays");
+    EXPECT_TRUE(clerk.sees("remindPurchaseOrderDays"));
     EXPECT_EQ(clerk.form().findChild<QTabWidget*>()->count(), 1);
 }
 

@@ -1,5 +1,7 @@
 #include "framework/kinds/code_table.h"
 
+#include "core/settings/printing.h"
+
 namespace qnvex {
 
 std::unique_ptr<Form> CodeTable::make(FormContext context) const {
@@ -26,7 +28,7 @@ void CodeTableForm::arrange(const Item& body) {
     Form::arrange(stack({
         toolbar({editButton(edit), saveButton([this] { save(); }), undoButton([this] { reload(); }),
                  printButton([this] { ask(table.printForm); }).shownIf(table.printForm != nullptr),
-                 adjustButton().shownIf(table.adjustable)},
+                 adjustButton().shownIf(table.adjustable && !settings[setting::hideAdjustButtons])},
                 {closeButton()}),
         body,
     }));
