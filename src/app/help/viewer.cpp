@@ -2,6 +2,10 @@
 #include "framework/forms.h"
 #include "schema/tables/helpzr.h"
 
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
 namespace qnvex::app {
 namespace {
 
@@ -37,6 +41,7 @@ public:
             field(sought, "搜尋").onTyping([this] { listTopics(); }),
             beside({list, details}),
             beside({button("編輯說明", [this] { editTopics(); }).hotKey('E').icon(Icon::edit), gap(),
+                    label("Ctrl+PgDn、Ctrl+PgUp 捲動內容"),
                     button("離開", [this] { cancel(); }).named("closebtn").hotKey('C').icon(Icon::close)}),
         }));
     }
@@ -50,6 +55,17 @@ private:
         if (!arguments.key.isEmpty() && asked != shown_.end())
             Grid::of(*this).select(int(asked - shown_.begin()));
         moveTo("xbrowse1");
+    }
+
+    /// The text cannot be entered, so the keys that turn pages elsewhere scroll it.
+    bool eventFilter(QObject* target, QEvent* event) override {
+        const auto* press = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (!press || press->modifiers() != Qt::ControlModifier ||
+            (press->key() != Qt::Key_PageDown && press->key() != Qt::Key_PageUp))
+            return Form::eventFilter(target, event);
+        findChild<QPlainTextEdit*>()->verticalScrollBar()->triggerAction(
+            press->key() == Qt::Key_PageDown ? QScrollBar::SliderPageStepAdd : QScrollBar::SliderPageStepSub);
+        return true;
     }
 
     void listTopics() {

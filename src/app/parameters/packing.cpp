@@ -32,7 +32,7 @@ public:
         Items stacks;
         for (const Items& column : columns_)
             stacks.push_back(stack(column));
-        return {titles_.size() > 2 ? titles_.front() + " … " + titles_.back() : titles_.join("、"), beside(stacks)};
+        return {titles_.size() > 2 ? titles_.front() + " 等" : titles_.join("、"), beside(stacks)};
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/values/big5.h"
 
 #include <QLabel>
+#include <QTabWidget>
 
 namespace qnvex::app {
 namespace {
@@ -31,7 +32,7 @@ Field choiceField(const ColumnDef& column, const SettingInfo& setting, int wides
 
 Field settingField(const ColumnDef& column, const SettingInfo& setting, bool inTable) {
     if (setting.control == Look::choice)
-        return choiceField(column, setting, inTable ? 64 : 34);
+        return choiceField(column, setting, inTable ? 64 : 40);
     if (setting.control == Look::check)
         return check(column, *setting.note ? setting.note : setting.caption);
     Field box = field(column, setting.caption).onChange([&setting, column](Entry& at) {
@@ -87,6 +88,7 @@ public:
             {gap(), button("存檔", [this] { save(); }).named("savebtn").hotKey('S').icon(Icon::save),
              button("離開", [this] { cancel(); }).named("closebtn").hotKey('C').icon(Icon::close).alwaysGetsThrough()});
         arrange(stack({tabs(std::move(book)), beside(std::move(tools))}));
+        findChild<QTabWidget*>()->setUsesScrollButtons(false); // every page stays in sight
     }
 
 private:

@@ -99,16 +99,19 @@ private:
         if (item().of == storedLayout && !creates && !findSiteFile(session.folder, "rpt", file + ".yaml"))
             throw Refusal("報表檔未存在於RPT目錄中!", BoxKind::stop);
         if (item().of == ownLayout || item().of == storedLayout)
-            editLayout(*this, file, previewedReport());
+            editLayout(*this, file, items_.front().file, previewedReport());
         else
             adjustScript(file, creates || item().of == goodsName);
     }
 
-    /// Nothing when the report form's criteria, as they stand, give no report.
+    /// Nothing when the criteria, as they stand, give no report. A form with a class of its own is not asked either,
+    /// since its gathering may open dialogs or store something.
     std::optional<Report> previewedReport() {
+        if (!subject_ || typeid(*subject_) != typeid(ReportForm))
+            return std::nullopt;
         const auto clearProgress = qScopeGuard([this] { prompter.progress({}); });
         try {
-            return reportForm() ? std::optional(reportForm()->gather()) : std::nullopt;
+            return reportForm()->gather();
         } catch (const Error&) {
             return std::nullopt;
         }
@@ -138,6 +141,9 @@ private:
     QString starter() {
         if (item().of == exporting)
             return readProgram(session, "stdrptexport");
+        if (item().of == goodsName)
+            return "// 最後一行的值會接在貨品名稱之後。goodno 是貨品代號,goods 是該貨品的各欄位。\n"
+                   "goods.udcname1 + ' ' + goods.udcname2;\n";
         return item().of == ownScreen && subject_ ? starterScript(*subject_) : QString();
     }
 

@@ -122,7 +122,6 @@ private:
     PageView* preview_;
 };
 
-/// A new layout begins as a variant of the one that the report prints with.
 QString starterLayout(const Session& session, const QString& base) {
     if (!base.isEmpty() && findSiteFile(session.folder, "rpt", base + ".yaml"))
         return "based_on: " + base + "\n";
@@ -135,12 +134,11 @@ bool editScript(Form& caller, const QString& name, const QString& source, int li
     return ScriptEditor(caller.childContext("scripteditor"), name, source, line).exec();
 }
 
-void editLayout(Form& caller, const QString& name, std::optional<Report> report) {
+void editLayout(Form& caller, const QString& name, const QString& base, std::optional<Report> report) {
     constexpr int previewedRows = 200; // laid out afresh at every pause
     const Session& session = caller.session;
-    const QString text = findSiteFile(session.folder, "rpt", name + ".yaml")
-                             ? layoutText(session, name)
-                             : starterLayout(session, report ? report->layout : QString());
+    const QString text =
+        findSiteFile(session.folder, "rpt", name + ".yaml") ? layoutText(session, name) : starterLayout(session, base);
     if (report && report->rows.empty())
         report.reset();
     if (report) {

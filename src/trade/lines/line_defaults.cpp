@@ -1,5 +1,7 @@
 #include "trade/lines/line_defaults.h"
 
+#include "core/scripts/library.h"
+#include "core/session/site_files.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "schema/tables/goods.h"
@@ -32,8 +34,32 @@ void deriveDiscount(Row& line, int decimals) {
         line.set(opitem::discrate, (line[opitem::saleprice] * 100 / line[opitem::saleprice2]).rounded(decimals));
 }
 
+namespace {
+
+/// The name followed by what the site's script `gudc` makes of the goods. A cell cannot open a box while it is being
+/// painted, so a failure shows in the text.
+QString scriptedGoodsText(Session& session, const QString& goodno) {
+    const WorkTable found = session.store.fetch(from(goods::table).where(goods::goodno == goodno));
+    if (found.empty())
+        return {};
+    const QString name = found[0][goods::goodname] + u' ';
+    try {
+        Script script;
+        script.bind("goodno", goodno);
+        script.bindRows("goods", found);
+        script.run("goods = goods[0]");
+        return (name + script.run(readProgram(session, "gudc"), "gudc.js").toText()).trimmed();
+    } catch (const Error& failure) {
+        return name + failure.message();
+    }
+}
+
+} // namespace
+
 QString goodsText(Session& session, const QString& goodno) {
     const int suffix = session.settings[setting::goodsNameSuffix];
+    if (suffix >= 1 && findSiteFile(session.folder, "prg", "gudc.js"))
+        return scriptedGoodsText(session, goodno);
     std::vector<Selected> shown{goods::goodname};
     if (suffix >= 1)
         shown.insert(shown.end(),
