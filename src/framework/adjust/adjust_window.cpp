@@ -101,7 +101,8 @@ private:
         if (item().of == ownLayout || item().of == storedLayout)
             editLayout(*this, file, items_.front().file, previewedReport());
         else
-            adjustScript(file, creates || item().of == goodsName);
+            adjustScript(*this, file, creates || item().of == goodsName ? std::optional(starter()) : std::nullopt,
+                         item().of == exporting ? "匯出檔" : screenScript);
     }
 
     /// Nothing when the criteria, as they stand, give no report. A form with a class of its own is not asked either,
@@ -114,27 +115,6 @@ private:
             return reportForm()->gather();
         } catch (const Error&) {
             return std::nullopt;
-        }
-    }
-
-    /// The editor comes back at the faulty line for as long as something that does not compile is saved.
-    void adjustScript(const QString& script, bool creates) {
-        const auto exists = [&] { return findSiteFile(session.folder, "prg", script + ".js").has_value(); };
-        const QString path = QDir::toNativeSeparators("prg/" + script + ".js");
-        if (!exists() && !creates)
-            throw Refusal((item().of == exporting ? "匯出檔(" : "欄位名稱調整檔(") + path + "),不存在",
-                          BoxKind::information);
-        for (int line = 1;;) {
-            const bool saved = editScript(*this, script, exists() ? readProgram(session, script) : starter(), line);
-            if (!exists())
-                return;
-            prompter.inform("請按確定鈕開始編譯程式!");
-            const auto fault = Script::check(readProgram(session, script), path);
-            if (fault)
-                prompter.stop(fault->message());
-            if (!fault || !saved)
-                return;
-            line = fault->line();
         }
     }
 

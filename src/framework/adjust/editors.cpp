@@ -2,6 +2,7 @@
 
 #include "core/output/layout_run.h"
 #include "core/output/page_view.h"
+#include "core/scripts/library.h"
 #include "core/session/site_files.h"
 #include "framework/adjust/source_box.h"
 #include "framework/controls/button.h"
@@ -130,8 +131,25 @@ QString starterLayout(const Session& session, const QString& base) {
 
 } // namespace
 
-bool editScript(Form& caller, const QString& name, const QString& source, int line) {
-    return ScriptEditor(caller.childContext("scripteditor"), name, source, line).exec();
+void adjustScript(Form& caller, const QString& name, const std::optional<QString>& starter, const QString& what) {
+    const Session& session = caller.session;
+    const auto exists = [&] { return findSiteFile(session.folder, "prg", name + ".js").has_value(); };
+    const QString path = QDir::toNativeSeparators("prg/" + name + ".js");
+    if (!exists() && !starter)
+        throw Refusal(what + "(" + path + "),不存在", BoxKind::information);
+    for (int line = 1;;) {
+        const QString source = exists() ? readProgram(session, name) : *starter;
+        const bool saved = ScriptEditor(caller.childContext("scripteditor"), name, source, line).exec();
+        if (!exists())
+            return;
+        caller.prompter.inform("請按確定鈕開始編譯程式!");
+        const auto fault = Script::check(readProgram(session, name), path);
+        if (fault)
+            caller.prompter.stop(fault->message());
+        if (!fault || !saved)
+            return;
+        line = fault->line();
+    }
 }
 
 void editLayout(Form& caller, const QString& name, const QString& base, std::optional<Report> report) {

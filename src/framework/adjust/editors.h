@@ -8,8 +8,12 @@ class Form;
 
 // Both editors wait until they are closed, and save to the working folder, never over what came with the program.
 
-/// Edits prg/<name>.js, which starts as `source`, with the caret in `line`. True when it was saved.
-bool editScript(Form& caller, const QString& name, const QString& source, int line = 1);
+inline constexpr auto screenScript = "欄位名稱調整檔";
+
+/// Edits and compiles prg/<name>.js. The editor comes back at the faulty line for as long as something that does not
+/// compile is saved. A missing script begins as `starter`; without one it is refused, and called `what`.
+void adjustScript(Form& caller, const QString& name, const std::optional<QString>& starter = {},
+                  const QString& what = screenScript);
 
 /// Edits rpt/<name>.yaml, or starts it as a variant of `base`, beside a preview of the report's rows or else of
 /// made-up ones.

@@ -81,6 +81,23 @@ Item pickList(const ColumnDef& column, const QString& caption, const QString& ch
     return beside({box, button(Icon::list, tip, choose).named(chooser).needsForm(chooser)});
 }
 
+Item withQueryButton(Field code, const QString& dialog, const QString& tip) {
+    const auto find = [column = code.column, dialog](Entry& at) {
+        if (const auto found = at.form.ask(dialog)) {
+            at.form.set(column, found->key);
+            at.form.refresh();
+            at.form.moveTo(column);
+        }
+    };
+    Command query = button(Icon::more, tip, find).named(dialog);
+    query.enabledTests = code.enabledTests;
+    return beside({code, query});
+}
+
+Field guardedAmount(Field amount) {
+    return std::move(amount).amount().shownIf([](Entry& at) { return at.form.seesPrices(); });
+}
+
 Field openingKey(const ColumnDef& column, const QString& caption) {
     return computed(column, caption, [](Entry& at) { return at.form.arguments.key; });
 }

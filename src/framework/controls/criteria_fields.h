@@ -30,6 +30,10 @@ Range range(Field first, Prefill prefill = Prefill::stored);
 
 /// A list of codes with a button that opens a multi-pick form. A report form empties it after each run.
 Item pickList(const ColumnDef& column, const QString& caption, const QString& chooser, const QString& tip);
+/// A code with a button that fills it from a query dialog.
+Item withQueryButton(Field code, const QString& dialog, const QString& tip);
+/// An amount that only a user with the price right sees.
+Field guardedAmount(Field amount);
 /// Shows the number of the document that the form was opened to print.
 Field openingKey(const ColumnDef& column, const QString& caption);
 /// An accounts month, starting as the present one.

@@ -29,6 +29,7 @@ public:
     PickerForm(FormContext context, const Picker& picker)
         : Dialog(std::move(context), picker.caption), key_(picker.returns.value_or(picker.columns.front().column)),
           rows_(*this, query(picker)) {
+        extraButtons = picker.buttons;
         arrange(rows_.grid(picker.columns, [this] { accept(); }));
         setFocusKey(Qt::Key_F7, "okbtn");
         setFocusKey(Qt::Key_F8, "cancelbtn");

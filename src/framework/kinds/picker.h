@@ -16,6 +16,8 @@ struct Picker {
     std::vector<Field> columns;
     /// The column to hand back, where it is not the first.
     std::optional<ColumnDef> returns = {};
+    /// Beside OK and Cancel.
+    Items buttons = {};
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

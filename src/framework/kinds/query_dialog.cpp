@@ -35,25 +35,70 @@ private:
     QueryDialog query_;
 };
 
-WorkTable findDocuments(const DocumentQuery& declared, Session& session, const Criteria& criteria) {
-    const ColumnDef& number = declared.number.column;
-    const ColumnDef& date = declared.date.column;
-    Condition wanted = criteria.equals(number);
-    if (wanted.isAlways())
-        wanted = criteria.range(date) && (declared.partner ? criteria.equals(declared.partner->column) : Condition());
-
-    const auto fetch = [&](const TableDef& table) {
-        const Query plain = from(table, number.table).where(wanted).orderBy({date, number});
-        return session.store.fetch(declared.widen ? declared.widen(session, plain) : plain);
-    };
-    WorkTable found = fetch(tableOf(number)).widened({withHistory});
-    if (declared.history && criteria.history()) {
-        for (const Row& row : fetch(*declared.history))
-            found.append(row).set(withHistory, true);
-        found.sort({date, number});
+class DocumentQueryForm : public Dialog {
+public:
+    DocumentQueryForm(FormContext context, DocumentQuery declared)
+        : Dialog(std::move(context), declared.caption), query_(std::move(declared)) {
+        const auto withoutNumber = [this] { return typedNumber().isEmpty(); };
+        Field number = Field(query_.number).onTyping(true).acceptsUnknown(query_.history != nullptr);
+        std::vector<Items> lines{{std::move(number).onLeave([this] { showTypedDocument(); })},
+                                 {range(Field(query_.date).enabledIf(withoutNumber), Prefill::today)}};
+        if (query_.partner)
+            lines.push_back({withQueryButton(Field(*query_.partner).onTyping(true).enabledIf(withoutNumber),
+                                             query_.partner->reference->queryDialog, query_.partnerTip)});
+        lines.insert(lines.end(), query_.further.begin(), query_.further.end());
+        if (query_.history)
+            lines.push_back({historyBox()});
+        arrange(rows(lines));
     }
-    return found;
-}
+
+private:
+    QString typedNumber() const { return entries().value(query_.number.column.name).toText(); }
+    bool searchesHistory() { return query_.history && get(withHistory); }
+    const TableDef& liveTable() const { return tableOf(query_.number.column); }
+    Query documentsOf(const TableDef& table) const { return from(table, query_.number.column.table); }
+
+    void showTypedDocument() {
+        if (typedNumber().isEmpty())
+            return;
+        const Condition isTyped = query_.number.column == typedNumber();
+        const auto live = store.first(documentsOf(liveTable()).where(isTyped));
+        if (!live && !(searchesHistory() && store.any(documentsOf(*query_.history).where(isTyped))))
+            throw Refusal("此編號不存在檔內", BoxKind::information);
+        const Row shown = live.value_or(Row(liveTable()));
+        const ColumnDef& date = query_.date.column;
+        set(date, shown.value(date.name));
+        set(rangeEnd(date), shown.value(date.name));
+        if (query_.partner)
+            set(query_.partner->column, shown.value(query_.partner->column.name));
+    }
+
+    WorkTable find() {
+        const Criteria criteria = criteriaOf(*this);
+        const ColumnDef& date = query_.date.column;
+        Condition wanted = between(date, entries().value(date.name), entries().value(rangeEnd(date).name));
+        if (query_.partner)
+            wanted &= criteria.equals(query_.partner->column);
+        const std::vector<SortKey> byDate{date, query_.number.column};
+        const auto fetch = [&](const TableDef& table) {
+            const Query plain = documentsOf(table).where(wanted).orderBy(byDate);
+            return store.fetch(query_.widen ? query_.widen(session, criteria, plain) : plain);
+        };
+        WorkTable found = fetch(liveTable()).widened({withHistory});
+        if (searchesHistory()) {
+            for (const Row& row : fetch(*query_.history))
+                found.append(row).set(withHistory, true);
+            found.sort(query_.order.empty() ? byDate : query_.order);
+        }
+        return found;
+    }
+
+    void accept() override {
+        finish(typedNumber().isEmpty() ? ask(query_.list, {.rows = find()}).value_or(Choice()) : Choice{typedNumber()});
+    }
+
+    DocumentQuery query_;
+};
 
 } // namespace
 
@@ -62,22 +107,11 @@ std::unique_ptr<Form> QueryDialog::make(FormContext context) const {
 }
 
 std::unique_ptr<Form> DocumentQuery::make(FormContext context) const {
-    const auto withoutNumber = [column = number.column.name](Entry& at) { return at.row.value(column).isBlank(); };
-    std::vector<Items> lines{{Field(number).onTyping(true)}, {range(Field(date).enabledIf(withoutNumber), dates)}};
-    if (partner)
-        lines.push_back({Field(*partner).enabledIf(withoutNumber)});
-    if (history)
-        lines.push_back({historyBox()});
-    return QueryDialog{
-        .caption = caption,
-        .criteria = rows(lines),
-        .find = std::bind_front(findDocuments, *this),
-        .key = number.column,
-        .list = list,
-        .takesSingle = [column = number.column](const Criteria& criteria) { return criteria.isFilled(column); },
-        .whenEmpty = whenEmpty,
-    }
-        .make(std::move(context));
+    return std::make_unique<DocumentQueryForm>(std::move(context), *this);
+}
+
+Field historyMark() {
+    return computed(textColumn("marked", 1), "註", [](Entry& at) { return at.row[withHistory] ? "*" : ""; });
 }
 
 std::vector<Field> oneAtATime(std::vector<Field> fields) {

@@ -23,22 +23,30 @@ struct QueryDialog {
     std::unique_ptr<Form> make(FormContext context) const;
 };
 
-/// The usual search for a document: its number, or else dates and a partner.
+/// The usual search for a document: a typed number is handed back as it is; otherwise dates and a partner give a list.
+/// A list that is closed without a choice hands back the blank key.
 struct DocumentQuery {
     QString caption;
     Field number;
     Field date;
-    Prefill dates = Prefill::today;
     std::optional<Field> partner = {};
+    /// Of the button that opens the partner's query dialog.
+    QString partnerTip = {};
+    /// Lines below the partner's: its name, and criteria for `widen`.
+    std::vector<Items> further = {};
     const char* list = nullptr;
     /// Adds to the query of the document's table what the list shows besides, and any further condition.
-    std::function<Query(Session&, const Query&)> widen = {};
+    std::function<Query(Session&, const Criteria&, const Query&)> widen = {};
     /// Searched too when the history box is ticked. Its rows come back with `withHistory` set.
     const TableDef* history = nullptr;
-    QString whenEmpty = {};
+    /// Of the list; by date and number when empty.
+    std::vector<SortKey> order = {};
 
     std::unique_ptr<Form> make(FormContext context) const;
 };
+
+/// The column of a DocumentQuery's list that stars the carried-forward documents.
+Field historyMark();
 
 /// Typing into one of these fields closes the others, until it is emptied again.
 std::vector<Field> oneAtATime(std::vector<Field> fields);

@@ -2,6 +2,7 @@
 
 #include "core/settings/custom_fields.h"
 #include "core/settings/prices.h"
+#include "framework/controls/criteria_fields.h"
 #include "framework/form/form.h"
 #include "masterdata/goods/records.h"
 #include "masterdata/shared/copy_fields.h"
@@ -97,14 +98,7 @@ Command longTextButton(const Column<QString>& column) {
 }
 
 Item withGoodsQuery(Field code) {
-    const auto find = [column = code.column](Entry& at) {
-        if (const auto found = at.form.ask("goodsfmt")) {
-            at.form.set(column, found->key);
-            at.form.refresh();
-            at.form.moveTo(column);
-        }
-    };
-    return beside({code, button(Icon::more, "按此鈕可查詢貨品資料", find).named("goodsfmt")});
+    return withQueryButton(std::move(code), "goodsfmt", "按此鈕可查詢貨品資料");
 }
 
 } // namespace qnvex::masterdata

@@ -99,7 +99,7 @@ Document DocumentForm::draft() {
 std::optional<QString> DocumentForm::search() {
     logClick("seabtn");
     const auto number = RecordForm::search();
-    if (!number || !historyViewer_ || store.any(from(*kind.table).where(kind.number == *number)))
+    if (!number || number->isEmpty() || !historyViewer_ || store.any(from(*kind.table).where(kind.number == *number)))
         return number;
     const Rights allowed = forms.rightsOf(historyViewer_);
     if (!allowed.allows(Right::open))
