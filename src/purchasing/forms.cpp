@@ -1,5 +1,7 @@
 #include "purchasing/forms.h"
 
+#include "purchasing/queries/queries.h"
+#include "purchasing/reports/reports.h"
 #include "purchasing/slips/slip_form.h"
 
 namespace qnvex::purchasing {
@@ -7,6 +9,10 @@ namespace qnvex::purchasing {
 void registerForms(FormRegistry& forms) {
     registerSlipForms(forms);
     registerSlipDialogs(forms);
+    registerSlipQueries(forms);
+    registerSlipPrints(forms);
+    registerReceivingReports(forms);
+    registerBarcodeLabels(forms);
 }
 
 } // namespace qnvex::purchasing

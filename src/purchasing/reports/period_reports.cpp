@@ -1,0 +1,215 @@
+// What was received from suppliers and sent back to them over a period.
+
+#include "core/settings/system.h"
+#include "framework/forms.h"
+#include "masterdata/goods/fields.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "purchasing/reports/gathering.h"
+#include "purchasing/reports/reports.h"
+#include "schema/tables/dept.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
+#include "schema/tables/tkind.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::purchasing {
+namespace {
+
+using masterdata::goodsList;
+using masterdata::supplierList;
+
+constexpr auto slipRemark = textColumn("slipremark", 100);
+constexpr auto goodsRemark = textColumn("goodsremark", 100);
+constexpr auto byBoxes = logicalColumn("boxes");
+
+Range period(const QString& caption = "進貨期間 從") {
+    return range(inp::tradedate, caption);
+}
+
+Range suppliers() {
+    return range(inp::supno, "廠商代號 從", refer::supplier);
+}
+
+Range slipNumbers() {
+    return range(inp::tradeno, "進貨單號 從", {inp::tradeno, "seekinp"});
+}
+
+Field firstGoods() {
+    return key(ipitem::goodno, "貨品代號 從", refer::goodsItem).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢貨品資料");
+}
+
+Field history() {
+    return historyBox("參考歷史銷貨");
+}
+
+Condition inPeriod(const Criteria& criteria, const ColumnDef& date) {
+    return between(date, criteria[inp::tradedate], criteria.end(inp::tradedate));
+}
+
+Condition chosen(const Criteria& criteria, const ColumnDef& code) {
+    return criteria.range(code) && criteria.listed(code);
+}
+
+Condition chosenLines(const Criteria& criteria) {
+    return inPeriod(criteria, ipitem::tradedate) && chosen(criteria, ipitem::supno) && chosen(criteria, ipitem::goodno);
+}
+
+Report receivingDetails(Session& session, const Criteria& criteria) {
+    Condition wanted =
+        criteria.contains(slipRemark, inp::remark) && criteria.equals(inp::deptno) && criteria.equals(inp::stno);
+    // A slip holds only as much of its kind's name as fits.
+    if (criteria.isFilled(tkind::tkindname))
+        wanted &= inp::tkindno == inp::tkindno.fit(criteria[tkind::tkindname]);
+    if (criteria[byBoxes]) {
+        wanted &= inPeriod(criteria, inp::tradedate) && chosen(criteria, inp::supno);
+        return {.rows = gatherSlips(session.store, wanted, criteria.history())};
+    }
+    if (criteria.isFilled(goodsRemark))
+        wanted &= criteria.contains(goodsRemark, ipitem::rem) || criteria.contains(goodsRemark, ipitem::rem1);
+    return {.rows = gatherReceivedLines(session.store, wanted && chosenLines(criteria), criteria.history())};
+}
+
+ReportKind detailsReport() {
+    const auto byLines = [](Entry& at) { return !at.form.get(byBoxes); };
+    return {
+        .caption = "期間進貨資料列印",
+        .criteria = rows({
+            {suppliers()},
+            {range(firstGoods().shownIf(byLines))},
+            {period()},
+            {beside({combo(inp::stno, "庫       別", listOf(stock::stno, stock::stname)), label("空白表示全部")})},
+            {combo(inp::deptno, "部       門", listOf(dept::deptno, dept::deptname))},
+            {combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname))},
+            {field(goodsRemark, "貨品備註").width(40).shownIf(byLines)},
+            {field(slipRemark, "單據備註").width(40)},
+            {goodsList(ipitem::goodno)},
+            {supplierList(inp::supno)},
+            {beside({check(byBoxes, "印箱號明細"), history()})},
+        }),
+        .layout = [](Session&, const Criteria& criteria) { return criteria[byBoxes] ? "rpdayiw" : "rpdayi"; },
+        .run = receivingDetails,
+    };
+}
+
+Report receivingWithTotals(Session& session, const Criteria& criteria) {
+    const auto wanted = [&](const ColumnDef& date, const ColumnDef& number) {
+        return inPeriod(criteria, date) && criteria.range(number) && criteria.equals(inp::caseno);
+    };
+    const int decimals = session.decimals().amount;
+    Decimal amount, total;
+    for (const Row& slip : gatherSlips(session.store, wanted(inp::tradedate, inp::tradeno), criteria.history())) {
+        amount += (slip[inp::amount] * trade::rateOf(slip)).rounded(decimals);
+        total += (slip[inp::tamount] * trade::rateOf(slip)).rounded(decimals);
+    }
+    return {.rows = gatherReceivedLines(session.store, wanted(ipitem::tradedate, ipitem::tradeno), criteria.history()),
+            .variables = {{"lnTtamo", amount}, {"lnTtax", total - amount}, {"lnTtamo2", total}}};
+}
+
+ReportKind totalsReport(Session& session) {
+    const bool projectIsNumber =
+        session.settings[setting::projectFollowsNumber] && session.settings[setting::receivingProjectFollowsNumber];
+    return {
+        .caption = "期間進貨資料列印",
+        .criteria = rows({{period()},
+                          {slipNumbers()},
+                          {key(inp::caseno, "專案代號", refer::project).enabledIf(!projectIsNumber)},
+                          {history()}}),
+        .layout = "rpdayia",
+        .run = receivingWithTotals,
+    };
+}
+
+ReportKind returnsReport() {
+    return {
+        .caption = "期間進貨退出資料列印",
+        .criteria = rows({{range(inpback::tradedate, "進退期間 從")},
+                          {suppliers()},
+                          {range(firstGoods())},
+                          {goodsList(ipitem::goodno)},
+                          {supplierList(inp::supno)},
+                          {history()}}),
+        .layout = "rpdayib",
+        .run =
+            [](Session& session, const Criteria& criteria) {
+                return Report{.rows = gatherReturnedLines(session.store, chosenLines(criteria), criteria.history())};
+            },
+    };
+}
+
+/// The lines that have the one code that was entered.
+auto linesOfOne(const ColumnDef& code, const QString& whenBlank) {
+    return [=](Session& session, const Criteria& criteria) {
+        if (!criteria.isFilled(code))
+            throw Refusal(whenBlank, BoxKind::information);
+        const Condition wanted = inPeriod(criteria, ipitem::tradedate) && criteria.equals(code);
+        return Report{.rows = gatherReceivedLines(session.store, wanted, criteria.history())};
+    };
+}
+
+ReportKind supplierReport() {
+    return {
+        .caption = "廠商進貨明細列印",
+        .criteria = rows({
+            {period()},
+            {withQueryButton(key(ipitem::supno, "廠商代號", refer::supplier), "supssfmt", "按此鈕可查詢廠商資料")},
+            {lookedUp(sup::supname, "廠商名稱", ipitem::supno)},
+            {history()},
+        }),
+        .layout = "rpdayis",
+        .run = linesOfOne(ipitem::supno, "廠商代號不可為空白"),
+    };
+}
+
+ReportKind goodsReport() {
+    return {
+        .caption = "貨品進貨明細列印",
+        .criteria = rows({
+            {period()},
+            {masterdata::withGoodsQuery(key(ipitem::goodno, "貨品代號", refer::goodsItem))},
+            {lookedUp(goods::goodname, "貨品名稱", ipitem::goodno).width(50)},
+            {history()},
+        }),
+        .layout = "rpdayig",
+        .run = linesOfOne(ipitem::goodno, "貨品代號不可為空白"),
+    };
+}
+
+Report purchaseInvoices(Session& session, const Criteria& criteria) {
+    const Condition wanted = inPeriod(criteria, inp::tradedate) && chosen(criteria, inp::supno) &&
+                             criteria.range(inp::tradeno) && criteria.range(inp::recpno) && inp::recpno != "";
+    WorkTable slips = gatherSlips(session.store, wanted, criteria.history());
+    slips.sort({inp::recpno});
+    return {.rows = std::move(slips)};
+}
+
+ReportKind invoicesReport() {
+    return {
+        .caption = "發票期間明細表",
+        .criteria = rows({{period("查詢期間 從")},
+                          {suppliers()},
+                          {slipNumbers()},
+                          {range(inp::recpno, "發票號碼 從")},
+                          {supplierList(inp::supno)},
+                          {history()}}),
+        .layout = "rpirecp",
+        .run = purchaseInvoices,
+    };
+}
+
+} // namespace
+
+void registerReceivingReports(FormRegistry& forms) {
+    forms.add("pdayi", detailsReport);
+    forms.add("pdayia", totalsReport);
+    forms.add("pdayib", returnsReport);
+    forms.add("pdayis", supplierReport);
+    forms.add("pdayig", goodsReport);
+    forms.add("pirecp", invoicesReport);
+}
+
+} // namespace qnvex::purchasing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/kinds/report_form.h"
+#include "trade/document/kind.h"
+
+namespace qnvex::trade {
+
+/// The print form of one stored document, opened with its number as the key.
+///
+/// The layout gets the lines as rows, each with its amount as `money`, and every header column as a variable whose
+/// first letter tells its kind: `cTradeno`, `dTradedate`, `nAmount`. Layouts derive from rpt/slip.yaml.
+struct SlipPrint {
+    QString caption;
+    QString numberCaption;
+    DocumentKind kind;
+    QString layout;
+    /// Adds variables and columns, and may rearrange the rows. It sees the prices even when they are to be hidden.
+    std::function<void(Session&, const Row& header, Report&)> complete = {};
+    /// One row for all the sizes of a goods group in one colour, with their quantities as the text `sizes`.
+    bool bySize = false;
+    /// Fills the last page with blank rows: to 10 lines, or to a site script's `xpage_line`.
+    bool fillsPages = false;
+    bool takesCustomLayout = true;
+    /// Whether 不印單價 is ticked at first. Without the price right it always is.
+    bool hidesPrices = false;
+
+    std::unique_ptr<Form> make(FormContext context) const;
+};
+
+/// The entry for a format setting's option; the first one for an option that there is not.
+template <class T, size_t count>
+T ofFormat(const std::array<T, count>& layouts, int format) {
+    return layouts[size_t(format) < count ? format : 0];
+}
+
+} // namespace qnvex::trade

@@ -1,0 +1,214 @@
+#include "core/settings/report_formats.h"
+#include "masterdata/forms.h"
+#include "purchasing/forms.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/gitem.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/hipitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sup.h"
+#include "schema/tables/tkind.h"
+#include "support/clerk.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsSupersetOf;
+using testing::Not;
+
+struct PurchasePapers : testing::Test {
+    PurchasePapers() {
+        firm.add(sup::table, {{sup::supno, "S1"}, {sup::supname, "大同五金行"}, {sup::tel1, "02-25551234"}});
+        firm.add(gitem::table, {{gitem::gitemno, "TS"}, {gitem::gname, "棉質短衫"}});
+        firm.add(goods::table, {{goods::goodno, "A"}, {goods::goodname, "不鏽鋼螺絲"}, {goods::unit, "個"}});
+        for (const QString size : {"M", "L"})
+            firm.add(goods::table, {{goods::goodno, "TS-" + size},
+                                    {goods::goodname, "短衫" + size},
+                                    {goods::gitemno, "TS"},
+                                    {goods::color, "紅"},
+                                    {goods::size, size}});
+        received = save(trade::kinds::receiving());
+        returned = save(trade::kinds::purchaseReturn());
+        for (const auto& [number, isOpening] : {std::pair{"H1", 0}, {"H0", 1}}) {
+            firm.add(hinp::table, {{hinp::tradeno, number},
+                                   {hinp::tradedate, today},
+                                   {hinp::supno, "S1"},
+                                   {hinp::hmark, isOpening},
+                                   {hinp::amount, 10},
+                                   {hinp::tax, 0.5_d},
+                                   {hinp::tamount, 10.5_d},
+                                   {hinp::exrate, 31},
+                                   {hinp::recpno, "AA00000001"}});
+            firm.add(hipitem::table, {{hipitem::tradeno, number},
+                                      {hipitem::tradedate, today},
+                                      {hipitem::supno, "S1"},
+                                      {hipitem::hmark, isOpening},
+                                      {hipitem::goodno, "A"},
+                                      {hipitem::exrate, 31},
+                                      {hipitem::tradeqty, 1},
+                                      {hipitem::saleprice, 10}});
+        }
+    }
+
+    /// Three lines worth 1,200, and 60 of tax.
+    QString save(const trade::DocumentKind& kind) {
+        trade::Document draft{Row(*kind.table)};
+        draft.header.set(inp::tradedate, today).set(inp::supno, "S1").set(inp::taxmark, 1);
+        draft.header.set(inp::tkindno, "海外進口零組件").set(inp::recpno, "ZZ00000001");
+        for (const auto& [code, quantity] : {std::pair{"TS-M", 2}, {"A", 1}, {"TS-L", 3}}) {
+            Row& line = draft.lines.emplace_back(*kind.lines.table);
+            line.set(ipitem::goodno, code).set(ipitem::tradeqty, quantity).set(ipitem::pqty4, quantity);
+            line.set(ipitem::saleprice, 200).set(ipitem::saleprice2, 250).set(ipitem::pono, "P1");
+            line.set(ipitem::rem, quantity < 3 ? "急件" : "");
+        }
+        return trade::save(firm.session, kind, draft).header[inp::tradeno];
+    }
+
+    const RecordedOutput& preview() {
+        clerk.photograph().keys("{Alt+V}{Esc}");
+        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+            firm.outputs.back().savePng(folder + "/" + firm.outputs.back().report.layout + ".png");
+        return firm.outputs.back();
+    }
+
+    QStringList printed(const ColumnDef& column) {
+        QStringList values;
+        for (const Row& row : firm.outputs.back().report.rows)
+            values << row.value(column.name).toText();
+        return values;
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    masterdata::registerForms(forms);
+                    purchasing::registerForms(forms);
+                }};
+    const Date today = firm.session.today();
+    QString received, returned;
+};
+
+TEST_F(PurchasePapers, AreFoundByNumberOrByDatesAlsoWhenCarriedForward) {
+    clerk.ask("inpsfmt").keys(received + "{Enter}").photograph();
+    EXPECT_EQ(clerk.text("supname"), "大同五金行");
+    EXPECT_FALSE(clerk.canUse("supno"));
+    clerk.keys("{F3}");
+    EXPECT_EQ(clerk.answer()->key, received);
+
+    clerk.ask("inpsfmt").keys("H1{F3}");
+    EXPECT_EQ(clerk.answer()->key, "H1");
+    clerk.ask("inpsfmt").click("history").expect("此編號不存在檔內").fill("tradeno", "H1").keys("{Esc}");
+    EXPECT_FALSE(clerk.answer());
+
+    clerk.ask("inpsfmt").keys("{F3}").photograph();
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre(received, "H0", "H1"));
+    EXPECT_THAT(clerk.column("marked"), ElementsAre("", "*", "*"));
+    clerk.keys("{Esc}");
+    EXPECT_EQ(clerk.answer()->key, "");
+
+    clerk.ask("ibpsfmt").fill("supno", "S1").keys("{F3}{Enter}");
+    EXPECT_EQ(clerk.answer()->key, returned);
+}
+
+TEST_F(PurchasePapers, AreListedWithAmountsOnlyForThoseWhoSeePrices) {
+    for (const char* list : {"seekinp", "seekibp", "lookinpbrs", "lookinpbbrs"}) {
+        clerk.open(list).photograph();
+        EXPECT_EQ(clerk.cell(0, "supname"), "大同五金行") << list;
+        EXPECT_EQ(clerk.cell(0, "tamount"), "1,260") << list;
+        clerk.keys("{Esc}").open(list, {}, Rights().without(Right::prices));
+        EXPECT_FALSE(clerk.sees("tamount")) << list;
+        clerk.keys("{Esc}");
+    }
+}
+
+TEST_F(PurchasePapers, ReportEachSlipsTaxOnceOnItsLastListedLine) {
+    firm.add(tkind::table, {{tkind::tkindname, "海外進口零組件"}});
+    clerk.open("pdayi").fill("tkindname", "海外進口零組件").fill("goodsremark", "急");
+    preview();
+    EXPECT_THAT(printed(ipitem::goodno), ElementsAre("TS-M", "A"));
+    EXPECT_THAT(printed(inp::tax), ElementsAre("0", "60"));
+}
+
+TEST_F(PurchasePapers, ReportHistoryButNoOpeningSlips) {
+    clerk.open("pdayia").fill("tradeno", "").fill("tradeno_to", "");
+    EXPECT_THAT(preview().texts(), IsSupersetOf({"1,510", "76", "1,586"}));
+    clerk.open("pdayi").click("boxes");
+    preview();
+    EXPECT_THAT(printed(inp::tradeno), testing::UnorderedElementsAre("H1", received));
+    clerk.open("pirecp").fill("tradeno", "").fill("tradeno_to", "").fill("recpno", "");
+    preview();
+    EXPECT_THAT(printed(inp::tradeno), ElementsAre("H1", received));
+
+    clerk.open("pdayis").expect("廠商代號不可為空白").keys("{Alt+V}").fill("supno", "S1");
+    EXPECT_EQ(preview().report.rows.size(), 4);
+    clerk.open("pdayig").fill("goodno", "A");
+    EXPECT_EQ(preview().report.rows.size(), 2);
+    clerk.open("pdayib");
+    preview();
+    EXPECT_THAT(printed(inp::tradeno), ElementsAre(returned, returned, returned));
+}
+
+TEST_F(PurchasePapers, PrintInEveryFormat) {
+    firm.add(po::table, {{po::pono, "P1"}, {po::salcno, "O1"}});
+    firm.add(salc::table, {{salc::salcno, "O1"}, {salc::ctmno, "C1"}});
+    firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::shortname, "永興"}});
+    const auto print = [&](const char* form, const QString& number) {
+        clerk.open(form, {.key = number});
+        const RecordedOutput& output = preview();
+        EXPECT_THAT(output.texts(), IsSupersetOf({"S1 大同五金行", "1,260", "壹仟貳佰陸拾圓整", "***以下空白***"}))
+            << output.report.layout.toStdString();
+        EXPECT_EQ(output.pages.pages.size(), 1) << output.report.layout.toStdString();
+        return output.texts();
+    };
+    for (int format = 0; format < 6; ++format) {
+        for (const bool withCustomer : {true, false}) {
+            firm.settings.set(setting::receivingFormat, format);
+            firm.settings.set(setting::receivingPrintsCustomerOrder, withCustomer);
+            EXPECT_EQ(print("pinput", received).contains("永興"), withCustomer && format < 3);
+        }
+        firm.settings.set(setting::purchaseReturnFormat, format);
+        print("pinpback", returned);
+    }
+    EXPECT_THAT(print("pinput2", received), Contains("1個"));
+    EXPECT_THAT(print("pinpback2", returned), Contains("1個"));
+    EXPECT_THAT(print("pinpcolor", received), IsSupersetOf({"棉質短衫", "M×2  L×3", "1,000"}));
+    EXPECT_THAT(print("pinpbcolor", returned), Contains("M×2  L×3"));
+}
+
+TEST_F(PurchasePapers, PrintSortedAndFilledUpAndWithoutMoneyForThoseWhoMayNotSeeIt) {
+    clerk.open("pinput", {.key = received}, Rights().without(Right::prices)).click("bygoods").click("custom");
+    EXPECT_FALSE(clerk.canUse("noprice"));
+    EXPECT_EQ(clerk.text("filename"), "udf_rpt1");
+    clerk.fill("filename", "").expect("請輸入報表名稱").keys("{Alt+V}").click("custom");
+    const RecordedOutput& output = preview();
+
+    EXPECT_THAT(printed(ipitem::goodno), ElementsAre("A", "TS-L", "TS-M", "***以下空白***", "", "", "", "", "", ""));
+    EXPECT_EQ(output.report.rows[0][ipitem::line_no], 1);
+    EXPECT_THAT(output.texts(), Not(Contains("單價")));
+    EXPECT_EQ(output.report.rows.sum(ipitem::saleprice) + output.report.rows.sum(ipitem::saleprice2), 0);
+    EXPECT_TRUE(output.report.variables.at("nOtamount").isBlank());
+}
+
+TEST_F(PurchasePapers, GiveALabelForEachUnitReceived) {
+    clerk.open("plabelg2", {.key = received, .options = {{"source", "INP"}}}).photograph().keys("{Alt+V}{F3}");
+    EXPECT_THAT(printed(goods::goodno), ElementsAre("TS-M", "TS-M", "A", "TS-L", "TS-L", "TS-L"));
+    clerk.keys("{Esc}").open("plabelg2").form().set(integerColumn("paper"), 2);
+    clerk.keys("{Alt+V}{F3}");
+    EXPECT_EQ(firm.outputs.back().report.layout, "lplabelo2");
+    EXPECT_THAT(printed(goods::goodno), ElementsAre("A", "TS-L", "TS-M"));
+
+    clerk.keys("{Esc}").ask("inputob").keys("ab{Enter}").photograph().keys("{F3}");
+    EXPECT_EQ(clerk.answer()->rows[0][goods::goodno], "AB");
+}
+
+} // namespace
+} // namespace qnvex
