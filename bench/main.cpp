@@ -1,6 +1,9 @@
 // qnvex_bench [part of a name]: prints one line per measure, and fails if one is over its limit.
 
 #include "measure.h"
+#include "sales_form.h"
+
+#include "core/look/style.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -13,6 +16,7 @@ namespace {
 
 constexpr int repetitions = 9;
 constexpr double secondsPerRepetition = 0.1;
+constexpr char peakMemory[] = "peak memory with the sales form open in the large firm";
 
 void addTiming(const std::string& name, double limit, const Measure::Timing& timing) {
     const auto run = [=](benchmark::State& state) {
@@ -43,7 +47,7 @@ public:
 
     /// Returns whether all are within their limits.
     bool print() const {
-        bool passed = !measures_.empty();
+        bool passed = true;
         for (const auto& [name, medians] : measures_) {
             const double ratio = medians.ours / medians.baseline;
             std::printf("%s: %.3f ms against %.3f ms, ratio %.2f (limit %g)\n", name.c_str(), medians.ours,
@@ -62,6 +66,22 @@ private:
     std::map<std::string, Medians> measures_;
 };
 
+bool printPeakMemory() {
+    constexpr int limit = 200;
+    const double peak = peakMemoryWithSalesForm();
+    std::printf("%s: %.0f MB (limit %d)\n", peakMemory, peak, limit);
+    return peak < limit;
+}
+
+bool printMeasures(QString part) {
+    const bool wantsMemory = QString(peakMemory).contains(part);
+    const bool fits = !wantsMemory || printPeakMemory();
+    part.replace(QRegularExpression(R"([\\^$.|?*+()[{])"), ".");
+    Ratios ratios;
+    const bool found = benchmark::RunSpecifiedBenchmarks(&ratios, part.toStdString() + ".*/(ours|baseline)") > 0;
+    return ratios.print() && fits && (found || wantsMemory);
+}
+
 } // namespace
 
 Measure::Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline) {
@@ -72,8 +92,12 @@ Measure::Measure(const std::string& name, double limit, const Timing& ours, cons
 } // namespace qnvex::bench
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString screen = QFileInfo(argv[0]).absoluteDir().filePath("../../tests/support/screen.json");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.toLocal8Bit());
+    // The offscreen platform remarks on every window.
+    qputenv("QT_LOGGING_RULES", "default.warning=false");
     const QApplication application(argc, argv);
+    qnvex::applyHouseStyle();
 
     // Interleaved, so that a busy moment of the machine falls on both sides of a ratio.
     char interleave[] = "--benchmark_enable_random_interleaving";
@@ -81,9 +105,5 @@ int main(int argc, char** argv) {
     int optionCount = std::size(options);
     benchmark::Initialize(&optionCount, options);
 
-    QString part = QApplication::arguments().value(1);
-    part.replace(QRegularExpression(R"([\\^$.|?*+()[{])"), ".");
-    qnvex::bench::Ratios ratios;
-    benchmark::RunSpecifiedBenchmarks(&ratios, part.toStdString() + ".*/(ours|baseline)");
-    return ratios.print() ? 0 : 1;
+    return qnvex::bench::printMeasures(QApplication::arguments().value(1)) ? 0 : 1;
 }

@@ -1,13 +1,11 @@
+#include "firms.h"
 #include "measure.h"
 
 #include "platform/store/cursor.h"
-#include "platform/store/sqlite/sqlite_connection.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 namespace qnvex::bench {
 namespace {
@@ -49,30 +47,17 @@ void throughCursors(benchmark::State& state) {
 
 void throughBareStatements(benchmark::State& state) {
     Books books;
-    auto& connection = static_cast<SqliteConnection&>(books.store.connection());
-    const auto prepare = [&](const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        connection.check(sqlite3_prepare_v2(connection.handle(), sql, -1, &statement, nullptr));
-        return std::shared_ptr<sqlite3_stmt>(statement, sqlite3_finalize);
-    };
-    const auto run = [&](const std::shared_ptr<sqlite3_stmt>& statement, std::initializer_list<int> values = {}) {
-        for (int index = 0; const int value : values)
-            sqlite3_bind_int(statement.get(), ++index, value);
-        connection.check(sqlite3_step(statement.get()));
-        sqlite3_reset(statement.get());
-    };
-    const auto begin = prepare("BEGIN IMMEDIATE");
-    const auto commit = prepare("COMMIT");
-    const auto header = prepare("INSERT INTO outp (tradeno, ctmno, tradedate, tamount) "
-                                "VALUES (?, '大同', '2024-03-05', 375.5)");
-    const auto item = prepare("INSERT INTO opitem (tradeno, ctmno, tradedate, pkno, goodno, saleprice) "
-                              "VALUES (?, '大同', '2024-03-05', ?, '螺絲', 12.5)");
+    const Bare begin(books.store, "BEGIN IMMEDIATE"), commit(books.store, "COMMIT");
+    const Bare header(books.store, "INSERT INTO outp (tradeno, ctmno, tradedate, tamount) "
+                                   "VALUES (?, '大同', '2024-03-05', 375.5)");
+    const Bare item(books.store, "INSERT INTO opitem (tradeno, ctmno, tradedate, pkno, goodno, saleprice) "
+                                 "VALUES (?, '大同', '2024-03-05', ?, '螺絲', 12.5)");
     for (int number = 0; auto _ : state) {
-        run(begin);
-        run(header, {++number});
+        begin.run();
+        header.run({++number});
         for (int line = 1; line <= linesPerSlip; ++line)
-            run(item, {number, line});
-        run(commit);
+            item.run({number, line});
+        commit.run();
     }
 }
 

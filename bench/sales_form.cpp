@@ -1,0 +1,187 @@
+// What a clerk waits for at the sales form. Every timing includes the painting.
+
+#include "sales_form.h"
+
+#include "firms.h"
+#include "measure.h"
+
+#include "app/window/main_window.h"
+#include "core/settings/operation.h"
+#include "core/settings/prices.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "trade/form/document_form.h"
+
+#include <sys/resource.h>
+
+namespace qnvex::bench {
+namespace {
+
+/// The program's own window. A dialog is closed as soon as it has been painted.
+class Desk : public app::MainWindow {
+public:
+    explicit Desk(Firm& firm) : MainWindow(firm.session()), firm_(firm) {
+        resize(1366, 768);
+        openForBusiness({});
+        QMainWindow::show();
+        open();
+    }
+
+    void open() {
+        form_ = dynamic_cast<trade::DocumentForm*>(forms().openFunction("input"));
+        paint();
+    }
+    void close() {
+        form_->cancel();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        paint();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(form_->focusWidget() ? form_->focusWidget() : form_, &event);
+        paint();
+    }
+    void type(const QString& text) {
+        for (const QChar character : text)
+            press(Qt::Key(character.unicode()), {}, character);
+    }
+
+    /// A new slip with these lines, and the cursor in a blank one below them.
+    void startSlip(int lines) {
+        const trade::Document draft = firm_.draftSale(lines);
+        press(Qt::Key_A, Qt::AltModifier);
+        form_->header().copyFrom(draft.header, {outp::ctmno, outp::stno});
+        form_->header().setValue("supno", "V00001");
+        for (const Row& line : draft.lines)
+            form_->items.append(line);
+        goToBlankLine();
+    }
+    void goToBlankLine() {
+        Grid& grid = form_->lineGrid();
+        grid.blankLine();
+        grid.goTo(opitem::goodno);
+        paint();
+    }
+    void enterLine(const QString& goodno) {
+        Grid& grid = form_->lineGrid();
+        const int line = grid.lineIndex();
+        type(goodno);
+        for (int presses = 0; grid.lineIndex() == line; press(Qt::Key_Enter)) {
+            if (grid.currentColumn().answersTo("tradeqty"))
+                type("1");
+            if (++presses > 20)
+                throw Error("the cursor does not reach the next line");
+        }
+    }
+
+    trade::DocumentForm& form() { return *form_; }
+    int dialogsShown = 0;
+
+private:
+    static void paint() {
+        // A new layout asks for the painting in a further round.
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    }
+    void waitFor(Form& dialog) override {
+        paint();
+        dialog.cancel();
+        ++dialogsShown;
+    }
+
+    Firm& firm_;
+    trade::DocumentForm* form_ = nullptr;
+};
+
+void untimed(benchmark::State& state, const std::function<void()>& work) {
+    state.PauseTiming();
+    work();
+    state.ResumeTiming();
+}
+
+void opening(benchmark::State& state, Firm& firm) {
+    Desk desk(firm);
+    for (auto _ : state) {
+        untimed(state, [&] { desk.close(); });
+        desk.open();
+    }
+}
+
+void goingBack(benchmark::State& state, Firm& firm) {
+    Desk desk(firm);
+    // Before today, so as not to meet what the other measures have saved.
+    const QString start = firm.session().store.value(
+        desk.form().kind.number,
+        from(*desk.form().kind.table).where(desk.form().kind.date < firm.session().today().addDays(-7)).reversed());
+    for (int step = 0; auto _ : state) {
+        if (step++ % 50 == 0)
+            untimed(state, [&] { desk.form().showRecord(start); });
+        desk.press(Qt::Key_J, Qt::AltModifier);
+    }
+}
+
+void picking(benchmark::State& state, Firm& firm) {
+    Desk desk(firm);
+    desk.startSlip(0);
+    for (auto _ : state)
+        desk.press(Qt::Key_F2);
+    if (desk.dialogsShown == 0)
+        throw Error("the picker did not open");
+}
+
+void entering(benchmark::State& state, Firm& firm, int line) {
+    constexpr int lastPrice = 1;
+    firm.session().settings.set(setting::salesPriceRule, lastPrice);
+    firm.session().settings.set(setting::receivingPriceRule, lastPrice);
+    Desk desk(firm);
+    desk.startSlip(line - 1);
+    for (auto _ : state) {
+        QString goodno;
+        untimed(state, [&] {
+            goodno = firm.draftSale(1).lines[0][opitem::goodno];
+            for (Cursor& items = desk.form().items; items.size() >= line;)
+                items.remove(items.size() - 1);
+            desk.goToBlankLine();
+        });
+        desk.enterLine(goodno);
+    }
+}
+
+void saving(benchmark::State& state, Firm& firm) {
+    Settings& settings = firm.session().settings;
+    settings.set(setting::refuseShortStock, true);
+    Desk desk(firm);
+    for (auto _ : state) {
+        untimed(state, [&] { desk.startSlip(10); });
+        desk.press(Qt::Key_F3);
+        if (desk.form().isEditing())
+            throw Error("the slip was not saved");
+    }
+    settings.set(setting::refuseShortStock, false);
+}
+
+Measure bySize(const std::string& name, const std::function<void(benchmark::State&, Firm&)>& timing) {
+    return {name + ", large firm against small", 1.5, [=](auto& state) { timing(state, Firm::large()); },
+            [=](auto& state) { timing(state, Firm::small()); }};
+}
+
+const Measure measures[] = {
+    bySize("open the sales form", opening),
+    bySize("move to the previous slip", goingBack),
+    bySize("open the goods picker", picking),
+    bySize("enter a line at the last price", [](auto& state, Firm& firm) { entering(state, firm, 1); }),
+    bySize("save with the stock check on", saving),
+    {"enter line 1,000 against line 10", 2, [](auto& state) { entering(state, Firm::large(), 1000); },
+     [](auto& state) { entering(state, Firm::large(), 10); }},
+};
+
+} // namespace
+
+double peakMemoryWithSalesForm() {
+    const Desk desk(Firm::large());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+} // namespace qnvex::bench
