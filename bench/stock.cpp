@@ -1,27 +1,33 @@
 #include "firms.h"
 #include "measure.h"
 
-#include "trade/movements/movements.h"
+#include "stockdocs/costing/closing.h"
+#include "stockdocs/reports/stock_rows.h"
 #include "trade/recheck/recheck.h"
 
 namespace qnvex::bench {
 namespace {
 
-/// Of the four tables in which the sample firm has movements.
-void groupLines(benchmark::State& state) {
-    const Bare totals(Firm::large().session().store, R"(
+/// Over the four tables in which the sample firm has movements.
+void groupLines(benchmark::State& state, const QString& where) {
+    const QString sql = R"(
         SELECT goodno, sum(moved) FROM (
-            SELECT goodno, -tradeqty AS moved FROM opitem UNION ALL SELECT goodno, tradeqty FROM ipitem UNION ALL
-            SELECT goodno, tradeqty FROM obitem UNION ALL SELECT goodno, -tradeqty FROM ibitem)
-        GROUP BY goodno)");
+            SELECT goodno, -tradeqty AS moved FROM opitem %1 UNION ALL SELECT goodno, tradeqty FROM ipitem %1 UNION ALL
+            SELECT goodno, tradeqty FROM obitem %1 UNION ALL SELECT goodno, -tradeqty FROM ibitem %1)
+        GROUP BY goodno)";
+    const Bare totals(Firm::large().session().store, qPrintable(sql.arg(where)));
     for (auto _ : state)
         totals.run();
+}
+
+void groupAllLines(benchmark::State& state) {
+    groupLines(state, {});
 }
 
 void recompute(benchmark::State& state) {
     Session& session = Firm::large().session();
     for (auto _ : state)
-        trade::stockTotals(session, trade::MovementProfile::stockReport, {.until = session.today()});
+        stockdocs::recomputedStock(session, {.until = session.today()});
 }
 
 void retotal(benchmark::State& state) {
@@ -30,9 +36,34 @@ void retotal(benchmark::State& state) {
         trade::retotalStock(session);
 }
 
+stockdocs::Month lastMonth() {
+    const Date first = Date::today().firstOfMonth().addMonths(-1);
+    return {"earlier", "last", first, first.lastOfMonth()};
+}
+
+void groupMonthLines(benchmark::State& state) {
+    const stockdocs::Month month = lastMonth();
+    groupLines(state, QString("WHERE tradedate BETWEEN '%1' AND '%2'").arg(month.first.toIso(), month.last.toIso()));
+}
+
+/// An ordinary closing: one month's lines, and an opening row for every goods item.
+void closeMonth(benchmark::State& state) {
+    Session& session = Firm::large().session();
+    const stockdocs::Month month = lastMonth();
+    if (!session.store.any(stockdocs::linesOfMonth(month.previous)))
+        stockdocs::closeMonth(session, {.code = month.previous, .last = month.first.addDays(-1)});
+    for (auto _ : state) {
+        stockdocs::closeMonth(session, month);
+        state.PauseTiming();
+        stockdocs::deleteMonth(session, month.code);
+        state.ResumeTiming();
+    }
+}
+
 const Measure measures[] = {
-    {"recompute the stock report's rows against one GROUP BY", 3, recompute, groupLines},
-    {"re-total the stock against one GROUP BY", 3, retotal, groupLines},
+    {"recompute the stock report's rows against one GROUP BY", 3, recompute, groupAllLines},
+    {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines},
+    {"close a month against one GROUP BY", 3, closeMonth, groupMonthLines},
 };
 
 } // namespace
