@@ -141,6 +141,8 @@ QStringList describeCriteria(const Form& form) {
             caption = box->caption().remove(u' ').remove(u':').remove(QRegularExpression("從$"));
         if (filled && isEnd && hasStart)
             lines.back() += " 至 " + box->text();
+        else if (filled && box->field().style == Field::Style::options && !caption.isEmpty())
+            lines << caption + ": " + box->text().remove(u' '); // its blanks only line it up on the screen
         else if (filled && box->field().style == Field::Style::check)
             lines << caption;
         else if (filled && !caption.isEmpty())

@@ -28,6 +28,18 @@ Qt::Alignment alignmentOf(const Placed& item) {
     return item.widens ? Qt::Alignment() : Qt::AlignLeft;
 }
 
+/// More than one line of text high.
+bool isTall(const Placed& item) {
+    return item.grows || item.body->sizeHint().height() > 2 * item.body->fontMetrics().height();
+}
+
+/// A caption stands level with the first line of its item.
+Qt::Alignment levelCaption(const Placed& item, int indent = 0) {
+    const bool tall = isTall(item);
+    item.caption->setContentsMargins(indent, tall ? spacing : 0, 0, 0);
+    return tall ? Qt::AlignTop : Qt::AlignVCenter;
+}
+
 Placed placeRows(Form& form, const std::vector<Items>& lines) {
     Placed whole{new QWidget(&form)};
     auto* grid = layoutOn<QGridLayout>(whole.body);
@@ -41,11 +53,8 @@ Placed placeRows(Form& form, const std::vector<Items>& lines) {
                 continue;
             const Placed item = lines[y][x](form);
             const int span = x + 1 == int(lines[y].size()) ? 2 * (columns - x) : 1;
-            if (item.caption) {
-                item.caption->setContentsMargins(x > 0 ? columnSpacing : 0, 0, 0, 0);
-                grid->addWidget(item.caption, y, 2 * x,
-                                Qt::AlignRight | (item.grows ? Qt::AlignTop : Qt::AlignVCenter));
-            }
+            if (item.caption)
+                grid->addWidget(item.caption, y, 2 * x, Qt::AlignRight | levelCaption(item, x > 0 ? columnSpacing : 0));
             grid->addWidget(item.body, y, 2 * x + 1, 1, span, alignmentOf(item));
             grid->setRowStretch(y, grid->rowStretch(y) || item.grows);
             whole.grows |= item.grows;
@@ -65,7 +74,7 @@ Placed captioned(Form& form, const Item& item) {
         return placed;
     Placed whole{new QWidget(&form), nullptr, placed.widens, placed.grows};
     auto* line = layoutOn<QHBoxLayout>(whole.body);
-    line->addWidget(placed.caption, 0, placed.grows ? Qt::AlignTop : Qt::Alignment());
+    line->addWidget(placed.caption, 0, levelCaption(placed));
     line->addWidget(placed.body, 1);
     return whole;
 }
@@ -101,7 +110,9 @@ Item beside(Items items) {
             if (&item == &items.front())
                 whole.caption = placed.caption;
             else if (placed.caption)
-                line->addWidget(placed.caption);
+                line->addWidget(placed.caption, 0, levelCaption(placed, spacing));
+            else if (isTall(placed) && placed.widens)
+                line->addSpacing(columnSpacing);
             line->addWidget(placed.body, placed.widens);
             whole.widens |= placed.widens;
             whole.grows |= placed.grows;
