@@ -48,7 +48,11 @@ public:
                                           .printForm = "pusermark"}) {
         extraActions = {
             button("複製", [this] { copyRights(); }).named("copybtn").hotKey('Q').icon(Icon::copy),
-            button("管理員密碼", [this] { ask("adminpass"); }).icon(Icon::settings).needs(Right::edit).whileBrowsing(),
+            button("管理員密碼", [this] { ask("adminpass"); })
+                .hotKey('W')
+                .icon(Icon::settings)
+                .needs(Right::edit)
+                .whileBrowsing(),
         };
         arrange(stack({
             particulars(),

@@ -19,7 +19,11 @@ namespace {
 constexpr char savedGoOn[] = "存檔完成,是否繼續";
 
 Command closeButton(Form& form) {
-    return button("結束離開", [&form] { form.cancel(); }).named("exitbtn").icon(Icon::close).alwaysGetsThrough();
+    return button("結束離開", [&form] { form.cancel(); })
+        .named("exitbtn")
+        .hotKey('H')
+        .icon(Icon::close)
+        .alwaysGetsThrough();
 }
 
 class CostForm : public Form {
@@ -48,8 +52,10 @@ public:
                                           field(goods::cost, "更新成本").price(), check(ticked, "是否更新")},
                               .use = GridSpec::Use::cells}),
             beside({
-                button("貨品成本指定", [this] { apply(); }).icon(Icon::save).enabledIf([this] { return isFresh_; }),
-                button("銷貨單成本指定", [this] { ask("ckoutp"); }).icon(Icon::cart),
+                button("貨品成本指定", [this] { apply(); }).hotKey('S').icon(Icon::save).enabledIf([this] {
+                    return isFresh_;
+                }),
+                button("銷貨單成本指定", [this] { ask("ckoutp"); }).hotKey('O').icon(Icon::cart),
                 gap(),
                 closeButton(*this),
             }),
