@@ -126,7 +126,7 @@ public:
         Row row(goods::table);
         row.set(goods::goodno, code(Numbered::goods)).set(goods::gbarcode, barcode(index));
         row.set(goods::goodname, tradeName(brandOffset + supplier) + category.products[place % 5] + " " + content);
-        row.set(goods::spec, QString("%1×%2入").arg(content).arg(category.perCarton));
+        row.set(goods::spec, QString("%1入/箱").arg(category.perCarton));
         row.set(goods::kindno, category.name).set(goods::supno, suppliers[supplier][sup::supno]);
         row.set(goods::unit, category.unit).set(goods::punit1, "箱").set(goods::pquan1, category.perCarton);
         row.set(goods::listprice, price).set(goods::scost, (price * 0.7_d).rounded(0)).set(goods::discrate, 100);
