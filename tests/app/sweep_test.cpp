@@ -1,0 +1,236 @@
+// One pass over every form and every layout. A new form joins it by being registered, a layout by being in rpt/.
+//
+// QNVEX_PICTURES=<folder> saves each window and first page; QNVEX_SWEEP=<pattern> keeps to the forms that match.
+
+#include "app/forms.h"
+#include "app/menu/commands.h"
+#include "core/output/layout_run.h"
+#include "core/settings/system.h"
+#include "sample/sample_firm.h"
+#include "schema/tables/bitem.h"
+#include "schema/tables/bom.h"
+#include "schema/tables/ctmp.h"
+#include "schema/tables/ecitem.h"
+#include "schema/tables/ecost.h"
+#include "schema/tables/helpzr.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/post.h"
+#include "schema/tables/psitem.h"
+#include "schema/tables/tritem.h"
+#include "schema/tables/useritem.h"
+#include "schema/tables/usermark.h"
+#include "stockdocs/costing/closing.h"
+#include "support/clerk.h"
+#include "support/source_tree.h"
+
+#include <QtWidgets>
+
+#include <set>
+
+namespace qnvex::app {
+namespace {
+
+/// What the main window leaves to a form on a screen of 1366 × 768.
+constexpr QSize room(1350, 670);
+
+/// What some reports insist on, besides their default criteria.
+const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
+    {"pdayig", {"goodno", "G00001"}},
+    {"pdayis", {"supno", "V00001"}},
+};
+
+void savePicture(const QImage& picture, const QString& name) {
+    if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES"))
+        folder.mkpath(".") && picture.save(folder.filePath(name + ".png"));
+}
+
+void expectPrint(const report::Pages& pages, const QString& pictureName) {
+    ASSERT_FALSE(pages.pages.empty());
+    const QRectF paper(QPointF(-0.1, -0.1), pages.paper + QSizeF(0.2, 0.2));
+    for (const report::Page& page : pages.pages) {
+        EXPECT_FALSE(page.texts.empty() && page.shapes.empty()) << "an empty page";
+        for (const report::TextItem& item : page.texts)
+            EXPECT_TRUE(paper.contains(item.box.center())) << "off the paper: " << qPrintable(item.text);
+    }
+    savePicture(report::toImage(pages.pages.front(), pages.paper, 96), pictureName);
+}
+
+class Sweep : public testing::Test {
+protected:
+    /// Opens each form as a person would, and hands it to `check`.
+    void forEveryForm(const std::function<void()>& check) {
+        const QRegularExpression wanted(qEnvironmentVariable("QNVEX_SWEEP"));
+        for (const QString& name : clerk.forms().names().filter(wanted)) {
+            SCOPED_TRACE(name.toStdString());
+            open(name);
+            EXPECT_EQ(clerk.formName().toLower(), name) << "did not open";
+            if (!clerk.formName().isEmpty())
+                check();
+            while (!clerk.formName().isEmpty())
+                cancelTopForm();
+            clerk.run([] { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
+        }
+    }
+
+    void expectFit() {
+        Form& form = clerk.form();
+        const QSize least = form.minimumSizeHint();
+        EXPECT_LE(least.width(), room.width());
+        EXPECT_LE(least.height(), room.height());
+        clerk.run([&] { form.resize(form.sizeHint().boundedTo(room)); });
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            EXPECT_TRUE(!label->isVisible() || label->width() >= label->minimumSizeHint().width())
+                << "cut off: " << qPrintable(label->text());
+    }
+
+    void expectKeysReachEverything() {
+        Form& form = clerk.form();
+        std::set<const Control*> reached;
+        for (char key = '0'; key <= 'Z'; ++key)
+            reached.insert(Button::withHotKey(form, QChar(key)));
+        // Tab would add lines to a grid without end. Ctrl+Enter leaves it, and Shift+Tab finds what that has passed.
+        const auto inGrid = [&] { return dynamic_cast<Grid*>(form.current()) && form.isEditing(); };
+        const auto press = [&](const char* key) {
+            reached.insert(form.current());
+            clerk.keys(key);
+        };
+        for (size_t left = form.controls().size() + 1; left > 0; --left) {
+            if (inGrid()) {
+                press("{Ctrl+Enter}");
+                for (size_t back = form.controls().size(); back > 0 && !inGrid(); --back)
+                    press("{Shift+Tab}");
+            }
+            press(inGrid() ? "{Ctrl+Enter}" : "{Tab}");
+            ASSERT_EQ(clerk.formName(), form.name) << "passing a field opened another form";
+        }
+        // A grid has its own keys for its line buttons, and a form may take the letter of a desk tool.
+        static const QRegularExpression excused("Scmdbtn|^cacul$|^cale$");
+        for (const auto& control : form.controls())
+            EXPECT_TRUE(reached.contains(control.get()) || !control->canEnter() || control->name.contains(excused))
+                << "no key reaches " << qPrintable(control->name + " " + control->caption());
+    }
+
+    /// Runs the form on top with its default criteria, when it is a report that has not run yet.
+    void previewOnce() {
+        const QString name = clerk.formName();
+        if (!dynamic_cast<ReportForm*>(&clerk.form()) || !previewed_.insert(name).second)
+            return;
+        firm.outputs.clear();
+        if (const auto required = requiredCriteria.find(name); required != requiredCriteria.end())
+            clerk.fill(required->second.first, required->second.second);
+        clerk.keys("{Alt+V}");
+        if (clerk.formName() != name) // labels ask how many of each
+            clerk.keys("{F3}");
+        ASSERT_FALSE(firm.outputs.empty()) << qPrintable(name) << " had nothing to preview";
+        expectPrint(firm.outputs.front().pages, "page-" + name);
+    }
+
+    bool offers(const QString& button) { return clerk.form().control(button) && clerk.canUse(button); }
+
+    /// The sample firm, and a row of each thing that a report lists and that firm does not keep.
+    void fillFirm() {
+        sample::fillFirm(firm.session);
+        const Date today = firm.session.today();
+        firm.add(bom::table, {{bom::prodno, "G00001"}, {bom::stdqty, 1}, {bom::datadate, today}});
+        firm.add(bitem::table, {{bitem::prodno, "G00001"}, {bitem::goodno, "G00002"}, {bitem::bomqty, 6}});
+        firm.add(tritem::table, {{tritem::tradeno, "T00001"},
+                                 {tritem::tradedate, today},
+                                 {tritem::goodno, "G00001"},
+                                 {tritem::stno, "A"},
+                                 {tritem::istno, "B"},
+                                 {tritem::tradeqty, 24}});
+        firm.add(ecost::table, {{ecost::tradeno, "E00001"}, {ecost::datadate, today}, {ecost::salesno, "S01"}});
+        firm.add(ecitem::table, {{ecitem::tradeno, "E00001"},
+                                 {ecitem::datadate, today},
+                                 {ecitem::salesno, "S01"},
+                                 {ecitem::amount, 800},
+                                 {ecitem::tamount, 800}});
+        firm.add(post::table, {{post::tradeno, "M00001"}, {post::datadate, today}});
+        firm.add(psitem::table, {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}});
+        firm.add(ctmp::table, {{ctmp::ctmno, "P00001"}, {ctmp::ctmname, "長春食品行"}, {ctmp::datadate, today}});
+        firm.add(helpzr::table, {{helpzr::helpno, "1"}, {helpzr::topic, "盤點"}, {helpzr::details, "每月底盤點一次"}});
+        firm.add(usermark::table, {{usermark::logno, "AMY"}});
+        for (Row& function : menuitem())
+            firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
+        firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
+        const Date lastMonth = today.firstOfMonth().addDays(-1);
+        stockdocs::closeMonth(firm.session,
+                              {.code = stockdocs::closingMonthCode(firm.session, lastMonth), .last = lastMonth});
+        firm.settings.set(setting::activityLog, true);
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+
+private:
+    void open(const QString& name) {
+        const std::vector<Bar> bars = menuBars();
+        const auto bar = std::ranges::find_if(
+            bars, [&](const Bar& each) { return formVariant(firm.settings, each.entry.form) == name; });
+        if (bar == bars.end())
+            clerk.ask(name, {.key = slipToPrint(name)});
+        else
+            clerk.run([this, chosen = *bar] { choose(firm.session, clerk.forms(), chosen); });
+    }
+
+    /// A slip's form reaches only the one of its prints that the settings choose.
+    QString slipToPrint(const QString& name) {
+        for (const auto& [prints, slips] :
+             {std::pair{"pinpb", &inpback::table}, {"pinp", &inp::table}, {"poutp", &outp::table}})
+            if (name.startsWith(prints))
+                return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
+        return {};
+    }
+
+    void cancelTopForm() {
+        clerk.run([form = &clerk.form()] { form->cancel(); });
+    }
+
+    std::set<QString> previewed_;
+};
+
+TEST_F(Sweep, EveryFormOpensInAnEmptyFirm) {
+    forEveryForm([this] { expectFit(); });
+}
+
+TEST_F(Sweep, EveryFormFitsAndTakesKeysInTheSampleFirm) {
+    fillFirm();
+    forEveryForm([this] {
+        expectFit();
+        clerk.photograph("form-" + clerk.formName());
+        expectKeysReachEverything();
+        if (offers("editbtn")) {
+            clerk.keys("{Alt+E}");
+            expectFit();
+            expectKeysReachEverything();
+        }
+    });
+}
+
+TEST_F(Sweep, EveryReportPrintsInTheSampleFirm) {
+    fillFirm();
+    // First those that print a form's record, which have nothing to show by themselves.
+    forEveryForm([this] {
+        if (dynamic_cast<RecordForm*>(&clerk.form()) && offers("prnbtn")) {
+            clerk.keys("{Alt+P}");
+            previewOnce();
+        }
+    });
+    forEveryForm([this] { previewOnce(); });
+}
+
+TEST_F(Sweep, EveryLayoutLoadsAndPrints) {
+    const QFileInfoList files = QDir(sourcePath("rpt")).entryInfoList({"*.yaml"});
+    ASSERT_FALSE(files.empty());
+    for (const QFileInfo& file : files) {
+        const QString name = file.baseName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_NO_THROW(
+            expectPrint(layOutSample(firm.session, name, layoutText(firm.session, name)), "layout-" + name));
+    }
+}
+
+} // namespace
+} // namespace qnvex::app
