@@ -19,6 +19,7 @@
 #include "support/clerk.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/settlement/terms.h"
 
 #include <gmock/gmock.h>
 
@@ -245,9 +246,9 @@ TEST_F(Receiving, NumbersLotsInEveryForm) {
 }
 
 TEST(DueDate, FollowsDeliveryOrTheClosingDay) {
-    EXPECT_EQ(purchasing::getprepay(25, Date(2025, 1, 26), 10, 1), Date(2025, 2, 5));
-    EXPECT_EQ(purchasing::getprepay(25, Date(2025, 1, 25), 10, 2), Date(2025, 2, 4));
-    EXPECT_EQ(purchasing::getprepay(30, Date(2025, 1, 31), 0, 2), Date(2025, 2, 28));
+    EXPECT_EQ(trade::getprepay(25, Date(2025, 1, 26), 10, false), Date(2025, 2, 5));
+    EXPECT_EQ(trade::getprepay(25, Date(2025, 1, 25), 10, true), Date(2025, 2, 4));
+    EXPECT_EQ(trade::getprepay(30, Date(2025, 1, 31), 0, true), Date(2025, 2, 28));
 }
 
 } // namespace

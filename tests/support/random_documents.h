@@ -116,7 +116,7 @@ private:
         const auto number = [](const Row& row, Name name) { return row.value(name).toDecimal(); };
         const auto move = [&](const Row& row, const Decimal& moved, Name warehouse = "stno") {
             if (hasGoods(line))
-                stock[{line[field::goodno], row.value(warehouse).toText()}] += moved;
+                stock[{line[common::goodno], row.value(warehouse).toText()}] += moved;
         };
         const Decimal moved = number(line, "tradeqty");
         const bool marked = header.has("stmark") && number(header, "stmark") == 1;

@@ -28,12 +28,13 @@ protected:
     }
 
     static Row line(const TableDef& table, Decimal quantity, const Values& values = {}) {
-        return with(with(Row(table), {{field::goodno, "G"}, {field::stno, "A"}, {field::tradeqty, quantity}}), values);
+        return with(with(Row(table), {{common::goodno, "G"}, {common::stno, "A"}, {common::tradeqty, quantity}}),
+                    values);
     }
 
     /// With one line. The values go to whichever of header and line has their column.
     Document draft(const DocumentKind& kind, Decimal quantity, const Values& values = {}) const {
-        return {with(with(Row(*kind.table), {{kind.date, day}, {field::stno, "A"}}), values),
+        return {with(with(Row(*kind.table), {{kind.date, day}, {common::stno, "A"}}), values),
                 {line(*kind.lines.table, quantity, values)}};
     }
 

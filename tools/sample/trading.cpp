@@ -17,6 +17,7 @@
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
+#include "trade/lines/line_defaults.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/settlement.h"
 
@@ -101,7 +102,7 @@ private:
         Row header = pad.header;
         header.copyFrom(partner, {outp::ctmno, inp::supno, outp::addresss, outp::taxmark, outp::salesno, outp::curtype,
                                   outp::discrate, outp::attention, outp::dtgno});
-        header.set(pad.kind.date, date).set(field::exrate, 1);
+        header.set(pad.kind.date, date).set(common::exrate, 1);
         if (header.has(outp::stno.name)) {
             header.set(outp::stno, warehouses[warehouse]);
             header.set(outp::monthsec, getdebtm(session_, partner[ctm::debtday], date));
@@ -111,11 +112,11 @@ private:
 
     Row lineFor(const Pad& pad, int article, int quantity, const Decimal& price, const Decimal& discount) const {
         Row line = pad.line;
-        fillUnits(line, goodsOf(article));
-        line.set(field::goodno, goodsOf(article)[goods::goodno]).set(field::tradeqty, quantity);
+        takeUnits(line, goodsOf(article));
+        line.set(common::goodno, goodsOf(article)[goods::goodno]).set(common::tradeqty, quantity);
         line.set(opitem::pqty1, quantity / cartonOf(article)).set(opitem::pqty4, quantity % cartonOf(article));
         line.set(opitem::saleprice2, price).set(opitem::discrate, discount);
-        return line.set(field::saleprice, (price * discount * 0.01_d).rounded(1));
+        return line.set(common::saleprice, (price * discount * 0.01_d).rounded(1));
     }
 
     void restock(Date date, const std::vector<Purchase>& purchases) {
@@ -148,7 +149,7 @@ private:
         }
         const Document slip = save(session_, receiving_.kind, draft);
         for (size_t index = 0; const auto& [article, quantity] : articles)
-            lotsOf(article, warehouse).push_back({slip.lines[index++][field::lotno], quantity});
+            lotsOf(article, warehouse).push_back({slip.lines[index++][common::lotno], quantity});
         // One unit is less than the cartons bought beyond the demand.
         if (++received_ % 25 == 0) {
             save(session_, purchaseReturn_.kind, returnOf(purchaseReturn_, slip, date));
@@ -161,7 +162,7 @@ private:
         Document draft{Row(pad.header).copyFrom(slip.header), {Row(pad.line).copyFrom(slip.lines.front())}};
         draft.header.set(outback::otradeno, slip.header[outp::tradeno]).set(outback::tradedate, date);
         draft.header.set(outback::paymark, 1).set(outback::remark, "外包裝破損");
-        Row& line = draft.lines.front().set(field::tradeqty, 1).set(opitem::pqty1, 0).set(opitem::pqty4, 1);
+        Row& line = draft.lines.front().set(common::tradeqty, 1).set(opitem::pqty1, 0).set(opitem::pqty4, 1);
         if (line.has(opitem::gamount.name))
             line.set(opitem::gamount, lineAmount(line, 0));
         return draft;
@@ -176,7 +177,7 @@ private:
             std::deque<Lot>& lots = lotsOf(article, warehouse);
             const int quantity = std::min(wanted, lots.front().left);
             Row line = lineFor(sale_, article, quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate]);
-            line.set(field::lotno, lots.front().number).set(opitem::gamount, lineAmount(line, 0));
+            line.set(common::lotno, lots.front().number).set(opitem::gamount, lineAmount(line, 0));
             fillCost(session_, draft.header, line);
             mirrorUnusedUnits(session_.settings, line);
             draft.lines.push_back(std::move(line));

@@ -28,7 +28,4 @@ Query deliveries(const QString& supno, const QString& goodno);
 /// Purchase-order lines with what is still to come as their quantity, and their order's project.
 WorkTable openOrderLines(Store& store, const Condition& which, std::vector<SortKey> order);
 
-/// The day that a slip falls due: `days` after delivery, or with monthly terms after the closing day that follows it.
-Date getprepay(int closingDay, Date delivered, int days, int payType);
-
 } // namespace qnvex::purchasing

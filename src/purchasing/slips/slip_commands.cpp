@@ -18,16 +18,12 @@ namespace qnvex::purchasing {
 namespace {
 
 using trade::Fill;
+using trade::only;
 using trade::storedGoods;
 
 /// The module of serial numbers is on no menu pad, but has rights of its own.
 constexpr MenuCell serialNumbersCell{55, 2};
-
-WorkTable only(std::vector<ColumnDef> columns, const WorkTable& rows) {
-    WorkTable narrowed(std::move(columns));
-    narrowed.append(rows);
-    return narrowed;
-}
+constexpr char otherCurrency[] = "代入的資料幣別與此進貨單不一致,故無法代入";
 
 } // namespace
 
@@ -162,13 +158,6 @@ void SlipForm::copyOrder() {
                    {.lines = Fill::Lines::replace, .spareLines = true});
 }
 
-void SlipForm::dropOtherCurrencies(WorkTable& lines) {
-    const int before = lines.size();
-    lines.removeIf([this](const Row& line) { return !hasCurrencyOf(line); });
-    if (lines.size() < before)
-        prompter.inform("代入的資料幣別與此進貨單不一致,故無法代入");
-}
-
 /// A slip belongs to one project: the first that the lines name.
 void SlipForm::keepOneProject(WorkTable& lines) {
     const auto first = std::ranges::find_if(lines, [](const Row& line) { return !line[po::caseno].isEmpty(); });
@@ -191,7 +180,7 @@ void SlipForm::copyOpenOrderLines() {
     if (open.empty())
         throw Refusal("無資料代入");
     WorkTable chosen = ask("poadd", {.rows = open}).value_or(Choice()).rows;
-    dropOtherCurrencies(chosen);
+    trade::dropOtherCurrencies(*this, chosen, otherCurrency);
     keepOneProject(chosen);
     trade::bringIn(*this, chosen, {Fill::Lines::replace});
 }
@@ -205,7 +194,7 @@ void SlipForm::copyQuotations() {
     if (quoted.empty())
         throw Refusal("此無此詢價貨品,請確認!", BoxKind::stop);
     trade::confirmReplacing(*this, words_.replaceQuestion);
-    dropOtherCurrencies(quoted);
+    trade::dropOtherCurrencies(*this, quoted, otherCurrency);
     takeSupplierOfCopy("此廠商未建立基本資料");
     trade::bringIn(*this, quoted, {Fill::Lines::replace});
 }

@@ -13,6 +13,7 @@
 #include "schema/views.h"
 #include "trade/document/kinds.h"
 #include "trade/form/header_fields.h"
+#include "trade/settlement/terms.h"
 
 namespace qnvex::purchasing {
 namespace {
@@ -186,12 +187,14 @@ void SlipForm::takeSupplierDefaults() {
         return;
     const Row& terms = *found;
     takeAddressAndMonth(terms);
-    takeTaxType(terms);
+    takeTaxType(terms[sup::taxmark], profile_.isFullReceipt());
     if (!profile_.isFullReceipt())
         return;
+    constexpr int monthly = 2;
     const Date delivered = get(inp::tradedate).isEmpty() ? session.today() : get(inp::tradedate);
     set(inp::discrate, terms[sup::discrate]);
-    set(inp::pcashdate, getprepay(terms[sup::debtday], delivered, terms[sup::payday], terms[sup::paytype]));
+    set(inp::pcashdate,
+        trade::getprepay(terms[sup::debtday], delivered, terms[sup::payday], terms[sup::paytype] == monthly));
 }
 
 void SlipForm::takeAddressAndMonth(const Row& terms) {
@@ -199,15 +202,6 @@ void SlipForm::takeAddressAndMonth(const Row& terms) {
         set(inp::addresss, terms[sup::addresss]);
     if (get(inp::monthsec).isEmpty())
         set(inp::monthsec, getdebtm(session, terms[sup::debtday], get(inp::tradedate)));
-}
-
-void SlipForm::takeTaxType(const Row& terms) {
-    constexpr int fromPartner = 3;
-    const int theirs = terms[sup::taxmark], ours = get(inp::taxmark);
-    if (settings[setting::defaultTaxType] != fromPartner || theirs == 0 || theirs == ours)
-        return;
-    if (!profile_.isFullReceipt() || ours == 0 || prompter.confirm("客戶預設稅別與目前單據不一致,是否重設?"))
-        set(inp::taxmark, theirs);
 }
 
 void registerSlipForms(FormRegistry& forms) {

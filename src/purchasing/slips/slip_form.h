@@ -33,7 +33,6 @@ private:
     void onNew() override;
     void takeSupplierDefaults();
     void takeAddressAndMonth(const Row& supplier);
-    void takeTaxType(const Row& supplier);
     std::optional<Row> supplier();
 
     // slip_lines.cpp: the grid.
@@ -57,7 +56,6 @@ private:
     void copyOrder();
     void copyOpenOrderLines();
     void keepOneProject(WorkTable& lines);
-    void dropOtherCurrencies(WorkTable& lines);
     void copyQuotations();
     void copyReceipt();
     void takeSupplierOfCopy(const QString& whenMissing);

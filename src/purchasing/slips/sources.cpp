@@ -45,16 +45,4 @@ WorkTable openOrderLines(Store& store, const Condition& which, std::vector<SortK
     return lines;
 }
 
-Date getprepay(int closingDay, Date delivered, int days, int payType) {
-    constexpr int monthly = 2;
-    if (payType != monthly)
-        return delivered.addDays(days);
-    const auto closingOf = [closingDay](Date month) {
-        const Date last = month.lastOfMonth();
-        return closingDay == 0 || closingDay > last.day() ? last : Date(month.year(), month.month(), closingDay);
-    };
-    const Date closing = delivered <= closingOf(delivered) ? closingOf(delivered) : closingOf(delivered.addMonths(1));
-    return closing.addDays(days);
-}
-
 } // namespace qnvex::purchasing

@@ -12,11 +12,11 @@ namespace {
 std::optional<Decimal> homeCost(const Session& session, CostBasis basis, const Row& line) {
     if (basis == CostBasis::standard || basis == CostBasis::average)
         return getfldname(session.store, basis == CostBasis::standard ? goods::scost : goods::cost, goods::goodno,
-                          line[field::goodno]);
+                          line[common::goodno]);
     if (basis != CostBasis::purchasePrice)
         return {};
     const auto purchase =
-        session.store.first(rowsWith({{pitem::goodno, line[field::goodno]}, {pitem::salcno, line[pitem::salcno]}})
+        session.store.first(rowsWith({{pitem::goodno, line[common::goodno]}, {pitem::salcno, line[pitem::salcno]}})
                                 .select({pitem::saleprice, pitem::exrate})
                                 .orderBy({pitem::datadate})
                                 .reversed());
@@ -41,14 +41,14 @@ std::optional<Decimal> unitCost(const Session& session, CostBasis basis, const R
 }
 
 void fillCost(const Session& session, const Row& header, Row& line) {
-    if (session.settings[setting::keepNonZeroLineCost] && !line[field::cost].isZero())
+    if (session.settings[setting::keepNonZeroLineCost] && !line[common::cost].isZero())
         return;
     const CostBasis basis = costBasis(session.settings);
     auto cost = unitCost(session, basis, line, rateOf(header));
     if (!cost && basis == CostBasis::purchasePrice)
         cost = unitCost(session, CostBasis::standard, line, rateOf(header));
     if (cost)
-        line.set(field::cost, *cost);
+        line.set(common::cost, *cost);
 }
 
 } // namespace qnvex::trade

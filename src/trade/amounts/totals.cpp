@@ -17,13 +17,13 @@ Decimal addedTax(const Row& header, const Decimal& base, int decimals) {
 }
 
 void setAmountAndTax(Row& header, const Decimal& amount, const Decimal& tax) {
-    header.set(field::amount, amount).set(field::tax, tax).set(field::tamount, amount + tax);
+    header.set(common::amount, amount).set(common::tax, tax).set(common::tamount, amount + tax);
 }
 
 } // namespace
 
 Decimal rateOf(const Row& row) {
-    const Decimal rate = row[field::exrate];
+    const Decimal rate = row[common::exrate];
     return rate.isZero() ? 1 : rate;
 }
 
@@ -31,24 +31,24 @@ int amountDecimals(const Session& session, AmountDecimals rule, const Row& heade
     if (rule == AmountDecimals::system)
         return session.settings[setting::amountDecimals];
     if (rule == AmountDecimals::ofCurrency && session.settings[setting::totalDecimalsRule] == totalsInCurrencyDecimals)
-        return getcurdec(session, header[field::curtype]);
+        return getcurdec(session, header[common::curtype]);
     return session.decimals().amount;
 }
 
 Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price) {
-    return (line[field::tradeqty] * line[price]).rounded(decimals);
+    return (line[common::tradeqty] * line[price]).rounded(decimals);
 }
 
 Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price) {
     Decimal amount;
     for (const Row& line : lines)
-        if (!line[field::goodno].isEmpty())
+        if (!line[common::goodno].isEmpty())
             amount += lineAmount(line, decimals, price);
     return amount;
 }
 
 Decimal taxOn(const Settings& settings, const Row& header, const Decimal& base, int decimals) {
-    const Decimal typed = settings[setting::taxIsTyped] ? header[field::tax] : Decimal();
+    const Decimal typed = settings[setting::taxIsTyped] ? header[common::tax] : Decimal();
     return typed.isZero() ? addedTax(header, base, decimals) : typed;
 }
 
@@ -58,7 +58,7 @@ void setTotals(const Settings& settings, Row& header, const Decimal& amount, int
 
 void setHomeTotals(const Settings& settings, Row& header) {
     const int decimals = settings[setting::homeCurrencyDecimals];
-    const Decimal amount = (header[field::amount] * rateOf(header)).rounded(decimals);
+    const Decimal amount = (header[common::amount] * rateOf(header)).rounded(decimals);
     const Decimal tax = addedTax(header, amount, decimals);
     header.set(outp::oamount, amount).set(outp::otax, tax).set(outp::otamount, amount + tax);
 }
@@ -70,7 +70,7 @@ Levy levyOf(Store& store, std::vector<Row>& lines, int decimals) {
     Levy levy;
     Transaction reading(store, Transaction::Mode::read);
     for (Row& line : lines) {
-        const Row item = store.first(marks.where(goods::goodno == line[field::goodno])).value_or(unknown);
+        const Row item = store.first(marks.where(goods::goodno == line[common::goodno])).value_or(unknown);
         line.set(opitem::stax, item[goods::stax]);
         const Decimal amount = lineAmount(line, decimals);
         const Decimal special = lineAmount(line, decimals, opitem::stax);

@@ -14,7 +14,7 @@ inline constexpr Decimal taxRate = 0.05_d;
 inline constexpr Decimal withTax = 1.05_d;
 
 inline TaxType taxTypeOf(const Row& header) {
-    return TaxType(header[field::taxmark]);
+    return TaxType(header[common::taxmark]);
 }
 
 /// The `exrate` of a header or a line; 0 counts as 1.
@@ -29,9 +29,9 @@ enum class AmountDecimals {
 
 int amountDecimals(const Session& session, AmountDecimals rule, const Row& header);
 
-Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price = field::saleprice);
+Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price = common::saleprice);
 /// Each line is rounded before it is added. Lines without goods do not count, and deduction lines are negative.
-Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = field::saleprice);
+Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = common::saleprice);
 
 /// 5% of `base` where tax is added. With setting 2:121 the header's typed tax stands, unless it is 0.
 Decimal taxOn(const Settings& settings, const Row& header, const Decimal& base, int decimals);

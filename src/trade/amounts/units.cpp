@@ -24,19 +24,6 @@ Unit unitOf(const Row& item, int option) {
 
 } // namespace
 
-void fillUnits(Row& line, const Row& item) {
-    for (const Name& name :
-         {goods::unit.name, goods::punit1.name, goods::punit2.name, goods::pquan1.name, goods::pquan2.name})
-        if (line.has(name) && line.value(name).isBlank())
-            line.setValue(name, item.value(name));
-}
-
-Decimal packedQuantity(const Row& line, int decimals) {
-    return (line[opitem::pqty1] * line[opitem::pquan1] + line[opitem::pqty2] * line[opitem::pquan2] +
-            line[opitem::pqty4])
-        .rounded(decimals);
-}
-
 void convertQuantity(const Session& session, Row& line, const Row& item) {
     const Decimal quantity = line[opitem::tradeqty];
     const int decimals = session.decimals().quantity;

@@ -7,12 +7,6 @@
 
 namespace qnvex::trade {
 
-/// Gives the line the unit names and package contents that it lacks.
-void fillUnits(Row& line, const Row& item);
-
-/// The base units in the line's packages and loose units.
-Decimal packedQuantity(const Row& line, int decimals);
-
 /// Derives the sales quantity and the sub-quantity, each while it is 0 and its setting (2:395, 2:396) names a unit.
 void convertQuantity(const Session& session, Row& line, const Row& item);
 /// Likewise the price of a sales unit.

@@ -21,9 +21,9 @@ Picker lotPicker() {
     };
     return {"批號庫存選擇",
             lots,
-            {qnvex::field(bgoods::lotno, "批號").width(20), qnvex::field(bgoods::stno, "庫別"),
-             qnvex::field(bgoods::quantity, "庫存數量").quantity(), qnvex::field(bgoods::makedate, "製造日期"),
-             qnvex::field(bgoods::limitdate, "有效日期"), qnvex::field(bgoods::lastin, "最近入庫")}};
+            {field(bgoods::lotno, "批號").width(20), field(bgoods::stno, "庫別"),
+             field(bgoods::quantity, "庫存數量").quantity(), field(bgoods::makedate, "製造日期"),
+             field(bgoods::limitdate, "有效日期"), field(bgoods::lastin, "最近入庫")}};
 }
 
 void pickLot(Entry& at) {
@@ -36,9 +36,9 @@ void pickLot(Entry& at) {
 
 Picker matchingGoods() {
     return {.caption = "貨品資料瀏覽",
-            .columns = {qnvex::field(goods::goodno, "貨品代號"), qnvex::field(goods::goodname, "貨品名稱"),
-                        qnvex::field(goods::spec, "規格"), qnvex::field(goods::unit, "單位"),
-                        qnvex::field(goods::quantity, "目前庫存").quantity()}};
+            .columns = {field(goods::goodno, "貨品代號"), field(goods::goodname, "貨品名稱"),
+                        field(goods::spec, "規格"), field(goods::unit, "單位"),
+                        field(goods::quantity, "目前庫存").quantity()}};
 }
 
 /// The file's text, after the site's script of that name has had its say.
@@ -63,23 +63,24 @@ ColumnDef columnIn(const Shape& shape, const ColumnDef& like) {
 } // namespace
 
 Prompt taxRateDialog() {
-    return {"請輸入稅率",
-            beside({qnvex::field(numberColumn("rate", 8, 2), "稅率").decimals(2).initially(5), label("％")})};
+    return {"請輸入稅率", beside({field(numberColumn("rate", 8, 2), "稅率").decimals(2).initially(5), label("％")})};
 }
 
 SubWindow dueDateDialog(const QString& caption, const QString& dateCaption) {
-    return {caption, qnvex::field(opitem::shipdate, dateCaption)};
+    return {caption, field(opitem::shipdate, dateCaption)};
 }
 
 std::unique_ptr<Form> LineDetails::make(FormContext context) const {
     const ShapePtr line = context.arguments.record ? context.arguments.record->shape() : Shape::of(opitem::table);
     const auto detail = [&](const ColumnDef& like, const QString& name) {
-        return qnvex::field(columnIn(*line, like), name).shownIf(line->find(like.name) >= 0);
+        return field(columnIn(*line, like), name).shownIf(line->find(like.name) >= 0);
     };
     return SubWindow{caption,
                      rows({
                          {detail(opitem::rem, "備　　註").phrases()},
                          {detail(opitem::gnote1, "說　　明").phrases()},
+                         {detail(opitem::okind, "銷售類別").phrases()},
+                         {check(opitem::cobmk, "組合品").shownIf(line->find(opitem::cobmk.name) >= 0)},
                          {detail(opitem::lotno, "批　　號").tip("按滑鼠二下可瀏覽批號庫存").onDoubleClick(pickLot)},
                          {detail(bgoods::makedate, "製造日期")},
                          {detail(bgoods::limitdate, "有效日期")},
@@ -101,7 +102,7 @@ std::unique_ptr<Form> LineImport::make(FormContext context) const {
         at.form.finish({.rows = lines});
     };
     return Prompt{caption,
-                  stack({beside({qnvex::field(path, "檔案名稱").width(44).onDoubleClick(browse),
+                  stack({beside({field(path, "檔案名稱").width(44).onDoubleClick(browse),
                                  button(Icon::folder, "選擇檔案 (F2)", browse)}),
                          label("每行一筆: 貨品代號或條碼,數量,單價(單價可省略)")}),
                   read}
@@ -113,7 +114,7 @@ std::unique_ptr<Form> HistoryViewer::make(FormContext context) const {
     const bool prices = context.rights.allows(Right::prices);
     const auto own = [&](const ColumnDef& like) { return *headers.column(like.name); };
     const auto figure = [&](const ColumnDef& like, const QString& name) {
-        return qnvex::field(own(like), name).amount().shownIf(prices);
+        return field(own(like), name).amount().shownIf(prices);
     };
     const auto linesOf = [&table = lines](Session&, const ViewArguments& shown) {
         return from(table, opitem::table.name).where(opitem::tradeno == shown.key).orderBy({opitem::line_no});
@@ -125,23 +126,23 @@ std::unique_ptr<Form> HistoryViewer::make(FormContext context) const {
     const auto amount = [](Entry& at) { return at.row[opitem::tradeqty] * at.row[opitem::saleprice]; };
     const std::vector<Field> columns{
         lineNumber(opitem::line_no),
-        qnvex::field(opitem::goodno, "貨品代號"),
+        field(opitem::goodno, "貨品代號"),
         lookedUp(goods::goodname, "貨品名稱", opitem::goodno),
-        qnvex::field(opitem::tradeqty, "數量").quantity(),
+        field(opitem::tradeqty, "數量").quantity(),
         lookedUp(goods::unit, "單位", opitem::goodno),
-        qnvex::field(opitem::saleprice, "單價").price().shownIf(prices),
+        field(opitem::saleprice, "單價").price().shownIf(prices),
         computed(numberColumn("lineamount"), "總價", amount).amount().shownIf(prices),
-        qnvex::field(opitem::rem, "備註").width(16),
+        field(opitem::rem, "備註").width(16),
     };
     return RecordEditor{
         .caption = caption,
         .source = visible,
         .key = own(outp::tradeno),
         .body = stack({
-            rows({{qnvex::field(own(outp::tradeno), "單據號碼"), qnvex::field(own(outp::tradedate), "單據日期"),
-                   qnvex::field(own(outp::recpno), "發票號碼")},
+            rows({{field(own(outp::tradeno), "單據號碼"), field(own(outp::tradedate), "單據日期"),
+                   field(own(outp::recpno), "發票號碼")},
                   {partner, partnerName},
-                  {qnvex::field(own(outp::stno), "庫別"), qnvex::field(own(outp::remark), "備註")}}),
+                  {field(own(outp::stno), "庫別"), field(own(outp::remark), "備註")}}),
             qnvex::lines(linesOf, {.columns = columns, .use = GridSpec::Use::list}),
             totals({figure(outp::amount, "金額小計"), figure(outp::tax, "營業稅"), figure(outp::tamount, "總計金額")}),
         }),

@@ -15,9 +15,10 @@ Prompt taxRateDialog();
 SubWindow dueDateDialog(const QString& caption, const QString& dateCaption);
 
 /// Works a quantity out for the caller's line, and hands back a row of the quantity and its five terms.
+/// By `priceFormula` it works out the price instead, as a multiple of the one that is given as the key.
 struct QuantityCalculator {
     QString caption;
-    enum class Method { threeUnits, formula } method = Method::threeUnits;
+    enum class Method { threeUnits, formula, priceFormula } method = Method::threeUnits;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

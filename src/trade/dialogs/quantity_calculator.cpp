@@ -16,15 +16,17 @@ const QString threeUnitFormula = QStringLiteral("nC * nA + nD * nB + nE");
 class CalculatorForm : public Dialog {
 public:
     CalculatorForm(FormContext context, const QuantityCalculator& declared)
-        : Dialog(std::move(context), declared.caption), line_(Row(opitem::table)) {
+        : Dialog(std::move(context), declared.caption), line_(Row(opitem::table)),
+          forPrice_(declared.method == QuantityCalculator::Method::priceFormula) {
         if (arguments.record)
             line_.copyFrom(*arguments.record);
-        const bool byFormula = declared.method == QuantityCalculator::Method::formula;
+        const bool byFormula = declared.method != QuantityCalculator::Method::threeUnits;
         formula_ = byFormula ? formulaOfLine() : threeUnitFormula;
         setMode(caller ? caller->mode() : Mode::edit);
 
         std::vector<Items> lines = byFormula ? namedTerms() : threeUnits();
-        lines.push_back({qnvex::field(opitem::tradeqty, "＝").quantity().readOnly()});
+        lines.push_back({(forPrice_ ? field(opitem::saleprice, "＝").price() : field(opitem::tradeqty, "＝").quantity())
+                             .readOnly()});
         extraButtons = {button("試算", [this] { calculate(); }).hotKey('T').icon(Icon::calculator).whileEditing()};
         arrange(rows(lines));
         entry().row.copyFrom(line_);
@@ -34,39 +36,45 @@ private:
     std::vector<Items> threeUnits() {
         const auto packs = [this](const QString& sign, const ColumnDef& count, const Column<QString>& unit,
                                   const ColumnDef& size) {
-            return Items{qnvex::field(count, sign).quantity(), label(line_[unit]), qnvex::field(size, "ｘ").skipped(),
+            return Items{field(count, sign).quantity(), label(line_[unit]), field(size, "ｘ").skipped(),
                          label(line_[opitem::unit])};
         };
         return {packs("", opitem::pqty1, opitem::punit1, opitem::pquan1),
                 packs("＋", opitem::pqty2, opitem::punit2, opitem::pquan2),
-                {qnvex::field(opitem::pqty4, "＋").quantity(), label(line_[opitem::unit])}};
+                {field(opitem::pqty4, "＋").quantity(), label(line_[opitem::unit])}};
     }
 
     std::vector<Items> namedTerms() {
-        std::vector<Items> lines{{label(formula_)}};
+        std::vector<Items> lines{{label(forPrice_ ? QString("%1 ｘ (%2)").arg(arguments.key, formula_) : formula_)}};
+        const auto& names = forPrice_ ? setting::priceTermNames : setting::quantityTermNames;
+        const auto& places = forPrice_ ? setting::priceTermDecimals : setting::quantityTermDecimals;
         for (int i = 0; i < int(std::size(terms)); ++i)
             lines.push_back(
-                {qnvex::field(terms[i], settings[setting::quantityTermNames[i]] + "(n" + QChar(u'A' + i) + ")")
-                     .decimals(settings[setting::quantityTermDecimals[i]])});
+                {field(terms[i], settings[names[i]] + "(n" + QChar(u'A' + i) + ")").decimals(settings[places[i]])});
         return lines;
     }
 
     /// The line's own, or else its category's, or else the firm's.
     QString formulaOfLine() {
         QString formula = line_[opitem::calfun];
-        if (formula.isEmpty() && settings[setting::quantityFormulaByCategory])
+        if (formula.isEmpty() &&
+            settings[forPrice_ ? setting::priceFormulaByCategory : setting::quantityFormulaByCategory])
             formula = getfldname(store, kind::calfun, kind::kindno,
                                  getfldname(store, goods::kindno, goods::goodno, line_[opitem::goodno]));
         if (formula.isEmpty())
-            formula = settings[setting::quantityFormula];
-        return formula.isEmpty() ? threeUnitFormula : formula;
+            formula = settings[forPrice_ ? setting::priceFormula : setting::quantityFormula];
+        return !formula.isEmpty() ? formula : forPrice_ ? "nA * nB" : threeUnitFormula;
     }
 
     void calculate() {
         report::Environment environment;
         for (int i = 0; i < int(std::size(terms)); ++i)
             environment.variables[QString("n") + QChar(u'A' + i)] = get(terms[i]);
-        set(opitem::tradeqty, report::evaluate(formula_, environment).toDecimal().rounded(decimals.quantity));
+        const Decimal result = report::evaluate(formula_, environment).toDecimal();
+        if (forPrice_)
+            set(opitem::saleprice, (result * Decimal::leading(arguments.key)).rounded(decimals.price));
+        else
+            set(opitem::tradeqty, result.rounded(decimals.quantity));
     }
 
     void accept() override {
@@ -77,6 +85,7 @@ private:
     }
 
     Row line_;
+    const bool forPrice_;
     QString formula_;
 };
 

@@ -30,10 +30,9 @@ QStringList itemsOf(const QString& list) {
 class MatrixForm : public Dialog {
 public:
     explicit MatrixForm(FormContext context) : Dialog(std::move(context), "尺寸色盤輸入") {
-        std::vector<Field> columns{qnvex::field(colour, "顏色")};
+        std::vector<Field> columns{field(colour, "顏色")};
         for (int size = 0; size < mostSizes; ++size)
-            columns.push_back(
-                qnvex::field(quantityOf(size)).width(5).shownIf([this, size] { return size < sizes_.size(); }));
+            columns.push_back(field(quantityOf(size)).width(5).shownIf([this, size] { return size < sizes_.size(); }));
         std::vector<ColumnDef> shape;
         std::ranges::transform(columns, std::back_inserter(shape), &Field::column);
         matrix_ = WorkTable(shape);
@@ -43,8 +42,8 @@ public:
 
         arrange(stack({
             rows({{combo(article, "品　　號", listOf(gitem::gitemno, gitem::gname)).onChange([this] { takeSizes(); }),
-                   qnvex::field(opitem::saleprice, "統一單價").price().skipped().shownIf(seesPrices())},
-                  {qnvex::field(sizeNames, "尺　　寸").width(70).tip("以逗號分隔,如 S,M,L").onLeave([this] {
+                   field(opitem::saleprice, "統一單價").price().skipped().shownIf(seesPrices())},
+                  {field(sizeNames, "尺　　寸").width(70).tip("以逗號分隔,如 S,M,L").onLeave([this] {
                       nameColumns();
                   })}}),
             grid(matrix_, {.columns = columns, .required = colour, .shownLines = 8}),

@@ -3,7 +3,7 @@
 #include "platform/store/column.h"
 
 /// The columns that documents of every kind call by the same name. A row finds them by that name.
-namespace qnvex::trade::field {
+namespace qnvex::trade::common {
 
 inline constexpr auto goodno = textColumn("goodno", 20);
 inline constexpr auto stno = textColumn("stno", 10);
@@ -22,4 +22,4 @@ inline constexpr auto amount = numberColumn("amount");
 inline constexpr auto tax = numberColumn("tax");
 inline constexpr auto tamount = numberColumn("tamount");
 
-} // namespace qnvex::trade::field
+} // namespace qnvex::trade::common

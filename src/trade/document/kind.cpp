@@ -3,11 +3,11 @@
 namespace qnvex::trade {
 
 bool hasGoods(const Row& line) {
-    return !line[field::goodno].isEmpty();
+    return !line[common::goodno].isEmpty();
 }
 
 bool hasGoodsAndQuantity(const Row& line) {
-    return hasGoods(line) && !line[field::tradeqty].isZero();
+    return hasGoods(line) && !line[common::tradeqty].isZero();
 }
 
 std::vector<DocumentKind::Part> DocumentKind::lineTables() const {

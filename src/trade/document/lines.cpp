@@ -7,7 +7,7 @@ namespace qnvex::trade {
 namespace {
 
 bool isUnnumbered(const Row& line) {
-    return line[field::line_no].isZero();
+    return line[common::line_no].isZero();
 }
 
 Decimal highest(const ColumnDef& column, const std::vector<Row>& lines, const Row& header,
@@ -21,28 +21,28 @@ Decimal highest(const ColumnDef& column, const std::vector<Row>& lines, const Ro
 void giveNumbers(const Settings& settings, const LineTable& table, Row& header, std::vector<Row>& lines) {
     // A line that was put between others has its place only if all are counted afresh.
     bool afresh = !std::ranges::is_partitioned(lines, std::not_fn(isUnnumbered));
-    Decimal last = highest(field::line_no, lines, header, table.lastNumber);
+    Decimal last = highest(common::line_no, lines, header, table.lastNumber);
     if (!afresh) {
         for (Row& line : lines)
             if (isUnnumbered(line))
-                line.set(field::line_no, last += 1);
+                line.set(common::line_no, last += 1);
         afresh = table.renumbered && settings[setting::renumberLinesOnSave];
         if (afresh)
             sortLines(lines);
     }
     if (afresh)
         for (int number = 0; Row & line : lines)
-            line.set(field::line_no, ++number);
+            line.set(common::line_no, ++number);
     if (table.lastNumber)
-        header.set(*table.lastNumber, highest(field::line_no, lines, header, table.lastNumber));
+        header.set(*table.lastNumber, highest(common::line_no, lines, header, table.lastNumber));
 }
 
 void giveIds(const LineTable& table, Row& header, std::vector<Row>& lines) {
-    int last = int(highest(field::pkno, lines, header, table.lastId).toInt());
+    int last = int(highest(common::pkno, lines, header, table.lastId).toInt());
     std::set<int> taken{0};
     for (Row& line : lines)
-        if (!taken.insert(line[field::pkno]).second)
-            line.set(field::pkno, ++last);
+        if (!taken.insert(line[common::pkno]).second)
+            line.set(common::pkno, ++last);
     header.set(*table.lastId, last);
 }
 
@@ -87,14 +87,14 @@ std::vector<const Row*> storedRowsOf(const LineTable& table, const std::vector<R
 } // namespace
 
 void sortLines(std::vector<Row>& lines) {
-    if (lines.empty() || !lines.front().has(field::line_no.name))
+    if (lines.empty() || !lines.front().has(common::line_no.name))
         return;
     std::ranges::stable_sort(lines, {},
-                             [](const Row& line) { return std::pair(isDeduction(line), line[field::line_no]); });
+                             [](const Row& line) { return std::pair(isDeduction(line), line[common::line_no]); });
 }
 
 void numberLines(const Settings& settings, const LineTable& table, Row& header, std::vector<Row>& lines) {
-    if (table.table->column(field::line_no.name))
+    if (table.table->column(common::line_no.name))
         giveNumbers(settings, table, header, lines);
     if (table.lastId)
         giveIds(table, header, lines);

@@ -59,7 +59,7 @@ public:
         form_.moveTo(declared_.partner);
     }
 
-    QString lastGoods() const { return scanned_ ? form_.lineGrid().line()[opitem::goodno] : QString(); }
+    QString last(const Column<QString>& column) const { return scanned_ ? form_.lineGrid().line()[column] : QString(); }
     bool isCorrecting() const { return correcting_; }
 
 private:
@@ -88,11 +88,13 @@ Placed BarcodeEntry::place(Form& base) const {
             .tip("刷條碼或按快速鍵Alt+B")
             .whileEditing()
             .shownIf([isOn] { return !isOn(); }),
-        qnvex::field(barcode, "條碼編號").width(18).shownIf(isOn).onLeave([scanner] { scanner->scan(); }),
-        computed(textColumn("scannedgoods", 14), "", [scanner](Entry&) { return scanner->lastGoods(); })
+        field(barcode, "條碼編號").width(18).shownIf(isOn).onLeave([scanner] { scanner->scan(); }),
+        computed(textColumn("scannedgoods", 14), "", [scanner](Entry&) { return scanner->last(opitem::goodno); })
             .tip("貨品代號")
             .shownIf(isOn),
-        qnvex::field(scannedQuantity, quantityCaption)
+        computed(textColumn("scannedlot", 14), "批　　號", [scanner](Entry&) { return scanner->last(opitem::lotno); })
+            .shownIf([isOn, wanted = showsLot] { return wanted && isOn(); }),
+        field(scannedQuantity, quantityCaption)
             .quantity()
             .shownIf(isOn)
             .enabledIf([scanner] { return scanner->isCorrecting(); })
@@ -101,7 +103,7 @@ Placed BarcodeEntry::place(Form& base) const {
             .named("correctscan")
             .hotKey('N')
             .shownIf(isOn)
-            .enabledIf([scanner] { return !scanner->lastGoods().isEmpty(); }),
+            .enabledIf([scanner] { return !scanner->last(opitem::goodno).isEmpty(); }),
         button(endCaption, [scanner] { scanner->end(); }).named("endscan").hotKey('H').shownIf(isOn),
     })(form);
 }

@@ -10,6 +10,7 @@ struct BarcodeEntry {
     QString quantityCaption;
     QString correctCaption = "修改";
     QString endCaption = "取消";
+    bool showsLot = false;
     /// The partner, who must be entered first, and what to say otherwise.
     ColumnDef partner;
     QString withoutPartner;

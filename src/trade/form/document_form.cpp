@@ -8,6 +8,8 @@
 namespace qnvex::trade {
 namespace {
 
+constexpr int taxTypeFromPartner = 3;
+
 const ColumnDef& columnIn(const Shape& shape, const ColumnDef& like) {
     return shape.columns()[shape.indexOf(like.name)];
 }
@@ -57,6 +59,14 @@ void DocumentForm::addTax() {
     set(outp::tamount, get(outp::amount) + get(outp::tax));
 }
 
+void DocumentForm::takeTaxType(int partners, bool asks) {
+    const int ours = get(outp::taxmark);
+    if (settings[setting::defaultTaxType] != taxTypeFromPartner || partners == 0 || partners == ours)
+        return;
+    if (!asks || ours == 0 || prompter.confirm("客戶預設稅別與目前單據不一致,是否重設?"))
+        set(outp::taxmark, partners);
+}
+
 bool DocumentForm::projectFollowsNumber() const {
     return kind.projectFollowsNumber && settings[setting::projectFollowsNumber] && settings[*kind.projectFollowsNumber];
 }
@@ -79,8 +89,8 @@ void DocumentForm::onNew() {
     previewNumber();
     if (header().has(outp::curtype.name))
         header().set(outp::curtype, settings[setting::homeCurrency]).set(outp::exrate, 1);
-    // The fourth choice leaves the tax type to the partner.
-    if (const int choice = settings[setting::defaultTaxType]; header().has(outp::taxmark.name) && choice < 3)
+    if (const int choice = settings[setting::defaultTaxType];
+        header().has(outp::taxmark.name) && choice < taxTypeFromPartner)
         set(outp::taxmark, choice + 1);
     logClick("newbtn");
 }

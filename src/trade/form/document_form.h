@@ -22,8 +22,10 @@ public:
     /// Working figures for the screen; the save works them out again.
     int amountDecimals();
     virtual void subtotal();
-    void retax();
+    virtual void retax();
     void addTax();
+    /// Where the settings leave the tax type to the partner. `asks` before it replaces one that was chosen.
+    void takeTaxType(int partners, bool asks);
 
     /// Whether the number is typed rather than drawn from a counter.
     bool typesNumber() const { return !numbering || !numbering->isCounted(); }

@@ -21,9 +21,7 @@ void finish(DocumentForm& form) {
 
 /// Just the goods and quantities of chosen goods records, whose other columns mean something else in a line.
 WorkTable goodsAndQuantities(const WorkTable& chosen) {
-    WorkTable rows({opitem::goodno, opitem::tradeqty});
-    rows.append(chosen);
-    return rows;
+    return only({opitem::goodno, opitem::tradeqty}, chosen);
 }
 
 std::function<void(Row&)> withUnits(DocumentForm& form, std::function<void(Row&)> complete) {
@@ -62,6 +60,19 @@ void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill) {
     for (int spare = fill.spareLines ? form.settings[setting::batchBlankLines] : 0; spare > 0; --spare)
         form.items.append();
     finish(form);
+}
+
+WorkTable only(std::vector<ColumnDef> columns, const WorkTable& rows) {
+    WorkTable narrowed(std::move(columns));
+    narrowed.append(rows);
+    return narrowed;
+}
+
+void dropOtherCurrencies(DocumentForm& form, WorkTable& rows, const QString& message) {
+    const int before = rows.size();
+    rows.removeIf([&form](const Row& row) { return !form.hasCurrencyOf(row); });
+    if (rows.size() < before)
+        form.prompter.inform(message);
 }
 
 void confirmReplacing(DocumentForm& form, const QString& question) {

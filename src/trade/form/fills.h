@@ -20,6 +20,10 @@ struct Fill {
 
 /// Numbers the lines and renews the subtotal. With no rows, or when a line fails, nothing changes.
 void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill);
+/// The rows without the columns that a line must not take over.
+WorkTable only(std::vector<ColumnDef> columns, const WorkTable& rows);
+/// Leaves out the rows that are priced in another currency than the document, and says so.
+void dropOtherCurrencies(DocumentForm& form, WorkTable& rows, const QString& message);
 /// Refuses silently unless no line has goods, or the person agrees to lose them.
 void confirmReplacing(DocumentForm& form, const QString& question);
 

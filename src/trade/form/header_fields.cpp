@@ -34,7 +34,7 @@ Field dateField(DocumentForm& form, const QString& caption, const QString& whenE
         form.previewNumber();
         return true;
     };
-    return qnvex::field(form.own(outp::tradedate), caption).onEnter(defaultToToday).onLeave(preview);
+    return field(form.own(outp::tradedate), caption).onEnter(defaultToToday).onLeave(preview);
 }
 
 Field warehouseField(DocumentForm& form, const QString& caption) {
@@ -82,7 +82,7 @@ Item currencyFields(DocumentForm& form) {
             .skipped()
             .shownIf(shown)
             .onLeave(defaultRate),
-        qnvex::field(form.own(outp::exrate), "匯率NT$").width(7).skipped().shownIf(shown),
+        field(form.own(outp::exrate), "匯率NT$").width(7).skipped().shownIf(shown),
     });
 }
 
@@ -95,7 +95,7 @@ Field taxTypeField(DocumentForm& form, const QString& caption) {
 Placed TotalsBlock::place(Form& base) const {
     auto& form = dynamic_cast<DocumentForm&>(base);
     const auto figure = [&](const ColumnDef& like, const QString& caption) {
-        return qnvex::field(form.own(like), caption).amount().shownIf(form.seesPrices());
+        return field(form.own(like), caption).amount().shownIf(form.seesPrices());
     };
     const auto homeFigure = [&](const ColumnDef& like, const QString& caption) {
         return figure(like, caption).decimals(form.settings[setting::homeCurrencyDecimals]).readOnly();
@@ -120,7 +120,7 @@ Placed TotalsBlock::place(Form& base) const {
                 .onLeave([&form] { form.addTax(); })
                 .onRightClick(askRate),
             homeFigure(outp::otamount, "台幣總計"),
-            figure(outp::tamount, "總計金額").readOnly(),
+            figure(outp::tamount, totalCaption).readOnly(),
         },
         2)(form);
 }

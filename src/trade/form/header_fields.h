@@ -25,6 +25,7 @@ struct TotalsBlock {
     const char* rateDialog;
     /// Of a tax worked out from a typed rate, where they are not the amounts' own.
     std::optional<int> ratedTaxDecimals = {};
+    QString totalCaption = "總計金額";
 
     Placed place(Form& form) const;
 };

@@ -81,7 +81,7 @@ Field unitCell() {
 }
 
 Field quantityCell(DocumentForm& form, const ColumnDef& like, const QString& caption, const char* calculator) {
-    return qnvex::field(form.ownLine(like), caption)
+    return field(form.ownLine(like), caption)
         .quantity()
         .tip("按右鍵可計算數量")
         .onRightClick([&form, calculator](Entry& at) {

@@ -1,6 +1,5 @@
 #include "trade/lines/line_file.h"
 
-#include "core/session/refusal.h"
 #include "platform/values/big5.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
@@ -10,13 +9,10 @@
 #include <QStringDecoder>
 
 namespace qnvex::trade {
-namespace {
 
 Refusal badLine(qsizetype index, const QString& reason) {
     return Refusal(QString("第 %1 行%2").arg(index + 1).arg(reason), BoxKind::stop);
 }
-
-} // namespace
 
 QString readTextFile(const QString& path) {
     QFile file(path);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/session/refusal.h"
 #include "core/session/session.h"
 
 namespace qnvex::trade {
+
+/// Names a line of a file, counted from 0, and what is wrong with it.
+Refusal badLine(qsizetype index, const QString& reason);
 
 /// A text file in UTF-8 or Big5. Any other encoding is refused, with the first line that shows it.
 QString readTextFile(const QString& path);

@@ -37,12 +37,6 @@ constexpr LinkedSource manufacturing[] = {
 };
 constexpr LinkedSource repairs{"insvitem.dbf", "", {}, "tradeqty", "stno", -1};
 
-/// The other systems run on Windows: their folders are typed with backslashes, and their files named in any case.
-dbf::Reader open(const Session& session, const Setting<QString>& folderSetting, const char* file) {
-    const QDir folder(session.folder.absoluteFilePath(session.settings[folderSetting].replace(u'\\', u'/')));
-    return dbf::Reader(folder.filePath(folder.entryList({file}, QDir::Files).value(0, file)));
-}
-
 Value valueOr(const Row& row, const Name& name) {
     return row.has(name) ? row.value(name) : Value();
 }
@@ -51,12 +45,13 @@ void append(const Session& session, const Setting<QString>& folder, const Linked
             const MovementFilter& filter, WorkTable& rows) {
     std::map<QString, int> types;
     if (source.headers)
-        for (auto headers = open(session, folder, source.headers->file); const auto header = headers.nextRow();)
+        for (auto headers = dbf::Reader(linkedFile(session, folder, source.headers->file));
+             const auto header = headers.nextRow();)
             types.emplace(header->value(source.number).toText(), header->value(source.headers->type).to<int>());
 
     Row movement(
         Shape::of({moved::stno, moved::goodno, moved::tradeqty, moved::tradedate, moved::tradeno, moved::gmark2}));
-    for (auto lines = open(session, folder, source.file); const auto line = lines.nextRow();) {
+    for (auto lines = dbf::Reader(linkedFile(session, folder, source.file)); const auto line = lines.nextRow();) {
         const QString number = valueOr(*line, source.number).toText();
         Decimal quantity = source.sign * line->value(source.quantity).toDecimal();
         const char* label = source.label;
@@ -76,6 +71,11 @@ void append(const Session& session, const Setting<QString>& folder, const Linked
 }
 
 } // namespace
+
+QString linkedFile(const Session& session, const Setting<QString>& folderSetting, const char* file) {
+    const QDir folder(session.pathOf(session.settings[folderSetting]));
+    return folder.filePath(folder.entryList({file}, QDir::Files).value(0, file));
+}
 
 void appendLinkedMovements(const Session& session, MovementProfile profile, const MovementFilter& filter,
                            WorkTable& rows) {

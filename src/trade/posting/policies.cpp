@@ -17,7 +17,7 @@ namespace {
 constexpr bool evenUncounted = true;
 
 Decimal negatedIf(bool goesOut, const Row& line) {
-    return goesOut ? -line[field::tradeqty] : line[field::tradeqty];
+    return goesOut ? -line[common::tradeqty] : line[common::tradeqty];
 }
 
 } // namespace
@@ -38,7 +38,7 @@ PostingPolicy saleAccessory() {
             .warehouse = Warehouse::ofLine,
             .counting = Counting::unlessMarked,
             .lots = Lots::createdWithDates,
-            .lotPrice = [](const Row& line, int) { return line[field::cost]; }};
+            .lotPrice = [](const Row& line, int) { return line[common::cost]; }};
 }
 
 PostingPolicy salesReturn() {
@@ -49,7 +49,7 @@ PostingPolicy receiving() {
     return {.counting = Counting::unlessMarkedWhereOffered,
             .lots = Lots::received,
             .lotPrice = [](const Row& line,
-                           int decimals) { return (line[field::saleprice] * rateOf(line)).rounded(decimals); },
+                           int decimals) { return (line[common::saleprice] * rateOf(line)).rounded(decimals); },
             .counters = {{goods::scqty, 1}, {goods::uniqty, -1, evenUncounted}},
             .lastDate = {{goods::lastin}},
             .order = {{.order = pitem::pono, .moved = pitem::shipqty, .dated = pitem::lastin}}};
@@ -74,7 +74,7 @@ PostingPolicy materialIssue() {
 PostingPolicy stockReceipt() {
     return {.warehouse = Warehouse::ofLine,
             .lots = Lots::received,
-            .lotPrice = [](const Row& line, int decimals) { return line[field::cost].rounded(decimals); },
+            .lotPrice = [](const Row& line, int decimals) { return line[common::cost].rounded(decimals); },
             .counters = {{goods::mpqty, 1}}};
 }
 

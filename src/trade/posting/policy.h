@@ -69,7 +69,7 @@ struct OrderLink {
 /// How the lines of one table move the counters.
 struct PostingPolicy {
     /// What `sign` and the counters' signs are applied to.
-    Decimal (*quantity)(const Row& line) = [](const Row& line) { return line[field::tradeqty]; };
+    Decimal (*quantity)(const Row& line) = [](const Row& line) { return line[common::tradeqty]; };
     /// Other lines move nothing.
     bool (*moves)(const Row& line) = [](const Row&) { return true; };
     int sign = 1;

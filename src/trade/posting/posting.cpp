@@ -44,7 +44,7 @@ class LineMove {
 public:
     LineMove(Session& session, const PostingPolicy& policy, const LinePosting& posting, Date date, PostedMarks wanted)
         : session_(session), store_(session.store), policy_(policy), header_(posting.document.header),
-          line_(posting.line), goodno_(line_[field::goodno]), date_(date), direction_(posting.direction),
+          line_(posting.line), goodno_(line_[common::goodno]), date_(date), direction_(posting.direction),
           // Rounded first, or the undo would not be the exact reverse.
           quantity_(direction_ * policy.quantity(line_).rounded(goods::quantity.decimals)), wanted_(wanted) {}
 
@@ -99,11 +99,11 @@ private:
     }
 
     Condition lotIn(const QString& warehouse) const {
-        return bgoods::lotno == line_[field::lotno] && bgoods::goodno == goodno_ && bgoods::stno == warehouse;
+        return bgoods::lotno == line_[common::lotno] && bgoods::goodno == goodno_ && bgoods::stno == warehouse;
     }
 
     void addLot(Row lot, const QString& warehouse, const Decimal& moved) {
-        lot.set(bgoods::lotno, line_[field::lotno]).set(bgoods::goodno, goodno_);
+        lot.set(bgoods::lotno, line_[common::lotno]).set(bgoods::goodno, goodno_);
         store_.insert(bgoods::table, lot.set(bgoods::stno, warehouse).set(bgoods::quantity, moved));
     }
 
@@ -154,7 +154,7 @@ private:
             changes.emplace_back(*link.dated, date_);
         const Name& table = link.order.table;
         if (updateFirst(store_, tableOf(link.order), changes,
-                        link.order == order && in(table, field::goodno) == goodno_ &&
+                        link.order == order && in(table, common::goodno) == goodno_ &&
                             in(table, opitem::shipdate) == line_.value(link.due)))
             done_.setFlag(Posted::orderLine).setFlag(Posted::orderSubQuantity, withSubQuantity);
     }
@@ -175,7 +175,7 @@ private:
 /// A line that names a lot in older data came from a layout that posts lots.
 PostedMarks leftOutFor(const PostingPolicy& policy, const Row& line) {
     PostedMarks had = marksIn(line);
-    if (!had && line.has(field::lotno.name) && !line[field::lotno].isEmpty() && line.id() != 0)
+    if (!had && line.has(common::lotno.name) && !line[common::lotno].isEmpty() && line.id() != 0)
         had = Posted::lot;
     return policy.leftOut & ~had;
 }
@@ -210,7 +210,7 @@ bool countsInStock(const Settings& settings, const PostingPolicy& policy, const 
     const bool mayBeMarked =
         policy.counting == Counting::unlessMarked ||
         (policy.counting == Counting::unlessMarkedWhereOffered && settings[setting::receivingMaySkipStock]);
-    return policy.warehouse != Warehouse::none && !(mayBeMarked && header[field::stmark] == 1);
+    return policy.warehouse != Warehouse::none && !(mayBeMarked && header[common::stmark] == 1);
 }
 
 PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, const Row& header, const Row& line) {
@@ -220,7 +220,7 @@ PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, cons
 }
 
 QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& line) {
-    return (policy.warehouse == Warehouse::ofHeader ? header : line)[field::stno];
+    return (policy.warehouse == Warehouse::ofHeader ? header : line)[common::stno];
 }
 
 } // namespace qnvex::trade

@@ -23,7 +23,7 @@ struct Place {
 std::optional<Decimal> stockAt(Store& store, const Place& place, bool byLot) {
     const Query rows = byLot ? from(bgoods::table).select({bgoods::quantity}).where(bgoods::lotno == place.lot)
                              : from(dgoods::table).select({dgoods::quantity});
-    const auto row = store.first(rows.where(field::stno == place.warehouse && field::goodno == place.goods));
+    const auto row = store.first(rows.where(common::stno == place.warehouse && common::goodno == place.goods));
     return row ? std::optional((*row)[dgoods::quantity]) : std::nullopt;
 }
 
@@ -41,7 +41,7 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
     const auto takes = [&](const Row& line) { return accessories ? line[opitembl::ttype] == "-" : policy.moves(line); };
     const auto taken = [&](const Row& line) { return -policy.sign * policy.quantity(line); };
     const auto placeOf = [&](const Row& header, const Row& line) {
-        return Place{warehouseOf(policy, header, line), line[field::goodno], byLot ? line[field::lotno] : QString()};
+        return Place{warehouseOf(policy, header, line), line[common::goodno], byLot ? line[common::lotno] : QString()};
     };
     std::map<Place, Decimal> givenBack;
     if (stored)
@@ -71,7 +71,7 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
 
 void checkLotsExist(Session& session, const DocumentKind& kind, const Document& draft, const LotTest& test) {
     for (const Row& line : draft.lines) {
-        const QString goods = line[field::goodno], lot = line[field::lotno];
+        const QString goods = line[common::goodno], lot = line[common::lotno];
         const QString warehouse = warehouseOf(*kind.lines.posting, draft.header, line);
         const Condition place = test.inAnyWarehouse ? Condition() : bgoods::stno == warehouse;
         if (!session.store.any(from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && place)))

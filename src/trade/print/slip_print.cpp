@@ -30,7 +30,7 @@ Report printedSlip(const SlipPrint& print, Session& session, const Criteria& cri
     if (print.bySize)
         foldSizes(session.store, report.rows);
     if (criteria[byGoods])
-        report.rows.sort({field::goodno});
+        report.rows.sort({common::goodno});
     if (criteria[byGoods] || print.bySize)
         renumber(report.rows);
     if (criteria[withoutPrices] || !criteria.seesPrices)
@@ -56,7 +56,7 @@ public:
             {check(withoutPrices, "不印單價").initially(print.hidesPrices || !seesPrices()).enabledIf(seesPrices())},
             {check(byGoods, "依貨號排序")},
             {check(isCustom, "自訂格式").shownIf(print.takesCustomLayout)},
-            {qnvex::field(customLayout, "檔名").shownIf([this] { return get(isCustom); })},
+            {field(customLayout, "檔名").shownIf([this] { return get(isCustom); })},
         }));
     }
 

@@ -41,15 +41,15 @@ Report slipReport(Session& session, const DocumentKind& kind, const Document& sl
     const int decimals = amountDecimals(session, kind.decimals, slip.header);
     Report report{.rows = WorkTable(Shape::of(*kind.lines.table)).widened({lineMoney, sizes})};
     for (const Row& line : slip.lines)
-        report.rows.append(line).set(lineMoney, line.has(field::saleprice.name) ? lineAmount(line, decimals) : 0);
+        report.rows.append(line).set(lineMoney, line.has(common::saleprice.name) ? lineAmount(line, decimals) : 0);
     if (!session.seesCosts())
         zero(report.rows, {"cost", "gcost"});
 
     for (const ColumnDef& column : slip.header.shape()->columns())
         report.variables[variableOf(column)] = slip.header.value(column.name);
     report.variables["cAmodec"] = decimals;
-    if (slip.header.has(field::tax.name))
-        report.variables["cCapprice"] = capprice(slip.header[field::amount] + slip.header[field::tax]);
+    if (slip.header.has(common::tax.name))
+        report.variables["cCapprice"] = capprice(slip.header[common::amount] + slip.header[common::tax]);
     takeCompanyTitle(session.store, slip.header, report);
     return report;
 }
@@ -69,13 +69,13 @@ void foldSizes(Store& store, WorkTable& lines) {
     WorkTable folded(lines.shape());
     std::map<std::tuple<QString, QString, Decimal>, int> places;
     for (const Row& line : lines) {
-        const auto item = store.first(rowsWith({{goods::goodno, line[field::goodno]}}));
+        const auto item = store.first(rowsWith({{goods::goodno, line[common::goodno]}}));
         if (!item || (*item)[goods::gitemno].isEmpty()) {
             folded.append(line);
             continue;
         }
-        const Decimal price = line.has(field::saleprice.name) ? line[field::saleprice] : 0;
-        const QString size = (*item)[goods::size] + "×" + line[field::tradeqty].toString();
+        const Decimal price = line.has(common::saleprice.name) ? line[common::saleprice] : 0;
+        const QString size = (*item)[goods::size] + "×" + line[common::tradeqty].toString();
         const auto [place, isFirst] =
             places.try_emplace({(*item)[goods::gitemno], (*item)[goods::color], price}, folded.size());
         if (isFirst) {
@@ -84,26 +84,26 @@ void foldSizes(Store& store, WorkTable& lines) {
         }
         Row& first = folded[place->second];
         first.set(sizes, first[sizes] + "  " + size);
-        first.add(field::tradeqty, line[field::tradeqty]).add(lineMoney, line[lineMoney]);
+        first.add(common::tradeqty, line[common::tradeqty]).add(lineMoney, line[lineMoney]);
     }
     lines = std::move(folded);
 }
 
 void renumber(WorkTable& lines) {
     for (int number = 0; Row & line : lines)
-        line.set(field::line_no, ++number);
+        line.set(common::line_no, ++number);
 }
 
 void fillLastPage(WorkTable& lines, int linesPerPage) {
     if (lines.size() % linesPerPage != 0)
-        lines.append().set(field::goodno, "***以下空白***");
+        lines.append().set(common::goodno, "***以下空白***");
     while (lines.size() % linesPerPage != 0)
         lines.append();
 }
 
 void hidePrices(Report& report) {
     report.showPrices = false;
-    zero(report.rows, {field::saleprice.name, lineMoney.name});
+    zero(report.rows, {common::saleprice.name, lineMoney.name});
     report.variables["nAmount"] = report.variables["nTax"] = 0;
     report.variables["cCapprice"] = capprice(0);
 }

@@ -150,7 +150,8 @@ void checkCollectable(Session& session, const Row& slip) {
     unpaidSlip(session.store, slip[outp::tradeno]);
 }
 
-Row collect(Session& session, const QString& slipNumber, const Row& payment) {
+Row collect(Session& session, const QString& slipNumber, const Row& payment,
+            const std::function<void(Row& slip)>& annotate) {
     const Row slip = unpaidSlip(session.store, slipNumber);
     checkCollectable(session, slip);
 
@@ -165,9 +166,14 @@ Row collect(Session& session, const QString& slipNumber, const Row& payment) {
     DocumentKind kind = receiptKind();
     kind.lines.keeps = [](const Row&) { return true; };
     kind.complete = [&](Session&, Document&, const Document*) {
-        const Decimal unpaid = unpaidOf(unpaidSlip(session.store, slipNumber));
+        const Row stored = unpaidSlip(session.store, slipNumber);
+        const Decimal unpaid = unpaidOf(stored);
         if (payment[cashin::totpay] > unpaid)
             throw Refusal(QString("收款金額大於未收金額 %1,請重新結帳").arg(unpaid.toString()));
+        if (Row noted = stored; annotate) {
+            annotate(noted);
+            session.store.update(outp::table, stored, noted);
+        }
     };
     save(session, kind, receipt);
     return session.store.first(slipNumbered(slipNumber)).value_or(slip);

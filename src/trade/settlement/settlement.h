@@ -23,6 +23,8 @@ void checkCollectable(Session& session, const Row& slip);
 
 /// Stores today's receipt for one sales slip, and returns the slip as it then stands. `payment` is a row of `cashin`
 /// with `totpay` and the ways in which that was paid. Refuses more than is unpaid by then.
-Row collect(Session& session, const QString& slipNumber, const Row& payment);
+/// `annotate` may note on the slip how it was paid, in the same transaction.
+Row collect(Session& session, const QString& slipNumber, const Row& payment,
+            const std::function<void(Row& slip)>& annotate = {});
 
 } // namespace qnvex::trade

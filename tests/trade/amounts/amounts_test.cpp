@@ -77,14 +77,12 @@ TEST_F(Amounts, QuantitiesAreConvertedOnceAndFallBackToTheBaseUnit) {
     settings.set(setting::subQuantityUnit, 2);
     const Row item = Row(goods::table).set(goods::unit, "個").set(goods::punit1, "箱").set(goods::pquan1, 12);
     Row sold = line("G", 24, 5);
-    fillUnits(sold, item);
     convertQuantity(session, sold, item);
     convertQuantity(session, sold.set(opitem::tradeqty, 36), item);
     convertPrice(session, sold);
     EXPECT_EQ(sold[opitem::wtradeqty].toString() + sold[opitem::wunit], "2箱");
     EXPECT_EQ(sold[opitem::wsaleprice], 60);
     EXPECT_EQ(sold[opitem::subqty], 24);
-    EXPECT_EQ(packedQuantity(sold.set(opitem::pqty1, 2).set(opitem::pqty2, 1).set(opitem::pqty4, 3), 0), 27);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(Posting, ReceivingFillsTheLotAndATransferCarriesItOn) {
     EXPECT_EQ(stored(goods::lastin), day);
 
     EXPECT_EQ(refusalOf([&] { enter(kinds::transfer(), 4); }), "批號庫存檔不存在,貨品代號:G 庫別:A 批號:");
-    enter(kinds::transfer(), 4, {{field::lotno, "L"}, {tran::istno, "B"}});
+    enter(kinds::transfer(), 4, {{common::lotno, "L"}, {tran::istno, "B"}});
     EXPECT_EQ(levels("A") + ", " + levels("B"), "10 6 6, 10 4 4");
     const Row lot = *store.first(from(bgoods::table).where(bgoods::stno == "B"));
     EXPECT_EQ(lot[bgoods::inprice], 91.5_d);
@@ -61,7 +61,7 @@ TEST_F(Posting, ALotGetsBackOnlyWhatWasTakenFromIt) {
     EXPECT_EQ(levels(), "10 10 10");
 
     Document slip = enter(sale, 3);
-    slip.lines[0].set(field::tradeqty, 4);
+    slip.lines[0].set(common::tradeqty, 4);
     slip.lines.push_back(line(opitem::table, 1));
     slip = save(session, kinds::simpleSalesSlip(), slip);
     EXPECT_EQ(levels(), "5 5 6");
@@ -70,8 +70,8 @@ TEST_F(Posting, ALotGetsBackOnlyWhatWasTakenFromIt) {
 }
 
 TEST_F(Posting, OlderLinesAreUndoneByWhatTheySay) {
-    const Document slip = enter(receiving, 10, {{field::lotno, "L"}});
-    const Document sold = enter(sale, 3, {{field::lotno, "none"}});
+    const Document slip = enter(receiving, 10, {{common::lotno, "L"}});
+    const Document sold = enter(sale, 3, {{common::lotno, "none"}});
     for (const TableDef* table : {&ipitem::table, &opitem::table})
         store.update(*table, {{postedColumn, 0}}, {});
     remove(sale, sold);
@@ -99,12 +99,12 @@ TEST_F(Posting, ShortageTakesEachLineAloneAndGivesBackOnlyWhatCounted) {
     settings.set(setting::refuseShortStock, true);
 
     uncounted.header.set(outp::stmark, 0);
-    uncounted.lines.push_back(line(opitem::table, 1, {{field::goodno, "H"}}));
+    uncounted.lines.push_back(line(opitem::table, 1, {{common::goodno, "H"}}));
     prompter.expect("目前G的庫存數為3不足");
     prompter.expect("目前H的庫存數不足");
     EXPECT_EQ(refusalOf([&] { save(session, sale, uncounted); }), "");
     prompter.expect("目前G的批號庫存數不足");
-    EXPECT_EQ(refusalOf([&] { enter(sale, 1, {{field::lotno, "L"}}); }), "");
+    EXPECT_EQ(refusalOf([&] { enter(sale, 1, {{common::lotno, "L"}}); }), "");
 
     counted.lines.push_back(counted.lines[0]);
     counted.extraLines = {line(opitembl::table, 4, {{opitembl::ttype, "-"}})};

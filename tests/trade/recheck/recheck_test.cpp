@@ -75,7 +75,7 @@ TEST_F(Rechecking, SpoiledStockIsRestored) {
 TEST_F(Rechecking, CreditIsSalesLessReceiptsWithinTheRange) {
     for (const char* customer : {"C", "D"})
         add(ctm::table, {{ctm::ctmno, customer}, {ctm::usecredit, 99}});
-    enter(sale, 1, {{outp::ctmno, "C"}, {field::saleprice, 100}, {outp::exrate, 30.5_d}});
+    enter(sale, 1, {{outp::ctmno, "C"}, {common::saleprice, 100}, {outp::exrate, 30.5_d}});
     add(cashin::table, {{cashin::ctmno, "C"}, {cashin::totpay, 50}});
     choose("使用額度檢核").keys("{Enter}C{Enter}").expect("更新完成").click("okbtn");
     EXPECT_EQ(stored(ctm::usecredit), 3000);

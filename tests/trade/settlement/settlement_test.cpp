@@ -20,7 +20,7 @@ protected:
 
     const Row customer = add(ctm::table, {{ctm::ctmno, "C"}});
     const QString number =
-        enter(sale, 10, {{field::saleprice, 100}, {outp::ctmno, "C"}, {outp::exrate, 2}}).header[outp::tradeno];
+        enter(sale, 10, {{common::saleprice, 100}, {outp::ctmno, "C"}, {outp::exrate, 2}}).header[outp::tradeno];
 };
 
 TEST_F(Settling, ASlipIsCollectedInPartsAndNeverTwice) {
@@ -47,7 +47,7 @@ TEST_F(Settling, CollectingNeedsTheRightAndAnOpenDay) {
 }
 
 TEST_F(Settling, AnEditedReceiptOffsetsAReturnAndItsDeleteGivesAllBack) {
-    const Document returned = enter(kinds::salesReturn(), 1, {{field::saleprice, 100}});
+    const Document returned = enter(kinds::salesReturn(), 1, {{common::saleprice, 100}});
     pay(1000, {{cashin::dispay, 50}, {cashin::prepay, 100}});
     const DocumentKind receipts = receiptKind();
     Document receipt = *load(store, receipts, stored(cashin::cashino));

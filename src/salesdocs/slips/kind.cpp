@@ -1,0 +1,132 @@
+#include "core/lookup/lookup.h"
+#include "core/settings/data_groups.h"
+#include "core/settings/operation.h"
+#include "salesdocs/slips/rules.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cgitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sales.h"
+#include "trade/amounts/units.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+#include "trade/settlement/settlement.h"
+
+namespace qnvex::salesdocs {
+namespace {
+
+using namespace trade;
+
+/// The choices of settings 3:362 and 2:232.
+enum class StoppedRule { ask, allow, refuse };
+enum class CreditRule { unlimited, refuse, warn };
+
+void stamp(Session& session, Document& slip) {
+    Row& header = slip.header;
+    if (slip.isNew() || header[outp::tradetime].isEmpty())
+        header.set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
+    if (header[outp::erpuser].isEmpty())
+        header.set(outp::erpuser, session.user.code);
+    if (header[outp::dtgno].isEmpty() && session.settings[setting::groupFollowsSalesperson])
+        header.set(outp::dtgno, getfldname(session.store, sales::dtgno, sales::salesno, header[outp::salesno]));
+    if (header[outp::dtgno].isEmpty())
+        header.set(outp::dtgno, session.user.group);
+}
+
+void prepare(Session& session, Document& slip) {
+    stamp(session, slip);
+    std::map<QString, Decimal> lasts;
+    session.store.forEach(
+        rowsWith({{cgitem::ctmno, slip.header[outp::ctmno]}}).select({cgitem::goodno, cgitem::useday}),
+        [&](const Row& row) { lasts.emplace(row[cgitem::goodno], row[cgitem::useday]); });
+    for (Row& line : slip.lines) {
+        // Without a number, a deduction line is given one after the goods lines.
+        if (isDeduction(line))
+            line.set(opitem::tradeqty, -line[opitem::btradeqty]).set(opitem::line_no, 0);
+        else if (const auto found = lasts.find(line[opitem::goodno]); found != lasts.end())
+            dateReplenishment(slip.header, line, found->second);
+        mirrorUnusedUnits(session.settings, line);
+    }
+}
+
+Decimal creditTakenBy(const Session& session, const Row& header) {
+    return (header[outp::tamount] * rateOf(header)).rounded(session.decimals().amount);
+}
+
+void checkStopMark(Session& session, const Row& customer) {
+    const auto rule = StoppedRule(session.settings[setting::stoppedCustomerRule]);
+    if (customer[ctm::stopmk] != 1 || rule == StoppedRule::allow)
+        return;
+    if (rule == StoppedRule::refuse)
+        throw Refusal("此客戶已暫停交易");
+    if (!session.prompter.confirm("此客戶已暫停交易，是否繼續"))
+        throw Refusal();
+}
+
+void checkCredit(Session& session, const Row& customer, const Document& draft, const Document* stored) {
+    Decimal used = customer[ctm::usecredit] + creditTakenBy(session, draft.header);
+    if (stored && stored->header[outp::ctmno] == draft.header[outp::ctmno])
+        used -= creditTakenBy(session, stored->header);
+    if (used <= customer[ctm::credit])
+        return;
+    const auto rule = CreditRule(session.settings[setting::creditLimitRule]);
+    if (rule == CreditRule::refuse)
+        throw Refusal("使用額度大於信用額度,不可出貨");
+    if (rule == CreditRule::warn)
+        session.prompter.inform("使用額度大於信用額度");
+}
+
+void check(Session& session, const Document& draft, const Document* stored, SlipRules rules) {
+    const Query standing =
+        rowsWith({{ctm::ctmno, draft.header[outp::ctmno]}}).select({ctm::stopmk, ctm::credit, ctm::usecredit});
+    const Row customer = session.store.first(standing).value_or(Row(standing.shape()));
+    checkStopMark(session, customer);
+    if (const int limit = session.settings[setting::salesLineLimit];
+        limit != 0 && std::ranges::count_if(draft.lines, std::not_fn(isDeduction)) > limit)
+        throw Refusal("銷貨明細輸入筆數超過系統限制筆數,故不可存檔");
+    if (rules.needsSalesperson && draft.header[outp::salesno].isEmpty())
+        throw Refusal("未輸入業務代號,故不可存檔", BoxKind::stop);
+    checkCredit(session, customer, draft, stored);
+}
+
+void checkErasable(Session& session, const Document& stored) {
+    refuseConsignmentSlip(stored.header, "刪除");
+    const QString receipt = getfldname(session.store, cashtra::cashino, cashtra::tradeno, stored.header[outp::tradeno]);
+    if (!receipt.isEmpty())
+        throw Refusal(QString("此單據已由收款單 %1 沖帳,無法刪除").arg(receipt));
+}
+
+} // namespace
+
+DocumentKind salesSlip(SlipRules rules) {
+    DocumentKind kind = kinds::salesSlip();
+    kind.prepare = prepare;
+    kind.totals = [rules](Session& session, Document& draft, int decimals) {
+        totalSlip(session, draft, decimals, rules.earnsCommission);
+    };
+    kind.checks = [rules, checkStock = kind.checks](Session& session, const Document& draft, const Document* stored) {
+        check(session, draft, stored, rules);
+        checkStock(session, draft, stored);
+    };
+    kind.effects = [](Session& session, Document& slip, Direction direction) {
+        useCredit(session.store, slip.header[outp::ctmno], direction * creditTakenBy(session, slip.header));
+    };
+    kind.eraseChecks = checkErasable;
+    return kind;
+}
+
+void refuseConsignmentSlip(const Row& header, const QString& verb) {
+    for (const auto& [source, name] : {std::pair(outp::upno, "寄櫃銷貨單號"), {outp::ctmgkno, "寄櫃盤點單號"}})
+        if (!header[source].isEmpty())
+            throw Refusal(QString("若要%1此單據,請將%2:%3 %1即可").arg(verb, name, header[source]));
+}
+
+void dateReplenishment(const Row& header, Row& line, const Decimal& days) {
+    constexpr int century = 36500;
+    const Decimal lasts = line[opitem::tradeqty] * days;
+    if (line[opitem::inpdate].isEmpty() && lasts != 0 && lasts.abs() < century)
+        line.set(opitem::inpdate, header[outp::tradedate].addDays(int(lasts.ceil().toInt())));
+}
+
+} // namespace qnvex::salesdocs

@@ -1,0 +1,58 @@
+#pragma once
+
+// The rules of sales slips.
+
+#include "trade/document/kind.h"
+
+namespace qnvex::salesdocs {
+
+/// What a site's script may switch on.
+struct SlipRules {
+    bool needsSalesperson = false;
+    bool earnsCommission = false;
+};
+
+/// With the customer's credit, the stop mark, and every total of the full layout.
+trade::DocumentKind salesSlip(SlipRules rules = {});
+
+/// A slip that a consignment document made is changed only through that document. `verb` is what was tried.
+void refuseConsignmentSlip(const Row& header, const QString& verb);
+/// When the customer will have used the line's goods up, unless the line has such a date. One unit lasts `days`.
+void dateReplenishment(const Row& header, Row& line, const Decimal& days);
+
+/// Adds lines up into the header's amount, and the figures that it is made of.
+class Subtotals {
+public:
+    Subtotals(const Session& session, int decimals);
+
+    void add(const Row& goodsLine);
+    void deduct(const Row& deductionLine);
+    void writeTo(Row& header) const;
+
+private:
+    const int decimals_, quantityDecimals_;
+    const QString allowanceGoods_, freightGoods_;
+    Decimal sales_, standard_, quantity_, allowance_, freight_, other_;
+};
+
+/// A tax that is not typed follows the currency's decimals, whatever the amounts follow.
+int taxDecimals(const Session& session, const Row& header, int amountDecimals);
+/// Every figure of the header, and those that the lines keep.
+void totalSlip(Session& session, trade::Document& slip, int decimals, bool withCommission);
+
+/// Order lines that the user may see, cut down to what is still to be shipped, with their order's project.
+WorkTable openOrderLines(const Session& session, const Condition& which, std::vector<SortKey> order);
+/// Turns an order line into what is left of it, in all its units.
+void leaveUnshipped(Row& ordered, const Decimals& decimals);
+/// What this customer has paid for these goods, newest first, carried-forward slips included.
+WorkTable recentSales(Store& store, const QString& customer, const QString& goodno);
+/// The goods and quantities that so many of a product are made of.
+WorkTable componentsOf(Store& store, const QString& product, const Decimal& quantity);
+/// What the customer's slips leave unpaid, in home currency.
+Decimal getunpay(Store& store, const QString& customer);
+
+/// Prices the lines that have quantity tiers by the customer's mode, once they reach the least order together.
+/// Average: all at the tier of that whole quantity. Progressive: each part of a line's quantity at its own tier.
+void udf_cgprice(const Session& session, const Row& agreement, std::span<Row> lines);
+
+} // namespace qnvex::salesdocs

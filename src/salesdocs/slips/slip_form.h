@@ -1,0 +1,101 @@
+#pragma once
+
+#include "salesdocs/slips/rules.h"
+#include "trade/form/document_form.h"
+#include "trade/prices/price_options.h"
+
+namespace qnvex::salesdocs {
+
+struct ImportedSlip;
+
+/// The sales slip in its full layout: goods lines, with deduction and accessory lines in windows of their own.
+class SlipForm : public trade::DocumentForm {
+public:
+    explicit SlipForm(FormContext context);
+
+    void subtotal() override;
+    void retax() override;
+
+private:
+    // slip_form.cpp: the arrangement and the toolbar.
+    Item headerFields();
+    Item furtherFields();
+    bool isOn(const char* switchName) { return switches[switchName].toBool(); }
+    void opened() override;
+    void onNew() override;
+    void beforeEdit() override;
+    void onShown() override;
+    void onSaved(const trade::Document& slip) override;
+    void print() override;
+    trade::Document draft() override;
+
+    // slip_customer.cpp: what the customer brings along.
+    Item customerField();
+    Item addressField();
+    Field contactField();
+    Item salespersonFields();
+    Row customer();
+    void takeCustomerDefaults();
+    void takeTerms(const Row& customer);
+    void takeAddressAndMonth(const Row& customer);
+
+    // slip_lines.cpp: the grid.
+    Item lineColumns();
+    Field orderCell();
+    Field quantityCell();
+    std::vector<Field> priceCells();
+    std::vector<Field> furtherCells();
+    void takeOrderLine(Row& line);
+    void calculateQuantity(Row& line);
+    void calculatePrice(Row& line);
+    void editLineIn(const char* dialog, Row& line, const QString& key = {});
+
+    // slip_pricing.cpp: how a line's cells fill one another.
+    trade::PriceQuestion questionFor(const Row& line);
+    void priceEnteredGoods(Row& line);
+    void takeGoodsDefaults(Row& line, const trade::PriceOptions& options);
+    void takeQuantity(Row& line);
+    void priceFromDiscount(Row& line);
+    void priceByRule(Row& line, const trade::PriceOptions& options);
+    void completeLine(Row& line);
+    int scan(const QString& code);
+
+    // slip_sources.cpp: lines from other documents and from files.
+    Items sourceButtons();
+    Item invoiceField();
+    void copyDocument();
+    void copyOpenOrderLines();
+    void copyWholeOrders();
+    void copyLots();
+    void copyInvoice();
+    void importFile();
+    void importFromFolder();
+    WorkTable pricedLines(const ImportedSlip& file, const trade::PriceOptions& options);
+    void takeImport(const ImportedSlip& file, const trade::PriceOptions& options);
+
+    // slip_commands.cpp: the other buttons.
+    Item lineTools();
+    Items fillButtons();
+    Items discountButtons();
+    Item sideButtons();
+    std::vector<Command> documentButtons();
+    std::map<QString, Value> slipFacts();
+    void editLinesIn(const char* dialog, Cursor& lines);
+    void collect();
+
+    Cursor& deductions_;
+    Cursor& accessories_;
+    /// Of the last new slip that was saved.
+    QString lastCustomer_;
+    /// Removed once the new slip that it filled has been saved.
+    QString importedFile_;
+};
+
+inline constexpr char otherCurrency[] = "代入的資料幣別與此銷貨單不一致,故無法代入";
+
+void registerSlipForm(FormRegistry& forms);
+void registerLineDialogs(FormRegistry& forms);
+void registerSourceDialogs(FormRegistry& forms);
+void registerSideDialogs(FormRegistry& forms);
+
+} // namespace qnvex::salesdocs

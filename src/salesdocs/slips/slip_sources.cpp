@@ -1,0 +1,298 @@
+#include "core/lookup/lookup.h"
+#include "core/settings/import.h"
+#include "core/settings/links.h"
+#include "core/settings/modules.h"
+#include "core/settings/operation.h"
+#include "platform/dbf/reader.h"
+#include "salesdocs/slips/slip_form.h"
+#include "salesdocs/slips/text_import.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/qitem.h"
+#include "schema/tables/quot.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+#include "trade/form/fills.h"
+#include "trade/lines/line_defaults.h"
+#include "trade/movements/linked_systems.h"
+
+namespace qnvex::salesdocs {
+namespace {
+
+using trade::Fill;
+
+constexpr char replaceQuestion[] = "此銷貨單已有資料,是否刪除重新抓入";
+constexpr auto fileName = textColumn("fieldname", 250);
+
+/// A document that a slip is copied from.
+struct Original {
+    Query header;
+    WorkTable lines;
+    /// The header columns that the slip takes by name, besides currency and rate.
+    std::vector<ColumnDef> taken;
+    const char* whenEmpty;
+    bool isPriced = true;
+};
+
+Original originalOf(const Session& session, const Row& numbers) {
+    if (const QString number = numbers[salc::salcno]; !number.isEmpty())
+        return {rowsWith({{salc::salcno, number}}),
+                openOrderLines(session, sitem::salcno == number, {sitem::line_no}),
+                {salc::ctmno, salc::salesno, salc::addresss, salc::payment, salc::deptno, salc::taxmark, salc::udfkey1,
+                 salc::udfkey2, salc::udfkey3},
+                "此訂單無資料"};
+    if (const QString number = numbers[quot::quotno]; !number.isEmpty()) {
+        using namespace qitem;
+        return {rowsWith({{quot::quotno, number}}),
+                session.store.fetch(from(table)
+                                        .select({goodno, tradeqty, saleprice, saleprice2, discrate, rem, rem1, gnote1,
+                                                 gnote2, gnote3, gnote4, gnote5, gnote15})
+                                        .where(quotno == number && session.user.groups.admitting(dtgno))
+                                        .orderBy({line_no})),
+                {quot::ctmno, quot::salesno, quot::addresss, quot::payment},
+                "此報價無資料"};
+    }
+    const QString number = numbers[inp::tradeno];
+    return {rowsWith({{inp::tradeno, number}}),
+            session.store.fetch(rowsWith({{ipitem::tradeno, number}})
+                                    .select({ipitem::goodno, ipitem::tradeqty})
+                                    .orderBy({ipitem::line_no})),
+            {inp::deptno},
+            "此進貨無資料",
+            false};
+}
+
+void warnBelowSafetyStock(Session& session, const Row& line) {
+    const Row item = trade::storedGoods(session.store, line[opitem::goodno]);
+    const int places = session.decimals().quantity;
+    if (session.settings[setting::warnBelowSafetyStock] &&
+        item[goods::quantity] - line[opitem::tradeqty] < item[goods::safeqty])
+        session.prompter.inform(QString("%1\n目前庫存:%2\n\n低於安全庫存:%3")
+                                    .arg(line[opitem::goodno])
+                                    .arg(item[goods::quantity].toFixed(places), 14)
+                                    .arg(item[goods::safeqty].toFixed(places), 14));
+}
+
+WorkTable exportRows(const Session& session, const char* file, const std::optional<QString>& invoice = {}) {
+    WorkTable rows = dbf::read(trade::linkedFile(session, setting::exportTradeFolder, file));
+    rows.removeIf([&](const Row& row) { return invoice && row[outp::invono] != *invoice; });
+    return rows;
+}
+
+} // namespace
+
+Items SlipForm::sourceButtons() {
+    const bool imports = settings[setting::salesImportModule];
+    return {
+        button("帶單據", [this] { copyDocument(); })
+            .named("salcref")
+            .hotKey('F')
+            .tip("可選擇單一訂單代入")
+            .whileEditing(),
+        button("代訂單", [this] { copyOpenOrderLines(); }).hotKey('Q').whileEditing(),
+        button("整批訂單", [this] { copyWholeOrders(); }).whileEditing().shownIf([this] { return isOn("paddsalc"); }),
+        button("代批號", [this] { copyLots(); })
+            .tip("提供整批批號之資料代入")
+            .whileEditing()
+            .shownIf(settings[setting::lotsModule]),
+        button("Txt匯入", [this] { importFile(); }).whileEditing().shownIf(imports),
+        button("Txt轉入", [this] { importFromFolder(); }).whileEditing().shownIf(imports),
+    };
+}
+
+void SlipForm::copyDocument() {
+    const auto chosen = ask("salcref");
+    if (!chosen || std::ranges::all_of(chosen->rows[0].values(), &Value::isBlank))
+        return;
+    trade::confirmReplacing(*this, replaceQuestion);
+    const Original original = originalOf(session, chosen->rows[0]);
+    const auto source = store.first(original.header);
+    if (!source || original.lines.empty())
+        throw Refusal(original.whenEmpty);
+
+    header().copyFrom(*source, original.taken).copyFrom(*source, {outp::curtype, outp::exrate});
+    const QString notes = (*source)[outp::rem].trimmed();
+    if (original.isPriced)
+        set(outp::remark, notes.simplified());
+    if (get(outp::rem).isEmpty())
+        set(outp::rem, notes);
+    takeAddressAndMonth(customer());
+    deductions_.removeIf([](const Row&) { return true; });
+    trade::bringIn(*this, original.lines, {Fill::Lines::replace, [&](Row& line) {
+                                               completeLine(line.set(opitem::cost, 0));
+                                               if (!original.isPriced)
+                                                   priceByRule(line, trade::pricing::copied);
+                                               warnBelowSafetyStock(session, line);
+                                           }});
+}
+
+void SlipForm::copyOpenOrderLines() {
+    const QString code = get(outp::ctmno), project = get(outp::caseno);
+    const bool asksCriteria = settings[setting::orderPickerHasCriteria];
+    if (code.isEmpty() && !asksCriteria)
+        throw Refusal("客戶代號不可空白,請輸入!");
+    trade::confirmReplacing(*this, "檔內已有資料,是否刪除重新代入?");
+
+    Condition wanted = code.isEmpty() ? Condition() : sitem::ctmno == code;
+    if (settings[setting::filterOrdersByProject] && !project.isEmpty())
+        wanted &= salc::caseno == project;
+    const WorkTable open = openOrderLines(session, wanted, {sitem::salcno, sitem::goodno, sitem::shipdate});
+    WorkTable chosen =
+        open.empty() ? open : ask(asksCriteria ? "salcadd2" : "salcadd", {.rows = open}).value_or(Choice()).rows;
+    trade::dropOtherCurrencies(*this, chosen, otherCurrency);
+    if (chosen.empty())
+        throw Refusal("無資料代入");
+    const QString orderer = chosen[0][sitem::ctmno];
+    if (std::ranges::any_of(chosen, [&](const Row& line) { return line[sitem::ctmno] != orderer; }))
+        throw Refusal("所選的訂單不是同一客戶,故無法代入");
+
+    if (const auto order = store.first(rowsWith({{salc::salcno, chosen[0][sitem::salcno]}})))
+        header().copyFrom(*order, {salc::ctmno, salc::udfkey1, salc::udfkey2, salc::udfkey3, salc::addresss});
+    takeAddressAndMonth(customer());
+    trade::bringIn(*this, chosen, {Fill::Lines::replace, [this](Row& line) { completeLine(line); }});
+}
+
+void SlipForm::copyWholeOrders() {
+    if (get(outp::ctmno).isEmpty())
+        throw Refusal("客戶代號不可為空白");
+    WorkTable open = openOrderLines(session, sitem::ctmno == get(outp::ctmno), {sitem::salcno, sitem::line_no});
+    const WorkTable orders =
+        ask("addsalc", {.rows = open.totals({sitem::salcno}, {sitem::tradeqty})}).value_or(Choice()).rows;
+    open.removeIf([&](const Row& line) {
+        return std::ranges::none_of(orders,
+                                    [&](const Row& order) { return order[sitem::salcno] == line[sitem::salcno]; });
+    });
+    trade::dropOtherCurrencies(*this, open, otherCurrency);
+    trade::bringIn(*this, open, {.complete = [this](Row& line) { completeLine(line); }});
+}
+
+void SlipForm::copyLots() {
+    const WorkTable held = store.fetch(from(bgoods::table)
+                                           .alsoSelect({{opitem::tradeqty, bgoods::quantity}})
+                                           .where(bgoods::stno == get(outp::stno) && bgoods::quantity > 0)
+                                           .orderBy({bgoods::goodno, bgoods::limitdate, bgoods::lotno}));
+    const WorkTable chosen = ask("outplotadd", {.rows = held}).value_or(Choice()).rows;
+    WorkTable lines({opitem::goodno, opitem::lotno, opitem::tradeqty, opitem::cost});
+    for (const Row& lot : chosen)
+        lines.append(lot).set(opitem::cost, inOwnCurrency(lot[bgoods::inprice]));
+    trade::bringIn(*this, lines, {.complete = [this](Row& line) {
+        completeLine(line);
+        priceByRule(line, trade::pricing::lots);
+    }});
+}
+
+Item SlipForm::invoiceField() {
+    const auto pick = [this] {
+        WorkTable invoices = exportRows(session, "invoice.dbf");
+        if (invoices.empty())
+            throw Refusal("無資料");
+        invoices.sort({outp::invono});
+        if (const auto chosen = ask("lookinvo", {.rows = invoices}); chosen && isEditing())
+            set(outp::invono, chosen->key);
+    };
+    const bool shown = settings[setting::showExportInvoice];
+    return beside({field(outp::invono, "INVOICE").skipped().shownIf(shown).onDoubleClick(pick),
+                   button(Icon::importData, "按右鍵由客戶訂單抓取資料", [this] { copyInvoice(); })
+                       .named("copyinvoice")
+                       .whileEditing()
+                       .shownIf(shown)});
+}
+
+void SlipForm::copyInvoice() {
+    const WorkTable invoice = exportRows(session, "invoice.dbf", get(outp::invono));
+    if (invoice.empty()) {
+        moveTo(outp::invono);
+        throw Refusal("無資料");
+    }
+    WorkTable lines = trade::only(
+        {opitem::goodno, opitem::line_no, opitem::shipdate, opitem::salcno, opitem::tradeqty, opitem::saleprice},
+        exportRows(session, "iitem.dbf", get(outp::invono)));
+    header().copyFrom(invoice[0], {outp::ctmno, outp::curtype, outp::exrate});
+    if (const Row record = customer(); !record[ctm::ctmno].isEmpty()) {
+        set(outp::salesno, record[ctm::salesno]);
+        takeAddressAndMonth(record);
+    }
+    if (lines.empty())
+        throw Refusal("此INVOICE明細無資料");
+    lines.sort({opitem::line_no});
+    trade::bringIn(*this, lines, {Fill::Lines::replace, [this](Row& line) { completeLine(line); }});
+    for (int index = 0; index < lines.size(); ++index)
+        items[index].copyFrom(lines[index], {opitem::line_no});
+}
+
+void SlipForm::importFile() {
+    if (!getoinchk(settings))
+        throw Refusal("參數銷貨匯入檔案格式至少要選擇一個");
+    if (const auto path = prompter.chooseFile({.prompt = "請選擇檔案", .filter = "文字檔 (*.txt)"}))
+        takeImport(getoin(session, *path), trade::pricing::textImport);
+}
+
+void SlipForm::importFromFolder() {
+    if (!getoinchk(settings))
+        throw Refusal("參數銷貨匯入檔案格式至少要選擇一個");
+    const QString typed = settings[setting::salesImportFolder];
+    const QDir folder(session.pathOf(typed));
+    if (typed.isEmpty() || !folder.exists())
+        throw Refusal(typed + "目錄不存在，請先建立", BoxKind::stop);
+
+    WorkTable files({fileName, outp::tradeno, outp::tradedate, outp::ctmno, outp::amount, outp::tamount, outp::remark});
+    for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
+        Row& listed = files.append().set(fileName, name);
+        try {
+            const ImportedSlip file = getoin(session, folder.filePath(name));
+            Row slip = Row(header()).copyFrom(file.header).set(outp::tax, 0);
+            Decimal amount;
+            for (const Row& line : pricedLines(file, trade::pricing::textTransfer))
+                amount += trade::lineAmount(line, decimals.amount);
+            trade::setTotals(settings, slip, amount, decimals.amount);
+            listed.copyFrom(file.header).copyFrom(slip, {outp::amount, outp::tamount});
+        } catch (const Error& fault) {
+            // One bad file must not keep the others out.
+            listed.set(outp::remark, fault.message());
+        }
+    }
+    if (files.empty())
+        throw Refusal(typed + "目錄下無檔案可匯入");
+    if (const auto chosen = ask("outpallin", {.rows = files})) {
+        takeImport(getoin(session, folder.filePath(chosen->key)), trade::pricing::textTransfer);
+        importedFile_ = folder.filePath(chosen->key);
+    }
+}
+
+/// For the file's own customer, where it names one.
+WorkTable SlipForm::pricedLines(const ImportedSlip& file, const trade::PriceOptions& options) {
+    WorkTable lines(items.shape());
+    lines.append(file.lines);
+    for (Row& line : lines) {
+        trade::PriceQuestion question = questionFor(line);
+        if (file.header.has(outp::ctmno.name))
+            question.customer = file.header[outp::ctmno];
+        if (line[opitem::saleprice] == 0) {
+            const trade::Price found = trade::priceOf(session, question, trade::salesPriceRule(settings), options);
+            found.writeTo(line);
+            line.set(opitem::saleprice, found.price.value_or(0).rounded(decimals.price));
+        }
+    }
+    return lines;
+}
+
+void SlipForm::takeImport(const ImportedSlip& file, const trade::PriceOptions& options) {
+    if (file.lines.empty())
+        throw Refusal("無匯入資料");
+    trade::confirmReplacing(*this, replaceQuestion);
+    const WorkTable lines = pricedLines(file, options);
+    const QString number = recordKey();
+    header().copyFrom(file.header);
+    if (!typesNumber() || mode() != Mode::add)
+        set(outp::tradeno, number);
+    importedFile_.clear();
+    trade::bringIn(*this, lines, {Fill::Lines::replace, [this](Row& line) { completeLine(line); }});
+    moveTo(typesNumber() && mode() == Mode::add ? "tradeno" : "tradedate");
+}
+
+} // namespace qnvex::salesdocs

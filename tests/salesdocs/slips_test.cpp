@@ -1,0 +1,366 @@
+#include "core/settings/accessories.h"
+#include "core/settings/import.h"
+#include "core/settings/links.h"
+#include "core/settings/operation.h"
+#include "core/settings/prices.h"
+#include "core/settings/printing.h"
+#include "core/settings/report_formats.h"
+#include "core/settings/system.h"
+#include "masterdata/forms.h"
+#include "platform/dbf/writer.h"
+#include "platform/values/big5.h"
+#include "salesdocs/forms.h"
+#include "salesdocs/slips/rules.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cgitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/ctmgood.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sales.h"
+#include "schema/tables/sitem.h"
+#include "schema/tables/stock.h"
+#include "support/clerk.h"
+#include "support/random_documents.h"
+#include "trade/document/kinds.h"
+#include "trade/forms.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+
+struct Selling : testing::Test {
+    Selling() {
+        firm.add(sales::table, {{sales::salesno, "A1"}, {sales::salesname, "王小明"}, {sales::comrate, 10}});
+        firm.add(ctm::table, {{ctm::ctmno, "C1"},
+                              {ctm::ctmname, "永和水電工程行"},
+                              {ctm::addresss, "新北市永和區中正路 1 號"},
+                              {ctm::addresss2, "工地"},
+                              {ctm::tel1, "02-29201234"},
+                              {ctm::salesno, "A1"},
+                              {ctm::paytype, 1},
+                              {ctm::payday, 7},
+                              {ctm::credit, 5000},
+                              {ctm::discrate, 90}});
+        firm.add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::credit, 1000}});
+        firm.add(goods::table, {{goods::goodno, "G1"},
+                                {goods::goodname, "不鏽鋼水龍頭"},
+                                {goods::unit, "個"},
+                                {goods::listprice, 100},
+                                {goods::gbarcode, "471001"},
+                                {goods::kindno, "K1"},
+                                {goods::quantity, 100}});
+        firm.add(goods::table,
+                 {{goods::goodno, "G2"}, {goods::goodname, "止水帶"}, {goods::listprice, 20}, {goods::quantity, 100}});
+        firm.add(goods::table, {{goods::goodno, "OFF"}, {goods::goodname, "折讓"}});
+        for (const char* warehouse : {"W1", "W2"}) {
+            firm.add(stock::table, {{stock::stno, warehouse}});
+            for (const char* code : {"G1", "G2"}) {
+                firm.add(dgoods::table, {{dgoods::stno, warehouse}, {dgoods::goodno, code}, {dgoods::quantity, 50}});
+                firm.add(bgoods::table, {{bgoods::stno, warehouse}, {bgoods::goodno, code}, {bgoods::quantity, 50}});
+            }
+        }
+        firm.add(
+            salc::table,
+            {{salc::salcno, "S1"}, {salc::ctmno, "C1"}, {salc::curtype, "NTD"}, {salc::exrate, 1}, {salc::taxmark, 1}});
+        firm.add(sitem::table, {{sitem::salcno, "S1"},
+                                {sitem::ctmno, "C1"},
+                                {sitem::goodno, "G2"},
+                                {sitem::tradeqty, 10},
+                                {sitem::shipqty, 4},
+                                {sitem::saleprice, 15},
+                                {sitem::curtype, "NTD"}});
+    }
+
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        salesdocs::registerForms(forms);
+    }
+
+    /// A new slip for C1 from W1, with the cursor in its first line.
+    Clerk& start(const Rights& rights = {}) {
+        return clerk.open("output", {}, rights).keys("{Alt+A}{Enter}C1{Enter}W1{Enter}");
+    }
+    Clerk& saveNew() { return clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}"); }
+
+    Row slip() { return *store.first(from(outp::table)); }
+    Decimal creditUsedBy(const char* code) {
+        return store.value(ctm::usecredit, from(ctm::table).where(ctm::ctmno == code));
+    }
+    Decimal shipped() { return store.value(sitem::shipqty, from(sitem::table)); }
+    /// In all, in the warehouse, and in its unnamed lot.
+    std::vector<Decimal> stockOf(const char* code, const char* warehouse) {
+        return {store.value(goods::quantity, from(goods::table).where(goods::goodno == code)),
+                store.value(dgoods::quantity,
+                            from(dgoods::table).where(dgoods::goodno == code && dgoods::stno == warehouse)),
+                store.value(bgoods::quantity,
+                            from(bgoods::table).where(bgoods::goodno == code && bgoods::stno == warehouse))};
+    }
+    std::vector<Decimal> figures(const std::vector<Column<Decimal>>& columns) {
+        std::vector<Decimal> values;
+        std::ranges::transform(columns, std::back_inserter(values),
+                               [row = slip()](const auto& column) { return row[column]; });
+        return values;
+    }
+    std::vector<Decimal> onLines(const Column<Decimal>& column) {
+        std::vector<Decimal> values;
+        for (const Row& line : store.fetch(from(opitem::table).orderBy({opitem::line_no})))
+            values.push_back(line[column]);
+        return values;
+    }
+
+    TestFirm firm;
+    Settings& settings = firm.settings;
+    Store& store = firm.store;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
+    settings.set(setting::salesDeductions, true);
+    settings.set(setting::allowanceGoods, "OFF");
+    start();
+    EXPECT_EQ(clerk.text("salesno"), "A1");
+    EXPECT_EQ(clerk.text("payment"), "貨到  7天期票,結帳日:0");
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+
+    clerk.keys("G1{Enter}3{Enter}{Enter}{Left}{F2}").photograph().keys("{Enter}{Enter}{Enter}{Enter}");
+    clerk.keys("{Alt+B}471001{Enter}").photograph("scanning").keys("{Alt+H}");
+    clerk.click("扣項").keys("OFF{Enter}{Enter}90{Enter}").photograph().keys("{F3}");
+    clerk.click("配件").keys("G2{Enter}2{Enter}").photograph().keys("{F3}").photograph();
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(100, 15, 90));
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(4, 6, -1));
+    EXPECT_THAT(figures({outp::mamt, outp::disamt, outp::amount, outp::tax, outp::tamount, outp::unpay}),
+                ElementsAre(490, 90, 400, 20, 420, 420));
+    EXPECT_THAT(stockOf("G1", "W1"), ElementsAre(96, 46, 46));
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(92, 42, 42));
+    EXPECT_EQ(shipped(), 10);
+    EXPECT_EQ(creditUsedBy("C1"), 420);
+
+    clerk.keys("{Alt+E}").fill("ctmno", "C2").fill("stno", "W2").keys("{F3}");
+    EXPECT_THAT(stockOf("G1", "W1"), ElementsAre(96, 50, 50));
+    EXPECT_THAT(stockOf("G1", "W2"), ElementsAre(96, 46, 46));
+    EXPECT_THAT((std::vector{creditUsedBy("C1"), creditUsedBy("C2"), shipped()}), ElementsAre(0, 420, 10));
+
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    for (const char* code : {"G1", "G2"})
+        for (const char* warehouse : {"W1", "W2"})
+            EXPECT_THAT(stockOf(code, warehouse), ElementsAre(100, 50, 50));
+    EXPECT_THAT((std::vector{creditUsedBy("C2"), shipped()}), ElementsAre(0, 4));
+    EXPECT_FALSE(store.any(from(opitem::table)) || store.any(from(opitembl::table)));
+}
+
+TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
+    settings.set(setting::closingDate, firm.session.today());
+    settings.set(setting::stoppedCustomerRule, 2);
+    settings.set(setting::creditLimitRule, 1);
+    settings.set(setting::refuseShortStock, true);
+    store.update(ctm::table, {{ctm::stopmk, 1}}, {});
+    start().keys("G1{Enter}60{Enter}{Enter}").expect("無法存檔").keys("{F3}");
+    settings.set(setting::closingDate, Date());
+    clerk.expect("此客戶已暫停交易").keys("{F3}");
+    store.update(ctm::table, {{ctm::stopmk, 0}}, {});
+    clerk.expect("使用額度大於信用額度,不可出貨").keys("{F3}");
+    clerk.clickCell(0, "saleprice").keys("50{Enter}").expect("目前G1的庫存數為50不足").keys("{F3}");
+    EXPECT_FALSE(store.any(from(outp::table)));
+    clerk.clickCell(0, "tradeqty").keys("40{Enter}");
+    saveNew();
+
+    // The stored total frees credit only for the customer who bore it.
+    store.update(ctm::table, {{ctm::credit, 2100}}, ctm::ctmno == "C1");
+    clerk.keys("{Alt+E}{F3}{Alt+E}").fill("ctmno", "C2").expect("不可出貨").keys("{F3}");
+}
+
+TEST_F(Selling, IsPaidInPartsAndThenCannotBeDeleted) {
+    start().keys("G1{Enter}10{Enter}{Enter}");
+    saveNew().keys("{Alt+G}500{Enter}").photograph().expect("此筆應收帳未沖完!").keys("{Enter}");
+    EXPECT_EQ(creditUsedBy("C1"), 550);
+    settings.set(setting::salesSettlementStyle, 2);
+    clerk.keys("{Alt+G}").fill("ttpay", "600").photograph().expect("不可大於未收金額").keys("{F3}");
+    clerk.fill("ttpay", "100").fill("dispay", "50").expect("未沖完").keys("{F3}");
+    settings.set(setting::salesSettlementStyle, 0);
+    clerk.keys("{Alt+G}1000{Enter}")
+        .expect("此筆收帳沖完!")
+        .keys("{Enter}")
+        .expect("此筆應收帳款已沖完!!")
+        .keys("{Alt+G}");
+    EXPECT_THAT(figures({outp::moneypay, outp::discount, outp::unpay}), ElementsAre(1000, 50, 0));
+    EXPECT_EQ(slip()[outp::remark].trimmed(), "前台找零:600");
+    EXPECT_EQ(store.fetch(from(cashin::table)).sum(cashin::totpay), 1050);
+
+    clerk.expect("沖帳,無法刪除").keys("{Alt+D}");
+    clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("12{F3}");
+    EXPECT_EQ(slip()[outp::clsmark] + slip()[outp::unpay].toString(), "N210");
+}
+
+TEST_F(Selling, TiersPriceALineAndCommissionModesRepriceIt) {
+    settings.set(setting::zeroDiscountMeansFull, false);
+    for (const auto& [from, rate] : {std::pair(1, 90), {10, 80}})
+        firm.add(cgitem::table, {{cgitem::ctmno, "C1"},
+                                 {cgitem::goodno, "G1"},
+                                 {cgitem::maxqty, from},
+                                 {cgitem::saleprice2, 200},
+                                 {cgitem::corate, rate},
+                                 {cgitem::useday, 0.5_d}});
+    start().keys("G1{Enter}5{Enter}{Enter}{Enter}G1{Enter}20{Enter}{Enter}{Enter}G2{Enter}1{Enter}50{Enter}{Enter}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(180, 160, 10));
+    EXPECT_EQ(store.value(opitem::inpdate, from(opitem::table)), firm.session.today().addDays(3));
+
+    clerk.keys("{Alt+E}").expect("此客戶無設定佣金").click("佣金計算");
+    firm.add(ctmgood::table, {{ctmgood::ctmno, "C1"}, {ctmgood::setmode, 2}});
+    clerk.click("佣金計算").keys("{F3}");
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(160, 160, 10));
+    store.update(ctmgood::table, {{ctmgood::setmode, 3}}, {});
+    clerk.keys("{Alt+E}").click("佣金計算").keys("{F3}");
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(180, 170, 10));
+}
+
+TEST_F(Selling, AUserWithoutThePriceRightSellsAtTheStandardPriceUnseen) {
+    start(Rights().without(Right::prices)).keys("G1{Enter}2{Enter}");
+    EXPECT_FALSE(clerk.sees("tamount") || clerk.sees("otamount"));
+    EXPECT_EQ(clerk.cursor(), "goodno@1");
+    saveNew();
+    EXPECT_EQ(slip()[outp::amount], 200);
+}
+
+TEST_F(Selling, OrdersAreBroughtInForWhatIsStillOpen) {
+    settings.set(setting::orderPickerHasCriteria, true);
+    firm.add(sitem::table, {{sitem::salcno, "S2"},
+                            {sitem::ctmno, "C1"},
+                            {sitem::goodno, "G1"},
+                            {sitem::tradeqty, 1},
+                            {sitem::curtype, "USD"}});
+    clerk.open("output").keys("{Alt+A}").click("salcref").keys("S1{Enter}").photograph().keys("{F3}");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_EQ(clerk.text("amount"), "90");
+    clerk.expect("是否刪除重新代入", Answer::yes).click("代訂單").photograph().keys("{F3}{Alt+A}").photograph();
+    clerk.expect("幣別與此銷貨單不一致").keys("{F3}");
+    EXPECT_THAT(clerk.column("salcno"), ElementsAre("S1"));
+    saveNew();
+    clerk.keys("{Alt+A}").click("salcref").keys("S1").expect("此訂單無資料").keys("{F3}");
+}
+
+TEST_F(Selling, DiscountsAndTheLineCalculators) {
+    start()
+        .keys("G1{Enter}{Shift+F2}")
+        .fill("pqty4", "10")
+        .keys("{F3}{Enter}{Shift+F2}")
+        .fill("discrate", "80")
+        .photograph();
+    clerk.keys("{F3}{Enter}").click("平均折").keys("50{F3}").click("總計折").keys("90{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(40, -40));
+    EXPECT_EQ(slip()[outp::tamount], 378);
+
+    settings.set(setting::quantityEntryWindow, 2);
+    settings.set(setting::priceByMultiplication, true);
+    clerk.keys("{Alt+E}")
+        .clickCell(0, "tradeqty")
+        .keys("{Shift+F2}2*3+1{Enter}")
+        .photograph()
+        .keys("{F3}{Enter}{Shift+F2}");
+    clerk.keys("3{Enter}1{Enter}").photograph().keys("{F3}{F3}");
+    EXPECT_THAT(onLines(opitem::gamount), ElementsAre(2100, -40));
+}
+
+TEST_F(Selling, ScansReadCompositeCodesAndLots) {
+    settings.set(setting::salesPriceRule, 2);
+    settings.set(setting::scanLotNumbers, true);
+    firm.add(bgoods::table,
+             {{bgoods::stno, "W1"}, {bgoods::goodno, "G1"}, {bgoods::lotno, "L7"}, {bgoods::quantity, 5}});
+    start().keys("{Alt+B}G1{Enter}L7{Enter}L7{Enter}").expect("無此貨品,請重新輸入").keys("X{Enter}");
+    settings.set(setting::compositeBarcodes, true);
+    for (const auto& [position, value] : {std::pair(&setting::compositeCodeStart, 1),
+                                          {&setting::compositeCodeLength, 2},
+                                          {&setting::compositePriceStart, 3},
+                                          {&setting::compositePriceLength, 4}})
+        settings.set(*position, value);
+    clerk.keys("G20033{Enter}{Alt+N}4{Enter}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(90, 90, 33));
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(1, 2, 4));
+}
+
+TEST_F(Selling, ImportsKeepWhatTheFileLacksAndRemoveOnlyTheFileThatWasSaved) {
+    const auto place = [&](int index, int start, int length) {
+        settings.set(setting::importLineStarts[index], start);
+        settings.set(setting::importLineLengths[index], length);
+        settings.set(setting::importLineChosen[index], true);
+    };
+    place(4, 1, 4), place(1, 5, 3), place(2, 8, 3);
+    settings.set(setting::salesImportFolder, "in\\");
+    const QDir folder(firm.folder.filePath("in"));
+    folder.mkpath(".");
+    for (const auto& [name, text] :
+         {std::pair("a.txt", "急件G1   2\r\n    G2   5"), {"b.txt", "    G1   1\r\n    G2  1x\r\n"}}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(big5::encode(QString(text)));
+    }
+
+    start().click("Txt轉入").photograph().expect("第 2 行的數字不正確: 1x").keys("{Down}{Enter}");
+    clerk.click("Txt轉入").keys("{Enter}{F4}{Alt+A}{Enter}C1{Enter}W1{Enter}G1{Enter}1{Enter}");
+    saveNew().expect("確定刪除", Answer::yes).keys("{Alt+D}");
+    EXPECT_TRUE(folder.exists("a.txt"));
+
+    clerk.keys("{Alt+A}{Enter}C1{Enter}W1{Enter}").click("Txt轉入").keys("{Enter}");
+    saveNew();
+    EXPECT_THAT(folder.entryList(QDir::Files), ElementsAre("b.txt"));
+    EXPECT_EQ(slip()[outp::ctmno] + slip()[outp::stno] + slip()[outp::amount].toString(), "C1W1300");
+    EXPECT_EQ(store.value(opitem::rem, from(opitem::table)), "急件");
+}
+
+TEST_F(Selling, AnExportInvoiceFillsTheSlipAndLeavesOrdersAlone) {
+    settings.set(setting::showExportInvoice, true);
+    settings.set(setting::exportTradeFolder, ".");
+    WorkTable invoices({outp::invono, salc::datadate, outp::ctmno, outp::curtype, outp::exrate});
+    invoices.append().set(outp::invono, "IV1").set(outp::ctmno, "C1").set(outp::curtype, "USD").set(outp::exrate, 30);
+    WorkTable lines({outp::invono, opitem::line_no, opitem::goodno, opitem::shipdate, opitem::salcno, opitem::tradeqty,
+                     opitem::saleprice});
+    lines.append(invoices[0])
+        .set(opitem::line_no, 5)
+        .set(opitem::goodno, "G2")
+        .set(opitem::salcno, "S1")
+        .set(opitem::tradeqty, 4)
+        .set(opitem::saleprice, 5);
+    dbf::write(firm.folder.filePath("INVOICE.DBF"), invoices);
+    dbf::write(firm.folder.filePath("iitem.dbf"), lines);
+
+    clerk.open("output").keys("{Alt+A}").click("invono").keys("{F2}{Enter}").click("copyinvoice");
+    saveNew();
+    EXPECT_THAT(figures({outp::amount, outp::oamount}), ElementsAre(20, 600));
+    EXPECT_THAT((std::vector{creditUsedBy("C1"), shipped()}), ElementsAre(630, 4));
+}
+
+TEST_F(Selling, TotalsFollowTheGoodsTaxMarksAndPairProcessingFees) {
+    settings.set(setting::taxByGoods, true);
+    settings.set(setting::processingFees, true);
+    settings.set(setting::processingGoods, "G2");
+    store.update(goods::table, {{goods::notaxmk, 1}}, goods::goodno == "G2");
+    const auto line = [](const char* code, const Column<Decimal>& quantity, int price) {
+        return Row(opitem::table).set(opitem::goodno, code).set(quantity, 1).set(opitem::saleprice, price);
+    };
+    trade::save(firm.session, salesdocs::salesSlip({.earnsCommission = true}),
+                {Row(outp::table).set(outp::taxmark, 1).set(outp::salesno, "A1").set(outp::tradedate, Date(2025, 3, 5)),
+                 {line("G1", opitem::tradeqty, 1000), line("G2", opitem::tradeqty, 200),
+                  line("OFF", opitem::btradeqty, 100).set(opitem::btype, 1)}});
+    EXPECT_THAT(figures({outp::othamt, outp::amount, outp::taxamount, outp::tax, outp::tamount, outp::comamt}),
+                ElementsAre(100, 1100, 900, 45, 1145, 110));
+    EXPECT_EQ(slip()[outp::kindrem], QString(25, u' ') + "200,K1" + QString(23, u' ') + "1000");
+    EXPECT_THAT(onLines(opitem::wkprice), ElementsAre(200, 0, 0));
+}
+
+TEST(SalesSlips, LeaveNothingForTheRetotal) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {salesdocs::salesSlip(), trade::kinds::receiving()}).run(400);
+}
+
+} // namespace
+} // namespace qnvex
