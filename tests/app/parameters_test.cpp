@@ -1,6 +1,7 @@
 #include "app/forms.h"
 #include "core/session/environment.h"
 #include "core/settings/links.h"
+#include "core/settings/report_formats.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "schema/creation.h"
@@ -70,6 +71,18 @@ TEST_F(Parameters, EntriesAreStoredInTheirEncodingsBesideAnotherWorkstationsChan
     for (const auto& [string, position, characters] : expected)
         EXPECT_EQ(stored.getNmark(string, position, characters.size()), characters) << string << ":" << position;
     EXPECT_EQ(stored[setting::temporaryFolder], "C:\\TMP\\");
+}
+
+TEST_F(Parameters, StoredChoicesAreShownAndOutlastTheNextSave) {
+    firm.settings.set(setting::userRights, true);
+    firm.settings.set(setting::dateStyle, 2);
+    firm.settings.set(setting::salesSlipFormat, 12);
+    firm.settings.save();
+
+    EXPECT_EQ(clerk.open("setmark").text("dateStyle"), "年月日");
+    save();
+    EXPECT_TRUE(Settings(path)[setting::userRights]);
+    EXPECT_EQ(Settings(path)[setting::salesSlipFormat], 12);
 }
 
 TEST_F(Parameters, QuittingKeepsATypedCounterButNoSetting) {

@@ -125,7 +125,8 @@ private:
         edited_.push_back({&setting, column, entries().value(column.name)});
         if (setting.control == Look::colour)
             return colourSample(column, setting.caption);
-        const Field box = settingField(column, setting, inTable).named(setting.name);
+        const Field box =
+            settingField(column, setting, inTable).named(setting.name).initially(edited_.back().atOpening);
         if (setting.control == Look::check && *setting.note && *setting.caption)
             return beside({captionOnly(setting.caption), box});
         return setting.control != Look::check && *setting.note ? beside({box, label(setting.note)}) : Item(box);
