@@ -1,20 +1,26 @@
 #include "core/settings/accessories.h"
+#include "core/settings/cost.h"
 #include "core/settings/import.h"
 #include "core/settings/links.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
 #include "core/settings/report_formats.h"
+#include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "platform/dbf/writer.h"
 #include "platform/values/big5.h"
 #include "salesdocs/forms.h"
 #include "salesdocs/slips/rules.h"
+#include "schema/tables/bitem.h"
+#include "schema/tables/bom.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgood.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
@@ -247,6 +253,34 @@ TEST_F(Selling, OrdersAreBroughtInForWhatIsStillOpen) {
     clerk.keys("{Alt+A}").click("salcref").keys("S1").expect("此訂單無資料").keys("{F3}");
 }
 
+TEST_F(Selling, FilledLinesArePricedByTheRuleAndCostedInTheSlipsCurrency) {
+    settings.set(setting::salesPriceRule, 2);
+    settings.set(setting::documentsHaveCurrency, true);
+    settings.set(setting::unitCostRule, 0);
+    settings.set(setting::sizeCodeSeparator, "-");
+    settings.set(setting::sizeEntryReplacesLines, false);
+    store.update(goods::table, {{goods::scost, 60}}, {});
+    firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}, {goods::scost, 120}});
+    firm.add(inp::table, {{inp::tradeno, "I1"}, {inp::curtype, "USD"}, {inp::exrate, 30}});
+    firm.add(ipitem::table,
+             {{ipitem::tradeno, "I1"}, {ipitem::goodno, "G1"}, {ipitem::tradeqty, 5}, {ipitem::saleprice, 1}});
+    firm.add(bom::table, {{bom::prodno, "G1"}, {bom::stdqty, 2}});
+    firm.add(bitem::table, {{bitem::prodno, "G1"}, {bitem::goodno, "G2"}, {bitem::bomqty, 3}});
+
+    start().keys("{Alt+F}{Enter}{Enter}I1{F3}");
+    clerk.click("代批號").keys("{Down} {F3}");
+    clerk.click("addsizecolor2").fill("gitemnon", "T").fill("sizes", "M").keys("R{Enter}2{F3}");
+    clerk.keys("{Alt+V}").click("依組件表代入").keys("G1{Enter}4{F3}{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(5, 50, 2));
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(90, 18, 270));
+    EXPECT_THAT(onLines(opitem::cost), ElementsAre(2, 2, 4));
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(44, -6, -6));
+
+    store.update(outp::table, {{outp::upno, "U1"}}, {});
+    clerk.expect("若要修改此單據,請將寄櫃銷貨單號:U1 修改即可").keys("{Alt+E}");
+}
+
 TEST_F(Selling, DiscountsAndTheLineCalculators) {
     start()
         .keys("G1{Enter}{Shift+F2}")
@@ -359,7 +393,8 @@ TEST_F(Selling, TotalsFollowTheGoodsTaxMarksAndPairProcessingFees) {
 
 TEST(SalesSlips, LeaveNothingForTheRetotal) {
     TestFirm firm;
-    trade::RandomDocuments(firm, {salesdocs::salesSlip(), trade::kinds::receiving()}).run(400);
+    trade::RandomDocuments(firm, {salesdocs::salesSlip(), trade::kinds::simpleSalesSlip(), trade::kinds::receiving()})
+        .run(400);
 }
 
 } // namespace
