@@ -29,6 +29,9 @@ void registerForms(FormRegistry& forms) {
     registerHelpTopics(forms);
     registerLogQuery(forms);
     registerVersionNotes(forms);
+    registerReindexForm(forms);
+    registerBackupForms(forms);
+    registerConsole(forms);
     assignMenuCells(forms);
 }
 

@@ -24,5 +24,8 @@ void registerHelpViewer(FormRegistry& forms);
 void registerHelpTopics(FormRegistry& forms);
 void registerLogQuery(FormRegistry& forms);
 void registerVersionNotes(FormRegistry& forms);
+void registerReindexForm(FormRegistry& forms);
+void registerBackupForms(FormRegistry& forms);
+void registerConsole(FormRegistry& forms);
 
 } // namespace qnvex::app

@@ -10,12 +10,23 @@
 namespace qnvex::app {
 namespace {
 
-/// Without the store, which the settings to be mended may be keeping from opening.
+/// Without the linked systems, whose settings may be the very ones to mend, and without the store if that fails.
 void runConsole(const QDir& folder, Prompter& prompter) {
     withdrawConsoleRequest(folder);
     Settings settings(settingsPath(folder));
+    std::optional<FolderLock> lock;
     Store store = Store::inMemory();
+    if (const QString path = storePath(dataFolder(folder)); QFile::exists(path)) {
+        lock.emplace(dataFolder(folder).path());
+        try {
+            store = Store::open(path);
+        } catch (const StoreError& failure) {
+            prompter.stop(failure.message());
+        }
+    }
     Session session(folder, settings, store, prompter);
+    session.folderLock = lock ? &*lock : nullptr;
+    prompter.inEnglish = session.speaksEnglish();
     MainWindow(session).forms().ask("zrtool");
 }
 

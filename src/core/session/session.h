@@ -12,6 +12,7 @@
 
 namespace qnvex {
 
+class FolderLock;
 struct OutputRequest;
 struct Report;
 
@@ -67,6 +68,7 @@ public:
     const QString runId;
     User user;
     Printer printer;
+    FolderLock* folderLock = nullptr;         // null when the store is not that of a data folder
     bool alwaysChinese = false;               // the companion program has no English texts
     std::map<char, QString> settingsSnapshot; // by string, for chksysMark()
     /// When set, it receives the reports that would go to the printer or the previewer.

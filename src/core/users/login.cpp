@@ -84,6 +84,13 @@ void logIn(Session& session, const QString& typedCode, const QString& password) 
     session.user = recordedUser(session, *record);
 }
 
+bool isAdministratorPassword(Session& session, const QString& password) {
+    const Query stored = from(usermark::table).select({usermark::logid}).where(usermark::logno == "SA");
+    const auto record = session.store.hasTable(usermark::table.name) ? session.store.first(stored) : std::nullopt;
+    return passwordMatches(record ? (*record)[usermark::logid] : session.settings[setting::administratorPassword],
+                           password);
+}
+
 void setAdministratorPassword(Settings& settings, const QString& password) {
     settings.set(setting::administratorPassword, passwordDigest(password));
     settings.save();

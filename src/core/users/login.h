@@ -8,6 +8,8 @@ namespace qnvex {
 /// that was tried and with its former rights. "SA" needs no record: it then has the administrator's password.
 void logIn(Session& session, const QString& code, const QString& password);
 
+/// Whether "SA" could log in with it.
+bool isAdministratorPassword(Session& session, const QString& password);
 /// Saves the password that "SA" has for as long as there is no user of that code.
 void setAdministratorPassword(Settings& settings, const QString& password);
 

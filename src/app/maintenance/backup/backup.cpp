@@ -1,0 +1,243 @@
+#include "app/maintenance/backup/backup.h"
+
+#include "core/output/waiting.h"
+#include "core/session/environment.h"
+#include "core/session/refusal.h"
+#include "core/settings/variables.h"
+#include "platform/dbf/output_file.h"
+#include "platform/store/sqlite/upkeep.h"
+#include "schema/creation.h"
+#include "schema/tables/goods.h"
+
+#include <QLockFile>
+#include <QScopeGuard>
+#include <QStorageInfo>
+
+namespace qnvex::app {
+namespace {
+
+constexpr int daysOfWeek = 7;
+const QStringList subfolders{"rpt", "data", "prg"};
+
+QDir made(const QString& path) {
+    if (!QDir().mkpath(path))
+        throw Error("無法建立資料夾 " + shown(path));
+    return path;
+}
+
+void copyFile(const QString& from, const QString& to) {
+    QFile source(from);
+    OutputFile copy(to);
+    if (source.open(QIODevice::ReadOnly))
+        while (!source.atEnd() && source.error() == QFile::NoError)
+            copy.write(source.read(1 << 20));
+    if (source.error() != QFile::NoError)
+        throw Error(QString("無法讀取檔案 %1：%2").arg(QDir::toNativeSeparators(from), source.errorString()));
+    copy.commit();
+}
+
+/// All but the store and what goes with it, which a plain copy could catch in the middle of a save.
+void copySubfolder(const QDir& from, const QDir& to, const QString& name) {
+    const QDir source(from.filePath(name)), target = made(to.filePath(name));
+    for (const QString& file : source.entryList(QDir::Files))
+        if (name != "data" || !file.startsWith("qnvex."))
+            copyFile(source.filePath(file), target.filePath(file));
+}
+
+void copySettings(const QDir& from, const QDir& to) {
+    if (QFile::exists(settingsPath(from)))
+        copyFile(settingsPath(from), settingsPath(to));
+}
+
+/// A weekday backup has the store under `data`; those in `bak` have it at the top, ready to be reloaded from.
+QString storeIn(const QDir& backup) {
+    const QString below = storePath(dataFolder(backup));
+    return QFile::exists(below) ? below : storePath(backup);
+}
+
+/// Where there are no drive letters, the drive is given as the folder that it is mounted on.
+QDir backupDrive(const Session& session) {
+    static const QRegularExpression letter("^[A-Za-z]:?$");
+    const QString drive = session.settings[setting::backupDrive];
+    if (drive.isEmpty())
+        return QStorageInfo(session.folder).rootPath();
+    return session.pathOf(drive.contains(letter) ? drive.left(1) + ":/" : drive);
+}
+
+QString progressLine(const Session& session, int stepsDone) {
+    QString line = session.inLanguage("資料整理中", "Data compilation") + ">";
+    for (int step = 1; step <= 7; ++step)
+        line += QString::number(step) + (step <= stepsDone ? ">>" : "--");
+    return line + "OK";
+}
+
+/// A crash leaves the former backup, under its own name or as "<day>.old", or the new one: never half of either.
+void swapIn(const QString& day, const QString& aside) {
+    const QString former = day + ".old";
+    const auto rename = [](const QString& from, const QString& to) {
+        if (!QDir().rename(from, to))
+            throw Error("無法更換資料夾 " + shown(to));
+    };
+    if (QFileInfo::exists(day)) {
+        QDir(former).removeRecursively();
+        rename(day, former);
+    }
+    auto undo = qScopeGuard([&] { QDir().rename(former, day); });
+    rename(aside, day);
+    undo.dismiss();
+    for (const QString& name : QDir(former).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!subfolders.contains(name, Qt::CaseInsensitive)) // somebody else's
+            rename(former + "/" + name, day + "/" + name);
+    QDir(former).removeRecursively();
+}
+
+void writeWeekday(Session& session, const QString& day) {
+    QLockFile turn(day + ".lock");
+    turn.setStaleLockTime(0);
+    if (!turn.tryLock())
+        throw Error("無法鎖定資料夾 " + shown(day));
+    QDir aside(day + ".new");
+    const auto removal = qScopeGuard([&] { aside.removeRecursively(); });
+    const QString copy = storePath(dataFolder(aside));
+    const std::function<void()> steps[] = {
+        [&] { aside.removeRecursively(); },
+        [&] { copySubfolder(session.folder, aside, "rpt"); },
+        [&] { copySubfolder(session.folder, aside, "prg"); },
+        [&] { copySubfolder(session.folder, aside, "data"), copySettings(session.folder, aside); },
+        [&] { sqlite::backUp(session.store, copy); },
+        [&] {
+            Store written = Store::open(copy);
+            sqlite::checkIntegrity(written);
+        },
+        [&] { swapIn(day, aside.path()); },
+    };
+    const Waiting waiting(session.prompter, progressLine(session, 0));
+    for (int done = 0; const auto& step : steps) {
+        step();
+        session.prompter.progress(progressLine(session, ++done));
+    }
+}
+
+bool prepareRoot(Session& session, const QDir& root, const QString& name) {
+    Prompter& prompter = session.prompter;
+    if (!backupDrive(session).exists()) {
+        prompter.inform(session.inLanguage("設定備份磁碟不存在,請檢查設定",
+                                           "Setting the backup disk does not exist, check the settings"));
+        return false;
+    }
+    const QString question =
+        session.inLanguage("備份目錄不存,產生備份目錄", "Backup directory not exist, generate backup directory");
+    if (!root.exists() && !prompter.confirm(question + name))
+        return false;
+    for (int day = 1; day <= daysOfWeek; ++day) {
+        if (const QString folder = root.filePath(QString::number(day));
+            !QFileInfo::exists(folder + ".old") && !root.mkpath(folder)) {
+            prompter.stop(session.inLanguage(
+                "備份目錄無法產生,請確認權限或磁碟空間是否足夠",
+                "Backup directory can not generate,please check authority or disk space is sufficient"));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString shown(const QDir& folder) {
+    return QDir::toNativeSeparators(folder.absolutePath());
+}
+
+SoleUse::SoleUse(Session& session) {
+    try {
+        if (session.folderLock)
+            alone_.emplace(*session.folderLock);
+    } catch (const StoreError& failure) {
+        if (failure.reason != StoreError::Reason::locked)
+            throw;
+        throw Refusal("資料庫:qn使用中,請離線後,確認無使用者正在使用", BoxKind::stop);
+    }
+}
+
+QDir newKeepingFolder(const Session& session) {
+    const QString stamp = session.folder.filePath("bak/" + QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss"));
+    QString path = stamp;
+    for (int twin = 2; QFileInfo::exists(path); ++twin)
+        path = stamp + "_" + QString::number(twin);
+    return made(path);
+}
+
+QDir keepPresentData(Session& session) {
+    QDir kept = newKeepingFolder(session);
+    auto removal = qScopeGuard([&] { kept.removeRecursively(); });
+    for (const QString& name : subfolders)
+        copySubfolder(session.folder, kept, name);
+    copySettings(session.folder, kept);
+    sqlite::backUp(session.store, storePath(kept));
+    removal.dismiss();
+    return kept;
+}
+
+QString backupRoot(const Session& session) {
+    const QString folder = session.settings[setting::backupFolder].replace(u'\\', u'/');
+    const QString program = folder.isEmpty() ? QString() : session.settings[setting::programCode].mid(2);
+    return QDir::cleanPath(backupDrive(session).absoluteFilePath("./" + folder + "/" + program));
+}
+
+bool backUpWeekday(Session& session, int weekday, FolderNames names) {
+    const Waiting waiting(session.prompter,
+                          session.inLanguage("備份執行中請稍候......", "Please wait while the backup execution......"));
+    const QDir root(backupRoot(session));
+    const QString name = names == FolderNames::bracketed ? "[" + shown(root) + "]" : shown(root);
+    if (!prepareRoot(session, root, name))
+        return false;
+    try {
+        writeWeekday(session, root.filePath(QString::number(weekday)));
+        session.prompter.inform(session.inLanguage("備份完成,請離開系統,重新進入!",
+                                                   "Backup is complete,please leave the system,re-enter!"));
+    } catch (const Error& failure) {
+        const QString advice = session.inLanguage(
+            "資料被暫用或是檔案不存在，請確定其他人都退出系統或檢查目錄",
+            "Data temporary file not exist, make sure that other people have to exit the system or check the directory");
+        session.prompter.inform(name + advice + "\n" + failure.message());
+    }
+    return true;
+}
+
+std::vector<Backup> knownBackups(const Session& session) {
+    std::vector<Backup> backups;
+    for (const QFileInfo& folder : QDir(backupRoot(session)).entryInfoList({"[1-7]", "[1-7].old"}, QDir::Dirs) +
+                                       QDir(session.folder.filePath("bak")).entryInfoList({"*_*"}, QDir::Dirs))
+        if (const QFileInfo store(storeIn(folder.filePath())); store.isFile())
+            backups.push_back({shown(folder.filePath()), store.lastModified()});
+    std::ranges::sort(backups, std::greater(), &Backup::made);
+    return backups;
+}
+
+QDir restore(Session& session, const QDir& backup) {
+    const SoleUse alone(session);
+    const Waiting waiting(session.prompter, "備份資料檢查中......,請稍後!");
+    if (QFileInfo(storeIn(backup)) == QFileInfo(storePath(dataFolder(session.folder))))
+        throw Refusal("此目錄是使用中的資料,不是備份", BoxKind::stop);
+    Store source = Store::open(storeIn(backup));
+    sqlite::checkIntegrity(source);
+    if (!source.hasTable(goods::table.name))
+        throw Refusal(shown(backup) + " 不是本系統的備份", BoxKind::stop);
+    if (QFile::exists(settingsPath(backup)))
+        const Settings readable(settingsPath(backup));
+
+    session.prompter.progress("目前資料保存中......,請稍後!");
+    const QDir kept = keepPresentData(session);
+    session.prompter.progress("資料還原中......,請稍後!");
+    sqlite::overwrite(session.store, source);
+    try {
+        // The settings name the version of the data, so an older backup is brought up to date at the next start.
+        copySettings(backup, session.folder);
+        for (const QString& name : subfolders)
+            copySubfolder(backup, session.folder, name);
+    } catch (const Error& failure) {
+        throw Error("資料已還原,但系統參數,報表或程式檔未能全部還原\n" + failure.message());
+    }
+    return kept;
+}
+
+} // namespace qnvex::app

@@ -1,0 +1,45 @@
+#pragma once
+
+// A backup is a folder with the store, the settings file, and the site's layouts and scripts.
+
+#include "core/session/session.h"
+#include "platform/store/folder_lock.h"
+
+namespace qnvex::app {
+
+/// Keeps everybody else out of the data for as long as it lives. Refuses when somebody is in.
+class SoleUse {
+public:
+    explicit SoleUse(Session& session);
+
+private:
+    std::optional<FolderLock::Alone> alone_;
+};
+
+/// A new folder in `bak`, named after this moment.
+QDir newKeepingFolder(const Session& session);
+/// Backs up into such a folder. Whatever replaces data does this first.
+QDir keepPresentData(Session& session);
+
+/// The folder that holds the weekday folders, by the settings.
+QString backupRoot(const Session& session);
+
+enum class FolderNames { plain, bracketed };
+/// Replaces the backup of a day of the week, 1 for Monday, while others may go on working, and tells how it went.
+/// False when it did not get as far as copying; otherwise the program is to end.
+bool backUpWeekday(Session& session, int weekday, FolderNames shown = FolderNames::plain);
+
+struct Backup {
+    QString folder;
+    QDateTime made;
+};
+/// The weekday backups and those in `bak`, the latest first.
+std::vector<Backup> knownBackups(const Session& session);
+
+/// Checks the backup, keeps the present data and puts the backup in its place. Returns where that data was kept.
+QDir restore(Session& session, const QDir& backup);
+
+/// A folder as messages name it.
+QString shown(const QDir& folder);
+
+} // namespace qnvex::app

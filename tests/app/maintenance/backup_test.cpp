@@ -1,0 +1,111 @@
+#include "app/forms.h"
+#include "app/maintenance/backup/backup.h"
+#include "core/settings/variables.h"
+#include "firm_on_disk.h"
+#include "support/clerk.h"
+#include "support/failing_disk.h"
+
+namespace qnvex::app {
+namespace {
+
+struct Backups : testing::Test {
+    Backups() {
+        firm.settings.set(setting::backupDrive, firm.folder.path());
+        firm.settings.set(setting::backupFolder, "my backups\\");
+        firm.settings.set(setting::programCode, "ZRQN");
+        firm.settings.save();
+    }
+
+    void write(const QString& name, const QByteArray& content, qint64 position = 0) {
+        QFile file(firm.session.pathOf(name));
+        QDir().mkpath(QFileInfo(file).path());
+        ASSERT_TRUE(file.open(QFile::ReadWrite) && file.seek(position) && file.write(content) > 0);
+    }
+    QByteArray read(const QString& name) {
+        QFile file(firm.session.pathOf(name));
+        return file.open(QFile::ReadOnly) ? file.readAll() : "missing";
+    }
+    void backUpSunday(const char* outcome) {
+        QDir(firm.folder.path()).mkpath("my backups/QN");
+        firm.prompter.expect(outcome);
+        EXPECT_TRUE(backUpWeekday(firm.session, 7));
+    }
+
+    FailingDisk disk;
+    FirmOnDisk firm;
+    Clerk clerk{firm, registerBackupForms};
+};
+
+TEST_F(Backups, BringBackDataLayoutsAndSettings) {
+    write("rpt/a.yaml", "old");
+    const QStringList before = booksOf(firm.store);
+    clerk.ask("pbackup").photograph().expect("產生備份目錄", Answer::yes).expect("備份完成").keys("{F3}");
+    ASSERT_EQ(knownBackups(firm.session).size(), 1);
+
+    saveSlip(firm.session, slipOf(1));
+    write("rpt/a.yaml", "new");
+    firm.settings.set(setting::companyTitle, "後來");
+    firm.settings.save();
+    clerk.ask("preduce").fill("folder", knownBackups(firm.session)[0].folder).photograph();
+    clerk.expect("是否繼續", Answer::yes).expect("還原完成").keys("{F3}");
+    EXPECT_EQ(booksOf(firm.store), before);
+    EXPECT_EQ(read("rpt/a.yaml"), "old");
+    EXPECT_EQ(Settings(settingsPath(firm.session.folder))[setting::companyTitle], "");
+
+    restore(firm.session, firm.lastKept());
+    EXPECT_EQ(firm.store.count(from(outp::table)), 1);
+    EXPECT_EQ(read("rpt/a.yaml"), "new");
+}
+
+TEST_F(Backups, StopBeforeCopyingWithoutADriveOrAFolder) {
+    firm.prompter.expect("產生備份目錄[" + shown(firm.folder.filePath("my backups/QN")) + "]", Answer::no);
+    EXPECT_FALSE(backUpWeekday(firm.session, 1, FolderNames::bracketed));
+    write("my backups", "a file in the way");
+    firm.prompter.expect("產生備份目錄", Answer::yes);
+    firm.prompter.expect("備份目錄無法產生");
+    EXPECT_FALSE(backUpWeekday(firm.session, 1));
+    firm.settings.set(setting::backupDrive, "Q");
+    firm.prompter.expect("設定備份磁碟不存在");
+    EXPECT_FALSE(backUpWeekday(firm.session, 1));
+}
+
+TEST_F(Backups, ReplaceTheDaysBackupOnlyByASoundOne) {
+    write("prg/a.js", "one");
+    backUpSunday("備份完成");
+    EXPECT_TRUE(firm.prompter.progressTexts.contains("資料整理中>1>>2>>3>>4>>5>>6>>7>>OK"));
+    write("my backups/QN/7/mine/letter", "mine");
+    write("prg/a.js", "two");
+    backUpSunday("備份完成");
+    EXPECT_EQ(read("my backups/QN/7/mine/letter"), "mine");
+
+    write("prg/a.js", "three");
+    disk.failAt(100, FailingDisk::Fault::full);
+    backUpSunday("磁碟空間不足");
+    disk.mend();
+    const qint64 page =
+        firm.store.fetch({"SELECT rootpage FROM sqlite_master WHERE name = 'houtp'"}, {integerColumn("page")})[0]
+            .at(0)
+            .to<int>();
+    write("data/qnvex.sqlite", QByteArray(4096, 'x'), (page - 1) * 4096);
+    firm.store = Store::open(firm.path());
+    backUpSunday("資料檔已損毀");
+    EXPECT_EQ(read("my backups/QN/7/prg/a.js"), "two");
+    EXPECT_EQ(QDir(firm.folder.filePath("my backups/QN")).entryList({"7*"}), QStringList{"7"});
+}
+
+TEST_F(Backups, AreCheckedBeforeTheyAreRestored) {
+    saveSlip(firm.session, slipOf(1));
+    const QStringList before = booksOf(firm.store);
+    const QDir sunday(firm.folder.filePath("my backups/QN/7"));
+    EXPECT_THROW(restore(firm.session, sunday), Error);
+    for (const auto& [file, position] : {std::pair{"sysinit.ovl", 0}, {"data/qnvex.sqlite", 4096 * 500}}) {
+        backUpSunday("備份完成");
+        write(sunday.filePath(file), QByteArray(8192, 'x'), position);
+        EXPECT_THROW(restore(firm.session, sunday), Error);
+    }
+    EXPECT_THROW(restore(firm.session, firm.session.folder), Refusal);
+    EXPECT_EQ(booksOf(firm.store), before);
+}
+
+} // namespace
+} // namespace qnvex::app

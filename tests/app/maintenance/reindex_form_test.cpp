@@ -1,0 +1,206 @@
+#include "app/forms.h"
+#include "app/maintenance/data/maintained.h"
+#include "app/start/start.h"
+#include "core/session/activity_log.h"
+#include "core/settings/links.h"
+#include "core/settings/variables.h"
+#include "firm_on_disk.h"
+#include "platform/dbf/reader.h"
+#include "platform/dbf/writer.h"
+#include "schema/tables/company.h"
+#include "schema/tables/helpzr.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/phmst.h"
+#include "schema/tables/phrase.h"
+#include "schema/tables/qitem.h"
+#include "schema/tables/qitem2.h"
+#include "schema/tables/quot.h"
+#include "support/clerk.h"
+
+namespace qnvex::app {
+namespace {
+
+struct Reindex : testing::Test {
+    Clerk& type(const QString& text) { return clerk.ask("autondx").fill("getkey1", text); }
+
+    QStringList stored(const std::vector<ColumnDef>& columns) {
+        return linesOf(firm.store, from(tableOf(columns[0])).select({columns.begin(), columns.end()}));
+    }
+
+    /// A row whose first value begins with "*" is deleted.
+    void writeFile(const QString& name, const std::vector<ColumnDef>& columns, const std::vector<QList<Value>>& rows) {
+        QDir(firm.folder.path()).mkpath("old");
+        dbf::Writer file(firm.folder.filePath("old/" + name), columns);
+        for (const auto& values : rows) {
+            Row row(Shape::of(columns));
+            for (int index = 0; index < values.size(); ++index)
+                row.setAt(index, values[index]);
+            file.append(row.setAt(0, values[0].toText().remove(u'*')), values[0].toText().startsWith(u'*'));
+        }
+        file.commit();
+    }
+
+    /// From before lines had ids.
+    void writeOldSlips() {
+        writeFile("OUTP.DBF", {outp::tradeno, outp::ctmno, textColumn("gone", 4)},
+                  {{"*S2", "刪除"}, {"S2", "甲", "留"}, {"S1", "乙"}, {"S2", "重複"}, {"S3", "空"}});
+        writeFile(
+            "opitem.dbf", {opitem::tradeno, opitem::line_no, opitem::goodno},
+            {{"S2", 7, "C"}, {"S9", 1, "孤兒"}, {"S2", 1, "A"}, {"S1", 4, "D"}, {"S2", Decimal::scaled(25, 1), "B"}});
+    }
+
+    QString droppedList() {
+        QFile list(firm.lastKept().filePath("dropped.csv"));
+        EXPECT_TRUE(firm.prompter.boxes.back().text.contains(QDir::toNativeSeparators(list.fileName())));
+        list.open(QFile::ReadOnly);
+        return QString::fromUtf8(list.readAll());
+    }
+
+    FirmOnDisk firm;
+    Clerk clerk{firm, registerReindexForm};
+};
+
+TEST_F(Reindex, ListsOnlyTablesThatExistAndLeavesLinkedDatabasesOut) {
+    EXPECT_THAT(listedTables(firm.settings), testing::Each(testing::Field(&ListedTable::table, testing::NotNull())));
+    firm.settings.set(setting::accountingLinked, true);
+    EXPECT_EQ(listedTables(firm.settings).size(), 127 + 5 + 13 + 3);
+}
+
+TEST_F(Reindex, KeepsStoredOrderAndMendsAnIndex) {
+    firm.add(goods::table, {{goods::goodno, "A"}});
+    firm.store.remove(goods::table, goods::goodno == "G1");
+    // An index that has lost its entries.
+    firm.store.execute({"CREATE INDEX wrong ON goods (goodname) WHERE 0"});
+    firm.store.execute({"PRAGMA writable_schema = ON"});
+    firm.store.execute({"UPDATE sqlite_master SET sql = replace(sql, ' WHERE 0', '') WHERE name = 'wrong'"});
+    firm.store.execute({"PRAGMA writable_schema = RESET"});
+    const auto found = [&] {
+        return firm.store.fetch({"SELECT goodname FROM goods INDEXED BY wrong WHERE goodname > ''"}, {goods::goodname});
+    };
+    ASSERT_EQ(found().size(), 0);
+
+    clerk.ask("autondx").photograph().expect("資料索引完成").click("執行維護");
+    EXPECT_EQ(found().size(), 2);
+    EXPECT_EQ(stored({goods::goodno}), QStringList({"G0", "G2", "A"}));
+}
+
+TEST_F(Reindex, AsksAndBacksUpBeforeEmptying) {
+    for (const auto& [text, action, done] :
+         {std::tuple{"ZAP", "執行維護", "資料索引完成"}, {"NEW", "結構更新", "資料結構更新完成"}}) {
+        firm.add(goods::table, {{goods::goodno, text}});
+        firm.add(helpzr::table, {});
+        firm.add(houtp::table, {{houtp::tradeno, text}});
+        const QStringList before = stored({goods::goodno});
+        type(text).expect("確定清除所有資料", Answer::no).click(action);
+        EXPECT_EQ(stored({goods::goodno}), before);
+
+        clerk.expect("確定清除所有資料", Answer::yes).expect(done).click(action);
+        EXPECT_EQ(stored({goods::goodno}).size(), 0);
+        EXPECT_EQ(stored({helpzr::topic}).size() + stored({houtp::tradeno}).size(), text == QString("ZAP") ? 2 : 0);
+        Store kept = Store::open(storePath(firm.lastKept()));
+        EXPECT_EQ(linesOf(kept, from(goods::table).select({goods::goodno})), before);
+    }
+}
+
+TEST_F(Reindex, RunsTypedCommandsOnlyWithTheRight) {
+    const QString command = R"(sql("update goods set goodname = ? where goodno = ?", "改", "G1"))";
+    type("@" + command).expect("完成" + command + "指令,請繼續<@QUIT結束>").click("執行維護");
+    clerk.fill("getkey1", R"(@sql("select goodname as n from goods order by goodno"); msgbox("S" + csResult[1].n))");
+    clerk.expect("改").expect("完成").click("執行維護");
+    clerk.fill("getkey1", "@nonsense()").expect("nonsense").click("執行維護");
+    clerk.fill("getkey1", "@quit").expect("結束資料維護").click("執行維護").keys("{Esc}");
+
+    for (const auto& [table, left] : {std::pair{"goods", 3}, {"GOODS", 0}}) {
+        type(QString(R"(#%1@sql("delete from " + table))").arg(table)).expect("資料索引完成").click("執行維護");
+        EXPECT_EQ(stored({goods::goodno}).size(), left);
+    }
+    EXPECT_FALSE(clerk.open("autondx", {}, Rights().without(Right::adjust)).canUse("getkey1"));
+}
+
+TEST_F(Reindex, BringsAnOlderStoreUpToDateAtTheStart) {
+    saveSlip(firm.session, slipOf(2));
+    firm.add(houtp::table, {{houtp::tradeno, "H1"}});
+    firm.add(quot::table, {{quot::quotno, "Q"}});
+    for (const auto& [place, id] : {std::pair{1, 2}, {2, 1}})
+        firm.add(qitem::table, {{qitem::quotno, "Q"}, {qitem::line_no, place}, {qitem::pkno, id}});
+    firm.add(qitem2::table, {{qitem2::quotno, "Q"}, {qitem2::pkno, 2}});
+    crtzrlog(firm.store);
+    firm.add(syszrlog::table, {});
+    const QStringList before = booksOf(firm.store);
+    for (const char* ageing : {"DROP TABLE phmst", "ALTER TABLE houtp DROP COLUMN imaxno", "ALTER TABLE ctm ADD gone"})
+        firm.store.execute({ageing});
+
+    bool admitted = false;
+    clerk.expect("請確認已先作備份", Answer::yes).run([&] { admitted = admit(firm.session, clerk.forms()); });
+    EXPECT_FALSE(clerk.canUse("getkey1") || clerk.canUse("執行維護") || clerk.canUse("惟一性檢核"));
+    clerk.expect("資料結構更新完成").expect("版本已更新為").click("結構更新");
+    EXPECT_TRUE(admitted);
+    EXPECT_EQ(booksOf(firm.store), before);
+    EXPECT_EQ(stored({houtp::tradeno, houtp::imaxno}), QStringList{"H1 0"});
+    EXPECT_EQ(stored({phmst::phmstno, phmst::imaxno}), QStringList{"共用片語 0"});
+    EXPECT_EQ(stored({qitem2::pkno}), QStringList{"1"});
+    EXPECT_EQ(firm.store.count(from(syszrlog::table)), 1);
+    EXPECT_TRUE(QFile::exists(firm.folder.filePath("bak/qnvex.sqlite")));
+}
+
+TEST_F(Reindex, TakesOverDbfFiles) {
+    writeOldSlips();
+    writeFile("helpzr.dbf", {helpzr::topic, helpzr::details}, {{"許功蓋", "第一行\r\n第二行"}});
+    writeFile("phrase.dbf", {phrase::phrasename, phrase::phmstno}, {{"舊", ""}, {"有", "群"}});
+    writeFile("houtp.dbf", {houtp::tradeno, houtp::ctmno}, {{"H1", "先"}, {"H1", "歷史重複"}});
+    writeFile("hopitem.dbf", {hopitem::tradeno, hopitem::goodno}, {{"H1", "A"}, {"H1", "B"}});
+    const TableDef& optional = *findDatabase("zb")->tables[0];
+    writeFile(optional.name.toString() + ".dbf", {optional.columns[0]}, {{"1"}});
+    firm.settings.set(setting::accountingLinked, true);
+    firm.add(company::table, {});
+
+    type("..\\old\\").expect("取代目前的資料", Answer::yes).expect("已移除 3 筆").click("結構更新");
+    EXPECT_EQ(stored({outp::tradeno, outp::ctmno, outp::imaxno}), QStringList({"S1 乙 1", "S2 甲 3", "S3 空 0"}));
+    EXPECT_EQ(stored({opitem::goodno, opitem::line_no, opitem::pkno}),
+              QStringList({"D 1 1", "A 1 1", "B 2 2", "C 3 3"}));
+    EXPECT_EQ(stored({hopitem::goodno, hopitem::pkno}), QStringList({"A 0", "B 1"}));
+    EXPECT_EQ(stored({helpzr::topic, helpzr::details}), QStringList{"許功蓋 第一行\r\n第二行"});
+    EXPECT_EQ(stored({phrase::phrasename, phrase::phmstno, phrase::pkno}), QStringList({"有 群 0", "舊 共用片語 1"}));
+    EXPECT_EQ(stored({phmst::imaxno}), QStringList{"1"});
+    EXPECT_EQ(stored({goods::goodno}).size(), 0);
+    EXPECT_EQ(firm.store.count(from(optional)), 1);
+    EXPECT_EQ(firm.store.count(from(company::table)), 1);
+    for (const char* dropped : {"ctmno=重複", "goodno=孤兒", "ctmno=歷史重複"})
+        EXPECT_TRUE(droppedList().contains(dropped)) << dropped;
+}
+
+TEST_F(Reindex, ChangesNothingWhenTheSourceIsMissingOrDamaged) {
+    writeOldSlips();
+    QFile lines(firm.folder.filePath("old/opitem.dbf"));
+    lines.resize(lines.size() - 10);
+    const QStringList before = booksOf(firm.store);
+    for (const char* source : {"..\\mistyped\\", "SMP\\", "..\\old\\"}) {
+        type(source).expect("取代目前的資料", Answer::yes).expect("原有資料未變動").click("結構更新").keys("{Esc}");
+        EXPECT_FALSE(clerk.answer());
+        EXPECT_EQ(booksOf(firm.store), before);
+    }
+}
+
+TEST_F(Reindex, MakesTheKeysOfAFolderUnique) {
+    type("nowhere").expect("確定檢核nowhere資料", Answer::yes).expect("資料儲存位置錯誤").click("惟一性檢核");
+
+    writeOldSlips();
+    type("old").click("headerpass").expect("確定檢核", Answer::yes).expect("資料檢核完成").click("惟一性檢核");
+    const WorkTable headers = dbf::read(firm.folder.filePath("old/OUTP.DBF"));
+    ASSERT_EQ(headers.size(), 4);
+    EXPECT_EQ(headers[0].value("gone"), Value("留"));
+    EXPECT_EQ(headers[0][outp::imaxno], 3);
+    EXPECT_EQ(headers[2][outp::imaxno], 3);
+    EXPECT_EQ(dbf::read(firm.folder.filePath("old/opitem.dbf")).sum(opitem::pkno), 1 + 2 + 3 + 1);
+    EXPECT_EQ(dbf::read(firm.lastKept().filePath("opitem.dbf")).size(), 5);
+
+    saveSlip(firm.session, slipOf(1));
+    firm.add(opitem::table, {{opitem::tradeno, "孤兒"}});
+    type("data").expect("確定檢核", Answer::yes).expect("資料檢核完成").click("惟一性檢核");
+    EXPECT_EQ(stored({opitem::pkno}), QStringList({"1", "2", "3"}));
+    EXPECT_TRUE(droppedList().contains("孤兒"));
+}
+
+} // namespace
+} // namespace qnvex::app
