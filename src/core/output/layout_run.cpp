@@ -58,7 +58,8 @@ report::Job jobOf(Session& session, const Report& report) {
 
 /// Only the name tells what a field holds. Texts change every few rows, so that groups form.
 Value sampleOf(const QString& name, int row, Date today) {
-    static const QRegularExpression number("^n(?!ame)|qty|quan|amt|amount|price|cost|tax|tot|sum|rate|pay|line_no");
+    static const QRegularExpression number("^n(?!ame)|qty|quan|amt|amount|money|price|cost|tax|tot|sum|rate|pay|"
+                                           "received|outstanding|line_no");
     if (name.contains("date"))
         return today.addDays(row);
     if (name.contains(number))

@@ -108,6 +108,8 @@ Block pageHeader(Run& run, const Sheet& sheet, const Place& place) {
     if (layout.preprinted)
         return block;
     const auto centred = [&](const Cells& cells, double points, bool bold) {
+        if (!cells.empty() && cells.front().points > 0)
+            points = cells.front().points;
         addText(block, run.text(cells, place), sheet, {points, Band::pageHeader, Qt::AlignHCenter, bold});
     };
     centred(layout.company, layout.points + 5, true);

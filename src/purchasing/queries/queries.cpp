@@ -106,7 +106,7 @@ Picker listOf(const Slips& slips) {
 
 BrowseWindow browseOf(const Slips& slips) {
     const auto all = [slips](Session&, const ViewArguments&) { return slips.withSupplier(from(slips.table)); };
-    return trade::slipBrowse(slips.browseCaption, all, slips.columns(field(sup::supname, "廠商名稱")),
+    return trade::slipBrowse(slips.browseCaption, all, slips.columns(field(sup::supname, "廠商名稱").width(22)),
                              slips.noun + "總計");
 }
 

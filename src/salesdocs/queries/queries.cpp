@@ -49,7 +49,7 @@ DocumentQuery slipQuery() {
 
 std::vector<Field> slipColumns(const std::vector<Field>& further = {}) {
     std::vector columns{field(tradeno, "銷貨單號"), field(tradedate, "銷貨日期"), field(ctmno, "客戶代號"),
-                        field(ctm::ctmname, "客戶名稱").width(30)};
+                        field(ctm::ctmname, "客戶名稱").width(22)};
     columns.insert(columns.end(), further.begin(), further.end());
     return columns;
 }

@@ -22,7 +22,7 @@ BrowseWindow slipBrowse(const QString& caption, Source source, std::vector<Field
                                       field(inp::stno, "出貨庫別"),
                                       computed(textColumn("taxkind", 4), "加值稅", taxKind),
                                       field(inp::curtype, "幣別"),
-                                      field(inp::exrate, "匯率"),
+                                      field(inp::exrate, "匯率").width(6),
                                       guardedAmount(field(inp::amount, "金額小計")),
                                       guardedAmount(field(inp::tax, "營業稅")),
                                       guardedAmount(field(inp::tamount, totalCaption)),
