@@ -170,6 +170,37 @@ TEST_F(Reindex, TakesOverDbfFiles) {
         EXPECT_TRUE(droppedList().contains(dropped)) << dropped;
 }
 
+TEST_F(Reindex, TakesOverEveryColumnOfEveryDatabase) {
+    const auto sample = [](const ColumnDef& column) -> Value {
+        switch (column.kind) {
+        case Kind::text:
+        case Kind::memo:
+            return "許" + column.name.toString();
+        case Kind::date:
+        case Kind::dateTime:
+            return Date(2025, 3, 10);
+        default:
+            return 1;
+        }
+    };
+    QDir(firm.folder.path()).mkpath("smp");
+    std::map<const TableDef*, Row> written;
+    for (const Database& database : databases()) {
+        for (const TableDef* table : database.tables) {
+            WorkTable rows(Shape::of(*table));
+            Row& row = rows.append();
+            for (const ColumnDef& column : table->columns)
+                if (!column.isHidden())
+                    row.set(column, sample(column));
+            dbf::write(firm.folder.filePath("smp/" + table->name.toString() + ".dbf"), rows);
+            written[table] = row;
+        }
+    }
+    type("SMP\\").expect("取代目前的資料", Answer::yes).expect("資料結構更新完成").click("結構更新");
+    for (const auto& [table, row] : written)
+        EXPECT_EQ(firm.store.first(from(*table)).value_or(Row()).values(), row.values()) << table->name.view();
+}
+
 TEST_F(Reindex, ChangesNothingWhenTheSourceIsMissingOrDamaged) {
     writeOldSlips();
     QFile lines(firm.folder.filePath("old/opitem.dbf"));
