@@ -105,5 +105,10 @@ int main(int argc, char** argv) {
     int optionCount = std::size(options);
     benchmark::Initialize(&optionCount, options);
 
-    return qnvex::bench::printMeasures(QApplication::arguments().value(1)) ? 0 : 1;
+    try {
+        return qnvex::bench::printMeasures(QApplication::arguments().value(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return EXIT_FAILURE;
+    }
 }

@@ -119,9 +119,9 @@ public:
     Article addArticle(int index, const std::vector<Row>& suppliers) {
         const int place = index % productCount, range = index / productCount;
         const Category& category = categories[place / 5];
-        const int supplier = (range + place / 5) % size_.suppliers, packing = range / size_.suppliers + 1;
-        const int price = (category.price + 5 * dice_.below(category.price / 10)) * packing;
-        const QString content = QString::number(category.content * packing) + category.measure;
+        const int supplier = (range + place / 5) % size_.suppliers, halves = range / size_.suppliers + 2;
+        const int price = (category.price + 5 * dice_.below(category.price / 10)) * halves / 2;
+        const QString content = QString::number(category.content * halves / 2) + category.measure;
 
         Row row(goods::table);
         row.set(goods::goodno, code(Numbered::goods)).set(goods::gbarcode, barcode(index));

@@ -41,7 +41,7 @@ void ensureFirm(const QDir& folder, const Size& size) {
         Unattended prompter;
         Environment environment(unfinished, prompter);
         Store& store = environment.session().store;
-        for (const char* pragma : {"synchronous = OFF", "journal_mode = MEMORY", "cache_size = -1000000"})
+        for (const char* pragma : {"synchronous = OFF", "journal_mode = OFF", "cache_size = -1000000"})
             store.execute(Sql{"PRAGMA "} << pragma);
         fillFirm(environment.session(), size);
     }

@@ -18,7 +18,7 @@ struct Size {
 };
 
 inline constexpr Size smallFirm{120, 40, 8, 4, 100, 10, 150};
-inline constexpr Size largeFirm{20'000, 5'000, 100, 30, 100'000, 10, 730};
+inline constexpr Size largeFirm{20'000, 5'000, 100, 30, 100'000, 10, 450};
 
 /// Fills a firm that has tables and no rows, and changes its settings to suit.
 void fillFirm(Session& session, const Size& size = smallFirm);

@@ -133,7 +133,7 @@ private:
                 lacking -= lot.left;
             if (lacking > 0)
                 deliveries[{masters_.articles[article].supplier, warehouse}].emplace_back(
-                    article, (lacking / cartonOf(article) + dice_.between(6, 20)) * cartonOf(article));
+                    article, (lacking / cartonOf(article) + dice_.between(4, 10)) * cartonOf(article));
         }
         for (const auto& [place, articles] : deliveries)
             receive(date, masters_.suppliers[place.first], place.second, articles);
