@@ -7,6 +7,18 @@
 #include "schema/tables/mscost.h"
 
 namespace qnvex::stockdocs {
+namespace {
+
+/// A goods row is slow to rewrite, so one whose cost is right already is left alone.
+void adoptCosts(Store& store, const QString& month) {
+    const Query closed = from(mscost::table)
+                             .select({mscost::saleprice})
+                             .where(mscost::monthno == month && mscost::goodno == goods::goodno);
+    store.update(goods::table, {{goods::cost, firstOf(closed.reversed())}},
+                 exists(closed.where(mscost::saleprice != goods::cost)));
+}
+
+} // namespace
 
 void closeMonth(Session& session, const Month& month) {
     if (month.code.trimmed().isEmpty())
@@ -30,8 +42,8 @@ void closeMonth(Session& session, const Month& month) {
             line.set(mscost::goodno, item[monthly::goodno]).set(mscost::gmark, item[monthly::mark]);
             line.set(mscost::tradeqty, item[monthly::closing.quantity]);
             store.insert(mscost::table, line.set(mscost::saleprice, item[monthly::closing.price]));
-            store.update(goods::table, {{goods::cost, line[mscost::saleprice]}}, goods::goodno == line[mscost::goodno]);
         }
+        adoptCosts(store, month.code);
     });
 }
 
