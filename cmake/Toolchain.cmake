@@ -20,5 +20,6 @@ endif()
 
 find_program(mold mold)
 if(mold)
-    add_link_options(-fuse-ld=mold)
+    # Otherwise mold goes on in the background, and a program that is started at once is still "busy".
+    add_link_options(-fuse-ld=mold LINKER:--no-fork)
 endif()
