@@ -50,7 +50,7 @@ trade::Document Firm::draftSale(int lines) {
     if (lots_.empty())
         lots_ = session().store.fetch(from(bgoods::table).where(bgoods::stno == "A" && bgoods::quantity >= 100));
     trade::Document slip{Row(outp::table)};
-    slip.header.set(outp::ctmno, "C000" + zeroFilled(dice_.between(1, 40), 2)).set(outp::stno, "A");
+    slip.header.set(outp::ctmno, "C000" + zeroFilled(dice_.between(1, 9), 2)).set(outp::stno, "A");
     slip.header.set(outp::tradedate, session().today()).set(outp::taxmark, 1);
     slip.header.set(outp::curtype, "NTD").set(outp::exrate, 1);
     for (Row line(opitem::table); std::ssize(slip.lines) < lines;) {

@@ -24,10 +24,12 @@ public:
     trade::Document draftSale(int lines);
 
 private:
-    /// Does not go on to another slip after a save.
+    /// Takes note of low stock, and does not go on to another slip after a save.
     struct Operator : sample::Unattended {
         Answer show(const Box& box) override {
-            return box.text.contains("是否繼續") ? Answer::no : Unattended::show(box);
+            return box.text.contains("安全庫存")   ? Answer::ok
+                   : box.text.contains("是否繼續") ? Answer::no
+                                                   : Unattended::show(box);
         }
     };
 

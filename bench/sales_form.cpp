@@ -28,7 +28,7 @@ public:
     }
 
     void open() {
-        form_ = dynamic_cast<trade::DocumentForm*>(forms().openFunction("input"));
+        form_ = dynamic_cast<trade::DocumentForm*>(forms().openFunction("output"));
         paint();
     }
     void close() {
@@ -51,7 +51,6 @@ public:
         const trade::Document draft = firm_.draftSale(lines);
         press(Qt::Key_A, Qt::AltModifier);
         form_->header().copyFrom(draft.header, {outp::ctmno, outp::stno});
-        form_->header().setValue("supno", "V00001");
         for (const Row& line : draft.lines)
             form_->items.append(line);
         goToBlankLine();
@@ -111,8 +110,7 @@ void goingBack(benchmark::State& state, Firm& firm) {
     Desk desk(firm);
     // Before today, so as not to meet what the other measures have saved.
     const QString start = firm.session().store.value(
-        desk.form().kind.number,
-        from(*desk.form().kind.table).where(desk.form().kind.date < firm.session().today().addDays(-7)).reversed());
+        outp::tradeno, from(outp::table).where(outp::tradedate < firm.session().today().addDays(-7)).reversed());
     for (int step = 0; auto _ : state) {
         if (step++ % 50 == 0)
             untimed(state, [&] { desk.form().showRecord(start); });
@@ -129,10 +127,26 @@ void picking(benchmark::State& state, Firm& firm) {
         throw Error("the picker did not open");
 }
 
-void entering(benchmark::State& state, Firm& firm, int line) {
+/// Scanned, since a line that is typed into the grid starts from the list price under every rule.
+void scanningAtLastPrice(benchmark::State& state, Firm& firm) {
     constexpr int lastPrice = 1;
     firm.session().settings.set(setting::salesPriceRule, lastPrice);
-    firm.session().settings.set(setting::receivingPriceRule, lastPrice);
+    Desk desk(firm);
+    desk.startSlip(0);
+    desk.press(Qt::Key_B, Qt::AltModifier);
+    const WorkTable bought =
+        firm.session().store.fetch(from(opitem::table).where(opitem::ctmno == desk.form().get(outp::ctmno)).limit(100));
+    for (int count = 0; auto _ : state) {
+        desk.form().items.clear();
+        desk.type(bought[count++ % bought.size()][opitem::goodno]);
+        desk.press(Qt::Key_Enter);
+        if (desk.form().items.size() != 1)
+            throw Error("the scan made no line");
+    }
+}
+
+void entering(benchmark::State& state, int line) {
+    Firm& firm = Firm::large();
     Desk desk(firm);
     desk.startSlip(line - 1);
     for (auto _ : state) {
@@ -169,10 +183,10 @@ const Measure measures[] = {
     bySize("open the sales form", opening),
     bySize("move to the previous slip", goingBack),
     bySize("open the goods picker", picking),
-    bySize("enter a line at the last price", [](auto& state, Firm& firm) { entering(state, firm, 1); }),
+    bySize("enter a line at the last price", scanningAtLastPrice),
     bySize("save with the stock check on", saving),
-    {"enter line 1,000 against line 10", 2, [](auto& state) { entering(state, Firm::large(), 1000); },
-     [](auto& state) { entering(state, Firm::large(), 10); }},
+    {"enter line 1,000 against line 10", 2, [](auto& state) { entering(state, 1000); },
+     [](auto& state) { entering(state, 10); }},
 };
 
 } // namespace

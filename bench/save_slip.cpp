@@ -1,9 +1,9 @@
 #include "firms.h"
 #include "measure.h"
 
+#include "salesdocs/slips/rules.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
-#include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
 namespace qnvex::bench {
@@ -11,7 +11,7 @@ namespace {
 
 void byTheRules(benchmark::State& state, int lines) {
     Firm& firm = Firm::large();
-    const trade::DocumentKind kind = trade::kinds::salesSlip();
+    const trade::DocumentKind kind = salesdocs::salesSlip();
     for (auto _ : state) {
         state.PauseTiming();
         const trade::Document draft = firm.draftSale(lines);

@@ -1,6 +1,7 @@
 #include "firms.h"
 #include "measure.h"
 
+#include "schema/tables/goods.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/reports/stock_rows.h"
 #include "trade/recheck/recheck.h"
@@ -46,24 +47,37 @@ void groupMonthLines(benchmark::State& state) {
     groupLines(state, QString("WHERE tradedate BETWEEN '%1' AND '%2'").arg(month.first.toIso(), month.last.toIso()));
 }
 
+void close(benchmark::State& state, const stockdocs::Month& month) {
+    Session& session = Firm::large().session();
+    for (auto _ : state) {
+        state.PauseTiming();
+        stockdocs::deleteMonth(session, month.code);
+        // Or a repeated closing would find no cost to change.
+        session.store.update(goods::table, {{goods::cost, goods::scost}}, {});
+        state.ResumeTiming();
+        stockdocs::closeMonth(session, month);
+    }
+}
+
 /// An ordinary closing: one month's lines, and an opening row for every goods item.
 void closeMonth(benchmark::State& state) {
     Session& session = Firm::large().session();
     const stockdocs::Month month = lastMonth();
     if (!session.store.any(stockdocs::linesOfMonth(month.previous)))
         stockdocs::closeMonth(session, {.code = month.previous, .last = month.first.addDays(-1)});
-    for (auto _ : state) {
-        stockdocs::closeMonth(session, month);
-        state.PauseTiming();
-        stockdocs::deleteMonth(session, month.code);
-        state.ResumeTiming();
-    }
+    close(state, month);
+}
+
+/// A firm's first closing, which takes in all its lines.
+void closeEverything(benchmark::State& state) {
+    close(state, {.code = "all", .last = Date::today()});
 }
 
 const Measure measures[] = {
     {"recompute the stock report's rows against one GROUP BY", 3, recompute, groupAllLines},
     {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines},
-    {"close a month against one GROUP BY", 3, closeMonth, groupMonthLines},
+    {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines},
+    {"close one month against one GROUP BY of its lines", 3, closeMonth, groupMonthLines},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/calendar/accounts_month.h"
 #include "purchasing/slips/rules.h"
+#include "salesdocs/slips/rules.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
@@ -18,7 +19,6 @@
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/lines/line_defaults.h"
-#include "trade/recheck/recheck.h"
 #include "trade/settlement/settlement.h"
 
 #include <deque>
@@ -177,11 +177,9 @@ private:
             std::deque<Lot>& lots = lotsOf(article, warehouse);
             const int quantity = std::min(wanted, lots.front().left);
             Row line = lineFor(sale_, article, quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate]);
-            line.set(common::lotno, lots.front().number).set(opitem::gamount, lineAmount(line, 0));
+            line.set(common::lotno, lots.front().number);
             fillCost(session_, draft.header, line);
-            mirrorUnusedUnits(session_.settings, line);
             draft.lines.push_back(std::move(line));
-            draft.header.add(outp::totqty, quantity);
             if ((lots.front().left -= quantity) == 0)
                 lots.pop_front();
         }
@@ -235,7 +233,7 @@ private:
     Dice& dice_;
     const Pad receiving_{purchasing::receiving()};
     const Pad purchaseReturn_{kinds::purchaseReturn()};
-    const Pad sale_{kinds::salesSlip()};
+    const Pad sale_{salesdocs::salesSlip()};
     const Pad salesReturn_{kinds::salesReturn()};
     const Pad order_{kinds::customerOrder()};
     const Pad receipt_{receiptKind()};
@@ -250,7 +248,6 @@ void doBusiness(Session& session, const Size& size, const Masters& masters, Dice
     Trader trader(session, size, masters, dice);
     for (int day = 0; day < size.days; day += daysPerWeek)
         trader.runWeek(day);
-    recheckCredit(session, {});
 }
 
 } // namespace qnvex::sample
