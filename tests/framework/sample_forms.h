@@ -8,6 +8,7 @@
 #include "schema/tables/stock.h"
 #include "schema/views.h"
 #include "support/clerk.h"
+#include "support/server_firm.h"
 
 #include <gmock/gmock.h>
 
@@ -67,7 +68,19 @@ struct SampleForms : testing::Test {
 
     void addSlips(const QStringList& numbers) {
         for (const QString& number : numbers)
-            firm.add(outp::table, {{outp::tradeno, number}});
+            store->insert(outp::table, Row(outp::table).set(outp::tradeno, number));
+    }
+
+    void moveToServer(const ServerLogin& login) {
+        store =
+            &giveServer(firm, {&outp::table, &opitem::table, &goods::table, &stock::table, &pub_phrase::table}, login);
+        for (const TableDef* table : {&goods::table, &stock::table}) {
+            for (const Row& row : firm.store.fetch(from(*table)))
+                store->insert(*table, row);
+            firm.store.remove(*table, Condition());
+        }
+        for (const char* name : {"slip", "browse", "stock"})
+            clerk.forms().putOnServer(name);
     }
 
     Clerk& startLines() { return clerk.open("slip").keys("{Alt+A}N1{F6}"); }
@@ -75,6 +88,7 @@ struct SampleForms : testing::Test {
 
     QStringList events;
     TestFirm firm;
+    Store* store = &firm.store; // the one that the forms work on
     Clerk clerk{firm, [this](FormRegistry& forms) { registerForms(forms); }};
 };
 

@@ -1,9 +1,11 @@
 #include "core/output/data_export.h"
 
 #include "core/output/layout_run.h"
+#include "core/output/output.h"
 #include "core/scripts/library.h"
 #include "core/session/site_files.h"
 #include "platform/dbf/csv.h"
+#include "platform/report/pdf.h"
 
 namespace qnvex {
 namespace {
@@ -23,6 +25,32 @@ void offerNewProgram(Session& session, const QString& program) {
                             QDir::toNativeSeparators("prg/" + program + ".*") +
                             session.inLanguage(" 已完成,修改格式請至調整功能修改",
                                                " Completed, modify the format to adjust the function to modify"));
+}
+
+/// bz_rpt2pdf(printer, layout, file, userPassword, ownerPassword, confirmOverwrite, showSaveAs, showSettings, showPdf,
+/// showProgress, showFinished) lays out `rows` as the script has left them. No printer or settings window takes part.
+void writePdfFile(Script& script, Session& session, Report report, const Script::Arguments& given) {
+    const auto text = [&](size_t index) { return argument(given, index).toText(); };
+    const auto password = [&](size_t index) { return text(index).trimmed().isEmpty() ? QString() : text(index); };
+    const auto says = [&](size_t index, const char* word) { return text(index).trimmed().toLower() == word; };
+    Prompter& prompter = session.prompter;
+    std::optional<QString> path = session.pathOf(text(2));
+    if (says(6, "always") || (says(6, "nofile") && text(2).isEmpty()))
+        path = prompter.chooseFile({.purpose = FileRequest::Purpose::save, .filter = "PDF (*.pdf)", .start = *path});
+    else if (says(5, "yes") && QFile::exists(*path) && !prompter.confirm("檔案已存在,是否覆蓋? " + text(2)))
+        path.reset();
+    if (!path)
+        return;
+    const QString named = session.inLanguage("檔案名稱:", "Filename:") + QDir::toNativeSeparators(*path);
+    prompter.progress(says(9, "yes") ? named : QString());
+    report.layout = text(1);
+    report.rows = script.rows("rows", report.rows.shape());
+    report::writePdf(layOut(session, report), *path, {}, {password(3), password(4)});
+    prompter.progress({});
+    if (says(10, "yes"))
+        prompter.inform(named + session.inLanguage("  轉檔完成", "  Conversion to complete"));
+    if (says(8, "yes"))
+        prompter.openInDesktop(*path);
 }
 
 } // namespace
@@ -45,6 +73,10 @@ void runExportScript(Session& session, const Report& whole, const QString& sourc
     // A long listing computes for far longer than a form's script may.
     Script script(std::chrono::minutes(2));
     bindLibrary(script, session);
+    script.bindFunction("bz_rpt2pdf", [&](const Script::Arguments& given) {
+        writePdfFile(script, session, report, given);
+        return Value();
+    });
     std::vector<Value> fields;
     for (const ColumnDef& column : report.rows.shape()->columns()) {
         if (!column.isHidden())

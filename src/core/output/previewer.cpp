@@ -1,12 +1,12 @@
 #include "core/output/previewer.h"
 
+#include "core/mail/mail.h"
 #include "core/output/file_export.h"
 #include "core/output/page_range.h"
 #include "core/output/page_view.h"
 #include "platform/report/export/export.h"
 #include "platform/values/error.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -84,7 +84,7 @@ void Previewer::addFileCommands(QToolBar* bar) {
              }});
     }
     bar->addSeparator();
-    add(bar, {"zrmailbtn", Icon::mail, "郵件", "E-MAIL電子郵件", Qt::ALT | Qt::Key_M, [this] { mail(); }});
+    add(bar, {"zrmailbtn", Icon::mail, "郵件", "E-MAIL電子郵件", Qt::ALT | Qt::Key_M, [this] { zrmail(session_); }});
 }
 
 QToolBar* Previewer::viewBar() {
@@ -160,11 +160,6 @@ void Previewer::openDocument() {
         return;
     view_->setPages(report::readPageDocument(*path));
     status_->setText("Report: " + QDir::toNativeSeparators(*path));
-}
-
-void Previewer::mail() {
-    if (!QDesktopServices::openUrl(QUrl("mailto:")))
-        throw Error("電子郵件服務程式未安裝完整,請洽硬體資訊人員");
 }
 
 } // namespace qnvex

@@ -41,7 +41,6 @@ private:
     void find();
     void print();
     void openDocument();
-    void mail();
 
     Session& session_;
     PageView* view_;

@@ -6,6 +6,7 @@
 #include "core/lookup/currency.h"
 #include "core/output/output.h"
 #include "core/scripts/listing.h"
+#include "core/scripts/offer.h"
 #include "core/session/settings_comparison.h"
 #include "core/session/site_files.h"
 #include "core/settings/system.h"
@@ -19,25 +20,6 @@
 
 namespace qnvex {
 namespace {
-
-template <class T>
-T argumentAs(const Script::Arguments& given, size_t index) {
-    return argument(given, index).to<T>();
-}
-
-/// Binds a function of those parameter types; missing arguments are blank.
-template <class... Parameters>
-void offer(Script& script, const char* name, auto function) {
-    script.bindFunction(name, [function]([[maybe_unused]] const Script::Arguments& given) {
-        const auto call = [&]<size_t... index>(std::index_sequence<index...>) {
-            return function(argumentAs<Parameters>(given, index)...);
-        };
-        if constexpr (std::is_void_v<std::invoke_result_t<decltype(function), Parameters...>>)
-            return call(std::index_sequence_for<Parameters...>()), Value();
-        else
-            return Value(call(std::index_sequence_for<Parameters...>()));
-    });
-}
 
 /// The first character of the text is the kind of box, or "C" or "D" for a waiting message.
 Answer msgbox(Prompter& prompter, const QString& text) {
@@ -71,9 +53,9 @@ void bindDesktop(Script& script, Session& session) {
     offer<QString>(script, "erasetemp", std::bind_front(&Session::erasetemp, &session));
     offer<QString, QString, QString, QString, QString, QString, QString, QString>(
         script, "insertlog",
-        [&](auto program, auto number, auto command, auto phase, auto note, auto /*table*/, auto /*route*/,
-            auto remark) {
-            session.insertlog({program, number, command, phase, note, remark});
+        [&](auto program, auto number, auto command, auto phase, auto note, auto table, auto route, auto remark) {
+            const auto where = route == "SQL" ? Activity::Route::server : Activity::Route::local;
+            session.insertlog({program, number, command, phase, note, remark, where, table});
         });
     for (const char* name : {"excelopen", "wordopen"}) {
         offer<QString>(script, name, [&](const QString& file) {
@@ -144,6 +126,8 @@ void bindLibrary(Script& script, Session& session) {
     bindConversions(script, session);
     bindListing(script, session);
     bindLookUps(script, session);
+    bindServices(script, session);
+    bindServer(script, session);
 }
 
 QString readProgram(const Session& session, const QString& name) {

@@ -6,7 +6,7 @@
 namespace qnvex {
 
 /// Offers the procedure library to a script under its own names: boxes, settings, look-ups, printing, the spreadsheet
-/// engine and the `_x` variables that hold no secret. The session must outlive the script.
+/// engine, mail, fax, the SQL server and the `_x` variables that hold no secret. The session must outlive the script.
 void bindLibrary(Script& script, Session& session);
 
 /// The source of prg/<name>.js, the site's own or the shipped one. Throws Error when there is none.

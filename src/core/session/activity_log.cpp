@@ -1,6 +1,7 @@
 #include "core/session/activity_log.h"
 
 #include "core/session/session.h"
+#include "core/settings/server.h"
 #include "core/settings/system.h"
 
 #include <QSysInfo>
@@ -30,15 +31,52 @@ QString commandWord(const Session& session, const QString& command) {
     return command;
 }
 
+void createUnlessThere(Store& store, const TableDef& table) {
+    if (store.hasTable(table.name))
+        return;
+    Transaction transaction(store);
+    if (!store.hasTable(table.name))
+        store.createTable(table);
+    transaction.commit();
+}
+
+/// The name of the server's table that the row goes to; nothing for the local one.
+std::optional<QString> serverTableOf(const Session& session, const Activity& activity) {
+    using enum Activity::Route;
+    const bool byProgram = session.isOnServer() || session.settings[setting::dataRoute] == "SQL";
+    if (activity.route == local || (activity.route == ofProgram && !byProgram))
+        return std::nullopt;
+    const QString given = activity.serverTable.trimmed();
+    const QString suffix = given.isEmpty() ? session.settings[setting::serverLogSuffix] : given;
+    return suffix.isEmpty() ? "syszrlog" : "syszrlog_" + suffix;
+}
+
+void writeLocally(Store& store, const Row& row) {
+    try {
+        crtzrlog(store);
+        store.insert(syszrlog::table, row);
+    } catch (const StoreError& failure) {
+        // The person's action matters more than its record, and will meet the same failure itself.
+        qWarning("activity log: %s", failure.what());
+    }
+}
+
+void writeOnServer(Session& session, const QString& name, Row row) {
+    try {
+        Store& server = session.onServer().store;
+        const TableDef table{"qn", name, syszrlog::columns};
+        createUnlessThere(server, table);
+        server.insert(table, row.set(syszrlog::rem, ""));
+    } catch (const Error& failure) {
+        session.prompter.stop(session.inLanguage("LOG通道無法建立", "Log connection can not be established") + "\n" +
+                              failure.message());
+    }
+}
+
 } // namespace
 
 void crtzrlog(Store& store) {
-    if (store.hasTable(syszrlog::table.name))
-        return;
-    Transaction transaction(store);
-    if (!store.hasTable(syszrlog::table.name))
-        store.createTable(syszrlog::table);
-    transaction.commit();
+    createUnlessThere(store, syszrlog::table);
 }
 
 void Session::insertlog(const Activity& activity) {
@@ -56,7 +94,7 @@ void Session::insertlog(const Activity& activity) {
         .set(syszrlog::okmark, activity.phase)
         .set(syszrlog::rem, activity.remark)
         .set(syszrlog::transnote, today().toDigits() + "/" + activity.note + runId);
-    unwrittenLog_.push_back(std::move(row));
+    unwrittenLog_.push_back({std::move(row), serverTableOf(*this, activity)});
     writeLogWhenSettled();
 }
 
@@ -66,17 +104,8 @@ void Session::writeLogWhenSettled() {
     // An inner transaction that is rolled back settles while the outer one is still open, so this asks again.
     if (store.inTransaction())
         return store.whenSettled([this](bool) { writeLogWhenSettled(); });
-    const std::vector<Row> rows = std::exchange(unwrittenLog_, {});
-    try {
-        Transaction transaction(store);
-        crtzrlog(store);
-        for (const Row& row : rows)
-            store.insert(syszrlog::table, row);
-        transaction.commit();
-    } catch (const StoreError& failure) {
-        // The person's action matters more than its record, and will meet the same failure itself.
-        qWarning("activity log: %s", failure.what());
-    }
+    for (const auto& [row, serverTable] : std::exchange(unwrittenLog_, {}))
+        serverTable ? writeOnServer(*this, *serverTable, row) : writeLocally(local().store, row);
 }
 
 } // namespace qnvex

@@ -6,8 +6,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace qnvex {
 namespace {
@@ -41,6 +44,18 @@ QPushButton* addButton(QMessageBox& window, Answer answer, bool inEnglish) {
     // Buttons of one role keep the order in which they were added, on every desktop.
     return window.addButton(inEnglish ? word.english : word.chinese, QMessageBox::ActionRole);
 }
+
+/// Keeps all input from the forms while it runs, and ends with 1 at Tab or Esc.
+class Pause : public QEventLoop {
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto* key = dynamic_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Escape))
+            exit(1);
+        if (event->type() == QEvent::Close)
+            event->ignore();
+        return event->isInputEvent() || QList{QEvent::Shortcut, QEvent::Close}.contains(event->type());
+    }
+};
 
 } // namespace
 
@@ -115,6 +130,21 @@ std::optional<QString> BoxPrompter::chooseFile(const FileRequest& request) {
 void BoxPrompter::openInDesktop(const QString& path) {
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         stop((inEnglish ? "The file cannot be opened: " : "無法開啟檔案: ") + QDir::toNativeSeparators(path));
+}
+
+bool BoxPrompter::pause(std::chrono::milliseconds time) {
+    Pause loop;
+    qApp->installEventFilter(&loop);
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    return loop.exec() == 0;
+}
+
+std::optional<QString> BoxPrompter::askPassword(const QString& question) {
+    waiting_->hide();
+    bool given = false;
+    const QString password =
+        QInputDialog::getText(QApplication::activeWindow(), "密碼", question, QLineEdit::Password, {}, &given);
+    return given ? std::optional(password) : std::nullopt;
 }
 
 void BoxPrompter::beep() {

@@ -20,6 +20,8 @@ public:
     std::optional<QString> chooseFile(const FileRequest& request) override;
     void openInDesktop(const QString& path) override;
     void beep() override;
+    bool pause(std::chrono::milliseconds time) override;
+    std::optional<QString> askPassword(const QString& question) override;
 
 private:
     std::unique_ptr<WaitingWindow> waiting_;

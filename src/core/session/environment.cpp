@@ -3,8 +3,10 @@
 #include "core/output/waiting.h"
 #include "core/session/activity_log.h"
 #include "core/session/refusal.h"
+#include "core/settings/environment.h"
 #include "core/settings/links.h"
 #include "core/settings/system.h"
+#include "platform/devices/desktop.h"
 #include "schema/creation.h"
 
 namespace qnvex {
@@ -63,6 +65,8 @@ Environment::Environment(const QDir& workingFolder, Prompter& prompter, Program 
         madeFolder(workingFolder.filePath(name));
     session_.temporaryFolder();
     linkOtherSystems(session_);
+    if (settings_[setting::switchKeyboardLayouts])
+        activateChineseKeyboard();
     if (settings_[setting::activityLog])
         crtzrlog(store_);
 }

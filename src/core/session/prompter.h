@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace qnvex {
@@ -49,6 +50,10 @@ public:
     /// Hands a file to the desktop's application for it.
     virtual void openInDesktop(const QString& path) = 0;
     virtual void beep() = 0;
+    /// Waits between two attempts at something. False when the person has stopped it, with Tab or Esc, and
+    /// where there is nobody who could.
+    virtual bool pause(std::chrono::milliseconds) { return false; }
+    virtual std::optional<QString> askPassword(const QString& /*question*/) { return std::nullopt; }
 
     void inform(const QString& text) { show({BoxKind::information, text}); }
     void stop(const QString& text) { show({BoxKind::stop, text}); }

@@ -24,6 +24,10 @@ Rights rightsIn(const Settings& settings, const std::map<Key, Rights>& table, co
 Session::Session(QDir folder, Settings& settings, Store& store, Prompter& prompter)
     : folder(std::move(folder)), settings(settings), store(store), prompter(prompter), runId(uniqueName()) {}
 
+Session::Session(Session& local, Store& server)
+    : workstation_(local.workstation_), folder(local.folder), settings(local.settings), store(server),
+      prompter(local.prompter), runId(local.runId), local_(&local) {}
+
 DateStyle Session::dateStyle() const {
     const int style = settings[setting::dateStyle];
     return style <= int(DateStyle::dayMonthYear) ? DateStyle(style) : DateStyle::era;

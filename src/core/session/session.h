@@ -20,6 +20,7 @@ struct Report;
 struct User {
     QString code;
     QString name;
+    QString password;         // as typed at the login, for the SQL server; it is kept nowhere else
     QString group = "DBUSER"; // the data group of the rows that this user creates
     DataGroups groups;
     bool changesGroup = false; // may move a record to another data group
@@ -54,10 +55,18 @@ struct Activity {
     QString phase;
     QString note;
     QString remark;
+    enum class Route { ofProgram, local, server } route = Route::ofProgram;
+    QString serverTable = {}; // the suffix of a site's own log on the server
 };
 
 /// One run of a program in a working folder: everything that forms and rules are handed instead of globals.
 class Session {
+    struct Workstation {
+        User user;
+        Printer printer;
+    };
+    std::shared_ptr<Workstation> workstation_ = std::make_shared<Workstation>(); // shared with onServer()
+
 public:
     Session(QDir folder, Settings& settings, Store& store, Prompter& prompter);
 
@@ -66,13 +75,19 @@ public:
     Store& store;
     Prompter& prompter;
     const QString runId;
-    User user;
-    Printer printer;
+    User& user = workstation_->user;
+    Printer& printer = workstation_->printer;
     FolderLock* folderLock = nullptr;         // null when the store is not that of a data folder
     bool alwaysChinese = false;               // the companion program has no English texts
     std::map<char, QString> settingsSnapshot; // by string, for chksysMark()
     /// When set, it receives the reports that would go to the printer or the previewer.
     std::function<void(const Report&, const report::Pages&, const OutputRequest&)> divertOutput;
+
+    /// This run with the SQL server's tables as its store, so that the same forms and rules work there. The first call
+    /// connects, and fails as `unreachable` when it cannot.
+    Session& onServer();
+    bool isOnServer() const { return local_ != this; }
+    Session& local() { return *local_; }
 
     /// The working date. Opening a form renews it.
     Date today() const { return today_; }
@@ -102,10 +117,19 @@ public:
     void erasetemp(const QString& name) const;
 
 private:
+    struct LogEntry {
+        Row row;
+        std::optional<QString> serverTable;
+    };
+
+    Session(Session& local, Store& server);
     void writeLogWhenSettled();
 
-    std::vector<Row> unwrittenLog_;
+    std::vector<LogEntry> unwrittenLog_;
     Date today_ = Date::today();
+    Session* local_ = this;
+    std::unique_ptr<Store> serverStore_;
+    std::unique_ptr<Session> server_;
 };
 
 } // namespace qnvex

@@ -131,6 +131,10 @@ void Settings::setRaw(const SettingDef& setting, const QString& characters) {
         setMark(setting.rest, characters.mid(first.size()));
 }
 
+void Settings::setString(char id, const QString& characters) {
+    change({variableOf(id), {}, broughtToLength(id, characters)});
+}
+
 void Settings::setMark(const SettingPlace& place, const QString& characters) {
     change({variableOf(place.string), place, big5::padRight(characters, place.width)});
 }

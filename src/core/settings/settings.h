@@ -36,6 +36,7 @@ public:
     QString getNmark(const QString& string, int position, int length) const;
     /// A whole string, and characters of one.
     QString string(char id) const;
+    void setString(char id, const QString& characters);
     void setMark(const SettingPlace& place, const QString& characters);
 
 private:

@@ -74,6 +74,7 @@ void logIn(Session& session, const QString& typedCode, const QString& password) 
     const auto record = session.store.first(from(usermark::table).where(usermark::logno == code));
     if (!record) {
         session.user = administrator(session, code, password);
+        session.user.password = password;
         return;
     }
     const QString stored = (*record)[usermark::logid];
@@ -82,6 +83,7 @@ void logIn(Session& session, const QString& typedCode, const QString& password) 
     if (!isPasswordDigest(stored))
         replacePlainPassword(session.store, code, password);
     session.user = recordedUser(session, *record);
+    session.user.password = password;
 }
 
 bool isAdministratorPassword(Session& session, const QString& password) {

@@ -66,7 +66,8 @@ Field Field::secret() && {
     return std::move(*this);
 }
 
-Field Field::phrases(const QString& group) && {
+Field Field::phrases(const QString& group, std::optional<Name> reference) && {
+    phraseReference = reference;
     phraseGroup = group;
     return std::move(*this);
 }

@@ -42,6 +42,7 @@ struct Field {
     std::function<Value(Entry&)> computation = {};
     std::function<Value(Session&)> firstValue = {};
     std::optional<QString> phraseGroup = {};
+    std::optional<Name> phraseReference = {};
     std::optional<std::pair<Decimal, Decimal>> limits = {};
     std::vector<Handler> enterRules = {}, leaveRules = {}, enabledTests = {};
     Handler shownTest = {}, doubleClick = {}, rightClick = {}, typing = {}, labelClick = {}, unknownTest = false;
@@ -74,7 +75,8 @@ struct Field {
     /// Shows dots for what is typed.
     Field secret() &&;
     /// F2 offers the phrases of a group, by default the one named like the caption.
-    Field phrases(const QString& group = {}) &&;
+    /// On the server, a filled `reference` narrows them to the phrases that are tied to its value.
+    Field phrases(const QString& group = {}, std::optional<Name> reference = {}) &&;
     /// A combo that refuses what its list lacks.
     Field listedOnly() &&;
     /// What one of the form's own entries holds when the form opens.

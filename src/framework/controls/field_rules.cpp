@@ -54,6 +54,16 @@ Value parseText(const Field& field, const QString& text) {
     return value;
 }
 
+bool isStored(Session& session, const ColumnDef& column, const Value& code) {
+    try {
+        return session.store.any(from(tableOf(column)).where(column == code));
+    } catch (const StoreError&) {
+        if (session.isOnServer())
+            throw stopBox("無法連接資料通道,請重新執行");
+        throw;
+    }
+}
+
 void checkCode(const Field& field, Entry& at) {
     const Value& code = at.row.value(field.column.name);
     if (code.isBlank())
@@ -63,7 +73,7 @@ void checkCode(const Field& field, Entry& at) {
     if (!field.reference)
         return;
     const ColumnDef& stored = field.reference->column;
-    const bool found = at.session.store.any(from(tableOf(stored)).where(stored == code));
+    const bool found = isStored(at.session, stored, code);
     if (found && field.isMainKey)
         throw stopBox("此編號已存在檔內");
     if (!found && !field.isMainKey && !field.unknownTest(at))
@@ -79,8 +89,12 @@ std::optional<QString> popUp(const Field& field, Form& form, const QString& text
         return keyOf(form.ask(field.reference->picker, {.key = text.trimmed()}));
     if (field.phraseGroup) {
         const QString group = field.phraseGroup->isEmpty() ? field.caption.trimmed() : *field.phraseGroup;
-        const char* list = form.settings[setting::phrasesFromList] ? "lookphrase" : "seekphra";
-        const auto phrase = form.ask(list, {.key = text.trimmed(), .options = {{"group", group}}});
+        const char* list =
+            form.settings[setting::phrasesFromList] || form.session.isOnServer() ? "lookphrase" : "seekphra";
+        const Value tiedTo =
+            field.phraseReference ? form.rowWith(*field.phraseReference).value(*field.phraseReference) : "";
+        const auto phrase =
+            form.ask(list, {.key = text.trimmed(), .options = {{"group", group}, {"reference", tiedTo}}});
         return phrase ? std::optional(text.trimmed() + phrase->key) : std::nullopt;
     }
     if (field.style == Field::Style::picture)

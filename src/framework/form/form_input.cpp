@@ -1,12 +1,11 @@
 // The cursor of a form, and the keys and clicks that move it.
 
+#include "core/look/edit_menu.h"
 #include "framework/controls/button.h"
 #include "framework/form/form.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -194,16 +193,7 @@ void Form::pressButton(const QString& wanted) {
 }
 
 void Form::showEditMenu(const QPoint& where) {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QWidget* editor = focusWidget();
-    if (const auto* list = qobject_cast<QComboBox*>(editor))
-        editor = list->lineEdit();
-    for (const auto& [caption, slot] :
-         {std::pair{"剪  下", "cut"}, {"複  製", "copy"}, {"貼 上", "paste"}, {"全 選", "selectAll"}}) {
-        QAction* action = menu->addAction(caption, [editor, slot] { QMetaObject::invokeMethod(editor, slot); });
-        action->setEnabled(editor && editor->metaObject()->indexOfSlot(QByteArray(slot) + "()") >= 0);
-    }
+    QMenu* menu = editMenu(this, focusWidget(), {"剪  下", "複  製", "貼 上", "全 選"});
     if (!shortcuts_.empty())
         menu->addSeparator();
     for (const auto& [caption, action] : shortcuts_)

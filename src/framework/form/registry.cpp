@@ -133,7 +133,9 @@ std::unique_ptr<Form> FormRegistry::make(FormContext context) const {
     const auto factory = factories_.find(context.name.toLower());
     if (factory == factories_.end())
         throw Error("本系統未提供此功能: " + context.name);
-    return factory->second(std::move(context));
+    auto& [session, forms, name, rights, arguments, caller] = context;
+    Session& chosen = onServer_.contains(factory->first) ? session.onServer() : session;
+    return factory->second({chosen, forms, name, rights, std::move(arguments), caller});
 }
 
 FormContext FormRegistry::context(const QString& name, const Rights& rights, Arguments arguments) {

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <set>
+
 namespace qnvex {
 
 /// Puts forms on the screen. This one gives each a window of its own; the main window puts them in its frame.
@@ -49,6 +51,10 @@ public:
         });
     }
 
+    /// The form works on the SQL server's tables: its session's store is the server's, for every rule that it runs and
+    /// every dialog that it opens.
+    void putOnServer(const QString& name) { onServer_.insert(name.toLower()); }
+
     bool has(const QString& name) const { return factories_.contains(name.toLower()); }
     QStringList names() const;
     /// Null unless open() has opened it and it has not finished.
@@ -77,6 +83,7 @@ private:
     Session& session_;
     FormHost& host_;
     std::map<QString, Factory> factories_;
+    std::set<QString> onServer_;
     std::map<QString, MenuCell> cells_;
     std::vector<QPointer<Form>> open_;
 };

@@ -1,11 +1,14 @@
 #include "framework/form/site_script.h"
 
 #include "core/scripts/library.h"
+#include "core/scripts/offer.h"
 #include "core/session/site_files.h"
 #include "core/settings/variables.h"
 #include "framework/controls/field_box.h"
 #include "framework/form/form.h"
 #include "framework/popups/path_popups.h"
+
+#include <QTimer>
 
 namespace qnvex {
 namespace {
@@ -57,6 +60,12 @@ void bindForm(Script& script, Form& form) {
     for (auto& [name, held] : form.switches)
         script.bindProperty(
             "ooKey." + name, [&held = held] { return held; }, [&held = held](const Value& value) { held = value; });
+
+    // Starts a picker at a key and a place. A dialog is centred first, when it is shown.
+    offer<QString, int, int>(script, "Showinit", [&form](const QString& key, int top, int left) {
+        form.switches["pkeyvalue"] = key;
+        QTimer::singleShot(0, &form, [&form, top, left] { form.move(left, top); });
+    });
 
     std::set<QString> bound{"name", "caption"};
     for (const auto& control : form.controls())

@@ -8,9 +8,17 @@ constexpr int pageSize = 100;
 /// The rows of a list: the caller's, or pages of a query.
 class ListedRows {
 public:
-    ListedRows(Form& form, const std::optional<Query>& query) : given_(form.arguments.rows.value_or(WorkTable())) {
+    using Listed = std::function<Query()>;
+
+    ListedRows(Form& form, const Listed& query) : given_(form.arguments.rows.value_or(WorkTable())) {
         if (query)
-            paged_.emplace(form.store, *query).requery(pageSize);
+            paged_.emplace(form.store, query);
+        requery();
+    }
+
+    void requery() {
+        if (paged_)
+            paged_->requery(pageSize);
     }
 
     Item grid(std::vector<Field> columns, Handler onChoose) {
@@ -36,12 +44,21 @@ public:
     }
 
 private:
-    std::optional<Query> query(const Picker& picker) {
+    ListedRows::Listed query(const Picker& picker) {
+        switches["pkeyvalue"] = arguments.key;
         if (!picker.source.isSet())
-            return std::nullopt;
-        const ColumnDef& first = picker.columns.front().column;
-        const Query rows = picker.source.query(session, arguments.key);
-        return rows.order().empty() ? rows.where(first >= first.fit(arguments.key)).orderBy({first}) : rows;
+            return {};
+        return [this, source = picker.source, first = picker.columns.front().column] {
+            const QString start = switches["pkeyvalue"].toText();
+            const Query rows = source.query(session, start);
+            return rows.order().empty() ? rows.where(first >= first.fit(start)).orderBy({first}) : rows;
+        };
+    }
+
+    /// The site script may have chosen another start.
+    void opened() override {
+        if (switches["pkeyvalue"] != arguments.key)
+            rows_.requery();
     }
 
     /// On an empty list it hands back the blank key.
@@ -59,8 +76,8 @@ public:
     ListingForm(FormContext context, const Listing& listing)
         : Form(std::move(context), listing.caption),
           rows_(*this, listing.source.isSet()
-                           ? std::optional(listing.source.query(session, arguments.key, arguments.record))
-                           : std::nullopt) {
+                           ? [rows = listing.source.query(session, arguments.key, arguments.record)] { return rows; }
+                           : ListedRows::Listed()) {
         const auto close = [this] { cancel(); };
         arrange(stack({rows_.grid(listing.columns, close),
                        beside({gap(), button("離開", close).named("closebtn").hotKey('C').icon(Icon::close)})}));

@@ -2,6 +2,7 @@
 
 #include "framework/kinds/record_form.h"
 
+#include "core/server/server.h"
 #include "core/settings/environment.h"
 
 namespace qnvex {
@@ -18,9 +19,24 @@ Item lines(Source source, GridSpec spec, std::vector<ColumnDef> fromHeader) {
 
 RecordForm::RecordForm(FormContext context, RecordEditor declared)
     : EntryForm(std::move(context), declared.caption), editor(std::move(declared)),
-      records_(store, [this] { return editor.source.orderedQuery(session, editor.key); }), none_(records_.shape()) {
+      records_(store, [this] { return records(); }), none_(records_.shape()) {
     if (editor.body.isSet())
         RecordForm::arrange(editor.body);
+}
+
+Query RecordForm::records() const {
+    Query rows = editor.source.orderedQuery(session, editor.key);
+    const auto own = [&](const ColumnDef& wanted) {
+        const ColumnDef* declared = rows.table().column(wanted.name);
+        ColumnDef column = declared ? *declared : wanted;
+        column.table = rows.idColumn().table;
+        return column;
+    };
+    if (constexpr auto group = textColumn("dtgno", 20); editor.clientSide && rows.table().column(group.name))
+        rows = rows.where(session.user.groups.admitting(own(group)));
+    if (deletesSoftly())
+        rows = rows.where(own(deletedMark) != own(deletedMark).fit(1));
+    return rows;
 }
 
 Row& RecordForm::header() {
@@ -95,11 +111,23 @@ std::vector<Command> RecordForm::pointerButtons() {
 
 void RecordForm::opened() {
     setMode(Mode::browse);
-    if (!arguments.key.isEmpty() && showRecord(arguments.key))
-        return;
-    if (editor.start != RecordEditor::Start::empty)
-        editor.start == RecordEditor::Start::first ? records_.first() : records_.last();
+    try {
+        if (arguments.key.isEmpty() || !showRecord(arguments.key))
+            showFirstRecord();
+    } catch (const StoreError& failure) {
+        if (failure.reason == StoreError::Reason::unreachable)
+            cancel();
+        throw;
+    }
+}
+
+void RecordForm::showFirstRecord() {
+    using enum RecordEditor::Start;
+    if (editor.start != empty)
+        editor.start == first ? records_.first() : records_.last();
     showHeld();
+    if (editor.start == last && !hasRecord() && session.isOnServer())
+        prompter.stop("檔內無任何資料");
 }
 
 void RecordForm::showHeld(Mode mode) {
@@ -143,23 +171,31 @@ void RecordForm::showNeighbour() {
 void RecordForm::move(Move where) {
     const bool backwards = where == Move::first || where == Move::previous;
     const bool isStep = hasRecord() && (where == Move::previous || where == Move::next);
-    const auto complain = [this](const QString& text) {
-        prompter.beep();
-        prompter.show({.kind = BoxKind::information, .text = text, .exclamation = true});
-    };
     if (isStep && (backwards ? records_.previous() : records_.next()))
         return showHeld();
 
-    if (!(backwards ? records_.first() : records_.last())) {
-        if (where == Move::first || where == Move::last)
-            return prompter.inform("檔內無任何資料");
-        return complain(backwards ? "檔內無任何資料" : "無任何資料");
-    }
+    if (!(backwards ? records_.first() : records_.last()))
+        return reportEnd(where, true);
     showHeld();
     (backwards ? atFirst_ : atLast_) = true;
     refresh();
     if (isStep)
-        complain(backwards ? "已最上一筆" : "已最後一筆");
+        reportEnd(where, false);
+}
+
+void RecordForm::reportEnd(Move where, bool isEmpty) {
+    const bool asServer = editor.clientSide || session.isOnServer();
+    const bool backwards = where == Move::previous;
+    if (where == Move::first || where == Move::last) {
+        prompter.show({asServer ? BoxKind::stop : BoxKind::information, "檔內無任何資料"});
+    } else if (asServer) {
+        prompter.stop(backwards ? "檔內無任何資料或已是最上筆資料" : "檔內無任何資料或已是最後筆資料");
+    } else {
+        const char* ifEmpty = backwards ? "檔內無任何資料" : "無任何資料";
+        const char* atEnd = backwards ? "已最上一筆" : "已最後一筆";
+        prompter.beep();
+        prompter.show({.kind = BoxKind::information, .text = isEmpty ? ifEmpty : atEnd, .exclamation = true});
+    }
 }
 
 void RecordForm::browse() {

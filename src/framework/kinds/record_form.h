@@ -24,6 +24,11 @@ struct RecordEditor {
     Handler onNew = {};
     Handler beforeSave = {};
 
+    /// Local tables, walked as a server's are: with its messages, and only within the user's data groups.
+    bool clientSide = false;
+    /// On the server the settings may have a delete only mark the record, which this form then passes over.
+    bool allowsSoftDelete = true;
+
     std::unique_ptr<Form> make(FormContext context) const;
 };
 
@@ -108,12 +113,17 @@ private:
     enum class Move { first, previous, next, last };
 
     std::vector<Command> pointerButtons();
+    Query records() const;
+    bool deletesSoftly() const;
     void move(Move where);
+    void showFirstRecord();
+    void reportEnd(Move where, bool isEmpty);
     void browse();
     void showHeld(Mode mode = Mode::browse);
     bool reread();
     void showNeighbour();
     void checkKey();
+    void eraseRows();
 
     Cursor records_;
     Row none_;

@@ -1,4 +1,6 @@
+#include "core/server/server.h"
 #include "core/settings/environment.h"
+#include "core/settings/server.h"
 #include "framework/kinds/record_form.h"
 
 namespace qnvex {
@@ -49,6 +51,8 @@ bool RecordForm::storeRecord() {
         afterWrite();
         transaction.commit();
     } catch (const StoreError& failure) {
+        if (failure.reason == StoreError::Reason::unreachable)
+            throw Refusal("存檔不成功!請重存!\n" + failure.message(), BoxKind::stop);
         throw Refusal("存檔不成功!請檢查及重新輸入!(" + marks.replace(writing, 1, u'0') + ")\n" + failure.message());
     }
     putBack.dismiss();
@@ -102,8 +106,30 @@ void RecordForm::issueLineId(Row& line) {
 }
 
 void RecordForm::remove() {
-    if (rights.allows(Right::remove) && eraseRecord())
-        showNeighbour();
+    if (!rights.allows(Right::remove) || !eraseRecord())
+        return;
+    if (session.isOnServer())
+        records_.clear(); // with no neighbour to go from, the last record is shown
+    showNeighbour();
+}
+
+bool RecordForm::deletesSoftly() const {
+    return session.isOnServer() && editor.allowsSoftDelete && settings[setting::softDelete];
+}
+
+void RecordForm::eraseRows() {
+    const TableDef& table = records_.table();
+    if (deletesSoftly()) {
+        store.update(table, {{deletedMark, 1}, {deletedDate, session.today()}}, rowId(table) == header().id());
+        return;
+    }
+    // The lines as they are stored now, not as they were when they were shown.
+    for (LineSet& set : lineSets_) {
+        set.rows.requery();
+        for (const Row& line : set.rows)
+            store.remove(set.rows.table(), line.id());
+    }
+    store.remove(table, header().id());
 }
 
 bool RecordForm::eraseRecord() {
@@ -113,13 +139,7 @@ bool RecordForm::eraseRecord() {
     try {
         Transaction transaction(store);
         beforeErase();
-        // The lines as they are stored now, not as they were when they were shown.
-        for (LineSet& set : lineSets_) {
-            set.rows.requery();
-            for (const Row& line : set.rows)
-                store.remove(set.rows.table(), line.id());
-        }
-        store.remove(records_.table(), header().id());
+        eraseRows();
         transaction.commit();
     } catch (const StoreError& failure) {
         throw Refusal("存檔不成功!請重存!\n" + failure.message());

@@ -1,3 +1,4 @@
+#include "core/server/server.h"
 #include "framework/forms.h"
 #include "framework/popups/popups.h"
 #include "schema/tables/phrase.h"
@@ -5,11 +6,29 @@
 namespace qnvex {
 namespace {
 
+WorkTable localPhrases(Store& store, const QString& group) {
+    const Condition offered = startsWith(phrase::phmstno, group) || startsWith(phrase::phmstno, "共用片語") ||
+                              startsWith(phrase::phmstno, "COMMDATA");
+    return store.fetch(from(phrase::table).where(offered).orderBy({phrase::phrasename}));
+}
+
+WorkTable serverPhrases(Store& server, const QString& group, const QString& reference) {
+    Condition offered = oneOf(pub_phrase::phmstno, QStringList{group, "共用片語"});
+    if (!reference.isEmpty())
+        offered &= pub_phrase::phrefdata == reference;
+    try {
+        return server.fetch(from(pub_phrase::table).where(offered).orderBy({pub_phrase::phrasename}));
+    } catch (const StoreError&) {
+        throw Refusal("無法連接資料通道,請重新執行", BoxKind::stop, "訊息視窗");
+    }
+}
+
 std::unique_ptr<Form> phraseList(FormContext context) {
-    const Condition offered = startsWith(phrase::phmstno, context.arguments.option("group").toText()) ||
-                              startsWith(phrase::phmstno, "共用片語") || startsWith(phrase::phmstno, "COMMDATA");
+    Session& session = context.session;
+    const QString group = context.arguments.option("group").toText();
+    const QString reference = context.arguments.option("reference").toText().trimmed();
     context.arguments.rows =
-        context.session.store.fetch(from(phrase::table).where(offered).orderBy({phrase::phrasename}));
+        session.isOnServer() ? serverPhrases(session.store, group, reference) : localPhrases(session.store, group);
     const Picker list{
         .caption = "片語選擇",
         .columns = {field(phrase::phrasename, "片語內容").width(50), field(phrase::phmstno, "片語類別").width(16)}};

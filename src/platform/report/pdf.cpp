@@ -2,13 +2,42 @@
 
 #include "platform/values/error.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
-namespace qnvex::report {
+#define POINTERHOLDER_TRANSITION 4 // the library's interface without its old pointer class
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
-void writePdf(const Pages& pages, const QString& path, PageRange range) {
+namespace qnvex::report {
+namespace {
+
+/// AES-256. Without an owner's password the user's is both, since an empty one would open the file.
+QByteArray encrypted(const QByteArray& plain, const PdfPasswords& passwords) try {
+    constexpr qsizetype longest = 127;
+    const QByteArray user = passwords.user.toUtf8();
+    const QByteArray owner = passwords.owner.isEmpty() ? user : passwords.owner.toUtf8();
+    if (user.size() > longest || owner.size() > longest)
+        throw std::length_error("密碼太長");
+    QPDF document;
+    document.processMemoryFile("report", plain.constData(), plain.size());
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters(user.constData(), owner.constData(), /*accessibility*/ true, /*extract*/ true,
+                                     /*assemble*/ false, /*annotate*/ false, /*fill forms*/ false, /*modify*/ false,
+                                     qpdf_r3p_full, /*metadata*/ true);
+    writer.write();
+    const auto bytes = writer.getBufferSharedPointer();
+    return {reinterpret_cast<const char*>(bytes->getBuffer()), qsizetype(bytes->getSize())};
+} catch (const std::exception& failure) {
+    throw Error(QString("無法以密碼保護 PDF 檔: ") + failure.what());
+}
+
+} // namespace
+
+void writePdf(const Pages& pages, const QString& path, PageRange range, const PdfPasswords& passwords) {
     const std::span<const Page> chosen = pagesIn(pages, range);
     if (chosen.empty())
         throw Error("所選的頁數範圍內沒有資料");
@@ -17,7 +46,10 @@ void writePdf(const Pages& pages, const QString& path, PageRange range) {
     if (!file.open(QIODevice::WriteOnly))
         throw unwritable;
 
-    QPdfWriter writer(&file);
+    // In memory, so that no unprotected copy ever lies on the disk.
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&plain);
     writer.setTitle(pages.title);
     writer.setPageSize(QPageSize(pages.paper, QPageSize::Millimeter, {}, QPageSize::ExactMatch));
     writer.setPageMargins({});
@@ -27,7 +59,10 @@ void writePdf(const Pages& pages, const QString& path, PageRange range) {
             writer.newPage();
         paint(painter, page, writer.resolution() / 25.4);
     }
-    if (!painter.end() || !file.commit())
+    if (!painter.end())
+        throw unwritable;
+    const bool isOpen = passwords.user.isEmpty() && passwords.owner.isEmpty();
+    if (file.write(isOpen ? plain.data() : encrypted(plain.data(), passwords)) < 0 || !file.commit())
         throw unwritable;
 }
 

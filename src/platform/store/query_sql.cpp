@@ -104,13 +104,19 @@ std::vector<Query::Key> Query::keys() const {
     std::vector<Key> keys;
     if (isGrouped() && groups_.empty())
         return keys;
+    // A server may refuse an order that names a column twice.
+    const auto add = [&](const Term& term, bool descending) {
+        const auto same = [&](const Key& key) { return key.term.sql().text == term.sql().text; };
+        if (!term.sql().parameters.empty() || std::ranges::none_of(keys, same))
+            keys.push_back({term, descending});
+    };
     for (const SortKey& key : order_)
-        keys.push_back({keyTerm(key.column), key.descending});
+        add(keyTerm(key.column), key.descending);
     for (const ColumnDef& column : groups_)
-        keys.push_back({keyTerm(column), tiesDescending_});
+        add(keyTerm(column), tiesDescending_);
     if (groups_.empty())
         for (const Source& source : sources_)
-            keys.push_back({in(source.alias, rowId(*source.table)), tiesDescending_});
+            add(in(source.alias, rowId(*source.table)), tiesDescending_);
     return keys;
 }
 

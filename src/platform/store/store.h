@@ -9,7 +9,7 @@ class Connection;
 
 class StoreError : public Error {
 public:
-    enum class Reason { locked, duplicate, conflict, readOnly, full, damaged, missing, other };
+    enum class Reason { locked, duplicate, conflict, readOnly, full, damaged, missing, unreachable, other };
 
     StoreError(Reason reason, const QString& message) : Error(message), reason(reason) {}
 

@@ -11,19 +11,19 @@ namespace {
 
 using Reason = StoreError::Reason;
 
-struct Cursors : testing::Test {
-    Store store = withTables();
+struct Cursors : BothStores {
     Cursor slips{store, from(slip::table).orderBy({slip::no})};
 
-    Cursors() {
+    void prepare() override {
         fill(store, slip::table, {{"A", "one"}, {"B", "two"}, {"C", "three"}});
         slips.requery();
     }
 
     QString stored(const ColumnDef& column = slip::no) { return listed(store.fetch(from(slip::table)), column); }
 };
+ON_BOTH_STORES(Cursors);
 
-TEST_F(Cursors, WritesDeletesBeforeInsertsAndOnlyChangedColumns) {
+TEST_P(Cursors, WritesDeletesBeforeInsertsAndOnlyChangedColumns) {
     slips.append().set(slip::no, "A").set(slip::name, "new");
     slips.remove(0);
     slips.sort({descending(slip::no)});
@@ -40,7 +40,7 @@ TEST_F(Cursors, WritesDeletesBeforeInsertsAndOnlyChangedColumns) {
     EXPECT_EQ(slips[2].id(), 4);
 }
 
-TEST_F(Cursors, Conflicts) {
+TEST_P(Cursors, Conflicts) {
     slips[0].set(slip::name, "ours");
     store.update(slip::table, {{slip::name, "theirs"}}, slip::no == "A");
     EXPECT_THAT([&] { slips.writeBack(Cursor::Write::checked); }, failsAs(Reason::conflict));
@@ -56,7 +56,7 @@ TEST_F(Cursors, Conflicts) {
     EXPECT_EQ(listed(slips, slip::name), "ours two three");
 }
 
-TEST_F(Cursors, KeepsWhatWasTypedThroughARollback) {
+TEST_P(Cursors, KeepsWhatWasTypedThroughARollback) {
     slips.remove(0);
     slips.append().set(slip::no, "D");
     for (const bool readAgain : {false, true}) {
@@ -90,7 +90,7 @@ TEST_F(Cursors, KeepsWhatWasTypedThroughARollback) {
     EXPECT_FALSE(slips.isChanged());
 }
 
-TEST_F(Cursors, AReadOnlyViewChangesInMemoryAlone) {
+TEST_P(Cursors, AReadOnlyViewChangesInMemoryAlone) {
     const ViewDef view{.table = &slip::table};
     Cursor picker(store, from(view));
     picker.requery();
@@ -100,7 +100,7 @@ TEST_F(Cursors, AReadOnlyViewChangesInMemoryAlone) {
     EXPECT_EQ(stored(), "A B C");
 }
 
-TEST_F(Cursors, StepsFromARowThatIsGoneOrNew) {
+TEST_P(Cursors, StepsFromARowThatIsGoneOrNew) {
     ASSERT_TRUE(slips.seek(slip::no == "B"));
     slips.remove(0);
     slips.writeBack();
@@ -115,7 +115,7 @@ TEST_F(Cursors, StepsFromARowThatIsGoneOrNew) {
     EXPECT_EQ(listed(slips, slip::no), "A");
 }
 
-TEST_F(Cursors, PagesAndStepsVisitWhatOneReadingDoes) {
+TEST_P(Cursors, PagesAndStepsVisitWhatOneReadingDoes) {
     for (int i = 0; i < 20; ++i) {
         fill(store, slip::table, {{i, i % 2 ? "退" : "貨", "", i % 3 ? Date(2024, 1, i % 3) : Date(), i % 4}});
         fill(store, line::table, {{i % 7, i}});
@@ -149,7 +149,8 @@ TEST_F(Cursors, PagesAndStepsVisitWhatOneReadingDoes) {
     }
 }
 
-TEST_F(Cursors, AStepDoesNotReadTheWholeTable) {
+TEST(CursorOnAFile, AStepDoesNotReadTheWholeTable) {
+    Store store = withTables();
     for (int i = 1000; i < 3000; ++i)
         fill(store, slip::table, {{i, "", "", Date(2024, 1, 1).addDays(i / 2)}});
     int instructions = 0;

@@ -5,10 +5,8 @@ namespace {
 
 constexpr auto total = numberColumn("total", 36, 8);
 
-struct Queries : testing::Test {
-    Store store = withTables();
-
-    Queries() {
+struct Queries : BothStores {
+    void prepare() override {
         fill(store, slip::table,
              {{"S2", "貨運", "A1", Date(2024, 3, 5), 0.3_d},
               {"S1", "退貨", "", Date(), 20},
@@ -19,8 +17,9 @@ struct Queries : testing::Test {
 
     QString numbers(const Query& query) { return listed(store.fetch(query), slip::no); }
 };
+ON_BOTH_STORES(Queries);
 
-TEST_F(Queries, EveryKindComesBackAsItWasStored) {
+TEST_P(Queries, EveryKindComesBackAsItWasStored) {
     Row row(slip::table);
     row.set(slip::no, "it's\"?")
         .set(slip::name, "0012")
@@ -38,7 +37,7 @@ TEST_F(Queries, EveryKindComesBackAsItWasStored) {
     EXPECT_GT(store.insert(slip::table, row), id);
 }
 
-TEST_F(Queries, Conditions) {
+TEST_P(Queries, Conditions) {
     const Query lines = from(line::table).where(line::no == slip::no);
     Condition longChain = Condition::never();
     for (int amount = 4; amount < 300; ++amount)
@@ -47,8 +46,10 @@ TEST_F(Queries, Conditions) {
         {startsWith(slip::no, "S"), "S2 S1 S4"},
         {startsWith(slip::name, "退"), "S1 S4"},
         {contains(slip::name, "_"), "s3"},
-        {slip::name > "退貨", "S2 S4"},
-        {sql::upper(slip::name) > "退貨", "S2 S4"},
+        {slip::name > "退貨", onServer() ? "S4" : "S2 S4"},
+        {sql::upper(slip::name) > "退貨", onServer() ? "S4" : "S2 S4"},
+        {Condition((Sql{"name"} << Sql{" GLOB ?", {"?_%*"}})), "s3"},
+        {Condition((Sql{"name"} << Sql{" GLOB ?", {"*[*]"}})), ""},
         {slip::day == Date(), "S1"},
         {within(slip::day, Date(), Date(2024, 1, 1)), "S1 S4"},
         {!(slip::amount > 1 || slip::group == "B") && slip::closed == false, "S2"},
@@ -73,7 +74,7 @@ TEST_F(Queries, Conditions) {
     EXPECT_THROW(store.any(from(slip::table).where(textColumn("misspelt", 5) == "")), StoreError);
 }
 
-TEST_F(Queries, DataGroupsAgreeInMemoryAndInSql) {
+TEST_P(Queries, DataGroupsAgreeInMemoryAndInSql) {
     const DataGroups groups{true, "A10, B"};
     for (const auto& [test, expected] :
          {std::pair(GroupTest::substring, "S2 S1 s3 S4"), std::pair(GroupTest::wholeItem, "S1 s3 S4")}) {
@@ -83,23 +84,23 @@ TEST_F(Queries, DataGroupsAgreeInMemoryAndInSql) {
     }
 }
 
-TEST_F(Queries, OrdersAreBig5WithTiesInStoredOrder) {
+TEST_P(Queries, OrdersAreBig5OnAFileWithTiesInStoredOrder) {
     const Query slips = from(slip::table);
-    EXPECT_EQ(numbers(slips.orderBy({slip::name})), "s3 S1 S4 S2");
+    EXPECT_EQ(numbers(slips.orderBy({slip::name})), onServer() ? "s3 S2 S1 S4" : "s3 S1 S4 S2");
     EXPECT_EQ(numbers(slips.orderBy({descending(slip::day)})), "S2 s3 S4 S1");
     EXPECT_EQ(numbers(slips.orderBy({slip::day}).reversed()), "s3 S2 S4 S1");
     EXPECT_EQ(numbers(from(slip::table, "twin").orderByTag("slipd").limit(3)), "S1 S4 s3");
     EXPECT_EQ(numbers(slips.alsoSelect({{total, slip::amount / 3}}).orderBy({total})), "S4 S2 s3 S1");
 }
 
-TEST_F(Queries, AMissingJoinedRowIsBlank) {
+TEST_P(Queries, AMissingJoinedRowIsBlank) {
     const Query joined =
         from(slip::table).leftJoin(line::table, line::no == slip::no).select({slip::no, line::item, line::qty});
     EXPECT_EQ(listed(store.fetch(joined), line::qty), "1 1 2 0 0");
     EXPECT_EQ(numbers(joined.where(line::item != "x")), "S2 s3 S4");
 }
 
-TEST_F(Queries, ArithmeticKeepsEveryDigit) {
+TEST_P(Queries, ArithmeticKeepsEveryDigit) {
     const Decimal qty = 999999999.999_d;
     const Decimal price = 99999999999.9999_d;
     fill(store, line::table, {{"W", "a", qty, price}, {"W", "b", 0.001_d, 0.0001_d}, {"V", "a", qty, price}});
@@ -121,7 +122,7 @@ TEST_F(Queries, ArithmeticKeepsEveryDigit) {
     EXPECT_THROW(overAll(line::qty / 0), StoreError);
 }
 
-TEST_F(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
+TEST_P(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
     EXPECT_EQ(store.update(slip::table, {{slip::amount, slip::amount / 3}, {slip::group, slip::name}}, {}), 4);
     EXPECT_EQ(store.count(from(slip::table).where(slip::amount == 6.6667_d && slip::group == "退貨")), 1);
 
@@ -131,14 +132,14 @@ TEST_F(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
     EXPECT_EQ(listed(store.fetch(from(slip::table)), slip::amount), "0.1 6.6667 1 -1.3333");
 }
 
-TEST_F(Queries, AVisitorMayRunTheSameQuery) {
+TEST_P(Queries, AVisitorMayRunTheSameQuery) {
     const Query slips = from(slip::table);
     int pairs = 0;
     store.forEach(slips, [&](const Row&) { store.forEach(slips, [&](const Row&) { ++pairs; }); });
     EXPECT_EQ(pairs, 16);
 }
 
-TEST_F(Queries, ViewsReadTheirArguments) {
+TEST_P(Queries, ViewsReadTheirArguments) {
     const ViewDef::Field fields[] = {{slip::no}, {in("slip", textColumn("name", 3))}, {total, R"("slip"."amount")"}};
     const ViewDef::Order order[] = {{slip::day, true}};
     const ViewDef picker{.table = &slip::table,

@@ -4,6 +4,7 @@
 
 #include "platform/store/cursor.h"
 #include "support/printers.h"
+#include "support/test_server.h"
 
 #include <gmock/gmock.h>
 
@@ -42,6 +43,22 @@ inline Store withTables(Store store = Store::inMemory()) {
     store.createTable(line::table);
     return store;
 }
+
+/// The two tables in either store. A fixture fills them in prepare().
+struct BothStores : testing::TestWithParam<Engine> {
+    Store store = Store::inMemory();
+
+    bool onServer() const { return GetParam() == Engine::server; }
+    virtual void prepare() = 0;
+    void SetUp() final {
+        if (onServer()) {
+            NEEDS_TEST_SERVER();
+            store = Store(std::make_unique<OdbcConnection>(newTestDatabase()));
+        }
+        store = withTables(std::move(store));
+        prepare();
+    }
+};
 
 /// Each list holds the values of the table's first columns.
 inline void fill(Store& store, const TableDef& table, const std::vector<std::vector<Value>>& rows) {

@@ -1,0 +1,40 @@
+#pragma once
+
+// The SQL server as the program uses it. Session::onServer() is the way to its tables.
+
+#include "core/session/session.h"
+
+namespace qnvex {
+
+/// The phrases of forms on the server, which may be tied to a reference value.
+namespace pub_phrase {
+extern const TableDef table;
+inline constexpr auto phmstno = in("pub_phrase", textColumn("phmstno", 40));
+inline constexpr auto phrasename = in("pub_phrase", textColumn("phrasename", 60));
+inline constexpr auto phrefdata = in("pub_phrase", textColumn("phrefdata", 40));
+} // namespace pub_phrase
+
+/// Every table on the server has these, for deletes that only mark a row.
+inline constexpr auto deletedMark = numberColumn("delmark", 3, 0);
+inline constexpr auto deletedDate = dateColumn("deldate");
+
+/// A new connection as the logged-in user, through the driver of the settings. Fails as `unreachable`.
+Store getcnt(Session& session, const QString& server, const QString& database);
+
+void createServerTable(Store& server, const TableDef& table);
+/// Makes every table of ours that a server's database lacks, unless that has been done before.
+void createServerTables(Store& server, Prompter& prompter);
+
+/// Looks something up on the server. While that fails it is tried again, as often as the settings allow or until the
+/// person stops it; the answer is then nothing. `ask` gives null when the server's answer lacks the wanted column.
+std::optional<Value> askServer(Session& session, const std::function<Value()>& ask);
+
+/// The settings strings of a program in the server's table `sysinit`. Both give 1 when it worked, and -1 when the row
+/// could not be looked up. Saving: -2 the update failed, -3 the insert failed, -4 no such column. Loading: -2 no row.
+int savesqlmark(Session& session, const QString& program, const QString& column);
+int getsqlmark(Session& session, const QString& program);
+
+/// A row per program: `prgname`, and a column per settings string.
+const TableDef& sysinitTable();
+
+} // namespace qnvex

@@ -1,0 +1,54 @@
+#pragma once
+
+// Everything in which one SQL server differs from another. In a pattern, {0}, {1} … stand for its arguments.
+
+#include "platform/store/store.h"
+
+namespace qnvex {
+
+struct Dialect {
+    struct Function {
+        std::string_view name;
+        std::string_view pattern;
+    };
+    /// Part of the server's message, or its error number.
+    struct Symptom {
+        const char* sign;
+        StoreError::Reason reason;
+    };
+
+    const char* beforePort; // what joins the port to the server's name in the connection string
+    const char* options;    // the end of the connection string
+    std::string_view opening;
+
+    std::span<const Function> functions; // those that Connection describes
+    std::string_view fraction;           // a parameter that is not a whole number
+    std::string_view limited;            // {0}: what follows SELECT, {1}: the number of rows
+    std::string_view inserted;           // gives the new id. {0}: table and columns, {1}: VALUES …
+    std::string_view cut;                // {0}: a text, {1}: its width in Big5 bytes
+
+    std::string_view text; // {0}: the width
+    std::string_view memo;
+    std::string_view identity;
+    std::string_view findTable;
+
+    /// Each holds its lock until the transaction ends.
+    std::string_view lockForWriting;
+    std::string_view lockForReading;
+    std::string_view savepoint; // {0}: its name
+    std::string_view release;   // empty where there is no such thing
+    std::string_view rollBackTo;
+    std::string_view stillInTransaction; // gives a row unless an error has undone all of it
+
+    std::span<const Symptom> symptoms;
+};
+
+/// By the name of the ODBC driver. SQL Server's unless the name says PostgreSQL.
+const Dialect& dialectOf(const QString& driver);
+
+/// The pattern with its arguments in their places.
+Sql filled(std::string_view pattern, const std::vector<Sql>& arguments);
+/// A statement as Connection describes it, in the server's words.
+Sql translated(const Dialect& dialect, const Sql& portable);
+
+} // namespace qnvex

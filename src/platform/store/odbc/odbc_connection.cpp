@@ -1,0 +1,283 @@
+#include "platform/store/odbc/odbc_connection.h"
+
+#include "platform/store/odbc/dialect.h"
+
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace qnvex {
+namespace {
+
+using Reason = StoreError::Reason;
+
+constexpr auto noChannel = "通道無法建立,請重新進入";
+constexpr auto noChannelInEnglish = "Connection can not be established, please re-enter the";
+
+const char* messageOf(Reason reason) {
+    switch (reason) {
+    case Reason::locked:
+        return "目前檔案被鎖定,請重試";
+    case Reason::duplicate:
+        return "資料重複，無法存檔";
+    case Reason::readOnly:
+        return "沒有使用伺服器資料表的權限";
+    case Reason::full:
+        return "伺服器的磁碟空間不足，無法存檔";
+    default:
+        return "伺服器不接受這項存取";
+    }
+}
+
+/// Everything goes as text, so that no number passes through floating point.
+QVariant bindable(const Value& value) {
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    const QString text = value.is<bool>() ? value.toDecimal().toString() : value.toText();
+    return text.isNull() ? QString("") : text;
+}
+
+ColumnDef columnOf(const QSqlField& field) {
+    constexpr int mostDecimals = 10;
+    const Name name(field.name().left(Name::maxLength));
+    switch (field.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return memoColumn(name);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return dateColumn(name);
+    default:
+        return numberColumn(name, 40, mostDecimals);
+    }
+}
+
+Value valueOf(const QVariant& held, const ColumnDef& column) {
+    if (held.isNull())
+        return {};
+    if (column.kind == Kind::date)
+        return Date(held.toDate());
+    if (column.kind == Kind::memo)
+        return held.toString();
+    // The server fills a result up with zeros to the decimals that it computed with.
+    QString digits = held.toString();
+    while (digits.contains(u'.') && (digits.endsWith(u'0') || digits.endsWith(u'.')))
+        digits.chop(1);
+    return Decimal::leading(digits);
+}
+
+std::vector<ColumnDef> columnsOf(const QSqlQuery& result) {
+    const QSqlRecord record = result.record();
+    std::vector<ColumnDef> columns;
+    for (int index = 0; index < record.count(); ++index)
+        columns.push_back(columnOf(record.field(index)));
+    return columns;
+}
+
+/// All of them at once: a server runs one statement at a time, and a visitor may have further ones.
+std::vector<std::vector<Value>> rowsOf(QSqlQuery& result) {
+    const std::vector<ColumnDef> columns = columnsOf(result);
+    std::vector<std::vector<Value>> rows;
+    while (result.isSelect() && result.next()) {
+        auto& row = rows.emplace_back();
+        for (int index = 0; const ColumnDef& column : columns)
+            row.push_back(valueOf(result.value(index++), column));
+    }
+    return rows;
+}
+
+Sql level(std::string_view pattern, int depth) {
+    return filled(pattern, {{"level" + std::to_string(depth)}});
+}
+
+} // namespace
+
+OdbcConnection::OdbcConnection(const ServerLogin& login, bool speaksEnglish)
+    : dialect_(dialectOf(login.driver)), name_(QUuid::createUuid().toString()), speaksEnglish_(speaksEnglish) {
+    auto removal = qScopeGuard([this] { QSqlDatabase::removeDatabase(name_); });
+    QSqlDatabase::addDatabase("QODBC", name_).setDatabaseName(connectionString(login));
+    database().setConnectOptions("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=5");
+    open();
+    removal.dismiss();
+}
+
+OdbcConnection::~OdbcConnection() {
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase OdbcConnection::database() const {
+    return QSqlDatabase::database(name_, false);
+}
+
+StoreError OdbcConnection::unreachable(const char* chinese, const char* english, const QString& detail) const {
+    return {Reason::unreachable, QString(speaksEnglish_ ? english : chinese) + "\n" + detail.trimmed()};
+}
+
+void OdbcConnection::open() {
+    QSqlDatabase server = database();
+    if (server.isOpen())
+        return;
+    if (!server.open())
+        throw unreachable(noChannel, noChannelInEnglish, server.lastError().text());
+    QSqlQuery(server).exec(QString::fromUtf8(dialect_.opening));
+}
+
+QSqlQuery OdbcConnection::send(const Sql& sql) {
+    if (state_ == State::doomed)
+        throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
+    open();
+    QSqlError error;
+    {
+        QSqlQuery statement(database());
+        statement.setForwardOnly(true);
+        statement.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (statement.prepare(QString::fromStdString(sql.text))) {
+            for (const Value& value : sql.parameters)
+                statement.addBindValue(bindable(value));
+            if (statement.exec())
+                return statement;
+        }
+        error = statement.lastError();
+    }
+    fail(error);
+}
+
+/// Finds out what the failure has left of the connection and of the transaction.
+void OdbcConnection::fail(const QSqlError& error) {
+    const auto answers = [this](std::string_view question) {
+        QSqlQuery probe(database());
+        probe.setForwardOnly(true);
+        return probe.exec(QString::fromUtf8(question)) && probe.next();
+    };
+    if (state_ == State::inTransaction && !answers(dialect_.stillInTransaction))
+        state_ = State::doomed;
+    const QString detail = error.databaseText();
+    if (!answers("SELECT 1")) {
+        database().close();
+        throw unreachable(noChannel, noChannelInEnglish, detail);
+    }
+    const auto known = std::ranges::find_if(dialect_.symptoms, [&](const Dialect::Symptom& symptom) {
+        const QString sign = symptom.sign;
+        return sign[0].isDigit() ? error.nativeErrorCode().split(u';').contains(sign) : detail.contains(sign);
+    });
+    const Reason reason = known == dialect_.symptoms.end() ? Reason::other : known->reason;
+    throw StoreError(reason, QString(messageOf(reason)) + "\n" + detail.trimmed());
+}
+
+WorkTable OdbcConnection::run(const Sql& sql) {
+    QSqlQuery result = send(sql);
+    const std::vector<ColumnDef> columns = columnsOf(result);
+    WorkTable table(columns);
+    for (const std::vector<Value>& values : rowsOf(result)) {
+        Row& row = table.append();
+        for (size_t index = 0; index < columns.size(); ++index)
+            row.set(columns[index], values[index]);
+    }
+    return table;
+}
+
+void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
+    QSqlQuery result = send(translated(dialect_, sql));
+    const auto rows = rowsOf(result);
+    // A connection that breaks while the rows arrive must not pass for their end.
+    const QSqlError error = result.lastError();
+    result.clear();
+    if (error.isValid())
+        fail(error);
+    for (const std::vector<Value>& row : rows)
+        visit(row);
+}
+
+qint64 OdbcConnection::execute(const Sql& sql) {
+    return written([&] { return std::max(send(translated(dialect_, sql)).numRowsAffected(), 0); });
+}
+
+RowId OdbcConnection::insert(const Sql& sql) {
+    const Sql whole = translated(dialect_, sql);
+    const size_t values = whole.text.find("VALUES");
+    return written([&] {
+        QSqlQuery result = send(
+            filled(dialect_.inserted, {{whole.text.substr(0, values)}, {whole.text.substr(values), whole.parameters}}));
+        if (!result.next())
+            fail(result.lastError());
+        return result.value(0).toLongLong();
+    });
+}
+
+/// A write outside a transaction waits for its turn too.
+qint64 OdbcConnection::written(const std::function<qint64()>& write) {
+    if (state_ != State::idle)
+        return write();
+    begin(0, Transaction::Mode::write);
+    auto undo = qScopeGuard([this] { rollBack(0); });
+    const qint64 result = write();
+    commit(0);
+    undo.dismiss();
+    return result;
+}
+
+void OdbcConnection::begin(int depth, Transaction::Mode mode) {
+    const Sql lock{std::string(mode == Transaction::Mode::write ? dialect_.lockForWriting : dialect_.lockForReading)};
+    if (depth > 0) {
+        send(lock);
+        send(level(dialect_.savepoint, depth));
+        return;
+    }
+    for (int attempt = 1;;) {
+        try {
+            return start(lock);
+        } catch (const StoreError& failure) {
+            rollBack(0);
+            if (failure.reason != Reason::unreachable)
+                throw;
+            if (!triesAgain(++attempt))
+                throw unreachable("通道連結不成功(Set Trans. Error),請重存",
+                                  "Connection is not successful(Set Trans. Error),please re-save",
+                                  failure.message().section(u'\n', 1));
+        }
+    }
+}
+
+void OdbcConnection::start(const Sql& lock) {
+    open();
+    if (!database().transaction())
+        fail(database().lastError());
+    state_ = State::inTransaction;
+    send(lock);
+}
+
+void OdbcConnection::commit(int depth) {
+    if (depth > 0 && !dialect_.release.empty())
+        send(level(dialect_.release, depth));
+    // Never a second attempt: the server has rolled back, and would report success for committing nothing.
+    if (state_ == State::doomed || (depth == 0 && !database().commit()))
+        throw unreachable("存檔通道連結不成功(Set Commit. Error),請重存",
+                          "Save connection is not successful(Set Commit. Error),please re-save",
+                          database().lastError().databaseText());
+    if (depth == 0)
+        state_ = State::idle;
+}
+
+void OdbcConnection::rollBack(int depth) noexcept {
+    if (depth > 0) {
+        try {
+            send(level(dialect_.rollBackTo, depth));
+        } catch (const StoreError&) {
+            state_ = State::doomed;
+        }
+        return;
+    }
+    // Qt goes back to automatic commits only after the rollback has worked. Closing rolls back too.
+    if (QSqlDatabase server = database(); server.isOpen() && !server.rollback())
+        server.close();
+    state_ = State::idle;
+}
+
+void OdbcConnection::attach(const QString&, const Name& database) {
+    throw StoreError(Reason::other, "伺服器上的資料庫無法連結其他資料夾: " + database.toString());
+}
+
+} // namespace qnvex

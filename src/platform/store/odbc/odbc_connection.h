@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/store/connection.h"
+#include "platform/store/odbc/server_login.h"
+
+class QSqlDatabase;
+class QSqlError;
+class QSqlQuery;
+
+namespace qnvex {
+
+struct Dialect;
+
+/// A store on an SQL server. Writers take turns, as they do on a file. Texts are in the order of their code points.
+/// A connection that was lost is opened again by the next statement, but never in the middle of a transaction.
+class OdbcConnection final : public Connection {
+public:
+    /// Fails as `unreachable`.
+    explicit OdbcConnection(const ServerLogin& login, bool speaksEnglish = false);
+    ~OdbcConnection() override;
+
+    /// Is asked, when a transaction cannot begin for want of the server, whether to make that next attempt.
+    std::function<bool(int attempt)> triesAgain = [](int) { return false; };
+
+    /// Runs a statement in the server's own words. The result's columns are named and typed by the server.
+    WorkTable run(const Sql& sql);
+
+    void query(const Sql& sql, const Visitor& visit) override;
+    qint64 execute(const Sql& sql) override;
+    RowId insert(const Sql& sql) override;
+
+    void begin(int depth, Transaction::Mode mode) override;
+    void commit(int depth) override;
+    void rollBack(int depth) noexcept override;
+
+    void createTable(const TableDef& table) override;
+    bool hasTable(const Name& name) override;
+    void attach(const QString& path, const Name& database) override;
+    Sql fitted(const ColumnDef& column, const Term& term) const override;
+
+private:
+    enum class State { idle, inTransaction, doomed };
+
+    QSqlDatabase database() const;
+    void open();
+    QSqlQuery send(const Sql& sql);
+    qint64 written(const std::function<qint64()>& write);
+    void start(const Sql& lock);
+    [[noreturn]] void fail(const QSqlError& error);
+    StoreError unreachable(const char* chinese, const char* english, const QString& detail) const;
+
+    const Dialect& dialect_;
+    const QString name_; // under which Qt keeps the connection
+    const bool speaksEnglish_;
+    State state_ = State::idle;
+};
+
+} // namespace qnvex

@@ -1,0 +1,83 @@
+// How our tables look on a server. Dates are ISO texts there too, since the empty date is a value and not NULL.
+
+#include "platform/store/odbc/dialect.h"
+#include "platform/store/odbc/odbc_connection.h"
+
+namespace qnvex {
+namespace {
+
+Sql digits(int number) {
+    return {std::to_string(number)};
+}
+
+Sql nameWithin(const TableDef& table, char joint, const Name& name) {
+    return Sql{"\""} << table.name.view() << std::string(1, joint) << name.view() << "\"";
+}
+
+/// The range is a constraint named after the column, so that the server's refusal says which number was too wide.
+Sql numberType(const TableDef& table, const ColumnDef& column) {
+    const int whole = std::max(column.width - (column.decimals > 0 ? column.decimals + 1 : 0), 0);
+    Sql sql{"numeric("};
+    sql << digits(std::min(whole + column.decimals + 4, 38)) << ", " << digits(column.decimals) << ") CONSTRAINT "
+        << nameWithin(table, '.', column.name) << " CHECK (" << column.name << " < 1" << std::string(whole, '0')
+        << " AND " << column.name << (whole > 0 ? " > -1" + std::string(whole - 1, '0') : " >= 0") << ")";
+    return sql;
+}
+
+Sql typeOf(const Dialect& dialect, const TableDef& table, const ColumnDef& column) {
+    switch (column.kind) {
+    case Kind::text:
+        return filled(dialect.text, {digits(column.width)});
+    case Kind::date:
+        return filled(dialect.text, {digits(10)});
+    case Kind::dateTime:
+        return filled(dialect.text, {digits(19)});
+    case Kind::memo:
+        return filled(dialect.memo, {});
+    case Kind::number:
+        return numberType(table, column);
+    case Kind::integer:
+    case Kind::logical:
+        break;
+    }
+    return {"integer"};
+}
+
+} // namespace
+
+void OdbcConnection::createTable(const TableDef& table) {
+    const Name id = rowId(table).name;
+    Sql sql{"CREATE TABLE "};
+    sql << table.name << " (";
+    for (const ColumnDef& column : table.columns)
+        sql << column.name << " " << typeOf(dialect_, table, column) << (column.nullable ? "" : " NOT NULL")
+            << " DEFAULT " << sql::blank(column.kind) << ", ";
+    run(sql << id << " " << dialect_.identity << ")");
+
+    for (const TagDef& tag : indexesOf(table)) {
+        Sql index{tag.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX "};
+        index << nameWithin(table, ':', tag.name) << " ON " << table.name;
+        for (const Name& column : tag.columns)
+            index << (&column == tag.columns.data() ? " (" : ", ") << column;
+        // Every order ends in the id.
+        if (!tag.unique)
+            index << ", " << id;
+        run(index << ")");
+    }
+}
+
+bool OdbcConnection::hasTable(const Name& name) {
+    bool found = false;
+    query({std::string(dialect_.findTable), {name.toString()}}, [&](auto) { found = true; });
+    return found;
+}
+
+/// The server rounds a number to its column as we do.
+Sql OdbcConnection::fitted(const ColumnDef& column, const Term& term) const {
+    Sql value = column.kind == Kind::text ? filled(dialect_.cut, {term.sql(), digits(column.width)}) : term.sql();
+    if (column.nullable)
+        return value;
+    return Sql{"COALESCE("} << value << ", " << sql::blank(column.kind) << ")";
+}
+
+} // namespace qnvex

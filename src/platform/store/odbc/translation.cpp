@@ -1,0 +1,120 @@
+// Rewrites our statements by a Dialect's patterns.
+
+#include "platform/store/odbc/dialect.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qnvex {
+namespace {
+
+/// The same pattern for LIKE, with "!" as its escape.
+QString likePattern(const QString& glob) {
+    QString like;
+    for (qsizetype at = 0; at < glob.size(); ++at) {
+        const bool bracketed = glob[at] == u'[' && at + 2 < glob.size();
+        const QChar c = glob[at + bracketed];
+        if (!bracketed && (c == u'*' || c == u'?'))
+            like += c == u'*' ? u'%' : u'_';
+        else
+            like += QStringView(u"%_[!").contains(c) ? QString("!") + c : c;
+        at += bracketed ? 2 : 0;
+    }
+    return like;
+}
+
+class Translator {
+public:
+    Translator(const Dialect& dialect, const Sql& portable)
+        : dialect_(dialect), rest_(portable.text), parameters_(portable.parameters) {}
+
+    /// Up to the bracket that closes the present one, or for an argument also up to the next comma.
+    Sql sequence(bool isArgument = false) {
+        Sql sql;
+        while (!rest_.empty() && rest_[0] != ')' && !(isArgument && rest_[0] == ',')) {
+            if (skip("(")) {
+                sql << "(" << sequence() << ")";
+                skip(")");
+            } else if (skip(" LIMIT ?")) {
+                sql.text.erase(0, std::string_view("SELECT ").size());
+                sql = filled(dialect_.limited, {sql, parameter()});
+            } else if (skip(" GLOB ?")) {
+                (sql << " LIKE ").bind(likePattern(nextValue().toText())) << " ESCAPE '!'";
+            } else if (skip("?")) {
+                sql << parameter();
+            } else if (!skip(" COLLATE big5")) { // the server's columns bring their own order
+                sql << callOr(token());
+            }
+        }
+        return sql;
+    }
+
+private:
+    bool skip(std::string_view text) {
+        const bool found = rest_.starts_with(text);
+        rest_.remove_prefix(found ? text.size() : 0);
+        return found;
+    }
+
+    /// A word, a quoted name or text, or one other character.
+    std::string_view token() {
+        size_t size = 1;
+        const auto inWord = [](char c) { return std::isalnum(quint8(c)) || c == '_'; };
+        if (rest_[0] == '"' || rest_[0] == '\'')
+            size = std::min(rest_.find(rest_[0], 1), rest_.size() - 1) + 1;
+        else if (inWord(rest_[0]))
+            size = std::ranges::find_if_not(rest_, inWord) - rest_.begin();
+        return std::exchange(rest_, rest_.substr(size)).substr(0, size);
+    }
+
+    Sql callOr(std::string_view word) {
+        const auto function = std::ranges::find(dialect_.functions, word, &Dialect::Function::name);
+        if (function == dialect_.functions.end() || !skip("("))
+            return {std::string(word)};
+        std::vector<Sql> arguments;
+        do
+            arguments.push_back(sequence(true));
+        while (skip(","));
+        skip(")");
+        return filled(function->pattern, arguments);
+    }
+
+    const Value& nextValue() {
+        if (used_ == parameters_.size())
+            throw StoreError(StoreError::Reason::other, "資料存取失敗 (參數個數不符)");
+        return parameters_[used_++];
+    }
+
+    /// Numbers travel as their digits and are given a type here. A whole one must be able to use an integer's index.
+    Sql parameter() {
+        const Value& value = nextValue();
+        if (!value.is<Decimal>() && !value.is<bool>())
+            return {"?", {value}};
+        const Decimal number = value.toDecimal();
+        const Decimal whole = number.truncated();
+        if (number == whole && whole.units() == qint64(whole.units()))
+            return {"CAST(? AS bigint)", {whole}};
+        return {std::string(dialect_.fraction), {number}};
+    }
+
+    const Dialect& dialect_;
+    std::string_view rest_;
+    const std::vector<Value>& parameters_;
+    size_t used_ = 0;
+};
+
+} // namespace
+
+Sql filled(std::string_view pattern, const std::vector<Sql>& arguments) {
+    Sql sql;
+    for (size_t at = 0; (at = pattern.find('{')) != std::string_view::npos; pattern.remove_prefix(at + 3))
+        sql << pattern.substr(0, at) << arguments.at(pattern[at + 1] - '0');
+    sql << pattern;
+    return sql;
+}
+
+Sql translated(const Dialect& dialect, const Sql& portable) {
+    return Translator(dialect, portable).sequence();
+}
+
+} // namespace qnvex

@@ -1,0 +1,102 @@
+#include "platform/store/sample_tables.h"
+
+#include "platform/store/odbc/dialect.h"
+
+namespace qnvex::sample {
+namespace {
+
+using Reason = StoreError::Reason;
+
+TEST(ServerLogin, CannotAddToTheConnectionString) {
+    EXPECT_EQ(connectionString({"HOST", "qn", " SA ", "secret "}),
+              "DRIVER=SQL SERVER;SERVER=HOST;UID=SA;PWD=secret;DATABASE=qn");
+    EXPECT_EQ(connectionString({"HOST,1433", "qn", "a;UID=sa", "x};Trusted=yes"}),
+              "DRIVER=SQL SERVER;SERVER=HOST,1433;UID={a;UID=sa};PWD={x}};Trusted=yes};DATABASE=qn");
+}
+
+TEST(ServerLogin, ListsEachServerOnce) {
+    EXPECT_EQ(serversIn({"SERVER:Server={(LOCAL), B,};UID:Login ID=?", "", "SERVER:Server={pc1,A}"}, "PC1"),
+              (QStringList{"A", "B", "PC1"}));
+}
+
+TEST(Dialects, MoveParametersWithTheirWords) {
+    const Query lines = from(line::table).select({line::item}).where(contains(line::item, "LIMIT ?"));
+    const Sql sql = translated(dialectOf("SQL SERVER"), Sql{"SELECT '?(', "} << firstOf(lines).sql());
+    EXPECT_EQ(sql.text, R"(SELECT '?(', COALESCE((SELECT TOP (CAST(? AS bigint)) "line"."item" FROM /*line_db*/"line" )"
+                        R"("line" WHERE charindex( ?, "line"."item") > 0 ORDER BY "line"."_id"), ''))");
+    EXPECT_EQ(sql.parameters, (std::vector<Value>{1, "LIMIT ?"}));
+}
+
+struct Server : testing::Test {
+    void SetUp() override {
+        NEEDS_TEST_SERVER();
+        login = newTestDatabase();
+        store = withTables(connect());
+    }
+    Store connect() const { return Store(std::make_unique<OdbcConnection>(login)); }
+    QString stored() { return listed(store.fetch(from(slip::table)), slip::no); }
+
+    ServerLogin login;
+    Store store = Store::inMemory();
+};
+
+TEST_F(Server, TakesAnyPassword) {
+    const std::string user = login.database.toStdString();
+    runOnServer(store, "CREATE USER " + user + " PASSWORD 'a;b}c{+%41=密'");
+    login.user = login.database;
+    login.password = "a;b}c{+%41=密";
+    EXPECT_NO_THROW(connect());
+    login.password = "a";
+    EXPECT_THAT([&] { connect(); }, failsAs(Reason::unreachable));
+}
+
+TEST_F(Server, KeepsLongTextsAndCutsComputedOnesByWidth) {
+    const QString memo = QString("退😀\\'\r\n\n{fn x} ?  ").repeated(3000);
+    store.insert(slip::table, Row(slip::table).set(slip::name, "a退貨單").set(slip::rem, memo));
+    store.update(slip::table, {{slip::group, slip::name}}, {});
+    EXPECT_TRUE(store.value(slip::rem, from(slip::table).where(slip::group == "a退貨")) == memo);
+}
+
+TEST_F(Server, UndoesOnlyTheInnerLevelThatFailed) {
+    Transaction outer(store);
+    fill(store, slip::table, {{"A"}});
+    {
+        const Transaction inner(store);
+        EXPECT_THAT([&] { fill(store, slip::table, {{"B"}, {"A"}}); }, failsAs(Reason::duplicate));
+    }
+    outer.commit();
+    EXPECT_EQ(stored(), "A");
+}
+
+TEST_F(Server, LetsWritersTakeTurns) {
+    Store other = connect();
+    runOnServer(other, "SET lock_timeout = '50ms'");
+    Transaction first(store);
+    EXPECT_THAT([&] { fill(other, slip::table, {{"B"}}); }, failsAs(Reason::locked));
+    first.commit();
+    fill(other, slip::table, {{"B"}});
+    EXPECT_EQ(stored(), "B");
+}
+
+TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {
+    runOnServer(store, "ALTER TABLE slip ADD UNIQUE (name) DEFERRABLE INITIALLY DEFERRED");
+    Transaction transaction(store);
+    fill(store, slip::table, {{"A", "same"}, {"B", "same"}});
+    EXPECT_THAT([&] { transaction.commit(); }, testing::ThrowsMessage<StoreError>(testing::HasSubstr("Commit. Error")));
+    fill(store, slip::table, {{"C"}});
+    store = connect();
+    EXPECT_EQ(stored(), "C");
+}
+
+TEST_F(Server, NeverGoesOnWithATransactionOverANewConnection) {
+    Transaction transaction(store);
+    fill(store, slip::table, {{"A"}});
+    EXPECT_THAT([&] { runOnServer(store, "SELECT pg_terminate_backend(pg_backend_pid())"); },
+                failsAs(Reason::unreachable));
+    EXPECT_THROW(fill(store, slip::table, {{"B"}}), StoreError);
+    EXPECT_THROW(transaction.commit(), StoreError);
+    EXPECT_EQ(stored(), "");
+}
+
+} // namespace
+} // namespace qnvex::sample
