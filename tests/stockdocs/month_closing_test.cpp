@@ -1,5 +1,6 @@
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
+#include "core/settings/system.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cabitembl.h"
 #include "schema/tables/cgkitem.h"
@@ -121,6 +122,12 @@ TEST_F(MonthClosing, PurchasesAreValuedInHomeCurrencyWithoutTax) {
     EXPECT_EQ(calculated(monthlyReport)[1], "10 63");
     firm.settings.set(setting::importCostLinked, true);
     EXPECT_EQ(calculated(monthlyReport)[1], "10 70");
+
+    // Each line is rounded to the amount decimals, not to those of sales totals.
+    firm.settings.set(setting::totalDecimalsRule, 1);
+    firm.settings.set(setting::totalDecimals, 2);
+    save(kinds::receiving(), march(1), "G4", 3, 3.5_d);
+    EXPECT_EQ(calculated(monthClosing)[3], "3 3.67");
 }
 
 TEST_F(MonthClosing, OtherMovementsCountWhenSwitchedOn) {

@@ -13,7 +13,7 @@ namespace qnvex {
 Form::Form(FormContext context, const QString& caption)
     : session(context.session), settings(session.settings), store(session.store), prompter(session.prompter),
       forms(context.forms), name(context.name), rights(context.rights), arguments(std::move(context.arguments)),
-      caller(context.caller), decimals(session.decimals()) {
+      caller(context.caller), decimals(caller ? caller->decimals : session.decimals()) {
     session.renewToday();
     setObjectName(name);
     setWindowTitle(caption);

@@ -2,6 +2,7 @@
 
 #include "core/settings/environment.h"
 #include "core/settings/printing.h"
+#include "core/settings/system.h"
 
 namespace qnvex {
 
@@ -64,6 +65,8 @@ Report ReportForm::gather() {
         report.layout = kind.layout(session, criteria);
     if (report.criteria.isEmpty())
         report.criteria = describeCriteria(*this);
+    // The decimals that a site sets for totals are for the runs that ask for them.
+    report.variables.try_emplace("cAmodec", settings[setting::amountDecimals]);
     // Position 7 of a report's own rights is the right to adjust it; only a calling form can deny prices.
     report.showPrices &= !caller || caller->seesPrices();
     return report;

@@ -29,7 +29,7 @@ Report billOfProduct(Session& session, const Criteria& criteria) {
         const WorkTable leaves = lines.filtered(isLeaf);
         cost = 0;
         for (const Row& leaf : leaves)
-            cost += (leaf[bitem::bomqty] * leaf[bitem::unitcost]).rounded(session.decimals().amount);
+            cost += (leaf[bitem::bomqty] * leaf[bitem::unitcost]).rounded(session.settings[setting::amountDecimals]);
         if (criteria[shape] == leavesOnly)
             lines = leaves;
     }

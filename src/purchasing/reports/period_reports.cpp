@@ -100,7 +100,7 @@ Report receivingWithTotals(Session& session, const Criteria& criteria) {
     const auto wanted = [&](const ColumnDef& date, const ColumnDef& number) {
         return inPeriod(criteria, date) && criteria.range(number) && criteria.equals(inp::caseno);
     };
-    const int decimals = session.decimals().amount;
+    const int decimals = session.settings[setting::amountDecimals];
     Decimal amount, total;
     for (const Row& slip : gatherSlips(session.store, wanted(inp::tradedate, inp::tradeno), criteria.history())) {
         amount += (slip[inp::amount] * trade::rateOf(slip)).rounded(decimals);

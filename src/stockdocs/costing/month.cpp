@@ -72,7 +72,8 @@ Term landedOr(const Term& price) {
 class Calculation {
 public:
     Calculation(Session& session, MovementProfile profile)
-        : session_(session), isClosing_(profile == MovementProfile::monthClosing), decimals_(session.decimals()) {}
+        : session_(session), isClosing_(profile == MovementProfile::monthClosing),
+          decimals_{.price = session.decimals().price, .amount = session.settings[setting::amountDecimals]} {}
 
     void open(const Query& closed) {
         session_.store.forEach(closed, [this](const Row& stored) {

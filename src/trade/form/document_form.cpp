@@ -20,7 +20,10 @@ DocumentForm::DocumentForm(FormContext context, DocumentKind documentKind, Recor
                            const char* historyViewer)
     : RecordForm(std::move(context), std::move(declared)), kind(std::move(documentKind)),
       numbering(kind.numbering ? std::make_optional<Numbering>(session, *kind.numbering) : std::nullopt),
-      items(addLines(std::move(lines))), historyViewer_(historyViewer) {}
+      items(addLines(std::move(lines))), historyViewer_(historyViewer) {
+    decimals.amount =
+        kind.decimals == AmountDecimals::system ? settings[setting::amountDecimals] : session.decimals().amount;
+}
 
 ColumnDef DocumentForm::own(const ColumnDef& like) {
     return columnIn(*header().shape(), like);
@@ -63,8 +66,10 @@ void DocumentForm::takeTaxType(int partners, bool asks) {
     const int ours = get(outp::taxmark);
     if (settings[setting::defaultTaxType] != taxTypeFromPartner || partners == 0 || partners == ours)
         return;
-    if (!asks || ours == 0 || prompter.confirm("客戶預設稅別與目前單據不一致,是否重設?"))
-        set(outp::taxmark, partners);
+    if (asks && ours != 0 && !prompter.confirm("客戶預設稅別與目前單據不一致,是否重設?"))
+        return;
+    set(outp::taxmark, partners);
+    retax();
 }
 
 bool DocumentForm::projectFollowsNumber() const {
