@@ -9,6 +9,7 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hinp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/pitem.h"
@@ -17,6 +18,8 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/random_documents.h"
+#include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 #include "trade/settlement/terms.h"
@@ -106,6 +109,9 @@ TEST_F(Receiving, PartOfAnOrderMovesEveryCounterAndDeletingItTakesThemBack) {
 
     firm.settings.set(setting::closingDate, firm.session.today());
     clerk.expect("無法修改").keys("{Alt+E}").expect("無法刪除").keys("{Alt+D}");
+    clerk.keys("{Alt+A}{F6}G1{Enter}3").expect("無法存檔").keys("{F3}");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("3.00"));
+    clerk.keys("{F4}");
     firm.settings.set(setting::closingDate, Date());
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(stockIn("W2"), ElementsAre(0, 0, 0));
@@ -160,7 +166,68 @@ TEST_F(Receiving, FillsRefuseWhatTheyCannotTakeAndLeaveTheSlipAlone) {
     EXPECT_EQ(clerk.text("amount"), "840");
 }
 
-TEST_F(Receiving, ScanningCountsUpAndEndsWithTheSave) {
+TEST_F(Receiving, OpenOrderLinesAreTakenInTheSlipsCurrencyAndOfOneProject) {
+    for (const auto& [number, currency, project] :
+         {std::tuple{"P2", "USD", "C1"}, {"P3", "", "C2"}, {"P4", "", "C3"}}) {
+        firm.add(po::table, {{po::pono, number}, {po::caseno, project}});
+        firm.add(pitem::table, {{pitem::pono, number},
+                                {pitem::supno, "S1"},
+                                {pitem::goodno, "G1"},
+                                {pitem::tradeqty, 5},
+                                {pitem::curtype, currency}});
+    }
+    // The goods are on the second line only, and still worth a question.
+    start("input").keys("{Insert}G1{Enter}1{Enter}").expect("是否刪除重新代入", Answer::yes).click("代採購");
+    clerk.keys("{Space}{Down}{Space}{Down}{Space}{Down}{Space}");
+    clerk.expect("幣別與此進貨單不一致").expect("系統僅代入:C2專案").keys("{F3}");
+    EXPECT_THAT(clerk.column("pono"), ElementsAre("P1", "P3"));
+    EXPECT_EQ(clerk.text("caseno"), "C2");
+}
+
+TEST_F(Receiving, AnEarlierPriceReplacesAReturnsProposedCostButNoEnteredPrice) {
+    receive(purchasing::receiving(), 1, 8);
+    setStock(1, 9);
+    start("inpback").keys("G1{Enter}1{Enter}{F2}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "8.00");
+    clerk.keys("7{F2}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "7.00");
+}
+
+TEST_F(Receiving, ACarriedForwardSlipOpensByTheViewersOwnRight) {
+    constexpr MenuCell viewer{17, 84};
+    firm.add(hinp::table, {{hinp::tradeno, "H1"}});
+    firm.settings.set(setting::userRights, true);
+    clerk.forms().assignCell("hinput", viewer);
+    firm.session.user.cellRights[{1, 1}] = Rights("0");
+    firm.session.user.cellRights[viewer] = Rights("0");
+    clerk.open("input").keys("{Alt+R}H1").expect("無此權限查看相關內容!").keys("{F3}");
+    firm.session.user.cellRights[viewer] = Rights();
+    clerk.keys("{Alt+R}H1{F3}");
+    EXPECT_EQ(clerk.formName(), "hinput");
+    EXPECT_EQ(clerk.text("tradeno"), "H1");
+}
+
+TEST_F(Receiving, AmountsShowAsTheyAreRoundedWhateverDecimalsSalesTotalsHave) {
+    firm.settings.set(setting::amountDecimals, 2);
+    firm.settings.set(setting::totalDecimalsRule, 1);
+    firm.settings.set(setting::totalDecimals, 0);
+    start("input").keys("G1{Enter}3{Enter}3.5{Enter}");
+    saveNew();
+    EXPECT_EQ(clerk.text("tamount"), "11.03");
+    clerk.keys("{Alt+R}{F3}");
+    EXPECT_EQ(clerk.cell(0, "tamount"), "11.03");
+    clerk.keys("{Esc}{Esc}").open("pdayia").keys("{Alt+V}");
+    EXPECT_THAT(firm.outputs.back().texts(), testing::IsSupersetOf({"10.50", "0.53", "11.03"}));
+}
+
+TEST_F(Receiving, TheLineNumberLendsItsKeyToTheAccountsMonth) {
+    start("input").clickCell(0, "line_no").keys("{F5}");
+    EXPECT_EQ(clerk.cursor(), "monthsec");
+    clerk.clickCell(0, "line_no").keys("{F4}{Alt+A}{F5}");
+    EXPECT_EQ(clerk.cursor(), "supno");
+}
+
+TEST_F(Receiving, ScanningCountsUpAndEndsWithTheEdit) {
     start("input")
         .keys("{Alt+B}471001{Enter}471001{Enter}")
         .expect("無此貨品條碼")
@@ -170,6 +237,8 @@ TEST_F(Receiving, ScanningCountsUpAndEndsWithTheSave) {
     clerk.keys("{Alt+N}7{Enter}471001{Enter}");
     saveNew();
     EXPECT_EQ(ofGoods(goods::quantity), 8);
+    EXPECT_FALSE(clerk.sees("barcode"));
+    clerk.keys("{Alt+E}{Alt+B}{F4}{Alt+E}");
     EXPECT_FALSE(clerk.sees("barcode"));
 }
 
@@ -191,11 +260,16 @@ TEST_F(Receiving, AnImportNamesItsBadLineAndOtherwiseAddsLines) {
 
 TEST_F(Receiving, WithoutThePriceRightNoAmountShowsYetLinesArePriced) {
     setStock(0, 9);
-    start("input", Rights("1111110111")).keys("G1{Enter}10{Enter}");
-    for (const char* hidden : {"saleprice", "lineamount", "amount", "tamount", "otamount"})
-        EXPECT_FALSE(clerk.sees(hidden)) << hidden;
-    saveNew();
-    EXPECT_EQ(firm.store.value(inp::amount, from(inp::table)), 90);
+    for (const auto& [form, quantity] :
+         {std::pair{"input", "12"}, {"input2", "1"}, {"inpback", "12"}, {"inpback2", "1"}}) {
+        start(form, Rights().without(Right::prices)).keys(QString("G1{Enter}%1{Enter}").arg(quantity));
+        for (const char* hidden : {"saleprice", "lineamount", "amount", "tamount", "otamount"})
+            EXPECT_FALSE(clerk.sees(hidden)) << form << hidden;
+        saveNew();
+        EXPECT_EQ(clerk.form().get(inp::amount), 108) << form;
+        clerk.keys("{Esc}");
+    }
+    EXPECT_EQ(ofGoods(goods::cost), 9);
 }
 
 TEST_F(Receiving, AveragesTheCost) {
@@ -231,6 +305,16 @@ TEST_F(Receiving, AnEditNeverCountsALineTwiceAndRestoresAtTheStoredRate) {
         trade::save(firm.session, c.kind, slip);
         EXPECT_EQ(ofGoods(goods::cost), c.expected);
     }
+}
+
+TEST(RandomReceiving, StockFollowsTheSlipsOfBothLayouts) {
+    TestFirm firm;
+    firm.settings.set(setting::receivingMaySkipStock, true);
+    firm.settings.set(setting::undoAverageCostOnChange, true);
+    trade::RandomDocuments(firm,
+                           {purchasing::receiving(), purchasing::packageReceiving(), trade::kinds::purchaseReturn(),
+                            trade::kinds::simplePurchaseReturn(), trade::kinds::salesSlip()})
+        .run(2000);
 }
 
 TEST_F(Receiving, NumbersLotsInEveryForm) {

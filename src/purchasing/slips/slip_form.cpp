@@ -79,6 +79,10 @@ Field ofSupplier(const ColumnDef& column, const QString& caption) {
     return lookedUp(column, caption, inp::supno).width(12);
 }
 
+Item hintIf(bool applies, const QString& key) {
+    return applies ? keyHint(key) : gap();
+}
+
 } // namespace
 
 SlipForm::SlipForm(FormContext context, SlipProfile chosen)
@@ -91,7 +95,7 @@ SlipForm::SlipForm(FormContext context, SlipProfile chosen)
     arrange(stack({
         headerFields(),
         commands(),
-        beside({lineColumns(), trade::goodsPhoto(*this)}),
+        profile_.isFullReceipt() ? beside({lineColumns(), trade::goodsPhoto(*this)}) : lineColumns(),
         beside({profile_.isFull() ? stack({furtherFields(), barcodeEntry()}) : gap(),
                 trade::TotalsBlock{
                     words_.subtotal, profile_.inPackages && !profile_.isReturn ? "加  值  稅" : "營  業  稅",
@@ -122,16 +126,18 @@ Item SlipForm::headerFields() {
         button(Icon::more, "收貨人資料", subWindowButton({}, "getictmaddr").action).shownIf(profile_.isFullReceipt());
     return rows({
         {trade::numberField(*this, words_.number, words_.picker),
-         trade::dateField(*this, words_.date, "進貨日期未輸入"), trade::taxTypeField(*this, "稅別"),
-         trade::currencyFields(*this)},
+         beside({trade::dateField(*this, words_.date, "進貨日期未輸入"), keyHint(profile_.isReturn ? "F7" : "F9")}),
+         trade::taxTypeField(*this, "稅別"),
+         beside({trade::currencyFields(*this),
+                 hintIf(profile_.isReturn && settings[setting::documentsHaveCurrency], "F8")})},
         {supplierCode, lookedUp(sup::supname, "廠商名稱", inp::supno).width(28),
          beside({ofSupplier(sup::tel1, "電        話"), ofSupplier(sup::tel2, "").shownIf(!profile_.isReturn)}),
          beside({ofSupplier(sup::attention, "聯  絡  人"), ofSupplier(sup::mobtel, "行動電話")})},
         {field(own(inp::recpno), "發票號碼"), beside({Field(address).width(24), receiver}),
          beside({ofSupplier(sup::fax1, "傳        真"), ofSupplier(sup::fax2, "").shownIf(!profile_.isReturn)}),
          beside({field(own(inp::sendtype), words_.delivery).phrases().skipped(),
-                 field(own(inp::monthsec), "帳款月份").width(12).skipped()})},
-        {trade::warehouseField(*this, words_.warehouse),
+                 field(own(inp::monthsec), "帳款月份").width(12).skipped(), hintIf(!profile_.isReturn, "F8")})},
+        {beside({trade::warehouseField(*this, words_.warehouse), hintIf(!profile_.isReturn, "F7")}),
          field(own(inp::remark), "備        註").width(28).phrases().skipped(), trade::documentKindField(*this),
          profile_.isReturn ? Item(options(inpback::paymark, "沖帳", {"未沖帳", "已沖帳"}).skipped())
                            : check(inp::stmark, "不計存貨")
@@ -174,6 +180,12 @@ void SlipForm::onNew() {
         set(inpback::paymark, 1);
     if (profile_.isFullReceipt() && !settings[setting::deliverToSupplierAddress])
         set(inp::addresss, settings[setting::companyAddress]);
+}
+
+void SlipForm::onShown() {
+    DocumentForm::onShown();
+    // The line number's cell borrows the key, and an undo leaves that cell without its rule.
+    setFocusKey(Qt::Key_F5, "supno");
 }
 
 std::optional<Row> SlipForm::supplier() {

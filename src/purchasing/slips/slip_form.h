@@ -31,6 +31,7 @@ private:
     Item headerFields();
     Item furtherFields();
     void onNew() override;
+    void onShown() override;
     void takeSupplierDefaults();
     void takeAddressAndMonth(const Row& supplier);
     std::optional<Row> supplier();
@@ -41,10 +42,12 @@ private:
     std::vector<Field> packageColumns();
     Field orderCell();
     Field priceCell();
+    Field costedWithoutRight(Field goodsCell);
     void takeGoodsDefaults(Row& line);
     void priceWithoutRight(Row& line);
     void takeOrderLine(Row& line);
     void pickEarlierPrice(Row& line);
+    Decimal costOf(const Row& line);
     Decimal priceOf(const Row& goodsRecord, WithoutHistory otherwise);
 
     // slip_commands.cpp: the buttons.

@@ -19,7 +19,11 @@ Item SlipForm::lineColumns() {
     columns.push_back(trade::amountCell(*this, "總      價"));
     if (!profile_.isReturn)
         columns.insert(columns.begin(), orderCell());
-    columns.insert(columns.begin(), lineNumber(ownLine(ipitem::line_no)));
+    columns.insert(
+        columns.begin(),
+        lineNumber(ownLine(ipitem::line_no)).onEnter([this] { setFocusKey(Qt::Key_F5, "monthsec"); }).onLeave([this] {
+            setFocusKey(Qt::Key_F5, "supno");
+        }));
     return trade::lineGridOf(*this, {.columns = columns});
 }
 
@@ -41,7 +45,9 @@ std::vector<Field> SlipForm::fullColumns() {
         quantity =
             std::move(quantity).onEnter(defaultStandardPrice).onLeave([this](Entry& at) { priceWithoutRight(at.row); });
     return {
-        trade::goodsCell(*this, "貨品代號").onLeave([this](Entry& at) { takeGoodsDefaults(at.row); }),
+        costedWithoutRight(trade::goodsCell(*this, "貨品代號")).onLeave([this](Entry& at) {
+            takeGoodsDefaults(at.row);
+        }),
         trade::goodsNameCell(*this, "貨品名稱", words_.lineDetails),
         quantity,
         trade::unitCell(),
@@ -68,7 +74,7 @@ std::vector<Field> SlipForm::packageColumns() {
     const QString packages =
         settings[profile_.isReturn ? setting::purchaseReturnPackageName : setting::receivingPackageName];
     return {
-        trade::plainGoodsCell(*this, "貨品代號").onLeave(takeUnits),
+        costedWithoutRight(trade::plainGoodsCell(*this, "貨品代號")).onLeave(takeUnits),
         lookedUp(goods::goodname, "貨品名稱", ipitem::goodno).wide(),
         trade::quantityCell(*this, ipitem::pqty1, packages.isEmpty() ? "件數" : packages, words_.calculator)
             .onLeave(countUnits),
@@ -91,10 +97,8 @@ Field SlipForm::orderCell() {
 
 Field SlipForm::priceCell() {
     const auto defaultToCost = [this](Entry& at) {
-        if (profile_.isFullReceipt() || at.row[ipitem::saleprice] != 0)
-            return;
-        const Decimal cost = storedGoods(store, at.row[ipitem::goodno])[goods::cost];
-        at.row.set(ipitem::saleprice, profile_.isReturn ? cost : inOwnCurrency(cost));
+        if (!profile_.isFullReceipt() && at.row[ipitem::saleprice] == 0)
+            at.row.set(ipitem::saleprice, costOf(at.row));
     };
     const auto follow = [this](Entry& at) {
         subtotal();
@@ -107,6 +111,18 @@ Field SlipForm::priceCell() {
                      .onEnter(defaultToCost)
                      .onLeave(follow);
     return profile_.inPackages ? cell : std::move(cell).onDoubleClick([this](Entry& at) { pickEarlierPrice(at.row); });
+}
+
+/// Where the price cell would propose the cost, a user who never sees that cell gets it with the goods.
+Field SlipForm::costedWithoutRight(Field goodsCell) {
+    if (seesPrices() || profile_.isFullReceipt())
+        return goodsCell;
+    return std::move(goodsCell).onChange([this](Entry& at) { at.row.set(ipitem::saleprice, costOf(at.row)); });
+}
+
+Decimal SlipForm::costOf(const Row& line) {
+    const Decimal cost = storedGoods(store, line[ipitem::goodno])[goods::cost];
+    return profile_.isReturn ? cost : inOwnCurrency(cost);
 }
 
 Decimal SlipForm::priceOf(const Row& goodsRecord, WithoutHistory otherwise) {
@@ -132,8 +148,7 @@ void SlipForm::takeGoodsDefaults(Row& line) {
 /// A user who sees no price cells never passes them, so their rules run here.
 void SlipForm::priceWithoutRight(Row& line) {
     if (line[ipitem::saleprice] == 0)
-        line.set(ipitem::saleprice, profile_.isReturn ? storedGoods(store, line[ipitem::goodno])[goods::cost]
-                                                      : trade::discountedPrice(line, decimals.price));
+        line.set(ipitem::saleprice, profile_.isReturn ? costOf(line) : trade::discountedPrice(line, decimals.price));
     subtotal();
     trade::deriveDiscount(line);
 }
@@ -141,7 +156,7 @@ void SlipForm::priceWithoutRight(Row& line) {
 void SlipForm::takeOrderLine(Row& line) {
     if (!isEditing())
         return;
-    if (get(inp::supno).isEmpty())
+    if (profile_.isFull() && get(inp::supno).isEmpty())
         throw Refusal("請輸入廠商代號");
     const auto chosen = ask("seekpi", {.key = get(inp::supno)});
     if (!chosen || chosen->rows.empty())
@@ -158,7 +173,11 @@ void SlipForm::pickEarlierPrice(Row& line) {
     const auto chosen =
         ask(words_.priceHistory, {.rows = store.fetch(deliveries(get(inp::supno), line[ipitem::goodno]))});
     const Decimal price = chosen ? Decimal::leading(chosen->key) : 0;
-    if (isEditing() && price != 0)
+    // A return keeps a price that was entered; the cost that its cell proposes is not one.
+    const Decimal held = line[ipitem::saleprice];
+    const bool isKept =
+        profile_.isReturn && held != 0 && held.rounded(decimals.price) != costOf(line).rounded(decimals.price);
+    if (isEditing() && price != 0 && !isKept)
         line.set(ipitem::saleprice, price.rounded(decimals.price));
 }
 
