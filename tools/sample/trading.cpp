@@ -80,6 +80,21 @@ public:
         transaction.commit();
     }
 
+    /// Something from each supplier is still to come, for a receiving slip to draw on.
+    void placePurchaseOrders() {
+        constexpr size_t linesPerOrder = 3;
+        const Date today = session_.today();
+        std::map<int, std::vector<Row>> wanted; // by supplier
+        for (int article = 0; article < size_.goods; ++article)
+            if (auto& lines = wanted[masters_.articles[article].supplier]; lines.size() < linesPerOrder)
+                lines.push_back(
+                    lineFor(purchaseOrder_, article, 10 * cartonOf(article), goodsOf(article)[goods::scost], 100)
+                        .set(sitem::shipdate, today.addDays(daysPerWeek)));
+        for (const auto& [supplier, lines] : wanted)
+            save(session_, purchaseOrder_.kind,
+                 {headerFor(purchaseOrder_, masters_.suppliers[supplier], today, 0), lines});
+    }
+
 private:
     Date dateOf(int day) const { return session_.today().addDays(day + 1 - size_.days); }
     const Row& goodsOf(int article) const { return masters_.articles[article].record; }
@@ -236,6 +251,7 @@ private:
     const Pad sale_{salesdocs::salesSlip()};
     const Pad salesReturn_{kinds::salesReturn()};
     const Pad order_{kinds::customerOrder()};
+    const Pad purchaseOrder_{kinds::purchaseOrder()};
     const Pad receipt_{receiptKind()};
     std::vector<std::deque<Lot>> lots_{size_.goods * std::size(warehouses)};
     std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
@@ -248,6 +264,7 @@ void doBusiness(Session& session, const Size& size, const Masters& masters, Dice
     Trader trader(session, size, masters, dice);
     for (int day = 0; day < size.days; day += daysPerWeek)
         trader.runWeek(day);
+    trader.placePurchaseOrders();
 }
 
 } // namespace qnvex::sample
