@@ -85,11 +85,15 @@ public:
         constexpr size_t linesPerOrder = 3;
         const Date today = session_.today();
         std::map<int, std::vector<Row>> wanted; // by supplier
-        for (int article = 0; article < size_.goods; ++article)
-            if (auto& lines = wanted[masters_.articles[article].supplier]; lines.size() < linesPerOrder)
-                lines.push_back(
-                    lineFor(purchaseOrder_, article, 10 * cartonOf(article), goodsOf(article)[goods::scost], 100)
-                        .set(sitem::shipdate, today.addDays(daysPerWeek)));
+        for (int article = 0; article < size_.goods; ++article) {
+            std::vector<Row>& lines = wanted[masters_.articles[article].supplier];
+            if (lines.size() == linesPerOrder)
+                continue;
+            Row& line = lines.emplace_back(purchaseOrder_.line);
+            line.copyFrom(goodsOf(article), {goods::goodno, goods::unit})
+                .set(sitem::shipdate, today.addDays(daysPerWeek));
+            line.set(sitem::tradeqty, 10 * cartonOf(article)).set(sitem::saleprice, goodsOf(article)[goods::scost]);
+        }
         for (const auto& [supplier, lines] : wanted)
             save(session_, purchaseOrder_.kind,
                  {headerFor(purchaseOrder_, masters_.suppliers[supplier], today, 0), lines});
