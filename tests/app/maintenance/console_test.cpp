@@ -48,6 +48,9 @@ TEST_F(Console, SavesEachChangeAtOnce) {
     answer("");
     EXPECT_EQ(saved().get2mark(5, 1), "Y");
 
+    choose("J").fill("server", "127.0.0.1,1").expect("通道無法建立").keys("{F3}");
+    choose("B").expect("沒有此變數");
+    answer("_xmailkey");
     choose("B");
     answer("");
     EXPECT_EQ(clerk.formName(), "");

@@ -1,12 +1,16 @@
 #include "app/forms.h"
 #include "app/maintenance/console/typed_commands.h"
+#include "core/output/waiting.h"
 #include "core/settings/environment.h"
+#include "core/settings/links.h"
 #include "core/settings/output.h"
+#include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "core/users/login.h"
 #include "core/users/password.h"
 #include "framework/forms.h"
+#include "platform/store/odbc/odbc_connection.h"
 #include "platform/values/big5.h"
 
 namespace qnvex::app {
@@ -19,7 +23,10 @@ Column<QString> entered(int width) {
     return textColumn("entered", width);
 }
 
+/// The key of the kept mail passwords is neither to be seen nor to be changed.
 const SettingDef* findVariable(const QString& name) {
+    if (name.toLower() == setting::mailPasswordKey.variable)
+        return nullptr;
     for (const SettingInfo& setting : settingsRegistry())
         if (setting.definition.variable && name.toLower() == setting.definition.variable)
             return &setting.definition;
@@ -70,6 +77,7 @@ private:
                                       {"D", words("管理端設定", "Manage set"), [] {}},
                                       {"E", words("工作站端設定", "clinet set"), [] {}},
                                       {"G", words("暫存路徑", "temp path"), [this] { editTemporaryFolder(); }},
+                                      {"J", words("Sql通道測試", "Sql conn test"), [this] { testServer(); }},
                                       {"K", words("選擇頁數", "Select page"), [this] { turnOnPageRange(); }},
                                       {"0", words("結束作業", "quit"), [this] { finish(); }},
                                   });
@@ -156,6 +164,25 @@ private:
     void editTemporaryFolder() {
         edit(setting::temporaryFolder, words("暫存檔案路徑改為:", "Temp file path to:"));
         save(words("暫存檔路徑設定完成", "Temp file path set complete"));
+    }
+
+    void testServer() {
+        const auto box = [](Name name, const char* caption) { return field(textColumn(name, 40), caption).width(15); };
+        const Row typed =
+            askFor({{box("server", "Server:"), box("dbc", "Dbc:").initially(settings[setting::serverDatabase])},
+                    {box("uid", "Uid:"), box("pwd", "Pwd:").secret()}});
+        const auto text = [&](Name name) { return typed.value(name).toText().trimmed(); };
+        if (text("server").isEmpty())
+            return finish();
+        try {
+            const Waiting waiting(prompter,
+                                  words("連結登入SQL SERVER 中...........", "Connect SQL SERVER............"));
+            const OdbcConnection connection(
+                {text("server"), text("dbc"), text("uid"), text("pwd"), settings[setting::serverDriver]});
+        } catch (const StoreError&) {
+            throw Refusal(words("通道無法建立,測試失敗", "connection can not be established,Test fails"));
+        }
+        prompter.inform(words("通道測試成功", "Connection test is successful"));
     }
 
     void turnOnPageRange() {
