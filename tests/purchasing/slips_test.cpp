@@ -164,6 +164,7 @@ TEST_F(Receiving, FillsRefuseWhatTheyCannotTakeAndLeaveTheSlipAlone) {
     clerk.click("帶採購單").expect("是否刪除重新抓入", Answer::yes).keys("P1{F3}");
     EXPECT_EQ(clerk.column("goodno").size(), 21);
     EXPECT_EQ(clerk.text("amount"), "840");
+    EXPECT_EQ(clerk.cursor(), "supno");
 }
 
 TEST_F(Receiving, OpenOrderLinesAreTakenInTheSlipsCurrencyAndOfOneProject) {

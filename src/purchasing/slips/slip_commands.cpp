@@ -156,6 +156,8 @@ void SlipForm::copyOrder() {
                          pitem::rem, pitem::gnote1},
                         lines),
                    {.lines = Fill::Lines::replace, .spareLines = true});
+    // Leaving this box brings the supplier's discount and payment date.
+    moveTo(inp::supno);
 }
 
 /// A slip belongs to one project: the first that the lines name.
@@ -183,6 +185,7 @@ void SlipForm::copyOpenOrderLines() {
     trade::dropOtherCurrencies(*this, chosen, otherCurrency);
     keepOneProject(chosen);
     trade::bringIn(*this, chosen, {Fill::Lines::replace});
+    moveTo(inp::supno);
 }
 
 void SlipForm::copyQuotations() {
@@ -197,6 +200,7 @@ void SlipForm::copyQuotations() {
     trade::dropOtherCurrencies(*this, quoted, otherCurrency);
     takeSupplierOfCopy("此廠商未建立基本資料");
     trade::bringIn(*this, quoted, {Fill::Lines::replace});
+    moveTo(inp::supno);
 }
 
 void SlipForm::copyReceipt() {

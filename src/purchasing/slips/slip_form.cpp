@@ -198,7 +198,7 @@ void SlipForm::takeSupplierDefaults() {
     if (!found)
         return;
     const Row& terms = *found;
-    takeAddressAndMonth(terms);
+    takeAddressAndMonth(terms, !profile_.isFullReceipt() || settings[setting::deliverToSupplierAddress]);
     takeTaxType(terms[sup::taxmark], profile_.isFullReceipt());
     if (!profile_.isFullReceipt())
         return;
@@ -209,8 +209,8 @@ void SlipForm::takeSupplierDefaults() {
         trade::getprepay(terms[sup::debtday], delivered, terms[sup::payday], terms[sup::paytype] == monthly));
 }
 
-void SlipForm::takeAddressAndMonth(const Row& terms) {
-    if (get(inp::addresss).isEmpty() && (!profile_.isFullReceipt() || settings[setting::deliverToSupplierAddress]))
+void SlipForm::takeAddressAndMonth(const Row& terms, bool withAddress) {
+    if (withAddress && get(inp::addresss).isEmpty())
         set(inp::addresss, terms[sup::addresss]);
     if (get(inp::monthsec).isEmpty())
         set(inp::monthsec, getdebtm(session, terms[sup::debtday], get(inp::tradedate)));

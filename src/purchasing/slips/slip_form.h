@@ -33,7 +33,7 @@ private:
     void onNew() override;
     void onShown() override;
     void takeSupplierDefaults();
-    void takeAddressAndMonth(const Row& supplier);
+    void takeAddressAndMonth(const Row& supplier, bool withAddress = true);
     std::optional<Row> supplier();
 
     // slip_lines.cpp: the grid.
