@@ -44,6 +44,10 @@ TEST_F(Fields, StillCheckTheCodeAfterACancelledPicker) {
     EXPECT_EQ(clerk.cursor(), "exrate");
 }
 
+TEST_F(Fields, TakeNoLetterFromTheHotKeyOfAGreyButton) {
+    EXPECT_EQ(clerk.open("slip").keys("{Alt+A}N1{Alt+C}{Alt+D}").text("tradeno"), "N1");
+}
+
 TEST_F(Fields, TurnCodesIntoCapitalsWhereTheCaretIs) {
     firm.settings.set(setting::codesInCapitals, true);
     clerk.open("slip").keys("{Alt+A}X1{Left}ab");

@@ -123,7 +123,9 @@ Clerk& Clerk::keys(const QString& text) {
             const QKeyCombination keys = QKeySequence(name)[0];
             if (keys.key() == Qt::Key_unknown)
                 throw std::logic_error("no key " + name.toStdString());
-            send(keys.key(), keys.keyboardModifiers(), keys.key() == Qt::Key_Space ? " " : "");
+            // As on a real keyboard, a character comes with its key unless Ctrl is held.
+            const bool types = keys.key() < 0x7f && !keys.keyboardModifiers().testFlag(Qt::ControlModifier);
+            send(keys.key(), keys.keyboardModifiers(), types ? QString(QChar(keys.key()).toLower()) : QString());
             i += name.size() + 1;
         } else {
             send(text[i].unicode() < 0x7f ? Qt::Key(text[i].toUpper().unicode()) : Qt::Key_unknown, {}, text[i]);

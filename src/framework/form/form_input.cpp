@@ -159,8 +159,10 @@ bool Form::eventFilter(QObject* target, QEvent* event) {
 
 bool Form::keyPressed(const QKeyEvent& event) {
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
-    if (Button* button = Button::withHotKey(*this, hotKeyOf(event))) {
-        shift ? button->pressRight() : button->press();
+    // Also when no button answers: the box would take the letter in place of its selected text.
+    if (const QChar hotKey = hotKeyOf(event); !hotKey.isNull()) {
+        if (Button* button = Button::withHotKey(*this, hotKey))
+            shift ? button->pressRight() : button->press();
         return true;
     }
     if (current_ && current_->keyPressed(event))

@@ -16,6 +16,7 @@ void RecordForm::save() {
     if (!storeRecord())
         return;
     reload();
+    refresh();
     if (goesOn(saved))
         saved == Mode::add ? add() : edit();
 }
