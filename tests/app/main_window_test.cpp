@@ -1,6 +1,8 @@
 #include "app/window/main_window.h"
+#include "core/settings/reminders.h"
 #include "support/test_firm.h"
 
+#include <QTest>
 #include <QtWidgets>
 
 namespace qnvex::app {
@@ -35,6 +37,20 @@ TEST(MainWindow, GreysABarWhileItsFormIsOpenAndEndsOnlyFromTheMenu) {
     EXPECT_FALSE(window.close());
     pick("結束系統作業");
     EXPECT_TRUE(ended);
+}
+
+TEST(MainWindow, OpensAFormWithItsFirstBoxReadyToBeOvertyped) {
+    TestFirm firm;
+    firm.settings.set(setting::remindPurchaseOrderDays, 7);
+    MainWindow window(firm.session);
+    window.showMaximized();
+    window.openForBusiness([] {});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    window.forms().openFunction("advmark", {.options = {{"wizard", 1}}});
+    const auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->selectedText(), "7");
 }
 
 } // namespace

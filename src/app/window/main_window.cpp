@@ -119,7 +119,9 @@ void MainWindow::raise(Form& form) {
     if (frame->isMinimized())
         frame->showNormal();
     desk_->setActiveSubWindow(frame);
-    form.setFocus();
+    // A box that lost the focus on the way would drop its selection, and typing would add to its text.
+    if (!form.isAncestorOf(focusWidget()))
+        form.setFocus();
 }
 
 /// Only the menu ends the program, unless the desktop session itself is ending.

@@ -7,8 +7,6 @@
 namespace qnvex {
 
 void Control::takeFocus() {
-    // Without it the style marks a button or a check box only after Qt itself has moved the focus with Tab.
-    widget()->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     widget()->setFocus();
 }
 

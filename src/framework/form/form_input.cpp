@@ -88,6 +88,8 @@ void Form::showFocus() {
         return;
     if (!current_)
         return setFocus();
+    // Without it the style marks a button, an option or a check box only after Qt itself has moved the focus with Tab.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
     reveal(current_->widget());
     current_->takeFocus();
 }
