@@ -2,6 +2,7 @@
 
 #include "platform/store/odbc/dialect.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlField>
@@ -120,8 +121,15 @@ void OdbcConnection::open() {
     QSqlDatabase server = database();
     if (server.isOpen())
         return;
-    if (!server.open())
+    // A screen asks many questions, and must not sit through a time-out for each of them.
+    if (!resting_.hasExpired())
         throw unreachable(noChannel, noChannelInEnglish, server.lastError().text());
+    QElapsedTimer attempt;
+    attempt.start();
+    if (!server.open()) {
+        resting_.setRemainingTime(attempt.hasExpired(1000) ? attempt.elapsed() : 0);
+        throw unreachable(noChannel, noChannelInEnglish, server.lastError().text());
+    }
     QSqlQuery(server).exec(QString::fromUtf8(dialect_.opening));
 }
 

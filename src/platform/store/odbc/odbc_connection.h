@@ -3,6 +3,8 @@
 #include "platform/store/connection.h"
 #include "platform/store/odbc/server_login.h"
 
+#include <QDeadlineTimer>
+
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
@@ -53,6 +55,7 @@ private:
     const QString name_; // under which Qt keeps the connection
     const bool speaksEnglish_;
     State state_ = State::idle;
+    QDeadlineTimer resting_; // after an attempt to connect that timed out
 };
 
 } // namespace qnvex
