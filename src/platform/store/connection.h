@@ -13,6 +13,7 @@ namespace qnvex {
 ///     dec_round(a, decimals), dec_sum(a)       half away from zero; the sum of no rows is 0
 ///     dec_exact(a)                             a number or its digits, in a form that compares by all its digits
 ///     instr(text, part)                        where `part` starts, counted from 1, or 0; case-sensitive
+///     /*any*/(a)                               in a grouped query, its value in one row of the group
 ///     text GLOB ?                              * is any characters, ? any one, [c] the character c
 ///     COLLATE big5, LIMIT ?, and databaseMark() before a table's name
 class Connection {

@@ -15,6 +15,21 @@ Term orBlank(const Term& term, Kind kind) {
                           term.isAggregate());
 }
 
+std::vector<Term> termsOf(const std::vector<ColumnDef>& columns, const auto& termOf) {
+    std::vector<Term> terms;
+    std::ranges::transform(columns, std::back_inserter(terms), termOf);
+    return terms;
+}
+
+/// In a grouped query, a term that is neither a group nor an aggregate is taken from one of the group's rows.
+Term ofGroup(const Term& term, const std::vector<Term>& groups) {
+    const auto same = [&](const Term& group) { return group.sql().text == term.sql().text; };
+    const bool namesColumn = term.sql().text.find('"') != std::string::npos;
+    if (groups.empty() || term.isAggregate() || !namesColumn || std::ranges::any_of(groups, same))
+        return term;
+    return Term(Sql{"/*any*/("} << term.sql() << ")", term.type());
+}
+
 /// Writes `word` the first time and a comma after that.
 class List {
 public:
@@ -48,18 +63,20 @@ Sql Query::sql(Output output) const {
 Sql Query::selectList(Output output, const std::vector<Key>& keys) const {
     if (output == Output::presence)
         return {isGrouped() ? "SELECT count(*) AS n" : "SELECT 1 AS n"};
+    const std::vector<Term> groups = termsOf(groups_, std::bind_front(&Query::keyTerm, this));
     if (output == Output::firstColumn)
-        return Sql{"SELECT "} << firstSelected().term.sql();
+        return Sql{"SELECT "} << ofGroup(firstSelected().term, groups).sql();
 
     Sql sql;
     List list(sql, "SELECT ");
     const Name& alias = sources_.front().alias;
-    if (selections_.empty()) {
+    if (selections_.empty() && groups.empty()) {
         for (const ColumnDef& column : table().columns)
             list.next() << alias << "." << column.name;
     } else {
-        for (const Selected& selected : *selections_.back())
-            list.next() << selected.term.sql();
+        const Selection selection = selections_.empty() ? alsoSelect({}).selections_.back() : selections_.back();
+        for (const Selected& selected : *selection)
+            list.next() << ofGroup(selected.term, groups).sql();
     }
     list.next() << (isGrouped() ? Sql{"0"} : Term(idColumn()).sql());
     if (output == Output::positions)
@@ -110,10 +127,11 @@ std::vector<Query::Key> Query::keys() const {
         if (!term.sql().parameters.empty() || std::ranges::none_of(keys, same))
             keys.push_back({term, descending});
     };
+    const std::vector<Term> groups = termsOf(groups_, std::bind_front(&Query::keyTerm, this));
     for (const SortKey& key : order_)
-        add(keyTerm(key.column), key.descending);
-    for (const ColumnDef& column : groups_)
-        add(keyTerm(column), tiesDescending_);
+        add(ofGroup(keyTerm(key.column), groups), key.descending);
+    for (const Term& group : groups)
+        add(group, tiesDescending_);
     if (groups_.empty())
         for (const Source& source : sources_)
             add(in(source.alias, rowId(*source.table)), tiesDescending_);

@@ -69,5 +69,14 @@ TEST(BoxPrompter, AFileToSaveGetsItsExtension) {
     EXPECT_EQ(prompter.chooseFile(request), std::nullopt);
 }
 
+TEST(Pauses, KeepKeysFromTheFormAndEndAtTab) {
+    BoxPrompter prompter;
+    QLineEdit box;
+    EXPECT_TRUE(prompter.pause(std::chrono::milliseconds(1)));
+    QTimer::singleShot(0, &box, [&] { QTest::keyClicks(&box, "a\t"); });
+    EXPECT_FALSE(prompter.pause(std::chrono::minutes(1)));
+    EXPECT_EQ(box.text(), "");
+}
+
 } // namespace
 } // namespace qnvex

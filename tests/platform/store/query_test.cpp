@@ -100,6 +100,12 @@ TEST_P(Queries, AMissingJoinedRowIsBlank) {
     EXPECT_EQ(numbers(joined.where(line::item != "x")), "S2 s3 S4");
 }
 
+TEST_P(Queries, AGroupShowsTheOtherColumnsOfOneOfItsRows) {
+    const Query groups = from(line::table).leftJoin(slip::table, slip::no == line::no).groupBy({line::no});
+    EXPECT_EQ(listed(store.fetch(groups), line::qty), "2 1");
+    EXPECT_EQ(listed(store.fetch(groups.select({slip::name}).orderBy({slip::amount})), slip::name), "貨運 退貨");
+}
+
 TEST_P(Queries, ArithmeticKeepsEveryDigit) {
     const Decimal qty = 999999999.999_d;
     const Decimal price = 99999999999.9999_d;

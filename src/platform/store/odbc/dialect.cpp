@@ -14,6 +14,7 @@ constexpr Dialect::Function postgresFunctions[] = {
     {"dec_sum", "COALESCE(sum({0}), 0)"},
     {"dec_exact", "COALESCE(CAST({0} AS numeric), 0)"},
     {"instr", "strpos({0}, {1})"},
+    {"any", "(array_agg({0}))[1]"},
 };
 
 constexpr Dialect::Symptom postgresSymptoms[] = {
@@ -61,6 +62,7 @@ constexpr Dialect::Function sqlServerFunctions[] = {
     {"dec_sum", "COALESCE(sum({0}), 0)"},
     {"dec_exact", "CAST(COALESCE({0}, '0') AS decimal(38, 12))"},
     {"instr", "charindex({1}, {0})"},
+    {"any", "min({0})"},
 };
 
 constexpr Dialect::Symptom sqlServerSymptoms[] = {

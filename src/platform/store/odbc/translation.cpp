@@ -40,6 +40,8 @@ public:
                 sql = filled(dialect_.limited, {sql, parameter()});
             } else if (skip(" GLOB ?")) {
                 (sql << " LIKE ").bind(likePattern(nextValue().toText())) << " ESCAPE '!'";
+            } else if (skip("/*any*/")) {
+                sql << callOr("any");
             } else if (skip("?")) {
                 sql << parameter();
             } else if (!skip(" COLLATE big5")) { // the server's columns bring their own order
