@@ -152,6 +152,8 @@ public:
         column->addWidget(frame_);
         column->addWidget(line_);
         setWidth(addPopUpButton(Icon::picture));
+        // A path that the form works out is nothing to read or to type.
+        line_->setHidden(bool(field.computation));
     }
 
     bool mousePressed(QWidget& target, const QMouseEvent& event) override {

@@ -72,14 +72,15 @@ SubWindow dueDateDialog(const QString& caption, const QString& dateCaption) {
 
 std::unique_ptr<Form> LineDetails::make(FormContext context) const {
     const ShapePtr line = context.arguments.record ? context.arguments.record->shape() : Shape::of(opitem::table);
-    const auto detail = [&](const ColumnDef& like, const QString& name) {
-        return field(columnIn(*line, like), name).shownIf(line->find(like.name) >= 0);
+    const auto detail = [&](const ColumnDef& like, const QString& name, bool applies = true) {
+        return field(columnIn(*line, like), name).shownIf(applies && line->find(like.name) >= 0);
     };
+    const bool isSold = line->find(opitem::ctmno.name) >= 0;
     return SubWindow{caption,
                      rows({
                          {detail(opitem::rem, "備　　註").phrases()},
                          {detail(opitem::gnote1, "說　　明").phrases()},
-                         {detail(opitem::okind, "銷售類別").phrases()},
+                         {detail(opitem::okind, "銷售類別", isSold).phrases()},
                          {check(opitem::cobmk, "組合品").shownIf(line->find(opitem::cobmk.name) >= 0)},
                          {detail(opitem::lotno, "批　　號").tip("按滑鼠二下可瀏覽批號庫存").onDoubleClick(pickLot)},
                          {detail(bgoods::makedate, "製造日期")},

@@ -141,7 +141,7 @@ Command removeTaxButton(DocumentForm& form) {
         .shownIf(form.settings[setting::taxIsTyped] && form.seesPrices());
 }
 
-Field goodsPhoto(DocumentForm& form) {
+Item goodsPhoto(DocumentForm& form) {
     const auto path = [&form] {
         const QString own =
             getfldname(form.store, goods::photopath, goods::goodno, form.lineGrid().line()[opitem::goodno]);
@@ -149,9 +149,14 @@ Field goodsPhoto(DocumentForm& form) {
     };
     Field photo = picture(goods::photopath, "").named("photoctn").tip("貨品照片").width(16).readOnly();
     photo.computation = [path](Entry&) { return path(); };
-    return std::move(photo).shownIf(form.settings[setting::showGoodsPhoto]).onDoubleClick([&form, path] {
-        form.ask("showphoto", {.key = path()});
-    });
+    const auto caption = [&form](Entry&) {
+        const QString code = form.lineGrid().line()[opitem::goodno];
+        return code.isEmpty() ? "貨品照片" : code;
+    };
+    const bool shown = form.settings[setting::showGoodsPhoto];
+    return stack(
+        {computed(textColumn("photogoods", 16), "", caption).shownIf(shown),
+         std::move(photo).shownIf(shown).onDoubleClick([&form, path] { form.ask("showphoto", {.key = path()}); })});
 }
 
 void requireEditing(const Form& form) {

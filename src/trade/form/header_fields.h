@@ -33,7 +33,7 @@ struct TotalsBlock {
 /// Takes the prices as including the tax, and makes them net.
 Command removeTaxButton(DocumentForm& form);
 /// The photo of the current line's goods, shown when the settings ask for it.
-Field goodsPhoto(DocumentForm& form);
+Item goodsPhoto(DocumentForm& form);
 
 /// Refuses a command that belongs to the other mode.
 void requireEditing(const Form& form);
