@@ -75,7 +75,7 @@ public:
         tiles.insert(tiles.end(), {gap(), tile("首頁", Icon::undo, [this] { display(nullptr, {}); }).hotKey('H'),
                                    tile("列印", Icon::print, [this] { print(); }).hotKey('P'),
                                    tile("離開", Icon::close, [this] { cancel(); }).hotKey('C')});
-        arrange(stack({beside(tiles), label("點選上方項目,即列出已到期及將到期的資料"), beside(grids)}));
+        arrange(stack({beside(tiles), label("點選上方項目,即列出已到期及將到期的資料"), stack(grids)}));
         setMinimumSize(1240, 560);
     }
 
