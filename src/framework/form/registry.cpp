@@ -34,6 +34,7 @@ void FormHost::runModal(Form& form) {
     form.move(std::max(screen.left(), std::min(place.left(), screen.right() - place.width())),
               std::max(screen.top(), std::min(place.top(), screen.bottom() - place.height() - frame.height())));
     form.show();
+    form.setAttribute(Qt::WA_KeyboardFocusChange); // showing has cleared it, and the cursor would go unmarked
     form.activateWindow();
     waitFor(form);
     form.setParent(nullptr);
