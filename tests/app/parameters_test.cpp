@@ -29,11 +29,11 @@ TEST_F(Parameters, EveryPageFitsTheScreenAndSavingUnchangedWritesNothing) {
         const Form& form = clerk.open(name).form();
         EXPECT_EQ(form.minimumSizeHint().boundedTo({1340, 660}), form.minimumSizeHint()) << name;
         auto* book = form.findChild<QTabWidget*>();
-        for (int page = 0; page < book->count(); ++page, clerk.keys("{Ctrl+PgDown}")) {
-            auto* sheets = book->currentWidget()->findChild<QTabWidget*>();
-            for (int sheet = 0; sheet < (sheets ? sheets->count() : 1); ++sheet) {
-                if (sheets)
-                    sheets->setCurrentIndex(sheet);
+        for (int page = 0; page < book->count(); ++page) {
+            auto* sheets = book->widget(page)->findChild<QTabWidget*>();
+            for (int sheet = 0; sheet < (sheets ? sheets->count() : 1); ++sheet, clerk.keys("{Ctrl+PgDown}")) {
+                EXPECT_EQ(book->currentIndex(), page);
+                EXPECT_EQ(sheets ? sheets->currentIndex() : 0, sheet);
                 clerk.photograph(QString("%1-%2-%3").arg(name).arg(page + 1, 2, 10, QChar('0')).arg(sheet));
             }
         }

@@ -109,9 +109,15 @@ void Form::pageTurned(QWidget* page) {
     }
 }
 
+/// A page that has sheets of its own is leafed through first.
 void Form::turnPage(int direction) {
-    if (auto* book = findChild<QTabWidget*>())
-        book->setCurrentIndex((book->currentIndex() + direction + book->count()) % book->count());
+    auto* book = findChild<QTabWidget*>();
+    if (!book)
+        return;
+    auto* sheets = book->currentWidget()->findChild<QTabWidget*>();
+    if (sheets && sheets->widget(sheets->currentIndex() + direction))
+        book = sheets;
+    book->setCurrentIndex((book->currentIndex() + direction + book->count()) % book->count());
 }
 
 void Form::focusInEvent(QFocusEvent*) {
