@@ -83,5 +83,14 @@ TEST_P(Records, OfACodeTableAreSavedTogetherWithoutTheKeylessOnes) {
     EXPECT_THAT(clerk.column("stno"), ElementsAre("A1", "W1"));
 }
 
+TEST_P(Records, OfACodeTableOutliveAFailedSave) {
+    clerk.open("stock").keys("{Alt+E}{Down}A1{Enter}分倉");
+    store->execute({"ALTER TABLE stock RENAME TO away"});
+    clerk.expect("存檔不成功!請重存!").keys("{F3}");
+    store->execute({"ALTER TABLE away RENAME TO stock"});
+    clerk.expect("存檔完畢!").keys("{F3}");
+    EXPECT_THAT(clerk.column("stname"), ElementsAre("分倉", "總倉"));
+}
+
 } // namespace
 } // namespace qnvex

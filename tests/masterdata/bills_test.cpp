@@ -1,4 +1,5 @@
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "goods_fixture.h"
 #include "masterdata/bills/explosion.h"
 #include "schema/tables/bitem.h"
@@ -73,6 +74,18 @@ TEST_F(Bills, AreCopiedFoundAndPrinted) {
         EXPECT_EQ(report.rows.size(), lines);
         EXPECT_THAT(firm.outputs.back().texts(), testing::IsSupersetOf({"墊片", "單位成本"}));
     }
+}
+
+TEST_F(Bills, KeepTheirCostsFromAUserWhoMayNotSeeThem) {
+    firm.settings.set(setting::userRights, true);
+    firm.session.user.seesCosts = false;
+    firm.add(bom::table, {{bom::prodno, "A1"}, {bom::stdqty, 1}, {bom::tcost, 20}});
+    addLine("A1", "A10", 2, 10);
+    EXPECT_FALSE(clerk.open("bom").sees("tcost"));
+    EXPECT_FALSE(clerk.keys("{Alt+P}").sees("showcost"));
+    clerk.keys("{Alt+V}");
+    EXPECT_EQ(firm.outputs.at(0).report.variables.at("nTcost"), 0);
+    EXPECT_EQ(firm.outputs.at(0).report.rows.sum(bitem::unitcost), 0);
 }
 
 } // namespace

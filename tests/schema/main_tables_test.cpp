@@ -1,9 +1,14 @@
 #include "platform/store/cursor.h"
+#include "schema/tables/hibitem.h"
+#include "schema/tables/hinpback.h"
 #include "schema/tables/hipitem.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/prein.h"
 #include "schema/views.h"
 #include "support/empty_store.h"
 #include "support/printers.h"
@@ -54,6 +59,11 @@ TEST_F(MainTables, RowsPassByNameBetweenTwinsThatDiffer) {
         appended(ipitem::table, Row(hipitem::table).set(hipitem::goodno, "G1").set(hipitem::orgsalepri, Decimal(9)));
     EXPECT_EQ(line[ipitem::goodno], "G1");
     EXPECT_EQ(line[ipitem::orgsaleprice], Decimal());
+}
+
+TEST_F(MainTables, AnOrdersNumberFitsWhereverItIsCarried) {
+    for (const TableDef* table : {&inpback::table, &ibitem::table, &prein::table, &hinpback::table, &hibitem::table})
+        EXPECT_EQ(table->column("pono")->width, pitem::pono.width) << table->name.view();
 }
 
 } // namespace
