@@ -48,7 +48,7 @@ Firm& Firm::large() {
 
 trade::Document Firm::draftSale(int lines) {
     if (lots_.empty())
-        lots_ = session().store.fetch(from(bgoods::table).where(bgoods::stno == "A" && bgoods::quantity >= 100));
+        lots_ = session().store.fetch(from(bgoods::table).where(bgoods::stno == "A" && bgoods::quantity >= 150));
     trade::Document slip{Row(outp::table)};
     slip.header.set(outp::ctmno, "C000" + zeroFilled(dice_.between(1, 9), 2)).set(outp::stno, "A");
     slip.header.set(outp::tradedate, session().today()).set(outp::taxmark, 1);

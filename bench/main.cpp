@@ -14,11 +14,10 @@
 namespace qnvex::bench {
 namespace {
 
-constexpr int repetitions = 9;
 constexpr double secondsPerRepetition = 0.1;
 constexpr char peakMemory[] = "peak memory with the sales form open in the large firm";
 
-void addTiming(const std::string& name, double limit, const Measure::Timing& timing) {
+void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions) {
     const auto run = [=](benchmark::State& state) {
         timing(state);
         state.counters["limit"] = limit;
@@ -84,9 +83,9 @@ bool printMeasures(QString part) {
 
 } // namespace
 
-Measure::Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline) {
-    addTiming(name + "/ours", limit, ours);
-    addTiming(name + "/baseline", limit, baseline);
+Measure::Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions) {
+    addTiming(name + "/ours", limit, ours, repetitions);
+    addTiming(name + "/baseline", limit, baseline, repetitions);
 }
 
 } // namespace qnvex::bench

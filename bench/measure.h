@@ -12,7 +12,7 @@ namespace qnvex::bench {
 struct Measure {
     using Timing = std::function<void(benchmark::State& state)>;
 
-    Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline);
+    Measure(const std::string& name, double limit, const Timing& ours, const Timing& baseline, int repetitions = 15);
 };
 
 } // namespace qnvex::bench

@@ -73,10 +73,13 @@ void closeEverything(benchmark::State& state) {
     close(state, {.code = "all", .last = Date::today()});
 }
 
+/// Repetitions of what takes seconds.
+constexpr int few = 5;
+
 const Measure measures[] = {
-    {"recompute the stock report's rows against one GROUP BY", 3, recompute, groupAllLines},
-    {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines},
-    {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines},
+    {"recompute the stock report's rows against one GROUP BY", 3, recompute, groupAllLines, few},
+    {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines, few},
+    {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines, few},
     {"close one month against one GROUP BY of its lines", 3, closeMonth, groupMonthLines},
 };
 
