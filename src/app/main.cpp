@@ -42,6 +42,8 @@ void run(const QDir& folder, Prompter& prompter) {
     if (!admit(session, window.forms()))
         return;
     window.openForBusiness([] { QApplication::exit(); });
+    // The window is on the screen while the reminders and notices are gathered.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     greet(session, window.forms());
     QApplication::exec();
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QLibrary>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -14,6 +15,26 @@
 
 namespace qnvex {
 namespace {
+
+/// libcurl is loaded with the first mail: linked, it and the eight libraries behind it would slow every start.
+class Curl {
+    template <class Function>
+    static Function* find(const char* name) {
+        const QFunctionPointer found = QLibrary::resolve("libcurl", 4, name);
+        if (!found)
+            throw MailError(CURLE_FAILED_INIT, "無法載入郵件元件 libcurl");
+        return reinterpret_cast<Function*>(found);
+    }
+
+public:
+    decltype(curl_easy_init)* const init = find<decltype(curl_easy_init)>("curl_easy_init");
+    decltype(curl_easy_setopt)* const set = find<decltype(curl_easy_setopt)>("curl_easy_setopt");
+    decltype(curl_easy_perform)* const perform = find<decltype(curl_easy_perform)>("curl_easy_perform");
+    decltype(curl_easy_strerror)* const describe = find<decltype(curl_easy_strerror)>("curl_easy_strerror");
+    decltype(curl_easy_cleanup)* const cleanUp = find<decltype(curl_easy_cleanup)>("curl_easy_cleanup");
+    decltype(curl_slist_append)* const append = find<decltype(curl_slist_append)>("curl_slist_append");
+    decltype(curl_slist_free_all)* const freeList = find<decltype(curl_slist_free_all)>("curl_slist_free_all");
+};
 
 struct Address {
     QString name;
@@ -109,31 +130,32 @@ void sendMail(const MailAccount& account, const Mail& mail) {
     const QByteArray text = composed(mail);
     std::string_view unsent(text.data(), text.size());
 
+    const Curl curl;
     curl_slist* recipients = nullptr;
-    CURL* curl = curl_easy_init();
+    CURL* transfer = curl.init();
     const auto release = qScopeGuard([&] {
-        curl_easy_cleanup(curl);
-        curl_slist_free_all(recipients);
+        curl.cleanUp(transfer);
+        curl.freeList(recipients);
     });
     for (const Address& address : addressesIn(mail.to + "," + senders[0].mailbox))
-        recipients = curl_slist_append(recipients, qUtf8Printable(address.mailbox));
+        recipients = curl.append(recipients, qUtf8Printable(address.mailbox));
     char detail[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(curl, CURLOPT_URL, qUtf8Printable("smtps://" + account.server));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, qUtf8Printable(account.user));
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, qUtf8Printable(account.password));
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, qUtf8Printable(senders[0].mailbox));
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, giveBytes);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &unsent);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl.set(transfer, CURLOPT_ERRORBUFFER, detail);
+    curl.set(transfer, CURLOPT_URL, qUtf8Printable("smtps://" + account.server));
+    curl.set(transfer, CURLOPT_USERNAME, qUtf8Printable(account.user));
+    curl.set(transfer, CURLOPT_PASSWORD, qUtf8Printable(account.password));
+    curl.set(transfer, CURLOPT_MAIL_FROM, qUtf8Printable(senders[0].mailbox));
+    curl.set(transfer, CURLOPT_MAIL_RCPT, recipients);
+    curl.set(transfer, CURLOPT_UPLOAD, 1L);
+    curl.set(transfer, CURLOPT_READFUNCTION, giveBytes);
+    curl.set(transfer, CURLOPT_READDATA, &unsent);
+    curl.set(transfer, CURLOPT_CONNECTTIMEOUT, 20L);
+    curl.set(transfer, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.set(transfer, CURLOPT_LOW_SPEED_TIME, 60L);
     if (const QByteArray trusted = qgetenv("SSL_CERT_FILE"); !trusted.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
-    if (const CURLcode result = curl_easy_perform(curl); result != CURLE_OK)
-        throw MailError(result, QString::fromUtf8(*detail ? detail : curl_easy_strerror(result)));
+        curl.set(transfer, CURLOPT_CAINFO, trusted.constData());
+    if (const CURLcode result = curl.perform(transfer); result != CURLE_OK)
+        throw MailError(result, QString::fromUtf8(*detail ? detail : curl.describe(result)));
 }
 
 bool openInMailProgram(const Mail& mail, const QString& draftPath) {
