@@ -162,6 +162,18 @@ TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
     EXPECT_FALSE(store.any(from(opitem::table)) || store.any(from(opitembl::table)));
 }
 
+TEST_F(Selling, FitsASmallScreenWithEveryOptionOn) {
+    for (const Setting<bool>* option :
+         {&setting::documentsHaveCurrency, &setting::taxIsTyped, &setting::salesDeductions, &setting::userRights,
+          &setting::showGoodsPhoto, &setting::footerChosenPerDocument, &setting::directTransfer,
+          &setting::salesShowsReturnButton, &setting::salesShowsAdvanceReceipt, &setting::salesShowsUnitCost})
+        settings.set(*option, true);
+    settings.set(setting::salesPriceRule, 4);
+    const QSize least = start().photograph("all_options").form().minimumSizeHint();
+    EXPECT_LE(least.width(), 1350);
+    EXPECT_LE(least.height(), 670);
+}
+
 TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     settings.set(setting::closingDate, firm.session.today());
     settings.set(setting::stoppedCustomerRule, 2);

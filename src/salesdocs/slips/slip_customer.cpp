@@ -66,7 +66,7 @@ Item SlipForm::addressField() {
         if (isEditing() && chosen && !chosen->key.isEmpty())
             set(outp::addresss, chosen->key);
     };
-    return beside({field(outp::addresss, "送貨地址").width(26).phrases().skipped().onLeave(expand),
+    return beside({field(outp::addresss, "送貨地址").width(34).phrases().skipped().onLeave(expand),
                    button(Icon::more, "選擇送貨地址", pick).named("getoctmaddr")});
 }
 
