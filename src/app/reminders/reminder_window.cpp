@@ -61,7 +61,6 @@ QString gridName(const ReminderList& list) {
 class ReminderWindow : public Form {
 public:
     explicit ReminderWindow(FormContext context) : Form(std::move(context), "Tavrin提醒視窗") {
-        decimals.amount = settings[setting::amountDecimals];
         const std::vector<ListLook> looks = listLooks();
         Items tiles, grids;
         for (const ReminderList& list : reminderLists()) {
@@ -114,9 +113,7 @@ std::unique_ptr<Form> makePrintForm(FormContext context) {
     const int number = std::clamp(context.arguments.option("list").to<int>(), 1, int(reminderLists().size()));
     const ReminderList& list = reminderLists()[number - 1];
     const WorkTable shown = context.arguments.rows.value_or(WorkTable(list.due(context.session).shape()));
-    const auto run = [shown](Session& session, const Criteria&) {
-        return Report{.rows = shown, .variables = {{"cAmodec", session.settings[setting::amountDecimals]}}};
-    };
+    const auto run = [shown](Session&, const Criteria&) { return Report{.rows = shown}; };
     return ReportKind{
         .caption = "提醒精靈列印",
         .criteria = field(textColumn("listname", 10), "列印狀態").initially(list.name).readOnly(),

@@ -9,11 +9,21 @@
 #include <QVBoxLayout>
 
 namespace qnvex {
+namespace {
+
+/// Only some kinds of document give their totals decimals of their own.
+Decimals systemDecimals(const Session& session) {
+    Decimals decimals = session.decimals();
+    decimals.amount = session.settings[setting::amountDecimals];
+    return decimals;
+}
+
+} // namespace
 
 Form::Form(FormContext context, const QString& caption)
     : session(context.session), settings(session.settings), store(session.store), prompter(session.prompter),
       forms(context.forms), name(context.name), rights(context.rights), arguments(std::move(context.arguments)),
-      caller(context.caller), decimals(caller ? caller->decimals : session.decimals()) {
+      caller(context.caller), decimals(caller ? caller->decimals : systemDecimals(session)) {
     session.renewToday();
     setObjectName(name);
     setWindowTitle(caption);
