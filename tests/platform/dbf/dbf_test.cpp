@@ -116,8 +116,9 @@ assert table[2].rate is dbf.Null
 TEST_F(Dbf, ReadsTheFilesOfAnIndependentWriter) {
     runPython(R"(
 memo = "第一行\r\n" + "碁" * 100
+with_most_kinds = max(dbf.table_types, key=lambda name: len(dbf.table_types[name]._field_types))
 table = dbf.Table("goods.dbf", "rate N(5,1) null; name C(10); price N(8,2); count I; day D; moment T; flag L; "
-                  "long_remar M", dbf_type="vfp", codepage="cp950").open(dbf.READ_WRITE)
+                  "long_remar M", dbf_type=with_most_kinds, codepage="cp950").open(dbf.READ_WRITE)
 table.append((1.5, "許功蓋_A", -1234.5, -7, date(2024, 2, 29), datetime(2024, 3, 5, 14, 30, 9), True, memo))
 table.append({"name": "已刪除"})
 table.append({"rate": dbf.Null})
