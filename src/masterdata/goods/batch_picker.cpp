@@ -83,7 +83,7 @@ private:
             field(goods::quantity, "目前庫存").quantity().skipped(),
             field(batch::tradeqty, picker_.quantityCaption).quantity(),
             field(goods::unit, "單位").skipped(),
-            field(goods::listprice, "標準售價").price().skipped(),
+            field(goods::listprice, "標準售價").price().skipped().shownIf(seesPrices()),
         };
         for (Field column : customGoodsColumns(session, customCount()))
             all.push_back(std::move(column).width(10).skipped());

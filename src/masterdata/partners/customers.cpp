@@ -161,7 +161,8 @@ Listing salesHistory() {
             {field(opitem::tradedate, "銷貨日期"), field(opitem::tradeno, "銷貨單號"), field(opitem::ctmno, "客戶代號"),
              field(opitem::goodno, "貨品代號").width(14), field(goods::goodname, "貨品名稱").wide(),
              field(goods::spec, "規格").width(16), field(opitem::tradeqty, "數量").quantity(),
-             field(goods::unit, "單位"), field(opitem::saleprice, "單價").price()}};
+             field(goods::unit, "單位"),
+             field(opitem::saleprice, "單價").price().shownIf([](Entry& at) { return at.form.seesPrices(); })}};
 }
 
 } // namespace
