@@ -71,18 +71,21 @@ Field companyField(DocumentForm& form) {
 
 Item currencyFields(DocumentForm& form) {
     const bool shown = form.settings[setting::documentsHaveCurrency];
-    const auto defaultRate = [](Entry& at) {
+    const auto takeCurrency = [&form](Entry& at) {
         if (at.row[outp::exrate] == 0)
             at.row.set(outp::exrate,
                        getfldname(at.session.store, currency::exrate, currency::curtype, at.row[outp::curtype]));
+        form.subtotal();
     };
     return beside({
         combo(form.own(outp::curtype), "幣　　別", listOf(currency::curtype, currency::exrate))
             .width(4)
             .skipped()
             .shownIf(shown)
-            .onLeave(defaultRate),
-        field(form.own(outp::exrate), "匯率NT$").width(7).skipped().shownIf(shown),
+            .onLeave(takeCurrency),
+        field(form.own(outp::exrate), "匯率NT$").width(7).skipped().shownIf(shown).onChange([&form] {
+            form.subtotal();
+        }),
     });
 }
 
@@ -133,7 +136,7 @@ Command removeTaxButton(DocumentForm& form) {
             line.set(opitem::saleprice, (line[opitem::saleprice] / withTax).rounded(form.decimals.price));
         form.subtotal();
         form.header().set(outp::taxmark, 1).set(outp::tax, gross - form.get(outp::amount));
-        form.addTax();
+        form.subtotal();
     };
     return button("換未稅", removeTax)
         .tip("將單價含稅轉未稅")

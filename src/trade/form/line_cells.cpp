@@ -100,6 +100,12 @@ Item lineGridOf(DocumentForm& form, GridSpec spec) {
     spec.required = opitem::goodno;
     spec.shownLines = 9;
     spec.afterDelete = [&form] { form.subtotal(); };
+    // A copied line arrives with its amount.
+    spec.onNewLine = [&form, own = spec.onNewLine](Entry& at) {
+        own(at);
+        if (hasGoods(at.row))
+            form.subtotal();
+    };
     for (Field& column : spec.columns)
         column.enabledTests.emplace_back([&form] { return !form.scanning; });
     return grid(form.items, std::move(spec));

@@ -212,6 +212,9 @@ Price tierPriceOf(const Session& session, const PriceQuestion& question, const D
     if (!tier)
         return {};
     const Decimal standard = (*tier)[cgitem::saleprice2], rate = (*tier)[cgitem::corate];
+    // A row that only holds the customer's own code or an agreed price is no tier.
+    if (standard.isZero() && rate.isZero())
+        return {};
     return {(standard * rate * 0.01_d).rounded(session.decimals().price), standard, rate};
 }
 
