@@ -95,6 +95,17 @@ struct Selling : testing::Test {
     }
     Clerk& saveNew() { return clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}"); }
 
+    void importFrom(int lineField, int start, int length) {
+        settings.set(setting::importLineStarts[lineField], start);
+        settings.set(setting::importLineLengths[lineField], length);
+        settings.set(setting::importLineChosen[lineField], true);
+    }
+    void writeFile(const QString& name, const QString& text) {
+        QFile file(firm.folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(big5::encode(text));
+    }
+
     Row slip() { return *store.first(from(outp::table)); }
     Decimal creditUsedBy(const char* code) {
         return store.value(ctm::usecredit, from(ctm::table).where(ctm::ctmno == code));
@@ -242,10 +253,30 @@ TEST_F(Selling, TiersPriceALineAndCommissionModesRepriceIt) {
 
 TEST_F(Selling, AUserWithoutThePriceRightSellsAtTheStandardPriceUnseen) {
     start(Rights().without(Right::prices)).keys("G1{Enter}2{Enter}");
-    EXPECT_FALSE(clerk.sees("tamount") || clerk.sees("otamount"));
+    for (const char* control : {"tamount", "otamount", "總計折", "平均折", "checkout"})
+        EXPECT_FALSE(clerk.sees(control)) << control;
     EXPECT_EQ(clerk.cursor(), "goodno@1");
+
+    // Other goods are priced afresh at once, also where a line starts without a rate.
+    settings.set(setting::zeroDiscountMeansFull, false);
+    clerk.keys("G1{Enter}3{Enter}{Up}G2{Down}");
     saveNew();
-    EXPECT_EQ(slip()[outp::amount], 200);
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(100, 20));
+}
+
+TEST_F(Selling, ALineIsPricedForTheGoodsItEndsUpWith) {
+    firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G2"}, {cgitem::ctmgno, "THEIRS"}});
+    start().keys("G1{Enter}{Shift+Tab}G2{Enter}1{Enter}{Enter}{Left}{F2}{Enter}{Enter}{Enter}{Enter}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(20, 15));
+}
+
+TEST_F(Selling, ATotalDiscountIsTakenFromTheLinesThatWillBeSaved) {
+    start().keys("G2{Enter}5{Enter}{Enter}G1{Enter}10{Enter}{Enter}{Up}{Up}{Del}{Down}");
+    EXPECT_EQ(clerk.text("amount"), "1,000");
+    clerk.keys("{Ctrl+D}").click("總計折").keys("90{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::gamount), ElementsAre(1000, 1000, -200));
 }
 
 TEST_F(Selling, OrdersAreBroughtInForWhatIsStillOpen) {
@@ -269,10 +300,11 @@ TEST_F(Selling, FilledLinesArePricedByTheRuleAndCostedInTheSlipsCurrency) {
     settings.set(setting::salesPriceRule, 2);
     settings.set(setting::documentsHaveCurrency, true);
     settings.set(setting::unitCostRule, 0);
+    settings.set(setting::keepNonZeroLineCost, true);
     settings.set(setting::sizeCodeSeparator, "-");
     settings.set(setting::sizeEntryReplacesLines, false);
     store.update(goods::table, {{goods::scost, 60}}, {});
-    firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}, {goods::scost, 120}});
+    firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}, {goods::scost, 120}, {goods::cost, 90}});
     firm.add(inp::table, {{inp::tradeno, "I1"}, {inp::curtype, "USD"}, {inp::exrate, 30}});
     firm.add(ipitem::table,
              {{ipitem::tradeno, "I1"}, {ipitem::goodno, "G1"}, {ipitem::tradeqty, 5}, {ipitem::saleprice, 1}});
@@ -335,21 +367,12 @@ TEST_F(Selling, ScansReadCompositeCodesAndLots) {
 }
 
 TEST_F(Selling, ImportsKeepWhatTheFileLacksAndRemoveOnlyTheFileThatWasSaved) {
-    const auto place = [&](int index, int start, int length) {
-        settings.set(setting::importLineStarts[index], start);
-        settings.set(setting::importLineLengths[index], length);
-        settings.set(setting::importLineChosen[index], true);
-    };
-    place(4, 1, 4), place(1, 5, 3), place(2, 8, 3);
+    importFrom(4, 1, 4), importFrom(1, 5, 3), importFrom(2, 8, 3);
     settings.set(setting::salesImportFolder, "in\\");
     const QDir folder(firm.folder.filePath("in"));
     folder.mkpath(".");
-    for (const auto& [name, text] :
-         {std::pair("a.txt", "急件G1   2\r\n    G2   5"), {"b.txt", "    G1   1\r\n    G2  1x\r\n"}}) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(big5::encode(QString(text)));
-    }
+    writeFile("in/a.txt", "急件G1   2\r\n    G2   5");
+    writeFile("in/b.txt", "    G1   1\r\n    G2  1x\r\n");
 
     start().click("Txt轉入").photograph().expect("第 2 行的數字不正確: 1x").keys("{Down}{Enter}");
     clerk.click("Txt轉入").keys("{Enter}{F4}{Alt+A}{Enter}C1{Enter}W1{Enter}G1{Enter}1{Enter}");
@@ -361,6 +384,18 @@ TEST_F(Selling, ImportsKeepWhatTheFileLacksAndRemoveOnlyTheFileThatWasSaved) {
     EXPECT_THAT(folder.entryList(QDir::Files), ElementsAre("b.txt"));
     EXPECT_EQ(slip()[outp::ctmno] + slip()[outp::stno] + slip()[outp::amount].toString(), "C1W1300");
     EXPECT_EQ(store.value(opitem::rem, from(opitem::table)), "急件");
+}
+
+TEST_F(Selling, AnImportChecksTheWarehouseRoundsPricesAndDropsATypedTax) {
+    settings.set(setting::taxIsTyped, true);
+    settings.set(setting::salesImportFolder, ".");
+    importFrom(1, 1, 2), importFrom(2, 3, 5), importFrom(3, 8, 6), importFrom(5, 14, 2);
+    writeFile("a.txt", "G1 1000 1.005W9");
+    writeFile("b.txt", "G1 1000 1.005W2");
+    start().fill("tax", "7").click("Txt轉入").expect("第 1 行的庫別不存在: W9").keys("{Enter}");
+    clerk.click("Txt轉入").keys("{Down}{Enter}");
+    saveNew();
+    EXPECT_THAT(figures({outp::amount, outp::tax}), ElementsAre(1010, 51));
 }
 
 TEST_F(Selling, AnExportInvoiceFillsTheSlipAndLeavesOrdersAlone) {

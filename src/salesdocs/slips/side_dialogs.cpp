@@ -78,7 +78,8 @@ public:
         extraButtons = {button("依組件表代入", addComponents).whileEditing()};
         arrange(grid(
             lines,
-            {.columns = {lineNumber(line_no), key(goodno, "配件代號", refer::goodsItem).width(14).onLeave(completeLine),
+            {.columns = {lineNumber(line_no),
+                         key(goodno, "配件代號", refer::goodsItem).width(14).onChange(completeLine),
                          lookedUp(goods::goodname, "配件名稱", goodno).width(22), field(tradeqty, "數量").quantity(),
                          dropDown(ttype, "出入", {{"-", "出庫"}, {"+", "入庫"}}).width(5).skipped(),
                          key(stno, "庫別", refer::warehouse).skipped(),
@@ -92,9 +93,10 @@ public:
 private:
     /// An accessory leaves the slip's warehouse unless the clerk says otherwise.
     void complete(Row& line) {
-        if (!trade::hasGoods(line) || !line[opitembl::ttype].isEmpty())
-            return;
-        line.set(opitembl::ttype, "-").copyFrom(slipOf(*this), {outp::stno});
+        if (line[opitembl::ttype].isEmpty())
+            line.set(opitembl::ttype, "-");
+        if (line[opitembl::stno].isEmpty())
+            line.copyFrom(slipOf(*this), {outp::stno});
         line.set(opitembl::cost, getfldname(store, goods::cost, goods::goodno, line[opitembl::goodno]));
     }
 };

@@ -9,6 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/cost.h"
+#include "trade/amounts/units.h"
 #include "trade/form/barcode_entry.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
@@ -32,7 +33,8 @@ void append(Items& items, Items more) {
 
 /// Above the grid: what fills and reprices lines.
 Item SlipForm::lineTools() {
-    Items all = sourceButtons();
+    Items all{keyHint("F6")};
+    append(all, sourceButtons());
     append(all, fillButtons());
     all.push_back(gap());
     append(all, discountButtons());
@@ -49,8 +51,13 @@ Items SlipForm::fillButtons() {
     const auto atListPrice = [=, this](Row& line) {
         byRule(line.set(opitem::saleprice, trade::storedGoods(store, line[opitem::goodno])[goods::listprice]));
     };
-    const auto atOwnDiscount = [=, this](Row& line) {
-        byRule(line);
+    const auto atOwnDiscount = [this](Row& line) {
+        // This runs over the older lines too, which keep the cost of their lot.
+        if (trade::costBasis(settings) <= trade::CostBasis::purchasePrice)
+            line.set(opitem::cost, 0);
+        completeLine(line);
+        line.set(opitem::saleprice2, trade::storedGoods(store, line[opitem::goodno])[goods::listprice]);
+        priceByRule(line, trade::pricing::fills);
         line.set(opitem::saleprice,
                  line[opitem::discrate] == 0 ? line[opitem::saleprice2] : trade::discountedPrice(line, decimals.price));
     };
@@ -104,15 +111,17 @@ Items SlipForm::discountButtons() {
     };
     const bool bySlipRate = trade::salesPriceRule(settings) == trade::PriceRule::slipRate;
     return {
-        field(outp::discrate, "折數")
+        field(outp::discrate, "折數％")
             .named("sliprate")
             .width(4)
-            .tip("％")
             .skipped()
             .shownIf(bySlipRate)
             .onLeave(priceAtSlipRate),
-        button("總計折", discountTotal).tip("產生折扣減項,貨號Z(請於貨品基本資料建立)").whileEditing(),
-        button("平均折", discountLines).tip("整批單價折數").whileEditing(),
+        button("總計折", discountTotal)
+            .tip("產生折扣減項,貨號Z(請於貨品基本資料建立)")
+            .whileEditing()
+            .shownIf(seesPrices()),
+        button("平均折", discountLines).tip("整批單價折數").whileEditing().shownIf(seesPrices()),
         button("佣金計算", priceByCommission).whileEditing(),
         trade::removeTaxButton(*this),
     };
@@ -126,8 +135,18 @@ Item SlipForm::sideButtons() {
             throw Refusal("無此權限查詢客戶檔,請洽資訊管理人員!", BoxKind::stop);
         askWith(allowed, "ctm", {.key = get(outp::ctmno)});
     };
+    const auto editAccessories = [this] {
+        editLinesIn("gbomadd", accessories_);
+        if (!isEditing())
+            return;
+        for (Row& line : items) {
+            trade::convertPrice(session, line);
+            if (line[opitem::discrate] == 0)
+                trade::deriveDiscount(line);
+        }
+    };
     std::vector<Command> buttons{
-        button("配件", [this] { editLinesIn("gbomadd", accessories_); }).hotKey('V'),
+        button("配件", editAccessories).hotKey('V'),
         button("扣項", [this] { editLinesIn("outpb", deductions_); })
             .hotKey('W')
             .shownIf(settings[setting::salesDeductions]),
@@ -177,7 +196,7 @@ std::vector<Command> SlipForm::documentButtons() {
             .hotKey('N')
             .needsForm("preout")
             .shownIf(settings[setting::salesShowsAdvanceReceipt]),
-        Command(checkout).named("checkout").hotKey('G').icon(Icon::money).tip("結帳"),
+        Command(checkout).named("checkout").hotKey('G').icon(Icon::money).tip("結帳").shownIf(seesPrices()),
     };
 }
 

@@ -101,11 +101,14 @@ Item SlipForm::headerFields() {
             set(outp::rem, notes->key);
     };
     const auto unpaid = [this](Entry& at) { return isOn("pshowunpay") ? getunpay(store, at.row[outp::ctmno]) : 0; };
+    Items currency{trade::currencyFields(*this)};
+    if (settings[setting::documentsHaveCurrency])
+        currency.push_back(keyHint("F8"));
     return rows({
         {trade::numberField(*this, "銷貨單號", "seekoutp"),
          beside({trade::dateField(*this, "銷貨日期", "銷貨日期未輸入"), keyHint("F7"),
                  field(outp::tradetime, "出貨時間").skipped().onEnter(whenBlank(outp::tradetime, now))}),
-         trade::taxTypeField(*this, "加值稅別"), trade::currencyFields(*this)},
+         trade::taxTypeField(*this, "加值稅別"), beside(currency)},
         {customerField(), lookedUp(ctm::ctmname, "客戶名稱", outp::ctmno).width(38),
          beside({ofCustomer(ctm::tel1, "電        話"), ofCustomer(ctm::tel2, "")}),
          beside({ofCustomer(ctm::mobtel, "手機"), ofCustomer(ctm::idno, "統編").width(9)})},
@@ -207,7 +210,7 @@ trade::Document SlipForm::draft() {
 
 void SlipForm::subtotal() {
     Subtotals subtotals(session, amountDecimals());
-    for (const Row& line : items)
+    for (const Row& line : items | std::views::filter(trade::hasGoods))
         subtotals.add(line);
     for (const Row& line : deductions_)
         subtotals.deduct(line);

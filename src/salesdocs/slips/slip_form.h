@@ -52,9 +52,11 @@ private:
 
     // slip_pricing.cpp: how a line's cells fill one another.
     trade::PriceQuestion questionFor(const Row& line);
+    void forgetFormerGoods(Row& line);
     void priceEnteredGoods(Row& line);
     void takeGoodsDefaults(Row& line, const trade::PriceOptions& options);
     void takeQuantity(Row& line);
+    void settlePrice(Row& line);
     void priceFromDiscount(Row& line);
     void priceByRule(Row& line, const trade::PriceOptions& options);
     void completeLine(Row& line);

@@ -20,8 +20,13 @@ namespace qnvex::salesdocs {
 
 Item SlipForm::lineColumns() {
     const auto enterGoods = [this](Entry& at) {
+        const QString former = at.before.toText();
+        if (!former.isEmpty() && former != at.row[opitem::goodno])
+            forgetFormerGoods(at.row);
         priceEnteredGoods(at.row);
         takeGoodsDefaults(at.row, trade::pricing::gridDefault);
+        if (at.row[opitem::tradeqty] != 0)
+            settlePrice(at.row);
     };
     const auto editDetails = [this](Entry& at) {
         ask("opitemrem3", {.record = &at.row});

@@ -70,6 +70,15 @@ trade::PriceQuestion SlipForm::questionFor(const Row& line) {
     return {get(outp::ctmno), line[opitem::goodno], get(outp::discrate)};
 }
 
+/// A mistyped code must not lend its price to the right one. A unit price that the clerk has seen may be meant to stay.
+void SlipForm::forgetFormerGoods(Row& line) {
+    using namespace opitem;
+    if (seesPrices() && line[saleprice] != 0)
+        return;
+    line.copyFrom(Row(table),
+                  {saleprice, saleprice2, discrate, wsaleprice, cost, unit, punit1, punit2, pquan1, pquan2, calfun});
+}
+
 /// A user who sees no prices cannot have typed one, so for that user the line is always priced afresh.
 void SlipForm::priceEnteredGoods(Row& line) {
     if (!trade::hasGoods(line))
@@ -116,16 +125,20 @@ void SlipForm::takeQuantity(Row& line) {
         if (line[opitem::ctmgno].isEmpty() && settings[setting::salesCustomerGoodsColumn] != 0)
             line.set(opitem::ctmgno, (*agreed)[cgitem::ctmgno]);
     }
-    if (seesPrices()) {
-        subtotal();
-    } else {
-        // That user never passes the price cells, so their rules run here.
-        priceFromDiscount(line);
-        trade::deriveDiscount(line);
-    }
+    settlePrice(line);
     if (settings[setting::warnBelowSafetyStock] && mode() == Mode::add &&
         item[goods::quantity] - quantity < item[goods::safeqty])
         prompter.inform("注意!銷貨後,庫存量將小於安全庫存");
+}
+
+/// A user who sees no prices never passes the price cells, so their rules run here, and no rate means no discount.
+void SlipForm::settlePrice(Row& line) {
+    if (seesPrices())
+        return subtotal();
+    if (line[opitem::discrate] == 0)
+        line.set(opitem::discrate, 100);
+    priceFromDiscount(line);
+    trade::deriveDiscount(line);
 }
 
 void SlipForm::priceFromDiscount(Row& line) {

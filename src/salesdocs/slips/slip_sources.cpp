@@ -240,11 +240,18 @@ void SlipForm::importFromFolder() {
     if (typed.isEmpty() || !folder.exists())
         throw Refusal(typed + "目錄不存在，請先建立", BoxKind::stop);
 
+    const auto read = [&](const QString& name) {
+        ImportedSlip file = getoin(session, folder.filePath(name));
+        for (Row& line : file.lines)
+            if (line.has(opitem::saleprice.name))
+                line.set(opitem::saleprice, line[opitem::saleprice].rounded(decimals.price));
+        return file;
+    };
     WorkTable files({fileName, outp::tradeno, outp::tradedate, outp::ctmno, outp::amount, outp::tamount, outp::remark});
     for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
         Row& listed = files.append().set(fileName, name);
         try {
-            const ImportedSlip file = getoin(session, folder.filePath(name));
+            const ImportedSlip file = read(name);
             Row slip = Row(header()).copyFrom(file.header).set(outp::tax, 0);
             Decimal amount;
             for (const Row& line : pricedLines(file, trade::pricing::textTransfer))
@@ -259,7 +266,7 @@ void SlipForm::importFromFolder() {
     if (files.empty())
         throw Refusal(typed + "目錄下無檔案可匯入");
     if (const auto chosen = ask("outpallin", {.rows = files})) {
-        takeImport(getoin(session, folder.filePath(chosen->key)), trade::pricing::textTransfer);
+        takeImport(read(chosen->key), trade::pricing::textTransfer);
         importedFile_ = folder.filePath(chosen->key);
     }
 }
@@ -292,6 +299,9 @@ void SlipForm::takeImport(const ImportedSlip& file, const trade::PriceOptions& o
         set(outp::tradeno, number);
     importedFile_.clear();
     trade::bringIn(*this, lines, {Fill::Lines::replace, [this](Row& line) { completeLine(line); }});
+    // A tax that was typed belonged to the former lines.
+    set(outp::tax, 0);
+    retax();
     moveTo(typesNumber() && mode() == Mode::add ? "tradeno" : "tradedate");
 }
 

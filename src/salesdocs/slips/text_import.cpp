@@ -8,6 +8,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
 #include "trade/lines/line_file.h"
 
 namespace qnvex::salesdocs {
@@ -81,6 +82,8 @@ private:
         }
         if (column.name == outp::ctmno.name && !session_.store.any(rowsWith({{ctm::ctmno, written}})))
             throw badLine(index_, "的客戶不存在: " + written);
+        if (column.name == outp::stno.name && !session_.store.any(rowsWith({{stock::stno, written}})))
+            throw badLine(index_, "的庫別不存在: " + written);
         return written;
     }
 
