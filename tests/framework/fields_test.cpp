@@ -1,5 +1,6 @@
 #include "core/settings/environment.h"
 #include "framework/sample_forms.h"
+#include "support/files.h"
 
 namespace qnvex {
 namespace {
@@ -65,10 +66,7 @@ TEST_F(Fields, OfASubWindowEditTheCallersRow) {
 
 TEST_F(Fields, FollowASiteScriptAndSurviveABrokenOne) {
     const auto writeScript = [&](const QByteArray& source) {
-        firm.session.folder.mkpath("prg");
-        QFile file(firm.session.folder.filePath("prg/Scr_slip.js"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(source);
+        putFile(firm.folder.filePath("prg/Scr_slip.js"), source);
     };
     writeScript("ooKey.stno.caption = '倉庫'; ooKey.xbrowse1.rem.visible = false;");
     clerk.open("slip");

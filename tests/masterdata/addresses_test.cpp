@@ -3,6 +3,7 @@
 #include "platform/values/big5.h"
 #include "schema/tables/addr.h"
 #include "support/clerk.h"
+#include "support/files.h"
 
 #include <gmock/gmock.h>
 
@@ -70,8 +71,7 @@ TEST_F(Addresses, ANewSerialNeitherOverflowsNorBelongsToAnotherLevel) {
 }
 
 TEST_F(Addresses, ABig5ListIsImportedAndItsExportAddsNothing) {
-    QFile list(firm.folder.filePath("roads.csv"));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly) && list.write(big5::encode(roads)) && list.flush());
+    putFile(firm.folder.filePath("roads.csv"), big5::encode(roads));
     clerk.open("addredit").keys("{Alt+I}").photograph().expect("新增 7 筆").keys("roads.csv{F3}");
     EXPECT_EQ(clerk.formName(), "");
 

@@ -18,6 +18,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/files.h"
 #include "support/random_documents.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -244,11 +245,7 @@ TEST_F(Receiving, ScanningCountsUpAndEndsWithTheEdit) {
 }
 
 TEST_F(Receiving, AnImportNamesItsBadLineAndOtherwiseAddsLines) {
-    const auto write = [this](const QByteArray& text) {
-        QFile file(firm.folder.filePath("in.csv"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
+    const auto write = [this](const QByteArray& text) { putFile(firm.folder.filePath("in.csv"), text); };
     write("G1,1\r\nG1,x\r\n");
     start("input").click("inpimport").keys("in.csv").expect("第 2 行的數字不正確").keys("{F3}");
     write("\"G1\",2\r\n471001\t3");

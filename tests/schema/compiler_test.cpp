@@ -1,3 +1,5 @@
+#include "support/files.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,12 +26,8 @@ std::string complaintAbout(const QByteArray& right, const QByteArray& wrong) {
                                 "  order: [no]\n"},
     };
     const QTemporaryDir folder;
-    for (auto [name, text] : files) {
-        QFile file(folder.filePath(name));
-        QDir().mkpath(QFileInfo(file).path());
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.replace(right, wrong));
-    }
+    for (auto [name, text] : files)
+        putFile(folder.filePath(name), text.replace(right, wrong));
     QProcess compiler;
     compiler.start(QCoreApplication::applicationDirPath() + "/../tools/schema_generator",
                    {folder.path(), folder.filePath("out")});

@@ -17,6 +17,7 @@
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
 #include "support/clerk.h"
+#include "support/files.h"
 
 namespace qnvex::app {
 namespace {
@@ -51,10 +52,9 @@ struct Reindex : testing::Test {
     }
 
     QString droppedList() {
-        QFile list(firm.lastKept().filePath("dropped.csv"));
-        EXPECT_TRUE(firm.prompter.boxes.back().text.contains(QDir::toNativeSeparators(list.fileName())));
-        list.open(QFile::ReadOnly);
-        return QString::fromUtf8(list.readAll());
+        const QString list = firm.lastKept().filePath("dropped.csv");
+        EXPECT_TRUE(firm.prompter.boxes.back().text.contains(QDir::toNativeSeparators(list)));
+        return QString::fromUtf8(contentOf(list));
     }
 
     FirmOnDisk firm;

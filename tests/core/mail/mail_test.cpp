@@ -2,6 +2,7 @@
 
 #include "core/scripts/library.h"
 #include "core/settings/links.h"
+#include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/source_tree.h"
 #include "support/test_firm.h"
@@ -48,10 +49,8 @@ struct Mailing : testing::Test {
 };
 
 TEST_F(Mailing, ArrivesWholeAndCannotGainHeaders) {
-    for (const char* name : {"對帳單.txt", "b.txt", "c.txt"}) {
-        QFile file(firm.folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("內容"));
-    }
+    for (const char* name : {"對帳單.txt", "b.txt", "c.txt"})
+        putFile(firm.folder.filePath(name), "內容");
     Script script;
     bindLibrary(script, firm.session);
     firm.prompter.expect("郵件已傳送成功至");
@@ -75,9 +74,8 @@ TEST_F(Mailing, RemembersOnlyAPasswordThatWorkedAndNeverInTheClear) {
     EXPECT_TRUE(send("傳送成功"));
     EXPECT_TRUE(send("傳送成功"));
 
-    QFile kept(QDirIterator(firm.folder.filePath("profile/qnvex"), QDir::Files).next());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(kept.readAll().contains("s3cret"));
+    const QString kept = QDirIterator(firm.folder.filePath("profile/qnvex"), QDir::Files).next();
+    EXPECT_FALSE(contentOf(kept).contains("s3cret"));
 
     qunsetenv("SSL_CERT_FILE");
     EXPECT_FALSE(send("certificate"));

@@ -5,6 +5,7 @@
 #include "core/settings/variables.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/stock.h"
+#include "support/files.h"
 #include "support/test_firm.h"
 
 namespace qnvex {
@@ -24,15 +25,11 @@ TEST(LayOut, ASitesLayoutSeesTheCompanyTheTablesAndTheReportsVariables) {
     firm.settings.set(setting::companyTitle, "大同貿易");
     firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永豐"}});
     firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}});
-    firm.session.folder.mkdir("rpt");
-    QFile file(firm.folder.filePath("rpt/mine.yaml"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(columns:
+    putFile(firm.folder.filePath("rpt/mine.yaml"), R"(columns:
   客戶: either(ctm.ctmname, '?')
   庫別: stock[cStno].stname + stock[stname = '總倉'].stno
   金額: 12.345 | amount
   大寫: capprice(12) + len(getmark(1, 3)))");
-    file.close();
 
     Report report{"MINE", WorkTable({ctm::ctmno}), {{"cStno", "A "}, {"cAmodec", "1"}}, {"期間: 三月"}};
     report.rows.append().set(ctm::ctmno, "C1");

@@ -3,6 +3,7 @@
 #include "core/output/file_export.h"
 #include "core/settings/output.h"
 #include "support/dialog_driver.h"
+#include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/test_firm.h"
 
@@ -24,10 +25,7 @@ protected:
                 .set(customer, QString("C%1").arg(i / 10))
                 .set(day, Date(2024, 3, i + 1))
                 .set(money, i + 1.25_d);
-        firm.session.folder.mkdir("rpt");
-        QFile layout(path("rpt/sales.yaml"));
-        layout.open(QIODevice::WriteOnly);
-        layout.write(R"(
+        putFile(path("rpt/sales.yaml"), R"(
 title: 銷貨明細
 groups: [{by: ctmno, header: "客戶 {ctmno}", new_page: true}]
 columns:
@@ -88,9 +86,8 @@ TEST_F(Output, TheOlderEntryAsksForPagesAndWritesText) {
 
     firm.prompter.expect(".txt  轉檔完成");
     xreport(firm.session, nullptr, report, OutputMode::file);
-    QFile text(firm.prompter.boxes.back().text.remove("檔案名稱:").remove("  轉檔完成"));
-    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(text.readAll().contains("472.50"));
+    const QString file = firm.prompter.boxes.back().text.remove("檔案名稱:").remove("  轉檔完成");
+    EXPECT_TRUE(contentOf(file).contains("472.50"));
 }
 
 TEST_F(Output, DataExportOffersRawRowsAndThenAProgramOfItsOwn) {

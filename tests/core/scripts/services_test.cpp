@@ -1,8 +1,8 @@
 #include "core/output/data_export.h"
 #include "core/scripts/library.h"
-#include "platform/dbf/output_file.h"
 #include "platform/devices/desktop.h"
 #include "schema/tables/goods.h"
+#include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/test_firm.h"
 
@@ -14,13 +14,11 @@ namespace {
 struct Services : testing::Test {
     Services() { bindLibrary(script, firm.session); }
 
-    void write(const QString& name, QByteArrayView content) {
-        OutputFile file(firm.folder.filePath(name));
-        file.write(content);
-        file.commit();
+    void write(const QString& name, const QByteArray& content) {
+        putFile(firm.folder.filePath(name), content);
         QFile::setPermissions(firm.folder.filePath(name), QFile::ReadOwner | QFile::ExeOwner);
     }
-    QString read(const QString& name) { return outputOf("/bin/cat", {firm.folder.filePath(name)}); }
+    QString read(const QString& name) { return QString::fromUtf8(contentOf(firm.folder.filePath(name))); }
 
     TestFirm firm;
     Script script;

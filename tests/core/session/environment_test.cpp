@@ -33,7 +33,7 @@ TEST_F(Start, FurnishesAnEmptyFolderAndKeepsOutOfMaintenance) {
     EXPECT_TRUE(first.session().store.hasTable("goods"));
     EXPECT_EQ(prompter.progressTexts.back(), "");
 
-    const FolderLock::Alone maintenance(first.lock());
+    const FolderLock::Alone maintenance(*first.session().folderLock);
     EXPECT_THROW(Environment(folder, prompter), StoreError);
 }
 

@@ -10,6 +10,7 @@
 #include "core/settings/variables.h"
 #include "platform/values/big5.h"
 #include "platform/values/error.h"
+#include "support/files.h"
 #include "support/printers.h"
 
 #include <QTemporaryDir>
@@ -20,15 +21,8 @@ namespace {
 
 class SettingsFile : public testing::Test {
 protected:
-    void write(const QByteArray& contents) const {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-    }
-    QByteArray read() const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void write(const QByteArray& contents) const { putFile(path, contents); }
+    QByteArray read() const { return contentOf(path); }
 
     QTemporaryDir folder;
     QString path = folder.filePath("sysinit.ovl");

@@ -2,6 +2,7 @@
 #include "platform/dbf/names.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "support/files.h"
 #include "support/printers.h"
 
 #include <gmock/gmock.h>
@@ -44,16 +45,9 @@ Row rowOf(const std::vector<Value>& values) {
     return row;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void replaceFile(const QString& path, const QByteArray& bytes) {
     QFile::remove(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    putFile(path, bytes);
 }
 
 class Dbf : public testing::Test {

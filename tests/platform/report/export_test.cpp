@@ -2,6 +2,7 @@
 
 #include "platform/devices/printer.h"
 #include "platform/values/error.h"
+#include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/printers.h"
 
@@ -39,9 +40,7 @@ protected:
 
     QString written(void (*write)(const Pages&, const QString&)) {
         write(pages, path);
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
+        return QString::fromUtf8(contentOf(path));
     }
 
     Pages pages{"銷貨<明細>", {210, 148}};
@@ -102,10 +101,7 @@ TEST_F(Export, DamagedPageDocumentsAreRefused) {
         {"10 22 128 22", "10 22 128"},
     };
     for (const auto& [from, to] : damages) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(QString(sound).replace(from, to).toUtf8());
-        file.close();
+        putFile(path, QString(sound).replace(from, to).toUtf8());
         EXPECT_THROW(readPageDocument(path), Error) << to;
     }
 }

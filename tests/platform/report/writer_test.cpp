@@ -3,6 +3,7 @@
 #include "platform/report/chart.h"
 #include "platform/report/pdf.h"
 #include "platform/report/type.h"
+#include "support/outside_readers.h"
 #include "support/printers.h"
 
 namespace qnvex::report {
@@ -46,13 +47,6 @@ protected:
                 found.push_back(text.text.toStdString());
         }
         return found;
-    }
-
-    static std::string outputOf(const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        process.waitForFinished();
-        return process.readAllStandardOutput().toStdString();
     }
 
     WorkTable rows{{customer, item, quantity, price}};
@@ -128,7 +122,7 @@ TEST_F(WriterTest, EveryPageIsHeadedAndNothingIsLostOrCut) {
     EXPECT_THAT(texts(pages.pages.back()), IsSupersetOf({"客戶: B (續)", "185,185,183,650"}));
 
     writePdf(pages, folder.filePath("a.pdf"), {2, 3});
-    const std::string found = outputOf("pdftotext", {folder.filePath("a.pdf"), "-"});
+    const std::string found = outputOf("pdftotext", {folder.filePath("a.pdf"), "-"}).toStdString();
     EXPECT_THAT(found, testing::AllOf(HasSubstr("列印日期"), HasSubstr("金額"), HasSubstr("銷貨明細")));
     EXPECT_EQ(std::ranges::count(found, '\f'), 2);
 }
@@ -172,8 +166,7 @@ items:
     writePdf(pages, folder.filePath("a.pdf"), {2, 2});
     outputOf("pdftoppm",
              {"-r", "200", "-H", "500", "-gray", "-singlefile", folder.filePath("a.pdf"), folder.filePath("a")});
-    const QString scanned =
-        QString::fromStdString(outputOf("zbarimg", {"-q", "--raw", "--nodbus", folder.filePath("a.pgm")}));
+    const QString scanned = outputOf("zbarimg", {"-q", "--raw", "--nodbus", folder.filePath("a.pgm")});
     EXPECT_THAT(scanned.split(u'\n', Qt::SkipEmptyParts),
                 testing::UnorderedElementsAre("G-14", "4712345678900", "CG-14", "QG-14"));
 }

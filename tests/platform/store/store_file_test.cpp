@@ -2,6 +2,7 @@
 
 #include "platform/store/folder_lock.h"
 #include "platform/store/sqlite/sqlite_connection.h"
+#include "support/files.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -25,10 +26,7 @@ struct StoreFile : testing::Test {
         connection->setLockWait(std::chrono::milliseconds(20));
         return Store(std::move(connection));
     }
-    QByteArray bytes() const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray bytes() const { return contentOf(path); }
     QString stored() const { return listed(Store::open(path).fetch(from(slip::table)), slip::no); }
 };
 
@@ -66,9 +64,7 @@ TEST_F(StoreFile, AMissingOrDamagedOneIsReportedAndLeftAlone) {
     constexpr int page = 4096;
     for (const QByteArray& damaged : {QByteArray(), QByteArray("x"), QByteArray(2 * page, 'x'), sound.left(2 * page),
                                       sound.left(page) + QByteArray(sound.size() - page, 'x')}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        file.write(damaged);
+        putFile(path, damaged);
         const auto write = [&] { Store::open(path).insert(slip::table, Row()); };
         EXPECT_THAT(write, failsAs(Reason::damaged)) << damaged.size();
         EXPECT_THROW(Store::create(path), StoreError);
