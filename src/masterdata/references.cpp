@@ -24,4 +24,16 @@ constexpr Reference project{case_::caseno, "seekcase"};
 constexpr Reference dataGroup{dtg::dtgno, "seekdtg"};
 constexpr Reference sizeGroup{sizegroup::sgroupno, "seeksizegroup"};
 
+Options warehouses(Session& session) {
+    return listOf(stock::stno, stock::stname)(session);
+}
+
+Options salespeople(Session& session) {
+    return listOf(sales::salesno, sales::salesname)(session);
+}
+
+Options departments(Session& session) {
+    return listOf(dept::deptno, dept::deptname)(session);
+}
+
 } // namespace qnvex::refer

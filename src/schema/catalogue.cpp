@@ -26,10 +26,6 @@ const TableDef* findTable(const Name& name) {
     return find(&Database::tables, name);
 }
 
-const ViewDef* findView(const Name& name) {
-    return find(&Database::views, name);
-}
-
 const TableDef& tableOf(const ColumnDef& column) {
     if (const TableDef* table = findTable(column.table))
         return *table;

@@ -15,7 +15,6 @@ std::span<const Database> databases();
 /// Null when there is none of that name.
 const Database* findDatabase(const Name& name);
 const TableDef* findTable(const Name& name);
-const ViewDef* findView(const Name& name);
 
 /// The table that a schema column belongs to.
 const TableDef& tableOf(const ColumnDef& column);

@@ -41,8 +41,7 @@ public:
             field(sought, "搜尋").onTyping([this] { listTopics(); }),
             beside({list, details}),
             beside({button("編輯說明", [this] { editTopics(); }).hotKey('E').icon(Icon::edit), gap(),
-                    label("Ctrl+PgDn、Ctrl+PgUp 捲動內容"),
-                    button("離開", [this] { cancel(); }).named("closebtn").hotKey('C').icon(Icon::close)}),
+                    label("Ctrl+PgDn、Ctrl+PgUp 捲動內容"), closeButton([this] { cancel(); })}),
         }));
     }
 

@@ -44,7 +44,7 @@ bool closeEveryForm(Session& session, FormRegistry& forms) {
     if (unsaved != all.end()) {
         forms.host().raise(**unsaved);
         const QString question = (*unsaved)->windowTitle() + " 尚未存檔,是否放棄並結束系統?";
-        if (session.prompter.show({.kind = BoxKind::yesNo, .text = question, .preferred = Answer::no}) != Answer::yes)
+        if (!session.prompter.confirmRisk(question))
             return false;
     }
     for (Form* form : all)

@@ -83,10 +83,8 @@ public:
                 frames.push_back({group.caption, groupItem(group)});
             book.push_back({page->caption, packedFrames(std::move(frames))});
         }
-        tools.insert(
-            tools.end(),
-            {gap(), button("存檔", [this] { save(); }).named("savebtn").hotKey('S').icon(Icon::save),
-             button("離開", [this] { cancel(); }).named("closebtn").hotKey('C').icon(Icon::close).alwaysGetsThrough()});
+        tools.insert(tools.end(),
+                     {gap(), saveButton([this] { save(); }), closeButton([this] { cancel(); }).alwaysGetsThrough()});
         arrange(stack({tabs(std::move(book)), beside(std::move(tools))}));
         findChild<QTabWidget*>()->setUsesScrollButtons(false); // every page stays in sight
     }

@@ -68,7 +68,7 @@ private:
         for (const auto& [database, folder] : links)
             question += database.toUpper() + "　" + QDir::toNativeSeparators(folder) + "\n";
         question += "刪除前會備份至 " + QDir::toNativeSeparators(copyPath) + "\n是否繼續?";
-        if (prompter.show({.kind = BoxKind::yesNo, .text = question, .preferred = Answer::no}) != Answer::yes)
+        if (!prompter.confirmRisk(question))
             return;
         switchOver(session, links, copyPath);
         prompter.inform("資料連結完成");

@@ -1,6 +1,5 @@
 #include "app/forms.h"
 #include "app/reminders/lists.h"
-#include "core/settings/system.h"
 #include "framework/forms.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"

@@ -1,6 +1,7 @@
 #include "app/start/start.h"
 
 #include "app/start/run_log.h"
+#include "core/session/refusal.h"
 #include "core/settings/environment.h"
 #include "core/settings/notices.h"
 #include "core/settings/system.h"
@@ -58,7 +59,7 @@ void greet(Session& session, FormRegistry& forms) {
     if (!session.user.shopFront.startsCheckout)
         return;
     if (!forms.rightsOf("output4").allows(Right::open))
-        session.prompter.inform("使用權限不足,不可使用此功能");
+        session.prompter.inform(notPermitted().message());
     else if (forms.has("output4"))
         forms.openFunction("output4");
 }

@@ -20,7 +20,7 @@ public:
             rows({{field(usermark::logno, "使用識別碼")}, {field(password, "使用者密碼").secret()}}),
             beside({
                 gap(),
-                button("進入系統", [this] { enter(); }).named("okbtn").icon(Icon::ok).asStop(),
+                okButton([this] { enter(); }, "進入系統"),
                 button("放棄登入", [this] { cancel(); }).named("cancelbtn").icon(Icon::cancel).alwaysGetsThrough(),
             }),
         }));

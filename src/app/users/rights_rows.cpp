@@ -20,7 +20,7 @@ bool alignWithFunctions(Cursor& rows, const WorkTable& functions) {
     if (std::ranges::all_of(functions, isHeld))
         return false;
 
-    rows.removeIf([](const Row&) { return true; });
+    rows.removeAll();
     for (const Row& function : functions) {
         const Row* held = numbered(function) ? numbered(function) : byName[function[useritem::funname]];
         Row& row = rows.append(function);

@@ -8,9 +8,7 @@
 #include "core/users/password.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
-#include "schema/tables/dtg.h"
 #include "schema/tables/mach.h"
-#include "schema/tables/sales.h"
 #include "schema/tables/usermark.h"
 #include "schema/views.h"
 
@@ -68,7 +66,7 @@ private:
             {mainKey(usermark::logno, "使用識別碼", "seekuser"), field(usermark::logname, "名稱"),
              field(password, "使用者密碼").secret().tip("空白表示密碼不變"), field(usermark::deptno, "部門")},
             {field(usermark::tel, "連絡電話"), field(usermark::address, "地址").width(20),
-             combo(usermark::salesno, "人員代號", listOf(sales::salesno, sales::salesname)),
+             combo(usermark::salesno, "人員代號", refer::salespeople),
              combo(usermark::flono, "預設流程", flowOptions).width(10)},
             {key(usermark::dtgno, "資料群組代號", refer::dataGroup),
              lookedUp(in("dtg", textColumn("dtglist", 630)), "子群組明細", usermark::dtgno).width(20),
@@ -139,7 +137,7 @@ private:
         for (Cursor* rows : {&rights_, &secondRights_}) {
             const TableDef& table = rows->table();
             const Query theirs = from(table).where(in(table.name, useritem::logno) == model->key);
-            rows->removeIf([](const Row&) { return true; });
+            rows->removeAll();
             for (const Row& row : store.fetch(theirs.orderBy({in(table.name, useritem::funno)})))
                 rows->append(row);
         }

@@ -1,9 +1,15 @@
 #include "core/calendar/calendar.h"
 
+#include "platform/values/text.h"
+
 namespace qnvex {
 
 int yearOf(Date date, DateStyle style) {
     return date.isEmpty() || style != DateStyle::era ? date.year() : date.year() - Date::eraOffset;
+}
+
+QString dayDigits(Date date, DateStyle style) {
+    return zeroFilled(yearOf(date, style), 4) + date.toDigits().right(4);
 }
 
 int getMmaxday(DateStyle style, int year, int month) {

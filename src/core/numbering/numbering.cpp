@@ -16,7 +16,7 @@ const NumberOption& optionOf(const NumberedKind& kind, const Settings& settings)
 }
 
 QString periodOf(Date date, NumberMode mode, DateStyle style) {
-    const QString day = zeroFilled(yearOf(date, style), 4) + date.toDigits().right(4);
+    const QString day = dayDigits(date, style);
     if (mode == NumberMode::byMonth)
         return day.mid(2, 4);
     return mode == NumberMode::byShortDay ? day.mid(1) : day;

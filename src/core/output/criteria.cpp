@@ -1,5 +1,7 @@
 #include "core/output/criteria.h"
 
+#include "platform/values/text.h"
+
 namespace qnvex {
 
 ColumnDef rangeEnd(const ColumnDef& column) {
@@ -13,15 +15,15 @@ ColumnDef codeList(const ColumnDef& column) {
 }
 
 QStringList Criteria::codes(const ColumnDef& column) const {
-    QStringList found;
-    for (const QString& code : entries_.value(codeList(column).name).toText().split(u','))
-        if (!code.trimmed().isEmpty())
-            found << code.trimmed();
-    return found;
+    return commaSeparated(entries_.value(codeList(column).name).toText());
 }
 
 Condition Criteria::range(const ColumnDef& column, const std::optional<Term>& on) const {
     return within(on.value_or(column), entries_.value(column.name), entries_.value(rangeEnd(column).name));
+}
+
+Condition Criteria::between(const ColumnDef& column, const std::optional<Term>& on) const {
+    return qnvex::between(on.value_or(column), entries_.value(column.name), entries_.value(rangeEnd(column).name));
 }
 
 Condition Criteria::equals(const ColumnDef& column, const std::optional<Term>& on) const {

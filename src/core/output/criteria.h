@@ -34,6 +34,10 @@ public:
     Condition contains(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     Condition startsWith(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     Condition listed(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    /// Within the column's range and on its list of codes.
+    Condition chosen(const ColumnDef& column) const { return range(column) && listed(column); }
+    /// A range whose blank end is a limit like any other, where range() leaves it open.
+    Condition between(const ColumnDef& column, const std::optional<Term>& on = {}) const;
 
     /// The key that the form was opened with: the number of the document to print.
     QString key;

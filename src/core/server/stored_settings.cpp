@@ -6,8 +6,6 @@
 namespace qnvex {
 namespace {
 
-constexpr std::string_view stringIds = "1234567890abcdefghij";
-constexpr int stringLength = 500;
 constexpr auto prgname = in("sysinit", textColumn("prgname", 40));
 
 ColumnDef columnOf(char id) {
@@ -23,7 +21,7 @@ Query rowOf(const QString& program) {
 const TableDef& sysinitTable() {
     static const std::vector<ColumnDef> columns = [] {
         std::vector<ColumnDef> all{prgname, in("sysinit", memoColumn("sysmark1"))};
-        std::ranges::transform(stringIds, std::back_inserter(all), columnOf);
+        std::ranges::transform(settingStringIds, std::back_inserter(all), columnOf);
         return all;
     }();
     static constexpr TagDef byProgram[] = {{"prgname", {&prgname.name, 1}, true}};
@@ -32,11 +30,11 @@ const TableDef& sysinitTable() {
 }
 
 int savesqlmark(Session& session, const QString& program, const QString& column) {
-    const auto id = std::ranges::find(stringIds, column.trimmed().toLower(),
+    const auto id = std::ranges::find(settingStringIds, column.trimmed().toLower(),
                                       [](char each) { return columnOf(each).name.toString(); });
-    if (id == stringIds.end())
+    if (id == settingStringIds.end())
         return -4;
-    const QString text = big5::padRight(session.settings.string(*id), stringLength);
+    const QString text = big5::padRight(session.settings.string(*id), settingStringLength);
     int failure = -1;
     try {
         Store& server = session.onServer().store;
@@ -64,7 +62,7 @@ int getsqlmark(Session& session, const QString& program) {
     if (!stored)
         return -2;
     // A string that was never saved would blank the workstation's own.
-    for (const char id : stringIds)
+    for (const char id : settingStringIds)
         if (const QString text = stored->value(columnOf(id).name).toText(); !text.isEmpty())
             session.settings.setString(id, text);
     return 1;

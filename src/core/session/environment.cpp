@@ -38,10 +38,7 @@ void linkOtherSystems(Session& session) {
         try {
             linkDatabase(session.store, link.database, session.pathOf(folder));
         } catch (const StoreError& failure) {
-            const Box question{.kind = BoxKind::yesNo,
-                               .text = failure.message() + "\n本次是否不連結該系統，繼續進入?",
-                               .preferred = Answer::no};
-            if (session.prompter.show(question) != Answer::yes)
+            if (!session.prompter.confirmRisk(failure.message() + "\n本次是否不連結該系統，繼續進入?"))
                 throw Refusal();
         }
     }

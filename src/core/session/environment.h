@@ -15,7 +15,6 @@ public:
     Environment(const QDir& workingFolder, Prompter& prompter, Program program = Program::desktop);
 
     Session& session() { return session_; }
-    FolderLock& lock() { return lock_; }
 
 private:
     Settings settings_;

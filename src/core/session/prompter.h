@@ -58,6 +58,10 @@ public:
     void inform(const QString& text) { show({BoxKind::information, text}); }
     void stop(const QString& text) { show({BoxKind::stop, text}); }
     bool confirm(const QString& text) { return show({BoxKind::yesNo, text}) == Answer::yes; }
+    /// The same with No as the default button, where Yes may cost data.
+    bool confirmRisk(const QString& text) {
+        return show({.kind = BoxKind::yesNo, .text = text, .preferred = Answer::no}) == Answer::yes;
+    }
 
     /// For the captions and buttons of boxes; a text is shown as it is given.
     bool inEnglish = false;

@@ -16,4 +16,18 @@ public:
     QString caption; // empty: the kind's own
 };
 
+// What many rules say.
+
+inline Refusal saveFailed(const Error& cause) {
+    return Refusal("存檔不成功,請重存!\n" + cause.message());
+}
+
+inline Refusal keyExists() {
+    return Refusal("此編號已存在檔內", BoxKind::stop, "訊息視窗");
+}
+
+inline Refusal notPermitted() {
+    return Refusal("使用權限不足,不可使用此功能");
+}
+
 } // namespace qnvex

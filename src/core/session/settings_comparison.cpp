@@ -49,7 +49,7 @@ QString chksysMark(Session& session, const QString& mode) {
 
     QString text;
     for (const char id : comparedStrings) {
-        const QString& before = session.settingsSnapshot.try_emplace(id, 500, u'0').first->second;
+        const QString& before = session.settingsSnapshot.try_emplace(id, settingStringLength, u'0').first->second;
         const QString part = differences(session, positionsOf(before), positionsOf(session.settings.string(id)));
         if (!part.isEmpty())
             text += labelOf(session, id) + part;

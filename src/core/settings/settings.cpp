@@ -15,8 +15,6 @@ namespace {
 
 using SettingKind = SettingDef::Kind;
 
-constexpr std::string_view stringIds = "1234567890abcdefghij";
-constexpr int stringLength = 500;
 constexpr int settingsLength = 400; // the rest of a string carries nothing
 
 QString variableOf(char id) {
@@ -27,8 +25,8 @@ QString variableOf(char id) {
 QString broughtToLength(char id, const QString& text) {
     const bool isEmpty = text.trimmed().isEmpty();
     if (id >= 'a')
-        return isEmpty ? QString(stringLength, u'0') : text;
-    return big5::padRight(isEmpty && id != '1' ? QString(settingsLength, u'0') : text, stringLength);
+        return isEmpty ? QString(settingStringLength, u'0') : text;
+    return big5::padRight(isEmpty && id != '1' ? QString(settingsLength, u'0') : text, settingStringLength);
 }
 
 QString encoded(const SettingDef& setting, const Value& value) {
@@ -58,7 +56,7 @@ bool isUnset(const SettingDef& setting, const QString& text) {
 } // namespace
 
 Settings::Settings() {
-    for (const char id : stringIds)
+    for (const char id : settingStringIds)
         variables_[variableOf(id)] = broughtToLength(id, QString(id >= 'a' ? 0 : settingsLength, u'0'));
     for (const SettingInfo& setting : settingsRegistry())
         setRaw(setting.definition, setting.factory);
@@ -179,7 +177,7 @@ Settings::Variables Settings::readFile() const {
         throw Error("設定檔已損壞,請由備份還原: " + path_);
 
     Variables variables;
-    for (const char id : stringIds)
+    for (const char id : settingStringIds)
         variables[variableOf(id)] = broughtToLength(id, stored[variableOf(id)].toString());
     for (const SettingInfo& setting : settingsRegistry())
         if (const char* name = setting.definition.variable)

@@ -7,6 +7,9 @@
 
 namespace qnvex {
 
+inline constexpr std::string_view settingStringIds = "1234567890abcdefghij";
+inline constexpr int settingStringLength = 500;
+
 /// The settings strings and the other saved variables, as `sysinit.ovl` holds them.
 class Settings {
 public:

@@ -81,7 +81,7 @@ public:
             field(fileName, "檔名").phrases().initially(items_.front().file),
             beside(
                 {button("新建", [this] { run(true); }).named("newbtn").icon(Icon::add).tip("檔案不存在時,由範本建立"),
-                 gap(), button("確定", [this] { run(false); }).named("okbtn").icon(Icon::ok).asStop(),
+                 gap(), okButton([this] { run(false); }),
                  button("離開", [this] { cancel(); }).named("closebtn").icon(Icon::close).alwaysGetsThrough()}),
         }));
     }

@@ -41,8 +41,7 @@ protected:
 
     void arrange(const Item& body) override {
         const Item bar =
-            toolbar({button("存檔", [this] { save(); }).named("savebtn").hotKey('S').icon(Icon::save).tip("存檔 (F3)")},
-                    {button("離開", [this] { escape(); }).named("closebtn").hotKey('C').icon(Icon::close)});
+            toolbar({saveButton([this] { save(); }).tip("存檔 (F3)")}, {closeButton([this] { escape(); })});
         Form::arrange(stack({bar, body, field(verdict).readOnly().wide()}));
     }
 

@@ -87,6 +87,18 @@ Command tile(const QString& caption, Icon picture, Handler action) {
     return {.caption = caption, .action = std::move(action), .glyph = picture, .look = Command::Look::tile};
 }
 
+Command okButton(Handler action, const QString& caption) {
+    return button(caption, std::move(action)).named("okbtn").icon(Icon::ok).asStop();
+}
+
+Command saveButton(Handler action) {
+    return button("存檔", std::move(action)).named("savebtn").hotKey('S').icon(Icon::save);
+}
+
+Command closeButton(Handler action) {
+    return button("離開", std::move(action)).named("closebtn").hotKey('C').icon(Icon::close);
+}
+
 Command subWindowButton(const QString& caption, const QString& formName) {
     return button(caption, [formName](Entry& at) { at.form.ask(formName, {.record = &at.row}); })
         .named(formName)

@@ -52,6 +52,10 @@ Command button(const QString& caption, Handler action);
 Command button(Icon picture, const QString& toolTip, Handler action);
 /// A large button with its picture above the caption.
 Command tile(const QString& caption, Icon picture, Handler action);
+/// Under the names by which keys and site scripts know them. F3 presses Save or, without one, OK.
+Command okButton(Handler action, const QString& caption = "確定");
+Command saveButton(Handler action);
+Command closeButton(Handler action);
 /// Opens a sub-window that edits the form's record.
 Command subWindowButton(const QString& caption, const QString& formName);
 

@@ -94,6 +94,10 @@ Item withQueryButton(Field code, const QString& dialog, const QString& tip) {
     return beside({code, query});
 }
 
+Item blankForAll(const Field& criterion) {
+    return beside({criterion, label("(空白表全部)")});
+}
+
 Field guardedAmount(Field amount) {
     return std::move(amount).amount().shownIf([](Entry& at) { return at.form.seesPrices(); });
 }

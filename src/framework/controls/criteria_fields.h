@@ -32,6 +32,8 @@ Range range(Field first, Prefill prefill = Prefill::stored);
 Item pickList(const ColumnDef& column, const QString& caption, const QString& chooser, const QString& tip);
 /// A code with a button that fills it from a query dialog.
 Item withQueryButton(Field code, const QString& dialog, const QString& tip);
+/// A criterion with the note that leaving it blank takes everything.
+Item blankForAll(const Field& criterion);
 /// An amount that only a user with the price right sees.
 Field guardedAmount(Field amount);
 /// Shows the number of the document that the form was opened to print.

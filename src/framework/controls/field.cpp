@@ -87,6 +87,13 @@ Field Field::initially(std::function<Value(Session&)> value) && {
     return std::move(*this);
 }
 
+Field Field::todayIfEmpty() && {
+    return std::move(*this).onEnter([date = column](Entry& at) {
+        if (at.row.value(date.name).isBlank())
+            at.row.set(date, at.session.today());
+    });
+}
+
 Field Field::readOnly() && {
     isReadOnly = true;
     return std::move(*this);

@@ -82,6 +82,8 @@ struct Field {
     /// What one of the form's own entries holds when the form opens.
     Field initially(const Value& value) &&;
     Field initially(std::function<Value(Session&)> value) &&;
+    /// A date that takes the working date when the cursor finds it empty.
+    Field todayIfEmpty() &&;
 
     Field readOnly() &&;
     Field enabledIf(Handler test) &&;

@@ -75,7 +75,7 @@ void checkCode(const Field& field, Entry& at) {
     const ColumnDef& stored = field.reference->column;
     const bool found = isStored(at.session, stored, code);
     if (found && field.isMainKey)
-        throw stopBox("此編號已存在檔內");
+        throw keyExists();
     if (!found && !field.isMainKey && !field.unknownTest(at))
         throw stopBox("此資料不在檔內");
 }

@@ -7,8 +7,6 @@
 
 #include <QWidget>
 
-class QMenu;
-
 namespace qnvex {
 
 /// What every window of the program is: rights, an edit mode, controls found by name, and the cursor among them.

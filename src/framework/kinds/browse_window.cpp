@@ -39,7 +39,7 @@ public:
         const RowId id = index_[index].second;
         if (const auto known = read_.find(id); known != read_.end())
             return known->second;
-        return read_[id] = store_.first(query_.where(rowId(query_.table()) == id)).value_or(Row(shape_));
+        return read_[id] = store_.firstOrBlank(query_.where(rowId(query_.table()) == id));
     }
 
 private:

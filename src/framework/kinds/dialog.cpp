@@ -25,7 +25,7 @@ private:
 
 void Dialog::arrange(const Item& body) {
     const Item answers = beside({
-        button("確定", [this] { accept(); }).named("okbtn").icon(Icon::ok).asStop(),
+        okButton([this] { accept(); }),
         button("取消", [this] { cancel(); }).named("cancelbtn").icon(Icon::cancel).alwaysGetsThrough(),
     });
     Items bar = extraButtons;
@@ -53,8 +53,7 @@ SubWindowForm::SubWindowForm(FormContext context, const QString& caption, const 
 }
 
 void SubWindowForm::arrange(const Item& body) {
-    Form::arrange(
-        stack({body, beside({gap(), button("確定", [this] { finish(); }).named("okbtn").icon(Icon::ok).asStop()})}));
+    Form::arrange(stack({body, beside({gap(), okButton([this] { finish(); })})}));
 }
 
 /// Keeps what was typed where it passes its checks, and always closes.

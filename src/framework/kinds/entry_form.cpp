@@ -9,7 +9,7 @@ Command EntryForm::editButton(Handler action) {
 }
 
 Command EntryForm::saveButton(Handler action) {
-    return button("存檔", action).named("savebtn").hotKey('S').icon(Icon::save).tip("存檔 (F3)").whileEditing();
+    return qnvex::saveButton(action).tip("存檔 (F3)").whileEditing();
 }
 
 Command EntryForm::undoButton(Handler action) {
@@ -38,7 +38,7 @@ Command EntryForm::adjustButton() {
 }
 
 Command EntryForm::closeButton() {
-    return button("離開", [this] { escape(); }).named("closebtn").hotKey('C').icon(Icon::close).whileBrowsing();
+    return qnvex::closeButton([this] { escape(); }).whileBrowsing();
 }
 
 std::vector<Command> EntryForm::deskTools() {

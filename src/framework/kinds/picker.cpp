@@ -79,8 +79,7 @@ public:
                            ? [rows = listing.source.query(session, arguments.key, arguments.record)] { return rows; }
                            : ListedRows::Listed()) {
         const auto close = [this] { cancel(); };
-        arrange(stack({rows_.grid(listing.columns, close),
-                       beside({gap(), button("離開", close).named("closebtn").hotKey('C').icon(Icon::close)})}));
+        arrange(stack({rows_.grid(listing.columns, close), beside({gap(), closeButton(close)})}));
     }
 
 private:

@@ -76,7 +76,7 @@ private:
     WorkTable find() {
         const Criteria criteria = criteriaOf(*this);
         const ColumnDef& date = query_.date.column;
-        Condition wanted = between(date, entries().value(date.name), entries().value(rangeEnd(date).name));
+        Condition wanted = criteria.between(date);
         if (query_.partner)
             wanted &= criteria.equals(query_.partner->column);
         const std::vector<SortKey> byDate{date, query_.number.column};

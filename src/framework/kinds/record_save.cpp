@@ -71,7 +71,7 @@ void RecordForm::checkKey() {
         const Control* box = control(editor.key.name.toString());
         throw Refusal((box ? box->caption().remove(u' ') : "編號") + "無法為空白");
     } else if (store.any(from(records_.table()).where(editor.key == typed))) {
-        throw Refusal("此編號已存在檔內", BoxKind::stop, "訊息視窗");
+        throw keyExists();
     }
 }
 

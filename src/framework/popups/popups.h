@@ -4,6 +4,9 @@ namespace qnvex {
 
 class FormRegistry;
 
+/// The group whose phrases every box offers.
+inline constexpr auto sharedPhrases = "共用片語";
+
 /// `zrcalendar`: the key and the result are dates in ISO form.
 void registerCalendar(FormRegistry& forms);
 /// `calculator`.

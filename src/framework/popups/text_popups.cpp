@@ -7,13 +7,13 @@ namespace qnvex {
 namespace {
 
 WorkTable localPhrases(Store& store, const QString& group) {
-    const Condition offered = startsWith(phrase::phmstno, group) || startsWith(phrase::phmstno, "共用片語") ||
+    const Condition offered = startsWith(phrase::phmstno, group) || startsWith(phrase::phmstno, sharedPhrases) ||
                               startsWith(phrase::phmstno, "COMMDATA");
     return store.fetch(from(phrase::table).where(offered).orderBy({phrase::phrasename}));
 }
 
 WorkTable serverPhrases(Store& server, const QString& group, const QString& reference) {
-    Condition offered = oneOf(pub_phrase::phmstno, QStringList{group, "共用片語"});
+    Condition offered = oneOf(pub_phrase::phmstno, QStringList{group, sharedPhrases});
     if (!reference.isEmpty())
         offered &= pub_phrase::phrefdata == reference;
     try {

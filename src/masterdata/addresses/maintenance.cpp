@@ -1,5 +1,6 @@
 // Keeping the tree of places: one level at a time by hand, or whole from and to a file.
 
+#include "core/output/waiting.h"
 #include "framework/forms.h"
 #include "masterdata/addresses/addresses.h"
 #include "masterdata/addresses/tree.h"
@@ -52,13 +53,11 @@ private:
         return toolbar(
             {
                 button("代入資料", [this] { bringIn(); }).hotKey('R').icon(Icon::list),
-                button("存檔", [this] { save(); }).named("savebtn").hotKey('S').icon(Icon::save).enabledIf([this] {
-                    return canSave_;
-                }),
+                saveButton([this] { save(); }).enabledIf([this] { return canSave_; }),
                 button("匯入地址", importList).hotKey('I').icon(Icon::importData),
                 button("地址轉檔", [this] { ask("addrtran2"); }).hotKey('T').icon(Icon::exportData),
             },
-            {button("離開", [this] { cancel(); }).named("closebtn").hotKey('C').icon(Icon::close).alwaysGetsThrough()});
+            {closeButton([this] { cancel(); }).alwaysGetsThrough()});
     }
 
     /// Only a pick chooses a place, but emptying the box gives the choice up, as the notes on the form promise.
@@ -112,12 +111,11 @@ private:
 
     void save() {
         try {
-            prompter.progress("存檔中,請稍候!!!!");
-            const auto done = qScopeGuard([this] { prompter.progress({}); });
+            const Waiting waiting(prompter, "存檔中,請稍候!!!!");
             storePlaces(store, parentPlace(), places_.filtered([](const Row& place) { return place[tranmk] != 0; }));
         } catch (const Error& failure) {
             Grid::of(*this).select(0);
-            throw Refusal("存檔不成功,請重存!\n" + failure.message());
+            throw saveFailed(failure);
         }
         canSave_ = false;
         if (prompter.confirm("存檔完成,是否繼續"))

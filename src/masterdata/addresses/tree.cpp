@@ -61,8 +61,8 @@ WorkTable placesUnder(Store& store, const QString& parent) {
 
 void storePlaces(Store& store, const QString& parent, const WorkTable& places) {
     Transaction transaction(store);
-    const Row last = store.first(from(addr::table).where(addr::fatherno == parent).orderBy({descending(addr::serno)}))
-                         .value_or(Row(addr::table));
+    const Row last =
+        store.firstOrBlank(from(addr::table).where(addr::fatherno == parent).orderBy({descending(addr::serno)}));
     FreeSerials serials(store, last[addr::serno].toInt());
     for (const Row& place : places) {
         const QString serial = place[addr::serno];

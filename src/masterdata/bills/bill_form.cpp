@@ -61,10 +61,6 @@ public:
 private:
     Item heading() {
         const auto isGoods = [this] { return recordKey().isEmpty() || storedGoods(store, recordKey()).id() != 0; };
-        const auto defaultDate = [this] {
-            if (get(bom::datadate).isEmpty())
-                set(bom::datadate, session.today());
-        };
         return rows({
             {beside({mainKey(bom::prodno, "成品代號", "seekgood").onLeave(isGoods), keyHint("F5"),
                      button("覆製", [this] { copy(); })
@@ -73,7 +69,7 @@ private:
                          .tip("按此鈕可拷貝已存在資料")
                          .whileEditing()}),
              lookedUp(goods::goodname, "成品名稱", bom::prodno, goods::goodno).wide()},
-            {field(bom::datadate, "建檔日期").onEnter(defaultDate),
+            {field(bom::datadate, "建檔日期").todayIfEmpty(),
              beside(
                  {field(bom::stdqty, "基本單位").quantity(), lookedUp(goods::unit, "/", bom::prodno, goods::goodno)})},
         });
@@ -119,10 +115,6 @@ private:
         return lines_.append(source).set(bitem::line_no, last.floor() + 1);
     }
 
-    void removeLines() {
-        lines_.removeIf([](const Row&) { return true; });
-    }
-
     void leaveRoomForEntry() {
         for (int i = 0; i < settings[setting::batchBlankLines]; ++i)
             appendLine();
@@ -144,7 +136,7 @@ private:
         if (!chosen)
             return;
         chosen->rows.sort({goods::goodno});
-        removeLines();
+        lines_.removeAll();
         for (const Row& item : chosen->rows)
             fillDefaults(appendLine(item), item);
         Grid::of(*this).select(0);
@@ -158,7 +150,7 @@ private:
             return;
         copyFields(store, {bom::prodno, model->key}, header(), {bom::stdqty, bom::tcost, bom::rem});
         set(bom::datadate, session.today());
-        removeLines();
+        lines_.removeAll();
         for (const Row& line : billLines(store, model->key))
             lines_.append(line);
         leaveRoomForEntry();

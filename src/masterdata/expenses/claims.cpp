@@ -2,7 +2,7 @@
 
 #include "framework/forms.h"
 #include "masterdata/expenses/expenses.h"
-#include "masterdata/shared/small_forms.h"
+#include "masterdata/references.h"
 #include "schema/tables/costi.h"
 #include "schema/tables/ecitem.h"
 #include "schema/tables/ecost.h"
@@ -35,8 +35,8 @@ public:
         arrange(stack({
             rows({{
                 mainKey(ecost::tradeno, "申請單號", "seekecost"),
-                todayIfEmpty(ecost::datadate, "申請日期"),
-                combo(ecost::salesno, "業務代號", listOf(sales::salesno, sales::salesname)),
+                field(ecost::datadate, "申請日期").todayIfEmpty(),
+                combo(ecost::salesno, "業務代號", refer::salespeople),
             }}),
             grid(items_, {.columns = columns(), .required = ecitem::itemno, .afterDelete = [this] { total(); }}),
             totals({

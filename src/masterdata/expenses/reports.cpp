@@ -1,5 +1,6 @@
 #include "framework/forms.h"
 #include "masterdata/expenses/expenses.h"
+#include "masterdata/references.h"
 #include "schema/tables/ecitem.h"
 #include "schema/tables/sales.h"
 
@@ -27,8 +28,7 @@ ReportKind periodReport() {
     return {
         .caption = "期間費用明細表",
         .criteria = rows({
-            {beside(
-                {combo(ecitem::salesno, "業務代號", listOf(sales::salesno, sales::salesname)), label("(空白表全部)")})},
+            {blankForAll(combo(ecitem::salesno, "業務代號", refer::salespeople))},
             {range(ecitem::datadate, "查詢期間  從", Prefill::today)},
         }),
         .layout = "rpecost",

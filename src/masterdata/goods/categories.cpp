@@ -111,9 +111,8 @@ auto classPicker(const char* caption, const ColumnDef& column, const char* headi
 std::unique_ptr<Form> formulaForm(FormContext context) {
     std::vector<Items> lines{{field(kind::line_no, "類別序號").readOnly(), field(kind::kindno, "貨品類別").readOnly()}};
     for (int i = 1; i <= 15; ++i) {
-        const QString number = QString::number(i);
-        lines.push_back({field(*kind::table.column("cname" + number), "名稱 " + number),
-                         field(*kind::table.column("cfun" + number), "公式").wide()});
+        lines.push_back({field(kind::table.numbered("cname", i), QString("名稱 %1").arg(i)),
+                         field(kind::table.numbered("cfun", i), "公式").wide()});
     }
     context.rights = context.rights.without(Right::add).without(Right::remove);
     return RecordEditor{.caption = "貨品類別公式設定",

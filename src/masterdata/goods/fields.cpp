@@ -72,7 +72,7 @@ Item dealerLevels(const Session& session, int first, Items besides) {
         QString caption = QString::number(level);
         if (level <= std::ssize(setting::dealerLevelNames))
             caption += " " + session.settings[setting::dealerLevelNames[level - 1]];
-        levels.push_back(field(goodsColumn("listprice", level), caption).price());
+        levels.push_back(field(goods::table.numbered("listprice", level), caption).price());
     }
     levels.insert(levels.end(), besides.begin(), besides.end());
     return framed(session.settings[setting::salesPriceRule] == byDealerDiscount ? "折數%" : "盤商價", rows({levels}));

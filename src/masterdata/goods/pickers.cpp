@@ -22,7 +22,7 @@ void showGoodsRecord(Entry& at) {
     FormContext context = at.form.childContext("goods", {.key = at.row[goods::goodno]});
     context.rights = at.session.rightsAt(goodsFormCell);
     if (!context.rights.allows(Right::open))
-        throw Refusal("使用權限不足,不可使用此功能");
+        throw notPermitted();
     at.form.forms.make(std::move(context))->exec();
 }
 
@@ -151,7 +151,7 @@ Prompt newCode() {
     // A prompt is always being edited, so the check of a main key, which is for new records, is made here.
     const auto isFree = [](Entry& at) {
         if (storedGoods(at.session.store, at.row[goods::goodno]).id() != 0)
-            throw Refusal("此編號已存在檔內", BoxKind::stop, "訊息視窗");
+            throw keyExists();
     };
     return {"貨品基本資料新增輸入",
             key(goods::goodno, "貨品代號", {goods::goodno, "seekgood"}).acceptsUnknown().onLeave(isFree)};

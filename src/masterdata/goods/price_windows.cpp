@@ -3,12 +3,12 @@
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/goods/goods.h"
-#include "masterdata/goods/records.h"
 #include "masterdata/references.h"
 #include "schema/catalogue.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgood.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/gpprice.h"
 #include "schema/tables/sqitem.h"
 #include "schema/tables/squot.h"
@@ -20,8 +20,9 @@ namespace {
 SubWindow quantityBreaks() {
     std::vector<Items> lines;
     for (int i = 1; i <= 10; ++i)
-        lines.push_back({field(goodsColumn("maxqty", i), QString("%1. 批量").arg(i)).quantity(),
-                         field(goodsColumn("discrate", i), "折數%"), field(goodsColumn("mprice", i), "單價").price()});
+        lines.push_back({field(goods::table.numbered("maxqty", i), QString("%1. 批量").arg(i)).quantity(),
+                         field(goods::table.numbered("discrate", i), "折數%"),
+                         field(goods::table.numbered("mprice", i), "單價").price()});
     return {"貨品批量價位", rows(lines)};
 }
 
@@ -41,7 +42,7 @@ private:
     static Item tenPackages(int first) {
         std::vector<Items> lines;
         for (int i = first; i < first + 10; ++i) {
-            const auto column = [i](const char* stem) { return *gpprice::table.column(stem + QString::number(i)); };
+            const auto column = [i](const char* stem) { return gpprice::table.numbered(stem, i); };
             lines.push_back({field(column("gpname"), QString("%1. 包裝").arg(i)).width(12),
                              field(column("gprice"), "售價").price(),
                              key(column("goodno"), "貨號", refer::goodsItem).width(12)});

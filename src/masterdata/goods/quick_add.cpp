@@ -50,7 +50,7 @@ private:
             Transaction transaction(store);
             added.set(goods::goodno, MasterCodes(session, Numbered::goods).issue(added[goods::goodno]));
             if (storedGoods(store, added[goods::goodno]).id() != 0)
-                throw Refusal("此編號已存在檔內", BoxKind::stop, "訊息視窗");
+                throw keyExists();
             added.setId(store.insert(goods::table, added));
             transaction.commit();
         } catch (const StoreError& failure) {

@@ -24,18 +24,14 @@ std::vector<ColumnDef> copied(std::vector<ColumnDef> columns, std::initializer_l
                                    stocks, cost, desc2, supno, size1, gbarcode, sgoodno});
     for (const char* stem : runs)
         for (int number = 1; number <= 10; ++number)
-            columns.push_back(goodsColumn(stem, number));
+            columns.push_back(goods::table.numbered(stem, number));
     return columns;
 }
 
 } // namespace
 
-const ColumnDef& goodsColumn(const char* stem, int number) {
-    return *goods::table.column(stem + QString::number(number));
-}
-
 Row storedGoods(Store& store, const QString& code) {
-    return store.first(from(goods::table).where(goods::goodno == code)).value_or(Row(goods::table));
+    return store.firstOrBlank(from(goods::table).where(goods::goodno == code));
 }
 
 std::vector<ColumnDef> copiedByGoodsForm() {

@@ -6,8 +6,6 @@
 
 namespace qnvex::masterdata {
 
-/// One of a run of columns: `goodsColumn("listprice", 6)`.
-const ColumnDef& goodsColumn(const char* stem, int number);
 /// The stored item; a blank one when there is none.
 Row storedGoods(Store& store, const QString& code);
 

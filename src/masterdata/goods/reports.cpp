@@ -47,12 +47,12 @@ Condition byMark(const Criteria& criteria, const ColumnDef& mark) {
 }
 
 Condition byCode(const Criteria& criteria) {
-    return between(goodno, criteria[goodno], criteria.end(goodno)) && criteria.listed(goodno);
+    return criteria.between(goodno) && criteria.listed(goodno);
 }
 
 Condition listedGoods(const Criteria& criteria) {
-    Condition wanted = byCode(criteria) && between(datadate, criteria[datadate], criteria.end(datadate)) &&
-                       byMark(criteria, stopmark) && byMark(criteria, cobmk) && criteria.contains(description, desc2);
+    Condition wanted = byCode(criteria) && criteria.between(datadate) && byMark(criteria, stopmark) &&
+                       byMark(criteria, cobmk) && criteria.contains(description, desc2);
     for (const auto& column : {kindno, stocks, supno})
         wanted &= criteria.equals(column);
     for (const auto& column : {size1, model, spec, goodname})
@@ -95,7 +95,7 @@ ReportKind goodsPrint(Session& session) {
             {goodsList(goodno)},
             {created},
             {range(field(listprice, "標準售價範圍 從").price(), Prefill::nothing)},
-            {categoryBox("貨品類別"), beside({field(stocks, "存放位置"), label("(空白表全部)")})},
+            {categoryBox("貨品類別"), blankForAll(field(stocks, "存放位置"))},
             {beside(
                  {key(supno, "主供應商", refer::supplier), button(Icon::more, "按此鈕可查詢廠商資料", findSupplier)}),
              supplierName()},

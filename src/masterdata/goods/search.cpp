@@ -1,7 +1,6 @@
 #include "masterdata/goods/search.h"
 
 #include "core/session/refusal.h"
-#include "masterdata/goods/records.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
@@ -35,7 +34,7 @@ Condition describedBy(const Criteria& criteria, Match partNumber) {
         {goods::sgoodno, partNumber},       {goods::gbarcode, Match::equal},
     };
     for (int number = 1; number <= searchedGoodsFields; ++number)
-        boxes.emplace_back(goodsColumn("udcname", number), Match::beginsWith);
+        boxes.emplace_back(goods::table.numbered("udcname", number), Match::beginsWith);
 
     Condition wanted;
     for (const auto& [column, match] : boxes) {
@@ -59,14 +58,9 @@ Condition required(const Condition& wanted) {
     return wanted;
 }
 
-/// Unlike a report's, a blank end of these ranges is not open.
-Condition inRange(const Criteria& criteria, const ColumnDef& column) {
-    return between(column, criteria.entries().value(column.name), criteria.entries().value(rangeEnd(column).name));
-}
-
 Condition inCategories(const Criteria& criteria) {
     const bool applies = criteria.entries().has(goods::kindno.name) && !criteria.end(goods::kindno).isEmpty();
-    return applies ? inRange(criteria, goods::kindno) : Condition();
+    return applies ? criteria.between(goods::kindno) : Condition();
 }
 
 } // namespace
@@ -109,7 +103,7 @@ WorkTable emptyBatch() {
 WorkTable batchFromGoods(Session& session, const Criteria& criteria) {
     WorkTable listed = emptyBatch();
     const Condition wanted =
-        inRange(criteria, goods::goodno) && inCategories(criteria) && describedBy(criteria, Match::equal);
+        criteria.between(goods::goodno) && inCategories(criteria) && describedBy(criteria, Match::equal);
     session.store.forEach(goodsWhere(wanted), [&](const Row& item) {
         listed.append(item)
             .set(goods::discrate, 0)
@@ -122,8 +116,8 @@ WorkTable batchFromGoods(Session& session, const Criteria& criteria) {
 WorkTable batchFromSales(Session& session, const Criteria& criteria, const QString& customer) {
     std::vector<Selected> columns{opitem::goodno, opitem::ctmno, {opitem::tradedate, sql::max(opitem::tradedate)}};
     columns.insert(columns.end(), goods::table.columns.begin(), goods::table.columns.end());
-    const Condition sold = opitem::ctmno == customer && inRange(criteria, opitem::goodno) &&
-                           inRange(criteria, opitem::tradedate) && describedBy(criteria, Match::equal) &&
+    const Condition sold = opitem::ctmno == customer && criteria.between(opitem::goodno) &&
+                           criteria.between(opitem::tradedate) && describedBy(criteria, Match::equal) &&
                            (inCategories(criteria) || goods::goodno == "");
 
     WorkTable listed = emptyBatch();

@@ -14,17 +14,13 @@ namespace {
 using namespace goods;
 
 SubWindow morePage() {
-    const auto defaultDate = [](Entry& at) {
-        if (at.row[datadate].isEmpty())
-            at.row.set(datadate, at.session.today());
-    };
     return {"貨品基本資料",
             stack({
                 rows({
                     {field(packing, "包裝方式").width(20).phrases(), field(pquan, "包裝數量"), field(meas, "材積Meas")},
                     {field(nw, "淨重(NW)"), field(gw, "毛重(GW)"), beside({field(measunit, "單位材積"), label("CBM")})},
                     {field(grate, "關稅率%"), field(mark1, "商標").width(20).phrases(), field(unitf, "英文單位")},
-                    {field(datadate, "建檔日期").onEnter(defaultDate), field(dts, "來源").readOnly(),
+                    {field(datadate, "建檔日期").todayIfEmpty(), field(dts, "來源").readOnly(),
                      field(kindno, "產品類別").width(16).phrases()},
                     {field(listprice, "標準售價").price(), costField(cost, "平均成本"), field(rrate, "貨品佣金金額")},
                     {key(mgoodno, "原料代號", refer::goodsItem), field(mgrate, "原料係數"),

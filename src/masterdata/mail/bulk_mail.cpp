@@ -42,7 +42,7 @@ public:
                                              .printForm = "ppost",
                                          }) {
         Items body{rows(
-            {{mainKey(post::tradeno, "單        號", "seekpost"), todayIfEmpty(post::datadate, "交寄日期"),
+            {{mainKey(post::tradeno, "單        號", "seekpost"), field(post::datadate, "交寄日期").todayIfEmpty(),
               field(post::attention, "寄件人員"), options(post::posttype, "交寄方式", {"普通掛號", "限時掛號"})}})};
         for (const Recipients& list : recipientLists) {
             Cursor& letters = addLines(list.view, list.name, {post::posttype, post::datadate, post::attention});

@@ -59,9 +59,7 @@ SubWindow contacts() {
     std::vector<Items> lines{
         {{}, label("聯 絡 人"), label("聯絡電話"), label("電子信箱"), label("性   別"), label("生     日")}};
     for (int number = 2; number <= 10; ++number) {
-        const auto column = [number](const QString& stem) {
-            return *ctm::table.column(QString(stem + QString::number(number)));
-        };
+        const auto column = [number](const QString& stem) { return ctm::table.numbered(stem, number); };
         lines.push_back({
             label(QString::number(number)),
             field(column("attention")).width(16).phrases("聯 絡 人"),

@@ -11,10 +11,8 @@
 #include "masterdata/shared/address_box.h"
 #include "masterdata/shared/custom_fields.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/dept.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
-#include "schema/tables/sales.h"
 
 namespace qnvex::masterdata {
 namespace {
@@ -77,9 +75,9 @@ private:
             {field(ctm::credit, "信用額度"), field(ctm::usecredit, "使用額度").readOnly()},
             {beside({field(ctm::discrate, "折數").width(8), label("％ ")}),
              beside({field(ctm::outside, "盤商等級"), label("(0~10)")})},
-            {combo(ctm::salesno, "業務代號", listOf(sales::salesno, sales::salesname))},
+            {combo(ctm::salesno, "業務代號", refer::salespeople)},
             {customerCategory("客戶類別")},
-            {combo(ctm::deptno, "部門代號", listOf(dept::deptno, dept::deptname))},
+            {combo(ctm::deptno, "部門代號", refer::departments)},
             {field(ctm::taccount, "帳    號")},
             {field(ctm::membno, "會員卡號")},
             {field(ctm::datadate, "建檔日期")},

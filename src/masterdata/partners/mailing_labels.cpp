@@ -34,7 +34,7 @@ Report customersToLabel(Session& session, const Criteria& criteria) {
                                          .groupBy({code})
                                          .orderBy({code})
                                    : from(ctm::table);
-    const Condition wanted = criteria.range(code) && criteria.listed(code) && criteria.contains(ctm::addressc) &&
+    const Condition wanted = criteria.chosen(code) && criteria.contains(ctm::addressc) &&
                              criteria.equals(ctm::ctmkname) &&
                              CustomFields::ofCustomers(session.settings).matching(criteria);
     return {.rows = session.store.fetch(customers.where(wanted).select({
@@ -82,7 +82,7 @@ LabelKind customerLabels(Session& session) {
 Report suppliersToLabel(Session& session, const Criteria& criteria) {
     return {.rows = session.store.fetch(
                 from(sup::table)
-                    .where(criteria.range(sup::supno) && criteria.listed(sup::supno))
+                    .where(criteria.chosen(sup::supno))
                     .select({sup::supno, sup::supname, sup::attention, sup::areano, sup::addressc, {sup::credit, 1}}))};
 }
 

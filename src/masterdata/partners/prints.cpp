@@ -3,8 +3,10 @@
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/partners/partners.h"
+#include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "masterdata/shared/custom_fields.h"
+#include "platform/values/text.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
@@ -21,19 +23,12 @@ constexpr auto idno1 = textColumn("idno1", 10);
 constexpr int areaStyle = 3;
 enum Order { byCode = 1, byCompanyAddress, byInvoiceAddress, byDeliveryAddress, byArea };
 
-Item blankForAll(const Field& box) {
-    return beside({box, label("(空白表全部)")});
-}
-
 Value orAll(const QString& category) {
     return category.isEmpty() ? "全部" : category;
 }
 
 Condition inAreas(const Criteria& criteria) {
-    QStringList codes;
-    for (const QString& code : criteria[areas].split(u','))
-        if (!code.trimmed().isEmpty())
-            codes << code.trimmed();
+    const QStringList codes = commaSeparated(criteria[areas]);
     return codes.isEmpty() ? Condition() : oneOf(ctm::placeno, codes);
 }
 
@@ -51,9 +46,8 @@ void arrangeCustomers(WorkTable& customers, int wanted) {
 }
 
 Report chosenCustomers(Session& session, const Criteria& criteria) {
-    const Condition wanted = criteria.range(ctm::ctmno) && criteria.listed(ctm::ctmno) &&
-                             criteria.contains(ctm::addressc) && inAreas(criteria) && criteria.equals(ctm::ctmkname) &&
-                             criteria.equals(ctm::salesno) &&
+    const Condition wanted = criteria.chosen(ctm::ctmno) && criteria.contains(ctm::addressc) && inAreas(criteria) &&
+                             criteria.equals(ctm::ctmkname) && criteria.equals(ctm::salesno) &&
                              CustomFields::ofCustomers(session.settings).matching(criteria);
     WorkTable customers = session.store.fetch(from(ctm::table)
                                                   .leftJoin(sales::table, sales::salesno == ctm::salesno)
@@ -75,7 +69,7 @@ ReportKind customerPrint(Session& session) {
         {field(ctm::addressc, "地        址")},
         {beside({field(areas, "區  域  別"), label("(以','分隔,如:A01,A02)")})},
         {blankForAll(customerCategory("類        別"))},
-        {blankForAll(combo(ctm::salesno, "業務代號", listOf(sales::salesno, sales::salesname)))},
+        {blankForAll(combo(ctm::salesno, "業務代號", refer::salespeople))},
     };
     for (const Item& box : CustomFields::ofCustomers(session.settings).criteriaBoxes())
         lines.push_back({box});
@@ -96,9 +90,8 @@ ReportKind customerPrint(Session& session) {
 }
 
 Report chosenSuppliers(Session& session, const Criteria& criteria) {
-    const Condition wanted = criteria.range(sup::supno) && criteria.listed(sup::supno) &&
-                             criteria.contains(sup::addressc) && criteria.equals(sup::csmark) &&
-                             criteria.equals(sup::supkname);
+    const Condition wanted = criteria.chosen(sup::supno) && criteria.contains(sup::addressc) &&
+                             criteria.equals(sup::csmark) && criteria.equals(sup::supkname);
     return {.rows = session.store.fetch(from(sup::table).where(wanted).orderBy({sup::supno})),
             .variables = {{"lcSkname", orAll(criteria[sup::supkname])}}};
 }

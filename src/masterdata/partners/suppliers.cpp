@@ -7,7 +7,6 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/address_box.h"
 #include "masterdata/shared/custom_fields.h"
-#include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
 
 namespace qnvex::masterdata {
@@ -70,7 +69,7 @@ private:
             {taxKind()},
             {field(sup::credit, "信用額度"), field(sup::discrate, "折 數 %")},
             {supplierCategory("廠商類別")},
-            {combo(sup::salesno, "採購人員", listOf(sales::salesno, sales::salesname))},
+            {combo(sup::salesno, "採購人員", refer::salespeople)},
             {field(sup::datadate, "建檔日期")},
             {check(sup::csmark, "託售廠商")},
         });

@@ -19,7 +19,7 @@ void turnIntoCustomer(Session& session, const QString& code) {
         store.insert(ctm::table, Row(ctm::table).copyFrom(*prospect).set(ctm::dtgno, session.user.group));
         transaction.commit();
     } catch (const StoreError& failure) {
-        throw Refusal("存檔不成功,請重存!\n" + failure.message());
+        throw saveFailed(failure);
     }
 }
 

@@ -45,7 +45,7 @@ Item basicPage() {
         {field(tel1, "電   話(1)").phrases(), field(fax1, "傳   真(1)").phrases()},
         {field(tel2, "電   話(2)").phrases(), field(fax2, "傳   真(2)").phrases()},
         {field(president, "負 責 人").phrases(), field(attention, "聯 絡 人").phrases()},
-        {field(abbrname, "英文簡稱"), combo(salesno, "業務代號", listOf(sales::salesno, sales::salesname))},
+        {field(abbrname, "英文簡稱"), combo(salesno, "業務代號", refer::salespeople)},
         {field(areano, "區        別"), dataSource()},
         {region, field(credit, "信用額度")},
         {combo(gradeno, "等        級", listOf(ctmgrade::gradeno, ctmgrade::gradename)),
@@ -95,7 +95,7 @@ public:
         arrange(stack({
             rows({
                 {mainKey(ctmno, "客戶代號:", "seekctmp").enabledIf(!codes_.isAutomatic()),
-                 todayIfEmpty(datadate, "建檔日期"), beside({gap(), convert})},
+                 field(datadate, "建檔日期").todayIfEmpty(), beside({gap(), convert})},
                 {field(ctmname, "中文名稱"), field(ectmname, "英文名稱").wide()},
                 {field(okrate, "成交率"), field(okdate, "成交日期"), field(okmark, "已成交")},
             }),

@@ -17,7 +17,7 @@ Item filters(const QString& industryCaption) {
         {range(datadate, "建檔日期 從")},
         {range(gradeno, "等        級 從", {ctmgrade::gradeno, "seekgrade"})},
         {range(markno, industryCaption, {market::markno, "seekmarket"})},
-        {beside({combo(comeinno, "客戶來源", listOf(comein::comeinno, comein::comename)), label("(空白表全部)")})},
+        {blankForAll(combo(comeinno, "客戶來源", listOf(comein::comeinno, comein::comename)))},
     });
 }
 

@@ -5,9 +5,9 @@
 #include "framework/form/registry.h"
 #include "framework/kinds/multi_picker.h"
 #include "masterdata/partners/search.h"
+#include "masterdata/references.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
 
 namespace qnvex::masterdata {
@@ -25,8 +25,7 @@ MultiPicker customers() {
         visibleCustomers,
         {field(ctm::ctmno, "客戶代號"), field(ctm::ctmname, "客戶名稱").wide(), field(ctm::tel1, "電話"),
          field(ctm::ctmkname, "客戶類別")},
-        {classFilter(ctm::ctmkname, ctm::table, "客戶類別"),
-         combo(ctm::salesno, "業務代號", listOf(sales::salesno, sales::salesname))},
+        {classFilter(ctm::ctmkname, ctm::table, "客戶類別"), combo(ctm::salesno, "業務代號", refer::salespeople)},
     };
 }
 

@@ -12,13 +12,6 @@ Field linePosition(const ColumnDef& column) {
     });
 }
 
-Field todayIfEmpty(const Column<Date>& column, const QString& caption) {
-    return field(column, caption).onEnter([column](Entry& at) {
-        if (at.row[column].isEmpty())
-            at.row.set(column, at.session.today());
-    });
-}
-
 bool keepStoredKey(Entry& at, const Column<QString>& key) {
     const Query records = from(tableOf(key));
     if (at.session.store.any(records.where(key == at.row[key])))

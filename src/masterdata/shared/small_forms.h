@@ -7,9 +7,6 @@ namespace qnvex::masterdata {
 /// The number of a line in a form's only grid. A line that has none takes its position when the cursor comes there.
 Field linePosition(const ColumnDef& column);
 
-/// A date box that takes the working date when the cursor finds it empty.
-Field todayIfEmpty(const Column<Date>& column, const QString& caption);
-
 /// For the OK of a search by key. Puts the first stored key in place of one that is not stored, and says whether the
 /// typed one was.
 bool keepStoredKey(Entry& at, const Column<QString>& key);

@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "framework/forms.h"
+#include "framework/popups/popups.h"
 #include "masterdata/tables/tables.h"
 #include "schema/tables/phmst.h"
 #include "schema/tables/phrase.h"
@@ -26,10 +27,9 @@ RecordEditor footers() {
 }
 
 void startPhraseGroup(Entry& at) {
-    const QString shared = "共用片語";
     at.row.set(phmst::datadate, at.session.today());
-    if (!at.session.store.any(rowsWith({{phmst::phmstno, shared}})))
-        at.row.set(phmst::phmstno, shared);
+    if (!at.session.store.any(rowsWith({{phmst::phmstno, sharedPhrases}})))
+        at.row.set(phmst::phmstno, sharedPhrases);
 }
 
 RecordEditor phraseGroups() {

@@ -163,6 +163,10 @@ void Cursor::remove(int index) {
     buffer_->rows.erase(begin() + index);
 }
 
+void Cursor::removeAll() {
+    removeIf([](const Row&) { return true; });
+}
+
 void Cursor::removeIf(const std::function<bool(const Row&)>& test) {
     std::vector<int> kept;
     for (int index = 0; index < size(); ++index)

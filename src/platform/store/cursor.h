@@ -53,6 +53,7 @@ public:
     Row& insert(int index);
     void remove(int index);
     void removeIf(const std::function<bool(const Row&)>& test);
+    void removeAll();
     /// Orders the buffer, stably.
     void sort(const std::vector<SortKey>& keys);
     /// A copy of the rows as they are now, ids included.

@@ -22,6 +22,10 @@ struct TableDef {
 
     /// Null when there is no such column.
     const ColumnDef* column(const Name& name) const;
+    /// One of a run of columns, which must be there: `goods::table.numbered("listprice", 6)`.
+    const ColumnDef& numbered(const QString& stem, int number) const {
+        return *column(QString(stem + QString::number(number)));
+    }
 };
 
 /// How a row's data-group code is looked for in the user's list of groups. A blank code passes both tests.

@@ -78,6 +78,11 @@ std::optional<Row> Store::first(const Query& query) {
     return first;
 }
 
+Row Store::firstOrBlank(const Query& query) {
+    auto row = first(query);
+    return row ? *std::move(row) : Row(query.shape());
+}
+
 bool Store::any(const Query& query) {
     bool found = false;
     connection_->query(query.limit(1).sql(Query::Output::presence), [&](auto) { found = true; });

@@ -42,6 +42,8 @@ public:
     /// workstations cannot commit until the last row is read.
     void forEach(const Query& query, const std::function<void(const Row&)>& visit);
     std::optional<Row> first(const Query& query);
+    /// The same with a blank row, whose id is 0, in place of none.
+    Row firstOrBlank(const Query& query);
     bool any(const Query& query);
     qint64 count(const Query& query);
     /// One column of the first row, or its blank.

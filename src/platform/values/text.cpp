@@ -10,6 +10,14 @@ QString withoutTrailingBlanks(QString text) {
     return text;
 }
 
+QStringList commaSeparated(const QString& list) {
+    QStringList items;
+    for (const QString& item : list.split(u','))
+        if (!item.trimmed().isEmpty())
+            items << item.trimmed();
+    return items;
+}
+
 QString fixedWidth(const Decimal& number, int width, int decimals) {
     return number.toFixed(decimals).rightJustified(width);
 }

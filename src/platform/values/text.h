@@ -2,9 +2,13 @@
 
 #include "platform/values/decimal.h"
 
+#include <QStringList>
+
 namespace qnvex {
 
 QString withoutTrailingBlanks(QString text);
+/// The items of a comma-separated list, trimmed, without the blank ones.
+QStringList commaSeparated(const QString& list);
 /// Right-aligned in `width` characters; a wider number stays whole.
 QString fixedWidth(const Decimal& number, int width, int decimals = 0);
 /// 7 in four digits is "0007"; a wider number stays whole.

@@ -7,15 +7,14 @@
 #include "masterdata/shared/choosers.h"
 #include "purchasing/reports/gathering.h"
 #include "purchasing/reports/reports.h"
-#include "schema/tables/dept.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
-#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
 #include "trade/amounts/totals.h"
+#include "trade/document/kinds.h"
 
 namespace qnvex::purchasing {
 namespace {
@@ -47,16 +46,9 @@ Field history() {
     return historyBox("參考歷史銷貨");
 }
 
-Condition inPeriod(const Criteria& criteria, const ColumnDef& date) {
-    return between(date, criteria[inp::tradedate], criteria.end(inp::tradedate));
-}
-
-Condition chosen(const Criteria& criteria, const ColumnDef& code) {
-    return criteria.range(code) && criteria.listed(code);
-}
-
 Condition chosenLines(const Criteria& criteria) {
-    return inPeriod(criteria, ipitem::tradedate) && chosen(criteria, ipitem::supno) && chosen(criteria, ipitem::goodno);
+    return criteria.between(inp::tradedate, ipitem::tradedate) && criteria.chosen(ipitem::supno) &&
+           criteria.chosen(ipitem::goodno);
 }
 
 Report receivingDetails(Session& session, const Criteria& criteria) {
@@ -66,7 +58,7 @@ Report receivingDetails(Session& session, const Criteria& criteria) {
     if (criteria.isFilled(tkind::tkindname))
         wanted &= inp::tkindno == inp::tkindno.fit(criteria[tkind::tkindname]);
     if (criteria[byBoxes]) {
-        wanted &= inPeriod(criteria, inp::tradedate) && chosen(criteria, inp::supno);
+        wanted &= criteria.between(inp::tradedate) && criteria.chosen(inp::supno);
         return {.rows = gatherSlips(session.store, wanted, criteria.history())};
     }
     if (criteria.isFilled(goodsRemark))
@@ -82,8 +74,8 @@ ReportKind detailsReport() {
             {suppliers()},
             {range(firstGoods().shownIf(byLines))},
             {period()},
-            {beside({combo(inp::stno, "庫       別", listOf(stock::stno, stock::stname)), label("空白表示全部")})},
-            {combo(inp::deptno, "部       門", listOf(dept::deptno, dept::deptname))},
+            {beside({combo(inp::stno, "庫       別", refer::warehouses), label("空白表示全部")})},
+            {combo(inp::deptno, "部       門", refer::departments)},
             {combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname))},
             {field(goodsRemark, "貨品備註").width(40).shownIf(byLines)},
             {field(slipRemark, "單據備註").width(40)},
@@ -98,7 +90,7 @@ ReportKind detailsReport() {
 
 Report receivingWithTotals(Session& session, const Criteria& criteria) {
     const auto wanted = [&](const ColumnDef& date, const ColumnDef& number) {
-        return inPeriod(criteria, date) && criteria.range(number) && criteria.equals(inp::caseno);
+        return criteria.between(inp::tradedate, date) && criteria.range(number) && criteria.equals(inp::caseno);
     };
     const int decimals = session.settings[setting::amountDecimals];
     Decimal amount, total;
@@ -111,8 +103,7 @@ Report receivingWithTotals(Session& session, const Criteria& criteria) {
 }
 
 ReportKind totalsReport(Session& session) {
-    const bool projectIsNumber =
-        session.settings[setting::projectFollowsNumber] && session.settings[setting::receivingProjectFollowsNumber];
+    const bool projectIsNumber = trade::kinds::receiving().projectIsNumber(session.settings);
     return {
         .caption = "期間進貨資料列印",
         .criteria = rows({{period()},
@@ -146,7 +137,7 @@ auto linesOfOne(const ColumnDef& code, const QString& whenBlank) {
     return [=](Session& session, const Criteria& criteria) {
         if (!criteria.isFilled(code))
             throw Refusal(whenBlank, BoxKind::information);
-        const Condition wanted = inPeriod(criteria, ipitem::tradedate) && criteria.equals(code);
+        const Condition wanted = criteria.between(inp::tradedate, ipitem::tradedate) && criteria.equals(code);
         return Report{.rows = gatherReceivedLines(session.store, wanted, criteria.history())};
     };
 }
@@ -180,7 +171,7 @@ ReportKind goodsReport() {
 }
 
 Report purchaseInvoices(Session& session, const Criteria& criteria) {
-    const Condition wanted = inPeriod(criteria, inp::tradedate) && chosen(criteria, inp::supno) &&
+    const Condition wanted = criteria.between(inp::tradedate) && criteria.chosen(inp::supno) &&
                              criteria.range(inp::tradeno) && criteria.range(inp::recpno) && inp::recpno != "";
     WorkTable slips = gatherSlips(session.store, wanted, criteria.history());
     slips.sort({inp::recpno});

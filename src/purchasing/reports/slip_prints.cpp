@@ -40,7 +40,7 @@ constexpr std::array<ReceivingLayout, 6> receivingLayouts{{
 constexpr std::array returnLayouts{"rpinpbfmt", "rpinpbfmt1", "rpinpb2", "rpinpbfmta5"};
 
 void addSupplier(Session& session, const Row& header, Report& report) {
-    const Row supplier = session.store.first(rowsWith({{sup::supno, header[sup::supno]}})).value_or(Row(sup::table));
+    const Row supplier = session.store.firstOrBlank(rowsWith({{sup::supno, header[sup::supno]}}));
     report.variables.insert(
         {{"cSupname", supplier[sup::supname]}, {"cTel", supplier[sup::tel1]}, {"cFax", supplier[sup::fax1]}});
 }

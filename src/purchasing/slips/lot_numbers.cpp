@@ -38,7 +38,7 @@ QString lotNumber(Session& session, const Row& slip, const Row& line) {
         return prefix + nextSerial(session.store, counter, key, prefix);
     };
     const Date date = slip[inp::tradedate].isEmpty() ? session.today() : slip[inp::tradedate];
-    const QString day = zeroFilled(yearOf(date, session.dateStyle()), 4) + date.toDigits().right(4);
+    const QString day = dayDigits(date, session.dateStyle());
     switch (LotRule(session.settings[setting::lotNumbering])) {
     case LotRule::slipNumber:
         return slip[inp::tradeno];

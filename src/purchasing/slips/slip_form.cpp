@@ -8,7 +8,6 @@
 #include "masterdata/references.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
-#include "schema/tables/po.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
 #include "trade/document/kinds.h"

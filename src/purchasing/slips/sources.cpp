@@ -1,4 +1,4 @@
-// Where a slip's prices, lines and dates come from.
+// Where a slip's prices and lines come from.
 
 #include "purchasing/slips/rules.h"
 #include "schema/tables/goods.h"

@@ -83,9 +83,9 @@ ReportKind goodsStockReport() {
         .criteria = rows({
             {goodsRange()},
             {goodsList(goodno)},
-            {beside({categoryBox("貨品類別"), label("(空白表全部)")})},
+            {blankForAll(categoryBox("貨品類別"))},
             {beside({supplierBox("廠商代號"), masterdata::supplierName()})},
-            {beside({field(location, "存放位置"), label("(空白表全部)")})},
+            {blankForAll(field(location, "存放位置"))},
             {beside(
                 {unitLevels().onChange(leaveMaterials), check(byMaterial, "以原料貨號合計").onChange(takeBaseUnit)})},
             {yesOrNo(printsZeros, "庫存為零是否列印")},

@@ -81,7 +81,7 @@ ReportKind movementReport() {
             {goodsRange()},
             {masterdata::goodsList(goods::goodno)},
             {dates},
-            {combo(stock::stno, "庫        別", listOf(stock::stno, stock::stname))},
+            {combo(stock::stno, "庫        別", refer::warehouses)},
             {beside({field(mscost::monthno, "月結月份"), check(withCosts, "印月結成本")})},
             {beside({check(continuous, "連續列印").onChange([](Entry& at) { at.form.set(withKindTotals, false); }),
                      check(withKindTotals, "類別加總").shownIf([](Entry& at) { return !at.row[continuous]; })})},

@@ -1,13 +1,8 @@
 #include "trade/dialogs/dialogs.h"
 
-#include "core/scripts/library.h"
-#include "core/session/site_files.h"
-#include "platform/script/script.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
-#include "schema/tables/outp.h"
-#include "trade/lines/line_file.h"
 
 namespace qnvex::trade {
 namespace {
@@ -39,19 +34,6 @@ Picker matchingGoods() {
             .columns = {field(goods::goodno, "貨品代號"), field(goods::goodname, "貨品名稱"),
                         field(goods::spec, "規格"), field(goods::unit, "單位"),
                         field(goods::quantity, "目前庫存").quantity()}};
-}
-
-/// The file's text, after the site's script of that name has had its say.
-QString importedText(Session& session, const QString& path, const QString& scriptName) {
-    const QString text = readTextFile(path);
-    const auto file = findSiteFile(session.folder, "prg", scriptName + ".js");
-    if (!file)
-        return text;
-    Script script;
-    bindLibrary(script, session);
-    script.bind("text", text);
-    script.run(readTextFile(*file), scriptName + ".js");
-    return script.value("text").toText();
 }
 
 /// The column of that name in a table, or where there is none the given one.
@@ -86,68 +68,6 @@ std::unique_ptr<Form> LineDetails::make(FormContext context) const {
                          {detail(bgoods::makedate, "製造日期")},
                          {detail(bgoods::limitdate, "有效日期")},
                      })}
-        .make(std::move(context));
-}
-
-std::unique_ptr<Form> LineImport::make(FormContext context) const {
-    static constexpr auto path = textColumn("path", 250);
-    const auto browse = [](Entry& at) {
-        if (const auto chosen = at.form.prompter.chooseFile({.prompt = "請選擇檔案", .filter = "文字檔 (*.txt *.csv)"}))
-            at.row.set(path, *chosen);
-    };
-    const auto read = [](Entry& at) {
-        const QString text = importedText(at.session, at.session.folder.filePath(at.row[path]), at.form.name);
-        const WorkTable lines = parseLines(at.session.store, text);
-        if (lines.empty())
-            throw Refusal("無資料代入");
-        at.form.finish({.rows = lines});
-    };
-    return Prompt{caption,
-                  stack({beside({field(path, "檔案名稱").width(44).onDoubleClick(browse),
-                                 button(Icon::folder, "選擇檔案 (F2)", browse)}),
-                         label("每行一筆: 貨品代號或條碼,數量,單價(單價可省略)")}),
-                  read}
-        .make(std::move(context));
-}
-
-std::unique_ptr<Form> HistoryViewer::make(FormContext context) const {
-    context.rights = context.rights.without(Right::add).without(Right::edit).without(Right::remove);
-    const bool prices = context.rights.allows(Right::prices);
-    const auto own = [&](const ColumnDef& like) { return *headers.column(like.name); };
-    const auto figure = [&](const ColumnDef& like, const QString& name) {
-        return field(own(like), name).amount().shownIf(prices);
-    };
-    const auto linesOf = [&table = lines](Session&, const ViewArguments& shown) {
-        return from(table, opitem::table.name).where(opitem::tradeno == shown.key).orderBy({opitem::line_no});
-    };
-    const auto visible = [&table = headers](Session&, const ViewArguments& viewer) {
-        const ColumnDef* group = table.column(outp::dtgno.name);
-        return from(table).where(group ? viewer.groups.admitting(*group, GroupTest::wholeItem) : Condition());
-    };
-    const auto amount = [](Entry& at) { return at.row[opitem::tradeqty] * at.row[opitem::saleprice]; };
-    const std::vector<Field> columns{
-        lineNumber(opitem::line_no),
-        field(opitem::goodno, "貨品代號"),
-        lookedUp(goods::goodname, "貨品名稱", opitem::goodno),
-        field(opitem::tradeqty, "數量").quantity(),
-        lookedUp(goods::unit, "單位", opitem::goodno),
-        field(opitem::saleprice, "單價").price().shownIf(prices),
-        computed(numberColumn("lineamount"), "總價", amount).amount().shownIf(prices),
-        field(opitem::rem, "備註").width(16),
-    };
-    return RecordEditor{
-        .caption = caption,
-        .source = visible,
-        .key = own(outp::tradeno),
-        .body = stack({
-            rows({{field(own(outp::tradeno), "單據號碼"), field(own(outp::tradedate), "單據日期"),
-                   field(own(outp::recpno), "發票號碼")},
-                  {partner, partnerName},
-                  {field(own(outp::stno), "庫別"), field(own(outp::remark), "備註")}}),
-            qnvex::lines(linesOf, {.columns = columns, .use = GridSpec::Use::list}),
-            totals({figure(outp::amount, "金額小計"), figure(outp::tax, "營業稅"), figure(outp::tamount, "總計金額")}),
-        }),
-    }
         .make(std::move(context));
 }
 

@@ -1,5 +1,7 @@
 #include "trade/document/kind.h"
 
+#include "core/settings/system.h"
+
 namespace qnvex::trade {
 
 bool hasGoods(const Row& line) {
@@ -8,6 +10,10 @@ bool hasGoods(const Row& line) {
 
 bool hasGoodsAndQuantity(const Row& line) {
     return hasGoods(line) && !line[common::tradeqty].isZero();
+}
+
+bool DocumentKind::projectIsNumber(const Settings& settings) const {
+    return projectFollowsNumber && settings[setting::projectFollowsNumber] && settings[*projectFollowsNumber];
 }
 
 std::vector<DocumentKind::Part> DocumentKind::lineTables() const {

@@ -104,6 +104,9 @@ struct DocumentKind {
         const LineTable& table;
         std::vector<Row> Document::*rows;
     };
+    /// Whether, as the settings stand, each document's project code is its own number.
+    bool projectIsNumber(const Settings& settings) const;
+
     /// The one or two line tables, each with its place in a Document.
     std::vector<Part> lineTables() const;
 };

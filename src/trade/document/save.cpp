@@ -55,7 +55,7 @@ struct Action {
             throw;
         } catch (const Error& error) {
             log("REVERT", note);
-            throw Refusal("存檔不成功,請重存!\n" + error.message());
+            throw saveFailed(error);
         }
         log("COMMIT", note);
     }
@@ -129,8 +129,7 @@ void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString
 }
 
 void openProject(Session& session, const DocumentKind& kind, Row& header) {
-    const Settings& settings = session.settings;
-    if (!kind.projectFollowsNumber || !settings[setting::projectFollowsNumber] || !settings[*kind.projectFollowsNumber])
+    if (!kind.projectIsNumber(session.settings))
         return;
     const QString number = header[kind.number];
     header.set(case_::caseno, number);

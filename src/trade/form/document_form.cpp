@@ -72,10 +72,6 @@ void DocumentForm::takeTaxType(int partners, bool asks) {
     retax();
 }
 
-bool DocumentForm::projectFollowsNumber() const {
-    return kind.projectFollowsNumber && settings[setting::projectFollowsNumber] && settings[*kind.projectFollowsNumber];
-}
-
 void DocumentForm::previewNumber() {
     if (!typesNumber())
         set(kind.number, numbering->preview(get(kind.date)));
@@ -145,7 +141,7 @@ bool DocumentForm::goesOn(Mode saved) {
 
 void DocumentForm::askWith(const Rights& own, const QString& formName, Arguments given) {
     if (!own.allows(Right::open))
-        throw Refusal("使用權限不足,不可使用此功能");
+        throw notPermitted();
     FormContext context = childContext(formName, std::move(given));
     context.rights = seesPrices() ? own : own.without(Right::prices);
     forms.make(std::move(context))->exec();

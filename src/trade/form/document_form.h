@@ -31,7 +31,7 @@ public:
     bool typesNumber() const { return !numbering || !numbering->isCounted(); }
     void previewNumber();
     /// The project code is the document's number.
-    bool projectFollowsNumber() const;
+    bool projectFollowsNumber() const { return kind.projectIsNumber(settings); }
 
     /// Opens another function as a dialog with the user's own rights to it, or refuses when there are none.
     void askWith(const Rights& own, const QString& formName, Arguments given = {});

@@ -10,7 +10,6 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
-#include "schema/tables/stock.h"
 #include "schema/tables/tkind.h"
 
 namespace qnvex::trade {
@@ -22,10 +21,6 @@ Field numberField(DocumentForm& form, const QString& caption, const char* picker
 }
 
 Field dateField(DocumentForm& form, const QString& caption, const QString& whenEmpty) {
-    const auto defaultToToday = [](Entry& at) {
-        if (at.row[outp::tradedate].isEmpty())
-            at.row.set(outp::tradedate, at.session.today());
-    };
     const auto preview = [&form, whenEmpty](Entry& at) {
         if (form.mode() != Mode::add || !form.numbering || !form.numbering->isDated())
             return true;
@@ -34,11 +29,11 @@ Field dateField(DocumentForm& form, const QString& caption, const QString& whenE
         form.previewNumber();
         return true;
     };
-    return field(form.own(outp::tradedate), caption).onEnter(defaultToToday).onLeave(preview);
+    return field(form.own(outp::tradedate), caption).todayIfEmpty().onLeave(preview);
 }
 
 Field warehouseField(DocumentForm& form, const QString& caption) {
-    return combo(form.own(outp::stno), caption, listOf(stock::stno, stock::stname)).listedOnly();
+    return combo(form.own(outp::stno), caption, refer::warehouses).listedOnly();
 }
 
 Field documentKindField(DocumentForm& form) {

@@ -138,7 +138,7 @@ private:
         if (updateFirst(store_, bgoods::table, {raised(bgoods::quantity, moved)}, lotIn(destination)) ||
             !(applying() || undoesRecordedLine()))
             return;
-        Row lot = store_.first(from(bgoods::table).where(lotIn(source))).value_or(Row(bgoods::table));
+        Row lot = store_.firstOrBlank(from(bgoods::table).where(lotIn(source)));
         addLot(lot.set(bgoods::inprice, lot[bgoods::inprice].rounded(session_.decimals().price)), destination, moved);
     }
 

@@ -31,11 +31,6 @@ bool applies(Use use, bool setting) {
     return use == Use::always || (use == Use::bySetting && setting);
 }
 
-Row firstOrBlank(Store& store, const Query& query) {
-    auto row = store.first(query);
-    return row ? *row : Row(query.shape());
-}
-
 Query pricesOfGoods() {
     std::vector<Selected> columns(std::begin(levelPrices), std::end(levelPrices));
     return from(goods::table).select(columns).alsoSelect({goods::discrate, goods::kindno});
@@ -49,9 +44,9 @@ class Pricing {
 public:
     Pricing(const Session& session, const PriceQuestion& question, const PriceOptions& options)
         : session_(session), store_(session.store), question_(question), options_(options),
-          customer_(firstOrBlank(
-              store_, rowsWith({{ctm::ctmno, question.customer}}).select({ctm::outside, ctm::discrate, ctm::tax3in}))),
-          goods_(firstOrBlank(store_, pricesOfGoods().where(goods::goodno == question.goods))),
+          customer_(store_.firstOrBlank(
+              rowsWith({{ctm::ctmno, question.customer}}).select({ctm::outside, ctm::discrate, ctm::tax3in}))),
+          goods_(store_.firstOrBlank(pricesOfGoods().where(goods::goodno == question.goods))),
           usesLevels_(applies(options.dealerLevels, session.settings[setting::dealerPrices])),
           level_(usesLevels_ ? customer_[ctm::outside] : 0), list_(goods_[goods::listprice]) {}
 

@@ -146,7 +146,7 @@ void checkCollectable(Session& session, const Row& slip) {
     if (Numbering(session, Numbered::receipt).mode() != NumberMode::continuous)
         throw Refusal("此功能收款單單號需選擇自動流水號");
     if (const Rights rights = session.rightsAt(receiptForm); !rights.allows(Right::open) || !rights.allows(Right::add))
-        throw Refusal("使用權限不足,不可使用此功能");
+        throw notPermitted();
     unpaidSlip(session.store, slip[outp::tradeno]);
 }
 

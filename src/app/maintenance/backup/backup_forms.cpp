@@ -50,7 +50,7 @@ Prompt restoreForm() {
             throw Refusal("請選擇備份目錄");
         const QDir backup = at.session.pathOf(at.row[folder]);
         const QString question = QString("目前的資料將由 %1 的備份取代,是否繼續").arg(shown(backup));
-        if (prompter.show({.kind = BoxKind::yesNo, .text = question, .preferred = Answer::no}) != Answer::yes)
+        if (!prompter.confirmRisk(question))
             throw Refusal();
         prompter.inform("還原完成,請重新進入系統!\n還原前的資料保存在 " + shown(restore(at.session, backup)));
     };

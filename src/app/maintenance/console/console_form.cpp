@@ -1,7 +1,6 @@
 #include "app/forms.h"
 #include "app/maintenance/console/typed_commands.h"
 #include "core/output/waiting.h"
-#include "core/settings/environment.h"
 #include "core/settings/links.h"
 #include "core/settings/output.h"
 #include "core/settings/server.h"
@@ -44,8 +43,7 @@ public:
         arrange(stack({
             flow(3, buttons),
             beside({field(choice, words("功能選擇<0->K>:", "function select<0->K>:")).initially("0"),
-                    button(words("確定", "OK"), [this] { runChosen(); }).named("okbtn").icon(Icon::ok).asStop(),
-                    gap()}),
+                    okButton([this] { runChosen(); }, words("確定", "OK")), gap()}),
             computed(clockLine, {}, [this](Entry&) { return clock(); }),
         }));
     }

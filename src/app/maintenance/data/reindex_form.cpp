@@ -57,7 +57,7 @@ private:
 
     void confirmLoss(const QString& question) {
         const QString text = question + "\n目前的資料會先備份到 BAK 目錄";
-        if (prompter.show({.kind = BoxKind::yesNo, .text = text, .preferred = Answer::no}) != Answer::yes)
+        if (!prompter.confirmRisk(text))
             throw Refusal();
     }
 

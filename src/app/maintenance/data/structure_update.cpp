@@ -3,6 +3,7 @@
 #include "app/maintenance/backup/backup.h"
 #include "core/output/waiting.h"
 #include "core/session/environment.h"
+#include "framework/popups/popups.h"
 #include "platform/store/sqlite/upkeep.h"
 #include "schema/creation.h"
 #include "schema/tables/goods.h"
@@ -64,14 +65,13 @@ void load(Store& store, const TableDef& table, const Row& row, DroppedRows& drop
 
 /// Phrases from before there were groups go to the shared one.
 void upgradePhrases(Store& store) {
-    constexpr auto sharedGroup = "共用片語";
     int moved = 0;
     for (Row& row : store.fetch(from(phrase::table).where(phrase::phmstno == ""))) {
         store.remove(phrase::table, row.id());
-        store.insert(phrase::table, row.set(phrase::phmstno, sharedGroup).set(phrase::pkno, ++moved));
+        store.insert(phrase::table, row.set(phrase::phmstno, sharedPhrases).set(phrase::pkno, ++moved));
     }
     if (!store.any(from(phmst::table)))
-        store.insert(phmst::table, Row(phmst::table).set(phmst::phmstno, sharedGroup).set(phmst::imaxno, moved));
+        store.insert(phmst::table, Row(phmst::table).set(phmst::phmstno, sharedPhrases).set(phmst::imaxno, moved));
 }
 
 /// The new store, while it is being made in a folder of its own.
