@@ -161,6 +161,7 @@ TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
     EXPECT_EQ(creditUsedBy("C1"), 420);
 
     clerk.keys("{Alt+E}").fill("ctmno", "C2").fill("stno", "W2").keys("{F3}");
+    EXPECT_EQ(slip()[outp::addresss], "");
     EXPECT_THAT(stockOf("G1", "W1"), ElementsAre(96, 50, 50));
     EXPECT_THAT(stockOf("G1", "W2"), ElementsAre(96, 46, 46));
     EXPECT_THAT((std::vector{creditUsedBy("C1"), creditUsedBy("C2"), shipped()}), ElementsAre(0, 420, 10));
@@ -364,6 +365,12 @@ TEST_F(Selling, ScansReadCompositeCodesAndLots) {
     saveNew();
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(90, 90, 33));
     EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(1, 2, 4));
+}
+
+TEST_F(Selling, OnlyTheLotsOfTheSlipsWarehouseAreOffered) {
+    store.update(bgoods::table, {{bgoods::lotno, bgoods::stno}}, {});
+    start().keys("G1{Right}{Shift+F2}").click("lotno").keys("{F2}");
+    EXPECT_THAT(clerk.column("lotno"), ElementsAre("W1"));
 }
 
 TEST_F(Selling, ImportsKeepWhatTheFileLacksAndRemoveOnlyTheFileThatWasSaved) {

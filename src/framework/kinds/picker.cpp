@@ -50,7 +50,7 @@ private:
             return {};
         return [this, source = picker.source, first = picker.columns.front().column] {
             const QString start = switches["pkeyvalue"].toText();
-            const Query rows = source.query(session, start);
+            const Query rows = source.query(session, start, arguments.record);
             return rows.order().empty() ? rows.where(first >= first.fit(start)).orderBy({first}) : rows;
         };
     }

@@ -51,7 +51,13 @@ Item SlipForm::customerField() {
             set(outp::ctmno, chosen->key);
         moveTo(outp::ctmno);
     };
-    return beside({key(outp::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomerDefaults(); }),
+    const auto takeCustomer = [this](Entry& at) {
+        takeCustomerDefaults();
+        // An address that was typed stays, but nothing is to be sent to the former customer's door.
+        if (at.changed && get(outp::addresss) == getfldname(store, ctm::addresss, ctm::ctmno, at.before.toText()))
+            set(outp::addresss, customer()[ctm::addresss]);
+    };
+    return beside({key(outp::ctmno, "客戶代號", refer::customer).onLeave(takeCustomer),
                    button(Icon::more, "按此鈕可查詢客戶資料", query).named("ctmsfmt").whileEditing(), keyHint("F5")});
 }
 

@@ -29,7 +29,7 @@ Item SlipForm::lineColumns() {
             settlePrice(at.row);
     };
     const auto editDetails = [this](Entry& at) {
-        ask("opitemrem3", {.record = &at.row});
+        ask("opitemrem3", {.key = get(outp::stno), .record = &at.row});
         if (!isEditing())
             return;
         priceEnteredGoods(at.row);

@@ -7,11 +7,13 @@
 namespace qnvex::trade {
 namespace {
 
-/// The lots of the key's goods that have stock, oldest expiry first.
+/// The lots of the key's goods that have stock, oldest expiry first; in the record's warehouse, if it names one.
 Picker lotPicker() {
     const auto lots = [](Session&, const ViewArguments& wanted) {
+        const QString warehouse = wanted.master ? (*wanted.master)[bgoods::stno] : QString();
         return from(bgoods::table)
             .where(bgoods::goodno == wanted.key && bgoods::quantity > 0)
+            .where(warehouse.isEmpty() ? Condition() : bgoods::stno == warehouse)
             .orderBy({bgoods::limitdate, bgoods::lotno});
     };
     return {"批號庫存選擇",
@@ -22,7 +24,8 @@ Picker lotPicker() {
 }
 
 void pickLot(Entry& at) {
-    const auto chosen = at.form.ask("seeklot", {.key = at.row[opitem::goodno]});
+    Row place = Row(bgoods::table).set(bgoods::stno, at.form.arguments.key);
+    const auto chosen = at.form.ask("seeklot", {.key = at.row[opitem::goodno], .record = &place});
     if (at.form.isEditing() && chosen && !chosen->rows.empty())
         for (const Name& column : {bgoods::lotno.name, bgoods::makedate.name, bgoods::limitdate.name})
             if (at.row.has(column))

@@ -23,7 +23,7 @@ struct QuantityCalculator {
     std::unique_ptr<Form> make(FormContext context) const;
 };
 
-/// The remarks, lot and lot dates of the caller's line, as far as it has them.
+/// The remarks, lot and lot dates of the caller's line, as far as it has them. A key narrows the lots to a warehouse.
 struct LineDetails {
     QString caption;
 
