@@ -1,5 +1,6 @@
 #include "app/parameters/colour_sample.h"
 
+#include "core/look/style.h"
 #include "framework/controls/button.h"
 #include "framework/form/form.h"
 
@@ -7,23 +8,16 @@
 #include <QLabel>
 
 namespace qnvex::app {
-namespace {
-
-QColor reversed(const QColor& colour) {
-    return {colour.blue(), colour.green(), colour.red()};
-}
-
-} // namespace
 
 Item colourSample(const ColumnDef& entry, const QString& caption) {
     return Item([entry, caption](Form& form) {
         auto* sample = new QLabel(" 背   景 ", &form);
         sample->setFrameShape(QFrame::Box);
         const auto paint = [&form, entry, sample](const QColor& colour) {
-            form.set(entry, int(reversed(colour).rgb() & RGB_MASK));
+            form.set(entry, int(swapRedAndBlue(colour).rgb() & RGB_MASK));
             sample->setStyleSheet("background: " + colour.name());
         };
-        const QColor stored = reversed(QColor::fromRgb(form.entries().value(entry.name).to<int>()));
+        const QColor stored = swapRedAndBlue(QColor::fromRgb(form.entries().value(entry.name).to<int>()));
         paint(stored);
         const auto choose = [&form, paint, stored] {
             const QColor chosen = QColorDialog::getColor(stored, &form);

@@ -14,12 +14,6 @@ QString textAt(const Arguments& arguments, size_t index) {
     return argument(arguments, index).toText().trimmed();
 }
 
-const TableDef& tableNamed(const QString& name) {
-    if (const TableDef* table = findTable(name))
-        return *table;
-    throw Error("找不到資料表：" + name);
-}
-
 const ColumnDef& columnNamed(const TableDef& table, const QString& name) {
     if (const ColumnDef* column = table.column(name))
         return *column;
@@ -97,6 +91,12 @@ Value getbfldname(Store& store, const Arguments& arguments, DateStyle dateStyle)
 }
 
 } // namespace
+
+const TableDef& tableNamed(const QString& name) {
+    if (const TableDef* table = findTable(name))
+        return *table;
+    throw Error("找不到資料表：" + name);
+}
 
 std::vector<NamedFunction> lookUpFunctions(Store& store, DateStyle dateStyle) {
     const auto withKeys = [&store](size_t count, const Value& missing = {}) -> Script::Function {

@@ -5,6 +5,9 @@
 
 namespace qnvex {
 
+/// Throws an Error for an unknown name.
+const TableDef& tableNamed(const QString& name);
+
 struct NamedFunction {
     const char* name;
     Script::Function call;

@@ -1,11 +1,11 @@
 #include "core/look/edit_menu.h"
+#include "core/lookup/by_name.h"
 #include "core/mail/mail.h"
 #include "core/scripts/offer.h"
 #include "platform/devices/desktop.h"
 #include "platform/devices/fax.h"
 #include "platform/values/big5.h"
 #include "platform/values/chinese.h"
-#include "schema/catalogue.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -85,18 +85,16 @@ void bindFax(Script& script, Session& session) {
 
 /// The store holds any character, so only the way of writing changes and nothing becomes "?".
 void convertTable(Store& store, const QString& name, const QString& target) {
-    const TableDef* table = findTable(name.trimmed());
-    if (!table)
-        throw Error("找不到資料表：" + name);
+    const TableDef& table = tableNamed(name.trimmed());
     if (target != "BIG" && target != "GB")
         return;
     Transaction transaction(store);
-    for (const Row& before : store.fetch(from(*table))) {
+    for (const Row& before : store.fetch(from(table))) {
         Row after = before;
-        for (const ColumnDef& column : table->columns)
+        for (const ColumnDef& column : table.columns)
             if (const Value& text = before.value(column.name); text.is<QString>())
                 after.set(column, (target == "GB" ? chinese::simplified : chinese::traditional)(text.toText()));
-        store.update(*table, before, after);
+        store.update(table, before, after);
     }
     transaction.commit();
 }

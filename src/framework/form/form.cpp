@@ -1,5 +1,6 @@
 #include "framework/form/form.h"
 
+#include "core/look/style.h"
 #include "core/settings/system.h"
 #include "framework/controls/button.h"
 #include "framework/form/registry.h"
@@ -29,10 +30,8 @@ Form::Form(FormContext context, const QString& caption)
     setWindowTitle(caption);
     setFocusPolicy(Qt::ClickFocus);
 
-    // Stored as blue, green, red.
-    const auto stored = QColor::fromRgb(settings[setting::formColour]);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, {stored.blue(), stored.green(), stored.red()});
+    colours.setColor(QPalette::Window, swapRedAndBlue(QColor::fromRgb(settings[setting::formColour])));
     setPalette(colours);
     setAutoFillBackground(true);
 }
