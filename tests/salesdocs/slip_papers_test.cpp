@@ -54,9 +54,11 @@ struct SalesPapers : testing::Test {
             .set(opitem::wtradeqty, 2)
             .set(opitem::wunit, "打")
             .set(opitem::wqtyscale, 12)
-            .set(opitem::wsaleprice, 600)
+            .set(opitem::wsaleprice, 590)
             .set(opitem::salcno, "O-1001");
         line("G2", "鋁擠型", 10, 320).set(opitem::saleprice2, 400).set(opitem::discrate, 80).set(opitem::wkprice, 15);
+        // Counted when the quantity was another.
+        draft.lines.back().set(opitem::wtradeqty, 7).set(opitem::wunit, "箱").set(opitem::wqtyscale, 6);
         line("W1", "裁切", 10, 15).set(opitem::wkmark, 1);
         number = trade::save(firm.session, trade::kinds::salesSlip(), draft).header[outp::tradeno];
     }
@@ -79,8 +81,9 @@ struct SalesPapers : testing::Test {
 };
 
 TEST_F(SalesPapers, ShowTheirCompanyDeductionsTotalsAndFooter) {
-    EXPECT_THAT(print("poutput"), IsSupersetOf({"南華貿易有限公司", "打", "600.00", "【扣款】運費補貼", "4,550", "-150",
-                                                "4,400", "220", "4,620", "肆仟陸佰貳拾圓整", "貨品請當面點清"}));
+    EXPECT_THAT(print("poutput"),
+                IsSupersetOf({"南華貿易有限公司", "打", "600.00", "320.00", "【扣款】運費補貼", "4,550", "-150",
+                              "4,400", "220", "4,620", "肆仟陸佰貳拾圓整", "貨品請當面點清"}));
     EXPECT_EQ(firm.outputs.back().report.rows[3][opitem::goodno], "D1");
 
     firm.settings.set(setting::eightFooterLines, true);
