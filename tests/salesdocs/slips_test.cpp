@@ -297,6 +297,17 @@ TEST_F(Selling, OrdersAreBroughtInForWhatIsStillOpen) {
     clerk.keys("{Alt+A}").click("salcref").keys("S1").expect("此訂單無資料").keys("{F3}");
 }
 
+TEST_F(Selling, AnOrderedLineKeepsItsPriceAndItsCopyItsNotes) {
+    store.update(sitem::table, {{sitem::rem1, "分批交貨"}}, {});
+    firm.add(cgitem::table,
+             {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G2"}, {cgitem::saleprice2, 20}, {cgitem::corate, 90}});
+    start(Rights().without(Right::prices)).keys("{Alt+Q}{Alt+A}{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(15));
+    clerk.keys("{Alt+E}{F6}{Ctrl+D}{F3}");
+    EXPECT_EQ(store.value(opitem::rem1, from(opitem::table).where(opitem::line_no == 2)), "分批交貨");
+}
+
 TEST_F(Selling, FilledLinesArePricedByTheRuleAndCostedInTheSlipsCurrency) {
     settings.set(setting::salesPriceRule, 2);
     settings.set(setting::documentsHaveCurrency, true);

@@ -49,7 +49,12 @@ Item SlipForm::lineColumns() {
     };
     std::ranges::move(priceCells(), std::back_inserter(columns));
     std::ranges::move(furtherCells(), std::back_inserter(columns));
-    return trade::lineGridOf(*this, {.columns = columns});
+    // The grid leaves memos out of a copied line.
+    const auto copyNotes = [this](Entry& at) {
+        if (trade::hasGoods(at.row))
+            at.row.copyFrom(lineGrid().line(), {opitem::rem1});
+    };
+    return trade::lineGridOf(*this, {.columns = columns, .onNewLine = copyNotes});
 }
 
 Field SlipForm::orderCell() {

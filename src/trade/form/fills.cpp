@@ -16,7 +16,11 @@ void finish(DocumentForm& form) {
     }
     form.lineGrid().renumber();
     form.subtotal();
-    form.lineGrid().select(0);
+    // The cursor would otherwise open its old cell in the first line, whose rules may then reprice that line.
+    if (form.current() == &form.lineGrid())
+        form.lineGrid().goTo(0, "line_no");
+    else
+        form.lineGrid().select(0);
 }
 
 /// Just the goods and quantities of chosen goods records, whose other columns mean something else in a line.
