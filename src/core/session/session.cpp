@@ -13,12 +13,6 @@ QString uniqueName() {
     return "_" + QString::number(QRandomGenerator::system()->generate64(), 36).rightJustified(9, u'0').right(9);
 }
 
-template <class Key>
-Rights rightsIn(const Settings& settings, const std::map<Key, Rights>& table, const Key& key) {
-    const auto found = table.find(key);
-    return settings[setting::userRights] && found != table.end() ? found->second : Rights();
-}
-
 } // namespace
 
 Session::Session(QDir folder, Settings& settings, Store& store, Prompter& prompter)
@@ -47,11 +41,8 @@ QString Session::inLanguage(const QString& chinese, const QString& english) cons
 }
 
 Rights Session::rightsAt(MenuCell cell) const {
-    return rightsIn(settings, user.cellRights, cell);
-}
-
-Rights Session::rightsOf(const QString& functionCode) const {
-    return rightsIn(settings, user.functionRights, functionCode);
+    const auto found = user.cellRights.find(cell);
+    return settings[setting::userRights] && found != user.cellRights.end() ? found->second : Rights();
 }
 
 bool Session::seesCosts() const {

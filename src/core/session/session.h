@@ -37,7 +37,6 @@ struct User {
         bool checkoutNeedsCard = false;
     } shopFront;
     std::map<MenuCell, Rights> cellRights;
-    std::map<QString, Rights> functionRights; // by function code
 };
 
 /// The decimal places that one form or run rounds to.
@@ -101,7 +100,6 @@ public:
 
     /// Every right while user rights are off, and for a function that the user's table lacks.
     Rights rightsAt(MenuCell cell) const;
-    Rights rightsOf(const QString& functionCode) const;
     bool seesCosts() const;
 
     /// Writes to the activity log when it is on. Inside a transaction the row waits for its end, committed or not.

@@ -62,7 +62,7 @@ public:
     bool isOpen(const QString& name) const { return opened(name) != nullptr; }
     std::vector<Form*> openForms() const;
 
-    /// Opens a form beside the others with the user's rights for a menu cell or a function code, or raises the one
+    /// Opens a form beside the others with the user's rights for a menu cell, or raises the one
     /// that is open. Null when the user may not open it, or when it failed and said so.
     Form* open(const QString& name, MenuCell cell, Arguments arguments = {});
     Form* open(const QString& name, const Rights& rights, Arguments arguments = {});

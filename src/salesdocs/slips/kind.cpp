@@ -80,7 +80,7 @@ void checkCredit(Session& session, const Row& customer, const Document& draft, c
 void check(Session& session, const Document& draft, const Document* stored, SlipRules rules) {
     const Query standing =
         rowsWith({{ctm::ctmno, draft.header[outp::ctmno]}}).select({ctm::stopmk, ctm::credit, ctm::usecredit});
-    const Row customer = session.store.first(standing).value_or(Row(standing.shape()));
+    const Row customer = session.store.firstOrBlank(standing);
     checkStopMark(session, customer);
     if (const int limit = session.settings[setting::salesLineLimit];
         limit != 0 && std::ranges::count_if(draft.lines, std::not_fn(isDeduction)) > limit)

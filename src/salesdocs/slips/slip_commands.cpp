@@ -213,7 +213,7 @@ void SlipForm::editLinesIn(const char* dialog, Cursor& lines) {
     const auto edited = ask(dialog, {.rows = lines.rows(), .record = &header()});
     if (!edited || !isEditing())
         return;
-    lines.removeIf([](const Row&) { return true; });
+    lines.removeAll();
     for (const Row& line : edited->rows)
         lines.append(line);
     subtotal();

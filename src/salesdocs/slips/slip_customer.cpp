@@ -94,16 +94,13 @@ Item SlipForm::salespersonFields() {
         if (settings[setting::groupFollowsSalesperson])
             set(outp::dtgno, getfldname(store, sales::dtgno, sales::salesno, get(outp::salesno)));
     };
-    return beside({combo(outp::salesno, "業務人員", listOf(sales::salesno, sales::salesname))
-                       .width(6)
-                       .skipped()
-                       .onChange(takeGroup),
+    return beside({combo(outp::salesno, "業務人員", refer::salespeople).width(6).skipped().onChange(takeGroup),
                    lookedUp(sales::salesname, "", outp::salesno).width(7).tip("業務名稱")});
 }
 
 /// A blank one when the slip has none.
 Row SlipForm::customer() {
-    return store.first(rowsWith({{ctm::ctmno, get(outp::ctmno)}})).value_or(Row(ctm::table));
+    return store.firstOrBlank(rowsWith({{ctm::ctmno, get(outp::ctmno)}}));
 }
 
 void SlipForm::takeCustomerDefaults() {

@@ -129,7 +129,6 @@ Item SlipForm::headerFields() {
 /// Beside the totals: what a clerk seldom looks at.
 Item SlipForm::furtherFields() {
     const bool hasUsers = settings[setting::userRights];
-    const auto today = [](Session& session) { return session.today(); };
     const auto todayInWords = [](Session& session) { return session.format(session.today()); };
     Items charged{
         trade::projectFields(*this),
@@ -149,7 +148,7 @@ Item SlipForm::furtherFields() {
               {field(outp::sendtype, "送貨方式").width(24).phrases().skipped(),
                key(outp::sender, "送貨人員", {sender::sender, "seeksender"}).acceptsUnknown().skipped(), invoiceField(),
                field(outp::payment, "付款方式").width(24).phrases().skipped(),
-               field(outp::paymdate, "預計收款").skipped().onEnter(whenBlank(outp::paymdate, today)),
+               field(outp::paymdate, "預計收款").skipped().todayIfEmpty(),
                beside({field(outp::pcashdate, "預收兌現").skipped().onEnter(whenBlank(outp::pcashdate, todayInWords)),
                        combo(outp::signo, "單尾", listOf(sig::signo))
                            .skipped()

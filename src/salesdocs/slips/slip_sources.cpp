@@ -122,7 +122,7 @@ void SlipForm::copyDocument() {
     if (get(outp::rem).isEmpty())
         set(outp::rem, notes);
     takeAddressAndMonth(customer());
-    deductions_.removeIf([](const Row&) { return true; });
+    deductions_.removeAll();
     trade::bringIn(*this, original.lines, {Fill::Lines::replace, [&](Row& line) {
                                                completeLine(line.set(opitem::cost, 0));
                                                if (!original.isPriced)

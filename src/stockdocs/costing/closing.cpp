@@ -72,7 +72,7 @@ void storeWhole(Store& store, const std::function<void()>& work) {
         work();
         transaction.commit();
     } catch (const StoreError& failure) {
-        throw Refusal("存檔不成功,請重存!\n" + failure.message());
+        throw saveFailed(failure);
     }
 }
 
