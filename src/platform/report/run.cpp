@@ -48,20 +48,29 @@ void Run::check(const Cell& cell) {
 
 void Run::checkAll() {
     const Layout& l = layout;
-    std::vector lists{&l.fields,     &l.where,       &l.sort,        &l.per,    &l.company,    &l.contact,
-                      &l.title,      &l.subtitle,    &l.stamp,       &l.header, &l.pageFooter, &l.details,
-                      &l.lines,      &l.total,       &l.totals,      &l.footer, &l.signatures, &l.items,
-                      &l.chart.type, &l.chart.label, &l.chart.values};
+    const auto checkCells = [this](const std::vector<const Cells*>& lists) {
+        for (const Cells* cells : lists) {
+            for (const Cell& cell : *cells)
+                check(cell);
+        }
+    };
+    // What is framed on every page, where the page's number and the count are known. A field is checked again where it
+    // is used.
+    checkCells(
+        {&l.fields, &l.company, &l.contact, &l.title, &l.subtitle, &l.stamp, &l.header, &l.pageFooter, &l.items});
+
+    scope_->knowPage(false);
+    std::vector<const Cells*> flowing{&l.where,      &l.sort,       &l.per,         &l.details,
+                                      &l.lines,      &l.total,      &l.totals,      &l.footer,
+                                      &l.signatures, &l.chart.type, &l.chart.label, &l.chart.values};
     for (const GroupLayout& group : l.groups) {
         if (holds(group.when, all()))
-            lists.insert(lists.end(), {&group.by, &group.header, &group.footer});
+            flowing.insert(flowing.end(), {&group.by, &group.header, &group.footer});
     }
-    for (const Cells* cells : lists) {
-        for (const Cell& cell : *cells)
-            check(cell);
-    }
+    checkCells(flowing);
     for (const Cell* column : applying(l.columns, all()))
         check(*column);
+    scope_->knowPage(true);
 }
 
 const Formula& Run::formula(const Cell& cell, const Expression& expression) {

@@ -193,6 +193,9 @@ TEST_F(WriterTest, FaultsNameFileAndLineEvenWithoutRows) {
         {"title: x\nsubtitle: a: b", "第 2 行: 格式有誤"},
         {"fields:\n  a: b\n  b: a", "引用了自己"},
         {"based_on: test", "繞回了自己"},
+        {"columns:\n  a: qty\n  b: pageno", "test.yaml 第 3 行: 「pageno」只能用在每頁都印的"},
+        {"groups:\n  - by: ctmno\n    header: \"{pagecount}\"\ncolumns:\n  a: qty", "第 3 行: 「pagecount」只能用在"},
+        {"fields:\n  p: pageno\nsubtitle: \"{p} / {pagecount}\"\ncolumns:\n  a: qty", "no fault"},
     };
     for (const auto& [text, fault] : cases)
         EXPECT_THAT(faultOf(text), HasSubstr(fault));

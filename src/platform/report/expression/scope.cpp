@@ -116,10 +116,13 @@ Formula Scope::bindName(const QString& name) {
         return [](const Place& place) { return place.row + 1; };
     if (name == "rowno")
         return [](const Place& place) { return place.row - place.begin + 1; };
-    if (name == "pageno")
-        return [](const Place& place) { return place.page; };
-    if (name == "pagecount" || name == "ntotpage")
+    if (name == "pageno" || name == "pagecount" || name == "ntotpage") {
+        if (!pageIsKnown_)
+            throw Error(QString("「%1」只能用在每頁都印的標題、頁首、頁尾及定位項目").arg(name));
+        if (name == "pageno")
+            return [](const Place& place) { return place.page; };
         return [](const Place& place) { return place.pageCount; };
+    }
     if (environment_.sample)
         return sampleOf(name);
     throw Error(QString(fields_.contains(name) ? "計算欄位「%1」引用了自己" : "沒有「%1」這個欄位或變數").arg(name));

@@ -42,6 +42,9 @@ public:
     void define(const QString& name, Expression expression);
     /// Throws Error for an unknown name, or a wrong number of arguments.
     Formula bind(const Expression& expression);
+    /// Whether what is bound from now on prints where its page is known. Where it is not, the page number and the
+    /// page count are refused rather than read as 1.
+    void knowPage(bool known) { pageIsKnown_ = known; }
 
 private:
     std::vector<Formula> bindAll(const std::vector<Expression>& expressions);
@@ -58,6 +61,7 @@ private:
     std::map<QString, Value> variables_;
     std::map<QString, Expression> fields_;
     QStringList fieldsBeingBound_;
+    bool pageIsKnown_ = true;
     /// By table and key columns, then by key values.
     std::map<QString, QHash<QString, std::optional<Row>>> foundRows_;
 };
