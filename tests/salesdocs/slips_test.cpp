@@ -456,6 +456,42 @@ TEST_F(Selling, TotalsFollowTheGoodsTaxMarksAndPairProcessingFees) {
     EXPECT_THAT(onLines(opitem::wkprice), ElementsAre(200, 0, 0));
 }
 
+TEST_F(Selling, AnEditGivesBackOnlyWhatTheStoredSlipMoved) {
+    settings.set(setting::refuseShortStock, true);
+    const trade::DocumentKind kind = salesdocs::salesSlip();
+    trade::Document slip = trade::save(
+        firm.session, kind,
+        {Row(outp::table)
+             .set(outp::ctmno, "C1")
+             .set(outp::stno, "W1")
+             .set(outp::tradedate, Date(2025, 3, 5))
+             .set(outp::stmark, 1)
+             .set(outp::invono, "IV1"),
+         {Row(opitem::table).set(opitem::goodno, "G2").set(opitem::salcno, "S1").set(opitem::tradeqty, 40)}});
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(100, 50, 50));
+    EXPECT_EQ(shipped(), 4);
+
+    // Counted now, the slip finds only the stock there is: the 40 never left it.
+    slip.header.set(outp::stmark, 0).set(outp::invono, "");
+    slip.lines[0].set(opitem::tradeqty, 60);
+    firm.prompter.expect("目前G2的庫存數為50不足");
+    EXPECT_THROW(trade::save(firm.session, kind, slip), Refusal);
+
+    slip.lines[0].set(opitem::tradeqty, 30);
+    slip = trade::save(firm.session, kind, slip);
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(70, 20, 20));
+    EXPECT_EQ(shipped(), 34);
+
+    // Back on an export invoice, the orders lose what this slip shipped, and nothing it never did.
+    slip.header.set(outp::invono, "IV1");
+    slip = trade::save(firm.session, kind, slip);
+    EXPECT_EQ(shipped(), 4);
+    firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+    trade::erase(firm.session, kind, slip.header[outp::tradeno]);
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(100, 50, 50));
+    EXPECT_EQ(shipped(), 4);
+}
+
 TEST(SalesSlips, LeaveNothingForTheRetotal) {
     TestFirm firm;
     trade::RandomDocuments(firm, {salesdocs::salesSlip(), trade::kinds::simpleSalesSlip(), trade::kinds::receiving()})
