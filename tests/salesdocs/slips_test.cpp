@@ -416,6 +416,27 @@ TEST_F(Selling, AnImportChecksTheWarehouseRoundsPricesAndDropsATypedTax) {
     EXPECT_THAT(figures({outp::amount, outp::tax}), ElementsAre(1010, 51));
 }
 
+TEST_F(Selling, ABadImportFileNamesItsLineAndLeavesTheSlipAsItWas) {
+    importFrom(1, 1, 2), importFrom(2, 3, 5);
+    writeFile("goods.txt", "G1    1\r\nG9    1\r\n");
+    writeFile("number.txt", "G1    1\r\nG2  1,5");
+    QFile wide(firm.folder.filePath("wide.txt"));
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+    wide.write(QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(u"G1    1"), 14));
+    wide.close();
+
+    start().keys("G2{Enter}3{Enter}{Enter}");
+    for (const auto& [file, complaint] : {std::pair("goods.txt", "第 2 行的貨品不存在: G9"),
+                                          {"number.txt", "第 2 行的數字不正確: 1,5"},
+                                          {"wide.txt", "第 1 行不是 UTF-8 或 Big5 編碼的文字"}}) {
+        firm.prompter.expectFile(firm.folder.filePath(file));
+        clerk.expect(complaint).click("Txt匯入");
+        EXPECT_THAT(clerk.column("goodno"), ElementsAre("G2", "")) << file;
+    }
+    saveNew();
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(3));
+}
+
 TEST_F(Selling, AnExportInvoiceFillsTheSlipAndLeavesOrdersAlone) {
     settings.set(setting::showExportInvoice, true);
     settings.set(setting::exportTradeFolder, ".");
