@@ -186,6 +186,17 @@ TEST_F(Selling, FitsASmallScreenWithEveryOptionOn) {
     EXPECT_LE(least.height(), 670);
 }
 
+TEST_F(Selling, TheGoodsPhotoIsEnlargedAndTheCursorGoesBackToTheLinesGoods) {
+    settings.set(setting::showGoodsPhoto, true);
+    store.update(goods::table, {{goods::photopath, "pic\\G1.jpg"}}, goods::goodno == "G1");
+    start().keys("G1{Enter}2{Enter}").doubleClick("photoctn");
+    EXPECT_EQ(clerk.formName(), "bigphoto");
+    EXPECT_EQ(clerk.text("path"), "pic\\G1.jpg");
+    EXPECT_FALSE(clerk.canUse("path"));
+    clerk.keys("{Esc}");
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+}
+
 TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     settings.set(setting::closingDate, firm.session.today());
     settings.set(setting::stoppedCustomerRule, 2);
