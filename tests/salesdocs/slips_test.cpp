@@ -186,6 +186,17 @@ TEST_F(Selling, FitsASmallScreenWithEveryOptionOn) {
     EXPECT_LE(least.height(), 670);
 }
 
+TEST_F(Selling, TheGoodsPhotoIsEnlargedAndTheCursorGoesBackToTheLinesGoods) {
+    settings.set(setting::showGoodsPhoto, true);
+    store.update(goods::table, {{goods::photopath, "pic\\G1.jpg"}}, goods::goodno == "G1");
+    start().keys("G1{Enter}2{Enter}").doubleClick("photoctn");
+    EXPECT_EQ(clerk.formName(), "bigphoto");
+    EXPECT_EQ(clerk.text("path"), "pic\\G1.jpg");
+    EXPECT_FALSE(clerk.canUse("path"));
+    clerk.keys("{Esc}");
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+}
+
 TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     settings.set(setting::closingDate, firm.session.today());
     settings.set(setting::stoppedCustomerRule, 2);
@@ -416,6 +427,27 @@ TEST_F(Selling, AnImportChecksTheWarehouseRoundsPricesAndDropsATypedTax) {
     EXPECT_THAT(figures({outp::amount, outp::tax}), ElementsAre(1010, 51));
 }
 
+TEST_F(Selling, ABadImportFileNamesItsLineAndLeavesTheSlipAsItWas) {
+    importFrom(1, 1, 2), importFrom(2, 3, 5);
+    writeFile("goods.txt", "G1    1\r\nG9    1\r\n");
+    writeFile("number.txt", "G1    1\r\nG2  1,5");
+    QFile wide(firm.folder.filePath("wide.txt"));
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+    wide.write(QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(u"G1    1"), 14));
+    wide.close();
+
+    start().keys("G2{Enter}3{Enter}{Enter}");
+    for (const auto& [file, complaint] : {std::pair("goods.txt", "第 2 行的貨品不存在: G9"),
+                                          {"number.txt", "第 2 行的數字不正確: 1,5"},
+                                          {"wide.txt", "第 1 行不是 UTF-8 或 Big5 編碼的文字"}}) {
+        firm.prompter.expectFile(firm.folder.filePath(file));
+        clerk.expect(complaint).click("Txt匯入");
+        EXPECT_THAT(clerk.column("goodno"), ElementsAre("G2", "")) << file;
+    }
+    saveNew();
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(3));
+}
+
 TEST_F(Selling, AnExportInvoiceFillsTheSlipAndLeavesOrdersAlone) {
     settings.set(setting::showExportInvoice, true);
     settings.set(setting::exportTradeFolder, ".");
@@ -454,6 +486,42 @@ TEST_F(Selling, TotalsFollowTheGoodsTaxMarksAndPairProcessingFees) {
                 ElementsAre(100, 1100, 900, 45, 1145, 110));
     EXPECT_EQ(slip()[outp::kindrem], QString(25, u' ') + "200,K1" + QString(23, u' ') + "1000");
     EXPECT_THAT(onLines(opitem::wkprice), ElementsAre(200, 0, 0));
+}
+
+TEST_F(Selling, AnEditGivesBackOnlyWhatTheStoredSlipMoved) {
+    settings.set(setting::refuseShortStock, true);
+    const trade::DocumentKind kind = salesdocs::salesSlip();
+    trade::Document slip = trade::save(
+        firm.session, kind,
+        {Row(outp::table)
+             .set(outp::ctmno, "C1")
+             .set(outp::stno, "W1")
+             .set(outp::tradedate, Date(2025, 3, 5))
+             .set(outp::stmark, 1)
+             .set(outp::invono, "IV1"),
+         {Row(opitem::table).set(opitem::goodno, "G2").set(opitem::salcno, "S1").set(opitem::tradeqty, 40)}});
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(100, 50, 50));
+    EXPECT_EQ(shipped(), 4);
+
+    // Counted now, the slip finds only the stock there is: the 40 never left it.
+    slip.header.set(outp::stmark, 0).set(outp::invono, "");
+    slip.lines[0].set(opitem::tradeqty, 60);
+    firm.prompter.expect("目前G2的庫存數為50不足");
+    EXPECT_THROW(trade::save(firm.session, kind, slip), Refusal);
+
+    slip.lines[0].set(opitem::tradeqty, 30);
+    slip = trade::save(firm.session, kind, slip);
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(70, 20, 20));
+    EXPECT_EQ(shipped(), 34);
+
+    // Back on an export invoice, the orders lose what this slip shipped, and nothing it never did.
+    slip.header.set(outp::invono, "IV1");
+    slip = trade::save(firm.session, kind, slip);
+    EXPECT_EQ(shipped(), 4);
+    firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+    trade::erase(firm.session, kind, slip.header[outp::tradeno]);
+    EXPECT_THAT(stockOf("G2", "W1"), ElementsAre(100, 50, 50));
+    EXPECT_EQ(shipped(), 4);
 }
 
 TEST(SalesSlips, LeaveNothingForTheRetotal) {

@@ -12,7 +12,7 @@ void registerCalendar(FormRegistry& forms);
 /// `calculator`.
 void registerCalculator(FormRegistry& forms);
 /// `lookphrase` offers the phrases of the option `group` and hands back the chosen one.
-/// `showphoto` shows the picture whose path is the key, and hands back the path.
+/// `showphoto` shows the picture whose path is the key, and hands back the path. `bigphoto` only shows it.
 /// `remark` shows the key as a long text under the option `caption`, and hands it back as it was edited; with the
 /// option `readOnly` it is only shown.
 void registerTextPopUps(FormRegistry& forms);

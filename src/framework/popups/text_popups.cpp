@@ -35,10 +35,19 @@ std::unique_ptr<Form> phraseList(FormContext context) {
     return list.make(std::move(context));
 }
 
+Field largePicture() {
+    return picture(textColumn("path", 254), {}).width(80).lines(26);
+}
+
 std::unique_ptr<Form> photo(FormContext context) {
-    const Prompt window{"照片",
-                        picture(textColumn("path", 254), {}).width(80).lines(26).initially(context.arguments.key)};
+    const Prompt window{"照片", largePicture().initially(context.arguments.key)};
     return window.make(std::move(context));
+}
+
+std::unique_ptr<Form> enlargedPhoto(FormContext context) {
+    Field shown = largePicture().readOnly();
+    shown.computation = [path = context.arguments.key](Entry&) { return path; };
+    return Prompt{"照片", std::move(shown)}.make(std::move(context));
 }
 
 std::unique_ptr<Form> remark(FormContext context) {
@@ -59,6 +68,7 @@ std::unique_ptr<Form> remark(FormContext context) {
 void registerTextPopUps(FormRegistry& forms) {
     forms.addFactory("lookphrase", phraseList);
     forms.addFactory("showphoto", photo);
+    forms.addFactory("bigphoto", enlargedPhoto);
     forms.addFactory("remark", remark);
 }
 

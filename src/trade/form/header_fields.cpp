@@ -152,9 +152,11 @@ Item goodsPhoto(DocumentForm& form) {
         return code.isEmpty() ? "貨品照片" : code;
     };
     const bool shown = form.settings[setting::showGoodsPhoto];
-    return stack(
-        {computed(textColumn("photogoods", 16), "", caption).shownIf(shown),
-         std::move(photo).shownIf(shown).onDoubleClick([&form, path] { form.ask("showphoto", {.key = path()}); })});
+    return stack({computed(textColumn("photogoods", 16), "", caption).shownIf(shown),
+                  std::move(photo).shownIf(shown).onDoubleClick([&form, path] {
+                      form.ask("bigphoto", {.key = path()});
+                      form.lineGrid().goTo(opitem::goodno);
+                  })});
 }
 
 void requireEditing(const Form& form) {
