@@ -34,8 +34,8 @@ Report customersToLabel(Session& session, const Criteria& criteria) {
                                          .groupBy({code})
                                          .orderBy({code})
                                    : from(ctm::table);
-    const Condition wanted = criteria.chosen(code) && criteria.contains(ctm::addressc) &&
-                             criteria.equals(ctm::ctmkname) &&
+    const Condition wanted = session.user.groups.admitting(ctm::dtgno) && criteria.chosen(code) &&
+                             criteria.contains(ctm::addressc) && criteria.equals(ctm::ctmkname) &&
                              CustomFields::ofCustomers(session.settings).matching(criteria);
     return {.rows = session.store.fetch(customers.where(wanted).select({
                 code,
