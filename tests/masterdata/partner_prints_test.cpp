@@ -66,8 +66,10 @@ TEST_F(PartnerPrints, LeaveOutTheCustomersOfOtherGroups) {
     firm.session.user.groups = {true, "A,B"};
     clerk.open("pctm").keys("{Alt+V}");
     EXPECT_THAT(printed(ctm::ctmno), ElementsAre("A1", "A2"));
-    clerk.open("plabelc").keys("{Alt+V}{F3}");
-    EXPECT_THAT(printed(ctm::ctmno), ElementsAre("A1", "A2"));
+    clerk.open("plabelc").keys("{Alt+V}{Down}{Down}").fill("ctmno", "A10").fill("credit", "1");
+    clerk.fill("addressc", "#1").keys("{F3}");
+    EXPECT_THAT(printed(ctm::ctmno), ElementsAre("A1", "A2", "A10"));
+    EXPECT_EQ(printed(ctm::addressc).back(), "");
 }
 
 TEST_F(PartnerPrints, LabelsAreRepeatedAsTheEditorLeavesThem) {
