@@ -9,6 +9,7 @@
 #include "sample/sample_firm.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
+#include "schema/tables/costi.h"
 #include "schema/tables/ctmp.h"
 #include "schema/tables/ecitem.h"
 #include "schema/tables/ecost.h"
@@ -141,14 +142,23 @@ protected:
                                  {tritem::stno, "A"},
                                  {tritem::istno, "B"},
                                  {tritem::tradeqty, 24}});
-        firm.add(ecost::table, {{ecost::tradeno, "E00001"}, {ecost::datadate, today}, {ecost::salesno, "S01"}});
+        firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
+        firm.add(ecost::table, {{ecost::tradeno, "E00001"},
+                                {ecost::datadate, today},
+                                {ecost::salesno, "S01"},
+                                {ecost::amount, 800},
+                                {ecost::tamount, 800}});
         firm.add(ecitem::table, {{ecitem::tradeno, "E00001"},
                                  {ecitem::datadate, today},
                                  {ecitem::salesno, "S01"},
+                                 {ecitem::line_no, 1},
+                                 {ecitem::itemno, "T01"},
+                                 {ecitem::itemname, "交通費"},
                                  {ecitem::amount, 800},
                                  {ecitem::tamount, 800}});
         firm.add(post::table, {{post::tradeno, "M00001"}, {post::datadate, today}});
-        firm.add(psitem::table, {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}});
+        firm.add(psitem::table,
+                 {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}, {psitem::supname, "萬豐食品股份有限公司"}});
         firm.add(ctmp::table, {{ctmp::ctmno, "P00001"}, {ctmp::ctmname, "長春食品行"}, {ctmp::datadate, today}});
         firm.add(helpzr::table, {{helpzr::helpno, "1"}, {helpzr::topic, "盤點"}, {helpzr::details, "每月底盤點一次"}});
         firm.add(usermark::table, {{usermark::logno, "AMY"}});

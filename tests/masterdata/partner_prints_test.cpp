@@ -60,6 +60,18 @@ TEST_F(PartnerPrints, ListsMatchWholeCodesAndServeOneRun) {
     EXPECT_THAT(printed(sup::supno), ElementsAre("V1"));
 }
 
+TEST_F(PartnerPrints, LeaveOutTheCustomersOfOtherGroups) {
+    firm.store.update(ctm::table, {{ctm::dtgno, "X"}}, ctm::ctmno == "A10");
+    firm.store.update(ctm::table, {{ctm::dtgno, "B"}}, ctm::ctmno == "A2");
+    firm.session.user.groups = {true, "A,B"};
+    clerk.open("pctm").keys("{Alt+V}");
+    EXPECT_THAT(printed(ctm::ctmno), ElementsAre("A1", "A2"));
+    clerk.open("plabelc").keys("{Alt+V}{Down}{Down}").fill("ctmno", "A10").fill("credit", "1");
+    clerk.fill("addressc", "#1").keys("{F3}");
+    EXPECT_THAT(printed(ctm::ctmno), ElementsAre("A1", "A2", "A10"));
+    EXPECT_EQ(printed(ctm::addressc).back(), "");
+}
+
 TEST_F(PartnerPrints, LabelsAreRepeatedAsTheEditorLeavesThem) {
     clerk.open("plabelc").photograph().keys("{Alt+V}").photograph();
     clerk.fill("credit", "2")

@@ -105,6 +105,9 @@ TEST_F(Partners, CustomersOfOtherGroupsAreNeverShown) {
     EXPECT_THAT(clerk.keys("{Alt+M}").photograph().column("ctmno"), ElementsAre("C00020"));
     clerk.keys("{Enter}").expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
     EXPECT_EQ(clerk.text("ctmno"), "");
+
+    clerk.keys("{Alt+A}{Alt+Q}").expect("此資料不在檔內").fill("ctmno", "Z1").keys("{Esc}");
+    EXPECT_EQ(clerk.text("ctmname"), "");
 }
 
 TEST_F(Partners, SalesAreListedNewestFirst) {

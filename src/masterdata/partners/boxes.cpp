@@ -1,6 +1,8 @@
 #include "masterdata/partners/boxes.h"
 
+#include "core/session/refusal.h"
 #include "masterdata/partners/records.h"
+#include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
@@ -43,6 +45,15 @@ Range customerRange() {
 
 Range supplierRange() {
     return range(sup::supno, "廠商代號 從", refer::supplier);
+}
+
+Field ofVisibleCustomer(Field box) {
+    const Column<QString> code{box.column};
+    return std::move(box).onLeave([code](Entry& at) {
+        const QString typed = at.row[code];
+        if (!typed.isEmpty() && !at.session.store.any(visibleCustomers(at.session).where(ctm::ctmno == typed)))
+            throw Refusal("此資料不在檔內", BoxKind::stop);
+    });
 }
 
 } // namespace qnvex::masterdata

@@ -16,5 +16,7 @@ Field customerCategory(const QString& caption);
 Field supplierCategory(const QString& caption);
 Range customerRange();
 Range supplierRange();
+/// Refuses, as if it were not on file, the code of a customer whom the user's data groups leave out.
+Field ofVisibleCustomer(Field box);
 
 } // namespace qnvex::masterdata

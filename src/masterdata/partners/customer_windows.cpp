@@ -90,7 +90,7 @@ Prompt customerToCopy() {
             at.form.moveTo(ctm::ctmno);
         }
     };
-    return {"客戶資料拷貝視窗", beside({key(ctm::ctmno, "客戶代號", refer::customer),
+    return {"客戶資料拷貝視窗", beside({ofVisibleCustomer(key(ctm::ctmno, "客戶代號", refer::customer)),
                                         button(Icon::more, "按此鈕可查詢客戶資料", search).named("seabtn")})};
 }
 

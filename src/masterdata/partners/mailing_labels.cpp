@@ -5,6 +5,7 @@
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/partners/partners.h"
+#include "masterdata/partners/search.h"
 #include "masterdata/shared/address_box.h"
 #include "masterdata/shared/choosers.h"
 #include "masterdata/shared/custom_fields.h"
@@ -34,8 +35,8 @@ Report customersToLabel(Session& session, const Criteria& criteria) {
                                          .groupBy({code})
                                          .orderBy({code})
                                    : from(ctm::table);
-    const Condition wanted = criteria.chosen(code) && criteria.contains(ctm::addressc) &&
-                             criteria.equals(ctm::ctmkname) &&
+    const Condition wanted = session.user.groups.admitting(ctm::dtgno) && criteria.chosen(code) &&
+                             criteria.contains(ctm::addressc) && criteria.equals(ctm::ctmkname) &&
                              CustomFields::ofCustomers(session.settings).matching(criteria);
     return {.rows = session.store.fetch(customers.where(wanted).select({
                 code,
@@ -107,7 +108,7 @@ void expandShortcut(Entry& at, const Query& partner, std::span<const Column<QStr
 /// Prospects use this editor too, and one of them may have the code of an unrelated customer.
 void expandCustomerShortcut(Entry& at) {
     const bool ofProspects = at.form.caller && at.form.caller->name == "plabelp";
-    const Query book = from(ofProspects ? ctmp::table : ctm::table, ctm::ctmno.table);
+    const Query book = ofProspects ? from(ctmp::table, ctm::ctmno.table) : visibleCustomers(at.session);
     expandShortcut(at, book.where(ctm::ctmno == at.row[ctm::ctmno]), customerAddresses);
 }
 

@@ -76,7 +76,7 @@ QueryDialog plainCustomerQuery() {
     return {
         .caption = "客戶資料查詢視窗",
         .criteria = criteriaBoxes(customerCriteria()),
-        .find = findAnyCustomers,
+        .find = findCustomersInAnyAddress,
         .key = ctm::ctmno,
         .list = "lookctm",
         .takesSingle =

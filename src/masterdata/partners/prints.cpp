@@ -46,8 +46,9 @@ void arrangeCustomers(WorkTable& customers, int wanted) {
 }
 
 Report chosenCustomers(Session& session, const Criteria& criteria) {
-    const Condition wanted = criteria.chosen(ctm::ctmno) && criteria.contains(ctm::addressc) && inAreas(criteria) &&
-                             criteria.equals(ctm::ctmkname) && criteria.equals(ctm::salesno) &&
+    const Condition wanted = session.user.groups.admitting(ctm::dtgno) && criteria.chosen(ctm::ctmno) &&
+                             criteria.contains(ctm::addressc) && inAreas(criteria) && criteria.equals(ctm::ctmkname) &&
+                             criteria.equals(ctm::salesno) &&
                              CustomFields::ofCustomers(session.settings).matching(criteria);
     WorkTable customers = session.store.fetch(from(ctm::table)
                                                   .leftJoin(sales::table, sales::salesno == ctm::salesno)

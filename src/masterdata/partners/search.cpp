@@ -51,8 +51,8 @@ WorkTable findCustomers(Session& session, const Criteria& criteria) {
                        narrowed.orderBy({ctm::ctmno}));
 }
 
-WorkTable findAnyCustomers(Session& session, const Criteria& criteria) {
-    const Query all = asListed(from(ctm::table));
+WorkTable findCustomersInAnyAddress(Session& session, const Criteria& criteria) {
+    const Query all = asListed(visibleCustomers(session));
     Condition inAnAddress = Condition::never();
     for (const ColumnDef& address : {ctm::addressc, ctm::addresss, ctm::addresss2, ctm::addresss3})
         inAnAddress |= criteria.contains(ctm::addressc, address);

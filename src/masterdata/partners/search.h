@@ -15,8 +15,9 @@ Query visibleCustomers(Session& session, const ViewArguments& = {});
 
 /// Among the visible customers, narrowed by the custom fields.
 WorkTable findCustomers(Session& session, const Criteria& criteria);
-/// Among all customers and in all their addresses. Without a criterion it finds none.
-WorkTable findAnyCustomers(Session& session, const Criteria& criteria);
+/// Among the visible customers, in all their addresses and without the custom fields. Without a criterion it finds
+/// none.
+WorkTable findCustomersInAnyAddress(Session& session, const Criteria& criteria);
 WorkTable findSuppliers(Session& session, const Criteria& criteria);
 
 } // namespace qnvex::masterdata

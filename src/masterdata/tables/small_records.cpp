@@ -1,6 +1,7 @@
 // Projects, delivery addresses, size groups and goods groups: too wide for a grid, so edited one at a time.
 
 #include "framework/forms.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/small_forms.h"
@@ -50,12 +51,6 @@ Query addressLists(Session& session, const ViewArguments&) {
     return from(ctmaddr::table).where(oneOf(ctmaddr::ctmno, visibleCustomers(session).select({ctm::ctmno})));
 }
 
-void requireCustomer(Entry& at) {
-    const QString code = at.row[ctmaddr::ctmno];
-    if (!code.isEmpty() && !at.session.store.any(visibleCustomers(at.session).where(ctm::ctmno == code)))
-        throw Refusal("此資料不在檔內", BoxKind::stop);
-}
-
 RecordEditor deliveryAddresses() {
     using namespace ctmaddri;
     return {
@@ -65,7 +60,7 @@ RecordEditor deliveryAddresses() {
         .searchForm = "seekctmaddr",
         .body = stack({
             rows(
-                {{mainKey(ctmaddr::ctmno, "客戶代號", refer::customer.picker).onLeave(requireCustomer),
+                {{ofVisibleCustomer(mainKey(ctmaddr::ctmno, "客戶代號", refer::customer.picker)),
                   lookedUp(ctm::ctmname, "客戶名稱", ctmaddr::ctmno), field(ctmaddr::datadate, "建檔日期").skipped()}}),
             lines(views::ctmaddri_v,
                   {.columns = {linePosition(line_no), field(addresss, "指送地址").wide(),
