@@ -1,5 +1,7 @@
 #include "platform/dbf/names.h"
 
+#include "platform/values/big5.h"
+
 #include <QDir>
 
 #include <set>
@@ -7,22 +9,23 @@
 namespace qnvex::dbf {
 
 std::vector<Name> fieldNames(std::span<const ColumnDef> columns) {
-    constexpr size_t maxLength = 10;
-    std::set<std::string> taken;
+    constexpr int maxLength = 10; // bytes of the code page, so five Chinese characters
+    std::set<QString> taken;
     for (const ColumnDef& column : columns)
-        taken.emplace(column.name.view());
+        taken.insert(column.name.toString());
 
     std::vector<Name> names;
     for (const ColumnDef& column : columns) {
-        std::string name(column.name.view());
-        if (name.size() > maxLength) {
-            name.resize(maxLength);
+        QString name = column.name.toString();
+        if (big5::width(name) > maxLength) {
+            const QString cut = big5::left(name, maxLength);
+            name = cut;
             for (int number = 2; !taken.insert(name).second; ++number) {
-                const std::string ending = std::to_string(number);
-                name.replace(maxLength - ending.size(), ending.size(), ending);
+                const QString ending = QString::number(number);
+                name = big5::left(cut, maxLength - int(ending.size())) + ending;
             }
         }
-        names.emplace_back(std::string_view(name));
+        names.emplace_back(name);
     }
     return names;
 }

@@ -142,6 +142,21 @@ TEST_F(Dbf, LongNamesNeverCollide) {
                 ElementsAre("customer_c", "customer_3", "customer_2", "deliveryd2", "deliveryda"));
 }
 
+// Linked systems name fields in Chinese too; the ten places of a field name are bytes of the code page.
+TEST_F(Dbf, ChineseNamesAreCutInWholeCharacters) {
+    const std::vector<ColumnDef> named{textColumn("客戶名稱", 8), textColumn("客戶名稱備註", 8),
+                                       textColumn("客戶名稱備忘", 8), textColumn("a客戶名稱備", 8)};
+    EXPECT_THAT(dbf::fieldNames(named), ElementsAre("客戶名稱", "客戶名稱備", "客戶名稱2", "a客戶名稱"));
+
+    WorkTable rows(named);
+    rows.append().setAt(0, "甲").setAt(1, "乙").setAt(2, "丙").setAt(3, "丁");
+    dbf::write(table, rows);
+    const WorkTable back = dbf::read(table, named);
+    EXPECT_THAT(valuesOf(back[0]), ElementsAre("甲", "乙", "丙", "丁"));
+    EXPECT_EQ(back.shape()->find("客戶名稱備忘"), 2);
+    runPython(R"(assert dbfread.DBF("goods.dbf").field_names == ["客戶名稱", "客戶名稱備", "客戶名稱2", "A客戶名稱"])");
+}
+
 TEST_F(Dbf, HiddenColumnsStayBehindAndWideTextsBecomeMemos) {
     WorkTable rows({textColumn("note", 300), integerColumn("_mark")});
     rows.append().setAt(0, QString(150, u'中'));
