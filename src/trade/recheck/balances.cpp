@@ -55,6 +55,15 @@ void recheckSlips(Session& session, const Side& side, const CodeRange& range) {
         tally.add(1, rowsWithin(side.slipSettlements, number, range), amount);
         tally.writeTo(*side.slips.column(column.name), within(number, range), side.checkingSlip);
     }
+    // The balance and the settled mark follow from what was paid, as when a slip is settled; otherwise a slip that the
+    // check found unpaid would stay closed and never be offered for settling again.
+    const auto own = [&](const Column<Decimal>& column) { return in(side.slips.name, column); };
+    const Term settled = own(outp::moneypay) + own(outp::discount);
+    session.store.update(side.slips,
+                         {{*side.slips.column(outp::unpay.name), own(outp::tamount) - settled},
+                          {*side.slips.column(outp::clsmark.name),
+                           sql::choose(own(outp::amount) + own(outp::tax) == settled, "Y", "N")}},
+                         within(number, range));
     session.prompter.progress(side.slipsChecked);
 }
 

@@ -89,7 +89,13 @@ TEST_F(Rechecking, SettlementsAreRebuiltOnBothSides) {
     add(outback::table, {{outback::tradeno, "0"}, {outback::paymark, 2}, {outback::backmark, 1}});
     for (const auto& [check, slips, paid, returns, offset] : sides) {
         for (const char* number : {"1", "2"}) {
-            add(slips, {{outp::tradeno, number}, {outp::moneypay, 99}});
+            const Decimal total = *number == '1' ? 2000 : 500;
+            add(slips, {{outp::tradeno, number},
+                        {outp::moneypay, 99},
+                        {outp::amount, total},
+                        {outp::tamount, total},
+                        {outp::unpay, 0},
+                        {outp::clsmark, "Y"}});
             add(paid, {{cashtra::tradeno, "1"}, {cashtra::tpay, 1000}, {cashtra::tdis, 50}});
             add(returns, {{outback::tradeno, number}});
             add(offset, {{cashtrb::tradeno, number}, {cashtrb::cashmark, *number == '1'}});
@@ -97,6 +103,10 @@ TEST_F(Rechecking, SettlementsAreRebuiltOnBothSides) {
         choose(check).expect("存檔完畢!").click("okbtn").keys("{Esc}");
         EXPECT_EQ(store.fetch(from(slips)).sum(outp::moneypay), 1900);
         EXPECT_EQ(store.fetch(from(slips)).sum(outp::discount), 100);
+        QStringList balances;
+        for (const Row& slip : store.fetch(from(slips).orderBy({outp::tradeno})))
+            balances << slip.value(outp::clsmark.name).toText() + slip.value(outp::unpay.name).toText();
+        EXPECT_EQ(balances.join(u' '), "Y0 N500") << check;
     }
     EXPECT_EQ(store.fetch(from(outback::table)).sum(outback::paymark), 2 + 2 + 1);
     EXPECT_EQ(store.fetch(from(inpback::table)).sum(inpback::paymark), 2 + 1);
