@@ -120,6 +120,19 @@ TEST_F(Receiving, PartOfAnOrderMovesEveryCounterAndDeletingItTakesThemBack) {
     EXPECT_EQ(received(), 30);
 }
 
+TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
+    start("input").keys("G1{Enter}5{Enter}");
+    firm.store.execute({"ALTER TABLE dgoods RENAME TO away"});
+    clerk.expect("存檔不成功,請重存!").keys("{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("5.00"));
+    EXPECT_EQ(ofGoods(goods::quantity), 0);
+
+    firm.store.execute({"ALTER TABLE away RENAME TO dgoods"});
+    saveNew();
+    EXPECT_EQ(stockIn("W1"), (std::vector<Decimal>{5, 5, 5}));
+}
+
 TEST_F(Receiving, AReturnCopiedFromASlipLowersItsLotAndLeavesTheCost) {
     start("input").keys("G1{Enter}10{Enter}8{Enter}");
     saveNew()
