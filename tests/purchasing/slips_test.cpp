@@ -2,6 +2,7 @@
 #include "core/settings/lots.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
+#include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
@@ -117,6 +118,19 @@ TEST_F(Receiving, PartOfAnOrderMovesEveryCounterAndDeletingItTakesThemBack) {
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(stockIn("W2"), ElementsAre(0, 0, 0));
     EXPECT_EQ(received(), 30);
+}
+
+TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
+    start("input").keys("G1{Enter}5{Enter}");
+    firm.store.execute({"ALTER TABLE dgoods RENAME TO away"});
+    clerk.expect("存檔不成功,請重存!").keys("{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("5.00"));
+    EXPECT_EQ(ofGoods(goods::quantity), 0);
+
+    firm.store.execute({"ALTER TABLE away RENAME TO dgoods"});
+    saveNew();
+    EXPECT_EQ(stockIn("W1"), (std::vector<Decimal>{5, 5, 5}));
 }
 
 TEST_F(Receiving, AReturnCopiedFromASlipLowersItsLotAndLeavesTheCost) {
@@ -254,6 +268,15 @@ TEST_F(Receiving, AnImportNamesItsBadLineAndOtherwiseAddsLines) {
 
     clerk.click("addsizecolor2").keys("T{Enter}S,M{Enter}紅{Enter}4{Enter}6").photograph().keys("{F3}");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("T紅M", "T紅S"));
+
+    // Added to the lines, a common price is for the matrix's goods alone.
+    for (const char* code : {"T紅M", "T紅S", "U藍S"})
+        firm.add(goods::table, {{goods::goodno, code}});
+    firm.settings.set(setting::sizeEntryReplacesLines, false);
+    clerk.clickCell(0, "saleprice").keys("7{Enter}");
+    clerk.click("addsizecolor2").keys("U{Enter}S{Enter}藍{Enter}1").fill("saleprice", "5").keys("{F3}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("T紅M", "T紅S", "U藍S"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("7.00", testing::_, "5.00"));
 }
 
 TEST_F(Receiving, WithoutThePriceRightNoAmountShowsYetLinesArePriced) {

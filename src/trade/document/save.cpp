@@ -14,7 +14,8 @@ struct Action {
     Session& session;
     const DocumentKind& kind;
     const char* command;
-    const char* verb;
+    /// The closing date's refusal, of the date.
+    const char* closed;
     QString number;
 
     void write(const QString& phase, const QString& note = {}) const {
@@ -30,7 +31,7 @@ struct Action {
         const Date closing = session.settings[setting::closingDate];
         if (!kind.obeysClosingDate || closing.isEmpty() || header[kind.date] > closing)
             return;
-        const QString message = QString("日期小於關帳日(%1)無法%2").arg(session.format(closing), verb);
+        const QString message = QString(closed).arg(session.format(closing));
         if (kind.logging == Logging::none || logsAroundClosingDate())
             throw Refusal(message);
         throw LoggedRefusal(message, "小於關帳日");
@@ -182,7 +183,7 @@ const Document* pointerTo(const std::optional<Document>& document) {
 } // namespace
 
 Document save(Session& session, const DocumentKind& kind, const Document& draft) {
-    Action action{session, kind, "savebtn", "存檔", draft.header[kind.number]};
+    Action action{session, kind, "savebtn", "日期小於關帳日(%1)無法存檔", draft.header[kind.number]};
     return action.run([&] {
         action.log(action.logsAroundClosingDate() ? "START_CLS" : "START");
         action.checkClosingDate(draft.header);
@@ -213,7 +214,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 }
 
 bool erase(Session& session, const DocumentKind& kind, const QString& number) {
-    const Action action{session, kind, "delbtn", "刪除", number};
+    const Action action{session, kind, "delbtn", "日期小於關帳日(%1)無法刪除", number};
     const auto erasable = [&] {
         Document stored = loadExisting(session.store, kind, number);
         action.checkClosingDate(stored.header);
@@ -241,7 +242,7 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
 }
 
 void checkEditable(Session& session, const DocumentKind& kind, const Row& header) {
-    const Action action{session, kind, "editbtn", "修改", header[kind.number]};
+    const Action action{session, kind, "editbtn", "日期小於關帳日(%1)無法修改", header[kind.number]};
     action.run([&] { action.checkClosingDate(header); });
 }
 

@@ -123,7 +123,13 @@ Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> repri
         bringIn(form, matrix->rows,
                 {form.settings[setting::sizeEntryReplacesLines] ? Fill::Lines::replace : Fill::Lines::merge});
         const Decimal commonPrice = Decimal::leading(matrix->key);
+        // Lines that were there before keep what was typed in them.
+        std::set<QString> brought;
+        for (const Row& row : matrix->rows)
+            brought.insert(row[opitem::goodno]);
         for (Row& line : form.items) {
+            if (!brought.contains(line[opitem::goodno]))
+                continue;
             reprice(line);
             if (commonPrice != 0)
                 line.set(opitem::saleprice, commonPrice);

@@ -27,6 +27,18 @@ std::optional<Decimal> stockAt(Store& store, const Place& place, bool byLot) {
     return row ? std::optional((*row)[dgoods::quantity]) : std::nullopt;
 }
 
+struct ShortageMessages {
+    const char* shortBy;
+    const char* missing;
+};
+
+/// By StockLevel.
+constexpr ShortageMessages shortageMessages[] = {
+    {"目前%1的庫存數為%2不足", "目前%1的庫存數不足"},
+    {"目前%1的批號庫存數為%2不足", "目前%1的批號庫存數不足"},
+    {"配件明細目前%1的批號庫存數為%2不足", "配件明細目前%1的批號庫存數不足"},
+};
+
 } // namespace
 
 void checkShortage(Session& session, const DocumentKind& kind, const Document& draft, const Document* stored,
@@ -49,6 +61,7 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
             if (postedBy(session.settings, policy, stored->header, line) & (byLot ? Posted::lot : Posted::stock))
                 givenBack[placeOf(stored->header, line)] += taken(line);
 
+    const ShortageMessages& messages = shortageMessages[static_cast<int>(level)];
     QStringList complaints;
     Transaction reading(session.store, Transaction::Mode::read);
     for (const Row& line : draft.*rows | std::views::filter(takes)) {
@@ -56,10 +69,10 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
         auto stock = stockAt(session.store, place, byLot);
         if (const auto back = givenBack.find(place); back != givenBack.end())
             stock = stock.value_or(0) + back->second;
-        if (!stock || taken(line) > *stock)
-            complaints << (accessories ? "配件明細目前" : "目前") + place.goods +
-                              (byLot ? "的批號庫存數" : "的庫存數") + (stock ? "為" + stock->toFixed(0) : QString()) +
-                              "不足";
+        if (!stock)
+            complaints << QString(messages.missing).arg(place.goods);
+        else if (taken(line) > *stock)
+            complaints << QString(messages.shortBy).arg(place.goods, stock->toFixed(0));
     }
     reading.commit();
 

@@ -15,6 +15,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/smpitemp.h"
 #include "trade/recheck/recheck.h"
 #include "trade/recheck/tally.h"
 
@@ -55,6 +56,15 @@ void recheckSlips(Session& session, const Side& side, const CodeRange& range) {
         tally.add(1, rowsWithin(side.slipSettlements, number, range), amount);
         tally.writeTo(*side.slips.column(column.name), within(number, range), side.checkingSlip);
     }
+    // The balance and the settled mark follow from what was paid, as when a slip is settled; otherwise a slip that the
+    // check found unpaid would stay closed and never be offered for settling again.
+    const auto own = [&](const Column<Decimal>& column) { return in(side.slips.name, column); };
+    const Term settled = own(outp::moneypay) + own(outp::discount);
+    session.store.update(side.slips,
+                         {{*side.slips.column(outp::unpay.name), own(outp::tamount) - settled},
+                          {*side.slips.column(outp::clsmark.name),
+                           sql::choose(own(outp::amount) + own(outp::tax) == settled, "Y", "N")}},
+                         within(number, range));
     session.prompter.progress(side.slipsChecked);
 }
 
@@ -74,14 +84,16 @@ void recheckSettlements(Session& session, const Side& side, const CodeRange& sli
             {[&] { recheckSlips(session, side, slips); }, [&] { recheckReturns(session, side, returns); }});
 }
 
+/// Each line's quantity goes to the first order line of its order, goods and due date.
 void recheckDelivered(Session& session, const Column<QString>& order, const CodeRange& range,
-                      const std::vector<const TableDef*>& deliveries) {
+                      const std::vector<const TableDef*>& deliveries,
+                      const Column<Decimal>& delivered = sitem::shipqty) {
     rebuild(session, stepFailed, {[&] {
                 session.prompter.progress("已交數量歸零中...請稍後.....");
                 Tally tally(session, {order, in(order.table, sitem::goodno), in(order.table, sitem::shipdate)});
                 for (const TableDef* lines : deliveries)
                     tally.add(1, rowsWithin(*lines, order, range), in(lines->name, opitem::tradeqty));
-                tally.writeTo(in(order.table, sitem::shipqty), within(order, range), "已交數量回填中...請稍後.....");
+                tally.writeTo(in(order.table, delivered), within(order, range), "已交數量回填中...請稍後.....");
             }});
 }
 
@@ -133,6 +145,12 @@ void recheckPurchaseOrders(Session& session, const CodeRange& orders) {
     if (!session.store.any(rowsWithin(ipitem::table, pitem::pono, orders)))
         throw Refusal("此範圍內無進貨資料");
     recheckDelivered(session, pitem::pono, orders, {&ipitem::table});
+}
+
+void recheckPurchaseOrderIssues(Session& session, const CodeRange& orders) {
+    if (!session.store.any(rowsWithin(smpitemp::table, pitem::pono, orders)))
+        throw Refusal("此範圍內無領料資料");
+    recheckDelivered(session, pitem::pono, orders, {&smpitemp::table}, pitem::smopqty);
 }
 
 } // namespace qnvex::trade

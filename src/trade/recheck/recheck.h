@@ -28,5 +28,7 @@ void recheckPayments(Session& session, const CodeRange& slips, const CodeRange& 
 /// What was delivered on order lines.
 void recheckCustomerOrders(Session& session, const CodeRange& orders);
 void recheckPurchaseOrders(Session& session, const CodeRange& orders);
+/// What material issues drew on purchase-order lines.
+void recheckPurchaseOrderIssues(Session& session, const CodeRange& orders);
 
 } // namespace qnvex::trade

@@ -130,6 +130,12 @@ RangeCheck purchaseOrderCheck() {
             }};
 }
 
+RangeCheck purchaseOrderIssueCheck() {
+    return {"採購單已領數檢核", {{"採購單號 從", {po::pono, "seekpo"}}}, [](Session& session, const auto& ranges) {
+                recheckPurchaseOrderIssues(session, ranges[0]);
+            }};
+}
+
 RangeCheck customerOrderCheck() {
     return {"訂單已交數檢核", {{"訂單單號 從", {salc::salcno, "seeksalc"}}}, [](Session& session, const auto& ranges) {
                 recheckCustomerOrders(session, ranges[0]);
@@ -191,6 +197,7 @@ void registerRecheckForms(FormRegistry& forms) {
     forms.add("chkcashout", paymentCheck);
     forms.add("chkqtypo", purchaseOrderCheck);
     forms.add("chkqtysa", customerOrderCheck);
+    forms.add("chkqtysmop", purchaseOrderIssueCheck);
     forms.add<CounterForm>("chgtradeno");
 }
 

@@ -21,6 +21,7 @@
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/smpitemp.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "support/clerk.h"
@@ -89,7 +90,13 @@ TEST_F(Rechecking, SettlementsAreRebuiltOnBothSides) {
     add(outback::table, {{outback::tradeno, "0"}, {outback::paymark, 2}, {outback::backmark, 1}});
     for (const auto& [check, slips, paid, returns, offset] : sides) {
         for (const char* number : {"1", "2"}) {
-            add(slips, {{outp::tradeno, number}, {outp::moneypay, 99}});
+            const Decimal total = *number == '1' ? 2000 : 500;
+            add(slips, {{outp::tradeno, number},
+                        {outp::moneypay, 99},
+                        {outp::amount, total},
+                        {outp::tamount, total},
+                        {outp::unpay, 0},
+                        {outp::clsmark, "Y"}});
             add(paid, {{cashtra::tradeno, "1"}, {cashtra::tpay, 1000}, {cashtra::tdis, 50}});
             add(returns, {{outback::tradeno, number}});
             add(offset, {{cashtrb::tradeno, number}, {cashtrb::cashmark, *number == '1'}});
@@ -97,6 +104,10 @@ TEST_F(Rechecking, SettlementsAreRebuiltOnBothSides) {
         choose(check).expect("存檔完畢!").click("okbtn").keys("{Esc}");
         EXPECT_EQ(store.fetch(from(slips)).sum(outp::moneypay), 1900);
         EXPECT_EQ(store.fetch(from(slips)).sum(outp::discount), 100);
+        QStringList balances;
+        for (const Row& slip : store.fetch(from(slips).orderBy({outp::tradeno})))
+            balances << slip.value(outp::clsmark.name).toText() + slip.value(outp::unpay.name).toText();
+        EXPECT_EQ(balances.join(u' '), "Y0 N500") << check;
     }
     EXPECT_EQ(store.fetch(from(outback::table)).sum(outback::paymark), 2 + 2 + 1);
     EXPECT_EQ(store.fetch(from(inpback::table)).sum(inpback::paymark), 2 + 1);
@@ -105,6 +116,7 @@ TEST_F(Rechecking, SettlementsAreRebuiltOnBothSides) {
 TEST_F(Rechecking, TheFirstOfEqualOrderLinesTakesAllThatWasDelivered) {
     choose("訂單數量檢核").expect("無訂單資料,不必檢核!").click("okbtn").keys("{Esc}");
     choose("採購數量檢核").expect("此範圍內無進貨資料").click("okbtn").keys("{Esc}");
+    choose("採購領料檢核").expect("此範圍內無領料資料").click("okbtn").keys("{Esc}");
 
     const QString order = enter(kinds::customerOrder(), 9, {{sitem::shipdate, day}}).header[salc::salcno];
     const Values onOrder{{sitem::salcno, order}, {sitem::goodno, "G"}, {sitem::shipdate, day}};
@@ -112,15 +124,19 @@ TEST_F(Rechecking, TheFirstOfEqualOrderLinesTakesAllThatWasDelivered) {
     enter(sale, 2, onOrder);
     enter(sale, 50, {{sitem::salcno, order}});
     store.insert(hopitem::table, line(hopitem::table, 3, onOrder));
-    enter(receiving, 6, {{pitem::pono, enter(kinds::purchaseOrder(), 9).header[po::pono]}});
+    const QString purchase = enter(kinds::purchaseOrder(), 9).header[po::pono];
+    enter(receiving, 6, {{pitem::pono, purchase}});
+    enter(kinds::materialIssue(), 4, {{pitem::pono, purchase}});
     for (const TableDef* table : {&sitem::table, &pitem::table})
         store.update(*table, {{sitem::shipqty, 99}}, {});
+    store.update(pitem::table, {{pitem::smopqty, 99}}, {});
 
-    for (const char* check : {"訂單數量檢核", "採購數量檢核"})
+    for (const char* check : {"訂單數量檢核", "採購數量檢核", "採購領料檢核"})
         choose(check).expect("存檔完畢!").click("okbtn").keys("{Esc}");
     EXPECT_EQ(stored(sitem::shipqty), 5);
     EXPECT_EQ(store.fetch(from(sitem::table)).sum(sitem::shipqty), 5);
     EXPECT_EQ(stored(pitem::shipqty), 6);
+    EXPECT_EQ(stored(pitem::smopqty), 4);
 }
 
 TEST_F(Rechecking, APeriodsLastNumberIsFoundAndChanged) {
