@@ -79,6 +79,16 @@ void Grid::choosePaperAndType() {
         sheet_ = sheetOf(layout, layout.paper.transposed());
     while (points_ > 3 && need(points_, points_ > smallestRoomy ? roomyEms : tightEms) > sheet_.area.width())
         points_ -= 0.5;
+    // A text only a little too long would wrap a character or two onto a line of their own: slightly smaller type
+    // keeps every text on its line.
+    if (need(points_, unwrapped) > sheet_.area.width()) {
+        for (double smaller = points_ - 0.5; smaller >= std::max(points_ - 1, smallestUpright); smaller -= 0.5) {
+            if (need(smaller, unwrapped) <= sheet_.area.width()) {
+                points_ = smaller;
+                break;
+            }
+        }
+    }
 }
 
 void Grid::shareOutWidth() {
