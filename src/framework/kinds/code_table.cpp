@@ -48,12 +48,24 @@ void CodeTableForm::save() {
     try {
         Transaction transaction(store);
         write();
+        checkCodes();
         transaction.commit();
     } catch (const StoreError& failure) {
         throw Refusal("存檔不成功!請重存!\n" + failure.message(), BoxKind::stop);
     }
     reload();
     prompter.inform("存檔完畢!");
+}
+
+/// Counted after writing, so that what another workstation has added meanwhile counts too.
+void CodeTableForm::checkCodes() {
+    if (table.required)
+        return;
+    const Field& code = table.columns.front();
+    for (const Row& row : rows)
+        if (const Value value = row.value(code.column.name);
+            store.count(table.source.query(session).where(code.column == value)) > 1)
+            throw Refusal(QString(code.caption).remove(u' ') + "重複: " + value.toText(), BoxKind::stop);
 }
 
 } // namespace qnvex
