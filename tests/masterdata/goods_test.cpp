@@ -122,12 +122,16 @@ TEST_F(Goods, PackageAndCustomerPricesAreStoredForTheShownItem) {
     clerk.click("客戶售價")
         .keys("{Alt+E}C1{Enter}")
         .fill("saleprice", "28")
+        .keys("{Down}C1{Enter}")
+        .fill("saleprice", "26")
+        .fill("remark", "百箱以上")
         .photograph()
         .expect("存檔完畢!")
         .keys("{F3}");
 
     EXPECT_EQ(firm.store.value(gpprice::gprice12, from(gpprice::table).where(gpprice::goodno == "A10")), 280);
-    EXPECT_EQ(firm.store.value(cgitem::saleprice, from(cgitem::table).where(cgitem::goodno == "A10")), 28);
+    EXPECT_EQ(firm.store.value(cgitem::saleprice, from(cgitem::table).where(cgitem::remark == "")), 28);
+    EXPECT_EQ(firm.store.count(from(cgitem::table).where(cgitem::goodno == "A10" && cgitem::ctmno == "C1")), 2);
     EXPECT_TRUE(firm.store.any(from(ctmgood::table).where(ctmgood::ctmno == "C1")));
 }
 

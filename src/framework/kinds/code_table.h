@@ -9,8 +9,8 @@ struct CodeTable {
     QString caption;
     Source source;
     std::vector<Field> columns;
-    /// Rows that leave it blank are dropped at the save. By default the first column, which is then the code: the save
-    /// refuses two rows with the same one.
+    /// Rows that leave it blank are dropped at the save. Left out, it is the first column, and that is a code that no
+    /// two rows may share.
     std::optional<ColumnDef> required = {};
     /// Given each row that is kept, before the save; may refuse.
     Handler beforeSave = {};
