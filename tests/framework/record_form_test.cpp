@@ -93,7 +93,8 @@ TEST_P(Records, OfACodeTableOutliveAFailedSave) {
 }
 
 TEST_P(Records, OfACodeTableKeepTheirCodesApartAlsoFromAnotherWorkstation) {
-    clerk.open("stock").keys("{Alt+E}{Down}A1{Enter}分倉");
+    clerk.open("stock").keys("{Alt+E}{Down}").expect("此編號已存在檔內").keys("W1{Enter}");
+    clerk.fill("stno", "A1").keys("分倉");
     store->insert(stock::table, Row(stock::table).set(stock::stno, "A1").set(stock::stname, "別人的"));
     clerk.expect("代號重複: A1").keys("{F3}");
     EXPECT_EQ(store->count(from(stock::table)), 2);

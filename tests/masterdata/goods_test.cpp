@@ -189,7 +189,7 @@ TEST_F(Goods, CategoriesAreNumberedAndSortedOnlyWithTheRightToEdit) {
 }
 
 TEST_F(Goods, TwoWarehousesCannotShareACode) {
-    clerk.open("stock").keys("{Alt+E}W1{Enter}總倉{Enter}{Enter}W1{Enter}").expect("庫別代號重複: W1").keys("{F3}");
+    clerk.open("stock").keys("{Alt+E}W1{Enter}總倉{Enter}{Enter}").expect("此編號已存在檔內").keys("W1{Enter}");
     clerk.fill("stno", "W2").photograph().expect("存檔完畢!").keys("{F3}");
     EXPECT_EQ(firm.store.count(from(stock::table)), 2);
 }

@@ -16,7 +16,15 @@ CodeTableForm::CodeTableForm(FormContext context, CodeTable declared, bool arran
 }
 
 Item CodeTableForm::gridItem() {
-    return grid(rows, {.columns = table.columns, .required = required(), .shownLines = 14});
+    std::vector<Field> columns = table.columns;
+    if (!table.required)
+        columns.front() = std::move(columns.front()).onChange([this](Entry& at) {
+            const Value& code = at.row.value(required().name);
+            const auto isTwin = [&](const Row& row) { return &row != &at.row && row.value(required().name) == code; };
+            if (!code.isBlank() && std::ranges::any_of(rows, isTwin))
+                throw keyExists();
+        });
+    return grid(rows, {.columns = std::move(columns), .required = required(), .shownLines = 14});
 }
 
 void CodeTableForm::arrange(const Item& body) {
