@@ -92,5 +92,17 @@ TEST_P(Records, OfACodeTableOutliveAFailedSave) {
     EXPECT_THAT(clerk.column("stname"), ElementsAre("分倉", "總倉"));
 }
 
+TEST_P(Records, OfACodeTableKeepTheirCodesApartAlsoFromAnotherWorkstation) {
+    clerk.open("stock").keys("{Alt+E}{Down}").expect("此編號已存在檔內").keys("W1{Enter}");
+    clerk.fill("stno", "A1").keys("分倉");
+    store->insert(stock::table, Row(stock::table).set(stock::stno, "A1").set(stock::stname, "別人的"));
+    clerk.expect("代號重複: A1").keys("{F3}");
+    EXPECT_EQ(store->count(from(stock::table)), 2);
+    EXPECT_EQ(clerk.form().mode(), Mode::edit);
+
+    clerk.fill("stno", "A2").expect("存檔完畢!").keys("{F3}");
+    EXPECT_THAT(clerk.column("stname"), ElementsAre("別人的", "分倉", "總倉"));
+}
+
 } // namespace
 } // namespace qnvex

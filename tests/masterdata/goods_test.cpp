@@ -122,12 +122,16 @@ TEST_F(Goods, PackageAndCustomerPricesAreStoredForTheShownItem) {
     clerk.click("客戶售價")
         .keys("{Alt+E}C1{Enter}")
         .fill("saleprice", "28")
+        .keys("{Down}C1{Enter}")
+        .fill("saleprice", "26")
+        .fill("remark", "百箱以上")
         .photograph()
         .expect("存檔完畢!")
         .keys("{F3}");
 
     EXPECT_EQ(firm.store.value(gpprice::gprice12, from(gpprice::table).where(gpprice::goodno == "A10")), 280);
-    EXPECT_EQ(firm.store.value(cgitem::saleprice, from(cgitem::table).where(cgitem::goodno == "A10")), 28);
+    EXPECT_EQ(firm.store.value(cgitem::saleprice, from(cgitem::table).where(cgitem::remark == "")), 28);
+    EXPECT_EQ(firm.store.count(from(cgitem::table).where(cgitem::goodno == "A10" && cgitem::ctmno == "C1")), 2);
     EXPECT_TRUE(firm.store.any(from(ctmgood::table).where(ctmgood::ctmno == "C1")));
 }
 
@@ -185,7 +189,7 @@ TEST_F(Goods, CategoriesAreNumberedAndSortedOnlyWithTheRightToEdit) {
 }
 
 TEST_F(Goods, TwoWarehousesCannotShareACode) {
-    clerk.open("stock").keys("{Alt+E}W1{Enter}總倉{Enter}{Enter}W1{Enter}").expect("庫別代號重複: W1").keys("{F3}");
+    clerk.open("stock").keys("{Alt+E}W1{Enter}總倉{Enter}{Enter}").expect("此編號已存在檔內").keys("W1{Enter}");
     clerk.fill("stno", "W2").photograph().expect("存檔完畢!").keys("{F3}");
     EXPECT_EQ(firm.store.count(from(stock::table)), 2);
 }

@@ -16,7 +16,15 @@ CodeTableForm::CodeTableForm(FormContext context, CodeTable declared, bool arran
 }
 
 Item CodeTableForm::gridItem() {
-    return grid(rows, {.columns = table.columns, .required = required(), .shownLines = 14});
+    std::vector<Field> columns = table.columns;
+    if (!table.required)
+        columns.front() = std::move(columns.front()).onChange([this](Entry& at) {
+            const Value& code = at.row.value(required().name);
+            const auto isTwin = [&](const Row& row) { return &row != &at.row && row.value(required().name) == code; };
+            if (!code.isBlank() && std::ranges::any_of(rows, isTwin))
+                throw keyExists();
+        });
+    return grid(rows, {.columns = std::move(columns), .required = required(), .shownLines = 14});
 }
 
 void CodeTableForm::arrange(const Item& body) {
@@ -48,12 +56,24 @@ void CodeTableForm::save() {
     try {
         Transaction transaction(store);
         write();
+        checkCodes();
         transaction.commit();
     } catch (const StoreError& failure) {
         throw Refusal("存檔不成功!請重存!\n" + failure.message(), BoxKind::stop);
     }
     reload();
     prompter.inform("存檔完畢!");
+}
+
+/// Counted after writing, so that what another workstation has added meanwhile counts too.
+void CodeTableForm::checkCodes() {
+    if (table.required)
+        return;
+    const Field& code = table.columns.front();
+    for (const Row& row : rows)
+        if (const Value value = row.value(code.column.name);
+            store.count(table.source.query(session).where(code.column == value)) > 1)
+            throw Refusal(QString(code.caption).remove(u' ') + "重複: " + value.toText(), BoxKind::stop);
 }
 
 } // namespace qnvex

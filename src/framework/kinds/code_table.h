@@ -9,7 +9,8 @@ struct CodeTable {
     QString caption;
     Source source;
     std::vector<Field> columns;
-    /// Rows that leave it blank are dropped at the save. By default the first column.
+    /// Rows that leave it blank are dropped at the save. Left out, it is the first column, and that is a code that no
+    /// two rows may share.
     std::optional<ColumnDef> required = {};
     /// Given each row that is kept, before the save; may refuse.
     Handler beforeSave = {};
@@ -38,6 +39,7 @@ protected:
 private:
     ColumnDef required() const { return table.required.value_or(table.columns.front().column); }
     void save();
+    void checkCodes();
 };
 
 } // namespace qnvex

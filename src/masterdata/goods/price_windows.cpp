@@ -80,7 +80,9 @@ public:
 private:
     static CodeTable linesOf(const PartnerPrices& prices, const QString& code) {
         const Query lines = from(tableOf(prices.item)).where(prices.item == code);
-        return {code + " " + prices.caption, [lines](Session&, const ViewArguments&) { return lines; }, prices.columns};
+        // A partner may have several lines for the item, by date, quantity or remark.
+        return {code + " " + prices.caption, [lines](Session&, const ViewArguments&) { return lines; }, prices.columns,
+                prices.partner};
     }
 
     void write() override {
