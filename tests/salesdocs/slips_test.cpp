@@ -150,6 +150,7 @@ TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
     clerk.keys("{Alt+B}471001{Enter}").photograph("scanning").keys("{Alt+H}");
     clerk.click("扣項").keys("OFF{Enter}{Enter}90{Enter}").photograph().keys("{F3}");
     clerk.click("配件").keys("G2{Enter}2{Enter}").photograph().keys("{F3}").photograph();
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
     saveNew();
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(100, 15, 90));
     EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(4, 6, -1));

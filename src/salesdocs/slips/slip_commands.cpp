@@ -144,6 +144,8 @@ Item SlipForm::sideButtons() {
             if (line[opitem::discrate] == 0)
                 trade::deriveDiscount(line);
         }
+        // The clerk goes on with the goods lines.
+        lineGrid().goTo(opitem::goodno);
     };
     std::vector<Command> buttons{
         button("配件", editAccessories).hotKey('V'),
