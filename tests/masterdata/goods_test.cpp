@@ -75,6 +75,12 @@ TEST_F(Goods, ATypedCodeMustBeFreeAndNotBlank) {
     EXPECT_NE(stored("C3").id(), 0);
 }
 
+TEST_F(Goods, AnItemStoredFirstWithABarcodeIsToldOfTheOtherThatSharesIt) {
+    firm.add(goods::table, {{goods::goodno, "Z9"}, {goods::gbarcode, "4710000000016"}});
+    clerk.open("goods", {.key = "A1"}).keys("{Alt+E}");
+    clerk.expect("有相同之條碼編號,貨品代號為 Z9").fill("gbarcode", "4710000000016");
+}
+
 TEST_F(Goods, ASaleDuringAnEditIsKept) {
     clerk.open("goods", {.key = "A1"}).keys("{Alt+E}").fill("listprice", "130");
     firm.store.update(goods::table, {{goods::quantity, 45}}, goods::goodno == "A1");
