@@ -8,6 +8,7 @@
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgood.h"
+#include "schema/tables/dgoods.h"
 #include "schema/tables/gpprice.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/stock.h"
@@ -73,6 +74,12 @@ TEST_F(Goods, ATypedCodeMustBeFreeAndNotBlank) {
     clerk.expect("有相同之條碼編號,貨品代號為 A1").fill("gbarcode", "4710000000016");
     save();
     EXPECT_NE(stored("C3").id(), 0);
+}
+
+TEST_F(Goods, AnItemStoredFirstWithABarcodeIsToldOfTheOtherThatSharesIt) {
+    firm.add(goods::table, {{goods::goodno, "Z9"}, {goods::gbarcode, "4710000000016"}});
+    clerk.open("goods", {.key = "A1"}).keys("{Alt+E}");
+    clerk.expect("有相同之條碼編號,貨品代號為 Z9").fill("gbarcode", "4710000000016");
 }
 
 TEST_F(Goods, ASaleDuringAnEditIsKept) {
@@ -192,6 +199,21 @@ TEST_F(Goods, TwoWarehousesCannotShareACode) {
     clerk.open("stock").keys("{Alt+E}W1{Enter}總倉{Enter}{Enter}").expect("此編號已存在檔內").keys("W1{Enter}");
     clerk.fill("stno", "W2").photograph().expect("存檔完畢!").keys("{F3}");
     EXPECT_EQ(firm.store.count(from(stock::table)), 2);
+}
+
+TEST_F(Goods, AWarehouseThatHoldsStockKeepsItsCode) {
+    for (const char* code : {"W1", "W2", "W3"})
+        firm.add(stock::table, {{stock::stno, code}});
+    firm.add(dgoods::table, {{dgoods::stno, "W1"}, {dgoods::goodno, "A1"}, {dgoods::quantity, 10}});
+    firm.add(dgoods::table, {{dgoods::stno, "W2"}, {dgoods::goodno, "A1"}, {dgoods::quantity, 0}});
+
+    clerk.open("stock").keys("{Alt+E}{Ctrl+Del}").expect("庫別 W1 尚有庫存,不可刪除或變更代號").keys("{F3}");
+    clerk.keys("{Alt+U}{Alt+E}").fill("stno", "W9").expect("庫別 W1 尚有庫存,不可刪除或變更代號").keys("{F3}");
+    clerk.keys("{Alt+U}{Alt+E}{Down}{Ctrl+Del}").expect("存檔完畢!").keys("{F3}");
+    QStringList left;
+    for (const Row& warehouse : firm.store.fetch(from(stock::table).orderBy({stock::stno})))
+        left << warehouse[stock::stno];
+    EXPECT_THAT(left, ElementsAre("W1", "W3"));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ Item counter(const ColumnDef& column, const QString& caption, const QString& mov
 
 Item conversion(const ColumnDef& name, const QString& caption, const ColumnDef& factor) {
     const auto baseUnit = [](Entry& at) { return at.row[unit]; };
-    return beside({field(name, caption), field(factor, "＝").width(6), computed(textColumn("base", 4), {}, baseUnit)});
+    return beside({field(name, caption), field(factor, "＝"), computed(textColumn("base", 4), {}, baseUnit)});
 }
 
 class GoodsForm : public RecordForm {

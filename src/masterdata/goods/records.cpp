@@ -60,8 +60,11 @@ void completeGoods(const Settings& settings, Row& item) {
 void noticeSharedBarcode(Session& session, const Row& item) {
     if (item[goods::gbarcode].isEmpty())
         return;
-    const QString holder = getfldname(session.store, goods::goodno, goods::gbarcode, item[goods::gbarcode]);
-    if (!holder.isEmpty() && holder != item[goods::goodno])
+    // The item itself may be stored first with the barcode, ahead of another that shares it.
+    const QString holder = session.store.value(
+        goods::goodno,
+        from(goods::table).where(goods::gbarcode == item[goods::gbarcode] && goods::goodno != item[goods::goodno]));
+    if (!holder.isEmpty())
         session.prompter.inform("有相同之條碼編號,貨品代號為 " + holder);
 }
 
