@@ -164,6 +164,33 @@ TEST_F(Receiving, ThePackageLayoutsCountUnitsAndEditTheFullLayoutsSlips) {
     EXPECT_THAT(stockIn("W1"), ElementsAre(5, 5, 29));
 }
 
+TEST_F(Receiving, EachLayoutShowsItsOwnPartOfTheSupplier) {
+    struct Case {
+        const char* form;
+        bool telephone, fax, contact;
+    };
+    for (const auto& [form, telephone, fax, contact] :
+         {Case{"input", true, true, true}, Case{"input2", true, false, true}, Case{"inpback", true, true, false},
+          Case{"inpback2", false, false, false}}) {
+        clerk.open(form);
+        EXPECT_EQ(clerk.sees("tel1"), telephone) << form;
+        EXPECT_EQ(clerk.sees("fax1"), fax) << form;
+        EXPECT_EQ(clerk.sees("attention"), contact) << form;
+        clerk.keys("{Esc}");
+    }
+    firm.settings.set(setting::documentsHaveCurrency, true);
+    EXPECT_FALSE(clerk.open("input2").sees("attention"));
+}
+
+TEST_F(Receiving, ThePackageLayoutTakesAnOrderWhoseSupplierIsUnknown) {
+    firm.add(po::table, {{po::pono, "P5"}, {po::curtype, "NTD"}});
+    firm.add(pitem::table, {{pitem::pono, "P5"}, {pitem::supno, "S9"}, {pitem::goodno, "G1"}, {pitem::tradeqty, 4}});
+    clerk.open("input2").keys("{Alt+A}");
+    clerk.expect("無此採購單未出貨之資料", Answer::ok).click("帶採購單").keys("P5{F3}");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "4.00");
+    EXPECT_EQ(clerk.form().get(inp::supno), "S9");
+}
+
 TEST_F(Receiving, FillsRefuseWhatTheyCannotTakeAndLeaveTheSlipAlone) {
     firm.add(sqitem::table,
              {{sqitem::supno, "S1"}, {sqitem::goodno, "G1"}, {sqitem::saleprice, 3}, {sqitem::curtype, "USD"}});
