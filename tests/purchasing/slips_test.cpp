@@ -133,6 +133,23 @@ TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
     EXPECT_EQ(stockIn("W1"), (std::vector<Decimal>{5, 5, 5}));
 }
 
+TEST_F(Receiving, PricesWithTaxBecomeNetAndTheirTaxIsKeptAtTheSave) {
+    firm.settings.set(setting::taxIsTyped, true);
+    // Twelve units each: typed as such, or as one package of twelve.
+    for (const auto& [form, quantity] :
+         {std::pair{"input", "12"}, {"input2", "1"}, {"inpback", "12"}, {"inpback2", "1"}}) {
+        start(form).keys(QString("G1{Enter}%1{Enter}").arg(quantity)).fill("saleprice", "105").click("換未稅");
+        EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00") << form;
+        saveNew();
+        Form& slip = clerk.form();
+        EXPECT_EQ(slip.get(inp::taxmark), 1) << form;
+        EXPECT_EQ(slip.get(inp::amount), 1200) << form;
+        EXPECT_EQ(slip.get(inp::tax), 60) << form;
+        EXPECT_EQ(slip.get(inp::tamount), 1260) << form;
+        clerk.keys("{Esc}");
+    }
+}
+
 TEST_F(Receiving, AReturnCopiedFromASlipLowersItsLotAndLeavesTheCost) {
     start("input").keys("G1{Enter}10{Enter}8{Enter}");
     saveNew()
