@@ -133,6 +133,23 @@ TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
     EXPECT_EQ(stockIn("W1"), (std::vector<Decimal>{5, 5, 5}));
 }
 
+TEST_F(Receiving, PricesWithTaxBecomeNetAndTheirTaxIsKeptAtTheSave) {
+    firm.settings.set(setting::taxIsTyped, true);
+    // Twelve units each: typed as such, or as one package of twelve.
+    for (const auto& [form, quantity] :
+         {std::pair{"input", "12"}, {"input2", "1"}, {"inpback", "12"}, {"inpback2", "1"}}) {
+        start(form).keys(QString("G1{Enter}%1{Enter}").arg(quantity)).fill("saleprice", "105").click("換未稅");
+        EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00") << form;
+        saveNew();
+        Form& slip = clerk.form();
+        EXPECT_EQ(slip.get(inp::taxmark), 1) << form;
+        EXPECT_EQ(slip.get(inp::amount), 1200) << form;
+        EXPECT_EQ(slip.get(inp::tax), 60) << form;
+        EXPECT_EQ(slip.get(inp::tamount), 1260) << form;
+        clerk.keys("{Esc}");
+    }
+}
+
 TEST_F(Receiving, AReturnCopiedFromASlipLowersItsLotAndLeavesTheCost) {
     start("input").keys("G1{Enter}10{Enter}8{Enter}");
     saveNew()
@@ -162,6 +179,33 @@ TEST_F(Receiving, ThePackageLayoutsCountUnitsAndEditTheFullLayoutsSlips) {
     start("inpback2").keys("G1{Enter}2{Enter}").photograph();
     saveNew();
     EXPECT_THAT(stockIn("W1"), ElementsAre(5, 5, 29));
+}
+
+TEST_F(Receiving, EachLayoutShowsItsOwnPartOfTheSupplier) {
+    struct Case {
+        const char* form;
+        bool telephone, fax, contact;
+    };
+    for (const auto& [form, telephone, fax, contact] :
+         {Case{"input", true, true, true}, Case{"input2", true, false, true}, Case{"inpback", true, true, false},
+          Case{"inpback2", false, false, false}}) {
+        clerk.open(form);
+        EXPECT_EQ(clerk.sees("tel1"), telephone) << form;
+        EXPECT_EQ(clerk.sees("fax1"), fax) << form;
+        EXPECT_EQ(clerk.sees("attention"), contact) << form;
+        clerk.keys("{Esc}");
+    }
+    firm.settings.set(setting::documentsHaveCurrency, true);
+    EXPECT_FALSE(clerk.open("input2").sees("attention"));
+}
+
+TEST_F(Receiving, ThePackageLayoutTakesAnOrderWhoseSupplierIsUnknown) {
+    firm.add(po::table, {{po::pono, "P5"}, {po::curtype, "NTD"}});
+    firm.add(pitem::table, {{pitem::pono, "P5"}, {pitem::supno, "S9"}, {pitem::goodno, "G1"}, {pitem::tradeqty, 4}});
+    clerk.open("input2").keys("{Alt+A}");
+    clerk.expect("無此採購單未出貨之資料", Answer::ok).click("帶採購單").keys("P5{F3}");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "4.00");
+    EXPECT_EQ(clerk.form().get(inp::supno), "S9");
 }
 
 TEST_F(Receiving, FillsRefuseWhatTheyCannotTakeAndLeaveTheSlipAlone) {

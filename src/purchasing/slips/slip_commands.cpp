@@ -150,7 +150,7 @@ void SlipForm::copyOrder() {
     header().copyFrom(*order, {po::curtype, po::exrate}).set(inp::supno, lines[0][pitem::supno]);
     if (profile_.isFull())
         header().copyFrom(*order, {po::addresss, po::taxmark}).set(inp::remark, (*order)[po::rem].simplified());
-    takeSupplierOfCopy("此廠商未建立基本資料");
+    takeSupplierOfCopy(profile_.inPackages ? "無此採購單未出貨之資料" : "此廠商未建立基本資料");
     trade::bringIn(*this,
                    only({pitem::pono, pitem::goodno, pitem::tradeqty, pitem::saleprice, pitem::shipqty, pitem::shipdate,
                          pitem::rem, pitem::gnote1},

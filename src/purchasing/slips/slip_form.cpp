@@ -123,6 +123,8 @@ Item SlipForm::headerFields() {
                               .skipped();
     const Item receiver =
         button(Icon::more, "收貨人資料", subWindowButton({}, "getictmaddr").action).shownIf(profile_.isFullReceipt());
+    // The package layout of receipts gives the contact's room to the currency.
+    const bool showsContact = !profile_.isReturn && (profile_.isFull() || !settings[setting::documentsHaveCurrency]);
     return rows({
         {trade::numberField(*this, words_.number, words_.picker),
          beside({trade::dateField(*this, words_.date, "進貨日期未輸入"), keyHint(profile_.isReturn ? "F7" : "F9")}),
@@ -130,10 +132,13 @@ Item SlipForm::headerFields() {
          beside({trade::currencyFields(*this),
                  hintIf(profile_.isReturn && settings[setting::documentsHaveCurrency], "F8")})},
         {supplierCode, lookedUp(sup::supname, "廠商名稱", inp::supno).width(28),
-         beside({ofSupplier(sup::tel1, "電        話"), ofSupplier(sup::tel2, "").shownIf(!profile_.isReturn)}),
-         beside({ofSupplier(sup::attention, "聯  絡  人"), ofSupplier(sup::mobtel, "行動電話")})},
+         beside({ofSupplier(sup::tel1, "電        話").shownIf(!profile_.isReturn || profile_.isFull()),
+                 ofSupplier(sup::tel2, profile_.inPackages ? "/" : "").shownIf(!profile_.isReturn)}),
+         beside({ofSupplier(sup::attention, "聯  絡  人").shownIf(showsContact),
+                 ofSupplier(sup::mobtel, profile_.inPackages ? "行動" : "行動電話").shownIf(!profile_.isReturn)})},
         {field(own(inp::recpno), "發票號碼"), beside({Field(address).width(24), receiver}),
-         beside({ofSupplier(sup::fax1, "傳        真"), ofSupplier(sup::fax2, "").shownIf(!profile_.isReturn)}),
+         beside({ofSupplier(sup::fax1, "傳        真").shownIf(profile_.isFull()),
+                 ofSupplier(sup::fax2, "").shownIf(profile_.isFullReceipt())}),
          beside({field(own(inp::sendtype), words_.delivery).phrases().skipped(),
                  field(own(inp::monthsec), "帳款月份").width(12).skipped(), hintIf(!profile_.isReturn, "F8")})},
         {beside({trade::warehouseField(*this, words_.warehouse), hintIf(!profile_.isReturn, "F7")}),
