@@ -127,6 +127,22 @@ TEST_F(WriterTest, EveryPageIsHeadedAndNothingIsLostOrCut) {
     EXPECT_EQ(std::ranges::count(found, '\f'), 2);
 }
 
+TEST_F(WriterTest, ASubtotalOrTotalNeverBeginsAPageAlone) {
+    for (int count = 1; count <= 90; ++count) {
+        SCOPED_TRACE(count);
+        rows = WorkTable({customer, item, quantity, price});
+        for (int row = 0; row < count; ++row)
+            add(row < count / 2 ? "A" : "B", "甲", 1, 1);
+        int lines = 0;
+        for (const Page& page : print("based_on: sales").pages) {
+            const auto detail = texts(page, Band::detail);
+            lines += std::ranges::count(detail, "甲");
+            EXPECT_THAT(detail, Contains("甲"));
+        }
+        EXPECT_EQ(lines, count);
+    }
+}
+
 TEST_F(WriterTest, AWideListTurnsThePaper) {
     add("A", "甲", 1, 1234567890);
     QString text = "columns:";
