@@ -53,6 +53,9 @@ public:
         for (size_t index = 0; index < listing_.lines.size(); ++index)
             add(index);
         Block end = closing(run_, sheet_, listing_.place);
+        // A document's pages keep their count of lines; a list's totals take its last line along.
+        if (!fits(end.height) && !run_.layout.isDocument())
+            takeLastLineOver(listing_.lines.size() - 1);
         if (!fits(end.height))
             startPage();
         putSplitting(std::move(end));

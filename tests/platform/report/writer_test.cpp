@@ -128,19 +128,20 @@ TEST_F(WriterTest, EveryPageIsHeadedAndNothingIsLostOrCut) {
 }
 
 TEST_F(WriterTest, ASubtotalOrTotalNeverBeginsAPageAlone) {
-    for (int count = 1; count <= 90; ++count) {
-        SCOPED_TRACE(count);
-        rows = WorkTable({customer, item, quantity, price});
-        for (int row = 0; row < count; ++row)
-            add(row < count / 2 ? "A" : "B", "甲", 1, 1);
-        int lines = 0;
-        for (const Page& page : print("based_on: sales").pages) {
-            const auto detail = texts(page, Band::detail);
-            lines += std::ranges::count(detail, "甲");
-            EXPECT_THAT(detail, Contains("甲"));
+    for (const QString layout : {"based_on: sales", "based_on: sales\ntotals:\n  稅額: 5\n  總計: 10\n  說明: 1"})
+        for (int count = 1; count <= 90; ++count) {
+            SCOPED_TRACE(layout.toStdString() + " " + std::to_string(count));
+            rows = WorkTable({customer, item, quantity, price});
+            for (int row = 0; row < count; ++row)
+                add(row < count / 2 ? "A" : "B", "甲", 1, 1);
+            int lines = 0;
+            for (const Page& page : print(layout).pages) {
+                const auto detail = texts(page, Band::detail);
+                lines += std::ranges::count(detail, "甲");
+                EXPECT_THAT(detail, Contains("甲"));
+            }
+            EXPECT_EQ(lines, count);
         }
-        EXPECT_EQ(lines, count);
-    }
 }
 
 TEST_F(WriterTest, AWideListTurnsThePaper) {
