@@ -117,7 +117,8 @@ private:
     }
 
     /// A group's header waits for its first line, so that it never ends a page, and is repeated on later pages.
-    /// A subtotal or total that would begin a page takes the last line with it.
+    /// A subtotal or total that would begin a page takes the last line with it. What `once` left out of a line
+    /// returns when the line begins a page.
     void add(size_t index) {
         const Line& line = listing_.lines[index];
         mustTurn_ |= line.startsPage;
@@ -139,6 +140,8 @@ private:
             startPage();
             put(headings_);
             headers = groupHeaders(true);
+            if (!line.leftOut.empty())
+                block = grid_.draw(line.withWhatWasLeftOut());
         }
         if (line.band == Band::detail) {
             const Page& page = pages_.back();

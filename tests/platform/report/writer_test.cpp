@@ -144,6 +144,19 @@ TEST_F(WriterTest, ASubtotalOrTotalNeverBeginsAPageAlone) {
         }
 }
 
+TEST_F(WriterTest, EachPageSaysAgainWhoseLinesItContinuesButCountsNothingTwice) {
+    for (int row = 0; row < 150; ++row)
+        add("A", "甲", 1, 1);
+    const Pages pages = print("columns:\n  客戶: ctmno | once\n  品名: item\n  數量: qty | quantity, once");
+    ASSERT_GT(pages.pages.size(), 2);
+    for (const Page& page : pages.pages) {
+        const auto detail = texts(page, Band::detail);
+        EXPECT_EQ(detail.front(), "A");
+        EXPECT_EQ(std::ranges::count(detail, "A"), 1);
+        EXPECT_EQ(std::ranges::count(detail, "1.0"), &page == &pages.pages.front());
+    }
+}
+
 TEST_F(WriterTest, AWideListTurnsThePaper) {
     add("A", "甲", 1, 1234567890);
     QString text = "columns:";
