@@ -62,8 +62,13 @@ private:
         Line line{Band::detail};
         line.cells.reserve(columns_.size());
         for (const Cell* column : columns_) {
-            const Shown& shown =
-                line.cells.emplace_back(isRepeat(*column, place) ? Shown() : run_.show(*column, place));
+            const bool isLeftOut = isRepeat(*column, place);
+            if (isLeftOut) {
+                // A number shown again would seem to count twice.
+                if (Shown whole = run_.show(*column, place); !whole.value.is<Decimal>())
+                    line.leftOut.emplace_back(line.cells.size(), std::move(whole));
+            }
+            const Shown& shown = line.cells.emplace_back(isLeftOut ? Shown() : run_.show(*column, place));
             if (column->sum)
                 sums[line.cells.size() - 1] += shown.value.toDecimal();
         }

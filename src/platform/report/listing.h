@@ -12,6 +12,15 @@ struct Line {
     int level = 0;            // of the group, 0 being the outermost
     bool startsPage = false;
     bool isTotal = false; // the label stands beside the cells
+    /// The texts and dates that `once` left out, by column: the first line on a page shows them again.
+    std::vector<std::pair<size_t, Shown>> leftOut;
+
+    Line withWhatWasLeftOut() const {
+        Line whole = *this;
+        for (const auto& [index, shown] : leftOut)
+            whole.cells[index] = shown;
+        return whole;
+    }
 };
 
 /// The lines of a list, or of one document among several.

@@ -3,6 +3,8 @@
 #include "platform/report/chart.h"
 #include "platform/report/frame.h"
 
+#include <optional>
+
 namespace qnvex::report {
 namespace {
 
@@ -48,9 +50,12 @@ public:
         if (!fits(headings_.height))
             startPage();
         put(headings_);
-        for (const Line& line : listing_.lines)
-            add(line);
+        for (size_t index = 0; index < listing_.lines.size(); ++index)
+            add(index);
         Block end = closing(run_, sheet_, listing_.place);
+        // A document's pages keep their count of lines; a list's totals take its last line along.
+        if (!fits(end.height) && !run_.layout.isDocument())
+            takeLastLineOver(listing_.lines.size() - 1);
         if (!fits(end.height))
             startPage();
         putSplitting(std::move(end));
@@ -63,6 +68,17 @@ private:
     struct GroupHeader {
         Line line;
         bool isPrinted = false;
+    };
+
+    /// Where the last detail line began, so that it can be taken over to the next page.
+    struct LastLine {
+        size_t index;
+        size_t page;
+        size_t texts, shapes, pictures;
+        double y;
+        int linesOnPage;
+        bool followsOthers; // on its page
+        std::vector<GroupHeader> groups;
     };
 
     bool fits(double height) const { return y_ + height <= bottom_ + 0.01 || height == 0; }
@@ -101,22 +117,43 @@ private:
     }
 
     /// A group's header waits for its first line, so that it never ends a page, and is repeated on later pages.
-    void add(const Line& line) {
+    /// A subtotal or total that would begin a page takes the last line with it. What `once` left out of a line
+    /// returns when the line begins a page.
+    void add(size_t index) {
+        const Line& line = listing_.lines[index];
         mustTurn_ |= line.startsPage;
         if (line.band == Band::groupHeader) {
             groups_.resize(line.level);
             groups_.push_back({line});
             return;
         }
+        const std::vector<GroupHeader> open = groups_;
         if (line.band != Band::detail)
             groups_.resize(line.band == Band::summary ? 0 : line.level + 1);
         Block block = grid_.draw(line);
         const bool isFull = line.band == Band::detail && linesPerPage_ > 0 && linesOnPage_ == linesPerPage_;
         Block headers = groupHeaders(false);
-        if (hasLines_ && (mustTurn_ || isFull || !fits(headers.height + block.height))) {
+        const bool overflows = !fits(headers.height + block.height);
+        if (hasLines_ && overflows && !mustTurn_ && line.band != Band::detail && takeLastLineOver(index))
+            return;
+        if (hasLines_ && (mustTurn_ || isFull || overflows)) {
             startPage();
             put(headings_);
             headers = groupHeaders(true);
+            if (!line.leftOut.empty())
+                block = grid_.draw(line.withWhatWasLeftOut());
+        }
+        if (line.band == Band::detail) {
+            const Page& page = pages_.back();
+            lastLine_ = {index,
+                         pages_.size() - 1,
+                         page.texts.size(),
+                         page.shapes.size(),
+                         page.pictures.size(),
+                         y_,
+                         linesOnPage_,
+                         hasLines_,
+                         open};
         }
         for (GroupHeader& group : groups_)
             group.isPrinted = true;
@@ -125,6 +162,24 @@ private:
         linesOnPage_ += line.band == Band::detail;
         hasLines_ = true;
         mustTurn_ = false;
+    }
+
+    /// Takes the last detail line off its page and lays it out again, with what has followed it, on a new one.
+    bool takeLastLineOver(size_t index) {
+        if (!lastLine_ || !lastLine_->followsOthers || lastLine_->page + 1 != pages_.size())
+            return false;
+        const LastLine last = *std::exchange(lastLine_, std::nullopt);
+        Page& page = pages_.back();
+        page.texts.resize(last.texts);
+        page.shapes.resize(last.shapes);
+        page.pictures.resize(last.pictures);
+        y_ = last.y;
+        linesOnPage_ = last.linesOnPage;
+        groups_ = last.groups;
+        mustTurn_ = true;
+        for (size_t again = last.index; again <= index; ++again)
+            add(again);
+        return true;
     }
 
     Block groupHeaders(bool repeating) {
@@ -165,6 +220,7 @@ private:
 
     std::vector<Page> pages_;
     std::vector<GroupHeader> groups_; // those that are open, outermost first
+    std::optional<LastLine> lastLine_;
     double y_ = 0;
     int linesOnPage_ = 0;
     bool hasLines_ = false;

@@ -127,6 +127,36 @@ TEST_F(WriterTest, EveryPageIsHeadedAndNothingIsLostOrCut) {
     EXPECT_EQ(std::ranges::count(found, '\f'), 2);
 }
 
+TEST_F(WriterTest, ASubtotalOrTotalNeverBeginsAPageAlone) {
+    for (const QString layout : {"based_on: sales", "based_on: sales\ntotals:\n  稅額: 5\n  總計: 10\n  說明: 1"})
+        for (int count = 1; count <= 90; ++count) {
+            SCOPED_TRACE(layout.toStdString() + " " + std::to_string(count));
+            rows = WorkTable({customer, item, quantity, price});
+            for (int row = 0; row < count; ++row)
+                add(row < count / 2 ? "A" : "B", "甲", 1, 1);
+            int lines = 0;
+            for (const Page& page : print(layout).pages) {
+                const auto detail = texts(page, Band::detail);
+                lines += std::ranges::count(detail, "甲");
+                EXPECT_THAT(detail, Contains("甲"));
+            }
+            EXPECT_EQ(lines, count);
+        }
+}
+
+TEST_F(WriterTest, EachPageSaysAgainWhoseLinesItContinuesButCountsNothingTwice) {
+    for (int row = 0; row < 150; ++row)
+        add("A", "甲", 1, 1);
+    const Pages pages = print("columns:\n  客戶: ctmno | once\n  品名: item\n  數量: qty | quantity, once");
+    ASSERT_GT(pages.pages.size(), 2);
+    for (const Page& page : pages.pages) {
+        const auto detail = texts(page, Band::detail);
+        EXPECT_EQ(detail.front(), "A");
+        EXPECT_EQ(std::ranges::count(detail, "A"), 1);
+        EXPECT_EQ(std::ranges::count(detail, "1.0"), &page == &pages.pages.front());
+    }
+}
+
 TEST_F(WriterTest, AWideListTurnsThePaper) {
     add("A", "甲", 1, 1234567890);
     QString text = "columns:";
