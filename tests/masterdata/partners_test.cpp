@@ -9,6 +9,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 
+#include <QDir>
 #include <gmock/gmock.h>
 
 namespace qnvex {
@@ -57,6 +58,19 @@ TEST_F(Partners, ANewCustomerIsCheckedNumberedAndStoredWithItsWindows) {
     clerk.keys("{Alt+E}").fill("tel1", "03-1");
     save();
     EXPECT_EQ(customer("C00021")[ctm::tel1], "03-1");
+}
+
+TEST_F(Partners, APictureIsKeptByAPathThatNamesItWhole) {
+    clerk.open("ctm", {.key = "C00020"}).keys("{Alt+E}").click("ctmpict");
+    firm.prompter.expectFile(firm.session.folder.filePath("jpg/customers/C00020-storefront.jpg"));
+    clerk.doubleClick("photo01");
+    firm.prompter.expectFile(QDir::rootPath() + "shared/pictures/customers/taipei/C00020-storefront.jpg");
+    clerk.expect("圖檔路徑超過50個字元").doubleClick("photo02").keys("{Esc}");
+    save();
+
+    const Row stored = customer("C00020");
+    EXPECT_EQ(stored[ctm::photo01], "jpg/customers/C00020-storefront.jpg");
+    EXPECT_EQ(stored[ctm::photo02], "");
 }
 
 TEST_F(Partners, ACopyBringsTheListedFieldsOnly) {

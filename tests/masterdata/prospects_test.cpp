@@ -52,6 +52,13 @@ TEST_F(Prospects, AreNumberedPastTheStoredOnesAndKeepOnlyLinesWithAQuantity) {
     EXPECT_EQ(clerk.keys("{Alt+M}").photograph().keys("{Down}{Enter}").text("ctmname"), "新光行");
 }
 
+TEST_F(Prospects, ATypedCodeIsNeededAndKept) {
+    firm.settings.set(setting::prospectNumbering, 1);
+    clerk.open("ctmp").keys("{Alt+A}").expect("客戶代號無法為空白").keys("{F3}");
+    clerk.fill("ctmno", "P7").expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(clerk.text("ctmno"), "P7");
+}
+
 TEST_F(Prospects, BecomeCustomersOnceAndOnlyForAUserWhoMayAddThem) {
     constexpr MenuCell customers{12, 1};
     clerk.forms().assignCell("ctm", customers);

@@ -6,6 +6,7 @@
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 namespace qnvex::fields {
@@ -80,6 +81,16 @@ void checkCode(const Field& field, Entry& at) {
         throw stopBox("此資料不在檔內");
 }
 
+/// A picture in the working folder is kept by its path from there, which every workstation and print can follow. A
+/// path that the column cannot hold whole would name another file, or none.
+QString storedPicturePath(const Field& field, const Form& form, const QString& chosen) {
+    const QString inside = form.session.folder.relativeFilePath(chosen);
+    const QString path = inside.startsWith("../") || QDir::isAbsolutePath(inside) ? chosen : inside;
+    if (big5::width(path) > field.column.width)
+        throw stopBox(QString("圖檔路徑超過%1個字元,請將圖檔放在較短的路徑下").arg(field.column.width));
+    return path;
+}
+
 std::optional<QString> keyOf(const std::optional<Choice>& choice) {
     return choice ? std::optional(choice->key) : std::nullopt;
 }
@@ -97,9 +108,11 @@ std::optional<QString> popUp(const Field& field, Form& form, const QString& text
             form.ask(list, {.key = text.trimmed(), .options = {{"group", group}, {"reference", tiedTo}}});
         return phrase ? std::optional(text.trimmed() + phrase->key) : std::nullopt;
     }
-    if (field.style == Field::Style::picture)
-        return form.prompter.chooseFile(
+    if (field.style == Field::Style::picture) {
+        const auto chosen = form.prompter.chooseFile(
             {.prompt = "請選一張圖形檔:", .filter = "JPG (*.jpg *.jpeg *.png *.bmp)", .start = text, .button = "選擇"});
+        return chosen ? std::optional(storedPicturePath(field, form, *chosen)) : std::nullopt;
+    }
     const Date shown = Date::parse(text, form.session.dateStyle()).value_or(Date());
     const auto day = form.ask("zrcalendar", {.key = shown.toIso()});
     return day ? std::optional(form.session.format(Date::fromIso(day->key))) : std::nullopt;

@@ -69,7 +69,9 @@ void RecordForm::checkKey() {
             throw Refusal("此筆資料已被其他使用者刪除", BoxKind::stop);
     } else if (typed.isBlank()) {
         const Control* box = control(editor.key.name.toString());
-        throw Refusal((box ? box->caption().remove(u' ') : "編號") + "無法為空白");
+        // A caption may end in a colon, which the message leaves out.
+        const QString name = box ? box->caption().remove(u' ').remove(u':').remove(u'：') : "編號";
+        throw Refusal(name + "無法為空白");
     } else if (store.any(from(records_.table()).where(editor.key == typed))) {
         throw keyExists();
     }
