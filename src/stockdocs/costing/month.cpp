@@ -176,8 +176,9 @@ WorkTable calculateMonth(Session& session, MovementProfile profile, const Month&
     Calculation calculation(session, profile);
     Transaction reading(session.store, Transaction::Mode::read);
     if (!month.previous.isEmpty())
-        calculation.open(
-            from(mscost::table).where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
+        calculation.open(from(mscost::table)
+                             .select({mscost::monthno, mscost::goodno, mscost::tradeqty, mscost::saleprice})
+                             .where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
     goods.from = month.first;
     goods.until = month.last;
     const auto queries = trade::movementQueries(session.settings, profile, goods);
