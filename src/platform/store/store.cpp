@@ -133,9 +133,7 @@ bool Store::update(const TableDef& table, const Row& before, const Row& after) {
     return update(table, changes, sameRow) > 0;
 }
 
-qint64 Store::update(const TableDef& table, const std::vector<Selected>& assignments, const Condition& where) {
-    if (assignments.empty())
-        return count(from(table).where(where));
+Sql Store::updating(const TableDef& table, const std::vector<Selected>& assignments) const {
     Sql sql;
     sql << "UPDATE " << table;
     for (const Selected& assignment : assignments) {
@@ -147,6 +145,18 @@ qint64 Store::update(const TableDef& table, const std::vector<Selected>& assignm
         else
             sql << connection_->fitted(column, assignment.term);
     }
+    return sql;
+}
+
+qint64 Store::update(const TableDef& table, const std::vector<Selected>& assignments, const Condition& where) {
+    if (assignments.empty())
+        return count(from(table).where(where));
+    return execute(filtered(updating(table, assignments), where));
+}
+
+qint64 Store::update(const TableDef& table, const std::vector<Selected>& assignments, const TableDef& joined,
+                     const Condition& where) {
+    Sql sql = updating(table, assignments) << " FROM " << joined << " " << joined.name;
     return execute(filtered(std::move(sql), where));
 }
 

@@ -63,6 +63,10 @@ public:
     bool update(const TableDef& table, const Row& before, const Row& after);
     /// Assigned values are fitted to their columns, computed ones too: `{goods::quantity, goods::quantity + moved}`.
     qint64 update(const TableDef& table, const std::vector<Selected>& assignments, const Condition& where);
+    /// The same, with the columns of `joined` at hand in the assignments and the condition. A row of `table` that
+    /// `where` pairs with several of `joined` takes the values of any one of them.
+    qint64 update(const TableDef& table, const std::vector<Selected>& assignments, const TableDef& joined,
+                  const Condition& where);
     bool remove(const TableDef& table, RowId id);
     qint64 remove(const TableDef& table, const Condition& where);
 
@@ -80,6 +84,7 @@ private:
     using RowVisitor = std::function<void(Row, std::span<const Value> position)>;
 
     void scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit);
+    Sql updating(const TableDef& table, const std::vector<Selected>& assignments) const;
 
     std::unique_ptr<Connection> connection_;
     std::vector<Listeners> guards_; // of the open Transactions, outermost first

@@ -9,13 +9,11 @@
 namespace qnvex::stockdocs {
 namespace {
 
-/// A goods row is slow to rewrite, so one whose cost is right already is left alone.
+/// A goods row is slow to rewrite, so one whose cost is right already is left alone. The month was written just now,
+/// with one row for each item, so the goods and the month's rows pair one to one.
 void adoptCosts(Store& store, const QString& month) {
-    const Query closed = from(mscost::table)
-                             .select({mscost::saleprice})
-                             .where(mscost::monthno == month && mscost::goodno == goods::goodno);
-    store.update(goods::table, {{goods::cost, firstOf(closed.reversed())}},
-                 exists(closed.where(mscost::saleprice != goods::cost)));
+    store.update(goods::table, {{goods::cost, mscost::saleprice}}, mscost::table,
+                 mscost::monthno == month && mscost::goodno == goods::goodno && mscost::saleprice != goods::cost);
 }
 
 } // namespace

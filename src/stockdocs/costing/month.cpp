@@ -73,11 +73,14 @@ class Calculation {
 public:
     Calculation(Session& session, MovementProfile profile)
         : session_(session), isClosing_(profile == MovementProfile::monthClosing),
-          decimals_{.price = session.decimals().price, .amount = session.settings[setting::amountDecimals]} {}
+          decimals_{.price = session.decimals().price, .amount = session.settings[setting::amountDecimals]},
+          closingPlaces_(isClosing_ ? session.settings[setting::stockValueDecimals] : decimals_.amount),
+          keepsPreviousCost_(isClosing_ && session.settings[setting::closingKeepsPreviousCost]) {}
 
     void open(const Query& closed) {
-        session_.store.forEach(closed, [this](const Row& stored) {
-            Row& row = rowOf(stored[mscost::goodno], "1").set(openedFrom, stored[mscost::monthno]);
+        const QString openingMark = "1";
+        session_.store.forEach(closed, [&](const Row& stored) {
+            Row& row = rowOf(stored[mscost::goodno], openingMark).set(openedFrom, stored[mscost::monthno]);
             // A month that was entered by hand may have an item twice.
             const Decimal value = stored[mscost::tradeqty] * stored[mscost::saleprice];
             const Decimal total = row[opening.quantity] * row[opening.price] + value;
@@ -95,8 +98,9 @@ public:
         Query totals = counted.lines.select({{goodno, source.goods()}, {to.quantity, sql::sum(source.quantity)}});
         if (isValued)
             totals = totals.alsoSelect({{*to.amount, sql::sum(sql::round(lineValue(source), decimals_.amount))}});
+        const QString kindMark = isClosing_ ? to.closingMark : to.reportMark;
         session_.store.forEach(totals.groupBy({goodno}), [&](const Row& total) {
-            Row& row = rowOf(total[goodno], isClosing_ ? to.closingMark : to.reportMark);
+            Row& row = rowOf(total[goodno], kindMark);
             row.add(to.quantity, to.sign * source.sign * total[to.quantity]);
             if (isValued)
                 row.add(*to.amount, total[*to.amount]);
@@ -146,16 +150,18 @@ private:
         // The purchases enter at their rounded price, not at their amount.
         const Decimal available = row[opening.quantity] + row[bought.quantity];
         const Decimal value = row[opening.quantity] * row[opening.price] + row[bought.quantity] * row[bought.price];
-        const bool keepsCost = available.isZero() && isClosing_ && session_.settings[setting::closingKeepsPreviousCost];
+        const bool keepsCost = available.isZero() && keepsPreviousCost_;
         row.set(closing.price, keepsCost ? row[opening.price] : average(value, available));
         row.set(closing.quantity, available - row[sold.quantity] + row[others]);
-        const int places = isClosing_ ? session_.settings[setting::stockValueDecimals] : decimals_.amount;
-        row.set(closing.amount, (row[closing.quantity] * row[closing.price]).rounded(places));
+        row.set(closing.amount, (row[closing.quantity] * row[closing.price]).rounded(closingPlaces_));
     }
 
     Session& session_;
     const bool isClosing_;
     const Decimals decimals_;
+    /// Of the closing value.
+    const int closingPlaces_;
+    const bool keepsPreviousCost_;
     WorkTable rows_{monthColumns()};
     std::unordered_map<QString, int> places_;
 };
@@ -176,8 +182,9 @@ WorkTable calculateMonth(Session& session, MovementProfile profile, const Month&
     Calculation calculation(session, profile);
     Transaction reading(session.store, Transaction::Mode::read);
     if (!month.previous.isEmpty())
-        calculation.open(
-            from(mscost::table).where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
+        calculation.open(from(mscost::table)
+                             .select({mscost::monthno, mscost::goodno, mscost::tradeqty, mscost::saleprice})
+                             .where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
     goods.from = month.first;
     goods.until = month.last;
     const auto queries = trade::movementQueries(session.settings, profile, goods);

@@ -138,6 +138,16 @@ TEST_P(Queries, ComputedUpdatesAreFittedOrRefusedWhole) {
     EXPECT_EQ(listed(store.fetch(from(slip::table)), slip::amount), "0.1 6.6667 1 -1.3333");
 }
 
+TEST_P(Queries, AnUpdateTakesItsValuesFromTheJoinedRows) {
+    const Condition paired = line::no == slip::no && line::item == "x" && line::price * 3 != slip::amount;
+    EXPECT_EQ(
+        store.update(slip::table, {{slip::amount, line::price * 3}, {slip::group, line::item}}, line::table, paired),
+        2);
+    EXPECT_EQ(listed(store.fetch(from(slip::table)), slip::amount), "0.6 0.3 3 -4");
+    EXPECT_EQ(listed(store.fetch(from(slip::table)), slip::group), "x x A10 B");
+    EXPECT_EQ(store.update(slip::table, {{slip::amount, line::price * 3}}, line::table, paired), 0);
+}
+
 TEST_P(Queries, AVisitorMayRunTheSameQuery) {
     const Query slips = from(slip::table);
     int pairs = 0;
