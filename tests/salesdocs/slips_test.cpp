@@ -284,6 +284,16 @@ TEST_F(Selling, ALineIsPricedForTheGoodsItEndsUpWith) {
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(20, 15));
 }
 
+TEST_F(Selling, ACopyIsNumberedAfterTheLastLineAndTheOthersKeepTheirNumbers) {
+    settings.set(setting::renumberAfterLineDelete, false);
+    start().keys("G1{Enter}1{Enter}{Enter}G2{Enter}2{Enter}{Enter}G1{Enter}3{Enter}");
+    clerk.clickCell(1, "goodno").keys("{Ctrl+Delete}");
+    EXPECT_THAT(clerk.column("line_no"), ElementsAre("1", "3"));
+    clerk.clickCell(0, "goodno").keys("{Ctrl+D}");
+    EXPECT_THAT(clerk.column("line_no"), ElementsAre("1", "3", "4"));
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G1", "G1"));
+}
+
 TEST_F(Selling, ATotalDiscountIsTakenFromTheLinesThatWillBeSaved) {
     start().keys("G2{Enter}5{Enter}{Enter}G1{Enter}10{Enter}{Enter}{Up}{Up}{Del}{Down}");
     EXPECT_EQ(clerk.text("amount"), "1,000");

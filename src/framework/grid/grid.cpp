@@ -220,7 +220,8 @@ void Grid::copyLine() {
         return;
     const Row model = line();
     addLine(size(), &model);
-    renumber();
+    if (!spec_.copyFollowsLastNumber)
+        renumber();
     startLine(size() - 1);
 }
 

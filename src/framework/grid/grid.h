@@ -25,6 +25,8 @@ struct GridSpec {
         list,  // read-only
     } use = Use::lines;
     int shownLines = 10;
+    /// A copied line is numbered after the last line, and the others keep their numbers.
+    bool copyFollowsLastNumber = false;
 
     Handler onNewLine = {};     // appended, inserted or copied
     Handler beforeDelete = {};  // may refuse

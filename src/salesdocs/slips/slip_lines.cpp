@@ -54,7 +54,7 @@ Item SlipForm::lineColumns() {
         if (trade::hasGoods(at.row))
             at.row.copyFrom(lineGrid().line(), {opitem::rem1});
     };
-    return trade::lineGridOf(*this, {.columns = columns, .onNewLine = copyNotes});
+    return trade::lineGridOf(*this, {.columns = columns, .copyFollowsLastNumber = true, .onNewLine = copyNotes});
 }
 
 Field SlipForm::orderCell() {
