@@ -1,3 +1,4 @@
+#include "core/session/activity_log.h"
 #include "core/settings/accessories.h"
 #include "core/settings/cost.h"
 #include "core/settings/import.h"
@@ -282,6 +283,18 @@ TEST_F(Selling, ALineIsPricedForTheGoodsItEndsUpWith) {
     start().keys("G1{Enter}{Shift+Tab}G2{Enter}1{Enter}{Enter}{Left}{F2}{Enter}{Enter}{Enter}{Enter}");
     saveNew();
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(20, 15));
+}
+
+TEST_F(Selling, OpeningTheAdjustWindowIsLoggedWithTheSlipShown) {
+    settings.set(setting::activityLog, true);
+    start();
+    saveNew();
+    clerk.click("showbtn");
+    EXPECT_EQ(clerk.formName(), "scr_stdadj");
+    clerk.keys("{Esc}");
+    const auto adjusted = store.first(from(syszrlog::table).where(syszrlog::cmdname == "調整"));
+    ASSERT_TRUE(adjusted);
+    EXPECT_EQ((*adjusted)[syszrlog::tradeno], slip()[outp::tradeno]);
 }
 
 TEST_F(Selling, ACopyIsNumberedAfterTheLastLineAndTheOthersKeepTheirNumbers) {

@@ -101,7 +101,7 @@ public:
     std::function<void()> onFinished;
 
     /// Opens the adjust window for this form.
-    void adjust();
+    virtual void adjust();
     /// The site script's name without its extension.
     QString scriptName() const;
     void log(const QString& number, const QString& command, const QString& phase = {}, const QString& note = {});

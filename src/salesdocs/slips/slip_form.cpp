@@ -200,6 +200,11 @@ void SlipForm::print() {
     ask(editor.printForm, {.key = recordKey(), .options = {{"pbackmk", isOn("pbackmk")}}});
 }
 
+void SlipForm::adjust() {
+    logClick("showbtn");
+    DocumentForm::adjust();
+}
+
 trade::Document SlipForm::draft() {
     trade::Document slip = DocumentForm::draft();
     slip.lines.insert(slip.lines.end(), deductions_.begin(), deductions_.end());

@@ -27,6 +27,7 @@ private:
     void onShown() override;
     void onSaved(const trade::Document& slip) override;
     void print() override;
+    void adjust() override;
     trade::Document draft() override;
 
     // slip_customer.cpp: what the customer brings along.
