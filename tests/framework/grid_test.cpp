@@ -54,5 +54,18 @@ TEST_F(LineGrid, OfAPickerFetchesFurtherPages) {
     EXPECT_EQ(clerk.answer()->key, "G1249");
 }
 
+TEST_F(LineGrid, GivesItsSpareWidthToANameButNotToTheCodeInFront) {
+    const auto widths = [this] {
+        const auto* view = clerk.form().findChild<QTableView*>();
+        return std::pair(view->columnWidth(0), view->columnWidth(1));
+    };
+    clerk.ask("browse");
+    const auto [number, date] = widths();
+    EXPECT_NEAR(number, date, 12) << "a list of a code and a date shares the room out";
+    clerk.keys("{Esc}").open("stock");
+    const auto [code, name] = widths();
+    EXPECT_GT(name, code + 40);
+}
+
 } // namespace
 } // namespace qnvex

@@ -13,6 +13,7 @@ void registerNote(FormRegistry& forms) {
         return Prompt{"便條",
                       rows({{field(dateColumn("day"), "日期")}, {field(textColumn("rem", 40), "備註").phrases()}})};
     });
+    forms.add("card", [] { return Prompt{"名片", rows({{picture(textColumn("path", 50))}})}; });
 }
 
 struct PopUps : testing::Test {
@@ -48,6 +49,18 @@ TEST_F(PopUps, RemarkAndPhotoHandBackWhatTheyHold) {
     EXPECT_EQ(clerk.answer()->key, "第一行\n第二行");
     clerk.ask("showphoto", {.key = "none.jpg"}).photograph().keys("{F3}");
     EXPECT_EQ(clerk.answer()->key, "none.jpg");
+}
+
+TEST_F(PopUps, APictureIsCaptionedAtItsPathAndNotBesideThePicture) {
+    clerk.ask("card");
+    const QLineEdit* path = clerk.form().findChild<QLineEdit*>();
+    const QLabel* caption = nullptr;
+    for (const QLabel* label : clerk.form().findChildren<QLabel*>())
+        caption = label->text() == "照片檔名" ? label : caption;
+    ASSERT_TRUE(path && caption);
+    const auto middle = [](const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()).y(); };
+    EXPECT_NEAR(middle(caption), middle(path), 2);
+    EXPECT_LT(caption->mapToGlobal(QPoint()).x(), path->mapToGlobal(QPoint()).x());
 }
 
 } // namespace

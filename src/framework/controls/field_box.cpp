@@ -51,7 +51,9 @@ QLabel* FieldBox::makeLabel(const QString& text) {
 
 Placed FieldBox::placed() const {
     const bool isMemo = field_.style == Field::Style::memo;
-    return {editor_, label_, field_.isWide || isMemo, isMemo && field_.shownLines == 0};
+    // A picture puts its caption in front of its path itself.
+    QLabel* caption = field_.style == Field::Style::picture ? nullptr : label_;
+    return {editor_, caption, field_.isWide || isMemo, isMemo && field_.shownLines == 0};
 }
 
 Entry FieldBox::where() const {

@@ -150,7 +150,13 @@ public:
         auto* column = new QVBoxLayout(editor_);
         column->setContentsMargins({});
         column->addWidget(frame_);
-        column->addWidget(line_);
+        // The caption names the path, so it stands in front of the path and not of the picture.
+        auto* path = new QHBoxLayout;
+        path->setSpacing(4);
+        if (label_)
+            path->addWidget(label_);
+        path->addWidget(line_, 1);
+        column->addLayout(path);
         setWidth(addPopUpButton(Icon::picture));
         // A path that the form works out is nothing to read or to type.
         line_->setHidden(bool(field.computation));

@@ -162,20 +162,43 @@ int GridView::naturalWidth(int column) const {
     return isColumnHidden(column) ? 0 : std::max(content, fontMetrics().horizontalAdvance(field.caption) + 14);
 }
 
-/// Spare width goes to the column that asks for it, or else to the widest text.
+/// Spare width goes to the column that asks for it, or else to the widest text. A short text in the first column is the
+/// code that names the line and wants no more; when there is no other text, the spare is shared out evenly.
 void GridView::fitColumns() {
+    if (model_->columnCount() == 0)
+        return;
+    constexpr int shortText = 20;
     const auto claim = [this](int column) {
         const Field& field = grid_.columns_[column]->field;
         const bool isText = field.column.kind == Kind::text || field.column.kind == Kind::memo;
-        return std::tuple(!isColumnHidden(column), field.isWide, isText, naturalWidth(column));
+        const bool isCode = column == firstShown() && fields::shownWidth(field) < shortText;
+        return std::tuple(!isColumnHidden(column), field.isWide, isText && !isCode, naturalWidth(column));
     };
-    int spare = viewport()->width(), widest = 0;
+    int spare = viewport()->width(), widest = 0, shown = 0;
     for (int column = 0; column < model_->columnCount(); ++column) {
         spare -= naturalWidth(column);
         widest = claim(column) > claim(widest) ? column : widest;
+        shown += !isColumnHidden(column);
     }
-    for (int column = 0; column < model_->columnCount(); ++column)
-        setColumnWidth(column, naturalWidth(column) + (column == widest ? std::max(spare, 0) : 0));
+    spare = std::max(spare, 0);
+    const bool oneTakesAll = std::get<1>(claim(widest)) || std::get<2>(claim(widest));
+    for (int column = 0, sharing = 0; column < model_->columnCount(); ++column) {
+        int share = 0;
+        if (oneTakesAll) {
+            share = column == widest ? spare : 0;
+        } else if (!isColumnHidden(column)) {
+            share = spare * (sharing + 1) / shown - spare * sharing / shown;
+            ++sharing;
+        }
+        setColumnWidth(column, naturalWidth(column) + share);
+    }
+}
+
+int GridView::firstShown() const {
+    int column = 0;
+    while (column < model_->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    return column;
 }
 
 QRect GridView::areaOf(int row, int column) const {

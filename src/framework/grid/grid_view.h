@@ -30,6 +30,7 @@ private:
 
     int naturalWidth(int column) const;
     void fitColumns();
+    int firstShown() const;
 
     Grid& grid_;
     Model* model_;
