@@ -4,6 +4,7 @@
 #include "framework/form/form.h"
 #include "framework/grid/grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,15 +18,30 @@ constexpr int widestHint = 1240;
 const QColor currentLine(0xd2, 0xf4, 0xf4);
 const QColor lockedCell(0xf4, 0xf3, 0xec);
 
-/// Leaves out Qt's focus frame, which would mark Qt's idea of the current cell rather than ours.
+/// Leaves out Qt's focus frame, which would mark Qt's idea of the current cell rather than ours, and puts a tick box
+/// in the middle of its cell, under its short caption, where Qt would put it at the left.
 class PlainCells : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& cell) const override {
         QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, cell);
         plain.state &= ~QStyle::State_HasFocus;
-        QStyledItemDelegate::paint(painter, plain, cell);
+        QStyle* style = plain.widget ? plain.widget->style() : QApplication::style();
+        if (!(plain.features & QStyleOptionViewItem::HasCheckIndicator)) {
+            style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+            return;
+        }
+        QStyleOptionViewItem tick = plain;
+        tick.rect = QStyle::alignedRect(
+            plain.direction, Qt::AlignCenter,
+            style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &plain, plain.widget).size(), plain.rect);
+        tick.state = (plain.state & ~(QStyle::State_On | QStyle::State_Off)) |
+                     (plain.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        plain.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &tick, painter, plain.widget);
     }
 };
 
