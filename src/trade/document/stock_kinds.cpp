@@ -131,6 +131,21 @@ DocumentKind lending() {
                       .logging = Logging::standard});
 }
 
+/// The lending line that a returned line names gets its quantity back, the day of the return and its closed mark.
+void returnToLendingLine(Session& session, const LinePosting& posting) {
+    const QString lending = posting.document.header[retbor::otradeno];
+    if (lending.isEmpty())
+        return;
+    const Decimal returned = posting.direction * posting.line[retitem::returqty];
+    const Term returnedSoFar = britem::retqty + returned;
+    std::vector<Selected> changes{{britem::retqty, returnedSoFar},
+                                  {britem::closemark, sql::choose(britem::tradeqty - returnedSoFar <= 0, "Y", "N")}};
+    if (posting.direction == Direction::apply)
+        changes.emplace_back(britem::retdate, posting.document.header[retbor::pretdate]);
+    session.store.update(britem::table, changes,
+                         britem::tradeno == lending && britem::pkno == posting.line[retitem::bpkno]);
+}
+
 DocumentKind lendingReturn() {
     const auto isReturned = [](const Row& line) { return hasGoods(line) && !line[retitem::returqty].isZero(); };
     return requiring(lotIsAnywhere, {.caption = "還貨資料管理系統",
@@ -142,7 +157,8 @@ DocumentKind lendingReturn() {
                                                .keeps = isReturned,
                                                .copied = {retbor::pretdate, retbor::ctmno},
                                                .posting = policies::lendingReturn()},
-                                     .logging = Logging::standard});
+                                     .logging = Logging::standard,
+                                     .lineEffects = returnToLendingLine});
 }
 
 DocumentKind exchange() {

@@ -1,10 +1,14 @@
 #include "core/settings/operation.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/tran.h"
 #include "trade/posting/posting.h"
@@ -113,6 +117,36 @@ TEST_F(Posting, ShortageTakesEachLineAloneAndGivesBackOnlyWhatCounted) {
     counted.extraLines.clear();
     save(session, sale, counted);
     EXPECT_EQ(levels(), "-3.6 -3.6 -3.6");
+}
+
+TEST_F(Posting, AReturnOfLentGoodsKeepsTheLendingLineUpToDate) {
+    add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}});
+    const Document lent = enter(kinds::lending(), 10);
+    const Values ofTheLine = {{retbor::otradeno, lent.header[borrow::tradeno]}, {retitem::bpkno, 1}};
+    const auto lendingLine = [&] {
+        const Row line = *store.first(from(britem::table));
+        return QString("%1 %2 %3")
+            .arg(line[britem::retqty].toString(), line[britem::closemark], session.format(line[britem::retdate]));
+    };
+    const DocumentKind returning = kinds::lendingReturn();
+    const auto returnOf = [&](Decimal quantity, Date on) {
+        Values values = ofTheLine;
+        values.insert(values.end(), {{retitem::returqty, quantity}, {retbor::pretdate, on}, {common::lotno, ""}});
+        return draft(returning, 0, values);
+    };
+
+    Document first = save(session, returning, returnOf(4, day));
+    EXPECT_EQ(lendingLine(), "4 N " + session.format(day));
+    const Date later = day.addDays(1);
+    save(session, returning, returnOf(6, later));
+    EXPECT_EQ(lendingLine(), "10 Y " + session.format(later));
+
+    first.lines[0].set(retitem::returqty, 3);
+    first = save(session, returning, first);
+    EXPECT_EQ(lendingLine(), "9 N " + session.format(day));
+    remove(returning, first);
+    EXPECT_EQ(lendingLine(), "6 N " + session.format(day));
+    EXPECT_EQ(levels(), "-4 -4 -4");
 }
 
 } // namespace
