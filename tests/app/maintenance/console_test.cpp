@@ -54,6 +54,10 @@ TEST_F(Console, SavesEachChangeAtOnce) {
     choose("B");
     answer("");
     EXPECT_EQ(clerk.formName(), "");
+    for (const Box& box : firm.prompter.boxes)
+        if (box.text.endsWith("設定完成")) {
+            EXPECT_EQ(box.caption, "訊息視窗") << box.text.toStdString();
+        }
 }
 
 TEST_F(Console, NeedsTheAdministratorWhileRightsAreOn) {

@@ -105,10 +105,11 @@ private:
     }
     QString askText(Field box) { return askFor({{std::move(box)}}).at(0).toText().trimmed(); }
 
-    void save(const QString& done, const QString& caption = {}) {
+    void save(const QString& done, const QString& caption) {
         settings.save();
         prompter.show({BoxKind::information, done, caption});
     }
+    void save(const QString& done) { save(done, words("訊息視窗", "Message window")); }
 
     void checkAdministrator() {
         const QString typed = askText(field(entered(passwordWidth), words("管理員密碼:", "SA password:")).secret());
