@@ -93,6 +93,19 @@ TEST_F(Backups, ReplaceTheDaysBackupOnlyByASoundOne) {
     EXPECT_EQ(QDir(firm.folder.filePath("my backups/QN")).entryList({"7*"}), QStringList{"7"});
 }
 
+TEST_F(Backups, TakeOverTheDayFromAWorkstationThatWentDownOnlyWhenItsLockIsOld) {
+    const QString lock = "my backups/QN/7.lock";
+    write(lock, "4242\nqnvex\nanother-workstation\n");
+    backUpSunday("無法鎖定資料夾");
+
+    QFile file(firm.session.pathOf(lock));
+    ASSERT_TRUE(file.open(QFile::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    file.close();
+    backUpSunday("備份完成");
+    EXPECT_FALSE(QFile::exists(firm.session.pathOf(lock)));
+}
+
 TEST_F(Backups, AreCheckedBeforeTheyAreRestored) {
     saveSlip(firm.session, slipOf(1));
     const QStringList before = booksOf(firm.store);

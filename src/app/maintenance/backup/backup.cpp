@@ -93,7 +93,9 @@ void swapIn(const QString& day, const QString& aside) {
 
 void writeWeekday(Session& session, const QString& day) {
     QLockFile turn(day + ".lock");
-    turn.setStaleLockTime(0);
+    // A lock of a program that died on this machine is taken over at once; one left by another workstation that went
+    // down in the middle of a backup is taken over when it is far older than any backup runs.
+    turn.setStaleLockTime(std::chrono::hours(12));
     if (!turn.tryLock())
         throw Error("無法鎖定資料夾 " + shown(day));
     QDir aside(day + ".new");
