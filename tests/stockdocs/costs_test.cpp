@@ -1,3 +1,4 @@
+#include "framework/grid/grid.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
@@ -64,6 +65,19 @@ TEST_F(Costs, ArePostedToSalesLinesButForTheExcludedKind) {
 
     clerk.click("貨品成本").click("銷貨單成本指定").expect("存檔完成", Answer::no).click("okbtn");
     EXPECT_THAT(stored(opitem::table, {"cost"}), ElementsAre("4", "0.125", "4", "1", "4"));
+}
+
+TEST_F(Costs, AFailedPostingStoresNothingAndLeavesTheGridAtItsFirstRow) {
+    save(kinds::salesSlip(), march(1), "G1", 1, 9, {{"cost", 1}});
+    save(kinds::salesSlip(), march(1), "G2", 1, 9, {{"cost", 1}});
+    firm.store.execute({"CREATE TRIGGER broken BEFORE UPDATE ON opitem WHEN old.goodno = 'G2' "
+                        "BEGIN SELECT RAISE(FAIL, 'broken'); END"});
+    clerk.open("ckcost").click("貨品成本").clickCell(1, "cost");
+    clerk.click("銷貨單成本指定").expect("存檔不成功,請重存!").click("okbtn");
+    EXPECT_FALSE(clerk.canUse("okbtn"));
+    clerk.click("exitbtn");
+    EXPECT_THAT(stored(opitem::table, {"cost"}), ElementsAre("1", "1"));
+    EXPECT_EQ(Grid::of(clerk.form()).lineIndex(), 0);
 }
 
 } // namespace

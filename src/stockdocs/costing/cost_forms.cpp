@@ -66,6 +66,11 @@ public:
 
     void showProposals(WorkTable proposals) {
         proposals_ = std::move(proposals);
+        toFirstRow();
+    }
+
+    /// Where a failed save leaves the grid.
+    void toFirstRow() {
         Grid::of(*this).select(0);
         refresh();
     }
@@ -97,7 +102,7 @@ private:
 
     void apply() {
         isFresh_ = false;
-        Grid::of(*this).select(0);
+        toFirstRow();
         applyCosts(session, proposals_, get(monthsec::monthno));
         prompter.confirm(savedGoOn) ? showProposals(noProposals()) : cancel();
     }
@@ -126,6 +131,8 @@ private:
     void post() {
         hasRun_ = true;
         auto* costs = dynamic_cast<CostForm*>(caller);
+        if (costs)
+            costs->toFirstRow();
         const Criteria criteria = criteriaOf(*this);
         postCostsToSales(session, costs ? costs->proposals() : noProposals(), criteria[outp::tradedate],
                          criteria.end(outp::tradedate), criteria[tkind::tkindno]);
