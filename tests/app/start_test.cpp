@@ -2,6 +2,7 @@
 #include "app/start/run_log.h"
 #include "app/start/start.h"
 #include "core/session/activity_log.h"
+#include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "support/clerk.h"
@@ -65,6 +66,15 @@ TEST_F(Start, AdmitsOnlyTheRightPasswordAndLogsBothOutcomes) {
     ASSERT_EQ(firm.outputs.size(), 1);
     EXPECT_EQ(firm.outputs[0].texts().count("進入系統"), 2);
     EXPECT_EQ(firm.outputs[0].texts().count("密碼錯EXIT"), 1);
+}
+
+TEST_F(Start, LogsTheRunInTheWorkstationsOwnLogWhenTheDataIsOnAServer) {
+    storeDataVersion(firm.settings);
+    firm.settings.set(setting::activityLog, true);
+    firm.settings.set(setting::dataRoute, "SQL");
+    start();
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::sysname == "進入系統")), 1);
 }
 
 TEST_F(Start, EmptiesTheLogOnlyIntoAnArchiveOfItsOwn) {
