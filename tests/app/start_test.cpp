@@ -1,4 +1,5 @@
 #include "app/forms.h"
+#include "app/menu/menu.h"
 #include "app/start/run_log.h"
 #include "app/start/start.h"
 #include "core/session/activity_log.h"
@@ -15,6 +16,8 @@ struct Start : testing::Test {
         forms.add("autondx", [] { return Prompt{"替身", label("替身")}; });
         registerLogin(forms);
         registerLogQuery(forms);
+        registerReminders(forms);
+        assignMenuCells(forms);
     }
     Clerk& start() {
         return clerk.run([this] { admitted = admit(firm.session, clerk.forms()); });
@@ -66,6 +69,21 @@ TEST_F(Start, AdmitsOnlyTheRightPasswordAndLogsBothOutcomes) {
     ASSERT_EQ(firm.outputs.size(), 1);
     EXPECT_EQ(firm.outputs[0].texts().count("進入系統"), 2);
     EXPECT_EQ(firm.outputs[0].texts().count("密碼錯EXIT"), 1);
+}
+
+TEST_F(Start, GreetsWithTheRemindersThatTheUserGetsAndRefusesACheckoutWithoutItsRight) {
+    firm.settings.set(setting::userRights, true);
+    firm.session.user = {.code = "AMY",
+                         .getsReminders = false,
+                         .shopFront = {.startsCheckout = true},
+                         .cellRights = {{{17, 125}, Rights("0111111111")}}};
+    clerk.expect("使用權限不足,不可使用此功能").run([this] { greet(firm.session, clerk.forms()); });
+    EXPECT_EQ(clerk.formName(), "");
+
+    firm.session.user.getsReminders = true;
+    firm.session.user.shopFront.startsCheckout = false;
+    clerk.run([this] { greet(firm.session, clerk.forms()); });
+    EXPECT_EQ(clerk.formName(), "hintform");
 }
 
 TEST_F(Start, LogsTheRunInTheWorkstationsOwnLogWhenTheDataIsOnAServer) {
