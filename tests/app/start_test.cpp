@@ -1,7 +1,9 @@
 #include "app/forms.h"
+#include "app/menu/menu.h"
 #include "app/start/run_log.h"
 #include "app/start/start.h"
 #include "core/session/activity_log.h"
+#include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "support/clerk.h"
@@ -14,6 +16,8 @@ struct Start : testing::Test {
         forms.add("autondx", [] { return Prompt{"替身", label("替身")}; });
         registerLogin(forms);
         registerLogQuery(forms);
+        registerReminders(forms);
+        assignMenuCells(forms);
     }
     Clerk& start() {
         return clerk.run([this] { admitted = admit(firm.session, clerk.forms()); });
@@ -65,6 +69,30 @@ TEST_F(Start, AdmitsOnlyTheRightPasswordAndLogsBothOutcomes) {
     ASSERT_EQ(firm.outputs.size(), 1);
     EXPECT_EQ(firm.outputs[0].texts().count("進入系統"), 2);
     EXPECT_EQ(firm.outputs[0].texts().count("密碼錯EXIT"), 1);
+}
+
+TEST_F(Start, GreetsWithTheRemindersThatTheUserGetsAndRefusesACheckoutWithoutItsRight) {
+    firm.settings.set(setting::userRights, true);
+    firm.session.user = {.code = "AMY",
+                         .getsReminders = false,
+                         .shopFront = {.startsCheckout = true},
+                         .cellRights = {{{17, 125}, Rights("0111111111")}}};
+    clerk.expect("使用權限不足,不可使用此功能").run([this] { greet(firm.session, clerk.forms()); });
+    EXPECT_EQ(clerk.formName(), "");
+
+    firm.session.user.getsReminders = true;
+    firm.session.user.shopFront.startsCheckout = false;
+    clerk.run([this] { greet(firm.session, clerk.forms()); });
+    EXPECT_EQ(clerk.formName(), "hintform");
+}
+
+TEST_F(Start, LogsTheRunInTheWorkstationsOwnLogWhenTheDataIsOnAServer) {
+    storeDataVersion(firm.settings);
+    firm.settings.set(setting::activityLog, true);
+    firm.settings.set(setting::dataRoute, "SQL");
+    start();
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::sysname == "進入系統")), 1);
 }
 
 TEST_F(Start, EmptiesTheLogOnlyIntoAnArchiveOfItsOwn) {

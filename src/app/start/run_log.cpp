@@ -45,7 +45,7 @@ bool moveToArchive(Session& session) {
 } // namespace
 
 void logRun(Session& session, const QString& event) {
-    session.insertlog({.program = event, .number = session.runId, .command = "QNVEX"});
+    session.insertlog({.program = event, .number = session.runId, .command = "QNVEX", .route = Activity::Route::local});
 }
 
 void archiveLog(Session& session) {
