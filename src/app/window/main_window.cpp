@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "app/menu/commands.h"
 #include "app/start/start.h"
+#include "core/settings/links.h"
 #include "core/settings/variables.h"
 #include "framework/form/site_script.h"
 #include "framework/forms.h"
@@ -21,6 +22,46 @@ QRect placeFor(QSize wanted, const QRect& desk, int others) {
                             std::min(spare.height() / 4 + others * step, spare.height()));
 }
 
+/// One of the firm's own pictures, or none. A name never saved reads as zeros.
+QPixmap firmPicture(const Session& session, const Setting<QString>& name) {
+    const QString file = session.settings[name];
+    if (file.count(u'0') == file.size())
+        return {};
+    return QPixmap(QDir(session.pathOf(session.settings[setting::pictureFolder])).filePath(file));
+}
+
+QLabel* pictureLabel(const QPixmap& picture) {
+    auto* label = new QLabel;
+    label->setPixmap(picture);
+    return label;
+}
+
+/// The logo and the header side by side, as wide as the window.
+QWidget* bannerOf(const QPixmap& logo, const QPixmap& header) {
+    auto* banner = new QWidget;
+    auto* line = new QHBoxLayout(banner);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    for (const QPixmap& picture : {logo, header})
+        if (!picture.isNull())
+            line->addWidget(pictureLabel(picture));
+    line->addStretch();
+    banner->setObjectName("banner");
+    return banner;
+}
+
+/// The home picture above the company's, as one picture to lay on the desk.
+QPixmap homeOf(const QPixmap& home, const QPixmap& company) {
+    if (company.isNull())
+        return home;
+    QPixmap both(std::max(home.width(), company.width()), home.height() + company.height());
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, home);
+    painter.drawPixmap(0, home.height(), company);
+    return both;
+}
+
 } // namespace
 
 MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *this), desk_(new QMdiArea) {
@@ -29,12 +70,25 @@ MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *t
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     registerFrameworkForms(forms_);
     registerForms(forms_);
-    setCentralWidget(desk_);
     resize(screen()->availableSize());
 
     if (const QString logo = session.folder.filePath("jpg/newlogo.ico"); QFile::exists(logo))
         setWindowIcon(QIcon(logo));
-    const QPixmap picture(session.folder.filePath("jpg/qnvexbak.jpg"));
+    QPixmap picture(session.folder.filePath("jpg/qnvexbak.jpg"));
+    auto* centre = new QWidget;
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (session.settings[setting::customPictures]) {
+        const QPixmap logo = firmPicture(session, setting::logoPicture),
+                      header = firmPicture(session, setting::headerPicture);
+        if (!logo.isNull() || !header.isNull())
+            layout->addWidget(bannerOf(logo, header));
+        if (const QPixmap home = firmPicture(session, setting::homePicture); !home.isNull())
+            picture = homeOf(home, firmPicture(session, setting::companyPicture));
+    }
+    layout->addWidget(desk_);
+    setCentralWidget(centre);
     desk_->setBackground(picture.isNull() ? QBrush(QColor(0xa9, 0xb8, 0xc9)) : QBrush(picture));
 }
 
