@@ -72,19 +72,23 @@ TEST(MainWindow, ShowsTheFirmsOwnPicturesWhenItHasChosenThem) {
     }
     firm.settings.set(setting::pictureFolder, "pictures\\");
 
-    const auto banner = [&] {
+    /// The sizes of the pictures in the banner, and then in the column beside the main screen.
+    const auto shown = [&] {
         MainWindow window(firm.session);
-        const auto* shown = window.findChild<QWidget*>("banner");
+        window.openForBusiness([] {});
         QList<QSize> sizes;
-        for (const QLabel* label : shown ? shown->findChildren<QLabel*>() : QList<QLabel*>())
-            sizes << label->pixmap().size();
+        for (const char* place : {"banner", "home"})
+            if (const auto* found = window.findChild<QWidget*>(place))
+                for (const QLabel* label : found->findChildren<QLabel*>())
+                    sizes << label->pixmap().size();
         return sizes;
     };
-    EXPECT_TRUE(banner().isEmpty()) << "only when the firm has chosen its own";
+    EXPECT_TRUE(shown().isEmpty()) << "only when the firm has chosen its own";
     firm.settings.set(setting::customPictures, true);
-    EXPECT_EQ(banner(), (QList<QSize>{{219, 59}, {808, 59}}));
+    EXPECT_EQ(shown(), (QList<QSize>{{219, 59}, {808, 59}, {583, 448}}));
     firm.settings.setRaw(setting::logoPicture, "0000000000");
-    EXPECT_EQ(banner(), (QList<QSize>{{808, 59}})) << "a name never saved reads as zeros, and names none";
+    firm.settings.set(setting::homePicture, "missing.png");
+    EXPECT_EQ(shown(), (QList<QSize>{{808, 59}})) << "a name never saved reads as zeros, and names none";
 }
 
 } // namespace

@@ -50,16 +50,21 @@ QWidget* bannerOf(const QPixmap& logo, const QPixmap& header) {
     return banner;
 }
 
-/// The home picture above the company's, as one picture to lay on the desk.
-QPixmap homeOf(const QPixmap& home, const QPixmap& company) {
-    if (company.isNull())
-        return home;
-    QPixmap both(std::max(home.width(), company.width()), home.height() + company.height());
-    both.fill(Qt::white);
-    QPainter painter(&both);
-    painter.drawPixmap(0, 0, home);
-    painter.drawPixmap(0, home.height(), company);
-    return both;
+/// The home picture above the company's, or nothing when the firm shows neither.
+QWidget* homeOf(const Session& session) {
+    const QPixmap home = firmPicture(session, setting::homePicture),
+                  company = firmPicture(session, setting::companyPicture);
+    if (!session.settings[setting::customPictures] || (home.isNull() && company.isNull()))
+        return nullptr;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const QPixmap& picture : {home, company})
+        if (!picture.isNull())
+            layout->addWidget(pictureLabel(picture));
+    column->setObjectName("home");
+    return column;
 }
 
 } // namespace
@@ -74,7 +79,7 @@ MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *t
 
     if (const QString logo = session.folder.filePath("jpg/newlogo.ico"); QFile::exists(logo))
         setWindowIcon(QIcon(logo));
-    QPixmap picture(session.folder.filePath("jpg/qnvexbak.jpg"));
+    const QPixmap picture(session.folder.filePath("jpg/qnvexbak.jpg"));
     auto* centre = new QWidget;
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,8 +89,6 @@ MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *t
                       header = firmPicture(session, setting::headerPicture);
         if (!logo.isNull() || !header.isNull())
             layout->addWidget(bannerOf(logo, header));
-        if (const QPixmap home = firmPicture(session, setting::homePicture); !home.isNull())
-            picture = homeOf(home, firmPicture(session, setting::companyPicture));
     }
     layout->addWidget(desk_);
     setCentralWidget(centre);
@@ -133,7 +136,10 @@ void MainWindow::fill(QMenu& menu, const MenuEntry& content, int pad) {
 /// It lies on the desk itself, so that it never covers a form.
 void MainWindow::showMainScreen() {
     mainScreen_ = forms_.make(forms_.context("fmenuv5"));
-    (new QGridLayout(desk_->viewport()))->addWidget(mainScreen_.get(), 0, 0, Qt::AlignCenter);
+    auto* grid = new QGridLayout(desk_->viewport());
+    if (QWidget* home = homeOf(session_))
+        grid->addWidget(home, 0, 0, Qt::AlignCenter);
+    grid->addWidget(mainScreen_.get(), 0, 1, Qt::AlignCenter);
     mainScreen_->setAutoFillBackground(false);
     mainScreen_->setFocusPolicy(Qt::NoFocus); // a stray click must not take the keys from the form in front
     mainScreen_->show();
