@@ -1,4 +1,5 @@
 #include "app/window/main_window.h"
+#include "core/settings/links.h"
 #include "core/settings/reminders.h"
 #include "support/test_firm.h"
 
@@ -51,6 +52,43 @@ TEST(MainWindow, OpensAFormWithItsFirstBoxReadyToBeOvertyped) {
     const auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->selectedText(), "7");
+}
+
+TEST(MainWindow, ShowsTheFirmsOwnPicturesWhenItHasChosenThem) {
+    TestFirm firm;
+    firm.session.folder.mkpath("pictures");
+    const struct {
+        const Setting<QString>& setting;
+        const char* file;
+        QSize size;
+    } pictures[] = {{setting::logoPicture, "logo.png", {219, 59}},
+                    {setting::headerPicture, "head.png", {808, 59}},
+                    {setting::homePicture, "home.png", {583, 448}}};
+    for (const auto& [setting, file, size] : pictures) {
+        QPixmap picture(size);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(firm.session.pathOf(QString("pictures/") + file)));
+        firm.settings.set(setting, file);
+    }
+    firm.settings.set(setting::pictureFolder, "pictures\\");
+
+    /// The sizes of the pictures in the banner, and then in the column beside the main screen.
+    const auto shown = [&] {
+        MainWindow window(firm.session);
+        window.openForBusiness([] {});
+        QList<QSize> sizes;
+        for (const char* place : {"banner", "home"})
+            if (const auto* found = window.findChild<QWidget*>(place))
+                for (const QLabel* label : found->findChildren<QLabel*>())
+                    sizes << label->pixmap().size();
+        return sizes;
+    };
+    EXPECT_TRUE(shown().isEmpty()) << "only when the firm has chosen its own";
+    firm.settings.set(setting::customPictures, true);
+    EXPECT_EQ(shown(), (QList<QSize>{{219, 59}, {808, 59}, {583, 448}}));
+    firm.settings.setRaw(setting::logoPicture, "0000000000");
+    firm.settings.set(setting::homePicture, "missing.png");
+    EXPECT_EQ(shown(), (QList<QSize>{{808, 59}})) << "a name never saved reads as zeros, and names none";
 }
 
 } // namespace

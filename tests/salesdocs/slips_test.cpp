@@ -265,6 +265,33 @@ TEST_F(Selling, TiersPriceALineAndCommissionModesRepriceIt) {
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(180, 170, 10));
 }
 
+TEST_F(Selling, FollowTheGoodsQuantityBreaksAlwaysOrWhereTheyAreLess) {
+    const auto column = [](const char* stem, int number) { return goods::table.numbered(stem, number); };
+    store.update(goods::table,
+                 {{column("maxqty", 1), 2},
+                  {column("discrate", 1), 90},
+                  {column("maxqty", 2), 4},
+                  {column("discrate", 2), 80},
+                  {column("maxqty", 3), 3}},
+                 goods::goodno == "G1");
+    settings.set(setting::zeroDiscountMeansFull, false);
+    firm.add(cgitem::table, {{cgitem::ctmno, "C1"},
+                             {cgitem::goodno, "G1"},
+                             {cgitem::maxqty, 1},
+                             {cgitem::saleprice2, 100},
+                             {cgitem::corate, 85}});
+    const std::pair<int, std::vector<Decimal>> cases[] = {{0, {85, 85, 85}}, {1, {85, 90, 80}}, {2, {85, 85, 80}}};
+    clerk.open("output");
+    for (const auto& [rule, prices] : cases) {
+        settings.set(setting::priceTierRule, rule);
+        clerk.keys("{Alt+A}{Enter}C1{Enter}W1{Enter}");
+        clerk.keys("G1{Enter}1{Enter}{Enter}{Enter}G1{Enter}3{Enter}{Enter}{Enter}G1{Enter}5{Enter}{Enter}{Enter}");
+        saveNew();
+        EXPECT_EQ(onLines(opitem::saleprice), prices) << rule;
+        store.remove(opitem::table, Condition());
+    }
+}
+
 TEST_F(Selling, AUserWithoutThePriceRightSellsAtTheStandardPriceUnseen) {
     start(Rights().without(Right::prices)).keys("G1{Enter}2{Enter}");
     for (const char* control : {"tamount", "otamount", "總計折", "平均折", "checkout"})

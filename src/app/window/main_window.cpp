@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "app/menu/commands.h"
 #include "app/start/start.h"
+#include "core/settings/links.h"
 #include "core/settings/variables.h"
 #include "framework/form/site_script.h"
 #include "framework/forms.h"
@@ -21,6 +22,51 @@ QRect placeFor(QSize wanted, const QRect& desk, int others) {
                             std::min(spare.height() / 4 + others * step, spare.height()));
 }
 
+/// One of the firm's own pictures, or none. A name never saved reads as zeros.
+QPixmap firmPicture(const Session& session, const Setting<QString>& name) {
+    const QString file = session.settings[name];
+    if (file.count(u'0') == file.size())
+        return {};
+    return QPixmap(QDir(session.pathOf(session.settings[setting::pictureFolder])).filePath(file));
+}
+
+QLabel* pictureLabel(const QPixmap& picture) {
+    auto* label = new QLabel;
+    label->setPixmap(picture);
+    return label;
+}
+
+/// The logo and the header side by side, as wide as the window.
+QWidget* bannerOf(const QPixmap& logo, const QPixmap& header) {
+    auto* banner = new QWidget;
+    auto* line = new QHBoxLayout(banner);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    for (const QPixmap& picture : {logo, header})
+        if (!picture.isNull())
+            line->addWidget(pictureLabel(picture));
+    line->addStretch();
+    banner->setObjectName("banner");
+    return banner;
+}
+
+/// The home picture above the company's, or nothing when the firm shows neither.
+QWidget* homeOf(const Session& session) {
+    const QPixmap home = firmPicture(session, setting::homePicture),
+                  company = firmPicture(session, setting::companyPicture);
+    if (!session.settings[setting::customPictures] || (home.isNull() && company.isNull()))
+        return nullptr;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const QPixmap& picture : {home, company})
+        if (!picture.isNull())
+            layout->addWidget(pictureLabel(picture));
+    column->setObjectName("home");
+    return column;
+}
+
 } // namespace
 
 MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *this), desk_(new QMdiArea) {
@@ -29,12 +75,23 @@ MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *t
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     registerFrameworkForms(forms_);
     registerForms(forms_);
-    setCentralWidget(desk_);
     resize(screen()->availableSize());
 
     if (const QString logo = session.folder.filePath("jpg/newlogo.ico"); QFile::exists(logo))
         setWindowIcon(QIcon(logo));
     const QPixmap picture(session.folder.filePath("jpg/qnvexbak.jpg"));
+    auto* centre = new QWidget;
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (session.settings[setting::customPictures]) {
+        const QPixmap logo = firmPicture(session, setting::logoPicture),
+                      header = firmPicture(session, setting::headerPicture);
+        if (!logo.isNull() || !header.isNull())
+            layout->addWidget(bannerOf(logo, header));
+    }
+    layout->addWidget(desk_);
+    setCentralWidget(centre);
     desk_->setBackground(picture.isNull() ? QBrush(QColor(0xa9, 0xb8, 0xc9)) : QBrush(picture));
 }
 
@@ -79,7 +136,10 @@ void MainWindow::fill(QMenu& menu, const MenuEntry& content, int pad) {
 /// It lies on the desk itself, so that it never covers a form.
 void MainWindow::showMainScreen() {
     mainScreen_ = forms_.make(forms_.context("fmenuv5"));
-    (new QGridLayout(desk_->viewport()))->addWidget(mainScreen_.get(), 0, 0, Qt::AlignCenter);
+    auto* grid = new QGridLayout(desk_->viewport());
+    if (QWidget* home = homeOf(session_))
+        grid->addWidget(home, 0, 0, Qt::AlignCenter);
+    grid->addWidget(mainScreen_.get(), 0, 1, Qt::AlignCenter);
     mainScreen_->setAutoFillBackground(false);
     mainScreen_->setFocusPolicy(Qt::NoFocus); // a stray click must not take the keys from the form in front
     mainScreen_->show();

@@ -119,6 +119,12 @@ void SlipForm::takeQuantity(Row& line) {
             tier.price.reset();
         tier.writeTo(line);
     }
+    if (!trade::isGift(settings, line)) {
+        const Decimal current = line[opitem::saleprice] != 0  ? line[opitem::saleprice]
+                                : line[opitem::discrate] != 0 ? trade::discountedPrice(line, decimals.price)
+                                                              : line[opitem::saleprice2];
+        trade::goodsBreakPriceOf(session, item, quantity, current).writeTo(line);
+    }
     if (const auto agreed =
             store.first(rowsWith({{cgitem::ctmno, get(outp::ctmno)}, {cgitem::goodno, line[opitem::goodno]}}))) {
         dateReplenishment(header(), line, (*agreed)[cgitem::useday]);

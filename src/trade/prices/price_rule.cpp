@@ -213,6 +213,28 @@ Price tierPriceOf(const Session& session, const PriceQuestion& question, const D
     return {(standard * rate * 0.01_d).rounded(session.decimals().price), standard, rate};
 }
 
+Price goodsBreakPriceOf(const Session& session, const Row& goods, const Decimal& quantity, const Decimal& current) {
+    constexpr int breaks = 10;
+    const int rule = session.settings[setting::priceTierRule];
+    if (rule == 0)
+        return {};
+    std::optional<Decimal> reached, rate;
+    for (int number = 1; number <= breaks; ++number) {
+        const Decimal from = goods.value(goods::table.numbered("maxqty", number).name).toDecimal();
+        const Decimal percent = goods.value(goods::table.numbered("discrate", number).name).toDecimal();
+        if (from > 0 && percent != 0 && from <= quantity && (!reached || from > *reached))
+            reached = from, rate = percent;
+    }
+    if (!rate)
+        return {};
+    const Decimal standard = goods[goods::listprice];
+    const Decimal price = (standard * *rate * 0.01_d).rounded(session.decimals().price);
+    constexpr int whenLess = 2;
+    if (rule == whenLess && current != 0 && price >= current)
+        return {};
+    return {price, standard, *rate};
+}
+
 bool isGift(const Settings& settings, const Row& line) {
     const QString gift = settings[setting::giftLineKind];
     return !gift.isEmpty() && gift != "0000" && big5::mid(line[opitem::okind], 0, 4).trimmed() == gift;

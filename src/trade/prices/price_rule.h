@@ -82,6 +82,11 @@ Decimal standardPriceOf(const Session& session, const PriceQuestion& question, c
 /// By the customer's quantity tiers for the goods; the lowest tier also serves smaller quantities. Empty without tiers.
 Price tierPriceOf(const Session& session, const PriceQuestion& question, const Decimal& quantity);
 
+/// By the goods' own quantity breaks, from the list price, as setting 3:352 asks: always, or only where that is less
+/// than `current`. The break is the highest that the quantity reaches; a break of no quantity or no rate takes no part.
+/// Empty where no break applies.
+Price goodsBreakPriceOf(const Session& session, const Row& goods, const Decimal& quantity, const Decimal& current);
+
 /// Whether the line's sales category is the one that is given away.
 bool isGift(const Settings& settings, const Row& line);
 
