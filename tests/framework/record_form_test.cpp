@@ -28,6 +28,22 @@ TEST_P(Records, AreWalkedByKeyEvenFromOneThatWasDeletedMeanwhile) {
     EXPECT_FALSE(clerk.canUse("nextbtn"));
 }
 
+TEST_F(SampleForms, SoundAtTheEndsOfTheTableOnly) {
+    clerk.open("slip");
+    const auto beepsOf = [&](const char* keys, const char* box) {
+        const int before = firm.prompter.beeps;
+        clerk.expect(box).keys(keys);
+        return firm.prompter.beeps - before;
+    };
+    EXPECT_EQ(beepsOf("{Alt+I}", "檔內無任何資料"), 0);
+    EXPECT_EQ(beepsOf("{Alt+J}", "檔內無任何資料"), 0);
+    EXPECT_EQ(beepsOf("{Alt+K}", "無任何資料"), 1);
+    addSlips({"N1"});
+    clerk.keys("{Alt+L}");
+    EXPECT_EQ(beepsOf("{Alt+J}", "已最上一筆"), 1);
+    EXPECT_EQ(beepsOf("{Alt+K}", "已最後一筆"), 1);
+}
+
 TEST_P(Records, ComeBackAsStoredAfterUndo) {
     addSlips({"N1", "N2"});
     clerk.open("slip").keys("{Alt+E}").fill("signo", "x").keys("{F6}A{Esc}{Alt+C}{F4}");
