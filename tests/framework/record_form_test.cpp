@@ -91,6 +91,20 @@ TEST_P(Records, AreBrowsedInDateOrderAndSoughtByDate) {
     EXPECT_EQ(clerk.answer()->key, "N1");
 }
 
+TEST_F(SampleForms, AreSoughtToTheNextKeyAndPastTheLastToNone) {
+    addSlips({"A001", "A010", "B001"});
+    for (const auto& [typed, chosen] : {std::pair{"A01", "A010"}, {"A005", "A010"}, {" A001 ", "A001"}}) {
+        clerk.ask("browse", {.key = "B001"}).keys(QString("{F7}") + typed).click("okbtn");
+        ASSERT_TRUE(clerk.answer()) << typed;
+        EXPECT_EQ(clerk.answer()->key, chosen) << typed;
+    }
+    clerk.ask("browse", {.key = "A001"}).keys("{F7}C").click("okbtn");
+    EXPECT_FALSE(clerk.answer());
+    clerk.ask("browse", {.key = "A001"}).keys("{F7}C{Enter}{Up}").click("okbtn");
+    ASSERT_TRUE(clerk.answer());
+    EXPECT_EQ(clerk.answer()->key, "A010");
+}
+
 TEST_P(Records, OfACodeTableAreSavedTogetherWithoutTheKeylessOnes) {
     clerk.open("stock").keys("{Alt+E}{Down}A1{Enter}分倉{Enter}{Tab}無名");
     clerk.expect("存檔完畢!").keys("{F3}");
