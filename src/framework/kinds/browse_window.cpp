@@ -69,6 +69,7 @@ public:
             grid(rows_, {.columns = window.columns,
                          .use = GridSpec::Use::list,
                          .shownLines = 16,
+                         .tintsCurrentLine = false,
                          .onLineEntered = [this] { pastEnd_ = false; },
                          .onChoose = [this] { accept(); }}),
             beside({dropDown(sortNumber, "排序欄位", captions).onChange([this] { resort(list().line().id()); }),
