@@ -87,7 +87,9 @@ TEST_P(Records, AreBrowsedInDateOrderAndSoughtByDate) {
         store->insert(outp::table, Row(outp::table).set(outp::tradeno, number).set(outp::tradedate, date));
     clerk.ask("browse", {.key = "N3"}).keys("{Tab}{Right}");
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("N2", "N1", "N3"));
-    clerk.keys("{F7}100.01.01{Enter}{Enter}");
+    clerk.keys("{F7}100.01.01{Enter}");
+    EXPECT_EQ(clerk.cursor(), "tradedate@1");
+    clerk.keys("{Enter}");
     EXPECT_EQ(clerk.answer()->key, "N1");
 }
 

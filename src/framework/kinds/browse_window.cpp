@@ -98,7 +98,12 @@ private:
         const QString text = get(sought).trimmed();
         const int found = text.isEmpty() ? 0 : rows_->seek(fields::parse(field(sortColumn()), *this, text));
         list().select(found);
-        moveTo(list());
+        // The cursor goes to the value that was sought, where the list shows it.
+        const QString sorted = sortColumn().name.toString();
+        const auto parts = list().parts();
+        std::ranges::any_of(parts, [&](const Control* column) { return column->answersTo(sorted); })
+            ? list().goTo(found, sorted)
+            : moveTo(list());
         // A text beyond the last key reaches no record, and OK then chooses none until the clerk picks a line.
         pastEnd_ = found == list().size();
     }
