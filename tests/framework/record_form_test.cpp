@@ -28,6 +28,22 @@ TEST_P(Records, AreWalkedByKeyEvenFromOneThatWasDeletedMeanwhile) {
     EXPECT_FALSE(clerk.canUse("nextbtn"));
 }
 
+TEST_F(SampleForms, SoundAtTheEndsOfTheTableOnly) {
+    clerk.open("slip");
+    const auto beepsOf = [&](const char* keys, const char* box) {
+        const int before = firm.prompter.beeps;
+        clerk.expect(box).keys(keys);
+        return firm.prompter.beeps - before;
+    };
+    EXPECT_EQ(beepsOf("{Alt+I}", "檔內無任何資料"), 0);
+    EXPECT_EQ(beepsOf("{Alt+J}", "檔內無任何資料"), 0);
+    EXPECT_EQ(beepsOf("{Alt+K}", "無任何資料"), 1);
+    addSlips({"N1"});
+    clerk.keys("{Alt+L}");
+    EXPECT_EQ(beepsOf("{Alt+J}", "已最上一筆"), 1);
+    EXPECT_EQ(beepsOf("{Alt+K}", "已最後一筆"), 1);
+}
+
 TEST_P(Records, ComeBackAsStoredAfterUndo) {
     addSlips({"N1", "N2"});
     clerk.open("slip").keys("{Alt+E}").fill("signo", "x").keys("{F6}A{Esc}{Alt+C}{F4}");
@@ -71,8 +87,24 @@ TEST_P(Records, AreBrowsedInDateOrderAndSoughtByDate) {
         store->insert(outp::table, Row(outp::table).set(outp::tradeno, number).set(outp::tradedate, date));
     clerk.ask("browse", {.key = "N3"}).keys("{Tab}{Right}");
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("N2", "N1", "N3"));
-    clerk.keys("{F7}100.01.01{Enter}{Enter}");
+    clerk.keys("{F7}100.01.01{Enter}");
+    EXPECT_EQ(clerk.cursor(), "tradedate@1");
+    clerk.keys("{Enter}");
     EXPECT_EQ(clerk.answer()->key, "N1");
+}
+
+TEST_F(SampleForms, AreSoughtToTheNextKeyAndPastTheLastToNone) {
+    addSlips({"A001", "A010", "B001"});
+    for (const auto& [typed, chosen] : {std::pair{"A01", "A010"}, {"A005", "A010"}, {" A001 ", "A001"}}) {
+        clerk.ask("browse", {.key = "B001"}).keys(QString("{F7}") + typed).click("okbtn");
+        ASSERT_TRUE(clerk.answer()) << typed;
+        EXPECT_EQ(clerk.answer()->key, chosen) << typed;
+    }
+    clerk.ask("browse", {.key = "A001"}).keys("{F7}C").click("okbtn");
+    EXPECT_FALSE(clerk.answer());
+    clerk.ask("browse", {.key = "A001"}).keys("{F7}C{Enter}{Up}").click("okbtn");
+    ASSERT_TRUE(clerk.answer());
+    EXPECT_EQ(clerk.answer()->key, "A010");
 }
 
 TEST_P(Records, OfACodeTableAreSavedTogetherWithoutTheKeylessOnes) {

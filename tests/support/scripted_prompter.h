@@ -45,12 +45,13 @@ public:
 
     void progress(const QString& text, int, int) override { progressTexts << text; }
     void openInDesktop(const QString& path) override { openedFiles << path; }
-    void beep() override {}
+    void beep() override { ++beeps; }
     bool pause(std::chrono::milliseconds) override { return patience-- > 0; }
     std::optional<QString> askPassword(const QString&) override { return std::exchange(password, std::nullopt); }
 
     int patience = 100;              // the pauses that the person sits through
     std::optional<QString> password; // typed once
+    int beeps = 0;
     std::vector<Box> boxes;
     QStringList progressTexts;
     QStringList openedFiles;

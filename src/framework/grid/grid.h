@@ -27,6 +27,9 @@ struct GridSpec {
     int shownLines = 10;
     /// A copied line is numbered after the last line, and the others keep their numbers.
     bool copyFollowsLastNumber = false;
+    /// False where a tinted column is to be the only colour, as in a list sorted by that column; the frame of the
+    /// current cell still shows where the cursor is.
+    bool tintsCurrentLine = true;
 
     Handler onNewLine = {};     // appended, inserted or copied
     Handler beforeDelete = {};  // may refuse

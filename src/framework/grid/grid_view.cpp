@@ -122,7 +122,7 @@ private:
         const GridColumn& column = *grid_.columns_[cell.column()];
         if (column.field.style == Field::Style::command)
             return {0xdd, 0xdd, 0xdd};
-        if (cell.row() == grid_.row_)
+        if (cell.row() == grid_.row_ && grid_.spec_.tintsCurrentLine)
             return currentLine;
         if (grid_.spec_.lineColour)
             if (const QColor own = grid_.spec_.lineColour(grid_.rows_->at(cell.row())); own.isValid())

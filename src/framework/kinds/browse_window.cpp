@@ -69,6 +69,8 @@ public:
             grid(rows_, {.columns = window.columns,
                          .use = GridSpec::Use::list,
                          .shownLines = 16,
+                         .tintsCurrentLine = false,
+                         .onLineEntered = [this] { pastEnd_ = false; },
                          .onChoose = [this] { accept(); }}),
             beside({dropDown(sortNumber, "排序欄位", captions).onChange([this] { resort(list().line().id()); }),
                     field(sought, "速        查").named("getkey1").onChange([this] { seek(); }), label("F7 速查")}),
@@ -94,16 +96,25 @@ private:
 
     void seek() {
         const QString text = get(sought).trimmed();
-        list().select(text.isEmpty() ? 0 : rows_->seek(fields::parse(field(sortColumn()), *this, text)));
-        moveTo(list());
+        const int found = text.isEmpty() ? 0 : rows_->seek(fields::parse(field(sortColumn()), *this, text));
+        list().select(found);
+        // The cursor goes to the value that was sought, where the list shows it.
+        const QString sorted = sortColumn().name.toString();
+        const auto parts = list().parts();
+        std::ranges::any_of(parts, [&](const Control* column) { return column->answersTo(sorted); })
+            ? list().goTo(found, sorted)
+            : moveTo(list());
+        // A text beyond the last key reaches no record, and OK then chooses none until the clerk picks a line.
+        pastEnd_ = found == list().size();
     }
 
-    void accept() override { list().size() == 0 ? cancel() : finish(choiceOf(list().line(), key_)); }
+    void accept() override { list().size() == 0 || pastEnd_ ? cancel() : finish(choiceOf(list().line(), key_)); }
 
     ColumnDef key_;
     std::vector<BrowseWindow::Sort> sorts_;
     Query query_;
     std::shared_ptr<SortedRows> rows_;
+    bool pastEnd_ = false;
 };
 
 } // namespace

@@ -193,7 +193,9 @@ void RecordForm::reportEnd(Move where, bool isEmpty) {
     } else {
         const char* ifEmpty = backwards ? "檔內無任何資料" : "無任何資料";
         const char* atEnd = backwards ? "已最上一筆" : "已最後一筆";
-        prompter.beep();
+        // Only running into an end sounds; stepping back with nothing shown is just told.
+        if (!(backwards && isEmpty))
+            prompter.beep();
         prompter.show({.kind = BoxKind::information, .text = isEmpty ? ifEmpty : atEnd, .exclamation = true});
     }
 }
