@@ -101,6 +101,7 @@ assert list(table.records[1].values())[1:8] == ["", 0, 0, None, None, False, Non
 assert [record["NAME"] for record in table.deleted] == ["已刪除"]
 
 table = dbf.Table("goods.dbf").open()
+assert table.last_update == date.today(), table.last_update
 assert [table[0].rate, table[0].name.rstrip()] + [table[0][i] for i in range(2, 8)] == filled, table[0]
 assert [dbf.is_deleted(record) for record in table] == [False, True, False]
 assert table[2].rate is dbf.Null
