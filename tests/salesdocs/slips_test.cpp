@@ -292,6 +292,69 @@ TEST_F(Selling, FollowTheGoodsQuantityBreaksAlwaysOrWhereTheyAreLess) {
     }
 }
 
+TEST_F(Selling, ScannedCopiedFilledAndImportedLinesFollowTheGoodsQuantityBreaksButOrderedOnesKeepTheirPrice) {
+    const auto column = [](const char* stem, int number) { return goods::table.numbered(stem, number); };
+    const auto breaks = [&](const char* code, std::initializer_list<std::pair<int, int>> steps) {
+        int number = 0;
+        for (const auto& [from, rate] : steps)
+            ++number, store.update(goods::table, {{column("maxqty", number), from}, {column("discrate", number), rate}},
+                                   goods::goodno == code);
+    };
+    settings.set(setting::priceTierRule, 1);
+    settings.set(setting::sizeCodeSeparator, "-");
+    firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}});
+    breaks("G1", {{3, 90}, {5, 80}});
+    breaks("G2", {{5, 50}});
+    breaks("T-R-M", {{2, 50}});
+    firm.add(inp::table, {{inp::tradeno, "I1"}});
+    firm.add(ipitem::table, {{ipitem::tradeno, "I1"}, {ipitem::goodno, "G1"}, {ipitem::tradeqty, 5}});
+    importFrom(1, 1, 2), importFrom(2, 3, 5);
+    writeFile("lines.txt", "G1    1\r\nG1    3\r\nG1    5");
+
+    struct Case {
+        const char* path;
+        std::function<void()> enter;
+        std::vector<Decimal> prices;
+    };
+    const Case cases[] = {
+        {"scans", [&] { clerk.keys("{Alt+B}471001{Enter}471001{Enter}471001{Enter}{Alt+H}"); }, {90}},
+        {"corrected scan", [&] { clerk.keys("{Alt+B}471001{Enter}{Alt+N}5{Enter}{Alt+H}"); }, {80}},
+        {"receiving copied", [&] { clerk.keys("{Alt+F}{Enter}{Enter}I1{F3}"); }, {80}},
+        {"batch fill", [&] { clerk.click("opgoodadd").keys("{Alt+L} {Enter}3{Enter}{F3}"); }, {90}},
+        {"lot", [&] { clerk.click("代批號").keys(" {F3}"); }, {80}},
+        {"size and colour",
+         [&] { clerk.click("addsizecolor2").fill("gitemnon", "T").fill("sizes", "M").keys("R{Enter}2{F3}"); },
+         {150}},
+        {"text import",
+         [&] {
+             firm.prompter.expectFile(firm.folder.filePath("lines.txt"));
+             clerk.click("Txt匯入");
+         },
+         {100, 90, 80}},
+        {"open order", [&] { clerk.keys("{Alt+Q}{Alt+A}{F3}"); }, {15}},
+    };
+    clerk.open("output");
+    for (const Case& each : cases) {
+        clerk.keys("{Alt+A}{Enter}C1{Enter}W1{Enter}");
+        each.enter();
+        saveNew();
+        EXPECT_EQ(onLines(opitem::saleprice), each.prices) << each.path;
+        store.remove(opitem::table, Condition());
+    }
+}
+
+TEST_F(Selling, TheQuantityBreakOfATaxIncludedCustomerStartsFromTheListPriceWithoutTax) {
+    store.update(goods::table, {{goods::table.numbered("maxqty", 1), 3}, {goods::table.numbered("discrate", 1), 90}},
+                 {});
+    store.update(ctm::table, {{ctm::tax3in, 1}}, ctm::ctmno == "C1");
+    settings.set(setting::priceTierRule, 1);
+    // Typed, then scanned.
+    start().keys("G2{Enter}3{Enter}{Enter}{Enter}{Enter}{Alt+B}471001{Enter}471001{Enter}471001{Enter}{Alt+H}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice2), ElementsAre(19.05_d, 95.24_d));
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(17.15_d, 85.72_d));
+}
+
 TEST_F(Selling, AUserWithoutThePriceRightSellsAtTheStandardPriceUnseen) {
     start(Rights().without(Right::prices)).keys("G1{Enter}2{Enter}");
     for (const char* control : {"tamount", "otamount", "總計折", "平均折", "checkout"})

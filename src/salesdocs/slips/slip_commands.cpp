@@ -164,7 +164,12 @@ Item SlipForm::sideButtons() {
                                   .showsLot = settings[setting::scanLotNumbers],
                                   .partner = outp::ctmno,
                                   .withoutPartner = "請先輸入客戶代號",
-                                  .scan = [this](const QString& code) { return scan(code); }}};
+                                  .scan = [this](const QString& code) { return scan(code); },
+                                  .requantified =
+                                      [this](Row& line) {
+                                          followGoodsBreaks(line, trade::storedGoods(store, line[opitem::goodno]),
+                                                            trade::pricing::barcode);
+                                      }}};
     for (Command& command : buttons)
         all.push_back(std::move(command).shownIf(
             [this, shown = command.shownTest](Entry& at) { return !scanning && shown(at); }));

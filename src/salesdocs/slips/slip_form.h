@@ -57,6 +57,7 @@ private:
     void priceEnteredGoods(Row& line);
     void takeGoodsDefaults(Row& line, const trade::PriceOptions& options);
     void takeQuantity(Row& line);
+    void followGoodsBreaks(Row& line, const Row& item, const trade::PriceOptions& options);
     void settlePrice(Row& line);
     void priceFromDiscount(Row& line);
     void priceByRule(Row& line, const trade::PriceOptions& options);

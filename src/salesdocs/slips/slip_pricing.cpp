@@ -119,12 +119,7 @@ void SlipForm::takeQuantity(Row& line) {
             tier.price.reset();
         tier.writeTo(line);
     }
-    if (!trade::isGift(settings, line)) {
-        const Decimal current = line[opitem::saleprice] != 0  ? line[opitem::saleprice]
-                                : line[opitem::discrate] != 0 ? trade::discountedPrice(line, decimals.price)
-                                                              : line[opitem::saleprice2];
-        trade::goodsBreakPriceOf(session, item, quantity, current).writeTo(line);
-    }
+    followGoodsBreaks(line, item, trade::pricing::enteringQuantity);
     if (const auto agreed =
             store.first(rowsWith({{cgitem::ctmno, get(outp::ctmno)}, {cgitem::goodno, line[opitem::goodno]}}))) {
         dateReplenishment(header(), line, (*agreed)[cgitem::useday]);
@@ -135,6 +130,16 @@ void SlipForm::takeQuantity(Row& line) {
     if (settings[setting::warnBelowSafetyStock] && mode() == Mode::add &&
         item[goods::quantity] - quantity < item[goods::safeqty])
         prompter.inform("注意!銷貨後,庫存量將小於安全庫存");
+}
+
+/// The goods' own quantity breaks, where the settings ask for them, weighed against what the line would cost now.
+void SlipForm::followGoodsBreaks(Row& line, const Row& item, const trade::PriceOptions& options) {
+    if (trade::isGift(settings, line))
+        return;
+    const Decimal current = line[opitem::saleprice] != 0  ? line[opitem::saleprice]
+                            : line[opitem::discrate] != 0 ? trade::discountedPrice(line, decimals.price)
+                                                          : line[opitem::saleprice2];
+    trade::goodsBreakPriceOf(session, questionFor(line), options, item, line[opitem::tradeqty], current).writeTo(line);
 }
 
 /// A user who sees no prices never passes the price cells, so their rules run here, and no rate means no discount.
@@ -154,9 +159,12 @@ void SlipForm::priceFromDiscount(Row& line) {
     subtotal();
 }
 
+/// A line that brings its own price keeps it; one that the rule prices follows the breaks of its quantity too.
 void SlipForm::priceByRule(Row& line, const trade::PriceOptions& options) {
-    if (line[opitem::saleprice] == 0)
-        trade::priceOf(session, questionFor(line), trade::salesPriceRule(settings), options).writeTo(line);
+    if (line[opitem::saleprice] != 0)
+        return;
+    trade::priceOf(session, questionFor(line), trade::salesPriceRule(settings), options).writeTo(line);
+    followGoodsBreaks(line, storedGoods(store, line[opitem::goodno]), options);
 }
 
 /// What every line that was not typed takes from its goods.
@@ -186,6 +194,9 @@ int SlipForm::scan(const QString& code) {
     }
     line->set(opitem::tradeqty,
               settings[setting::scannedLotTakesItsStock] ? read.lotStock : (*line)[opitem::tradeqty] + 1);
+    // A price written into the code is the one on the label.
+    if (!read.price)
+        followGoodsBreaks(*line, storedGoods(store, read.goodno), trade::pricing::barcode);
     return int(line - items.begin());
 }
 

@@ -283,6 +283,7 @@ WorkTable SlipForm::pricedLines(const ImportedSlip& file, const trade::PriceOpti
             const trade::Price found = trade::priceOf(session, question, trade::salesPriceRule(settings), options);
             found.writeTo(line);
             line.set(opitem::saleprice, found.price.value_or(0).rounded(decimals.price));
+            followGoodsBreaks(line, trade::storedGoods(store, line[opitem::goodno]), options);
         }
     }
     return lines;

@@ -48,7 +48,9 @@ public:
     void endCorrection() {
         if (!std::exchange(correcting_, false))
             return;
-        form_.lineGrid().line().set(opitem::tradeqty, form_.get(scannedQuantity));
+        Row& line = form_.lineGrid().line().set(opitem::tradeqty, form_.get(scannedQuantity));
+        if (declared_.requantified)
+            declared_.requantified(line);
         form_.set(scannedQuantity, 0);
         form_.subtotal();
         form_.moveTo(barcode);

@@ -16,6 +16,8 @@ struct BarcodeEntry {
     QString withoutPartner;
     /// Adds a line for the scanned code, or raises one, and gives its index. A Refusal is shown and scanning goes on.
     std::function<int(const QString& code)> scan;
+    /// What a line does once its quantity is typed over in the panel; nothing when not given.
+    std::function<void(Row& line)> requantified;
 
     Placed place(Form& form) const;
 };

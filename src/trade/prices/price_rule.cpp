@@ -51,6 +51,7 @@ public:
           level_(usesLevels_ ? customer_[ctm::outside] : 0), list_(goods_[goods::listprice]) {}
 
     Decimal standard() const { return withoutTax(base()); }
+    Decimal listPrice() const { return withoutTax(list_); }
 
     Price by(PriceRule rule) const {
         Price found = std::ranges::count(options_.rules, rule) ? plainlyBy(rule) : Price();
@@ -213,7 +214,8 @@ Price tierPriceOf(const Session& session, const PriceQuestion& question, const D
     return {(standard * rate * 0.01_d).rounded(session.decimals().price), standard, rate};
 }
 
-Price goodsBreakPriceOf(const Session& session, const Row& goods, const Decimal& quantity, const Decimal& current) {
+Price goodsBreakPriceOf(const Session& session, const PriceQuestion& question, const PriceOptions& options,
+                        const Row& goods, const Decimal& quantity, const Decimal& current) {
     constexpr int breaks = 10;
     const int rule = session.settings[setting::priceTierRule];
     if (rule == 0)
@@ -227,7 +229,7 @@ Price goodsBreakPriceOf(const Session& session, const Row& goods, const Decimal&
     }
     if (!rate)
         return {};
-    const Decimal standard = goods[goods::listprice];
+    const Decimal standard = Pricing(session, question, options).listPrice();
     const Decimal price = (standard * *rate * 0.01_d).rounded(session.decimals().price);
     constexpr int whenLess = 2;
     if (rule == whenLess && current != 0 && price >= current)

@@ -84,8 +84,9 @@ Price tierPriceOf(const Session& session, const PriceQuestion& question, const D
 
 /// By the goods' own quantity breaks, from the list price, as setting 3:352 asks: always, or only where that is less
 /// than `current`. The break is the highest that the quantity reaches; a break of no quantity or no rate takes no part.
-/// Empty where no break applies.
-Price goodsBreakPriceOf(const Session& session, const Row& goods, const Decimal& quantity, const Decimal& current);
+/// The list price loses the tax where `options` remove it for the customer. Empty where no break applies.
+Price goodsBreakPriceOf(const Session& session, const PriceQuestion& question, const PriceOptions& options,
+                        const Row& goods, const Decimal& quantity, const Decimal& current);
 
 /// Whether the line's sales category is the one that is given away.
 bool isGift(const Settings& settings, const Row& line);
