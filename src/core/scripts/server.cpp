@@ -81,7 +81,9 @@ Value lookUp(Session& session, Handles& handles, const Arguments& given, size_t 
         const int index = rows.shape()->find(Name(name(keyCount + 2)));
         if (index < 0)
             return {};
-        const Value found = rows.empty() ? rows.shape()->blanks()[index] : rows[0].at(index);
+        // A null answer is the empty value of its column, not a server that failed to answer.
+        const Value blank = rows.shape()->blanks()[index];
+        const Value found = rows.empty() || rows[0].at(index).isNull() ? blank : rows[0].at(index);
         return found == "" ? " " : found;
     });
     return answer.value_or(Value());

@@ -58,6 +58,8 @@ TEST_F(OnServer, ScriptsLookUpAndWrite) {
         {R"(get2sqlname("A'1", 2.50001, 'goods', 'goodno', 'quantity', 'goodno', 'goodno'))", "A'1"},
         {"getsqlname('none', 'goods', 'goodno', 'goodname', 'goodname')", " "},
         {"getsqlname('none', 'goods', 'goodno', 'quantity', 'quantity')", 0},
+        {R"(getsqlname("A'1", 'goods', 'goodno', 'CAST(NULL AS numeric) AS q', 'q'))", 0},
+        {R"(getsqlname("A'1", 'goods', 'goodno', 'CAST(NULL AS varchar(5)) AS t', 't'))", " "},
         {"sqlrun('nonsense')", false},
         {"getcnt(host, 'none')", -1},
         {"h = _xconnectionid = getcnt(host, database); add = n => sqlrun('INSERT INTO goods (goodno) VALUES (?)', n);"
