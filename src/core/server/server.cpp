@@ -88,7 +88,12 @@ std::optional<Value> askServer(Session& session, const std::function<Value()>& a
         } catch (const StoreError&) {
             trouble = "3";
         }
-        if (!waitToRetry(session.prompter, text + trouble) || attempt == allowed)
+        // After the last attempt there is nothing to wait for.
+        if (attempt == allowed) {
+            const Waiting shown(session.prompter, text + trouble);
+            return std::nullopt;
+        }
+        if (!waitToRetry(session.prompter, text + trouble))
             return std::nullopt;
     }
 }

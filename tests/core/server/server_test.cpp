@@ -79,6 +79,8 @@ TEST_F(OnServer, AFailedLookUpPausesCanBeStoppedAndIsNotABlank) {
         firm.prompter.progressTexts.clear();
         EXPECT_TRUE(script.run("getsqlname('A', 'goods', 'goodno', 'goodname', 'goodname')").isNull());
         EXPECT_EQ(firm.prompter.progressTexts.count("遠端存取中.........#3"), attempts);
+        // A pause between two attempts only, or the one that the person cut short.
+        EXPECT_EQ(patience - firm.prompter.patience, attempts - (allowed > 0 ? 1 : 0));
     }
     EXPECT_EQ(getsqlmark(firm.session, "qnvex"), -1);
     firm.settings.set(setting::activityLog, true);
