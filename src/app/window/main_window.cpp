@@ -30,41 +30,35 @@ QPixmap firmPicture(const Session& session, const Setting<QString>& name) {
     return QPixmap(QDir(session.pathOf(session.settings[setting::pictureFolder])).filePath(file));
 }
 
-QLabel* pictureLabel(const QPixmap& picture) {
-    auto* label = new QLabel;
-    label->setPixmap(picture);
-    return label;
-}
-
-/// The logo and the header side by side, as wide as the window.
-QWidget* bannerOf(const QPixmap& logo, const QPixmap& header) {
-    auto* banner = new QWidget;
-    auto* line = new QHBoxLayout(banner);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    for (const QPixmap& picture : {logo, header})
-        if (!picture.isNull())
-            line->addWidget(pictureLabel(picture));
-    line->addStretch();
-    banner->setObjectName("banner");
-    return banner;
+/// Those of the pictures that exist, side by side or one above another; nothing when none does.
+QWidget* picturesIn(QBoxLayout::Direction direction, std::initializer_list<QPixmap> pictures, const char* name) {
+    if (std::ranges::all_of(pictures, &QPixmap::isNull))
+        return nullptr;
+    auto* box = new QWidget;
+    auto* layout = new QBoxLayout(direction, box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const QPixmap& picture : pictures) {
+        if (picture.isNull())
+            continue;
+        auto* label = new QLabel;
+        label->setPixmap(picture);
+        layout->addWidget(label);
+    }
+    // A banner is as wide as the window, its pictures at the left.
+    if (direction == QBoxLayout::LeftToRight)
+        layout->addStretch();
+    box->setObjectName(name);
+    return box;
 }
 
 /// The home picture above the company's, or nothing when the firm shows neither.
 QWidget* homeOf(const Session& session) {
-    const QPixmap home = firmPicture(session, setting::homePicture),
-                  company = firmPicture(session, setting::companyPicture);
-    if (!session.settings[setting::customPictures] || (home.isNull() && company.isNull()))
+    if (!session.settings[setting::customPictures])
         return nullptr;
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (const QPixmap& picture : {home, company})
-        if (!picture.isNull())
-            layout->addWidget(pictureLabel(picture));
-    column->setObjectName("home");
-    return column;
+    return picturesIn(QBoxLayout::TopToBottom,
+                      {firmPicture(session, setting::homePicture), firmPicture(session, setting::companyPicture)},
+                      "home");
 }
 
 } // namespace
@@ -85,10 +79,10 @@ MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *t
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (session.settings[setting::customPictures]) {
-        const QPixmap logo = firmPicture(session, setting::logoPicture),
-                      header = firmPicture(session, setting::headerPicture);
-        if (!logo.isNull() || !header.isNull())
-            layout->addWidget(bannerOf(logo, header));
+        const std::initializer_list<QPixmap> banner{firmPicture(session, setting::logoPicture),
+                                                    firmPicture(session, setting::headerPicture)};
+        if (QWidget* pictures = picturesIn(QBoxLayout::LeftToRight, banner, "banner"))
+            layout->addWidget(pictures);
     }
     layout->addWidget(desk_);
     setCentralWidget(centre);
