@@ -18,6 +18,7 @@
 #include "schema/tables/smpitemp.h"
 #include "trade/recheck/recheck.h"
 #include "trade/recheck/tally.h"
+#include "trade/settlement/settlement.h"
 
 namespace qnvex::trade {
 namespace {
@@ -58,13 +59,7 @@ void recheckSlips(Session& session, const Side& side, const CodeRange& range) {
     }
     // The balance and the settled mark follow from what was paid, as when a slip is settled; otherwise a slip that the
     // check found unpaid would stay closed and never be offered for settling again.
-    const auto own = [&](const Column<Decimal>& column) { return in(side.slips.name, column); };
-    const Term settled = own(outp::moneypay) + own(outp::discount);
-    session.store.update(side.slips,
-                         {{*side.slips.column(outp::unpay.name), own(outp::tamount) - settled},
-                          {*side.slips.column(outp::clsmark.name),
-                           sql::choose(own(outp::amount) + own(outp::tax) == settled, "Y", "N")}},
-                         within(number, range));
+    session.store.update(side.slips, restatedBalances(side.slips), within(number, range));
     session.prompter.progress(side.slipsChecked);
 }
 

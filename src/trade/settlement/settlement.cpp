@@ -119,6 +119,13 @@ void restateBalance(Row& slip) {
     slip.set(outp::unpay, unpaidOf(slip)).set(outp::clsmark, settled ? "Y" : "N");
 }
 
+std::vector<Selected> restatedBalances(const TableDef& slips) {
+    const auto own = [&](const Column<Decimal>& column) { return in(slips.name, column); };
+    const Term settled = own(outp::moneypay) + own(outp::discount);
+    return {{*slips.column(outp::unpay.name), own(outp::tamount) - settled},
+            {*slips.column(outp::clsmark.name), sql::choose(own(outp::amount) + own(outp::tax) == settled, "Y", "N")}};
+}
+
 void useCredit(Store& store, const QString& customer, const Decimal& amount) {
     // Rounded first, or adding and taking back the same amount could leave a dollar behind.
     store.update(ctm::table, {{ctm::usecredit, ctm::usecredit + amount.rounded(ctm::usecredit.decimals)}},

@@ -11,6 +11,9 @@ namespace qnvex::trade {
 Decimal unpaidOf(const Row& slip);
 /// Derives `unpay` and `clsmark` from the slip's total and what was paid.
 void restateBalance(Row& slip);
+/// The same rule as assignments of a set update, for every slip of `slips`: sales or receiving slips, which name
+/// these columns alike.
+std::vector<Selected> restatedBalances(const TableDef& slips);
 
 /// Raises a customer's credit in use, by an amount in home currency.
 void useCredit(Store& store, const QString& customer, const Decimal& amount);
