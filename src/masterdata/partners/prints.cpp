@@ -3,6 +3,7 @@
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/partners/partners.h"
+#include "masterdata/partners/search.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "masterdata/shared/custom_fields.h"
@@ -46,11 +47,10 @@ void arrangeCustomers(WorkTable& customers, int wanted) {
 }
 
 Report chosenCustomers(Session& session, const Criteria& criteria) {
-    const Condition wanted = session.user.groups.admitting(ctm::dtgno) && criteria.chosen(ctm::ctmno) &&
-                             criteria.contains(ctm::addressc) && inAreas(criteria) && criteria.equals(ctm::ctmkname) &&
-                             criteria.equals(ctm::salesno) &&
+    const Condition wanted = criteria.chosen(ctm::ctmno) && criteria.contains(ctm::addressc) && inAreas(criteria) &&
+                             criteria.equals(ctm::ctmkname) && criteria.equals(ctm::salesno) &&
                              CustomFields::ofCustomers(session.settings).matching(criteria);
-    WorkTable customers = session.store.fetch(from(ctm::table)
+    WorkTable customers = session.store.fetch(visibleCustomers(session)
                                                   .leftJoin(sales::table, sales::salesno == ctm::salesno)
                                                   .alsoSelect({sales::salesname, {idno1, ""}})
                                                   .where(wanted)
