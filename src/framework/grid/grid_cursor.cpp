@@ -238,8 +238,13 @@ bool Grid::command(bool rightClick) {
     const Gesture gesture = rightClick ? Gesture::rightClick : Gesture::doubleClick;
     if (editing_ && !rightClick && field().choices && !fields::hasCommand(field(), gesture))
         return dropList(), true;
-    if (editing_)
-        return entry_->command(gesture);
+    if (editing_) {
+        const TextEntry::Commanded done = entry_->command(gesture);
+        // A picked code goes on as a typed one does when Enter is pressed, so the next keys fill the next cell.
+        if (done == TextEntry::Commanded::codePicked && form.current() == this)
+            advance(1, Stride::enter);
+        return done != TextEntry::Commanded::nothing;
+    }
     if (size() == 0 || !(rightClick ? field().rightClick : field().doubleClick).isSet())
         return false;
     fields::runCommand(field(), gesture, here(), {});
