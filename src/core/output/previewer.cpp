@@ -34,7 +34,11 @@ Previewer::Previewer(Session& session, QWidget* parent, report::Pages pages, Pur
 }
 
 void Previewer::add(QToolBar* bar, const Command& command) {
-    QAction* action = bar->addAction(icon(command.icon), command.caption);
+    // As on the forms' toolbar, a button worked with Alt shows its letter: 列印(P).
+    const QKeyCombination key = command.key[0];
+    const bool byAlt = key.keyboardModifiers() == Qt::AltModifier && !command.caption.isEmpty();
+    const QString caption = byAlt ? command.caption + u'(' + QChar(key.key()) + u')' : command.caption;
+    QAction* action = bar->addAction(icon(command.icon), caption);
     action->setObjectName(command.name);
     action->setShortcut(command.key);
     action->setToolTip(command.toolTip + " (" + command.key.toString(QKeySequence::NativeText) + ")");

@@ -75,6 +75,11 @@ TEST_F(Preview, IsWorkedFromTheKeyboard) {
     key(Qt::Key_Return);
     EXPECT_EQ(window->findChild<QLabel*>("status")->text(), "找不到: 77>x");
 
+    // The letters of the export keys show on their buttons.
+    EXPECT_EQ(window->findChild<QAction*>("XLSX")->text(), "Excel(E)");
+    EXPECT_EQ(window->findChild<QAction*>("PDF")->text(), "PDF(D)");
+    EXPECT_EQ(window->findChild<QAction*>("print")->text(), "列印");
+
     key(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }
