@@ -157,10 +157,18 @@ std::vector<std::pair<ColumnDef, QString>> shownColumns(const Session& session, 
     for (const report::GroupLayout& group : layout.groups)
         for (const report::Cell& header : group.header)
             captionsInText(header.value, captioned);
+    // A caption may be a variable of the report, as "{cUnit}" is.
+    const auto captionOf = [&](const report::Expression& caption) {
+        if (caption.form == name)
+            for (const auto& [variable, value] : report.variables)
+                if (variable.toLower() == caption.name)
+                    return value.toText().trimmed();
+        return caption.form == constant ? caption.constant.toText().trimmed() : QString();
+    };
     for (const report::Cells* cells : {&layout.header, &layout.columns})
         for (const report::Cell& cell : *cells)
-            if (cell.value.form == name && cell.caption.form == constant)
-                captioned.emplace_back(cell.value.name, cell.caption.constant.toText().trimmed());
+            if (cell.value.form == name)
+                captioned.emplace_back(cell.value.name, captionOf(cell.caption));
 
     std::vector<std::pair<ColumnDef, QString>> shown;
     for (const auto& [field, caption] : captioned) {

@@ -119,6 +119,8 @@ TEST_F(Preview, OpensItsOwnPageDocumentAndSurvivesOthers) {
     open(5);
     exportAs("XFF", "4-5");
     exportAs("TXT");
+    EXPECT_EQ(window->findChild<QLabel*>("status")->text(),
+              "檔案已存放在 " + QDir::toNativeSeparators(firm.session.folder.filePath("output.TXT")));
     firm.prompter.expect("不是行動報表檔");
     for (const char* file : {"output.XFF", "output.TXT"}) {
         firm.prompter.expectFile(firm.session.folder.filePath(file));
