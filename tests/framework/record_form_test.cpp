@@ -92,6 +92,9 @@ TEST_P(Records, AreBrowsedInDateOrderAndSoughtByDate) {
     EXPECT_EQ(clerk.cursor(), "tradedate@1");
     clerk.keys("{Enter}");
     EXPECT_EQ(clerk.answer()->key, "N1");
+    // Typed into the list, a date is sought once it can be read, without a word about the first digits.
+    clerk.ask("browse", {.key = "N3"}).keys("{Tab}{Right}{Shift+Tab}100.01.01{Enter}");
+    EXPECT_EQ(clerk.answer()->key, "N1");
 }
 
 TEST_F(SampleForms, AreSoughtToTheNextKeyAndPastTheLastToNone) {

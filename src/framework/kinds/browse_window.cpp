@@ -75,7 +75,8 @@ public:
                          .onSeek =
                              [this](const QString& typed) {
                                  set(sought, typed);
-                                 seek();
+                                 if (fields::sought(field(sortColumn()), *this, typed))
+                                     seek();
                              }}),
             beside({dropDown(sortNumber, "排序欄位", captions).onChange([this] { resort(list().line().id()); }),
                     field(sought, "速        查").named("getkey1").onChange([this] { seek(); }), label("F7 速查")}),
