@@ -1,6 +1,8 @@
 #include "core/settings/environment.h"
 #include "framework/sample_forms.h"
 
+#include <thread>
+
 namespace qnvex {
 namespace {
 
@@ -133,6 +135,10 @@ TEST_F(SampleForms, ListsAreSoughtByTypingInThem) {
         EXPECT_EQ(clerk.answer() ? std::optional(clerk.answer()->key) : std::nullopt, each.chosen)
             << each.list << " " << each.keys.toStdString();
     }
+    // After a pause, typing seeks afresh.
+    clerk.ask("lookgood", {.rows = listed}).keys("C");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(clerk.keys("A{Enter}").answer().value_or(Choice()).key, "A");
     firm.settings.set(setting::codesInCapitals, true);
     clerk.ask("seekgood").keys("c{Enter}");
     EXPECT_EQ(clerk.answer().value_or(Choice()).key, "C");
