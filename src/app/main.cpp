@@ -3,9 +3,12 @@
 #include "core/look/style.h"
 #include "core/session/box_prompter.h"
 #include "core/session/environment.h"
+#include "platform/devices/desktop.h"
 #include "schema/creation.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 namespace qnvex::app {
 namespace {
@@ -54,6 +57,10 @@ void run(const QDir& folder, Prompter& prompter) {
 int main(int argc, char* argv[]) {
     using namespace qnvex;
 
+    if (const QString missing = missingDisplay(); !missing.isEmpty()) {
+        std::fputs(qPrintable(missing + u'\n'), stderr);
+        return EXIT_FAILURE;
+    }
     QApplication application(argc, argv);
     applyHouseStyle();
     BoxPrompter prompter;

@@ -38,6 +38,17 @@ TEST_F(Fields, RefuseBadInputAndKeepItForCorrectionYetUndoGetsThrough) {
     }
 }
 
+TEST_F(Fields, TakeADateWithDotsSlashesOrNone) {
+    clerk.open("slip").keys("{Alt+A}");
+    for (const char* typed : {"115.12.28", "1151228", "115/12/28", "115.1.2"}) {
+        clerk.fill("tradedate", typed);
+        EXPECT_EQ(clerk.form().get(outp::tradedate),
+                  typed == QString("115.1.2") ? Date(2026, 1, 2) : Date(2026, 12, 28))
+            << typed;
+    }
+    EXPECT_EQ(clerk.text("tradedate"), "115.01.02");
+}
+
 TEST_F(Fields, StillCheckTheCodeAfterACancelledPicker) {
     clerk.open("slip").keys("{Alt+A}").click("stno").keys("W0{F2}{Esc}").expect("此資料不在檔內").keys("{Enter}");
     clerk.keys("{F2}{Enter}{Enter}");

@@ -1,4 +1,7 @@
+#include "core/settings/environment.h"
 #include "framework/sample_forms.h"
+
+#include <thread>
 
 namespace qnvex {
 namespace {
@@ -91,6 +94,9 @@ TEST_P(Records, AreBrowsedInDateOrderAndSoughtByDate) {
     EXPECT_EQ(clerk.cursor(), "tradedate@1");
     clerk.keys("{Enter}");
     EXPECT_EQ(clerk.answer()->key, "N1");
+    // Typed into the list, a date is sought once it can be read, without a word about the first digits.
+    clerk.ask("browse", {.key = "N3"}).keys("{Tab}{Right}{Shift+Tab}100.01.01{Enter}");
+    EXPECT_EQ(clerk.answer()->key, "N1");
 }
 
 TEST_F(SampleForms, AreSoughtToTheNextKeyAndPastTheLastToNone) {
@@ -105,6 +111,40 @@ TEST_F(SampleForms, AreSoughtToTheNextKeyAndPastTheLastToNone) {
     clerk.ask("browse", {.key = "A001"}).keys("{F7}C{Enter}{Up}").click("okbtn");
     ASSERT_TRUE(clerk.answer());
     EXPECT_EQ(clerk.answer()->key, "A010");
+}
+
+TEST_F(SampleForms, ListsAreSoughtByTypingInThem) {
+    addSlips({"A001", "A010", "B001"});
+    firm.add(stock::table, {{stock::stno, "W2"}});
+    WorkTable listed({goods::goodno});
+    for (const char* code : {"A", "B", "C"})
+        listed.append().set(goods::goodno, code);
+    const struct {
+        const char* list;
+        QString keys;
+        std::optional<QString> chosen;
+    } cases[] = {
+        {"browse", "A01{Enter}", "A010"},       {"browse", "A0{Backspace}{Backspace}B{Enter}", "B001"},
+        {"browse", "C{Enter}", std::nullopt},   {"seekgood", "B{Enter}", "B"},
+        {"seekgood", "c{Enter}", std::nullopt}, {"seekgood", "D{Enter}", std::nullopt},
+        {"seekstock", "W2{Enter}", "W2"},       {"lookgood", "B{Enter}", "B"},
+        {"lookgood", "C{Up}{Enter}", "B"},
+    };
+    for (const auto& each : cases) {
+        clerk.ask(each.list, {.key = "A", .rows = listed}).keys(each.keys);
+        EXPECT_EQ(clerk.answer() ? std::optional(clerk.answer()->key) : std::nullopt, each.chosen)
+            << each.list << " " << each.keys.toStdString();
+    }
+    // After a pause, typing seeks afresh.
+    clerk.ask("lookgood", {.rows = listed}).keys("C");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(clerk.keys("A{Enter}").answer().value_or(Choice()).key, "A");
+    firm.settings.set(setting::codesInCapitals, true);
+    clerk.ask("seekgood").keys("c{Enter}");
+    EXPECT_EQ(clerk.answer().value_or(Choice()).key, "C");
+    clerk.ask("browse").keys("A01").photograph("typed_seek");
+    EXPECT_EQ(clerk.text("getkey1"), "A01");
+    EXPECT_EQ(clerk.cursor(), "tradeno@1");
 }
 
 TEST_P(Records, OfACodeTableAreSavedTogetherWithoutTheKeylessOnes) {

@@ -58,6 +58,7 @@ struct SampleForms : testing::Test {
         forms.add("more", [] { return SubWindow{"更多", field(outp::remark, "備註")}; });
         forms.add("seekgood", [] { return Picker{"貨品", goods::table, {field(goods::goodno, "代號")}}; });
         forms.add("seekstock", [] { return Picker{"庫別", views::stock_sv, {field(stock::stno, "代號")}}; });
+        forms.add("lookgood", [] { return Picker{.caption = "貨品", .columns = {field(goods::goodno, "代號")}}; });
         forms.add("browse", [] {
             return BrowseWindow{"單據", outp::table, {field(outp::tradeno, "單號"), field(outp::tradedate, "日期")}};
         });

@@ -22,7 +22,7 @@ struct ExpenseClaims : testing::Test {
     void enterClaim() {
         clerk.open("ecost").keys("{Alt+A}E1{Enter}{Enter}S1{Enter}");
         clerk.keys("OIL{Enter}拜訪台中客戶{Enter}1200{Enter}0.4{Enter}");
-        clerk.keys("T{F2}").photograph().keys("{Enter}{Enter}{Enter}800{Enter}0.4{Enter}").photograph();
+        clerk.keys("T{F2}").photograph().keys("{Enter}{Enter}800{Enter}0.4{Enter}").photograph();
         clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
     }
 

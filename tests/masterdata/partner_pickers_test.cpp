@@ -88,6 +88,11 @@ TEST_F(PartnerPickers, SeekFromAStartKeyWithinTheUsersGroups) {
     EXPECT_EQ(clerk.keys("{Esc}").ask("seeksup").keys("{Down}{Enter}").answer()->key, "V2");
 }
 
+TEST_F(PartnerPickers, ACodeTypedIntoTheListIsSought) {
+    EXPECT_EQ(clerk.ask("seekctm").keys("C2").photograph("typed_seek").keys("{Enter}").answer()->key, "C2");
+    EXPECT_EQ(clerk.ask("supctgform").keys("V2{Enter}{F3}").answer()->key, ",V2");
+}
+
 TEST_F(PartnerPickers, TicksOutlastAChangeOfCategory) {
     for (const auto& [code, category] : {std::pair("B1", "筆"), {"A10", "紙"}, {"A1", "紙"}, {"B2", "筆"}})
         firm.add(goods::table, {{goods::goodno, code}, {goods::kindno, category}, {goods::listprice, 25}});

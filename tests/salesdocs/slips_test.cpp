@@ -375,6 +375,18 @@ TEST_F(Selling, ALineIsPricedForTheGoodsItEndsUpWith) {
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(20, 15));
 }
 
+TEST_F(Selling, APickedGoodsCodeMovesOnAsATypedOneDoes) {
+    // A pick that is cancelled leaves the cursor where it was.
+    start().keys("{F2}{Esc}");
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+    clerk.keys("{F2}{Down}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.keys("3{Enter}");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(3));
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(20));
+}
+
 TEST_F(Selling, OpeningTheAdjustWindowIsLoggedWithTheSlipShown) {
     settings.set(setting::activityLog, true);
     start();

@@ -10,9 +10,24 @@
 namespace qnvex {
 namespace {
 
-void openRawRows(Session& session, const WorkTable& rows) {
+/// The columns that the report shows, under its captions; all of them under their names where it shows none so.
+void openRawRows(Session& session, const Report& report) {
     const QString path = session.tempfile() + ".csv";
-    writeCsv(path, rows);
+    const auto shown = shownColumns(session, report);
+    if (shown.empty()) {
+        writeCsv(path, report.rows);
+    } else {
+        std::vector<ColumnDef> columns;
+        QStringList captions;
+        for (const auto& [column, caption] : shown) {
+            columns.push_back(column);
+            captions << caption;
+        }
+        WorkTable rows(columns);
+        for (const Row& row : report.rows)
+            rows.append(row);
+        writeCsv(path, rows, captions);
+    }
     session.prompter.openInDesktop(path);
 }
 
@@ -60,10 +75,10 @@ void exportData(Session& session, const Report& report, const QString& program) 
     if (findSiteFile(session.folder, "prg", fileName))
         return runExportScript(session, report, readProgram(session, program), fileName);
     const QString question =
-        session.inLanguage("匯出格式檔未製作,檔名:%1  !以原始資料匯出EXCEL",
-                           "Export format file is not produced,filename:%1  !Export raw excel data");
+        session.inLanguage("這份報表沒有自訂的匯出格式(prg/%1)。\n要把報表的資料直接匯出成試算表嗎?",
+                           "This report has no export layout of its own (prg/%1).\nExport its data as a spreadsheet?");
     if (session.prompter.confirm(question.arg(fileName)))
-        openRawRows(session, withinPriceRight(session, report).rows);
+        openRawRows(session, withinPriceRight(session, report));
     else
         offerNewProgram(session, program);
 }

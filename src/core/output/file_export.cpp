@@ -32,8 +32,10 @@ std::optional<ExportOptions> frmoptions(QWidget* parent, const ExportFormat& for
     file->setObjectName("cOutputFile");
     auto* chooser = new ScopeChooser({"頁次:", "請輸入頁次範圍,且以一分開(如 5-9)", 3}, &dialog);
     auto* hint = new QLabel(format.hint);
+    hint->setObjectName("hint");
     hint->setWordWrap(true);
     hint->setMinimumWidth(440);
+    hint->setVisible(!format.hint.isEmpty());
 
     auto* form = new QFormLayout(&dialog);
     form->setSizeConstraint(QLayout::SetFixedSize);
@@ -71,17 +73,18 @@ std::span<const ExportFormat> exportFormats() {
     static const ExportFormat formats[] = {
         {"XLSX", "Excel", "轉EXCEL", Icon::exportData, 'E', "Excel" + caveat, report::writeSpreadsheet},
         {"DOC", "Word", "轉WORD", Icon::wordFile, 'W', "WORD" + caveat, report::writeWordDocument},
-        {"PDF", "PDF", "轉英文PDF", Icon::pdfFile, 'D',
-         "本功能為簡易版,PDF僅支援英文字及英文版文件,可選購TavrinPDF轉檔套件",
+        {"PDF",
+         "PDF",
+         "轉英文PDF",
+         Icon::pdfFile,
+         'D',
+         {},
          [](const report::Pages& pages, const QString& path) { report::writePdf(pages, path); }},
         {"HTML", "HTML", "轉HTML", Icon::codeFile, 'H', "HTML" + caveat, report::writeHtml},
-        {"JPG", "JPG", "轉JPG", Icon::picture, 'J',
-         "本功能為簡易版,JPG轉檔因電腦環境有雜訊干擾或記憶體不足,會造成轉檔雜訊,可利用小畫家等圖形編輯軟體去除,或選購Tavrin圖檔轉檔套件",
-         nullptr},
+        {"JPG", "JPG", "轉JPG", Icon::picture, 'J', {}, nullptr},
         {"TXT", "TXT", "轉文字檔TXT", Icon::document, 'T',
          "轉文字檔之表頭為欄位排列順序說明,與內容資料非對位,資料內容為對齊", report::writeText},
-        {"XFF", "XFF File", "轉XFF行動報表檔", Icon::book, 'X',
-         "XFF為行動報表檔,可使用Tavrin報表預覽工具打開或列印,大幅提高報表可攜及保密性", report::writePageDocument},
+        {"XFF", "XFF File", "轉XFF行動報表檔", Icon::book, 'X', {}, report::writePageDocument},
     };
     return formats;
 }

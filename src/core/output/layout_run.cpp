@@ -9,6 +9,8 @@
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
 
+#include <QRegularExpression>
+
 namespace qnvex {
 namespace {
 
@@ -65,6 +67,23 @@ Value sampleOf(const QString& name, int row, Date today) {
     if (name.contains(number))
         return 10 * (row + 1);
     return QString(name + QString::number(row / 4 + 1));
+}
+
+using Captioned = std::vector<std::pair<QString, QString>>; // a field's name, in lower case, and its caption
+
+/// "客戶: {ctmno} {ctm.ctmname}" captions ctmno as 客戶: the words in front of a field that stands alone.
+void captionsInText(const report::Expression& text, Captioned& found) {
+    using enum report::Expression::Form;
+    if (text.form != call || text.name != "text")
+        return;
+    for (size_t i = 1; i < text.arguments.size(); ++i) {
+        const report::Expression& before = text.arguments[i - 1];
+        const report::Expression& field = text.arguments[i];
+        QString caption = before.form == constant ? before.constant.toText().trimmed() : QString();
+        caption.remove(QRegularExpression("[:：]$"));
+        if (field.form == name && !caption.isEmpty())
+            found.emplace_back(field.name, caption.trimmed());
+    }
 }
 
 } // namespace
@@ -129,6 +148,38 @@ Report withinPriceRight(const Session& session, Report report) {
         if (isWithheld(name, value.is<Decimal>()))
             value = value.is<Decimal>() ? Value(0) : Value("");
     return report;
+}
+
+std::vector<std::pair<ColumnDef, QString>> shownColumns(const Session& session, const Report& report) {
+    using enum report::Expression::Form;
+    const report::Layout layout = parsed(session, report.layout, layoutText(session, report.layout));
+    Captioned captioned;
+    for (const report::GroupLayout& group : layout.groups)
+        for (const report::Cell& header : group.header)
+            captionsInText(header.value, captioned);
+    // A caption may be a variable of the report, as "{cUnit}" is.
+    const auto captionOf = [&](const report::Expression& caption) {
+        if (caption.form == name)
+            for (const auto& [variable, value] : report.variables)
+                if (variable.toLower() == caption.name)
+                    return value.toText().trimmed();
+        return caption.form == constant ? caption.constant.toText().trimmed() : QString();
+    };
+    for (const report::Cells* cells : {&layout.header, &layout.columns})
+        for (const report::Cell& cell : *cells)
+            if (cell.value.form == name)
+                captioned.emplace_back(cell.value.name, captionOf(cell.caption));
+
+    std::vector<std::pair<ColumnDef, QString>> shown;
+    for (const auto& [field, caption] : captioned) {
+        if (caption.isEmpty() || caption.startsWith(u'_'))
+            continue;
+        for (const ColumnDef& column : report.rows.shape()->columns())
+            if (column.name.toString().toLower() == field && !column.isHidden() &&
+                std::ranges::none_of(shown, [&](const auto& known) { return known.first.name == column.name; }))
+                shown.emplace_back(column, caption);
+    }
+    return shown;
 }
 
 report::Pages layOutSample(Session& session, const QString& name, const QString& text) {

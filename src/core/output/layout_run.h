@@ -22,6 +22,10 @@ report::Pages layOutText(Session& session, const Report& report, const QString& 
 /// layout prints for everybody: rows often carry costs and amounts that no layout names.
 Report withinPriceRight(const Session& session, Report report);
 
+/// The columns of the rows that the layout shows as they stand, in its order and under its captions: what a spreadsheet
+/// of the report's data is headed with. Empty when the layout shows none of them so.
+std::vector<std::pair<ColumnDef, QString>> shownColumns(const Session& session, const Report& report);
+
 /// Lays the text out with made-up rows and variables.
 report::Pages layOutSample(Session& session, const QString& name, const QString& text);
 

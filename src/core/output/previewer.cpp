@@ -34,7 +34,11 @@ Previewer::Previewer(Session& session, QWidget* parent, report::Pages pages, Pur
 }
 
 void Previewer::add(QToolBar* bar, const Command& command) {
-    QAction* action = bar->addAction(icon(command.icon), command.caption);
+    // As on the forms' toolbar, a button worked with Alt shows its letter: 列印(P).
+    const QKeyCombination key = command.key[0];
+    const bool byAlt = key.keyboardModifiers() == Qt::AltModifier && !command.caption.isEmpty();
+    const QString caption = byAlt ? command.caption + u'(' + QChar(key.key()) + u')' : command.caption;
+    QAction* action = bar->addAction(icon(command.icon), caption);
     action->setObjectName(command.name);
     action->setShortcut(command.key);
     action->setToolTip(command.toolTip + " (" + command.key.toString(QKeySequence::NativeText) + ")");
@@ -56,7 +60,7 @@ QToolBar* Previewer::mainBar(Purpose purpose) {
     bar->setIconSize({22, 22});
     wanted_->setObjectName("wanted");
     wanted_->setPlaceholderText("找詢文字資料");
-    wanted_->setFixedWidth(170);
+    wanted_->setFixedWidth(120);
     connect(wanted_, &QLineEdit::returnPressed, this, &Previewer::find);
     addAction({}, QKeySequence::Find, wanted_, [this] {
         wanted_->setFocus();
@@ -80,7 +84,7 @@ void Previewer::addFileCommands(QToolBar* bar) {
         add(bar,
             {format.code, format.icon, format.name, format.toolTip, Qt::ALT | Qt::Key(format.key), [this, &format] {
                  if (const auto path = exportToFile(session_, this, view_->pages(), format))
-                     status_->setText("檔案名稱: " + QDir::toNativeSeparators(*path));
+                     status_->setText("檔案已存放在 " + QDir::toNativeSeparators(*path));
              }});
     }
     bar->addSeparator();

@@ -128,8 +128,13 @@ std::optional<QString> BoxPrompter::chooseFile(const FileRequest& request) {
 }
 
 void BoxPrompter::openInDesktop(const QString& path) {
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        stop((inEnglish ? "The file cannot be opened: " : "無法開啟檔案: ") + QDir::toNativeSeparators(path));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path))
+        stop((inEnglish ? "The file cannot be opened: " : "無法開啟檔案: ") + shown);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        // The file was written all the same; it can be taken elsewhere or opened later.
+        inform(inEnglish ? "The file is in " + shown + "\nNo program on this computer opens files of its kind."
+                         : "檔案已存放在 " + shown + "\n這台電腦沒有可以開啟這種檔案的程式。");
 }
 
 bool BoxPrompter::pause(std::chrono::milliseconds time) {

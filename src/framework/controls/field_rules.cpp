@@ -192,6 +192,14 @@ bool wantsCapitals(const Field& field, const Form& form) {
     return field.reference && !field.keepsCase && form.settings[setting::codesInCapitals];
 }
 
+std::optional<Value> sought(const Field& field, const Form& form, const QString& typed) {
+    try {
+        return parse(field, form, form.settings[setting::codesInCapitals] ? typed.toUpper() : typed);
+    } catch (const Refusal&) {
+        return std::nullopt;
+    }
+}
+
 void enter(const Field& field, Entry at) {
     if (!field.enterRules.empty())
         at.form.attempt(

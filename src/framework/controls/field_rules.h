@@ -20,6 +20,10 @@ bool isOpen(const Field& field, Entry at);
 /// Whether typed letters become capitals.
 bool wantsCapitals(const Field& field, const Form& form);
 
+/// The value that text typed into a list seeks in this column: a code in capitals where codes are typed so. Nothing
+/// while the text cannot be read yet, as a date half typed.
+std::optional<Value> sought(const Field& field, const Form& form, const QString& typed);
+
 void enter(const Field& field, Entry at);
 /// Puts the typed value, if there is one, into the row and runs the key check and the rules for leaving.
 /// On a refusal it shows the message, puts the old value back and returns false.

@@ -56,7 +56,7 @@ protected:
         if (form.current() != this)
             line_->deselect();
     }
-    bool command(Gesture gesture) override { return entry_.command(gesture); }
+    bool command(Gesture gesture) override { return entry_.command(gesture) != TextEntry::Commanded::nothing; }
 
     /// A small picture inside the box that says it has a pop-up, and opens it. Returns its width.
     int addPopUpButton(Icon glyph) {

@@ -119,22 +119,24 @@ bool TextEntry::leave() {
     return left;
 }
 
-bool TextEntry::command(fields::Gesture gesture) {
+TextEntry::Commanded TextEntry::command(fields::Gesture gesture) {
     if (!fields::hasCommand(*field_, gesture))
-        return false;
+        return Commanded::nothing;
     composition_->settle();
     // A form's own command works on the row, so the row must hold what the box shows.
-    if ((gesture == fields::Gesture::doubleClick ? field_->doubleClick : field_->rightClick).isSet())
+    const bool own = (gesture == fields::Gesture::doubleClick ? field_->doubleClick : field_->rightClick).isSet();
+    if (own)
         storeQuietly();
-    if (const auto answer = fields::runCommand(*field_, gesture, where_(), editor_->text())) {
-        type(*answer);
-        if (field_->phraseGroup)
-            editor_->end(false);
-        // At once, so that the names looked up from a picked code show. The checks wait until the box is left.
-        storeQuietly();
-        where_().form.refresh();
-    }
-    return true;
+    const auto answer = fields::runCommand(*field_, gesture, where_(), editor_->text());
+    if (!answer)
+        return Commanded::ran;
+    type(*answer);
+    if (field_->phraseGroup)
+        editor_->end(false);
+    // At once, so that the names looked up from a picked code show. The checks wait until the box is left.
+    storeQuietly();
+    where_().form.refresh();
+    return !own && field_->reference ? Commanded::codePicked : Commanded::answered;
 }
 
 std::optional<fields::Gesture> TextEntry::gestureOf(const QKeyEvent& event) {

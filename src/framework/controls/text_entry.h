@@ -36,8 +36,14 @@ public:
     void discard();
     /// Stores and checks; see fields::leave.
     bool leave();
-    /// Runs the field's command for the gesture; false when it has none.
-    bool command(fields::Gesture gesture);
+    enum class Commanded {
+        nothing,   // the field has no command for the gesture
+        ran,       // its command ran, or its pop-up was cancelled
+        answered,  // a pop-up put its answer into the box
+        codePicked // a picker or query dialog put a chosen code into the box
+    };
+    /// Runs the field's command for the gesture.
+    Commanded command(fields::Gesture gesture);
     /// As if it had been typed.
     void type(const QString& text);
 

@@ -146,6 +146,15 @@ void Grid::select(int row) {
         enter();
 }
 
+bool Grid::seek(const Name& column, const Value& sought) {
+    int row = 0;
+    for (; row < size() || (rows_->fetchMore() && row < size()); ++row)
+        if (!(rows_->at(row).value(column) < sought))
+            break;
+    select(row);
+    return row < size();
+}
+
 void Grid::discard() {
     if (editing_)
         entry_->discard();

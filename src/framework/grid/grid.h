@@ -5,6 +5,7 @@
 #include "framework/grid/grid_rows.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 
 class QLineEdit;
 
@@ -36,6 +37,8 @@ struct GridSpec {
     Handler afterDelete = {};   // given the line that is current then
     Handler onLineEntered = {}; // the cursor came to another line, in any mode
     Handler onChoose = {};      // Enter or a double-click in a cell that cannot be edited
+    /// Typing in a cell that is not typed into seeks. It is given what was typed without a pause, Backspace applied.
+    std::function<void(const QString& sought)> onSeek = {};
     std::function<QColor(const Row&)> lineColour = {};
 };
 
@@ -94,6 +97,9 @@ public:
     bool goTo(const ColumnDef& column) { return goTo(row_, column.name.toString()); }
     /// Makes a line current without any event, after code has replaced the rows.
     void select(int row);
+    /// Makes current the first line whose value in the column does not sort before the sought one, reading further
+    /// pages as needed. False when there is none, and the last line is current.
+    bool seek(const Name& column, const Value& sought);
 
     void insertLine();
     void deleteLine();
@@ -144,6 +150,7 @@ private:
     bool store(const std::optional<Value>& value);
     bool depart();
     bool extend();
+    bool seekKeyPressed(const QKeyEvent& event);
     bool lineKeyPressed(const QKeyEvent& event);
     bool moveKeyPressed(const QKeyEvent& event);
     void advance(int direction, Stride stride);
@@ -171,6 +178,8 @@ private:
     bool editing_ = false; // the editor holds it
     bool leaving_ = false;
     std::optional<Cell> redirected_;
+    QString sought_;
+    QElapsedTimer lastTyped_;
 };
 
 } // namespace qnvex

@@ -165,7 +165,32 @@ void Grid::moveColumns(int direction) {
 bool Grid::keyPressed(const QKeyEvent& event) {
     if (const auto gesture = TextEntry::gestureOf(event))
         return command(gesture == Gesture::rightClick);
-    return lineKeyPressed(event) || moveKeyPressed(event);
+    return seekKeyPressed(event) || lineKeyPressed(event) || moveKeyPressed(event);
+}
+
+bool Grid::seekKeyPressed(const QKeyEvent& event) {
+    // Long enough for a clerk who looks for each key of a code; the usual list's pause is for typists.
+    constexpr int pause = 1000;
+    if (!spec_.onSeek || editing_)
+        return false;
+    const bool plain = (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    const QString typed = event.text();
+    // The space bar ticks, where a list has ticks.
+    const bool types = plain && !typed.isEmpty() && typed.front().isPrint() && typed != " ";
+    const bool erases = plain && event.key() == Qt::Key_Backspace && !sought_.isEmpty();
+    if (!types && !erases) {
+        sought_.clear();
+        return false;
+    }
+    if (erases)
+        sought_.chop(1);
+    else if (!lastTyped_.isValid() || lastTyped_.elapsed() > pause)
+        sought_ = typed;
+    else
+        sought_ += typed;
+    lastTyped_.start();
+    form.attempt([this] { spec_.onSeek(sought_); });
+    return true;
 }
 
 bool Grid::lineKeyPressed(const QKeyEvent& event) {
@@ -238,8 +263,13 @@ bool Grid::command(bool rightClick) {
     const Gesture gesture = rightClick ? Gesture::rightClick : Gesture::doubleClick;
     if (editing_ && !rightClick && field().choices && !fields::hasCommand(field(), gesture))
         return dropList(), true;
-    if (editing_)
-        return entry_->command(gesture);
+    if (editing_) {
+        const TextEntry::Commanded done = entry_->command(gesture);
+        // A picked code goes on as a typed one does when Enter is pressed, so the next keys fill the next cell.
+        if (done == TextEntry::Commanded::codePicked && form.current() == this)
+            advance(1, Stride::enter);
+        return done != TextEntry::Commanded::nothing;
+    }
     if (size() == 0 || !(rightClick ? field().rightClick : field().doubleClick).isSet())
         return false;
     fields::runCommand(field(), gesture, here(), {});

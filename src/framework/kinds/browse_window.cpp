@@ -71,7 +71,13 @@ public:
                          .shownLines = 16,
                          .tintsCurrentLine = false,
                          .onLineEntered = [this] { pastEnd_ = false; },
-                         .onChoose = [this] { accept(); }}),
+                         .onChoose = [this] { accept(); },
+                         .onSeek =
+                             [this](const QString& typed) {
+                                 set(sought, typed);
+                                 if (fields::sought(field(sortColumn()), *this, typed))
+                                     seek();
+                             }}),
             beside({dropDown(sortNumber, "排序欄位", captions).onChange([this] { resort(list().line().id()); }),
                     field(sought, "速        查").named("getkey1").onChange([this] { seek(); }), label("F7 速查")}),
         }));

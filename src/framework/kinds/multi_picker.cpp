@@ -1,6 +1,7 @@
 #include "framework/kinds/multi_picker.h"
 
 #include "framework/controls/criteria_fields.h"
+#include "framework/controls/field_rules.h"
 #include "framework/grid/grid.h"
 
 #include <set>
@@ -34,7 +35,8 @@ public:
         arrange(stack({flow(3, filters), grid(shown_, {.columns = columns,
                                                        .use = GridSpec::Use::cells,
                                                        .shownLines = 14,
-                                                       .onChoose = [this](Entry& at) { toggle(at.row); }})}));
+                                                       .onChoose = [this](Entry& at) { toggle(at.row); },
+                                                       .onSeek = [this](const QString& typed) { seek(typed); }})}));
     }
 
 private:
@@ -65,6 +67,11 @@ private:
         for (Row& row : shown_)
             row.set(ticked, chosen_.contains(row.id()));
         Grid::of(*this).select(0);
+    }
+
+    void seek(const QString& typed) {
+        if (const auto value = fields::sought(field(code()), *this, typed))
+            Grid::of(*this).seek(code().name, *value);
     }
 
     void remember(const Row& row) {

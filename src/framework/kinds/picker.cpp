@@ -1,5 +1,7 @@
 #include "framework/kinds/picker.h"
 
+#include "framework/controls/field_rules.h"
+
 namespace qnvex {
 namespace {
 
@@ -21,10 +23,12 @@ public:
             paged_->requery(pageSize);
     }
 
-    Item grid(std::vector<Field> columns, Handler onChoose) {
-        return qnvex::grid(
-            paged_ ? gridRows(*paged_) : gridRows(given_),
-            {.columns = std::move(columns), .use = GridSpec::Use::list, .shownLines = 14, .onChoose = onChoose});
+    Item grid(std::vector<Field> columns, Handler onChoose, GridSpec extra = {}) {
+        extra.columns = std::move(columns);
+        extra.use = GridSpec::Use::list;
+        extra.shownLines = 14;
+        extra.onChoose = std::move(onChoose);
+        return qnvex::grid(paged_ ? gridRows(*paged_) : gridRows(given_), std::move(extra));
     }
 
 private:
@@ -36,9 +40,16 @@ class PickerForm : public Dialog {
 public:
     PickerForm(FormContext context, const Picker& picker)
         : Dialog(std::move(context), picker.caption), key_(picker.returns.value_or(picker.columns.front().column)),
-          rows_(*this, query(picker)) {
+          sorted_(picker.columns.front().column), rows_(*this, query(picker)) {
+        if (picker.source.isSet())
+            if (const auto order = picker.source.query(session, arguments.key, arguments.record).order();
+                !order.empty())
+                sorted_ = order.front().column;
         extraButtons = picker.buttons;
-        arrange(rows_.grid(picker.columns, [this] { accept(); }));
+        arrange(rows_.grid(
+            picker.columns, [this] { accept(); },
+            {.onLineEntered = [this] { pastEnd_ = false; },
+             .onSeek = [this, paged = picker.source.isSet()](const QString& typed) { seek(typed, paged); }}));
         setFocusKey(Qt::Key_F7, "okbtn");
         setFocusKey(Qt::Key_F8, "cancelbtn");
     }
@@ -61,14 +72,32 @@ private:
             rows_.requery();
     }
 
+    /// A list from a start key starts again at what was typed; in any list the cursor goes to the first line that
+    /// does not sort before it.
+    void seek(const QString& typed, bool paged) {
+        const auto value = fields::sought(field(sorted_), *this, typed);
+        if (!value)
+            return;
+        if (paged) {
+            switches["pkeyvalue"] = value->toText();
+            rows_.requery();
+        }
+        // Typed beyond the last line, OK chooses none until the clerk moves to a line.
+        pastEnd_ = !Grid::of(*this).seek(sorted_.name, *value);
+    }
+
     /// On an empty list it hands back the blank key.
     void accept() override {
         Grid& list = Grid::of(*this);
+        if (pastEnd_)
+            return cancel();
         finish(list.size() == 0 ? Choice() : choiceOf(list.line(), key_));
     }
 
     ColumnDef key_;
+    ColumnDef sorted_;
     ListedRows rows_;
+    bool pastEnd_ = false;
 };
 
 class ListingForm : public Form {

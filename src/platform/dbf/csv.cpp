@@ -22,7 +22,7 @@ QString cell(const ColumnDef& column, const Value& value) {
 
 } // namespace
 
-void writeCsv(const QString& path, const WorkTable& table) {
+void writeCsv(const QString& path, const WorkTable& table, const QStringList& headings) {
     OutputFile file(path);
     const auto& columns = table.shape()->columns();
     const auto writeLine = [&](const auto& textAt) {
@@ -33,7 +33,9 @@ void writeCsv(const QString& path, const WorkTable& table) {
         file.write(cells.join(u',').toUtf8() + "\r\n");
     };
     file.write("\xEF\xBB\xBF"); // without the mark, spreadsheets read the file as Big5
-    writeLine([&](int i) { return quoted(columns[i].name.toString()); });
+    int heading = 0;
+    writeLine(
+        [&](int i) { return quoted(headings.isEmpty() ? columns[i].name.toString() : headings.value(heading++)); });
     for (const Row& row : table)
         writeLine([&](int i) { return cell(columns[i], row.at(i)); });
     file.commit();

@@ -58,6 +58,19 @@ QString systemVersion() {
     return name + (QSysInfo::currentCpuArchitecture().contains("64") ? " (64-bit)" : " (32-bit)");
 }
 
+QString missingDisplay() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return {};
+#else
+    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (hasDisplay || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    return "qnvex 需要螢幕才能顯示視窗,但這裡沒有 (DISPLAY 未設定)。\n"
+           "qnvex needs a display for its windows, and DISPLAY is not set. Start it from a desktop,\n"
+           "or without one on a virtual display: xvfb-run -a -s '-screen 0 1366x768x24' scripts/run --sample";
+#endif
+}
+
 void activateChineseKeyboard() {
 #ifdef Q_OS_WIN
     for (const wchar_t* layout : {L"00000409", L"00000404"})

@@ -7,6 +7,10 @@ namespace qnvex {
 /// The system's name and version, then "(64-bit)" or "(32-bit)".
 QString systemVersion();
 
+/// Why no window can open here, for the person who started the program; empty where one can. It is asked before the
+/// windows are set up, which would otherwise end the program with nothing but "Aborted".
+QString missingDisplay();
+
 /// Makes Chinese (Taiwan) the active keyboard, with US English beside it. Where the desktop offers no way, nothing.
 void activateChineseKeyboard();
 

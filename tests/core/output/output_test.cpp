@@ -7,6 +7,7 @@
 #include "support/outside_readers.h"
 #include "support/test_firm.h"
 
+#include <QLabel>
 #include <QPrinter>
 
 namespace qnvex {
@@ -51,7 +52,13 @@ TEST_F(Output, AGroupedReportPreviewsAndExportsToEveryFormat) {
     firm.prompter.expect("共轉    3張");
     inNextDialog([](QDialog& previewer) {
         for (const ExportFormat& format : exportFormats()) {
-            inNextDialog([](QDialog& options) { options.accept(); });
+            inNextDialog([](QDialog& options) {
+                // No hint that belies the file, or offers something to buy.
+                const QString hint = options.findChild<QLabel*>("hint")->text();
+                EXPECT_FALSE(hint.contains("英文") || hint.contains("雜訊") || hint.contains("選購"))
+                    << hint.toStdString();
+                options.accept();
+            });
             previewer.findChild<QAction*>(format.code)->trigger();
         }
     });
@@ -91,17 +98,30 @@ TEST_F(Output, TheOlderEntryAsksForPagesAndWritesText) {
 }
 
 TEST_F(Output, DataExportOffersRawRowsAndThenAProgramOfItsOwn) {
-    firm.prompter.expect("匯出格式檔未製作,檔名:ex_sales.js", Answer::yes);
+    firm.prompter.expect("沒有自訂的匯出格式(prg/ex_sales.js)", Answer::yes);
     exportData();
-    EXPECT_TRUE(firm.prompter.openedFiles.value(0).endsWith(".csv"));
+    ASSERT_TRUE(firm.prompter.openedFiles.value(0).endsWith(".csv"));
+    // Under the report's own captions, the group's among them.
+    EXPECT_THAT(QString::fromUtf8(contentOf(firm.prompter.openedFiles[0])).split("\r\n").mid(0, 2),
+                testing::ElementsAre("\uFEFF\"客戶\",\"日期\",\"金額\"", "\"C0\",2024-03-01,1.2500"));
 
-    firm.prompter.expect("匯出格式檔未製作", Answer::no);
+    // A caption that a variable gives; what no caption heads is left out.
+    putFile(path("rpt/totals.yaml"), "title: 合計\ncolumns:\n  \"{cMoney}\": money\n  _: ctmno\n");
+    report.layout = "totals";
+    report.variables["cMoney"] = "金額";
+    firm.prompter.expect("沒有自訂的匯出格式", Answer::yes);
+    exportData();
+    EXPECT_TRUE(
+        QString::fromUtf8(contentOf(firm.prompter.openedFiles.back())).startsWith("\uFEFF\"金額\"\r\n1.2500\r\n"));
+    report.layout = "sales";
+
+    firm.prompter.expect("沒有自訂的匯出格式", Answer::no);
     firm.prompter.expect("自動產生匯出格式檔:ex_sales.js", Answer::yes);
     firm.prompter.expect("已完成");
     exportData();
     exportData();
-    ASSERT_EQ(firm.prompter.openedFiles.size(), 2);
-    EXPECT_THAT(spreadsheetRows(firm.prompter.openedFiles[1]),
+    ASSERT_EQ(firm.prompter.openedFiles.size(), 3);
+    EXPECT_THAT(spreadsheetRows(firm.prompter.openedFiles[2]),
                 testing::IsSupersetOf({"'客戶: 全部'", "'C2'|2024-03-30|30.25|' '", "'總計:共  30 筆'|||' '"}));
 }
 

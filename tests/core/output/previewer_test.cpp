@@ -75,6 +75,11 @@ TEST_F(Preview, IsWorkedFromTheKeyboard) {
     key(Qt::Key_Return);
     EXPECT_EQ(window->findChild<QLabel*>("status")->text(), "找不到: 77>x");
 
+    // The letters of the export keys show on their buttons.
+    EXPECT_EQ(window->findChild<QAction*>("XLSX")->text(), "Excel(E)");
+    EXPECT_EQ(window->findChild<QAction*>("PDF")->text(), "PDF(D)");
+    EXPECT_EQ(window->findChild<QAction*>("print")->text(), "列印");
+
     key(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }
@@ -114,6 +119,8 @@ TEST_F(Preview, OpensItsOwnPageDocumentAndSurvivesOthers) {
     open(5);
     exportAs("XFF", "4-5");
     exportAs("TXT");
+    EXPECT_EQ(window->findChild<QLabel*>("status")->text(),
+              "檔案已存放在 " + QDir::toNativeSeparators(firm.session.folder.filePath("output.TXT")));
     firm.prompter.expect("不是行動報表檔");
     for (const char* file : {"output.XFF", "output.TXT"}) {
         firm.prompter.expectFile(firm.session.folder.filePath(file));
