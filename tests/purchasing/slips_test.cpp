@@ -289,6 +289,20 @@ TEST_F(Receiving, AmountsShowAsTheyAreRoundedWhateverDecimalsSalesTotalsHave) {
     EXPECT_THAT(firm.outputs.back().texts(), testing::IsSupersetOf({"10.50", "0.53", "22.06"}));
 }
 
+TEST_F(Receiving, EveryLayoutsTotalsFollowTheLinesAsTheyAreTyped) {
+    firm.settings.set(setting::documentsHaveCurrency, true);
+    // Twelve units each: typed as such, or as one package of twelve.
+    for (const auto& [form, quantity] :
+         {std::pair{"input", "12"}, {"input2", "1"}, {"inpback", "12"}, {"inpback2", "1"}}) {
+        start(form).keys(QString("G1{Enter}%1{Enter}").arg(quantity)).fill("saleprice", "212.5");
+        QStringList shown;
+        for (const char* total : {"amount", "tax", "tamount", "oamount", "otax", "otamount"})
+            shown << clerk.text(total);
+        EXPECT_EQ(shown.join(" "), "2,550 128 2,678 2,550 128 2,678") << form;
+        clerk.keys("{F4}{Esc}");
+    }
+}
+
 TEST_F(Receiving, TheLineNumberLendsItsKeyToTheAccountsMonth) {
     start("input").clickCell(0, "line_no").keys("{F5}");
     EXPECT_EQ(clerk.cursor(), "monthsec");

@@ -60,11 +60,14 @@ void DocumentForm::subtotal() {
 }
 
 void DocumentForm::retax() {
-    setTotals(settings, header(), get(outp::amount), amountDecimals());
+    set(outp::tax, taxOn(settings, header(), get(outp::amount), amountDecimals()));
+    addTax();
 }
 
 void DocumentForm::addTax() {
     set(outp::tamount, get(outp::amount) + get(outp::tax));
+    if (header().has(outp::oamount.name))
+        setHomeTotals(settings, header());
 }
 
 void DocumentForm::takeTaxType(int partners, bool asks) {

@@ -25,6 +25,8 @@ public:
     /// Working figures for the screen; the save works them out again.
     virtual void subtotal();
     virtual void retax();
+    /// Every change of the totals ends here, which also writes the figures in home currency where the document has
+    /// them.
     void addTax();
     /// Where the settings leave the tax type to the partner. `asks` before it replaces one that was chosen.
     void takeTaxType(int partners, bool asks);
