@@ -16,11 +16,9 @@ QString accountsMonth(const Session& session, Date date) {
 }
 
 QString getdebtm(const Session& session, int closingDay, Date date) {
-    if (date.month() == 2 && closingDay >= 28)
-        closingDay = 28;
-    else if (closingDay == 31)
-        closingDay = 30;
-    const bool later = closingDay != 0 && (date.day() > closingDay || closingDay > 31);
+    // A month shorter than the closing day closes on its last day, as the statements count it.
+    constexpr int longestMonth = 31;
+    const bool later = closingDay > longestMonth || (closingDay != 0 && date.day() > closingDay);
     return accountsMonth(session, later ? date.addMonths(1) : date);
 }
 

@@ -11,7 +11,8 @@ namespace qnvex {
 /// 202403 when the settings ask for four-digit years. The empty date has the empty code.
 QString accountsMonth(const Session& session, Date date);
 /// The month that a document of that date is billed in, for a partner whose accounts close on `closingDay`: after
-/// that day it is the next month. Day 0 is the calendar month.
+/// that day it is the next month. Day 0 is the calendar month, and so is a day at or past the month's last. A day
+/// that no month has sends every document to the next month.
 QString getdebtm(const Session& session, int closingDay, Date date);
 /// The first day of the month that a code of any of these lengths names; the empty date for any other text.
 Date startOfAccountsMonth(const QString& code, DateStyle style);
