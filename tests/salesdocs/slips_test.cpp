@@ -221,6 +221,15 @@ TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     clerk.keys("{Alt+E}{F3}{Alt+E}").fill("ctmno", "C2").expect("不可出貨").keys("{F3}");
 }
 
+TEST_F(Selling, ANewSlipOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
+    clerk.open("output").keys("{Alt+A}").fill("stno", "").expect("未輸入客戶代號及明細,故不可存檔").keys("{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_FALSE(store.any(from(outp::table)));
+    clerk.fill("ctmno", "C1");
+    saveNew();
+    EXPECT_EQ(slip()[outp::tradeno], "S00001");
+}
+
 TEST_F(Selling, IsPaidInPartsAndThenCannotBeDeleted) {
     start().keys("G1{Enter}10{Enter}{Enter}");
     saveNew().keys("{Alt+G}500{Enter}").photograph().expect("此筆應收帳未沖完!").keys("{Enter}");
