@@ -15,11 +15,15 @@ QString accountsMonth(const Session& session, Date date) {
     return zeroFilled((session.dateStyle() == DateStyle::era ? year : year % 100) * 100 + date.month(), 4);
 }
 
+Date closingDateOf(int closingDay, Date date) {
+    const Date last = date.lastOfMonth();
+    return closingDay == 0 || closingDay > last.day() ? last : Date(date.year(), date.month(), closingDay);
+}
+
 QString getdebtm(const Session& session, int closingDay, Date date) {
-    // A month shorter than the closing day closes on its last day, as the statements count it.
-    constexpr int longestMonth = 31;
-    const bool later = closingDay > longestMonth || (closingDay != 0 && date.day() > closingDay);
-    return accountsMonth(session, later ? date.addMonths(1) : date);
+    if (date.isEmpty())
+        return {};
+    return accountsMonth(session, date > closingDateOf(closingDay, date) ? date.addMonths(1) : date);
 }
 
 Date startOfAccountsMonth(const QString& code, DateStyle style) {

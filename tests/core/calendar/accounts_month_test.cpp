@@ -49,8 +49,7 @@ TEST_F(AccountsMonth, ADocumentAfterTheClosingDayGoesToTheNextMonth) {
         {29, {2025, 2, 28}, "11402"},
         {31, {2025, 2, 28}, "11402"},
         {28, {2025, 2, 27}, "11402"},
-        // No month has such a day.
-        {32, {2024, 3, 1}, "11304"},
+        {32, {2024, 3, 31}, "11303"},
     };
     for (const auto& [closingDay, date, code] : cases)
         EXPECT_EQ(getdebtm(session, closingDay, date), code) << closingDay << " " << date.toIso().toStdString();
