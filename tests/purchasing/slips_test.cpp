@@ -8,6 +8,7 @@
 #include "purchasing/forms.h"
 #include "purchasing/slips/rules.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/currency.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hinp.h"
@@ -269,15 +270,37 @@ TEST_F(Receiving, ACarriedForwardSlipOpensByTheViewersOwnRight) {
 
 TEST_F(Receiving, AmountsShowAsTheyAreRoundedWhateverDecimalsSalesTotalsHave) {
     firm.settings.set(setting::amountDecimals, 2);
-    firm.settings.set(setting::totalDecimalsRule, 1);
     firm.settings.set(setting::totalDecimals, 0);
-    start("input").keys("G1{Enter}3{Enter}3.5{Enter}");
-    saveNew();
-    EXPECT_EQ(clerk.text("tamount"), "11.03");
-    clerk.keys("{Alt+R}{F3}");
+    firm.settings.set(setting::documentsHaveCurrency, true);
+    firm.add(currency::table, {{currency::curtype, "USD"}, {currency::exrate, 1}, {currency::curdec, 0}});
+    // Sales totals of their own decimals, or of their currency's.
+    for (const int rule : {1, 2}) {
+        firm.settings.set(setting::totalDecimalsRule, rule);
+        start("input").fill("curtype", "USD").clickCell(0, "goodno").keys("G1{Enter}3{Enter}3.5{Enter}");
+        EXPECT_EQ(clerk.text("tamount"), "11.03") << rule;
+        saveNew();
+        EXPECT_EQ(clerk.text("tamount"), "11.03") << rule;
+        EXPECT_EQ(clerk.form().get(inp::tamount), 11.03_d) << rule;
+        clerk.keys("{Esc}");
+    }
+    clerk.open("input").keys("{Alt+R}{F3}");
     EXPECT_EQ(clerk.cell(0, "tamount"), "11.03");
     clerk.keys("{Esc}{Esc}").open("pdayia").keys("{Alt+V}");
-    EXPECT_THAT(firm.outputs.back().texts(), testing::IsSupersetOf({"10.50", "0.53", "11.03"}));
+    EXPECT_THAT(firm.outputs.back().texts(), testing::IsSupersetOf({"10.50", "0.53", "22.06"}));
+}
+
+TEST_F(Receiving, EveryLayoutsTotalsFollowTheLinesAsTheyAreTyped) {
+    firm.settings.set(setting::documentsHaveCurrency, true);
+    // Twelve units each: typed as such, or as one package of twelve.
+    for (const auto& [form, quantity] :
+         {std::pair{"input", "12"}, {"input2", "1"}, {"inpback", "12"}, {"inpback2", "1"}}) {
+        start(form).keys(QString("G1{Enter}%1{Enter}").arg(quantity)).fill("saleprice", "212.5");
+        QStringList shown;
+        for (const char* total : {"amount", "tax", "tamount", "oamount", "otax", "otamount"})
+            shown << clerk.text(total);
+        EXPECT_EQ(shown.join(" "), "2,550 128 2,678 2,550 128 2,678") << form;
+        clerk.keys("{F4}{Esc}");
+    }
 }
 
 TEST_F(Receiving, TheLineNumberLendsItsKeyToTheAccountsMonth) {

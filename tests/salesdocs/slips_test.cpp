@@ -20,6 +20,7 @@
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgood.h"
+#include "schema/tables/currency.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
@@ -220,6 +221,15 @@ TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     clerk.keys("{Alt+E}{F3}{Alt+E}").fill("ctmno", "C2").expect("不可出貨").keys("{F3}");
 }
 
+TEST_F(Selling, ANewSlipOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
+    clerk.open("output").keys("{Alt+A}").fill("stno", "").expect("未輸入客戶代號及明細,故不可存檔").keys("{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_FALSE(store.any(from(outp::table)));
+    clerk.fill("ctmno", "C1");
+    saveNew();
+    EXPECT_EQ(slip()[outp::tradeno], "S00001");
+}
+
 TEST_F(Selling, IsPaidInPartsAndThenCannotBeDeleted) {
     start().keys("G1{Enter}10{Enter}{Enter}");
     saveNew().keys("{Alt+G}500{Enter}").photograph().expect("此筆應收帳未沖完!").keys("{Enter}");
@@ -240,6 +250,25 @@ TEST_F(Selling, IsPaidInPartsAndThenCannotBeDeleted) {
     clerk.expect("沖帳,無法刪除").keys("{Alt+D}");
     clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("12{F3}");
     EXPECT_EQ(slip()[outp::clsmark] + slip()[outp::unpay].toString(), "N210");
+}
+
+TEST_F(Selling, AForeignSlipShowsAndSettlesItsAmountsInItsCurrencysDecimals) {
+    settings.set(setting::documentsHaveCurrency, true);
+    settings.set(setting::totalDecimalsRule, 2);
+    settings.set(setting::totalDecimals, 0);
+    firm.add(currency::table, {{currency::curtype, "USD"}, {currency::exrate, 30}, {currency::curdec, 2}});
+    start().fill("curtype", "USD").clickCell(0, "goodno").keys("G1{Enter}1{Enter}50.99{Enter}");
+    EXPECT_EQ(clerk.text("amount") + " " + clerk.text("tax") + " " + clerk.text("tamount"), "50.99 2.55 53.54");
+    saveNew();
+    EXPECT_THAT(figures({outp::amount, outp::tax, outp::tamount}), ElementsAre(50.99_d, 2.55_d, 53.54_d));
+
+    clerk.keys("{Alt+G}");
+    EXPECT_EQ(clerk.text("due"), "53.54");
+    clerk.keys("70{Enter}");
+    EXPECT_EQ(clerk.text("retcash"), "16.46");
+    clerk.expect("此筆收帳沖完!").keys("{F3}");
+    EXPECT_EQ(slip()[outp::remark].trimmed(), "前台找零:16.46");
+    EXPECT_THAT(figures({outp::moneypay, outp::unpay}), ElementsAre(53.54_d, 0));
 }
 
 TEST_F(Selling, TiersPriceALineAndCommissionModesRepriceIt) {

@@ -15,13 +15,15 @@ QString accountsMonth(const Session& session, Date date) {
     return zeroFilled((session.dateStyle() == DateStyle::era ? year : year % 100) * 100 + date.month(), 4);
 }
 
+Date closingDateOf(int closingDay, Date date) {
+    const Date last = date.lastOfMonth();
+    return closingDay == 0 || closingDay > last.day() ? last : Date(date.year(), date.month(), closingDay);
+}
+
 QString getdebtm(const Session& session, int closingDay, Date date) {
-    if (date.month() == 2 && closingDay >= 28)
-        closingDay = 28;
-    else if (closingDay == 31)
-        closingDay = 30;
-    const bool later = closingDay != 0 && (date.day() > closingDay || closingDay > 31);
-    return accountsMonth(session, later ? date.addMonths(1) : date);
+    if (date.isEmpty())
+        return {};
+    return accountsMonth(session, date > closingDateOf(closingDay, date) ? date.addMonths(1) : date);
 }
 
 Date startOfAccountsMonth(const QString& code, DateStyle style) {

@@ -115,6 +115,7 @@ void Form::refresh() {
     if (finished_)
         return;
     try {
+        followRecord();
         for (const auto& control : controls_)
             control->refresh();
     } catch (const Error& failure) {

@@ -24,7 +24,8 @@ public:
     const Rights rights;
     const Arguments arguments;
     Form* const caller;
-    /// Read once, so that a change of the settings never changes the rounding of a form that is open.
+    /// The settings are read once, so that a change of them never changes the rounding of a form that is open. A form
+    /// whose record has decimals of its own keeps them here in followRecord().
     Decimals decimals;
 
     Mode mode() const { return mode_; }
@@ -117,6 +118,8 @@ protected:
     virtual Row* record() { return nullptr; }
     /// Reads the first data, after the site script has run.
     virtual void opened() {}
+    /// Before the screen is brought up to date: what the form shows may depend on the record that it shows.
+    virtual void followRecord() {}
     /// Esc, and the window's close box.
     virtual void escape() { cancel(); }
 

@@ -220,7 +220,6 @@ void SlipForm::subtotal() {
         subtotals.deduct(line);
     subtotals.writeTo(header());
     settings[setting::taxIsTyped] ? addTax() : retax();
-    trade::setHomeTotals(settings, header());
 }
 
 void SlipForm::retax() {
@@ -232,7 +231,6 @@ void SlipForm::retax() {
     }
     set(outp::tax, trade::taxOn(settings, header(), base, places));
     addTax();
-    trade::setHomeTotals(settings, header());
 }
 
 void registerSlipForm(FormRegistry& forms) {

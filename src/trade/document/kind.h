@@ -60,6 +60,19 @@ struct LinePosting {
     bool counted;
 };
 
+/// Whom a document is with, as a refusal names it.
+struct Partner {
+    Column<QString> column;
+    QString caption;
+};
+
+inline Partner customerIn(const Column<QString>& column) {
+    return {column, "客戶代號"};
+}
+inline Partner supplierIn(const Column<QString>& column) {
+    return {column, "廠商代號"};
+}
+
 /// All in which one kind of document, in one layout, differs from the others. Start from a row of kinds.h.
 struct DocumentKind {
     /// Of the form, for the activity log.
@@ -67,6 +80,10 @@ struct DocumentKind {
     const TableDef* table = nullptr;
     Column<QString> number;
     Column<Date> date;
+    /// A new document without a line, and without a partner where the kind has one, would only spend a number: it is
+    /// refused unless the kind `savesEmpty`.
+    std::optional<Partner> partner = {};
+    bool savesEmpty = false;
     std::optional<Numbered> numbering = {};
     bool obeysClosingDate = true;
     ForeignColumns foreign = {};

@@ -107,6 +107,18 @@ Document prepared(Session& session, const DocumentKind& kind, const Document& dr
     return document;
 }
 
+void refuseEmpty(const DocumentKind& kind, const Document& document) {
+    if (kind.savesEmpty || !document.isNew())
+        return;
+    for (const auto& [table, rows] : kind.lineTables())
+        if (!(document.*rows).empty())
+            return;
+    if (!kind.partner)
+        throw Refusal("未輸入明細,故不可存檔", BoxKind::stop);
+    if (document.header[kind.partner->column].isEmpty())
+        throw Refusal(QString("未輸入%1及明細,故不可存檔").arg(kind.partner->caption), BoxKind::stop);
+}
+
 void drawNumber(const Action& action, Row& header) {
     const DocumentKind& kind = action.kind;
     if (!kind.numbering)
@@ -191,6 +203,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             action.log("START_ACLS");
 
         Document document = prepared(session, kind, draft);
+        refuseEmpty(kind, document);
         if (kind.checks)
             kind.checks(session, document, pointerTo(storedVersion(session.store, kind, document)));
         if (document.isNew())

@@ -21,8 +21,7 @@ DocumentForm::DocumentForm(FormContext context, DocumentKind documentKind, Recor
     : RecordForm(std::move(context), std::move(declared)), kind(std::move(documentKind)),
       numbering(kind.numbering ? std::make_optional<Numbering>(session, *kind.numbering) : std::nullopt),
       items(addLines(std::move(lines))), historyViewer_(historyViewer) {
-    decimals.amount =
-        kind.decimals == AmountDecimals::system ? settings[setting::amountDecimals] : session.decimals().amount;
+    amountDecimals();
 }
 
 ColumnDef DocumentForm::own(const ColumnDef& like) {
@@ -41,7 +40,13 @@ bool DocumentForm::hasCurrencyOf(const Row& other) {
 }
 
 int DocumentForm::amountDecimals() {
-    return trade::amountDecimals(session, kind.decimals, header());
+    // Only a currency's own decimals change with the document, so they are looked up again only when its currency does.
+    const QString currency = header().has(common::curtype.name) ? header()[common::curtype] : QString();
+    if (decimalsCurrency_ != currency) {
+        decimals.amount = trade::amountDecimals(session, kind.decimals, header());
+        decimalsCurrency_ = currency;
+    }
+    return decimals.amount;
 }
 
 void DocumentForm::subtotal() {
@@ -55,11 +60,14 @@ void DocumentForm::subtotal() {
 }
 
 void DocumentForm::retax() {
-    setTotals(settings, header(), get(outp::amount), amountDecimals());
+    set(outp::tax, taxOn(settings, header(), get(outp::amount), amountDecimals()));
+    addTax();
 }
 
 void DocumentForm::addTax() {
     set(outp::tamount, get(outp::amount) + get(outp::tax));
+    if (header().has(outp::oamount.name))
+        setHomeTotals(settings, header());
 }
 
 void DocumentForm::takeTaxType(int partners, bool asks) {

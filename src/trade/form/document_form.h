@@ -19,10 +19,14 @@ public:
     /// Whether a row of another document is priced in this one's currency. A blank currency is the home currency.
     bool hasCurrencyOf(const Row& other);
 
-    /// Working figures for the screen; the save works them out again.
+    /// The decimals of this document's amounts, by the rule of its save. The screen and the dialogs that it opens
+    /// show and round them by `decimals.amount`, which follows.
     int amountDecimals();
+    /// Working figures for the screen; the save works them out again.
     virtual void subtotal();
     virtual void retax();
+    /// Every change of the totals ends here, which also writes the figures in home currency where the document has
+    /// them.
     void addTax();
     /// Where the settings leave the tax type to the partner. `asks` before it replaces one that was chosen.
     void takeTaxType(int partners, bool asks);
@@ -58,6 +62,7 @@ protected:
     void onNew() override;
     void beforeEdit() override;
     void onShown() override { scanning = false; }
+    void followRecord() override { amountDecimals(); }
     std::optional<QString> search() override;
     void print() override;
     bool storeRecord() override;
@@ -66,6 +71,8 @@ protected:
 
 private:
     const char* historyViewer_;
+    /// The currency that `decimals.amount` was worked out for.
+    std::optional<QString> decimalsCurrency_;
     std::shared_ptr<const Document> opened_;
 };
 

@@ -140,6 +140,7 @@ DocumentKind receiptKind() {
     return {.table = &cashin::table,
             .number = cashin::cashino,
             .date = cashin::datadate,
+            .partner = customerIn(cashin::ctmno),
             .numbering = Numbered::receipt,
             .lines = {.table = &cashtra::table, .keeps = settles},
             .extraLines = {.table = &cashtrb::table, .keeps = offsets},

@@ -1,15 +1,14 @@
 #include "trade/settlement/terms.h"
 
+#include "core/calendar/accounts_month.h"
+
 namespace qnvex::trade {
 
 Date getprepay(int closingDay, Date delivered, int days, bool monthly) {
     if (!monthly)
         return delivered.addDays(days);
-    const auto closingOf = [closingDay](Date month) {
-        const Date last = month.lastOfMonth();
-        return closingDay == 0 || closingDay > last.day() ? last : Date(month.year(), month.month(), closingDay);
-    };
-    const Date closing = delivered <= closingOf(delivered) ? closingOf(delivered) : closingOf(delivered.addMonths(1));
+    const Date ownMonths = closingDateOf(closingDay, delivered);
+    const Date closing = delivered <= ownMonths ? ownMonths : closingDateOf(closingDay, delivered.addMonths(1));
     return closing.addDays(days);
 }
 

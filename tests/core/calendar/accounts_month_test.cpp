@@ -28,13 +28,31 @@ TEST_F(AccountsMonth, EveryFormIsReadBack) {
 
 TEST_F(AccountsMonth, ADocumentAfterTheClosingDayGoesToTheNextMonth) {
     const std::tuple<int, Date, QString> cases[] = {
-        {0, {2024, 3, 31}, "11303"},   {25, {2024, 3, 25}, "11303"},
-        {25, {2024, 12, 26}, "11401"}, {30, {2024, 2, 29}, "11303"},
-        {31, {2024, 3, 30}, "11303"},  {31, {2024, 3, 31}, "11304"},
-        {32, {2024, 3, 1}, "11304"},   {25, {}, ""},
+        {0, {2024, 3, 31}, "11303"},
+        {25, {2024, 3, 25}, "11303"},
+        {25, {2024, 3, 26}, "11304"},
+        {25, {2024, 12, 26}, "11401"},
+        {25, {}, ""},
+        // A closing day at or past the month's last day takes in the whole month.
+        {31, {2024, 3, 30}, "11303"},
+        {31, {2024, 3, 31}, "11303"},
+        {30, {2024, 3, 31}, "11304"},
+        {31, {2024, 4, 30}, "11304"},
+        {30, {2024, 4, 30}, "11304"},
+        {29, {2024, 4, 30}, "11305"},
+        {28, {2024, 2, 29}, "11303"},
+        {29, {2024, 2, 29}, "11302"},
+        {30, {2024, 2, 29}, "11302"},
+        {31, {2024, 2, 29}, "11302"},
+        {27, {2025, 2, 28}, "11403"},
+        {28, {2025, 2, 28}, "11402"},
+        {29, {2025, 2, 28}, "11402"},
+        {31, {2025, 2, 28}, "11402"},
+        {28, {2025, 2, 27}, "11402"},
+        {32, {2024, 3, 31}, "11303"},
     };
     for (const auto& [closingDay, date, code] : cases)
-        EXPECT_EQ(getdebtm(session, closingDay, date), code) << closingDay;
+        EXPECT_EQ(getdebtm(session, closingDay, date), code) << closingDay << " " << date.toIso().toStdString();
 }
 
 } // namespace

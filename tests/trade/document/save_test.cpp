@@ -60,6 +60,26 @@ TEST_F(Saving, ATypedNumberMustBeThereAndFree) {
     EXPECT_EQ(levels(), "-1 -1 0");
 }
 
+TEST_F(Saving, ANewDocumentOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
+    const QString first = Numbering(session, *sale.numbering).preview(day);
+    const auto outcome = [&](const DocumentKind& kind, const Values& values, std::vector<Row> lines = {}) {
+        const Row header = with(with(Row(*kind.table), {{kind.date, day}, {common::stno, "A"}}), values);
+        return refusalOf([&] { save(session, kind, {header, std::move(lines)}); });
+    };
+    EXPECT_EQ(outcome(sale, {}), "未輸入客戶代號及明細,故不可存檔");
+    EXPECT_EQ(outcome(sale, {}, {Row(opitem::table), line(opitem::table, 0)}), "未輸入客戶代號及明細,故不可存檔");
+    EXPECT_EQ(outcome(receiving, {}), "未輸入廠商代號及明細,故不可存檔");
+    EXPECT_EQ(outcome(kinds::stocktaking(), {}), "未輸入明細,故不可存檔");
+    EXPECT_EQ(Numbering(session, *sale.numbering).preview(day), first);
+    EXPECT_FALSE(store.any(from(outp::table)));
+
+    // A partner, a line, or a kind that keeps whatever was typed, is enough.
+    EXPECT_EQ(outcome(sale, {{outp::ctmno, "C"}}), "not refused");
+    EXPECT_EQ(outcome(sale, {}, {line(opitem::table, 1)}), "not refused");
+    EXPECT_EQ(outcome(kinds::salesReturn(), {}), "not refused");
+    EXPECT_EQ(stored(outp::tradeno, outp::ctmno == "C"), first);
+}
+
 TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
     Document mine = enter(sale, 5, {{opitem::saleprice, 10}}), theirs = mine;
     theirs.header.set(outp::remark, "theirs").set(outp::stno, "B").set(outp::recpno, "AB12345678");
