@@ -71,10 +71,7 @@ TEST_F(Reindex, KeepsStoredOrderAndMendsAnIndex) {
     firm.add(goods::table, {{goods::goodno, "A"}});
     firm.store.remove(goods::table, goods::goodno == "G1");
     // An index that has lost its entries.
-    firm.store.execute({"CREATE INDEX wrong ON goods (goodname) WHERE 0"});
-    firm.store.execute({"PRAGMA writable_schema = ON"});
-    firm.store.execute({"UPDATE sqlite_master SET sql = replace(sql, ' WHERE 0', '') WHERE name = 'wrong'"});
-    firm.store.execute({"PRAGMA writable_schema = RESET"});
+    loseIndexEntries(firm.store, "wrong");
     const auto found = [&] {
         return firm.store.fetch({"SELECT goodname FROM goods INDEXED BY wrong WHERE goodname > ''"}, {goods::goodname});
     };
