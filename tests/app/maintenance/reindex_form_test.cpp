@@ -3,7 +3,9 @@
 #include "app/start/start.h"
 #include "core/session/activity_log.h"
 #include "core/settings/links.h"
+#include "core/settings/operation.h"
 #include "core/settings/variables.h"
+#include "core/users/password.h"
 #include "firm_on_disk.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
@@ -11,11 +13,14 @@
 #include "schema/tables/helpzr.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/phmst.h"
 #include "schema/tables/phrase.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
+#include "schema/tables/useritem.h"
+#include "schema/tables/usermark.h"
 #include "support/clerk.h"
 #include "support/files.h"
 
@@ -167,8 +172,34 @@ TEST_F(Reindex, TakesOverDbfFiles) {
         EXPECT_TRUE(droppedList().contains(dropped)) << dropped;
 }
 
+TEST_F(Reindex, CompletesWhatOlderFilesLack) {
+    firm.settings.set(setting::homeCurrencyDecimals, 0);
+    const std::vector<ColumnDef> priced{outp::tradeno, outp::amount, outp::exrate, outp::taxmark};
+    writeFile("outp.dbf", priced, {{"S1", Decimal::scaled(10005, 1), Decimal::scaled(305, 1), 1}, {"S2", 200, 0, 0}});
+    writeFile("houtp.dbf", {houtp::tradeno, houtp::amount, houtp::exrate, houtp::taxmark}, {{"H1", 100, 2, 1}});
+    writeFile("inp.dbf", {inp::tradeno, inp::amount, inp::oamount, inp::otax, inp::otamount}, {{"P1", 100, 7, 0, 7}});
+    const QString kept = passwordDigest("舊的");
+    writeFile("usermark.dbf", {usermark::logno, usermark::logid}, {{"A", "pw"}, {"B", kept}});
+    writeFile("useritem.dbf", {useritem::logno, useritem::logid, useritem::funno},
+              {{"A", "pw", "0101"}, {"A", "pw", "0102"}});
+
+    type("..\\old\\").expect("取代目前的資料", Answer::yes).expect("資料結構更新完成").click("結構更新");
+    EXPECT_EQ(stored({outp::tradeno, outp::oamount, outp::otax, outp::otamount}),
+              QStringList({"S1 30515 1526 32041", "S2 200 0 200"}));
+    EXPECT_EQ(stored({houtp::oamount, houtp::otax, houtp::otamount}), QStringList{"200 10 210"});
+    EXPECT_EQ(stored({inp::oamount, inp::otax, inp::otamount}), QStringList{"7 0 7"});
+    const WorkTable users = firm.store.fetch(from(usermark::table).orderBy({usermark::logno}));
+    const WorkTable rights = firm.store.fetch(from(useritem::table));
+    EXPECT_TRUE(isPasswordDigest(users[0][usermark::logid]) && passwordMatches(users[0][usermark::logid], "pw"));
+    EXPECT_EQ(users[1][usermark::logid], kept);
+    for (const Row& right : rights)
+        EXPECT_EQ(right[useritem::logid], users[0][usermark::logid]);
+}
+
 TEST_F(Reindex, TakesOverEveryColumnOfEveryDatabase) {
     const auto sample = [](const ColumnDef& column) -> Value {
+        if (column.name == usermark::logid.name)
+            return passwordDigest("許");
         switch (column.kind) {
         case Kind::text:
         case Kind::memo:

@@ -1,6 +1,7 @@
 #include "app/maintenance/data/structure_update.h"
 
 #include "app/maintenance/backup/backup.h"
+#include "app/maintenance/data/older_rows.h"
 #include "core/output/waiting.h"
 #include "core/session/environment.h"
 #include "framework/popups/popups.h"
@@ -80,7 +81,8 @@ public:
     /// `source` is null when the tables are to stay empty.
     Rebuild(Session& session, const QDir& workshop, const QDir& kept, SourceFolder* source)
         : session_(session), kept_(kept), present_(kept), source_(source),
-          staging_(Store::create(workshop.filePath("staging.sqlite"))), built_(Store::create(storePath(workshop))) {}
+          staging_(Store::create(workshop.filePath("staging.sqlite"))), built_(Store::create(storePath(workshop))),
+          older_(session.settings) {}
 
     Store& store() { return built_; }
     const DroppedRows& dropped() const { return dropped_; }
@@ -89,7 +91,8 @@ public:
         Transaction transaction(staging_);
         for (const TableDef* table : passes.tables())
             if (source_ && source_->has(*table))
-                staged_[table] = stage(staging_, *table, *source_);
+                staged_[table] =
+                    stage(staging_, *table, *source_, [&](const Row& row) { return older_.complete(*table, row); });
         passes.run(staging_, session_.prompter, dropped_);
         transaction.commit();
     }
@@ -127,11 +130,11 @@ private:
     /// Returns the number of rows that the source has.
     qint64 reload(const TableDef& table) {
         qint64 rows = 0;
-        const auto take = [&](const Row& row) { load(built_, table, row, dropped_), ++rows; };
         if (staged_.contains(&table)) {
-            staging_.forEach(from(table), take);
+            staging_.forEach(from(table), [&](const Row& row) { load(built_, table, row, dropped_); });
             return staged_[&table];
         }
+        const auto take = [&](const Row& row) { load(built_, table, older_.complete(table, row), dropped_), ++rows; };
         if (SourceFolder* source = sourceOf(table.database))
             source->forEach(table, take);
         return rows;
@@ -145,6 +148,7 @@ private:
     Store built_;
     std::map<const TableDef*, qint64> staged_; // with the rows that each had before the passes
     DroppedRows dropped_;
+    OlderRows older_;
 };
 
 } // namespace

@@ -231,11 +231,11 @@ void Passes::run(Store& store, Prompter& prompter, DroppedRows& dropped) const {
     transaction.commit();
 }
 
-qint64 stage(Store& store, const TableDef& table, SourceFolder& source) {
+qint64 stage(Store& store, const TableDef& table, SourceFolder& source, const std::function<Row(const Row&)>& prepare) {
     Transaction transaction(store);
     store.createTable({table.database, table.name, table.columns});
     qint64 rows = 0;
-    source.forEach(table, [&](const Row& row) { store.insert(table, row), ++rows; });
+    source.forEach(table, [&](const Row& row) { store.insert(table, prepare ? prepare(row) : row), ++rows; });
     transaction.commit();
     return rows;
 }

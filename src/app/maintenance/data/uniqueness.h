@@ -29,8 +29,10 @@ struct Passes {
     void run(Store& store, Prompter& prompter, DroppedRows& dropped) const;
 };
 
-/// Makes and fills the table in `store`, without the keys that its rows may still break. Returns how many there are.
-qint64 stage(Store& store, const TableDef& table, SourceFolder& source);
+/// Makes and fills the table in `store`, without the keys that its rows may still break, passing each row through
+/// `prepare` when there is one. Returns how many there are.
+qint64 stage(Store& store, const TableDef& table, SourceFolder& source,
+             const std::function<Row(const Row&)>& prepare = {});
 
 /// Runs the passes on the store or the DBF files of a folder, after copying them into `bak`. Returns what to tell of
 /// dropped rows. The caller has sole use of the firm's own data.
