@@ -154,10 +154,18 @@ TEST_F(Reindex, TakesOverDbfFiles) {
     writeFile("hopitem.dbf", {hopitem::tradeno, hopitem::goodno}, {{"H1", "A"}, {"H1", "B"}});
     const TableDef& optional = *findDatabase("zb")->tables[0];
     writeFile(optional.name.toString() + ".dbf", {optional.columns[0]}, {{"1"}});
+    writeFile("quot.dbf", {quot::quotno, quot::datadate, quot::amount},
+              {{"Q1", Date(2025, 3, 10), 4242}, {"Q2", Date(2025, 3, 11), 17}});
+    const QString quotations = firm.folder.filePath("old/quot.dbf");
+    putFile(quotations, contentOf(quotations).replace("20250310", "20251340").replace("17.0", "1X.0"));
     firm.settings.set(setting::accountingLinked, true);
     firm.add(company::table, {});
 
     type("..\\old\\").expect("取代目前的資料", Answer::yes).expect("已移除 3 筆").click("結構更新");
+    EXPECT_EQ(stored({quot::quotno, quot::datadate, quot::amount}), QStringList({"Q1  4242", "Q2 2025-03-11 0"}));
+    for (const char* blanked : {R"("quot","無法讀取,改為空白","第 1 筆 datadate=20251340")",
+                                R"("quot","無法讀取,改為0","第 2 筆 amount=1X.0000")"})
+        EXPECT_TRUE(droppedList().contains(blanked)) << blanked;
     EXPECT_EQ(stored({outp::tradeno, outp::ctmno, outp::imaxno}), QStringList({"S1 乙 1", "S2 甲 3", "S3 空 0"}));
     EXPECT_EQ(stored({opitem::goodno, opitem::line_no, opitem::pkno}),
               QStringList({"D 1 1", "A 1 1", "B 2 2", "C 3 3"}));
@@ -238,6 +246,7 @@ TEST_F(Reindex, ChangesNothingWhenTheSourceIsMissingOrDamaged) {
         type(source).expect("取代目前的資料", Answer::yes).expect("原有資料未變動").click("結構更新").keys("{Esc}");
         EXPECT_FALSE(clerk.answer());
         EXPECT_EQ(booksOf(firm.store), before);
+        EXPECT_EQ(QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs), QStringList()) << source;
     }
 }
 

@@ -82,7 +82,14 @@ public:
     Rebuild(Session& session, const QDir& workshop, const QDir& kept, SourceFolder* source)
         : session_(session), kept_(kept), present_(kept), source_(source),
           staging_(Store::create(workshop.filePath("staging.sqlite"))), built_(Store::create(storePath(workshop))),
-          older_(session.settings) {}
+          older_(session.settings) {
+        // One bad value does not keep the rest of an old firm's data out; the list of dropped rows names it.
+        if (source_)
+            source_->readBadValuesAsBlank(
+                [this](const TableDef& table, qint64 record, const ColumnDef& field, const QString& held) {
+                    dropped_.addBlanked(table, record, field, held);
+                });
+    }
 
     Store& store() { return built_; }
     const DroppedRows& dropped() const { return dropped_; }
@@ -163,7 +170,12 @@ QString updateStructure(Session& session, const QString& typed, const Passes& pa
         source = openSource(session, typed);
 
     const Waiting waiting(session.prompter, "資料備份中(1)......,請稍後!");
-    const QDir kept = keepPresentData(session);
+    QDir kept = keepPresentData(session);
+    // An update that does not get as far as replacing the data needs no copy of it.
+    auto removal = qScopeGuard([&] {
+        source.reset(); // which may be the copy
+        kept.removeRecursively();
+    });
     const QString latest = storePath(session.folder.filePath("bak"));
     if (isOwnBackup(typed)) {
         session.prompter.progress("資料備份中(2)......,請稍後!");
@@ -172,7 +184,7 @@ QString updateStructure(Session& session, const QString& typed, const Passes& pa
     }
 
     QDir workshop(kept.filePath("rebuilt"));
-    const auto removal = qScopeGuard([&] { workshop.removeRecursively(); });
+    const auto workshopRemoval = qScopeGuard([&] { workshop.removeRecursively(); });
     kept.mkpath(workshop.path());
     Rebuild rebuild(session, workshop, kept, source ? &*source : nullptr);
     rebuild.runPasses(passes);
@@ -183,6 +195,7 @@ QString updateStructure(Session& session, const QString& typed, const Passes& pa
     }
     const QString report = rebuild.dropped().report(kept);
     sqlite::overwrite(session.store, rebuild.store());
+    removal.dismiss();
     return report;
 }
 
