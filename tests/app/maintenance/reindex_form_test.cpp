@@ -9,6 +9,7 @@
 #include "firm_on_disk.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "schema/tables/baseqno.h"
 #include "schema/tables/company.h"
 #include "schema/tables/helpzr.h"
 #include "schema/tables/hopitem.h"
@@ -156,6 +157,8 @@ TEST_F(Reindex, TakesOverDbfFiles) {
     writeFile(optional.name.toString() + ".dbf", {optional.columns[0]}, {{"1"}});
     writeFile("quot.dbf", {quot::quotno, quot::datadate, quot::amount},
               {{"Q1", Date(2025, 3, 10), 4242}, {"Q2", Date(2025, 3, 11), 17}});
+    writeFile("ctm.dbf", {ctm::ctmno}, {{"C00001"}, {"C00003"}});
+    writeFile("baseqno.dbf", {baseqno::ctmseqno}, {{"C00001"}});
     const QString quotations = firm.folder.filePath("old/quot.dbf");
     putFile(quotations, contentOf(quotations).replace("20250310", "20251340").replace("17.0", "1X.0"));
     firm.settings.set(setting::accountingLinked, true);
@@ -163,6 +166,7 @@ TEST_F(Reindex, TakesOverDbfFiles) {
 
     type("..\\old\\").expect("取代目前的資料", Answer::yes).expect("已移除 3 筆").click("結構更新");
     EXPECT_EQ(stored({quot::quotno, quot::datadate, quot::amount}), QStringList({"Q1  4242", "Q2 2025-03-11 0"}));
+    EXPECT_EQ(stored({baseqno::ctmseqno}), QStringList{"C00003"});
     for (const char* blanked : {R"("quot","無法讀取,改為空白","第 1 筆 datadate=20251340")",
                                 R"("quot","無法讀取,改為0","第 2 筆 amount=1X.0000")"})
         EXPECT_TRUE(droppedList().contains(blanked)) << blanked;

@@ -2,6 +2,7 @@
 
 #include "app/maintenance/backup/backup.h"
 #include "app/maintenance/data/older_rows.h"
+#include "core/numbering/numbering.h"
 #include "core/output/waiting.h"
 #include "core/session/environment.h"
 #include "framework/popups/popups.h"
@@ -75,6 +76,13 @@ void upgradePhrases(Store& store) {
         store.insert(phmst::table, Row(phmst::table).set(phmst::phmstno, sharedPhrases).set(phmst::imaxno, moved));
 }
 
+/// A counter that the source left behind its own numbers would offer numbers that are taken.
+void catchUpCounters(Session& session, Store& store) {
+    Session built(session.folder, session.settings, store, session.prompter);
+    for (int kind = 0; kind <= int(Numbered::category); ++kind)
+        Numbering(built, Numbered(kind)).catchUp();
+}
+
 /// The new store, while it is being made in a folder of its own.
 class Rebuild {
 public:
@@ -116,6 +124,7 @@ public:
         }
         if (source_)
             upgradePhrases(built_);
+        catchUpCounters(session_, built_);
         transaction.commit();
 
         // The activity log, and whatever the site has added.
