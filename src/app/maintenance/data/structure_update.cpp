@@ -132,6 +132,8 @@ public:
         for (const QString& table : sqlite::tableNames(*present_.store()))
             if (!known.contains(table, Qt::CaseInsensitive))
                 sqlite::adoptTable(built_, storePath(kept_), table);
+        // The whole check, at the start as well: the update runs once for a version, and what it builds replaces
+        // all the data. On a firm of a million sales lines it takes some seconds more than a check of the pages.
         sqlite::checkIntegrity(built_);
     }
 
