@@ -117,7 +117,7 @@ void Numbering::catchUp() const {
     if (!isCounted() || !kind_.stored)
         return;
     Transaction transaction(session_.store);
-    for (const QString& period : isDated() ? storedPeriods() : std::vector<QString>{{}})
+    for (const QString& period : isDated() ? storedPeriods() : std::vector{QString()})
         if (const Draw next = drawIn(period, true); next.serial() != next.counterSerial)
             storeCounter(next, std::min(next.serial() - 1, next.numbers.capacity()));
     transaction.commit();
