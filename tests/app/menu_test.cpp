@@ -74,10 +74,12 @@ TEST_F(Menu, AsksBeforeEndingOverUnsavedWorkAndLogsTheEnd) {
     EXPECT_TRUE(std::exchange(ended, false));
     EXPECT_EQ(logged("離開系統"), 1);
 
-    pick("系統資料索引");
-    clerk.keys("{Esc}");
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(logged("索引離開"), 1);
+    for (const auto& [key, told] : {std::pair{"{Esc}", "須在無人使用時執行"}, {"{F3}", "整理完成"}}) {
+        pick("系統資料索引");
+        clerk.expect(told).keys(key);
+        EXPECT_TRUE(std::exchange(ended, false)) << key;
+    }
+    EXPECT_EQ(logged("索引離開"), 2);
 }
 
 TEST_F(Menu, ExitStopsTheCustomerDisplay) {

@@ -179,10 +179,14 @@ private:
         const std::vector<Bar> bars = menuBars();
         const auto bar = std::ranges::find_if(
             bars, [&](const Bar& each) { return formVariant(firm.settings, each.entry.form) == name; });
-        if (bar == bars.end())
+        if (bar == bars.end()) {
             clerk.ask(name, {.key = slipToPrint(name)});
-        else
-            clerk.run([this, chosen = *bar] { choose(firm.session, clerk.forms(), chosen); });
+            return;
+        }
+        // Maintenance ends the program when its form closes, and says so.
+        if (bar->entry.action == MenuEntry::Action::reindex)
+            clerk.expect("系統即將結束");
+        clerk.run([this, chosen = *bar] { choose(firm.session, clerk.forms(), chosen); });
     }
 
     /// A slip's form reaches only the one of its prints that the settings choose.

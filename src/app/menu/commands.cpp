@@ -22,11 +22,13 @@ QString formOf(const Settings& settings, const Bar& bar) {
     return bar.cell.pad <= 16 ? formVariant(settings, bar.entry.form) : bar.entry.form;
 }
 
-void runDialog(Session& session, FormRegistry& forms, const Bar& bar) {
+/// True when it ended with a result.
+bool runDialog(Session& session, FormRegistry& forms, const Bar& bar) {
     try {
-        forms.make(forms.context(bar.entry.form, session.rightsAt(bar.cell)))->exec();
+        return forms.make(forms.context(bar.entry.form, session.rightsAt(bar.cell)))->exec();
     } catch (const Error& failure) {
         session.prompter.stop(failure.message());
+        return false;
     }
 }
 
@@ -59,9 +61,13 @@ void endProgram(Session& session, FormRegistry& forms, const Bar& bar) {
             stopCustomerDisplay(session.folder);
         return;
     }
-    runDialog(session, forms, bar);
-    if (bar.entry.action == reindex)
-        logRun(session, "索引離開");
+    const bool done = runDialog(session, forms, bar);
+    if (bar.entry.action != reindex)
+        return;
+    logRun(session, "索引離開");
+    // The data was maintained with everybody else out, and forms that were open knew the old one.
+    session.prompter.inform(done ? "系統資料已整理完成,須重新進入系統才能使用,系統即將結束!"
+                                 : "系統資料索引須在無人使用時執行,系統即將結束,請重新進入系統!");
 }
 
 } // namespace

@@ -61,9 +61,9 @@ constexpr NumberOption categories[] = {{NumberMode::continuous, 4}, typed};
 
 constexpr NumberedKind kinds[] = {
     {Numbered::salesSlip, &outp::tradeno, sales, &setting::salesSlipNumbering, &setting::salesSlipHead,
-     &seqno::outseqno, &oseqno::seqno, true},
+     &seqno::outseqno, &oseqno::seqno},
     {Numbered::salesSlipVariant, &outp::tradeno, dated, &setting::salesSlipNumbering, &setting::salesSlipHead,
-     &seqno::outseqno, &oseqno::seqno, true},
+     &seqno::outseqno, &oseqno::seqno},
     {Numbered::salesReturn, &outback::tradeno, sales, &setting::salesReturnNumbering, &setting::salesReturnHead,
      &seqno::outbseqno, &obseqno::seqno},
     {Numbered::salesReturnVariant, &outback::tradeno, dated, &setting::salesReturnNumbering, &setting::salesReturnHead,

@@ -19,7 +19,6 @@ struct NumberedKind {
     const Setting<QString>* headSetting = nullptr;
     const ColumnDef* counter = nullptr;       // the last continuous number, in a table of one row
     const ColumnDef* periodCounter = nullptr; // a row per day or month, holding its last number without the head
-    bool previewRechecked = false;
 };
 
 const NumberedKind& numberedKind(Numbered kind);

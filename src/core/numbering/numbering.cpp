@@ -49,12 +49,23 @@ bool Numbering::isDated() const {
     return mode() == NumberMode::byDay || mode() == NumberMode::byMonth || mode() == NumberMode::byShortDay;
 }
 
+QString Numbering::periodOf(Date date) const {
+    return qnvex::periodOf(date.isEmpty() ? session_.today() : date, mode(), session_.dateStyle());
+}
+
+QString Numbering::prefixOf(const QString& period) const {
+    return mode() == NumberMode::byMonth ? head_ + period : period;
+}
+
 Numbering::Draw Numbering::draw(Date date, bool recheck) const {
+    return isDated() ? drawIn(periodOf(date), recheck) : drawIn({}, recheck);
+}
+
+Numbering::Draw Numbering::drawIn(const QString& period, bool recheck) const {
     Store& store = session_.store;
     Draw draw;
     if (isDated()) {
-        const QString period = periodOf(date.isEmpty() ? session_.today() : date, mode(), session_.dateStyle());
-        draw.numbers = {mode() == NumberMode::byMonth ? head_ + period : period, option_.digits};
+        draw.numbers = {prefixOf(period), option_.digits};
         draw.counted = {period, option_.digits};
         draw.counter = kind_.periodCounter;
         const qint64 last = draw.counted.highestIn(store, *draw.counter).value_or(0);
@@ -76,8 +87,40 @@ Numbering::Draw Numbering::draw(Date date, bool recheck) const {
 QString Numbering::preview(Date date) const {
     if (!isCounted())
         return {};
-    const Draw next = draw(date, kind_.previewRechecked && !isDated());
+    // By the rule of take(), so that the number shown is the one that the save gives.
+    const Draw next = draw(date, option_.rechecked);
     return next.serial() > next.numbers.capacity() ? QString() : next.numbers.format(next.serial());
+}
+
+void Numbering::storeCounter(const Draw& draw, qint64 serial) const {
+    Store& store = session_.store;
+    const TableDef& counters = tableOf(*draw.counter);
+    const QString last = draw.counted.format(serial);
+    if (store.update(counters, {{*draw.counter, last}}, draw.counterRows) == 0)
+        store.insert(counters, Row(counters).set(*draw.counter, last));
+}
+
+std::vector<QString> Numbering::storedPeriods() const {
+    const qsizetype prefixLength = prefixOf(periodOf({})).size(), periodLength = periodOf({}).size();
+    std::set<QString> periods;
+    session_.store.forEach(from(tableOf(*kind_.stored)).select({*kind_.stored}), [&](const Row& row) {
+        const QString number = row.at(0).toText();
+        const QString period = number.mid(prefixLength - periodLength, periodLength);
+        if (number.size() >= prefixLength + option_.digits && number.startsWith(prefixOf(period)) &&
+            std::ranges::all_of(period, [](QChar c) { return c.isDigit(); }))
+            periods.insert(period);
+    });
+    return {periods.begin(), periods.end()};
+}
+
+void Numbering::catchUp() const {
+    if (!isCounted() || !kind_.stored)
+        return;
+    Transaction transaction(session_.store);
+    for (const QString& period : isDated() ? storedPeriods() : std::vector{QString()})
+        if (const Draw next = drawIn(period, true); next.serial() != next.counterSerial)
+            storeCounter(next, std::min(next.serial() - 1, next.numbers.capacity()));
+    transaction.commit();
 }
 
 QString Numbering::take(Date date, const Log& log) const {
@@ -90,10 +133,7 @@ QString Numbering::take(Date date, const Log& log) const {
     if (serial > next.numbers.capacity())
         throw Error(
             QString("編號已用到 %1，無法再編新號，請調整單號設定").arg(next.numbers.format(next.numbers.capacity())));
-    const TableDef& counters = tableOf(*next.counter);
-    const QString last = next.counted.format(serial);
-    if (store.update(counters, {{*next.counter, last}}, next.counterRows) == 0)
-        store.insert(counters, Row(counters).set(*next.counter, last));
+    storeCounter(next, serial);
     transaction.commit();
 
     const QString number = next.numbers.format(serial);

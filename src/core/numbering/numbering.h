@@ -69,10 +69,19 @@ public:
     /// Issues the next number, passing over the stored ones if the counter lags behind them. Call it before the
     /// transaction of the save, so that the number stays used if that fails. Throws when the serial has run out.
     QString take(Date date = {}, const Log& log = {}) const;
+    /// Moves the counter, and for a dated number that of each period, up to the highest number stored where it lags
+    /// behind, as after data were brought in from elsewhere.
+    void catchUp() const;
 
 private:
     struct Draw;
+    QString periodOf(Date date) const;
+    QString prefixOf(const QString& period) const;
     Draw draw(Date date, bool recheck) const;
+    Draw drawIn(const QString& period, bool recheck) const;
+    void storeCounter(const Draw& draw, qint64 serial) const;
+    /// Of the stored numbers that have this numbering's shape.
+    std::vector<QString> storedPeriods() const;
 
     Session& session_;
     const NumberedKind& kind_;

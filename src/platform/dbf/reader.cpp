@@ -213,6 +213,14 @@ Row Reader::currentRow() {
         try {
             row.setAt(i, valueOf(fields_[i], column.kind));
         } catch (const Error& error) {
+            // A memo that cannot be found is a damaged file, not a value.
+            if (badValue_ && column.kind != Kind::memo) {
+                const Field& field = fields_[i];
+                badValue_(recordNumber_, column,
+                          textIn(QByteArrayView(record_).sliced(field.offset, field.length)).trimmed());
+                row.setAt(i, column.blank());
+                continue;
+            }
             const QString place = QString("第 %1 筆的 %2，").arg(recordNumber_).arg(column.name.toString());
             throw unreadable(table_, place + error.message());
         }

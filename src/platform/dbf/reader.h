@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace qnvex::dbf {
 
 struct Record {
@@ -17,6 +19,12 @@ class Reader {
 public:
     /// `known` are the columns that the file was written from: fields get their long names back from them.
     explicit Reader(const QString& path, std::span<const ColumnDef> known = {});
+
+    /// Told of a value that its field cannot hold, with the number of its record and what the file has there.
+    using BadValue = std::function<void(qint64 record, const ColumnDef& field, const QString& held)>;
+    /// From now on such a value reads as its field's blank, as the table engine reads it, and `told` hears of it.
+    /// Without this it throws. A damaged file throws either way.
+    void readBadValuesAsBlank(BadValue told) { badValue_ = std::move(told); }
 
     const ShapePtr& shape() const { return shape_; }
     /// Deleted records included.
@@ -50,6 +58,7 @@ private:
     qint64 recordCount_ = 0;
     qint64 recordNumber_ = 0;
     QByteArray record_;
+    BadValue badValue_;
 };
 
 /// The rows of a file that are not deleted.

@@ -120,5 +120,17 @@ TEST_F(Backups, AreCheckedBeforeTheyAreRestored) {
     EXPECT_EQ(booksOf(firm.store), before);
 }
 
+TEST_F(Backups, RefuseAStoreWhoseIndexDisagreesWithItsTable) {
+    backUpSunday("備份完成");
+    const QDir sunday(firm.folder.filePath("my backups/QN/7"));
+    {
+        Store kept = Store::open(storePath(dataFolder(sunday)));
+        loseIndexEntries(kept, "lost");
+    }
+    EXPECT_THROW(restore(firm.session, sunday), StoreError);
+    loseIndexEntries(firm.store, "lost");
+    backUpSunday("資料檔已損毀");
+}
+
 } // namespace
 } // namespace qnvex::app

@@ -42,6 +42,14 @@ private:
     std::optional<FolderLock> lock_;
 };
 
+/// Makes an index on the goods' names that lacks the entries of the rows there are, as a crash may leave one.
+inline void loseIndexEntries(Store& store, const QString& index) {
+    store.execute({QString("CREATE INDEX %1 ON goods (goodname) WHERE 0").arg(index).toStdString()});
+    store.execute({"PRAGMA writable_schema = ON"});
+    store.execute({"UPDATE sqlite_master SET sql = replace(sql, ' WHERE 0', '') WHERE type = 'index'"});
+    store.execute({"PRAGMA writable_schema = RESET"});
+}
+
 /// Gives a slip a line of each goods item, so that half a slip shows.
 inline trade::Document slipOf(int quantity, trade::Document slip = {Row(outp::table)}) {
     slip.header.set(outp::tradedate, Date(2025, 3, 10))

@@ -3,19 +3,25 @@
 #include "app/start/start.h"
 #include "core/session/activity_log.h"
 #include "core/settings/links.h"
+#include "core/settings/operation.h"
 #include "core/settings/variables.h"
+#include "core/users/password.h"
 #include "firm_on_disk.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "schema/tables/baseqno.h"
 #include "schema/tables/company.h"
 #include "schema/tables/helpzr.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/phmst.h"
 #include "schema/tables/phrase.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
+#include "schema/tables/useritem.h"
+#include "schema/tables/usermark.h"
 #include "support/clerk.h"
 #include "support/files.h"
 
@@ -71,10 +77,7 @@ TEST_F(Reindex, KeepsStoredOrderAndMendsAnIndex) {
     firm.add(goods::table, {{goods::goodno, "A"}});
     firm.store.remove(goods::table, goods::goodno == "G1");
     // An index that has lost its entries.
-    firm.store.execute({"CREATE INDEX wrong ON goods (goodname) WHERE 0"});
-    firm.store.execute({"PRAGMA writable_schema = ON"});
-    firm.store.execute({"UPDATE sqlite_master SET sql = replace(sql, ' WHERE 0', '') WHERE name = 'wrong'"});
-    firm.store.execute({"PRAGMA writable_schema = RESET"});
+    loseIndexEntries(firm.store, "wrong");
     const auto found = [&] {
         return firm.store.fetch({"SELECT goodname FROM goods INDEXED BY wrong WHERE goodname > ''"}, {goods::goodname});
     };
@@ -152,10 +155,21 @@ TEST_F(Reindex, TakesOverDbfFiles) {
     writeFile("hopitem.dbf", {hopitem::tradeno, hopitem::goodno}, {{"H1", "A"}, {"H1", "B"}});
     const TableDef& optional = *findDatabase("zb")->tables[0];
     writeFile(optional.name.toString() + ".dbf", {optional.columns[0]}, {{"1"}});
+    writeFile("quot.dbf", {quot::quotno, quot::datadate, quot::amount},
+              {{"Q1", Date(2025, 3, 10), 4242}, {"Q2", Date(2025, 3, 11), 17}});
+    writeFile("ctm.dbf", {ctm::ctmno}, {{"C00001"}, {"C00003"}});
+    writeFile("baseqno.dbf", {baseqno::ctmseqno}, {{"C00001"}});
+    const QString quotations = firm.folder.filePath("old/quot.dbf");
+    putFile(quotations, contentOf(quotations).replace("20250310", "20251340").replace("17.0", "1X.0"));
     firm.settings.set(setting::accountingLinked, true);
     firm.add(company::table, {});
 
     type("..\\old\\").expect("取代目前的資料", Answer::yes).expect("已移除 3 筆").click("結構更新");
+    EXPECT_EQ(stored({quot::quotno, quot::datadate, quot::amount}), QStringList({"Q1  4242", "Q2 2025-03-11 0"}));
+    EXPECT_EQ(stored({baseqno::ctmseqno}), QStringList{"C00003"});
+    for (const char* blanked : {R"("quot","無法讀取,改為空白","第 1 筆 datadate=20251340")",
+                                R"("quot","無法讀取,改為0","第 2 筆 amount=1X.0000")"})
+        EXPECT_TRUE(droppedList().contains(blanked)) << blanked;
     EXPECT_EQ(stored({outp::tradeno, outp::ctmno, outp::imaxno}), QStringList({"S1 乙 1", "S2 甲 3", "S3 空 0"}));
     EXPECT_EQ(stored({opitem::goodno, opitem::line_no, opitem::pkno}),
               QStringList({"D 1 1", "A 1 1", "B 2 2", "C 3 3"}));
@@ -170,8 +184,34 @@ TEST_F(Reindex, TakesOverDbfFiles) {
         EXPECT_TRUE(droppedList().contains(dropped)) << dropped;
 }
 
+TEST_F(Reindex, CompletesWhatOlderFilesLack) {
+    firm.settings.set(setting::homeCurrencyDecimals, 0);
+    const std::vector<ColumnDef> priced{outp::tradeno, outp::amount, outp::exrate, outp::taxmark};
+    writeFile("outp.dbf", priced, {{"S1", Decimal::scaled(10005, 1), Decimal::scaled(305, 1), 1}, {"S2", 200, 0, 0}});
+    writeFile("houtp.dbf", {houtp::tradeno, houtp::amount, houtp::exrate, houtp::taxmark}, {{"H1", 100, 2, 1}});
+    writeFile("inp.dbf", {inp::tradeno, inp::amount, inp::oamount, inp::otax, inp::otamount}, {{"P1", 100, 7, 0, 7}});
+    const QString kept = passwordDigest("舊的");
+    writeFile("usermark.dbf", {usermark::logno, usermark::logid}, {{"A", "pw"}, {"B", kept}});
+    writeFile("useritem.dbf", {useritem::logno, useritem::logid, useritem::funno},
+              {{"A", "pw", "0101"}, {"A", "pw", "0102"}});
+
+    type("..\\old\\").expect("取代目前的資料", Answer::yes).expect("資料結構更新完成").click("結構更新");
+    EXPECT_EQ(stored({outp::tradeno, outp::oamount, outp::otax, outp::otamount}),
+              QStringList({"S1 30515 1526 32041", "S2 200 0 200"}));
+    EXPECT_EQ(stored({houtp::oamount, houtp::otax, houtp::otamount}), QStringList{"200 10 210"});
+    EXPECT_EQ(stored({inp::oamount, inp::otax, inp::otamount}), QStringList{"7 0 7"});
+    const WorkTable users = firm.store.fetch(from(usermark::table).orderBy({usermark::logno}));
+    const WorkTable rights = firm.store.fetch(from(useritem::table));
+    EXPECT_TRUE(isPasswordDigest(users[0][usermark::logid]) && passwordMatches(users[0][usermark::logid], "pw"));
+    EXPECT_EQ(users[1][usermark::logid], kept);
+    for (const Row& right : rights)
+        EXPECT_EQ(right[useritem::logid], users[0][usermark::logid]);
+}
+
 TEST_F(Reindex, TakesOverEveryColumnOfEveryDatabase) {
     const auto sample = [](const ColumnDef& column) -> Value {
+        if (column.name == usermark::logid.name)
+            return passwordDigest("許");
         switch (column.kind) {
         case Kind::text:
         case Kind::memo:
@@ -210,6 +250,7 @@ TEST_F(Reindex, ChangesNothingWhenTheSourceIsMissingOrDamaged) {
         type(source).expect("取代目前的資料", Answer::yes).expect("原有資料未變動").click("結構更新").keys("{Esc}");
         EXPECT_FALSE(clerk.answer());
         EXPECT_EQ(booksOf(firm.store), before);
+        EXPECT_EQ(QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs), QStringList()) << source;
     }
 }
 

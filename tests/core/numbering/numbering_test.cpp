@@ -1,6 +1,8 @@
 #include "core/numbering/kinds.h"
 #include "core/settings/system.h"
 #include "schema/catalogue.h"
+#include "schema/tables/baseqno.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/oseqno.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/seqno.h"
@@ -107,6 +109,27 @@ TEST_F(DocumentNumbers, PeriodCountersAreRepairedToo) {
     EXPECT_EQ(numbering(2).take(day), "0115030508");
     EXPECT_EQ(numbering(3).take(day), "A15030041");
     EXPECT_THAT(valuesOf(oseqno::seqno), ElementsAre("0115030508", "15030041"));
+}
+
+TEST_F(DocumentNumbers, APreviewGivesTheNumberOfTheSave) {
+    fill(ctm::ctmno, {"C00001", "C00003"});
+    const Numbering customers = numbering(0, Numbered::customer, "C");
+    EXPECT_EQ(customers.preview(), "C00004");
+    EXPECT_EQ(customers.take(), "C00004");
+}
+
+TEST_F(DocumentNumbers, CountersCatchUpWithTheStoredNumbers) {
+    fill(ctm::ctmno, {"C00001", "C00003"});
+    numbering(0, Numbered::customer, "C").catchUp();
+    EXPECT_THAT(valuesOf(baseqno::ctmseqno), ElementsAre("C00003"));
+
+    fill(oseqno::seqno, {"0115030503", "0115030699"});
+    fill(outp::tradeno, {"0115030507", "0115030602", "0115040212", "011504029X", "A15030040", "A9"});
+    numbering(2).catchUp();
+    EXPECT_THAT(valuesOf(oseqno::seqno), ElementsAre("0115030507", "0115030699", "0115040212"));
+    numbering(3).catchUp();
+    EXPECT_THAT(valuesOf(oseqno::seqno), ElementsAre("0115030507", "0115030699", "0115040212", "15030040"));
+    EXPECT_EQ(numbering(3).preview(day), "A15030041");
 }
 
 TEST_F(DocumentNumbers, ASerialThatRunsOutIsRefusedAndChangesNothing) {

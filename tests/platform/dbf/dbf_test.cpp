@@ -213,6 +213,20 @@ TEST_F(Dbf, DamageIsReportedWithTheFileName) {
     EXPECT_THAT([&] { dbf::read(table); }, ThrowsMessage<Error>(HasSubstr("goods.fpt")));
 }
 
+TEST_F(Dbf, BadValuesCanBeReadAsBlanksAndAreTold) {
+    writeSample();
+    replaceFile(table, contentOf(table).replace("1234.5", "12x4.5").replace("20240229", "20241340"));
+    dbf::Reader reader(table, columns);
+    QStringList told;
+    reader.readBadValuesAsBlank([&](qint64 record, const ColumnDef& field, const QString& held) {
+        told << QString("%1 %2 %3").arg(record).arg(field.name.toString(), held);
+    });
+    const Row row = *reader.nextRow();
+    EXPECT_EQ(told, QStringList({"1 price -12x4.50", "1 day 20241340"}));
+    EXPECT_EQ(valuesOf(row), std::vector<Value>({1.5_d, "許功蓋_A", 0, -7, Date(), moment, true, remark}));
+    EXPECT_EQ(valuesOf(*reader.nextRow()), blanks);
+}
+
 // For a longer run under the sanitizers, set QNVEX_FUZZ_ROUNDS.
 TEST_F(Dbf, MutatedFilesAreReadOrRefusedByName) {
     writeSample();

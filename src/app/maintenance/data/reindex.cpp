@@ -7,7 +7,8 @@ namespace qnvex::app {
 
 void reindex(Session& session, const Reindexing& wanted, const TableProgress& progress) {
     Store& store = session.store;
-    sqlite::checkIntegrity(store);
+    // An index that disagrees with its table is what the re-index mends.
+    sqlite::checkIntegrity(store, sqlite::Check::pages);
     if (wanted.empties || wanted.command)
         keepPresentData(session);
 

@@ -23,6 +23,10 @@ void SourceFolder::forEach(const TableDef& table, const std::function<void(const
         return;
     if (!store_) {
         dbf::Reader reader(fileOf(table), table.columns);
+        if (badValue_)
+            reader.readBadValuesAsBlank([&](qint64 record, const ColumnDef& field, const QString& held) {
+                badValue_(table, record, field, held);
+            });
         while (const auto row = reader.nextRow())
             visit(*row);
         return;

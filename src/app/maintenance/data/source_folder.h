@@ -20,9 +20,17 @@ public:
     /// In stored order and without the deleted ones; none when the table is missing. They have the columns of that day.
     void forEach(const TableDef& table, const std::function<void(const Row&)>& visit);
 
+    /// Told of a value in a DBF file that its field cannot hold.
+    using BadValue =
+        std::function<void(const TableDef& table, qint64 record, const ColumnDef& field, const QString& held)>;
+    /// From now on such a value reads as its field's blank, as the table engine reads it, rather than stopping the
+    /// read.
+    void readBadValuesAsBlank(BadValue told) { badValue_ = std::move(told); }
+
 private:
     std::optional<Store> store_;
     std::map<QString, QString> places_; // by table
+    BadValue badValue_;
 };
 
 } // namespace qnvex::app

@@ -1,6 +1,8 @@
 #include "app/maintenance/data/structure_update.h"
 
 #include "app/maintenance/backup/backup.h"
+#include "app/maintenance/data/older_rows.h"
+#include "core/numbering/numbering.h"
 #include "core/output/waiting.h"
 #include "core/session/environment.h"
 #include "framework/popups/popups.h"
@@ -74,13 +76,28 @@ void upgradePhrases(Store& store) {
         store.insert(phmst::table, Row(phmst::table).set(phmst::phmstno, sharedPhrases).set(phmst::imaxno, moved));
 }
 
+/// A counter that the source left behind its own numbers would offer numbers that are taken.
+void catchUpCounters(Session& session, Store& store) {
+    Session built(session.folder, session.settings, store, session.prompter);
+    for (int kind = 0; kind <= int(Numbered::category); ++kind)
+        Numbering(built, Numbered(kind)).catchUp();
+}
+
 /// The new store, while it is being made in a folder of its own.
 class Rebuild {
 public:
     /// `source` is null when the tables are to stay empty.
     Rebuild(Session& session, const QDir& workshop, const QDir& kept, SourceFolder* source)
         : session_(session), kept_(kept), present_(kept), source_(source),
-          staging_(Store::create(workshop.filePath("staging.sqlite"))), built_(Store::create(storePath(workshop))) {}
+          staging_(Store::create(workshop.filePath("staging.sqlite"))), built_(Store::create(storePath(workshop))),
+          older_(session.settings) {
+        // One bad value does not keep the rest of an old firm's data out; the list of dropped rows names it.
+        if (source_)
+            source_->readBadValuesAsBlank(
+                [this](const TableDef& table, qint64 record, const ColumnDef& field, const QString& held) {
+                    dropped_.addBlanked(table, record, field, held);
+                });
+    }
 
     Store& store() { return built_; }
     const DroppedRows& dropped() const { return dropped_; }
@@ -89,7 +106,8 @@ public:
         Transaction transaction(staging_);
         for (const TableDef* table : passes.tables())
             if (source_ && source_->has(*table))
-                staged_[table] = stage(staging_, *table, *source_);
+                staged_[table] =
+                    stage(staging_, *table, *source_, [&](const Row& row) { return older_.complete(*table, row); });
         passes.run(staging_, session_.prompter, dropped_);
         transaction.commit();
     }
@@ -106,6 +124,7 @@ public:
         }
         if (source_)
             upgradePhrases(built_);
+        catchUpCounters(session_, built_);
         transaction.commit();
 
         // The activity log, and whatever the site has added.
@@ -113,6 +132,8 @@ public:
         for (const QString& table : sqlite::tableNames(*present_.store()))
             if (!known.contains(table, Qt::CaseInsensitive))
                 sqlite::adoptTable(built_, storePath(kept_), table);
+        // The whole check, at the start as well: the update runs once for a version, and what it builds replaces
+        // all the data. On a firm of a million sales lines it takes some seconds more than a check of the pages.
         sqlite::checkIntegrity(built_);
     }
 
@@ -127,11 +148,11 @@ private:
     /// Returns the number of rows that the source has.
     qint64 reload(const TableDef& table) {
         qint64 rows = 0;
-        const auto take = [&](const Row& row) { load(built_, table, row, dropped_), ++rows; };
         if (staged_.contains(&table)) {
-            staging_.forEach(from(table), take);
+            staging_.forEach(from(table), [&](const Row& row) { load(built_, table, row, dropped_); });
             return staged_[&table];
         }
+        const auto take = [&](const Row& row) { load(built_, table, older_.complete(table, row), dropped_), ++rows; };
         if (SourceFolder* source = sourceOf(table.database))
             source->forEach(table, take);
         return rows;
@@ -145,6 +166,7 @@ private:
     Store built_;
     std::map<const TableDef*, qint64> staged_; // with the rows that each had before the passes
     DroppedRows dropped_;
+    OlderRows older_;
 };
 
 } // namespace
@@ -159,7 +181,12 @@ QString updateStructure(Session& session, const QString& typed, const Passes& pa
         source = openSource(session, typed);
 
     const Waiting waiting(session.prompter, "資料備份中(1)......,請稍後!");
-    const QDir kept = keepPresentData(session);
+    QDir kept = keepPresentData(session);
+    // An update that does not get as far as replacing the data needs no copy of it.
+    auto removal = qScopeGuard([&] {
+        source.reset(); // which may be the copy
+        kept.removeRecursively();
+    });
     const QString latest = storePath(session.folder.filePath("bak"));
     if (isOwnBackup(typed)) {
         session.prompter.progress("資料備份中(2)......,請稍後!");
@@ -168,7 +195,7 @@ QString updateStructure(Session& session, const QString& typed, const Passes& pa
     }
 
     QDir workshop(kept.filePath("rebuilt"));
-    const auto removal = qScopeGuard([&] { workshop.removeRecursively(); });
+    const auto workshopRemoval = qScopeGuard([&] { workshop.removeRecursively(); });
     kept.mkpath(workshop.path());
     Rebuild rebuild(session, workshop, kept, source ? &*source : nullptr);
     rebuild.runPasses(passes);
@@ -179,6 +206,7 @@ QString updateStructure(Session& session, const QString& typed, const Passes& pa
     }
     const QString report = rebuild.dropped().report(kept);
     sqlite::overwrite(session.store, rebuild.store());
+    removal.dismiss();
     return report;
 }
 

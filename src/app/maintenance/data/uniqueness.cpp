@@ -191,19 +191,31 @@ void DroppedRows::add(const TableDef& table, const QString& reason, const Row& r
     rows_.push_back({table.name.toString(), reason, content.join("; ")});
 }
 
+void DroppedRows::addBlanked(const TableDef& table, qint64 record, const ColumnDef& field, const QString& held) {
+    const QString blank = field.kind == Kind::number || field.kind == Kind::integer ? "0" : "空白";
+    values_.push_back({table.name.toString(), QString("無法讀取,改為%1").arg(blank),
+                       QString("第 %1 筆 %2=%3").arg(record).arg(field.name.toString(), held)});
+}
+
 qint64 DroppedRows::count(const TableDef& table) const {
     return std::ranges::count(rows_, table.name.toString(), [](const auto& row) { return row[0]; });
 }
 
 QString DroppedRows::report(const QDir& folder) const {
-    if (rows_.empty())
+    if (rows_.empty() && values_.empty())
         return {};
     WorkTable list({memoColumn("資料表"), memoColumn("原因"), memoColumn("內容")});
-    for (const auto& [table, reason, content] : rows_)
-        list.append().setAt(0, table).setAt(1, reason).setAt(2, content);
+    for (const std::vector<Entry>* entries : {&rows_, &values_})
+        for (const auto& [table, reason, content] : *entries)
+            list.append().setAt(0, table).setAt(1, reason).setAt(2, content);
     const QString path = folder.filePath("dropped.csv");
     writeCsv(path, list);
-    return QString("\n已移除 %1 筆重複或沒有主檔的資料,清單在 %2").arg(list.size()).arg(QDir::toNativeSeparators(path));
+    QString report;
+    if (!rows_.empty())
+        report += QString("\n已移除 %1 筆重複或沒有主檔的資料").arg(rows_.size());
+    if (!values_.empty())
+        report += QString("\n有 %1 個無法讀取的欄位值,已改為空白或 0").arg(values_.size());
+    return report + ",清單在 " + QDir::toNativeSeparators(path);
 }
 
 std::vector<const TableDef*> Passes::tables() const {
@@ -231,11 +243,11 @@ void Passes::run(Store& store, Prompter& prompter, DroppedRows& dropped) const {
     transaction.commit();
 }
 
-qint64 stage(Store& store, const TableDef& table, SourceFolder& source) {
+qint64 stage(Store& store, const TableDef& table, SourceFolder& source, const std::function<Row(const Row&)>& prepare) {
     Transaction transaction(store);
     store.createTable({table.database, table.name, table.columns});
     qint64 rows = 0;
-    source.forEach(table, [&](const Row& row) { store.insert(table, row), ++rows; });
+    source.forEach(table, [&](const Row& row) { store.insert(table, prepare ? prepare(row) : row), ++rows; });
     transaction.commit();
     return rows;
 }

@@ -11,12 +11,17 @@ namespace qnvex::app {
 class DroppedRows {
 public:
     void add(const TableDef& table, const QString& reason, const Row& row);
+    /// A value that could not be read and was taken as blank. Its row stays.
+    void addBlanked(const TableDef& table, qint64 record, const ColumnDef& field, const QString& held);
+    /// Of the rows.
     qint64 count(const TableDef& table) const;
     /// Lists them in a file of that folder, and returns the words that say so. Nothing when there are none.
     QString report(const QDir& folder) const;
 
 private:
-    std::vector<std::array<QString, 3>> rows_; // table, reason, content
+    using Entry = std::array<QString, 3>; // table, reason, content
+    std::vector<Entry> rows_;
+    std::vector<Entry> values_;
 };
 
 struct Passes {
@@ -29,8 +34,10 @@ struct Passes {
     void run(Store& store, Prompter& prompter, DroppedRows& dropped) const;
 };
 
-/// Makes and fills the table in `store`, without the keys that its rows may still break. Returns how many there are.
-qint64 stage(Store& store, const TableDef& table, SourceFolder& source);
+/// Makes and fills the table in `store`, without the keys that its rows may still break, passing each row through
+/// `prepare` when there is one. Returns how many there are.
+qint64 stage(Store& store, const TableDef& table, SourceFolder& source,
+             const std::function<Row(const Row&)>& prepare = {});
 
 /// Runs the passes on the store or the DBF files of a folder, after copying them into `bak`. Returns what to tell of
 /// dropped rows. The caller has sole use of the firm's own data.

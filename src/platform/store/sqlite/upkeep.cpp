@@ -71,8 +71,9 @@ void backUp(Store& store, const QString& path) {
         throw StoreError(Reason::other, "無法寫入備份檔 " + QDir::toNativeSeparators(path));
 }
 
-void checkIntegrity(Store& store) {
-    const QString finding = texts(store, {"PRAGMA main.quick_check(1)"}).join(u'\n');
+void checkIntegrity(Store& store, Check check) {
+    const Sql pragma{check == Check::whole ? "PRAGMA main.integrity_check(1)" : "PRAGMA main.quick_check(1)"};
+    const QString finding = texts(store, pragma).join(u'\n');
     if (finding != "ok")
         throw StoreError(
             Reason::damaged,

@@ -12,8 +12,12 @@ void overwrite(Store& target, Store& source);
 /// Copies the store into a file. One that is there is replaced only by a complete copy.
 void backUp(Store& store, const QString& path);
 
-/// Fails as `damaged` unless every page is sound. An index that merely disagrees with its table passes.
-void checkIntegrity(Store& store);
+enum class Check {
+    pages, // every page is sound: quick, but an index that disagrees with its table passes
+    whole, // also every index against its table
+};
+/// Fails as `damaged` unless the store passes the check.
+void checkIntegrity(Store& store, Check check = Check::whole);
 void rebuildIndexes(Store& store, const TableDef& table);
 /// Gives the room of deleted rows back. Ids and stored order stay.
 void compact(Store& store);
