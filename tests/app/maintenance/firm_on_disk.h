@@ -7,6 +7,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "support/test_firm.h"
@@ -124,14 +125,17 @@ inline QStringList countersOf(Store& store) {
                               .orderBy({bgoods::goodno, bgoods::stno, bgoods::lotno}));
 }
 
-/// Each lot's stock as the stored lines add up, which the re-total does not rebuild.
+/// Each lot's stock as the stored lines of sales and receiving add up, which the re-total does not rebuild. All are in
+/// one warehouse.
 inline void expectLotsFollowTheLines(Store& store) {
-    std::map<QString, Decimal> sold;
+    std::map<QString, Decimal> lots;
+    for (const Row& line : store.fetch(from(ipitem::table).where(ipitem::lotno != "")))
+        lots[line[ipitem::goodno] + " " + line[ipitem::lotno]] += line[ipitem::tradeqty];
     for (const Row& line : store.fetch(from(opitem::table).where(opitem::lotno != "")))
-        sold[line[opitem::goodno] + " " + line[opitem::lotno]] += line[opitem::tradeqty];
+        lots[line[opitem::goodno] + " " + line[opitem::lotno]] -= line[opitem::tradeqty];
     for (const Row& lot : store.fetch(from(bgoods::table))) {
         const QString key = lot[bgoods::goodno] + " " + lot[bgoods::lotno];
-        EXPECT_EQ(lot[bgoods::quantity], -sold[key]) << key.toStdString();
+        EXPECT_EQ(lot[bgoods::quantity], lots[key]) << key.toStdString();
     }
 }
 
