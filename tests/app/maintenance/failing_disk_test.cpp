@@ -150,29 +150,41 @@ trade::Document receiptOf(int quantity, trade::Document receipt = {Row(inp::tabl
 
 class BadDiskWithReceipts : public BadDisk {
 protected:
+    QString receive(const trade::Document& receipt) {
+        return trade::save(firm.session, kind, receipt).header[inp::tradeno];
+    }
+
     /// With the activity log, whose rows are written besides those of each save and delete.
-    BadDiskWithReceipts() {
+    void receiveWithTheLogOn() {
         firm.settings.set(setting::activityLog, true);
         crtzrlog(firm.store);
         number = receive(receiptOf(2));
     }
-    QString receive(const trade::Document& receipt) {
-        return trade::save(firm.session, kind, receipt).header[inp::tradeno];
-    }
-    /// The lots of the first item, and the number of times the log saw work on the receipt succeed.
+
+    /// The lots of the first item, and how often the log saw work on the receipt succeed.
     QStringList lotsAndLog(Store& store) const {
         const Query committed =
             from(syszrlog::table).where(syszrlog::tradeno == number && syszrlog::okmark == "COMMIT");
+        return lotsOfTheFirstItem(store) + QStringList(QString::number(store.count(committed)));
+    }
+    static QStringList lotsOfTheFirstItem(Store& store) {
         return linesOf(store,
-                       from(bgoods::table).select({bgoods::lotno, bgoods::quantity}).where(bgoods::goodno == "G0")) +
-               QStringList(QString::number(store.count(committed)));
+                       from(bgoods::table).select({bgoods::lotno, bgoods::quantity}).where(bgoods::goodno == "G0"));
     }
 
     const trade::DocumentKind kind = purchasing::receiving();
     QString number;
 };
 
+TEST_F(BadDiskWithReceipts, ReceivesIntoLotsWhollyOrNotAtAll) {
+    failEach([&] { receive(receiptOf(3)); }, receiptsOf,
+             [](Store& store) {
+                 EXPECT_EQ(lotsOfTheFirstItem(store), QStringList({"L1 0", "L2 3"}));
+             });
+}
+
 TEST_F(BadDiskWithReceipts, EditsAReceiptWhollyOrNotAtAll) {
+    receiveWithTheLogOn();
     failEach([&] { receive(receiptOf(5, *trade::load(firm.store, kind, number))); }, receiptsOf,
              [&](Store& store) {
                  EXPECT_EQ(lotsAndLog(store), QStringList({"L1 0", "L2 5", "2"}));
@@ -180,6 +192,7 @@ TEST_F(BadDiskWithReceipts, EditsAReceiptWhollyOrNotAtAll) {
 }
 
 TEST_F(BadDiskWithReceipts, DeletesAReceiptWhollyOrNotAtAll) {
+    receiveWithTheLogOn();
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     failEach([&] { trade::erase(firm.session, kind, number); }, receiptsOf,
              [&](Store& store) {
