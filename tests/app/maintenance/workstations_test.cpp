@@ -204,6 +204,7 @@ TEST(Workstations, KeepEveryReportedSaveEditAndDeleteWhenKilled) {
     FirmOnDisk firm;
     std::mt19937 dice(1);
     Slips stored;
+    std::map<QString, int> interrupted;
     for (int round = 0; round < 200; ++round) {
         Workstation clerk(firm, std::bind_front(workAtRandom, round, -1));
         QStringList lines;
@@ -212,11 +213,16 @@ TEST(Workstations, KeepEveryReportedSaveEditAndDeleteWhenKilled) {
         std::this_thread::sleep_for(std::chrono::microseconds(dice() % 8000));
         lines << clerk.kill();
         ASSERT_EQ(lines.filter("failed"), QStringList());
-        stored = expectEveryToldStep(stored, stepsOf(lines), firm.store);
+        const std::vector<Step> steps = stepsOf(lines);
+        if (!steps.empty() && steps.back().end == 0)
+            ++interrupted[steps.back().what];
+        stored = expectEveryToldStep(stored, steps, firm.store);
         expectWholeFile(firm.store);
         if (testing::Test::HasFailure())
             FAIL() << "round " << round;
     }
+    for (const char* what : {"new", "edit", "delete"})
+        EXPECT_GT(interrupted[what], 0) << "no kill fell in a step of kind " << what;
     expectSoundBooks(firm.session);
 }
 
