@@ -41,7 +41,8 @@ public:
     explicit DocumentModel(std::set<Lot> lots, std::function<bool()> receivingMaySkipStock)
         : lots_(std::move(lots)), receivingMaySkipStock_(std::move(receivingMaySkipStock)) {}
 
-    /// What a saved document moves now. `past` is what its stored version moved, which the save undid first.
+    /// What a document moves now that it is stored. `past` is what its former version moved, which the save undid
+    /// first.
     Moves follow(const DocumentKind& kind, const Document& typed, const Document& saved, const Moves& past) {
         Moves moves;
         for (const auto& [table, rows] : kind.lineTables())
@@ -74,13 +75,15 @@ private:
         std::vector<const Row*> paired;
         for (const Row& row : stored) {
             const auto found = unpaired.find(typedValues(row));
-            EXPECT_NE(found, unpaired.end()) << typedValues(row).join(u' ').toStdString();
-            if (found == unpaired.end())
+            if (found == unpaired.end()) {
+                ADD_FAILURE() << "a stored line that was not typed: " << typedValues(row).join(u' ').toStdString();
                 continue;
+            }
             paired.push_back(found->second);
             unpaired.erase(found);
         }
-        EXPECT_TRUE(unpaired.empty()) << "typed lines that were not stored";
+        for (const auto& [values, line] : unpaired)
+            ADD_FAILURE() << "a typed line that was not stored: " << values.join(u' ').toStdString();
         return paired;
     }
 

@@ -110,9 +110,10 @@ private:
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
         try {
-            const Document saved = save(firm_.session, kind, draft);
-            DocumentModel::Moves& moves = stored_[kind.table][saved.header[kind.number]];
-            moves = model_.follow(kind, draft, saved, moves);
+            const QString saved = save(firm_.session, kind, draft).header[kind.number];
+            DocumentModel::Moves& moves = stored_[kind.table][saved];
+            // As it is stored, not as the save says it stored it.
+            moves = model_.follow(kind, draft, *load(firm_.store, kind, saved), moves);
         } catch (const Refusal& refusal) {
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
             ++refused_;
