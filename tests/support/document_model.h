@@ -66,20 +66,21 @@ private:
         return values;
     }
 
-    /// For each stored row in the order in which it was written, the typed line that it came from.
-    static std::vector<const Row*> pairUp(const std::vector<const Row*>& kept, std::vector<Row> stored) {
+    /// Each stored row, in the order in which it was written, with the typed line that it came from.
+    static std::vector<std::pair<Row, const Row*>> pairUp(const std::vector<const Row*>& kept,
+                                                          std::vector<Row> stored) {
         std::ranges::sort(stored, {}, &Row::id);
         std::multimap<QStringList, const Row*> unpaired;
         for (const Row* line : kept)
             unpaired.emplace(typedValues(*line), line);
-        std::vector<const Row*> paired;
+        std::vector<std::pair<Row, const Row*>> paired;
         for (const Row& row : stored) {
             const auto found = unpaired.find(typedValues(row));
             if (found == unpaired.end()) {
                 ADD_FAILURE() << "a stored line that was not typed: " << typedValues(row).join(u' ').toStdString();
                 continue;
             }
-            paired.push_back(found->second);
+            paired.emplace_back(row, found->second);
             unpaired.erase(found);
         }
         for (const auto& [values, line] : unpaired)
@@ -129,15 +130,11 @@ private:
         const auto stored = past.lines.find(table.table);
         const auto before = movedLotBefore(table, stored == past.lines.end() ? none : stored->second, kept);
         const bool leavesLotsOut = table.posting && table.posting->leftOut.testFlag(Posted::lot);
-        std::vector<Row> written = saved;
-        std::ranges::sort(written, {}, &Row::id);
-        const std::vector<const Row*> paired = pairUp(kept, written);
-        for (size_t index = 0; index < paired.size(); ++index) {
-            const Row& line = *paired[index];
-            const QString lot = written[index].has("lotno") ? written[index][common::lotno] : QString();
-            const bool movesLot = !leavesLotsOut || before.at(&line);
-            const bool movedLot = count(moves, table.table->name, header, line, lot, movesLot);
-            moves.lines[table.table].push_back({written[index].id(), identityOf(table, written[index]), movedLot});
+        for (const auto& [written, line] : pairUp(kept, saved)) {
+            const QString lot = written.has("lotno") ? written[common::lotno] : QString();
+            const bool movesLot = !leavesLotsOut || before.at(line);
+            const bool movedLot = count(moves, table.table->name, header, *line, lot, movesLot);
+            moves.lines[table.table].push_back({written.id(), identityOf(table, written), movedLot});
         }
     }
 
