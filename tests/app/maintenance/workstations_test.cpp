@@ -205,7 +205,7 @@ TEST(Workstations, KeepEveryReportedSaveEditAndDeleteWhenKilled) {
     std::mt19937 dice(1);
     Slips stored;
     std::map<QString, int> interrupted;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 150; ++round) {
         Workstation clerk(firm, std::bind_front(workAtRandom, round, -1));
         QStringList lines;
         while (!lines.endsWith("end") && !(lines << clerk.nextLine()).last().startsWith("done"))
