@@ -1,14 +1,15 @@
 #pragma once
 
-// A seeded run of saves, edits and deletes, after which the stock must equal a simple model and the re-total must
-// change nothing. An area passes its own kinds; it needs to teach the run nothing, as lines are filled and counted by
-// their table:
+// A seeded run of saves, edits and deletes, after which the stock by warehouse and by lot and the goods' counters must
+// equal a model of their own, and the re-total must change nothing. An area passes its own kinds; it needs to teach the
+// run nothing, as lines are filled and counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "support/document_model.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
@@ -21,18 +22,18 @@ class RandomDocuments {
 public:
     /// Kinds of one table edit each other's documents. A save that a rule refuses is passed over.
     RandomDocuments(TestFirm& firm, std::vector<DocumentKind> kinds, unsigned seed = 1)
-        : firm_(firm), kinds_(std::move(kinds)), dice_(seed) {
+        : firm_(firm), kinds_(std::move(kinds)), dice_(seed),
+          model_(unnamedLots(), [&firm] { return firm.settings.get2mark(350, 1) == "1"; }) {
         for (const QString& code : goods_)
             firm.add(goods::table, {{goods::goodno, code}});
-        for (const QString& code : goods_)
-            for (const QString& warehouse : warehouses_)
-                firm.add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, warehouse}});
+        for (const auto& [code, warehouse, lot] : model_.lots())
+            firm.add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, warehouse}});
     }
 
     void run(int steps) {
         for (int step = 0; step < steps; ++step) {
             const DocumentKind& kind = kinds_[below(kinds_.size())];
-            auto& documents = model_[kind.table];
+            auto& documents = stored_[kind.table];
             const int action = documents.empty() ? 0 : below(10);
             const QString number =
                 action < 5 ? QString() : std::next(documents.begin(), below(documents.size()))->first;
@@ -50,8 +51,17 @@ public:
     }
 
 private:
-    /// By goods and warehouse, without zeros.
-    using Stock = std::map<std::pair<QString, QString>, Decimal>;
+    using Stock = DocumentModel::Stock;
+    using LotStock = DocumentModel::LotStock;
+
+    /// Each goods item has a row without a lot number in each warehouse.
+    std::set<DocumentModel::Lot> unnamedLots() const {
+        std::set<DocumentModel::Lot> lots;
+        for (const QString& code : goods_)
+            for (const QString& warehouse : warehouses_)
+                lots.emplace(code, warehouse, "");
+        return lots;
+    }
 
     int below(size_t limit) { return int(dice_() % limit); }
     QString oneOf(const QStringList& choices) { return choices[below(choices.size())]; }
@@ -101,50 +111,17 @@ private:
             change(draft.*rows, *table.table);
         try {
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
-            Stock& stock = model_[kind.table][saved] = {};
-            for (const auto& [table, rows] : kind.lineTables())
-                for (const Row& line : draft.*rows)
-                    count(stock, table.table->name, draft.header, line);
+            DocumentModel::Moves& moves = stored_[kind.table][saved];
+            // As it is stored, not as the save says it stored it.
+            moves = model_.follow(kind, draft, *load(firm_.store, kind, saved), moves);
         } catch (const Refusal& refusal) {
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
             ++refused_;
         }
     }
 
-    /// What a typed line should do to the stock, worked out without the posting policies.
-    void count(Stock& stock, const Name& table, const Row& header, const Row& line) const {
-        const auto number = [](const Row& row, Name name) { return row.value(name).toDecimal(); };
-        const auto move = [&](const Row& row, const Decimal& moved, Name warehouse = "stno") {
-            if (hasGoods(line))
-                stock[{line[common::goodno], row.value(warehouse).toText()}] += moved;
-        };
-        const Decimal moved = number(line, "tradeqty");
-        const bool marked = header.has("stmark") && number(header, "stmark") == 1;
-        if (table == "opitem" && !marked && number(line, "btype") == 0)
-            move(header, -moved);
-        if (table == "opitembl" && !marked)
-            move(line, line.value("ttype") == Value("-") ? -moved : moved);
-        if (table == "ipitem" && !(marked && firm_.settings.get2mark(350, 1) == "1"))
-            move(header, moved);
-        if (table == "obitem")
-            move(header, moved);
-        if (table == "ibitem" || table == "britem" || table == "tritem")
-            move(header, -moved);
-        if (table == "tritem")
-            move(header, moved, "istno");
-        if (table == "retitem")
-            move(header, number(line, "returqty"));
-        if (table == "sgitem")
-            move(line, number(line, "factqty") - number(line, "baseqty"));
-        if (table == "smpitemp")
-            move(line, -moved);
-        if (table == "insitem")
-            move(line, moved);
-        if (table == "chitem")
-            move(line, line.value("outmark").toBool() ? -moved : moved);
-    }
-
-    static Stock withoutZeros(Stock stock) {
+    template <typename Quantities>
+    static Quantities withoutZeros(Quantities stock) {
         std::erase_if(stock, [](const auto& entry) { return entry.second.isZero(); });
         return stock;
     }
@@ -156,20 +133,47 @@ private:
         return withoutZeros(stock);
     }
 
+    LotStock lotStock() {
+        LotStock stock;
+        for (const Row& row : firm_.store.fetch(from(bgoods::table))) {
+            const DocumentModel::Lot lot{row[bgoods::goodno], row[bgoods::stno], row[bgoods::lotno]};
+            EXPECT_TRUE(stock.emplace(lot, row[bgoods::quantity]).second);
+        }
+        return stock;
+    }
+
     void expectModelStock() {
         Stock expected;
+        LotStock lots;
         std::map<QString, Decimal> totals;
-        for (const auto& [table, documents] : model_) {
-            for (const auto& [number, stock] : documents) {
-                for (const auto& [place, moved] : stock) {
+        std::map<QString, DocumentModel::Counters> counters;
+        for (const auto& [table, documents] : stored_) {
+            for (const auto& [number, moves] : documents) {
+                for (const auto& [place, moved] : moves.stock) {
                     expected[place] += moved;
                     totals[place.first] += moved;
+                }
+                for (const auto& [lot, moved] : moves.lots)
+                    lots[lot] += moved;
+                for (const auto& [code, moved] : moves.counters) {
+                    counters[code].ordered += moved.ordered;
+                    counters[code].overPurchased += moved.overPurchased;
+                    counters[code].inTransit += moved.inTransit;
                 }
             }
         }
         EXPECT_EQ(warehouseStock(), withoutZeros(expected));
-        for (const Row& item : firm_.store.fetch(from(goods::table)))
-            EXPECT_EQ(item[goods::quantity], totals[item[goods::goodno]]) << item[goods::goodno].toStdString();
+        const LotStock stored = lotStock();
+        EXPECT_EQ(withoutZeros(stored), withoutZeros(lots));
+        EXPECT_TRUE(std::ranges::equal(model_.lots(), std::views::keys(stored))) << "which lots have a row";
+        for (const Row& item : firm_.store.fetch(from(goods::table))) {
+            const QString code = item[goods::goodno];
+            SCOPED_TRACE(code.toStdString());
+            EXPECT_EQ(item[goods::quantity], totals[code]);
+            EXPECT_EQ(item[goods::scqty], counters[code].ordered);
+            EXPECT_EQ(item[goods::mpqty], counters[code].overPurchased);
+            EXPECT_EQ(item[goods::uniqty], counters[code].inTransit);
+        }
     }
 
     void expectRetotalChangesNothing() {
@@ -187,8 +191,9 @@ private:
     std::mt19937 dice_;
     const QStringList goods_{"G1", "G2", "G3", "G4", "螺絲", "墊片"};
     const QStringList warehouses_{"A", "B", "門市"};
+    DocumentModel model_;
     /// What each stored document moved, by header table and number.
-    std::map<const TableDef*, std::map<QString, Stock>> model_;
+    std::map<const TableDef*, std::map<QString, DocumentModel::Moves>> stored_;
     int refused_ = 0;
 };
 

@@ -19,11 +19,17 @@ public:
 
     /// The next box must hold this text.
     void expect(const QString& text, Answer answer = Answer::ok) { expected_.emplace_back(text, answer); }
+    /// Any box that holds this text gets this answer, however often it comes, if ever: for work that a failure may end
+    /// before it asks.
+    void answerWhenever(const QString& text, Answer answer) { standing_.emplace_back(text, answer); }
     /// The next file dialog is answered with this path, or cancelled.
     void expectFile(const std::optional<QString>& path) { files_.push_back(path); }
 
     Answer show(const Box& box) override {
         boxes.push_back(box);
+        for (const auto& [text, answer] : standing_)
+            if (box.text.contains(text))
+                return answer;
         if (expected_.empty() || !box.text.contains(expected_.front().first)) {
             ADD_FAILURE() << "unexpected box: " << box.text.toStdString();
             return Answer::cancel;
@@ -58,6 +64,7 @@ public:
 
 private:
     std::deque<std::pair<QString, Answer>> expected_;
+    std::vector<std::pair<QString, Answer>> standing_;
     std::deque<std::optional<QString>> files_;
 };
 

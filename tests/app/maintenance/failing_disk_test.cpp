@@ -1,8 +1,12 @@
 // Whichever write or sync fails, the data is wholly old or wholly new, and the person is told which.
 
 #include "app/maintenance/data/structure_update.h"
+#include "core/session/activity_log.h"
+#include "core/settings/system.h"
 #include "firm_on_disk.h"
 #include "platform/store/sqlite/upkeep.h"
+#include "purchasing/slips/rules.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
 #include "stockdocs/costing/closing.h"
@@ -17,10 +21,12 @@ class BadDisk : public testing::Test {
 protected:
     using Action = std::function<void()>;
     using State = std::function<QStringList(Store&)>;
+    /// What must hold once the action has succeeded, beyond the lots that follow the lines.
+    using Check = std::function<void(Store&)>;
 
     /// Every operation, with every kind of fault.
-    void failEach(const Action& action, const State& state) {
-        prove(action, state, [](const std::vector<Operation>& operations) {
+    void failEach(const Action& action, const State& state, const Check& check = {}) {
+        prove(action, state, check, [](const std::vector<Operation>& operations) {
             Trials trials;
             for (size_t number = 0; number < operations.size(); ++number)
                 for (const auto fault : FailingDisk::faults)
@@ -32,7 +38,7 @@ protected:
     /// For work of thousands of like writes. Each commit, which ends by removing its journal, loses its last write or
     /// its last sync in turn; the final one meets every fault in its middle and at its end.
     void failEachCommit(const Action& action, const State& state) {
-        prove(action, state, [](const std::vector<Operation>& operations) {
+        prove(action, state, {}, [](const std::vector<Operation>& operations) {
             Trials trials;
             size_t lastButOne = 0;
             const size_t last = operations.size() - 1;
@@ -54,9 +60,20 @@ protected:
     FirmOnDisk firm;
 
 private:
+    /// Without a journal, which would hold a copy of the whole file and only slow the sweep.
+    void restore(Store& original) {
+        const auto journal = [&](const char* mode) {
+            firm.store.connection().query(Sql{"PRAGMA journal_mode = "} << mode, [](std::span<const Value>) {});
+        };
+        journal("OFF");
+        sqlite::overwrite(firm.store, original);
+        journal("DELETE");
+    }
+
     using Trials = std::vector<std::pair<size_t, FailingDisk::Fault>>;
 
-    void prove(const Action& action, const State& state, Trials (*choose)(const std::vector<Operation>&)) {
+    void prove(const Action& action, const State& state, const Check& check,
+               Trials (*choose)(const std::vector<Operation>&)) {
         Store original = Store::inMemory(), otherWorkstation = Store::open(firm.path());
         sqlite::overwrite(original, firm.store);
         const QStringList before = state(firm.store);
@@ -65,7 +82,10 @@ private:
         const Trials trials = choose(disk.operations);
         const QStringList after = state(firm.store);
         ASSERT_NE(before, after);
-        sqlite::overwrite(firm.store, original);
+        expectLotsFollowTheLines(firm.store);
+        if (check)
+            check(firm.store);
+        restore(original);
 
         size_t failures = 0;
         for (const auto& [number, fault] : trials) {
@@ -81,7 +101,7 @@ private:
             ASSERT_EQ(state(otherWorkstation), told ? before : after);
             ASSERT_EQ(state(firm.store), told ? before : after);
             if (!told) {
-                sqlite::overwrite(firm.store, original);
+                restore(original);
                 continue;
             }
             ++failures;
@@ -90,22 +110,102 @@ private:
             QDir(firm.folder.filePath("bak")).removeRecursively();
         }
         EXPECT_GT(failures, trials.size() / 2);
-        sqlite::checkIntegrity(firm.store);
+        expectWholeFile(firm.store);
     }
 };
 
+/// A number once drawn stays used, so numbers differ from trial to trial.
+QStringList salesOf(Store& store) {
+    return countersOf(store) + linesOf(store, from(outp::table).select({outp::ctmno, outp::tamount})) +
+           linesOf(store, from(opitem::table).select({opitem::goodno, opitem::lotno, opitem::tradeqty}));
+}
+
+QStringList receiptsOf(Store& store) {
+    return countersOf(store) + linesOf(store, from(inp::table).select({inp::supno, inp::tamount})) +
+           linesOf(store, from(ipitem::table).select({ipitem::goodno, ipitem::lotno, ipitem::tradeqty}));
+}
+
 TEST_F(BadDisk, SavesASlipWhollyOrNotAtAll) {
     const QString number = saveSlip(firm.session, slipOf(1));
-    const auto edit = [&] {
-        saveSlip(firm.session, slipOf(4, *trade::load(firm.store, salesdocs::salesSlip(), number)));
-    };
-    // A number once drawn stays used, so numbers differ from trial to trial.
-    const auto state = [](Store& store) {
-        return countersOf(store) + linesOf(store, from(outp::table).select({outp::ctmno, outp::tamount})) +
-               linesOf(store, from(opitem::table).select({opitem::goodno, opitem::tradeqty}));
-    };
-    failEach(edit, state);
-    failEach([&] { saveSlip(firm.session, slipOf(2)); }, state);
+    const trade::Document edited = slipOf(4, *trade::load(firm.store, salesdocs::salesSlip(), number), "edited");
+    failEach([&] { saveSlip(firm.session, edited); }, salesOf,
+             [&](Store& store) { EXPECT_EQ(storedSlips(store)[number], typedOf(edited.header, edited.lines)); });
+    failEach([&] { saveSlip(firm.session, slipOf(2)); }, salesOf);
+    expectSoundBooks(firm.session);
+}
+
+/// A receipt of two goods items into a lot of theirs, and of a third into another. A line without a lot would be given
+/// a number of its own, which differs from trial to trial.
+trade::Document receiptOf(int quantity, trade::Document receipt = {Row(inp::table)}) {
+    receipt.header.set(inp::tradedate, Date(2025, 3, 11)).set(inp::stno, "A").set(inp::supno, "S0");
+    receipt.lines.clear();
+    for (const char* code : {"G0", "G1", "G2"})
+        receipt.lines.push_back(Row(ipitem::table)
+                                    .set(ipitem::goodno, code)
+                                    .set(ipitem::lotno, code == QString("G2") ? "L3" : "L2")
+                                    .set(ipitem::tradeqty, quantity)
+                                    .set(ipitem::saleprice, 7));
+    return receipt;
+}
+
+class BadDiskWithReceipts : public BadDisk {
+protected:
+    QString receive(const trade::Document& receipt) {
+        return trade::save(firm.session, kind, receipt).header[inp::tradeno];
+    }
+
+    /// With the activity log, whose rows are written besides those of each save and delete.
+    void receiveWithTheLogOn() {
+        firm.settings.set(setting::activityLog, true);
+        crtzrlog(firm.store);
+        number = receive(receiptOf(2));
+    }
+
+    /// The lots of the first item, and how often the log saw work on the receipt succeed.
+    QStringList lotsAndLog(Store& store) const {
+        const Query committed =
+            from(syszrlog::table).where(syszrlog::tradeno == number && syszrlog::okmark == "COMMIT");
+        return lotsOfTheFirstItem(store) + QStringList(QString::number(store.count(committed)));
+    }
+    static QStringList lotsOfTheFirstItem(Store& store) {
+        return linesOf(store,
+                       from(bgoods::table).select({bgoods::lotno, bgoods::quantity}).where(bgoods::goodno == "G0"));
+    }
+
+    const trade::DocumentKind kind = purchasing::receiving();
+    QString number;
+};
+
+TEST_F(BadDiskWithReceipts, ReceivesIntoLotsWhollyOrNotAtAll) {
+    failEach([&] { receive(receiptOf(3)); }, receiptsOf,
+             [](Store& store) {
+                 EXPECT_EQ(lotsOfTheFirstItem(store), QStringList({"L1 0", "L2 3"}));
+             });
+}
+
+TEST_F(BadDiskWithReceipts, EditsAReceiptWhollyOrNotAtAll) {
+    receiveWithTheLogOn();
+    failEach([&] { receive(receiptOf(5, *trade::load(firm.store, kind, number))); }, receiptsOf,
+             [&](Store& store) {
+                 EXPECT_EQ(lotsAndLog(store), QStringList({"L1 0", "L2 5", "2"}));
+             });
+}
+
+TEST_F(BadDiskWithReceipts, DeletesAReceiptWhollyOrNotAtAll) {
+    receiveWithTheLogOn();
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    failEach([&] { trade::erase(firm.session, kind, number); }, receiptsOf,
+             [&](Store& store) {
+                 EXPECT_EQ(lotsAndLog(store), QStringList({"L1 0", "L2 0", "2"}));
+             });
+}
+
+TEST_F(BadDisk, DeletesASlipWhollyOrNotAtAll) {
+    saveSlip(firm.session, slipOf(1));
+    const QString number = saveSlip(firm.session, slipOf(3));
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    failEach([&] { trade::erase(firm.session, salesdocs::salesSlip(), number); }, salesOf,
+             [&](Store& store) { EXPECT_FALSE(storedSlips(store).contains(number)); });
     expectSoundBooks(firm.session);
 }
 

@@ -3,9 +3,11 @@
 #include "core/session/environment.h"
 #include "salesdocs/slips/rules.h"
 #include "schema/creation.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "support/test_firm.h"
@@ -14,7 +16,7 @@
 
 namespace qnvex::app {
 
-/// A firm whose store and settings are real files, with three goods and two customers.
+/// A firm whose store and settings are real files, with three goods, two customers and a lot of the first two goods.
 class FirmOnDisk : public TestFirm {
 public:
     FirmOnDisk() {
@@ -28,6 +30,8 @@ public:
             add(goods::table, {{goods::goodno, code}, {goods::goodname, "許功蓋"}});
         for (const char* code : {"C0", "C1"})
             add(ctm::table, {{ctm::ctmno, code}});
+        for (const char* code : {"G0", "G1"})
+            add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, "A"}, {bgoods::lotno, "L1"}});
         transaction.commit();
     }
 
@@ -50,16 +54,54 @@ inline void loseIndexEntries(Store& store, const QString& index) {
     store.execute({"PRAGMA writable_schema = RESET"});
 }
 
-/// Gives a slip a line of each goods item, so that half a slip shows.
-inline trade::Document slipOf(int quantity, trade::Document slip = {Row(outp::table)}) {
+/// Gives a slip a line of each goods item, so that half a slip shows; the first two from the lot. The remark, on the
+/// header and on every line, tells one save from another.
+inline trade::Document slipOf(int quantity, trade::Document slip = {Row(outp::table)}, const QString& remark = {}) {
     slip.header.set(outp::tradedate, Date(2025, 3, 10))
         .set(outp::stno, "A")
-        .set(outp::ctmno, QString("C%1").arg(quantity % 2));
+        .set(outp::ctmno, QString("C%1").arg(quantity % 2))
+        .set(outp::remark, remark);
     slip.lines.clear();
     for (const char* code : {"G0", "G1", "G2"})
-        slip.lines.push_back(
-            Row(opitem::table).set(opitem::goodno, code).set(opitem::tradeqty, quantity).set(opitem::saleprice, 10));
+        slip.lines.push_back(Row(opitem::table)
+                                 .set(opitem::goodno, code)
+                                 .set(opitem::lotno, code == QString("G2") ? "" : "L1")
+                                 .set(opitem::tradeqty, quantity)
+                                 .set(opitem::saleprice, 10)
+                                 .set(opitem::rem, remark));
     return slip;
+}
+
+/// What the clerk typed into a slip, in a line.
+inline QString typedOf(const Row& header, const std::vector<Row>& lines) {
+    QStringList parts;
+    for (const ColumnDef& column :
+         std::initializer_list<ColumnDef>{outp::ctmno, outp::tradedate, outp::stno, outp::remark})
+        parts << header.value(column.name).toText();
+    for (const Row& line : lines)
+        for (const ColumnDef& column : std::initializer_list<ColumnDef>{opitem::goodno, opitem::lotno, opitem::tradeqty,
+                                                                        opitem::saleprice, opitem::rem})
+            parts << line.value(column.name).toText();
+    return parts.join(u'|');
+}
+
+/// What each stored slip holds, by number.
+inline std::map<QString, QString> storedSlips(Store& store) {
+    std::map<QString, std::vector<Row>> lines;
+    for (const Row& line : store.fetch(from(opitem::table).orderBy({opitem::tradeno, opitem::line_no})))
+        lines[line[opitem::tradeno]].push_back(line);
+    std::map<QString, QString> slips;
+    for (const Row& header : store.fetch(from(outp::table)))
+        EXPECT_TRUE(slips.emplace(header[outp::tradeno], typedOf(header, lines[header[outp::tradeno]])).second);
+    return slips;
+}
+
+/// The full check, which also compares every index with its table.
+inline void expectWholeFile(Store& store) {
+    QStringList findings;
+    store.connection().query({"PRAGMA integrity_check"},
+                             [&](std::span<const Value> row) { findings << row[0].toText(); });
+    EXPECT_EQ(findings, QStringList("ok"));
 }
 
 /// Returns the slip's number.
@@ -85,14 +127,31 @@ inline QStringList countersOf(Store& store) {
            linesOf(store, from(dgoods::table)
                               .select({dgoods::goodno, dgoods::stno, dgoods::quantity})
                               .where(dgoods::quantity != 0)
-                              .orderBy({dgoods::goodno}));
+                              .orderBy({dgoods::goodno})) +
+           linesOf(store, from(bgoods::table)
+                              .select({bgoods::goodno, bgoods::stno, bgoods::lotno, bgoods::quantity})
+                              .orderBy({bgoods::goodno, bgoods::stno, bgoods::lotno}));
+}
+
+/// Each lot's stock as the stored lines of sales and receiving add up, which the re-total does not rebuild. All are in
+/// one warehouse.
+inline void expectLotsFollowTheLines(Store& store) {
+    std::map<QString, Decimal> lots;
+    for (const Row& line : store.fetch(from(ipitem::table).where(ipitem::lotno != "")))
+        lots[line[ipitem::goodno] + " " + line[ipitem::lotno]] += line[ipitem::tradeqty];
+    for (const Row& line : store.fetch(from(opitem::table).where(opitem::lotno != "")))
+        lots[line[opitem::goodno] + " " + line[opitem::lotno]] -= line[opitem::tradeqty];
+    for (const Row& lot : store.fetch(from(bgoods::table))) {
+        const QString key = lot[bgoods::goodno] + " " + lot[bgoods::lotno];
+        EXPECT_EQ(lot[bgoods::quantity], lots[key]) << key.toStdString();
+    }
 }
 
 inline QStringList booksOf(Store& store) {
     return countersOf(store) + linesOf(store, from(outp::table)) + linesOf(store, from(opitem::table));
 }
 
-/// No slip is there by half, and the re-totals change nothing.
+/// No slip is there by half, the lots follow the lines, and the re-totals change nothing.
 inline void expectSoundBooks(Session& session) {
     Store& store = session.store;
     const QStringList slips = linesOf(store, from(outp::table).select({outp::tradeno}));
@@ -100,6 +159,7 @@ inline void expectSoundBooks(Session& session) {
     EXPECT_EQ(lines.size(), 3 * slips.size());
     for (const QString& number : slips)
         EXPECT_EQ(lines.count(number), 3) << number.toStdString();
+    expectLotsFollowTheLines(store);
     const QStringList before = countersOf(store);
     trade::retotalStock(session);
     trade::recheckCredit(session, {});

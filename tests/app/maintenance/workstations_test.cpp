@@ -88,69 +88,183 @@ QStringList slipNumbers(Store& store) {
     return linesOf(store, from(outp::table).select({outp::tradeno}));
 }
 
-TEST(Workstations, LoseNoReportedSaveWhenKilled) {
-    FirmOnDisk firm;
-    std::mt19937 dice(1);
-    QStringList reported;
-    for (int round = 0; round < 200; ++round) {
-        Workstation clerk(firm, saveForEver);
-        reported << clerk.nextLine();
-        std::this_thread::sleep_for(std::chrono::microseconds(dice() % 8000));
-        reported << clerk.kill();
-    }
-    const QStringList stored = slipNumbers(firm.store);
-    for (const QString& number : reported)
-        ASSERT_TRUE(stored.contains(number)) << number.toStdString();
-    EXPECT_EQ(reported.removeDuplicates(), 0);
-    sqlite::checkIntegrity(firm.store);
-    expectSoundBooks(firm.session);
+/// A save or a delete as a workstation told of it.
+struct Step {
+    QString what, number, content;
+    qint64 start = 0;
+    /// Zero while it is under way.
+    qint64 end = 0;
+
+    bool deletes() const { return what == "delete"; }
+};
+
+qint64 now() {
+    return std::chrono::steady_clock::now().time_since_epoch().count(); // one clock for every process
 }
 
-/// Adds slips, and edits and deletes anybody's.
-void workAtRandom(int seed, Session& session, const Workstation::Tell& tell) {
+/// Adds slips, and edits and deletes anybody's. Tells of each step before it and again once it succeeded; a step that
+/// nobody heard succeed may have happened or not.
+void workAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
     const trade::DocumentKind kind = salesdocs::salesSlip();
     std::mt19937 dice(seed);
-    for (int step = 0; step < 30; ++step) {
+    const auto step = [&](const QString& what, const QString& number, const trade::Document* draft,
+                          const std::function<QString()>& work) {
+        const QString content = draft ? typedOf(draft->header, draft->lines) : QString();
+        tell(QStringList{"start", what, number, QString::number(now()), content}.join(u'\t'));
+        const QString done = work();
+        tell(QStringList{"done", done, QString::number(now())}.join(u'\t'));
+    };
+    for (int count = 0; count != steps; ++count) {
         const int action = dice() % 4, quantity = 1 + dice() % 9;
+        const QString remark = QString("%1-%2").arg(seed).arg(count);
         const QStringList numbers = slipNumbers(session.store);
         if (action < 2 || numbers.empty()) {
-            tell("+" + saveSlip(session, slipOf(quantity)));
+            const trade::Document slip = slipOf(quantity, {Row(outp::table)}, remark);
+            step("new", "", &slip, [&] { return saveSlip(session, slip); });
             continue;
         }
         // Among the latest, so that the workstations meet.
         const QString number = numbers[numbers.size() - 1 - dice() % std::min<size_t>(numbers.size(), 3)];
         try {
             if (action == 2) {
-                trade::erase(session, kind, number);
-                tell("-" + number);
-            } else if (const auto slip = trade::load(session.store, kind, number)) {
-                saveSlip(session, slipOf(quantity, *slip));
+                step("delete", number, nullptr, [&] { return trade::erase(session, kind, number), number; });
+            } else if (const auto stored = trade::load(session.store, kind, number)) {
+                const trade::Document slip = slipOf(quantity, *stored, remark);
+                step("edit", number, &slip, [&] { return saveSlip(session, slip); });
             }
         } catch (const Refusal& refusal) {
             if (!refusal.message().contains("已被其他使用者刪除"))
                 throw;
+            tell("refused");
         }
     }
-    tell("done");
+    tell("end");
+}
+
+/// Reads what a workstation told.
+std::vector<Step> stepsOf(const QStringList& lines) {
+    std::vector<Step> steps;
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u'\t');
+        if (parts[0] == "start")
+            steps.push_back({parts[1], parts[2], parts.value(4), parts[3].toLongLong()});
+        else if (parts[0] == "done")
+            steps.back().number = parts[1], steps.back().end = parts[2].toLongLong();
+        else if (parts[0] == "refused")
+            steps.pop_back();
+        else
+            EXPECT_EQ(line, "end");
+    }
+    return steps;
+}
+
+using Slips = std::map<QString, QString>;
+
+QStringList listed(const Slips& slips) {
+    QStringList lines;
+    for (const auto& [number, content] : slips)
+        lines << number + " " + content;
+    return lines;
+}
+
+void takeStep(Slips& slips, const Step& step) {
+    if (!step.deletes())
+        slips[step.number] = step.content;
+    else if (slips.erase(step.number) == 0)
+        ADD_FAILURE() << "deleted twice: " << step.number.toStdString();
+}
+
+/// Every step that was heard to succeed holds, exactly as it was sent, and the one under way at the kill holds or left
+/// no trace. Returns what is stored.
+Slips expectEveryToldStep(Slips expected, const std::vector<Step>& steps, Store& store) {
+    for (const Step& step : steps) {
+        if (step.end == 0) {
+            EXPECT_EQ(&step, &steps.back());
+            continue;
+        }
+        if (step.what == "new") {
+            EXPECT_FALSE(expected.contains(step.number)) << step.number.toStdString();
+        }
+        takeStep(expected, step);
+    }
+    const Slips stored = storedSlips(store);
+    if (!steps.empty() && steps.back().end == 0 && stored != expected) {
+        Step underway = steps.back();
+        for (const auto& [number, content] : stored)
+            if (underway.what == "new" && !expected.contains(number))
+                underway.number = number;
+        if (!underway.number.isEmpty())
+            takeStep(expected, underway);
+    }
+    EXPECT_EQ(listed(stored), listed(expected));
+    return stored;
+}
+
+TEST(Workstations, KeepEveryReportedSaveEditAndDeleteWhenKilled) {
+    FirmOnDisk firm;
+    std::mt19937 dice(1);
+    Slips stored;
+    std::map<QString, int> interrupted;
+    for (int round = 0; round < 150; ++round) {
+        Workstation clerk(firm, std::bind_front(workAtRandom, round, -1));
+        QStringList lines;
+        while (!lines.endsWith("end") && !(lines << clerk.nextLine()).last().startsWith("done"))
+            ;
+        std::this_thread::sleep_for(std::chrono::microseconds(dice() % 8000));
+        lines << clerk.kill();
+        ASSERT_EQ(lines.filter("failed"), QStringList());
+        const std::vector<Step> steps = stepsOf(lines);
+        if (!steps.empty() && steps.back().end == 0)
+            ++interrupted[steps.back().what];
+        stored = expectEveryToldStep(stored, steps, firm.store);
+        expectWholeFile(firm.store);
+        if (testing::Test::HasFailure())
+            FAIL() << "round " << round;
+    }
+    for (const char* what : {"new", "edit", "delete"})
+        EXPECT_GT(interrupted[what], 0) << "no kill fell in a step of kind " << what;
+    expectSoundBooks(firm.session);
+}
+
+/// Of the saves that succeeded, a slip holds one that no other save of it surely followed; a deleted slip is gone.
+void expectTheLastSaveWins(const std::vector<Step>& steps, Store& store) {
+    std::map<QString, std::vector<const Step*>> bySlip;
+    for (const Step& step : steps)
+        bySlip[step.number].push_back(&step);
+    const Slips stored = storedSlips(store);
+    for (const auto& [number, content] : stored)
+        EXPECT_TRUE(bySlip.contains(number)) << number.toStdString();
+    for (const auto& [number, done] : bySlip) {
+        SCOPED_TRACE(number.toStdString());
+        EXPECT_EQ(std::ranges::count(done, QString("new"), &Step::what), 1);
+        const auto deleted = std::ranges::find_if(done, &Step::deletes);
+        if (deleted != done.end()) {
+            EXPECT_FALSE(stored.contains(number));
+            for (const Step* other : done)
+                EXPECT_LT(other->start, (*deleted)->end);
+            continue;
+        }
+        QStringList last;
+        for (const Step* save : done)
+            if (std::ranges::none_of(done, [&](const Step* other) { return other->start > save->end; }))
+                last << save->content;
+        EXPECT_THAT(last, testing::Contains(stored.contains(number) ? stored.at(number) : "(gone)"));
+    }
 }
 
 TEST(Workstations, EightShareTheSameGoodsAndCustomers) {
     FirmOnDisk firm;
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(workAtRandom, seed));
-    QStringList added, deleted;
+        clerks.emplace_back(firm, std::bind_front(workAtRandom, seed, 30));
+    std::vector<Step> steps;
     for (Workstation& clerk : clerks) {
-        QStringList lines = clerk.rest();
-        ASSERT_TRUE(lines.endsWith("done")) << lines.join(u'\n').toStdString();
-        lines.removeLast();
-        for (const QString& line : lines)
-            (line.startsWith(u'+') ? added : deleted) << line.mid(1);
+        const QStringList lines = clerk.rest();
+        ASSERT_TRUE(lines.endsWith("end")) << lines.join(u'\n').toStdString();
+        std::ranges::copy(stepsOf(lines), std::back_inserter(steps));
     }
-    EXPECT_EQ(added.removeDuplicates(), 0);
-    for (const QString& number : deleted)
-        EXPECT_TRUE(added.removeOne(number));
-    EXPECT_THAT(slipNumbers(firm.store), testing::UnorderedElementsAreArray(added));
+    expectTheLastSaveWins(steps, firm.store);
+    expectWholeFile(firm.store);
     expectSoundBooks(firm.session);
 }
 
