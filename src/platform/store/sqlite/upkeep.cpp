@@ -50,9 +50,8 @@ void overwrite(Store& target, Store& source) {
     if (!backup)
         return written.check(sqlite3_extended_errcode(written.handle()));
     // In one step: a copy in several starts over whenever somebody saves.
-    const int result = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    written.check(result);
+    const auto finish = qScopeGuard([&] { sqlite3_backup_finish(backup); });
+    written.commitBy([&] { written.check(sqlite3_backup_step(backup, -1)); });
 }
 
 void backUp(Store& store, const QString& path) {
