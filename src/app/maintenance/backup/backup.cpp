@@ -4,7 +4,8 @@
 #include "core/session/environment.h"
 #include "core/session/refusal.h"
 #include "core/settings/variables.h"
-#include "platform/dbf/output_file.h"
+#include "platform/files/durable.h"
+#include "platform/files/output_file.h"
 #include "platform/store/sqlite/upkeep.h"
 #include "schema/creation.h"
 #include "schema/tables/goods.h"
@@ -71,23 +72,28 @@ QString progressLine(const Session& session, int stepsDone) {
     return line + "OK";
 }
 
-/// A crash leaves the former backup, under its own name or as "<day>.old", or the new one: never half of either.
+/// A crash leaves the former backup, under its own name or as "<day>.old", or the new one: never half of either. The
+/// former one goes only once the new one is on the disk for good.
 void swapIn(const QString& day, const QString& aside) {
     const QString former = day + ".old";
-    const auto rename = [](const QString& from, const QString& to) {
-        if (!QDir().rename(from, to))
-            throw Error("無法更換資料夾 " + shown(to));
+    const auto move = [](const QString& from, const QString& to) {
+        try {
+            files::moveDurably(from, to);
+        } catch (const Error& failure) {
+            throw Error("無法更換資料夾 " + shown(to) + "\n" + failure.message());
+        }
     };
+    files::syncFolder(aside); // the subfolders made in it
     if (QFileInfo::exists(day)) {
         QDir(former).removeRecursively();
-        rename(day, former);
+        move(day, former);
     }
     auto undo = qScopeGuard([&] { QDir().rename(former, day); });
-    rename(aside, day);
+    move(aside, day);
     undo.dismiss();
     for (const QString& name : QDir(former).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (!subfolders.contains(name, Qt::CaseInsensitive)) // somebody else's
-            rename(former + "/" + name, day + "/" + name);
+            move(former + "/" + name, day + "/" + name);
     QDir(former).removeRecursively();
 }
 
@@ -175,6 +181,7 @@ QDir keepPresentData(Session& session) {
         copySubfolder(session.folder, kept, name);
     copySettings(session.folder, kept);
     sqlite::backUp(session.store, storePath(kept));
+    files::syncFolder(QFileInfo(kept.path()).absolutePath()); // its name in `bak`
     removal.dismiss();
     return kept;
 }

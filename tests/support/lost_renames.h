@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/files/durable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace qnvex {
+
+/// Watches the program's renames while it lives, and plays the power cut that undoes every one whose folder was not
+/// synced after it: what was renamed takes its former name again, and what it replaced comes back.
+class LostRenames : public files::FolderWatch {
+public:
+    LostRenames() { files::watchFolders(this); }
+    LostRenames(const LostRenames&) = delete;
+    ~LostRenames() override { files::watchFolders(nullptr); }
+
+    void moving(const QString& from, const QString& to) override {
+        Rename rename{from, to};
+        if (QFileInfo::exists(to)) {
+            rename.replaced = kept_.filePath(QString::number(renames_.size()));
+            copy(to, rename.replaced);
+        }
+        renames_.push_back(rename);
+    }
+    void syncing(const QString& folder) override {
+        for (Rename& rename : renames_) {
+            rename.fromSynced |= QFileInfo(rename.from).absolutePath() == folder;
+            rename.toSynced |= QFileInfo(rename.to).absolutePath() == folder;
+        }
+    }
+
+    /// The renames that the cut undid.
+    int cut() {
+        int undone = 0;
+        for (auto rename = renames_.rbegin(); rename != renames_.rend(); ++rename) {
+            if (rename->fromSynced && rename->toSynced)
+                continue;
+            ++undone;
+            QDir().rename(rename->to, rename->from);
+            if (!rename->replaced.isEmpty())
+                copy(rename->replaced, rename->to);
+        }
+        renames_.clear();
+        return undone;
+    }
+
+private:
+    struct Rename {
+        QString from, to;
+        QString replaced = {}; // a copy of what was at `to`
+        bool fromSynced = false, toSynced = false;
+    };
+
+    static void copy(const QString& from, const QString& to) {
+        if (!QFileInfo(from).isDir()) {
+            QFile::copy(from, to);
+            return;
+        }
+        QDir().mkpath(to);
+        for (const QString& name : QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            copy(from + "/" + name, to + "/" + name);
+    }
+
+    QTemporaryDir kept_;
+    std::vector<Rename> renames_;
+};
+
+} // namespace qnvex
