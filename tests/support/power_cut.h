@@ -67,7 +67,6 @@ public:
                 disk.apply(log_[event]);
         }
     }
-    size_t syncs() const { return size_t(std::ranges::count(log_, Kind::sync, &Event::kind)); }
 
 private:
     enum class Kind { write, truncate, sync, create, remove };
