@@ -10,14 +10,16 @@
 
 namespace qnvex {
 
-/// Watches the program's renames while it lives, and plays the power cut that undoes every one whose folder was not
-/// synced after it: what was renamed takes its former name again, and what it replaced comes back.
+/// Watches the program's renames and new folders while it lives, and plays the power cut that undoes every one whose
+/// folder was not synced after it: what was renamed takes its former name again, what it replaced comes back, and a
+/// new folder goes with all that is in it.
 class LostRenames : public files::FolderWatch {
 public:
     LostRenames() { files::watchFolders(this); }
     LostRenames(const LostRenames&) = delete;
     ~LostRenames() override { files::watchFolders(nullptr); }
 
+    void making(const QString& folder) override { made_.push_back({folder}); }
     void moving(const QString& from, const QString& to) override {
         Rename rename{from, to};
         if (QFileInfo::exists(to)) {
@@ -31,9 +33,11 @@ public:
             rename.fromSynced |= QFileInfo(rename.from).absolutePath() == folder;
             rename.toSynced |= QFileInfo(rename.to).absolutePath() == folder;
         }
+        for (Made& made : made_)
+            made.synced |= QFileInfo(made.folder).absolutePath() == folder;
     }
 
-    /// The renames that the cut undid.
+    /// The renames and new folders that the cut undid.
     int cut() {
         int undone = 0;
         for (auto rename = renames_.rbegin(); rename != renames_.rend(); ++rename) {
@@ -45,6 +49,10 @@ public:
                 copy(rename->replaced, rename->to);
         }
         renames_.clear();
+        for (auto made = made_.rbegin(); made != made_.rend(); ++made)
+            if (!made->synced && QDir(made->folder).removeRecursively())
+                ++undone;
+        made_.clear();
         return undone;
     }
 
@@ -53,6 +61,11 @@ private:
         QString from, to;
         QString replaced = {}; // a copy of what was at `to`
         bool fromSynced = false, toSynced = false;
+    };
+
+    struct Made {
+        QString folder;
+        bool synced = false;
     };
 
     static void copy(const QString& from, const QString& to) {
@@ -67,6 +80,7 @@ private:
 
     QTemporaryDir kept_;
     std::vector<Rename> renames_;
+    std::vector<Made> made_;
 };
 
 } // namespace qnvex

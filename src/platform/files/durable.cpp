@@ -64,6 +64,20 @@ void syncFolder(const QString& folder) {
     syncNames(path);
 }
 
+void makeFolder(const QString& path) {
+    QStringList missing;
+    for (QFileInfo folder(QFileInfo(path).absoluteFilePath()); !folder.exists() && !folder.isRoot();
+         folder.setFile(folder.absolutePath()))
+        missing.prepend(folder.absoluteFilePath());
+    for (const QString& folder : missing) {
+        if (watching)
+            watching->making(folder);
+        if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
+            throw Error("無法建立資料夾 " + QDir::toNativeSeparators(path));
+        syncFolder(folderOf(folder));
+    }
+}
+
 void moveDurably(const QString& from, const QString& to) {
     const QString source = QFileInfo(from).absoluteFilePath(), target = QFileInfo(to).absoluteFilePath();
     if (watching)

@@ -21,8 +21,7 @@ constexpr int daysOfWeek = 7;
 const QStringList subfolders{"rpt", "data", "prg"};
 
 QDir made(const QString& path) {
-    if (!QDir().mkpath(path))
-        throw Error("無法建立資料夾 " + shown(path));
+    files::makeFolder(path);
     return path;
 }
 
@@ -48,6 +47,15 @@ void copySubfolder(const QDir& from, const QDir& to, const QString& name) {
 void copySettings(const QDir& from, const QDir& to) {
     if (QFile::exists(settingsPath(from)))
         copyFile(settingsPath(from), settingsPath(to));
+}
+
+bool madeFolder(const QString& path) {
+    try {
+        files::makeFolder(path);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 /// A weekday backup has the store under `data`; those in `bak` have it at the top, ready to be reloaded from.
@@ -83,7 +91,6 @@ void swapIn(const QString& day, const QString& aside) {
             throw Error("無法更換資料夾 " + shown(to) + "\n" + failure.message());
         }
     };
-    files::syncFolder(aside); // the subfolders made in it
     if (QFileInfo::exists(day)) {
         QDir(former).removeRecursively();
         move(day, former);
@@ -139,7 +146,7 @@ bool prepareRoot(Session& session, const QDir& root, const QString& name) {
         return false;
     for (int day = 1; day <= daysOfWeek; ++day) {
         if (const QString folder = root.filePath(QString::number(day));
-            !QFileInfo::exists(folder + ".old") && !root.mkpath(folder)) {
+            !QFileInfo::exists(folder + ".old") && !madeFolder(folder)) {
             prompter.stop(session.inLanguage(
                 "備份目錄無法產生,請確認權限或磁碟空間是否足夠",
                 "Backup directory can not generate,please check authority or disk space is sufficient"));
@@ -181,7 +188,6 @@ QDir keepPresentData(Session& session) {
         copySubfolder(session.folder, kept, name);
     copySettings(session.folder, kept);
     sqlite::backUp(session.store, storePath(kept));
-    files::syncFolder(QFileInfo(kept.path()).absolutePath()); // its name in `bak`
     removal.dismiss();
     return kept;
 }
