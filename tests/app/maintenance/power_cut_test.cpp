@@ -103,7 +103,7 @@ protected:
             found.sort();
             const bool numbersDrawn = inFlight && found == withNumbersOf(states[reports], states[reports + 1]);
             EXPECT_TRUE(asReported || inFlightDone || numbersDrawn)
-                << found.size() - states[reports].size() << " rows more than when the last save was reported";
+                << found.size() << " rows against " << states[reports].size() << " when the last save was reported";
         });
         EXPECT_GT(cuts, 20 * size_t(seeds));
     }
