@@ -251,7 +251,9 @@ void SqliteConnection::begin(int depth, Transaction::Mode mode) {
 void SqliteConnection::commit(int depth) {
     if (depth > 0)
         return void(execute(savepoint("RELEASE", depth)));
-    commitBy([this] { execute({"COMMIT"}); });
+    const auto run = [this] { execute({"COMMIT"}); };
+    // A reader's commit has nothing to lose, and spares a shared folder the look at the header.
+    sqlite3_txn_state(handle(), nullptr) == SQLITE_TXN_WRITE ? commitBy(run) : run();
     inTransaction_ = false;
 }
 
