@@ -6,18 +6,25 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <map>
 #include <vector>
 
 namespace qnvex {
 
 /// Watches the program's renames and new folders while it lives, and plays the power cut that undoes every one whose
 /// folder was not synced after it: what was renamed takes its former name again, what it replaced comes back, and a
-/// new folder goes with all that is in it.
+/// new folder goes with all that is in it. In a folder that it is told to watch, so does a new file.
 class LostRenames : public files::FolderWatch {
 public:
     LostRenames() { files::watchFolders(this); }
     LostRenames(const LostRenames&) = delete;
     ~LostRenames() override { files::watchFolders(nullptr); }
+
+    /// Its files as they are now, and at each sync of it, survive the cut; those made since go.
+    void watchNewFiles(const QString& folder) {
+        const QString path = QFileInfo(folder).absoluteFilePath();
+        watched_[path] = QDir(path).entryList(QDir::Files);
+    }
 
     void making(const QString& folder) override { made_.push_back({folder}); }
     void moving(const QString& from, const QString& to) override {
@@ -35,6 +42,8 @@ public:
         }
         for (Made& made : made_)
             made.synced |= QFileInfo(made.folder).absolutePath() == folder;
+        if (watched_.contains(folder))
+            watchNewFiles(folder);
     }
 
     /// The renames and new folders that the cut undid.
@@ -53,6 +62,10 @@ public:
             if (!made->synced && QDir(made->folder).removeRecursively())
                 ++undone;
         made_.clear();
+        for (const auto& [folder, synced] : watched_)
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                if (!synced.contains(name) && QFile::remove(folder + "/" + name))
+                    ++undone;
         return undone;
     }
 
@@ -81,6 +94,7 @@ private:
     QTemporaryDir kept_;
     std::vector<Rename> renames_;
     std::vector<Made> made_;
+    std::map<QString, QStringList> watched_;
 };
 
 } // namespace qnvex
