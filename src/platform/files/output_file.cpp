@@ -64,6 +64,17 @@ void OutputFile::commit() {
     committed_ = true;
 }
 
+void copyFile(const QString& from, const QString& to) {
+    QFile source(from);
+    OutputFile copy(to);
+    if (source.open(QIODevice::ReadOnly))
+        while (!source.atEnd() && source.error() == QFile::NoError)
+            copy.write(source.read(1 << 20));
+    if (source.error() != QFile::NoError)
+        throw Error(QString("無法讀取檔案 %1：%2").arg(QDir::toNativeSeparators(from), source.errorString()));
+    copy.commit();
+}
+
 void OutputFile::fail(const QString& reason) const {
     throw Error(QString("無法寫入檔案 %1：%2").arg(QDir::toNativeSeparators(path_), reason));
 }

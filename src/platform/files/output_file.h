@@ -33,4 +33,7 @@ private:
     bool committed_ = false;
 };
 
+/// Replaces `to` by a copy of `from` as an OutputFile does. Throws an Error naming the file that failed.
+void copyFile(const QString& from, const QString& to);
+
 } // namespace qnvex

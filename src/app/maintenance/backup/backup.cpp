@@ -25,17 +25,6 @@ QDir made(const QString& path) {
     return path;
 }
 
-void copyFile(const QString& from, const QString& to) {
-    QFile source(from);
-    OutputFile copy(to);
-    if (source.open(QIODevice::ReadOnly))
-        while (!source.atEnd() && source.error() == QFile::NoError)
-            copy.write(source.read(1 << 20));
-    if (source.error() != QFile::NoError)
-        throw Error(QString("無法讀取檔案 %1：%2").arg(QDir::toNativeSeparators(from), source.errorString()));
-    copy.commit();
-}
-
 /// All but the store and what goes with it, which a plain copy could catch in the middle of a save.
 void copySubfolder(const QDir& from, const QDir& to, const QString& name) {
     const QDir source(from.filePath(name)), target = made(to.filePath(name));
