@@ -1,5 +1,7 @@
 #include "schema/creation.h"
 
+#include "platform/files/durable.h"
+
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QUuid>
@@ -34,7 +36,10 @@ void createStore(const QDir& folder, const CreationStatus& status) {
     // In the folder itself: a file made in a temporary folder could keep rights that shut other users out.
     const QString path = storePath(folder);
     const QString built = path + ".new-" + QUuid::createUuid().toString(QUuid::Id128);
-    const auto removal = qScopeGuard([&] { QFile::remove(built); });
+    const auto removal = qScopeGuard([&] {
+        QFile::remove(built);
+        QFile::remove(built + "-journal");
+    });
     {
         Store store = Store::create(built);
         createDatabases(store, status);
@@ -48,8 +53,11 @@ void createStore(const QDir& folder, const CreationStatus& status) {
         return;
     // The journal of a store that was taken away would be played back into the new one.
     QFile::remove(path + "-journal");
-    if (!QFile::rename(built, path))
+    try {
+        files::moveDurably(built, path);
+    } catch (const Error&) {
         throw failure(Reason::other);
+    }
 }
 
 } // namespace

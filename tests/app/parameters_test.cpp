@@ -9,6 +9,7 @@
 #include "schema/tables/seqno.h"
 #include "schema/tables/waker.h"
 #include "support/clerk.h"
+#include "support/lost_renames.h"
 
 #include <QTabWidget>
 
@@ -119,7 +120,10 @@ TEST_F(Parameters, TheSwitchOverChecksAsksAndKeepsACopy) {
         clerk.expect(box, Answer::no).keys("{F3}");
         EXPECT_TRUE(own.any(from(dept::table))) << folder;
     }
+    LostRenames disk;
+    disk.watchNewFiles(firm.session.pathOf("bak"));
     clerk.expect("是否繼續", Answer::yes).expect("資料連結完成").keys("{F3}");
+    disk.cut();
     EXPECT_FALSE(own.any(from(dept::table)));
     EXPECT_TRUE(own.any(from(waker::table)));
     EXPECT_TRUE(firm.store.any(from(dept::table))) << "the linked rows are in use at once";

@@ -71,7 +71,9 @@ TEST_F(Creation, AWorkstationThatIsOvertakenKeepsWhatTheOtherStored) {
         }
     });
     EXPECT_EQ(slower.count(from(stock::table)), 1);
-    EXPECT_EQ(files(), QStringList{"qnvex.sqlite"});
+    // The journal stays, emptied at each commit; the slower one's file and its journal are gone.
+    EXPECT_EQ(files(), (QStringList{"qnvex.sqlite", "qnvex.sqlite-journal"}));
+    EXPECT_EQ(QFileInfo(data.filePath("qnvex.sqlite-journal")).size(), 0);
 }
 
 TEST_F(Creation, LinkedDatabasesAreReadAndWrittenWhereTheyAre) {

@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "core/session/environment.h"
 #include "framework/forms.h"
+#include "platform/files/durable.h"
 #include "schema/creation.h"
 
 namespace qnvex::app {
@@ -30,8 +31,10 @@ DatabaseLinks checkedLinks(const Session& session) {
 void switchOver(Session& session, const DatabaseLinks& links, const QString& copyPath) {
     // A connection of its own: in the session's, the names of linked tables mean the other system's.
     Store own = Store::open(storePath(dataFolder(session.folder)));
-    session.folder.mkpath(QFileInfo(copyPath).path());
+    files::makeFolder(QFileInfo(copyPath).path());
     own.execute(Sql{"VACUUM INTO "}.bind(copyPath));
+    // SQLite syncs the copy but not its name, and the rows below go only once the copy is there for good.
+    files::syncFolder(QFileInfo(copyPath).path());
     for (const auto& [database, folder] : links)
         linkDatabase(session.store, database, folder);
 

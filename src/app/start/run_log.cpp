@@ -4,6 +4,7 @@
 #include "core/session/activity_log.h"
 #include "core/settings/system.h"
 #include "platform/dbf/csv.h"
+#include "platform/files/durable.h"
 
 namespace qnvex::app {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr int mostRows = 10000;
 
 QString newArchivePath(const Session& session) {
-    session.folder.mkpath("upd");
+    files::makeFolder(session.folder.filePath("upd"));
     const QString stem =
         session.folder.filePath("upd/zrlog" + session.today().toDigits() + QTime::currentTime().toString("_HH"));
     QString path = stem + ".csv";

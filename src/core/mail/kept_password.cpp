@@ -1,7 +1,7 @@
 #include "core/mail/kept_password.h"
 
 #include "core/settings/server.h"
-#include "platform/dbf/output_file.h"
+#include "platform/files/output_file.h"
 
 #include <QCryptographicHash>
 #include <QStandardPaths>

@@ -70,7 +70,7 @@ void Session::erasetemp(const QString& name) const {
     if (!bare.contains(given))
         return;
     QDir temporary = temporaryFolder();
-    for (const QString& file : temporary.entryList({bare, bare + ".*"}, QDir::Files))
+    for (const QString& file : temporary.entryList({bare, bare + ".*", bare + "-journal"}, QDir::Files))
         temporary.remove(file);
 }
 

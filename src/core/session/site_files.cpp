@@ -1,6 +1,6 @@
 #include "core/session/site_files.h"
 
-#include "platform/dbf/output_file.h"
+#include "platform/files/output_file.h"
 
 namespace qnvex {
 

@@ -1,6 +1,7 @@
 #include "core/settings/settings.h"
 
 #include "core/calendar/calendar.h"
+#include "platform/files/output_file.h"
 #include "platform/values/big5.h"
 #include "platform/values/error.h"
 #include "platform/values/text.h"
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 
 namespace qnvex {
 namespace {
@@ -189,9 +189,13 @@ void Settings::writeFile(const Variables& variables) const {
     QJsonObject stored;
     for (const auto& [name, text] : variables)
         stored[name] = text;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(stored).toJson()) < 0 || !file.commit())
-        throw Error("無法寫入設定檔: " + path_ + "\n" + file.errorString());
+    try {
+        OutputFile file(path_);
+        file.write(QJsonDocument(stored).toJson());
+        file.commit();
+    } catch (const Error& failure) {
+        throw Error("無法寫入設定檔: " + path_ + "\n" + failure.message());
+    }
 }
 
 } // namespace qnvex

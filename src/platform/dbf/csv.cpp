@@ -1,6 +1,6 @@
 #include "platform/dbf/csv.h"
 
-#include "platform/dbf/output_file.h"
+#include "platform/files/output_file.h"
 
 #include <QRegularExpression>
 

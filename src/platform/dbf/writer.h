@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/dbf/header.h"
-#include "platform/dbf/output_file.h"
+#include "platform/files/output_file.h"
 #include "platform/store/work_table.h"
 
 namespace qnvex::dbf {

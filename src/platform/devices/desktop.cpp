@@ -1,7 +1,7 @@
 #include "platform/devices/desktop.h"
 
-#include "platform/dbf/output_file.h"
 #include "platform/devices/program.h"
+#include "platform/files/output_file.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>

@@ -1,6 +1,6 @@
 #include "platform/devices/mail.h"
 
-#include "platform/dbf/output_file.h"
+#include "platform/files/output_file.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 #include "platform/report/pdf.h"
 
+#include "platform/files/output_file.h"
 #include "platform/values/error.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #define POINTERHOLDER_TRANSITION 4 // the library's interface without its old pointer class
 #include <qpdf/QPDF.hh>
@@ -42,9 +42,7 @@ void writePdf(const Pages& pages, const QString& path, PageRange range, const Pd
     if (chosen.empty())
         throw Error("所選的頁數範圍內沒有資料");
     const Error unwritable("無法寫入檔案: " + path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw unwritable;
+    OutputFile file(path);
 
     // In memory, so that no unprotected copy ever lies on the disk.
     QBuffer plain;
@@ -62,8 +60,8 @@ void writePdf(const Pages& pages, const QString& path, PageRange range, const Pd
     if (!painter.end())
         throw unwritable;
     const bool isOpen = passwords.user.isEmpty() && passwords.owner.isEmpty();
-    if (file.write(isOpen ? plain.data() : encrypted(plain.data(), passwords)) < 0 || !file.commit())
-        throw unwritable;
+    file.write(isOpen ? plain.data() : encrypted(plain.data(), passwords));
+    file.commit();
 }
 
 } // namespace qnvex::report

@@ -8,6 +8,7 @@
 #include "firm_on_disk.h"
 #include "schema/tables/usermark.h"
 #include "support/clerk.h"
+#include "support/lost_renames.h"
 
 namespace qnvex::app {
 namespace {
@@ -118,7 +119,10 @@ TEST(TypedCommands, MendTableFileHeaders) {
     file.close();
     firm.prompter.expectFile(file.fileName());
     firm.prompter.expect("共修覆    1個錯誤,修覆完成");
+    LostRenames disk;
+    disk.watchNewFiles(firm.folder.path());
     EXPECT_EQ(fixTable(firm.session, {}, true, true), 1);
+    disk.cut(); // the copy is kept for good
     EXPECT_EQ(fixTable(firm.session, "t.FIX", false, false), 1);
 }
 

@@ -4,7 +4,8 @@
 #include "core/session/environment.h"
 #include "core/session/refusal.h"
 #include "core/settings/variables.h"
-#include "platform/dbf/output_file.h"
+#include "platform/files/durable.h"
+#include "platform/files/output_file.h"
 #include "platform/store/sqlite/upkeep.h"
 #include "schema/creation.h"
 #include "schema/tables/goods.h"
@@ -20,20 +21,8 @@ constexpr int daysOfWeek = 7;
 const QStringList subfolders{"rpt", "data", "prg"};
 
 QDir made(const QString& path) {
-    if (!QDir().mkpath(path))
-        throw Error("無法建立資料夾 " + shown(path));
+    files::makeFolder(path);
     return path;
-}
-
-void copyFile(const QString& from, const QString& to) {
-    QFile source(from);
-    OutputFile copy(to);
-    if (source.open(QIODevice::ReadOnly))
-        while (!source.atEnd() && source.error() == QFile::NoError)
-            copy.write(source.read(1 << 20));
-    if (source.error() != QFile::NoError)
-        throw Error(QString("無法讀取檔案 %1：%2").arg(QDir::toNativeSeparators(from), source.errorString()));
-    copy.commit();
 }
 
 /// All but the store and what goes with it, which a plain copy could catch in the middle of a save.
@@ -47,6 +36,15 @@ void copySubfolder(const QDir& from, const QDir& to, const QString& name) {
 void copySettings(const QDir& from, const QDir& to) {
     if (QFile::exists(settingsPath(from)))
         copyFile(settingsPath(from), settingsPath(to));
+}
+
+bool madeFolder(const QString& path) {
+    try {
+        files::makeFolder(path);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 /// A weekday backup has the store under `data`; those in `bak` have it at the top, ready to be reloaded from.
@@ -71,23 +69,27 @@ QString progressLine(const Session& session, int stepsDone) {
     return line + "OK";
 }
 
-/// A crash leaves the former backup, under its own name or as "<day>.old", or the new one: never half of either.
+/// A crash leaves the former backup, under its own name or as "<day>.old", or the new one: never half of either. The
+/// former one goes only once the new one is on the disk for good.
 void swapIn(const QString& day, const QString& aside) {
     const QString former = day + ".old";
-    const auto rename = [](const QString& from, const QString& to) {
-        if (!QDir().rename(from, to))
-            throw Error("無法更換資料夾 " + shown(to));
+    const auto move = [](const QString& from, const QString& to) {
+        try {
+            files::moveDurably(from, to);
+        } catch (const Error& failure) {
+            throw Error("無法更換資料夾 " + shown(to) + "\n" + failure.message());
+        }
     };
     if (QFileInfo::exists(day)) {
         QDir(former).removeRecursively();
-        rename(day, former);
+        move(day, former);
     }
     auto undo = qScopeGuard([&] { QDir().rename(former, day); });
-    rename(aside, day);
+    move(aside, day);
     undo.dismiss();
     for (const QString& name : QDir(former).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (!subfolders.contains(name, Qt::CaseInsensitive)) // somebody else's
-            rename(former + "/" + name, day + "/" + name);
+            move(former + "/" + name, day + "/" + name);
     QDir(former).removeRecursively();
 }
 
@@ -133,7 +135,7 @@ bool prepareRoot(Session& session, const QDir& root, const QString& name) {
         return false;
     for (int day = 1; day <= daysOfWeek; ++day) {
         if (const QString folder = root.filePath(QString::number(day));
-            !QFileInfo::exists(folder + ".old") && !root.mkpath(folder)) {
+            !QFileInfo::exists(folder + ".old") && !madeFolder(folder)) {
             prompter.stop(session.inLanguage(
                 "備份目錄無法產生,請確認權限或磁碟空間是否足夠",
                 "Backup directory can not generate,please check authority or disk space is sufficient"));

@@ -4,6 +4,7 @@
 #include "core/output/waiting.h"
 #include "core/scripts/library.h"
 #include "platform/dbf/repair.h"
+#include "platform/files/output_file.h"
 #include "platform/store/sqlite/upkeep.h"
 #include "platform/values/big5.h"
 
@@ -45,8 +46,11 @@ void keepCopy(const QString& path) {
     const QString copy = path.chopped(4) + ".FIX";
     if (copy.compare(path, Qt::CaseInsensitive) != 0)
         QFile::remove(copy);
-    if (!QFile::copy(path, copy))
-        throw Error("無法備份檔案 " + QDir::toNativeSeparators(path));
+    try {
+        copyFile(path, copy);
+    } catch (const Error& failure) {
+        throw Error("無法備份檔案 " + QDir::toNativeSeparators(path) + "\n" + failure.message());
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/dbf/names.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "platform/files/output_file.h"
 #include "platform/store/sqlite/upkeep.h"
 #include "schema/catalogue.h"
 #include "schema/creation.h"
@@ -152,6 +153,15 @@ std::vector<ColumnDef> columnsFor(const TableDef& table, const QString& file) {
     return columns;
 }
 
+/// Before the file is written anew, and for good, since the rows that it loses are only there.
+void keepCopy(const QString& file, const QDir& kept) {
+    try {
+        copyFile(file, kept.filePath(QFileInfo(file).fileName()));
+    } catch (const Error& failure) {
+        throw Error("無法備份檔案 " + QDir::toNativeSeparators(file) + "\n" + failure.message());
+    }
+}
+
 QString checkFiles(Session& session, SourceFolder& source, const Passes& passes, const QDir& kept) {
     const QString scratch = session.tempfile();
     const auto removal = qScopeGuard([&] { session.erasetemp(scratch); });
@@ -161,8 +171,8 @@ QString checkFiles(Session& session, SourceFolder& source, const Passes& passes,
         if (!source.has(*table))
             continue;
         for (const QString& file : {source.fileOf(*table), dbf::memoPath(source.fileOf(*table))})
-            if (QFile::exists(file) && !QFile::copy(file, kept.filePath(QFileInfo(file).fileName())))
-                throw Error("無法備份檔案 " + QDir::toNativeSeparators(file));
+            if (QFile::exists(file))
+                keepCopy(file, kept);
         present[table] = columnsFor(*table, source.fileOf(*table));
         stage(store, {table->database, table->name, present[table]}, source);
     }

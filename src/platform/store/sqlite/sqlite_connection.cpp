@@ -123,6 +123,9 @@ void SqliteConnection::configure() {
         [](void* self, int attempts) { return int(static_cast<SqliteConnection*>(self)->waitForLock(attempts)); },
         this));
     check(registerFunctions(handle(), functionFailure_));
+    // A commit ends by emptying the journal and syncing that. Were the journal deleted instead, a power cut before the
+    // folder reached the disk would bring it back, and the next start would roll the commit back.
+    execute({"PRAGMA journal_mode = TRUNCATE"});
     execute({"PRAGMA synchronous = FULL"});
     // A large transaction that spills its cache locks the readers out until it ends.
     execute({"PRAGMA cache_size = -32768"});
@@ -246,8 +249,39 @@ void SqliteConnection::begin(int depth, Transaction::Mode mode) {
 }
 
 void SqliteConnection::commit(int depth) {
-    execute(depth > 0 ? savepoint("RELEASE", depth) : Sql{"COMMIT"});
-    inTransaction_ = depth > 0;
+    if (depth > 0)
+        return void(execute(savepoint("RELEASE", depth)));
+    const auto run = [this] { execute({"COMMIT"}); };
+    // A reader's commit has nothing to lose, and spares a shared folder the look at the header.
+    sqlite3_txn_state(handle(), nullptr) == SQLITE_TXN_WRITE ? commitBy(run) : run();
+    inTransaction_ = false;
+}
+
+void SqliteConnection::commitBy(const std::function<void()>& commit) {
+    const std::optional<quint32> before = storedCommits();
+    try {
+        commit();
+    } catch (const StoreError&) {
+        if (!sqlite3_get_autocommit(handle()) || !before || !stoodDespiteFailure(*before))
+            throw;
+    }
+}
+
+/// The count of commits in the file's header, as the disk has it: SQLite changes it in the first step of a commit,
+/// and a rollback puts it back.
+std::optional<quint32> SqliteConnection::storedCommits() {
+    sqlite3_file* file = nullptr;
+    unsigned char bytes[4] = {};
+    if (sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK)
+        return std::nullopt;
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
+}
+
+/// A commit that failed only in syncing its emptied journal has come through, and nothing will roll it back.
+bool SqliteConnection::stoodDespiteFailure(quint32 commitsBefore) {
+    const QFileInfo journal(QString::fromUtf8(sqlite3_db_filename(handle(), "main")) + "-journal");
+    return (!journal.exists() || journal.size() == 0) && storedCommits().value_or(commitsBefore) != commitsBefore;
 }
 
 void SqliteConnection::rollBack(int depth) noexcept {

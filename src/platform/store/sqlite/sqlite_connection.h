@@ -6,12 +6,14 @@
 #include <QDeadlineTimer>
 
 #include <chrono>
+#include <functional>
 
 struct sqlite3;
 
 namespace qnvex {
 
-/// A store in one SQLite file, with a rollback journal and full sync so that it may lie on a shared folder.
+/// A store in one SQLite file, with a rollback journal that is emptied rather than deleted, and full sync, so that it
+/// may lie on a shared folder and what was committed survives a power cut.
 class SqliteConnection final : public Connection {
 public:
     static std::unique_ptr<SqliteConnection> open(const QString& path);
@@ -25,6 +27,9 @@ public:
     void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     /// Throws the StoreError for a result code that is not a success.
     void check(int result);
+    /// Runs what ends in committing the main file, and throws what it throws unless the commit came through all the
+    /// same, as when only syncing the emptied journal failed: nothing will roll it back, so it is no failure.
+    void commitBy(const std::function<void()>& commit);
 
     void query(const Sql& sql, const Visitor& visit) override;
     qint64 execute(const Sql& sql) override;
@@ -49,6 +54,8 @@ private:
     std::optional<Name> nameOfOpenFile(const QString& path);
     void attachFile(const QString& path, const Name& database);
     bool waitForLock(int attempts);
+    std::optional<quint32> storedCommits();
+    bool stoodDespiteFailure(quint32 commitsBefore);
 
     QString path_; // for messages: the file or files that a failure may lie in
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;

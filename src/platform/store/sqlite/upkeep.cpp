@@ -1,11 +1,11 @@
 #include "platform/store/sqlite/upkeep.h"
 
+#include "platform/files/durable.h"
 #include "platform/store/sqlite/sqlite_connection.h"
 
 #include <QDir>
 #include <QScopeGuard>
 
-#include <filesystem>
 #include <sqlite3.h>
 
 namespace qnvex::sqlite {
@@ -50,9 +50,8 @@ void overwrite(Store& target, Store& source) {
     if (!backup)
         return written.check(sqlite3_extended_errcode(written.handle()));
     // In one step: a copy in several starts over whenever somebody saves.
-    const int result = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    written.check(result);
+    const auto finish = qScopeGuard([&] { sqlite3_backup_finish(backup); });
+    written.commitBy([&] { written.check(sqlite3_backup_step(backup, -1)); });
 }
 
 void backUp(Store& store, const QString& path) {
@@ -63,12 +62,13 @@ void backUp(Store& store, const QString& path) {
         Store copy = Store::create(aside);
         overwrite(copy, store);
     }
-    // A journal of the former file would be played back into the new one.
+    // A journal of the former file would be played back into the new one. Moving syncs the folder, and its removal.
     QFile::remove(path + "-journal");
-    std::error_code failure;
-    std::filesystem::rename(aside.toStdU16String(), path.toStdU16String(), failure);
-    if (failure)
-        throw StoreError(Reason::other, "無法寫入備份檔 " + QDir::toNativeSeparators(path));
+    try {
+        files::moveDurably(aside, path);
+    } catch (const Error& failure) {
+        throw StoreError(Reason::other, "無法寫入備份檔 " + QDir::toNativeSeparators(path) + "\n" + failure.message());
+    }
 }
 
 void checkIntegrity(Store& store, Check check) {
