@@ -17,7 +17,7 @@ public:
         gone, // nothing does, not even undoing the work: the network is down
     };
     static constexpr Fault faults[] = {Fault::once, Fault::full, Fault::gone};
-    enum class Operation { write, sync, remove };
+    enum class Operation { write, sync, truncate, remove };
 
     FailingDisk() : real_(sqlite3_vfs_find(nullptr)), vfs_(*real_) {
         instance = this;
@@ -68,6 +68,11 @@ private:
             const int failure = instance->attempt(Operation::write, SQLITE_IOERR_WRITE);
             return failure ? failure
                            : static_cast<const Methods*>(opened->pMethods)->real->xWrite(opened, bytes, size, offset);
+        };
+        // A commit ends by emptying the journal.
+        methods.xTruncate = [](sqlite3_file* opened, sqlite3_int64 size) {
+            const int failure = instance->attempt(Operation::truncate, SQLITE_IOERR_TRUNCATE);
+            return failure ? failure : static_cast<const Methods*>(opened->pMethods)->real->xTruncate(opened, size);
         };
         // The power stays on, so nothing needs to reach the platter.
         methods.xSync = [](sqlite3_file*, int) { return instance->attempt(Operation::sync, SQLITE_IOERR_FSYNC); };

@@ -43,7 +43,8 @@ protected:
             size_t lastButOne = 0;
             const size_t last = operations.size() - 1;
             for (size_t number = 0; number < last; ++number) {
-                if (operations[number] != Operation::remove)
+                // A commit ends by emptying or removing the journal, whichever the store's journal mode does.
+                if (operations[number] != Operation::truncate && operations[number] != Operation::remove)
                     continue;
                 trials.emplace_back(number - 2, FailingDisk::Fault::full);
                 trials.emplace_back(number - 1, FailingDisk::Fault::gone);
@@ -60,14 +61,20 @@ protected:
     FirmOnDisk firm;
 
 private:
-    /// Without a journal, which would hold a copy of the whole file and only slow the sweep.
+    /// Without a journal, which would hold a copy of the whole file and only slow the sweep; then with the store's own
+    /// journal mode again, which is what the sweep is about.
     void restore(Store& original) {
-        const auto journal = [&](const char* mode) {
-            firm.store.connection().query(Sql{"PRAGMA journal_mode = "} << mode, [](std::span<const Value>) {});
+        QString mode;
+        const auto journal = [&](const QString& to) {
+            firm.store.connection().query(Sql{"PRAGMA journal_mode = "} << to.toStdString(),
+                                          [&](std::span<const Value> row) { mode = row[0].toText(); });
         };
+        firm.store.connection().query({"PRAGMA journal_mode"},
+                                      [&](std::span<const Value> row) { mode = row[0].toText(); });
+        const QString own = mode;
         journal("OFF");
         sqlite::overwrite(firm.store, original);
-        journal("DELETE");
+        journal(own);
     }
 
     using Trials = std::vector<std::pair<size_t, FailingDisk::Fault>>;
