@@ -120,6 +120,10 @@ Form* FormRegistry::openFunction(const QString& name, Arguments arguments) {
 }
 
 Rights FormRegistry::rightsOf(const QString& name) const {
+    if (const auto adding = addsFor_.find(name.toLower()); adding != addsFor_.end()) {
+        const Rights there = rightsOf(adding->second);
+        return there.allowsAdding() ? there : there.without(Right::open);
+    }
     const auto cell = cells_.find(name.toLower());
     return cell == cells_.end() ? Rights() : session_.rightsAt(cell->second);
 }

@@ -86,10 +86,7 @@ private:
     }
 
     Item buttons(const CustomFields& customs) {
-        const auto addsSuppliers = [this] {
-            const Rights there = forms.rightsOf("sup");
-            return there.allows(Right::open) && there.allows(Right::add);
-        };
+        const auto addsSuppliers = [this] { return forms.rightsOf("sup").allowsAdding(); };
         const auto convert = [this] {
             makeSupplierOf(session, header());
             prompter.inform("轉入廠商基本資料成功");
