@@ -30,6 +30,7 @@ public:
                           .printForm = "pctm",
                           .start = RecordEditor::Start::empty,
                           .hasPointer = false,
+                          .startWhenKeyIssued = ctm::ctmname,
                       },
                       Numbered::customer) {
         const CustomFields customs = CustomFields::ofCustomers(settings);
