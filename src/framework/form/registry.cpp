@@ -81,10 +81,6 @@ Form* FormRegistry::opened(const QString& name) const {
     return nullptr;
 }
 
-Form* FormRegistry::open(const QString& name, MenuCell cell, Arguments arguments) {
-    return open(name, session_.rightsAt(cell), std::move(arguments));
-}
-
 Form* FormRegistry::open(const QString& name, const Rights& rights, Arguments arguments) {
     if (!rights.allows(Right::open))
         return nullptr;

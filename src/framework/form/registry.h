@@ -62,9 +62,8 @@ public:
     bool isOpen(const QString& name) const { return opened(name) != nullptr; }
     std::vector<Form*> openForms() const;
 
-    /// Opens a form beside the others with the user's rights for a menu cell, or raises the one
-    /// that is open. Null when the user may not open it, or when it failed and said so.
-    Form* open(const QString& name, MenuCell cell, Arguments arguments = {});
+    /// Opens a form beside the others with these rights, or raises the one that is open. Null when the user may not
+    /// open it, or when it failed and said so.
     Form* open(const QString& name, const Rights& rights, Arguments arguments = {});
     /// The same with the form's own rights, as when one document opens another.
     Form* openFunction(const QString& name, Arguments arguments = {});
