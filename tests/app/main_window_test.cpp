@@ -1,6 +1,7 @@
 #include "app/window/main_window.h"
 #include "core/settings/links.h"
 #include "core/settings/reminders.h"
+#include "core/settings/variables.h"
 #include "support/test_firm.h"
 
 #include <QTest>
@@ -38,6 +39,29 @@ TEST(MainWindow, GreysABarWhileItsFormIsOpenAndEndsOnlyFromTheMenu) {
     EXPECT_FALSE(window.close());
     pick("結束系統作業");
     EXPECT_TRUE(ended);
+}
+
+TEST(MainWindow, ItsCaptionShowsANewCompanyTitleAsSoonAsItIsSaved) {
+    TestFirm firm;
+    firm.settings.set(setting::companyTitle, "OLD CO");
+    MainWindow window(firm.session);
+    window.showMaximized();
+    window.openForBusiness([] {});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(window.windowTitle().contains("公司名稱:OLDCO ")) << qPrintable(window.windowTitle());
+
+    firm.prompter.expect("更新完成");
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<Form*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        Control& name = *dialog->controls().front();
+        dialog->moveTo(name);
+        QTest::keyClick(name.widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name.widget(), "NEW CO");
+        QTest::keyClick(name.widget(), Qt::Key_F3);
+    });
+    window.forms().ask("settitle");
+    EXPECT_TRUE(window.windowTitle().contains("公司名稱:NEWCO ")) << qPrintable(window.windowTitle());
 }
 
 TEST(MainWindow, OpensAFormWithItsFirstBoxReadyToBeOvertyped) {

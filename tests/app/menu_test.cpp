@@ -4,9 +4,11 @@
 #include "core/settings/front_desk.h"
 #include "core/settings/report_formats.h"
 #include "core/settings/system.h"
+#include "core/users/login.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/useritem.h"
+#include "schema/tables/usermark.h"
 #include "support/clerk.h"
 
 namespace qnvex::app {
@@ -23,7 +25,7 @@ struct Menu : testing::Test {
     }
 
     static void registerStandIns(FormRegistry& forms) {
-        for (const char* name : {"output", "output1", "autondx"})
+        for (const char* name : {"output", "output1", "autondx", "helpview"})
             forms.add(name, [] { return Prompt{"替身", label("替身")}; });
         registerGroupsAndTerminals(forms);
         assignMenuCells(forms);
@@ -44,7 +46,8 @@ TEST_F(Menu, ListsEveryBarOnceAsAFunction) {
 
 TEST_F(Menu, OpensTheVariantThatTheSettingsChooseWithTheBarsRights) {
     firm.settings.set(setting::userRights, true);
-    firm.session.user.cellRights = {{{4, 1}, Rights("1011111111")}, {{18, 31}, Rights("0111111111")}};
+    firm.session.user.cellRights = {
+        {{4, 1}, Rights("1011111111")}, {{18, 11}, Rights()}, {{18, 31}, Rights("0111111111")}};
     EXPECT_EQ(state("資料群組建立系統"), BarState::denied);
     EXPECT_EQ(state("廠商詢價管理系統"), BarState::missing);
 
@@ -59,6 +62,22 @@ TEST_F(Menu, OpensTheVariantThatTheSettingsChooseWithTheBarsRights) {
     EXPECT_FALSE(clerk.forms().rightsOf("output1").allows(Right::add));
     clerk.keys("{Esc}");
     EXPECT_EQ(state("銷貨資料處理系統"), BarState::ready);
+}
+
+TEST_F(Menu, OpensToAUserOnlyTheFunctionsThatTheUserHasRowsForAndToTheAdministratorAll) {
+    firm.settings.set(setting::userRights, true);
+    firm.add(usermark::table, {{usermark::logno, "AMY"}, {usermark::logid, "secret"}});
+    firm.add(useritem::table, {{useritem::logno, "AMY"}, {useritem::funno, "004-001"}, {useritem::usright, "1"}});
+    logIn(firm.session, "AMY", "secret");
+    EXPECT_EQ(state("銷貨資料處理系統"), BarState::ready);
+    EXPECT_EQ(state("系統使用說明"), BarState::ready);
+    EXPECT_EQ(state("資料群組建立系統"), BarState::denied);
+    for (const char* form : {"ctm", "goods", "input", "usermark"})
+        EXPECT_EQ(clerk.forms().rightsOf(form).marks(), "0000000000") << form;
+
+    logIn(firm.session, "SA", "8462");
+    EXPECT_EQ(state("資料群組建立系統"), BarState::ready);
+    EXPECT_EQ(clerk.forms().rightsOf("usermark").marks(), "1111111111");
 }
 
 TEST_F(Menu, AsksBeforeEndingOverUnsavedWorkAndLogsTheEnd) {

@@ -43,6 +43,7 @@ class FirstDay(unittest.TestCase):
     def test_from_an_empty_folder_to_a_closed_month(self):
         self.sees("提醒視窗")
         self.keys("{Esc}")
+        self.retitle()
         self.enter_masters()
         self.receive()
         self.sell()
@@ -51,6 +52,16 @@ class FirstDay(unittest.TestCase):
         self.close_month()
         self.keys("{F10}{Left}{Up}{Enter}")  # 維護, 結束系統作業
         self.assertEqual(self.desktop.wait_for_end(), 0)
+
+    def retitle(self):
+        self.sees(MAIN_WINDOW)
+        self.keys("{F10}{Left}{Enter}")  # 維護, 公司抬頭設定
+        self.sees("公司抬頭設定")
+        self.keys("{Ctrl+A}永豐五金{F3}")
+        self.acknowledge()
+        self.sees(MAIN_WINDOW)
+        self.desktop.photograph("retitled")
+        self.assertIn("公司名稱:永豐五金 ", self.desktop.title())
 
     def enter_masters(self):
         self.choose("基本", down=10)
@@ -61,11 +72,12 @@ class FirstDay(unittest.TestCase):
 
         for down, typed, query, row in [
             (4, "永豐五金", "SELECT supno, supname FROM sup", ("V00001", "永豐五金")),
-            (0, "{Enter}大安水電行", "SELECT ctmno, ctmname FROM ctm", ("C00001", "大安水電行")),
+            (0, "大安水電行", "SELECT ctmno, ctmname FROM ctm", ("C00001", "大安水電行")),
             (5, "不鏽鋼螺絲", "SELECT goodno, goodname FROM goods", ("G00001", "不鏽鋼螺絲")),
         ]:
             self.choose("基本", down)
             self.keys("{Alt+A}" + typed)
+            self.desktop.photograph("new-" + row[0])
             self.save_and_stop()
             self.keys("{Esc}")
             self.assert_stored(query, row)

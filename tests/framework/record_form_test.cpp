@@ -1,4 +1,5 @@
 #include "core/settings/environment.h"
+#include "core/settings/system.h"
 #include "framework/sample_forms.h"
 
 #include <thread>
@@ -81,6 +82,20 @@ TEST_P(Records, ObeyRightsByKeyToo) {
     EXPECT_FALSE(clerk.sees("delbtn"));
 
     clerk.keys("{Esc}").open("slip", {}, Rights("1111110111")).click("更多");
+    EXPECT_FALSE(clerk.form().seesPrices());
+}
+
+TEST_F(SampleForms, OpenAnotherFormWithTheRightsOfItsOwnFunction) {
+    constexpr MenuCell remarks{3, 1};
+    clerk.forms().assignCell("more", remarks);
+    firm.settings.set(setting::userRights, true);
+    firm.session.user.cellRights[remarks] = Rights("0");
+    clerk.open("slip").expect("使用權限不足,不可使用此功能").click("更多");
+    EXPECT_EQ(clerk.formName(), "slip");
+
+    firm.session.user.cellRights[remarks] = Rights("1111110111");
+    clerk.click("更多");
+    EXPECT_EQ(clerk.formName(), "more");
     EXPECT_FALSE(clerk.form().seesPrices());
 }
 

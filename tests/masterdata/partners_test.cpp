@@ -60,6 +60,22 @@ TEST_F(Partners, ANewCustomerIsCheckedNumberedAndStoredWithItsWindows) {
     EXPECT_EQ(customer("C00021")[ctm::tel1], "03-1");
 }
 
+TEST_F(Partners, ANewPartnerStartsInTheFirstBoxThatAClerkFills) {
+    const struct {
+        const char* form;
+        const Setting<int>& numbering;
+        int mode;
+        const char* first;
+    } cases[] = {{"ctm", setting::customerNumbering, 0, "ctmname"}, {"ctm", setting::customerNumbering, 3, "ctmname"},
+                 {"ctm", setting::customerNumbering, 1, "ctmno"},   {"ctm", setting::customerNumbering, 2, "ctmno"},
+                 {"sup", setting::supplierNumbering, 0, "supname"}, {"sup", setting::supplierNumbering, 1, "supno"}};
+    for (const auto& [form, numbering, mode, first] : cases) {
+        firm.settings.set(numbering, mode);
+        EXPECT_EQ(clerk.open(form).keys("{Alt+A}").cursor(), first) << form << " " << mode;
+        clerk.keys("{Alt+U}{Esc}");
+    }
+}
+
 TEST_F(Partners, APictureIsKeptByAPathThatNamesItWhole) {
     clerk.open("ctm", {.key = "C00020"}).keys("{Alt+E}").click("ctmpict");
     firm.prompter.expectFile(firm.session.folder.filePath("jpg/customers/C00020-storefront.jpg"));

@@ -67,7 +67,7 @@ TEST_F(Prospects, BecomeCustomersOnceAndOnlyForAUserWhoMayAddThem) {
     firm.session.user.cellRights[customers] = Rights().without(Right::add);
     clerk.open("ctmp").expect("沒有新增客戶的權限").keys("{Alt+T}");
 
-    firm.session.user.cellRights.clear();
+    firm.session.user.cellRights[customers] = Rights();
     clerk.expect("轉檔成功!").keys("{Alt+T}").expect("已轉客戶基本資料").keys("{Alt+T}");
     const WorkTable stored = firm.store.fetch(from(ctm::table));
     ASSERT_EQ(stored.size(), 1);

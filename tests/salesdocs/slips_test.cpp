@@ -3,6 +3,7 @@
 #include "core/settings/cost.h"
 #include "core/settings/import.h"
 #include "core/settings/links.h"
+#include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
@@ -395,6 +396,28 @@ TEST_F(Selling, AUserWithoutThePriceRightSellsAtTheStandardPriceUnseen) {
     clerk.keys("G1{Enter}3{Enter}{Up}G2{Down}");
     saveNew();
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(100, 20));
+}
+
+TEST_F(Selling, AnUnknownGoodsCodeIsAddedOnTheSpotOnlyByAUserWhoMayAddGoods) {
+    constexpr MenuCell goodsForm{12, 7};
+    clerk.forms().assignCell("goods", goodsForm);
+    settings.set(setting::userRights, true);
+    settings.set(setting::addGoodsFromLine, true);
+    settings.set(setting::goodsNumbering, 1);
+    for (const char* marks : {"0000000000", "1011111111"}) {
+        firm.session.user.cellRights[goodsForm] = Rights(marks);
+        start().expect("資料不存在,請重新輸入").keys("N1{Enter}");
+        EXPECT_EQ(clerk.cursor(), "goodno@0") << marks;
+        clerk.keys("{Alt+U}");
+    }
+    EXPECT_FALSE(store.any(from(goods::table).where(goods::goodno == "N1")));
+
+    firm.session.user.cellRights[goodsForm] = Rights("1100000000");
+    start().expect("資料不在檔內,是否新增?", Answer::yes).keys("N1{Enter}");
+    EXPECT_EQ(clerk.formName(), "newgoods");
+    clerk.fill("goodname", "新貨品").keys("{F3}");
+    EXPECT_EQ(clerk.cell(0, "goodno"), "N1");
+    EXPECT_TRUE(store.any(from(goods::table).where(goods::goodno == "N1")));
 }
 
 TEST_F(Selling, ALineIsPricedForTheGoodsItEndsUpWith) {

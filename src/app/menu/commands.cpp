@@ -22,10 +22,15 @@ QString formOf(const Settings& settings, const Bar& bar) {
     return bar.cell.pad <= 16 ? formVariant(settings, bar.entry.form) : bar.entry.form;
 }
 
+/// A bar of row 0, such as the help, has no rights of its own and is open to all.
+Rights rightsOf(const Session& session, const Bar& bar) {
+    return bar.cell.bar == 0 ? Rights() : session.rightsAt(bar.cell);
+}
+
 /// True when it ended with a result.
 bool runDialog(Session& session, FormRegistry& forms, const Bar& bar) {
     try {
-        return forms.make(forms.context(bar.entry.form, session.rightsAt(bar.cell)))->exec();
+        return forms.make(forms.context(bar.entry.form, rightsOf(session, bar)))->exec();
     } catch (const Error& failure) {
         session.prompter.stop(failure.message());
         return false;
@@ -78,7 +83,7 @@ BarState stateOf(const Session& session, const FormRegistry& forms, const Bar& b
         return BarState::missing;
     if (bar.cell.bar != 0 && bar.entry.action != transfer && forms.isOpen(form))
         return BarState::open;
-    return session.rightsAt(bar.cell).allows(Right::open) ? BarState::ready : BarState::denied;
+    return rightsOf(session, bar).allows(Right::open) ? BarState::ready : BarState::denied;
 }
 
 bool choose(Session& session, FormRegistry& forms, const Bar& bar) {
@@ -87,7 +92,7 @@ bool choose(Session& session, FormRegistry& forms, const Bar& bar) {
     const QString form = formOf(session.settings, bar);
     switch (bar.entry.action) {
     case open:
-        forms.open(form, bar.cell,
+        forms.open(form, rightsOf(session, bar),
                    bar.entry.wizard ? Arguments{.options = {{"wizard", bar.entry.wizard}}} : Arguments());
         return false;
     case dialog:

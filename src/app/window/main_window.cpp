@@ -64,8 +64,7 @@ QWidget* homeOf(const Session& session) {
 } // namespace
 
 MainWindow::MainWindow(Session& session) : session_(session), forms_(session, *this), desk_(new QMdiArea) {
-    setWindowTitle("進銷存貨管理系統 公司名稱:" + session.settings[setting::companyTitle].remove(u' ') +
-                   "   軟體版本:V" + programVersion);
+    showCaption();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     registerFrameworkForms(forms_);
     registerForms(forms_);
@@ -176,6 +175,16 @@ void MainWindow::raise(Form& form) {
     // A box that lost the focus on the way would drop its selection, and typing would add to its text.
     if (!form.isAncestorOf(focusWidget()))
         form.setFocus();
+}
+
+void MainWindow::waitFor(Form& form) {
+    FormHost::waitFor(form);
+    showCaption();
+}
+
+void MainWindow::showCaption() {
+    setWindowTitle("進銷存貨管理系統 公司名稱:" + session_.settings[setting::companyTitle].remove(u' ') +
+                   "   軟體版本:V" + programVersion);
 }
 
 /// Only the menu ends the program, unless the desktop session itself is ending.

@@ -21,6 +21,9 @@ public:
 private:
     void show(Form& form) override;
     void raise(Form& form) override;
+    /// A dialog may have changed the settings that the caption shows.
+    void waitFor(Form& form) override;
+    void showCaption();
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -27,8 +27,11 @@ class Rights {
 public:
     Rights() = default;
     explicit Rights(const QString& marks) : marks_(marks.leftJustified(10, u'1', true)) {}
+    static Rights none() { return Rights(QStringLiteral("0000000000")); }
 
     bool allows(Right right) const { return marks_[int(right) - 1] != u'0'; }
+    /// The form opens, and may add records: what it takes to make one of its records from elsewhere.
+    bool allowsAdding() const { return allows(Right::open) && allows(Right::add); }
     Rights without(Right right) const { return Rights(QString(marks_).replace(int(right) - 1, 1, u'0')); }
     const QString& marks() const { return marks_; }
 

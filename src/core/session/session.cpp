@@ -41,8 +41,10 @@ QString Session::inLanguage(const QString& chinese, const QString& english) cons
 }
 
 Rights Session::rightsAt(MenuCell cell) const {
+    if (!settings[setting::userRights] || user.hasEveryRight)
+        return Rights();
     const auto found = user.cellRights.find(cell);
-    return settings[setting::userRights] && found != user.cellRights.end() ? found->second : Rights();
+    return found != user.cellRights.end() ? found->second : Rights::none();
 }
 
 bool Session::seesCosts() const {

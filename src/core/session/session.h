@@ -37,6 +37,7 @@ struct User {
         bool checkoutNeedsCard = false;
     } shopFront;
     std::map<MenuCell, Rights> cellRights;
+    bool hasEveryRight = false; // the administrator without a record of its own
 };
 
 /// The decimal places that one form or run rounds to.
@@ -98,7 +99,8 @@ public:
     bool speaksEnglish() const;
     QString inLanguage(const QString& chinese, const QString& english) const;
 
-    /// Every right while user rights are off, and for a function that the user's table lacks.
+    /// The user's rights for a function. Every right while user rights are off and for the administrator; none for a
+    /// function that the user has no row for, since a function added to the menu must not open to everybody.
     Rights rightsAt(MenuCell cell) const;
     bool seesCosts() const;
 

@@ -17,7 +17,7 @@ constexpr MenuCell lastCell{60, 200};
 User administrator(const Session& session, const QString& code, const QString& password) {
     if (code != "SA" || !passwordMatches(session.settings[setting::administratorPassword], password))
         throw Refusal("密碼不符,請重新輸入", BoxKind::stop);
-    return {.code = code, .shopFront = {.startsCheckout = true}};
+    return {.code = code, .shopFront = {.startsCheckout = true}, .hasEveryRight = true};
 }
 
 void takeDataGroups(Store& store, const Row& record, User& user) {

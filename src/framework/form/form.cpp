@@ -124,12 +124,16 @@ void Form::refresh() {
 }
 
 FormContext Form::childContext(const QString& formName, Arguments given) {
-    const Rights inherited = seesPrices() ? Rights() : Rights().without(Right::prices);
+    const Rights own = forms.rightsOf(formName);
+    const Rights inherited = seesPrices() ? own : own.without(Right::prices);
     return {session, forms, formName, inherited, std::move(given), this};
 }
 
 std::optional<Choice> Form::ask(const QString& formName, Arguments given) {
-    const auto dialog = forms.make(childContext(formName, std::move(given)));
+    FormContext context = childContext(formName, std::move(given));
+    if (!context.rights.allows(Right::open))
+        throw notPermitted();
+    const auto dialog = forms.make(std::move(context));
     dialog->exec();
     return dialog->result();
 }

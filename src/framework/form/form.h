@@ -83,9 +83,10 @@ public:
     bool attempt(const Handler& action, Entry entry);
     void refresh();
 
-    // Other forms. They get every right but the one to prices and adjusting, which they get only if this form has it.
+    // Other forms. They get the rights of their own function, every right when they are not on the menu, but the one to
+    // prices and adjusting only if this form has it too.
 
-    /// Opens a form by name and waits for it. Nothing when it was cancelled.
+    /// Opens a form by name and waits for it. Nothing when it was cancelled. Refused when the user may not open it.
     std::optional<Choice> ask(const QString& formName, Arguments given = {});
     /// For a dialog with arguments and a result of its own types: `AddressDialog dialog(childContext("getaddr"), …)`.
     FormContext childContext(const QString& formName, Arguments given = {});

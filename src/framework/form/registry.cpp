@@ -81,10 +81,6 @@ Form* FormRegistry::opened(const QString& name) const {
     return nullptr;
 }
 
-Form* FormRegistry::open(const QString& name, MenuCell cell, Arguments arguments) {
-    return open(name, session_.rightsAt(cell), std::move(arguments));
-}
-
 Form* FormRegistry::open(const QString& name, const Rights& rights, Arguments arguments) {
     if (!rights.allows(Right::open))
         return nullptr;
@@ -120,6 +116,10 @@ Form* FormRegistry::openFunction(const QString& name, Arguments arguments) {
 }
 
 Rights FormRegistry::rightsOf(const QString& name) const {
+    if (const auto adding = addsFor_.find(name.toLower()); adding != addsFor_.end()) {
+        const Rights there = rightsOf(adding->second);
+        return there.allowsAdding() ? there : there.without(Right::open);
+    }
     const auto cell = cells_.find(name.toLower());
     return cell == cells_.end() ? Rights() : session_.rightsAt(cell->second);
 }

@@ -62,14 +62,16 @@ public:
     bool isOpen(const QString& name) const { return opened(name) != nullptr; }
     std::vector<Form*> openForms() const;
 
-    /// Opens a form beside the others with the user's rights for a menu cell, or raises the one
-    /// that is open. Null when the user may not open it, or when it failed and said so.
-    Form* open(const QString& name, MenuCell cell, Arguments arguments = {});
+    /// Opens a form beside the others with these rights, or raises the one that is open. Null when the user may not
+    /// open it, or when it failed and said so.
     Form* open(const QString& name, const Rights& rights, Arguments arguments = {});
     /// The same with the form's own rights, as when one document opens another.
     Form* openFunction(const QString& name, Arguments arguments = {});
-    /// The user's rights at the form's own menu cell; every right when it is not on the menu.
+    /// The user's rights at the form's own menu cell; every right when it is not on the menu. A form that adds for
+    /// another function has that function's rights, and opens only where they allow adding.
     Rights rightsOf(const QString& name) const;
+    /// The form makes records of another function, as a goods item is made from a slip's line.
+    void addsFor(const QString& name, const QString& function) { addsFor_.emplace(name.toLower(), function.toLower()); }
     /// The menu says where each form stands. The first cell given for a name is its own.
     void assignCell(const QString& name, MenuCell cell) { cells_.emplace(name.toLower(), cell); }
     /// Opens a dialog that no form calls, such as the login, and waits for it.
@@ -85,6 +87,7 @@ private:
     std::map<QString, Factory> factories_;
     std::set<QString> onServer_;
     std::map<QString, MenuCell> cells_;
+    std::map<QString, QString> addsFor_;
     std::vector<QPointer<Form>> open_;
 };
 

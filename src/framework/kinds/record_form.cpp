@@ -222,7 +222,11 @@ void RecordForm::add() {
     showHeld(Mode::add);
     onNew();
     refresh();
-    if (!current())
+    if (current())
+        return;
+    const Control* key = control(editor.key.name.toString());
+    const bool issued = !key || !key->canEnter();
+    if (!(issued && editor.startWhenKeyIssued && moveTo(*editor.startWhenKeyIssued)))
         step();
 }
 

@@ -17,6 +17,8 @@ struct RecordEditor {
     const char* printForm = nullptr;
     enum class Start { first, last, empty } start = Start::first;
     bool hasPointer = true; // first, previous, next and last
+    /// Where a new record starts when its key is issued rather than typed, for a form whose next box is seldom filled.
+    std::optional<ColumnDef> startWhenKeyIssued = {};
     bool adjustable = true;
 
     // For a form that needs no class of its own.

@@ -67,6 +67,7 @@ private:
 
 void registerGoodsQuickAdd(FormRegistry& forms) {
     forms.add<QuickAddForm>("newgoods");
+    forms.addsFor("newgoods", "goods");
 }
 
 } // namespace qnvex::masterdata

@@ -30,6 +30,7 @@ public:
                           .printForm = "pctm",
                           .start = RecordEditor::Start::empty,
                           .hasPointer = false,
+                          .startWhenKeyIssued = ctm::ctmname,
                       },
                       Numbered::customer) {
         const CustomFields customs = CustomFields::ofCustomers(settings);
@@ -86,10 +87,7 @@ private:
     }
 
     Item buttons(const CustomFields& customs) {
-        const auto addsSuppliers = [this] {
-            const Rights there = forms.rightsOf("sup");
-            return there.allows(Right::open) && there.allows(Right::add);
-        };
+        const auto addsSuppliers = [this] { return forms.rightsOf("sup").allowsAdding(); };
         const auto convert = [this] {
             makeSupplierOf(session, header());
             prompter.inform("轉入廠商基本資料成功");

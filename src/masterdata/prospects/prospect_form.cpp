@@ -122,8 +122,7 @@ private:
     void convert() {
         if (isEditing())
             throw Refusal("查詢狀態下才可以轉客戶基本資料");
-        const Rights onCustomers = forms.rightsOf("ctm");
-        if (!onCustomers.allows(Right::open) || !onCustomers.allows(Right::add))
+        if (!forms.rightsOf("ctm").allowsAdding())
             throw Refusal("沒有新增客戶的權限", BoxKind::stop);
         turnIntoCustomer(session, recordKey());
         prompter.inform("轉檔成功!");

@@ -43,6 +43,9 @@ QString checkedGoods(DocumentForm& form, const QString& typed) {
         throw Refusal("資料不存在,請重新輸入");
     if (byBarcode || form.settings[setting::goodsNumbering] == 0)
         throw Refusal("資料不存,在請重新輸入");
+    // A clerk who may not add goods is told, as where adding from a line is off.
+    if (!form.forms.rightsOf("newgoods").allows(Right::open))
+        throw Refusal("資料不存在,請重新輸入");
     if (!form.prompter.confirm("資料不在檔內,是否新增?"))
         throw Refusal();
     const auto created = form.ask("newgoods", {.key = typed});

@@ -153,7 +153,7 @@ DocumentKind receiptKind() {
 void checkCollectable(Session& session, const Row& slip) {
     if (Numbering(session, Numbered::receipt).mode() != NumberMode::continuous)
         throw Refusal("此功能收款單單號需選擇自動流水號");
-    if (const Rights rights = session.rightsAt(receiptForm); !rights.allows(Right::open) || !rights.allows(Right::add))
+    if (!session.rightsAt(receiptForm).allowsAdding())
         throw notPermitted();
     unpaidSlip(session.store, slip[outp::tradeno]);
 }

@@ -49,12 +49,14 @@ TEST_F(SessionTest, TheLogSurvivesRollbacksInItsOrder) {
     EXPECT_EQ(logged(syszrlog::okmark), (QStringList{"START", "LOOP", "REVERT", "COMMIT"}));
 }
 
-TEST_F(SessionTest, RightsCountOnlyWhileTheyAreOn) {
+TEST_F(SessionTest, RightsCountOnlyWhileTheyAreOnAndAFunctionWithoutARowHasNone) {
     session.user.cellRights[{4, 1}] = Rights("0");
     EXPECT_TRUE(session.rightsAt({4, 1}).allows(Right::open));
     settings.set(setting::userRights, true);
     EXPECT_FALSE(session.rightsAt({4, 1}).allows(Right::open));
-    EXPECT_TRUE(session.rightsAt({4, 2}).allows(Right::open));
+    EXPECT_EQ(session.rightsAt({4, 2}).marks(), "0000000000");
+    session.user.hasEveryRight = true;
+    EXPECT_EQ(session.rightsAt({4, 1}).marks(), "1111111111");
 }
 
 TEST_F(SessionTest, ErasesOnlyTheFilesOfOneTemporaryName) {
