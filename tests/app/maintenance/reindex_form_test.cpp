@@ -258,14 +258,21 @@ TEST_F(Reindex, MakesTheKeysOfAFolderUnique) {
     type("nowhere").expect("確定檢核nowhere資料", Answer::yes).expect("資料儲存位置錯誤").click("惟一性檢核");
 
     writeOldSlips();
+    const QString lines = firm.folder.filePath("old/opitem.dbf");
+    const auto damaged = contentOf(lines).replace("7.0", "X.0"); // the first line, which goes first as a 0
+    putFile(lines, damaged);
     type("old").click("headerpass").expect("確定檢核", Answer::yes).expect("資料檢核完成").click("惟一性檢核");
     const WorkTable headers = dbf::read(firm.folder.filePath("old/OUTP.DBF"));
     ASSERT_EQ(headers.size(), 4);
     EXPECT_EQ(headers[0].value("gone"), Value("留"));
     EXPECT_EQ(headers[0][outp::imaxno], 3);
     EXPECT_EQ(headers[2][outp::imaxno], 3);
-    EXPECT_EQ(dbf::read(firm.folder.filePath("old/opitem.dbf")).sum(opitem::pkno), 1 + 2 + 3 + 1);
-    EXPECT_EQ(dbf::read(firm.lastKept().filePath("opitem.dbf")).size(), 5);
+    QStringList renumbered;
+    for (const Row& line : dbf::read(lines))
+        renumbered << line[opitem::goodno] + " " + line.value(opitem::pkno.name).toText();
+    EXPECT_EQ(renumbered, QStringList({"C 1", "A 2", "B 3", "D 1"}));
+    EXPECT_EQ(contentOf(firm.lastKept().filePath("opitem.dbf")), damaged);
+    EXPECT_TRUE(droppedList().contains(R"("opitem","無法讀取,改為0","第 1 筆 line_no=X.0")"));
 
     saveSlip(firm.session, slipOf(1));
     firm.add(opitem::table, {{opitem::tradeno, "孤兒"}});

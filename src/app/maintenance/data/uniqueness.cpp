@@ -156,6 +156,8 @@ QString checkFiles(Session& session, SourceFolder& source, const Passes& passes,
     const QString scratch = session.tempfile();
     const auto removal = qScopeGuard([&] { session.erasetemp(scratch); });
     Store store = Store::create(scratch);
+    DroppedRows dropped;
+    dropped.listBlanksOf(source);
     std::map<const TableDef*, std::vector<ColumnDef>> present;
     for (const TableDef* table : passes.tables()) {
         if (!source.has(*table))
@@ -166,7 +168,6 @@ QString checkFiles(Session& session, SourceFolder& source, const Passes& passes,
         present[table] = columnsFor(*table, source.fileOf(*table));
         stage(store, {table->database, table->name, present[table]}, source);
     }
-    DroppedRows dropped;
     passes.run(store, session.prompter, dropped);
     const QString report = dropped.report(kept);
 
@@ -195,6 +196,11 @@ void DroppedRows::addBlanked(const TableDef& table, qint64 record, const ColumnD
     const QString blank = field.kind == Kind::number || field.kind == Kind::integer ? "0" : "空白";
     values_.push_back({table.name.toString(), QString("無法讀取,改為%1").arg(blank),
                        QString("第 %1 筆 %2=%3").arg(record).arg(field.name.toString(), held)});
+}
+
+void DroppedRows::listBlanksOf(SourceFolder& source) {
+    source.readBadValuesAsBlank([this](const TableDef& table, qint64 record, const ColumnDef& field,
+                                       const QString& held) { addBlanked(table, record, field, held); });
 }
 
 qint64 DroppedRows::count(const TableDef& table) const {
