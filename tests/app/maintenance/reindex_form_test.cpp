@@ -246,12 +246,18 @@ TEST_F(Reindex, ChangesNothingWhenTheSourceIsMissingOrDamaged) {
     QFile lines(firm.folder.filePath("old/opitem.dbf"));
     lines.resize(lines.size() - 10);
     const QStringList before = booksOf(firm.store);
+    const auto copies = [&] { return QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs); };
     for (const char* source : {"..\\mistyped\\", "SMP\\", "..\\old\\"}) {
         type(source).expect("取代目前的資料", Answer::yes).expect("原有資料未變動").click("結構更新").keys("{Esc}");
         EXPECT_FALSE(clerk.answer());
         EXPECT_EQ(booksOf(firm.store), before);
-        EXPECT_EQ(QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs), QStringList()) << source;
+        EXPECT_EQ(copies(), QStringList()) << source;
     }
+
+    const QByteArray damaged = contentOf(lines.fileName());
+    type("old").expect("確定檢核", Answer::yes).expect("無法讀取").click("惟一性檢核").keys("{Esc}");
+    EXPECT_EQ(contentOf(lines.fileName()), damaged);
+    EXPECT_EQ(copies(), QStringList());
 }
 
 TEST_F(Reindex, MakesTheKeysOfAFolderUnique) {

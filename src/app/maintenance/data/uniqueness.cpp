@@ -152,7 +152,9 @@ std::vector<ColumnDef> columnsFor(const TableDef& table, const QString& file) {
     return columns;
 }
 
-QString checkFiles(Session& session, SourceFolder& source, const Passes& passes, const QDir& kept) {
+/// `changing` is called before the first file is written.
+QString checkFiles(Session& session, SourceFolder& source, const Passes& passes, const QDir& kept,
+                   const std::function<void()>& changing) {
     const QString scratch = session.tempfile();
     const auto removal = qScopeGuard([&] { session.erasetemp(scratch); });
     Store store = Store::create(scratch);
@@ -177,6 +179,7 @@ QString checkFiles(Session& session, SourceFolder& source, const Passes& passes,
         const TableDef staged{table->database, table->name, columns};
         store.forEach(from(staged), [&](const Row& row) { file.append(row); });
     }
+    changing();
     for (dbf::Writer& file : files)
         file.commit();
     return report;
@@ -262,9 +265,11 @@ QString checkUniqueness(Session& session, const QDir& folder, const Passes& pass
     SourceFolder source(folder);
     if (std::ranges::none_of(passes.tables(), [&](const TableDef* table) { return source.has(*table); }))
         throw Error(shown(folder) + " 沒有需要檢核的資料");
-    const QDir kept = newKeepingFolder(session);
+    QDir kept = newKeepingFolder(session);
+    // A run that stops before it has changed anything needs no copy.
+    auto removal = qScopeGuard([&] { kept.removeRecursively(); });
     if (!source.store())
-        return checkFiles(session, source, passes, kept);
+        return checkFiles(session, source, passes, kept, [&] { removal.dismiss(); });
 
     std::optional<FolderLock> lock;
     std::optional<FolderLock::Alone> alone;
@@ -277,6 +282,7 @@ QString checkUniqueness(Session& session, const QDir& folder, const Passes& pass
     passes.run(store, session.prompter, dropped);
     const QString report = dropped.report(kept);
     transaction.commit();
+    removal.dismiss();
     return report;
 }
 

@@ -42,8 +42,9 @@ struct Passes {
 qint64 stage(Store& store, const TableDef& table, SourceFolder& source,
              const std::function<Row(const Row&)>& prepare = {});
 
-/// Runs the passes on the store or the DBF files of a folder, after copying them into `bak`. Returns what to tell of
-/// dropped rows and blanked values. The caller has sole use of the firm's own data.
+/// Runs the passes on the store or the DBF files of a folder, after copying them into `bak`; a run that fails before
+/// it changes them removes that copy. Returns what to tell of dropped rows and blanked values. The caller has sole use
+/// of the firm's own data.
 QString checkUniqueness(Session& session, const QDir& folder, const Passes& passes);
 
 } // namespace qnvex::app
