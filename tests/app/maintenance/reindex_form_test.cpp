@@ -121,6 +121,40 @@ TEST_F(Reindex, RunsTypedCommandsOnlyWithTheRight) {
     EXPECT_FALSE(clerk.open("autondx", {}, Rights().without(Right::adjust)).canUse("getkey1"));
 }
 
+TEST_F(Reindex, KeepsACopyOnlyOfDataThatItChanged) {
+    // Goods cannot be emptied, as when the disk fails half way.
+    firm.store.execute({"CREATE TRIGGER kept BEFORE DELETE ON goods BEGIN SELECT RAISE(ABORT, '不可刪除'); END"});
+    firm.add(ctm::table, {{ctm::ctmno, "C9"}});
+    const QStringList before = booksOf(firm.store);
+    const struct {
+        const char *typed, *told;
+        bool changes;
+    } runs[] = {
+        {"ZAP", "不可刪除", false},
+        {"#GOODS@nonsense()", "nonsense", false},
+        {R"(#GOODS@sql("select goodno from goods"))", "資料索引完成", false},
+        {R"(#GOODS@setmark("1", 105, "9"); nonsense())", "nonsense", true},
+        {R"(#GOODS@sql("delete from ctm where ctmno = 'C9'"); nonsense())", "nonsense", true},
+    };
+    size_t changing = 0;
+    for (const auto& [typed, told, changes] : runs) {
+        SCOPED_TRACE(typed);
+        type(typed);
+        if (typed == QString("ZAP"))
+            clerk.expect("確定清除所有資料", Answer::yes);
+        clerk.expect(told).click("執行維護");
+        if (told != QString("資料索引完成"))
+            clerk.keys("{Esc}");
+        const QStringList copies = QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs);
+        ASSERT_EQ(copies.size(), changing += changes);
+        if (!changes) {
+            EXPECT_EQ(booksOf(firm.store), before);
+        }
+    }
+    Store kept = Store::open(storePath(firm.lastKept()));
+    EXPECT_EQ(booksOf(kept), before);
+}
+
 TEST_F(Reindex, BringsAnOlderStoreUpToDateAtTheStart) {
     saveSlip(firm.session, slipOf(2));
     firm.add(houtp::table, {{houtp::tradeno, "H1"}});
