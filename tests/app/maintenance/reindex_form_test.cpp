@@ -121,6 +121,40 @@ TEST_F(Reindex, RunsTypedCommandsOnlyWithTheRight) {
     EXPECT_FALSE(clerk.open("autondx", {}, Rights().without(Right::adjust)).canUse("getkey1"));
 }
 
+TEST_F(Reindex, KeepsACopyOnlyOfDataThatItChanged) {
+    // Goods cannot be emptied, as when the disk fails half way.
+    firm.store.execute({"CREATE TRIGGER kept BEFORE DELETE ON goods BEGIN SELECT RAISE(ABORT, '不可刪除'); END"});
+    firm.add(ctm::table, {{ctm::ctmno, "C9"}});
+    const QStringList before = booksOf(firm.store);
+    const struct {
+        const char *typed, *told;
+        bool changes;
+    } runs[] = {
+        {"ZAP", "不可刪除", false},
+        {"#GOODS@nonsense()", "nonsense", false},
+        {R"(#GOODS@sql("select goodno from goods"))", "資料索引完成", false},
+        {R"(#GOODS@setmark("1", 105, "9"); nonsense())", "nonsense", true},
+        {R"(#GOODS@sql("delete from ctm where ctmno = 'C9'"); nonsense())", "nonsense", true},
+    };
+    size_t changing = 0;
+    for (const auto& [typed, told, changes] : runs) {
+        SCOPED_TRACE(typed);
+        type(typed);
+        if (typed == QString("ZAP"))
+            clerk.expect("確定清除所有資料", Answer::yes);
+        clerk.expect(told).click("執行維護");
+        if (told != QString("資料索引完成"))
+            clerk.keys("{Esc}");
+        const QStringList copies = QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs);
+        ASSERT_EQ(copies.size(), changing += changes);
+        if (!changes) {
+            EXPECT_EQ(booksOf(firm.store), before);
+        }
+    }
+    Store kept = Store::open(storePath(firm.lastKept()));
+    EXPECT_EQ(booksOf(kept), before);
+}
+
 TEST_F(Reindex, BringsAnOlderStoreUpToDateAtTheStart) {
     saveSlip(firm.session, slipOf(2));
     firm.add(houtp::table, {{houtp::tradeno, "H1"}});
@@ -246,26 +280,39 @@ TEST_F(Reindex, ChangesNothingWhenTheSourceIsMissingOrDamaged) {
     QFile lines(firm.folder.filePath("old/opitem.dbf"));
     lines.resize(lines.size() - 10);
     const QStringList before = booksOf(firm.store);
+    const auto copies = [&] { return QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs); };
     for (const char* source : {"..\\mistyped\\", "SMP\\", "..\\old\\"}) {
         type(source).expect("取代目前的資料", Answer::yes).expect("原有資料未變動").click("結構更新").keys("{Esc}");
         EXPECT_FALSE(clerk.answer());
         EXPECT_EQ(booksOf(firm.store), before);
-        EXPECT_EQ(QDir(firm.folder.filePath("bak")).entryList({"*_*"}, QDir::Dirs), QStringList()) << source;
+        EXPECT_EQ(copies(), QStringList()) << source;
     }
+
+    const QByteArray damaged = contentOf(lines.fileName());
+    type("old").expect("確定檢核", Answer::yes).expect("無法讀取").click("惟一性檢核").keys("{Esc}");
+    EXPECT_EQ(contentOf(lines.fileName()), damaged);
+    EXPECT_EQ(copies(), QStringList());
 }
 
 TEST_F(Reindex, MakesTheKeysOfAFolderUnique) {
     type("nowhere").expect("確定檢核nowhere資料", Answer::yes).expect("資料儲存位置錯誤").click("惟一性檢核");
 
     writeOldSlips();
+    const QString lines = firm.folder.filePath("old/opitem.dbf");
+    const auto damaged = contentOf(lines).replace("7.0", "X.0"); // the first line, which goes first as a 0
+    putFile(lines, damaged);
     type("old").click("headerpass").expect("確定檢核", Answer::yes).expect("資料檢核完成").click("惟一性檢核");
     const WorkTable headers = dbf::read(firm.folder.filePath("old/OUTP.DBF"));
     ASSERT_EQ(headers.size(), 4);
     EXPECT_EQ(headers[0].value("gone"), Value("留"));
     EXPECT_EQ(headers[0][outp::imaxno], 3);
     EXPECT_EQ(headers[2][outp::imaxno], 3);
-    EXPECT_EQ(dbf::read(firm.folder.filePath("old/opitem.dbf")).sum(opitem::pkno), 1 + 2 + 3 + 1);
-    EXPECT_EQ(dbf::read(firm.lastKept().filePath("opitem.dbf")).size(), 5);
+    QStringList renumbered;
+    for (const Row& line : dbf::read(lines))
+        renumbered << line[opitem::goodno] + " " + line.value(opitem::pkno.name).toText();
+    EXPECT_EQ(renumbered, QStringList({"C 1", "A 2", "B 3", "D 1"}));
+    EXPECT_EQ(contentOf(firm.lastKept().filePath("opitem.dbf")), damaged);
+    EXPECT_TRUE(droppedList().contains(R"("opitem","無法讀取,改為0","第 1 筆 line_no=X.0")"));
 
     saveSlip(firm.session, slipOf(1));
     firm.add(opitem::table, {{opitem::tradeno, "孤兒"}});

@@ -11,8 +11,9 @@ struct Reindexing {
     std::function<void()> command = {};
 };
 
-/// Checks the store, rebuilds the indexes of the listed tables and compacts it. Data is backed up before it is changed.
-/// The caller has sole use of the data.
+/// Checks the store, rebuilds the indexes of the listed tables and compacts it. Data that may be emptied or changed by
+/// a command is first copied into `bak`, and the copy is removed when the run has changed nothing. The caller has sole
+/// use of the data.
 void reindex(Session& session, const Reindexing& wanted, const TableProgress& progress);
 
 } // namespace qnvex::app

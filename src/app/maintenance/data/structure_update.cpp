@@ -91,12 +91,8 @@ public:
         : session_(session), kept_(kept), present_(kept), source_(source),
           staging_(Store::create(workshop.filePath("staging.sqlite"))), built_(Store::create(storePath(workshop))),
           older_(session.settings) {
-        // One bad value does not keep the rest of an old firm's data out; the list of dropped rows names it.
         if (source_)
-            source_->readBadValuesAsBlank(
-                [this](const TableDef& table, qint64 record, const ColumnDef& field, const QString& held) {
-                    dropped_.addBlanked(table, record, field, held);
-                });
+            dropped_.listBlanksOf(*source_);
     }
 
     Store& store() { return built_; }

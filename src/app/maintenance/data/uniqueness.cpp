@@ -162,10 +162,14 @@ void keepCopy(const QString& file, const QDir& kept) {
     }
 }
 
-QString checkFiles(Session& session, SourceFolder& source, const Passes& passes, const QDir& kept) {
+/// `changing` is called before the first file is written.
+QString checkFiles(Session& session, SourceFolder& source, const Passes& passes, const QDir& kept,
+                   const std::function<void()>& changing) {
     const QString scratch = session.tempfile();
     const auto removal = qScopeGuard([&] { session.erasetemp(scratch); });
     Store store = Store::create(scratch);
+    DroppedRows dropped;
+    dropped.listBlanksOf(source);
     std::map<const TableDef*, std::vector<ColumnDef>> present;
     for (const TableDef* table : passes.tables()) {
         if (!source.has(*table))
@@ -176,7 +180,6 @@ QString checkFiles(Session& session, SourceFolder& source, const Passes& passes,
         present[table] = columnsFor(*table, source.fileOf(*table));
         stage(store, {table->database, table->name, present[table]}, source);
     }
-    DroppedRows dropped;
     passes.run(store, session.prompter, dropped);
     const QString report = dropped.report(kept);
 
@@ -186,6 +189,7 @@ QString checkFiles(Session& session, SourceFolder& source, const Passes& passes,
         const TableDef staged{table->database, table->name, columns};
         store.forEach(from(staged), [&](const Row& row) { file.append(row); });
     }
+    changing();
     for (dbf::Writer& file : files)
         file.commit();
     return report;
@@ -205,6 +209,11 @@ void DroppedRows::addBlanked(const TableDef& table, qint64 record, const ColumnD
     const QString blank = field.kind == Kind::number || field.kind == Kind::integer ? "0" : "空白";
     values_.push_back({table.name.toString(), QString("無法讀取,改為%1").arg(blank),
                        QString("第 %1 筆 %2=%3").arg(record).arg(field.name.toString(), held)});
+}
+
+void DroppedRows::listBlanksOf(SourceFolder& source) {
+    source.readBadValuesAsBlank([this](const TableDef& table, qint64 record, const ColumnDef& field,
+                                       const QString& held) { addBlanked(table, record, field, held); });
 }
 
 qint64 DroppedRows::count(const TableDef& table) const {
@@ -266,9 +275,11 @@ QString checkUniqueness(Session& session, const QDir& folder, const Passes& pass
     SourceFolder source(folder);
     if (std::ranges::none_of(passes.tables(), [&](const TableDef* table) { return source.has(*table); }))
         throw Error(shown(folder) + " 沒有需要檢核的資料");
-    const QDir kept = newKeepingFolder(session);
+    QDir kept = newKeepingFolder(session);
+    // A run that stops before it has changed anything needs no copy.
+    auto removal = qScopeGuard([&] { kept.removeRecursively(); });
     if (!source.store())
-        return checkFiles(session, source, passes, kept);
+        return checkFiles(session, source, passes, kept, [&] { removal.dismiss(); });
 
     std::optional<FolderLock> lock;
     std::optional<FolderLock::Alone> alone;
@@ -281,6 +292,7 @@ QString checkUniqueness(Session& session, const QDir& folder, const Passes& pass
     passes.run(store, session.prompter, dropped);
     const QString report = dropped.report(kept);
     transaction.commit();
+    removal.dismiss();
     return report;
 }
 

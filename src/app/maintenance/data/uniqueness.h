@@ -13,6 +13,9 @@ public:
     void add(const TableDef& table, const QString& reason, const Row& row);
     /// A value that could not be read and was taken as blank. Its row stays.
     void addBlanked(const TableDef& table, qint64 record, const ColumnDef& field, const QString& held);
+    /// From now on a value of the source's DBF files that its field cannot hold reads as its blank and is listed here,
+    /// so that one bad value does not keep the rest of an old firm's data out.
+    void listBlanksOf(SourceFolder& source);
     /// Of the rows.
     qint64 count(const TableDef& table) const;
     /// Lists them in a file of that folder, and returns the words that say so. Nothing when there are none.
@@ -39,8 +42,9 @@ struct Passes {
 qint64 stage(Store& store, const TableDef& table, SourceFolder& source,
              const std::function<Row(const Row&)>& prepare = {});
 
-/// Runs the passes on the store or the DBF files of a folder, after copying them into `bak`. Returns what to tell of
-/// dropped rows. The caller has sole use of the firm's own data.
+/// Runs the passes on the store or the DBF files of a folder, after copying them into `bak`; a run that fails before
+/// it changes them removes that copy. Returns what to tell of dropped rows and blanked values. The caller has sole use
+/// of the firm's own data.
 QString checkUniqueness(Session& session, const QDir& folder, const Passes& passes);
 
 } // namespace qnvex::app
