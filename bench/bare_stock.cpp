@@ -104,7 +104,7 @@ void groupLinesBarely(benchmark::State& state) {
 }
 
 /// Groups the month's lines by goods, reads the month before, and writes a row per goods and the changed costs.
-void closeBarely(Session& session, const stockdocs::Month& month) {
+bool closeBarely(Session& session, const stockdocs::Month& month) {
     Store& store = session.store;
     std::vector<Statement> moved;
     for (const QString& sql : joinedLines("goodno COLLATE binary", "line BETWEEN ?1 AND ?2"))
@@ -143,6 +143,7 @@ void closeBarely(Session& session, const stockdocs::Month& month) {
     header.bind(3, total).run();
     costs.run();
     Statement(store, "COMMIT").run();
+    return true;
 }
 
 } // namespace qnvex::bench

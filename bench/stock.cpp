@@ -49,7 +49,7 @@ void groupMonthLines(benchmark::State& state) {
     groupLines(state, QString("WHERE tradedate BETWEEN '%1' AND '%2'").arg(month.first.toIso(), month.last.toIso()));
 }
 
-using Closing = void (*)(Session& session, const stockdocs::Month& month);
+using Closing = bool (*)(Session& session, const stockdocs::Month& month);
 
 void close(benchmark::State& state, const stockdocs::Month& month, Closing closing = stockdocs::closeMonth) {
     Session& session = Firm::large().session();
