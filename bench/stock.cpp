@@ -1,3 +1,5 @@
+#include "stock.h"
+
 #include "firms.h"
 #include "measure.h"
 
@@ -47,7 +49,9 @@ void groupMonthLines(benchmark::State& state) {
     groupLines(state, QString("WHERE tradedate BETWEEN '%1' AND '%2'").arg(month.first.toIso(), month.last.toIso()));
 }
 
-void close(benchmark::State& state, const stockdocs::Month& month) {
+using Closing = bool (*)(Session& session, const stockdocs::Month& month);
+
+void close(benchmark::State& state, const stockdocs::Month& month, Closing closing = stockdocs::closeMonth) {
     Session& session = Firm::large().session();
     for (auto _ : state) {
         state.PauseTiming();
@@ -55,17 +59,25 @@ void close(benchmark::State& state, const stockdocs::Month& month) {
         // Or a repeated closing would find no cost to change.
         session.store.update(goods::table, {{goods::cost, goods::scost}}, {});
         state.ResumeTiming();
-        stockdocs::closeMonth(session, month);
+        closing(session, month);
     }
 }
 
 /// An ordinary closing: one month's lines, and an opening row for every goods item.
-void closeMonth(benchmark::State& state) {
+void closeLastMonth(benchmark::State& state, Closing closing) {
     Session& session = Firm::large().session();
     const stockdocs::Month month = lastMonth();
     if (!session.store.any(stockdocs::linesOfMonth(month.previous)))
         stockdocs::closeMonth(session, {.code = month.previous, .last = month.first.addDays(-1)});
-    close(state, month);
+    close(state, month, closing);
+}
+
+void closeMonth(benchmark::State& state) {
+    closeLastMonth(state, stockdocs::closeMonth);
+}
+
+void closeMonthBarely(benchmark::State& state) {
+    closeLastMonth(state, closeBarely);
 }
 
 /// A firm's first closing, which takes in all its lines.
@@ -81,6 +93,9 @@ const Measure measures[] = {
     {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines, few},
     {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines, few},
     {"close one month against one GROUP BY of its lines", 3, closeMonth, groupMonthLines},
+    {"recompute the warehouse stock report against bare SQLite giving the same totals", 1.5, recompute,
+     groupLinesBarely, few},
+    {"close one month against bare SQLite doing the same reads and writes", 2, closeMonth, closeMonthBarely},
 };
 
 } // namespace

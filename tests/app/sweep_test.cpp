@@ -22,7 +22,6 @@
 #include "schema/tables/tritem.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
-#include "stockdocs/costing/closing.h"
 #include "support/clerk.h"
 #include "support/source_tree.h"
 
@@ -165,9 +164,6 @@ protected:
         for (Row& function : menuitem())
             firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
         firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
-        const Date lastMonth = today.firstOfMonth().addDays(-1);
-        stockdocs::closeMonth(firm.session,
-                              {.code = stockdocs::closingMonthCode(firm.session, lastMonth), .last = lastMonth});
         firm.settings.set(setting::activityLog, true);
     }
 

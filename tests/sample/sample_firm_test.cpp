@@ -7,10 +7,12 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sitem.h"
+#include "stockdocs/costing/closing.h"
 #include "support/test_firm.h"
 #include "trade/recheck/recheck.h"
 
@@ -36,6 +38,13 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
             store.forEach(rows, [&](const Row& row) { values += row.values(); });
         return values;
     };
+    // Each month is closed on the one before, so the last closing holds the stock at its end.
+    const Date lastDay = firm.session.today().firstOfMonth().addDays(-1);
+    const Query lastMonth = stockdocs::linesOfMonth(stockdocs::closingMonthCode(firm.session, lastDay));
+    ASSERT_TRUE(store.any(lastMonth));
+    const WorkTable moved = trade::stockTotals(firm.session, trade::MovementProfile::monthClosing, {.until = lastDay});
+    EXPECT_EQ(store.fetch(lastMonth).sum(mscost::tradeqty), moved.sum(trade::moved::tradeqty));
+
     const QList<Value> posted = counters();
     trade::retotalStock(firm.session);
     trade::retotalOrderStock(firm.session);

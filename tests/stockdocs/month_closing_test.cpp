@@ -77,6 +77,23 @@ TEST_F(MonthClosing, MonthsAreClosedOnTopOfEachOtherAndDeleted) {
     EXPECT_THAT(previewed("rpmonthg", {"goodno"}), IsEmpty());
 }
 
+TEST_F(MonthClosing, AFirmWithHistoryIsProposedItsLastClosedMonthAndAskedWithoutOne) {
+    const Date first = firm.session.today().firstOfMonth();
+    const Date before = first.addMonths(-2);
+    save(kinds::receiving(), before.addDays(9), "G1", 10, 5);
+    // Nothing moved before it: the first closing has no opening and asks nothing.
+    const QString closed = closingMonthCode(firm.session, before);
+    EXPECT_TRUE(closeMonth(firm.session, {"", closed, before, before.lastOfMonth()}));
+    save(kinds::salesSlip(), first.addDays(1), "G1", 4, 9);
+
+    clerk.open("monthp");
+    EXPECT_EQ(clerk.text("pmonthno"), closed);
+    enterMonth("", first).expect("期初庫存以零計算", Answer::no).click("okbtn");
+    EXPECT_THAT(stored(monthsec::table, {"monthno"}), ElementsAre(closed));
+    enterMonth(closed, first).expect("處理結束").click("okbtn");
+    EXPECT_THAT(stored(mscost::table, {"tradeqty", "saleprice"}), ElementsAre("10 5", "6 5"));
+}
+
 TEST_F(MonthClosing, ARefusedOrFailedClosingChangesNothing) {
     opening("G1", 10, 5);
     opening("G2", 1, 9);

@@ -2,6 +2,7 @@
 
 // A wholesaler of food and household goods, for demonstrations, tests and benchmarks. Its books end today; all else
 // follows from a fixed seed. Customers are C00001…, suppliers V00001…, goods G00001… and warehouses A, B and C.
+// Each month is closed once it is over.
 
 #include "core/session/session.h"
 

@@ -14,6 +14,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sitem.h"
+#include "stockdocs/costing/closing.h"
 #include "trade/amounts/cost.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
@@ -99,8 +100,9 @@ public:
                  {headerFor(purchaseOrder_, masters_.suppliers[supplier], today, 0), lines});
     }
 
-private:
     Date dateOf(int day) const { return session_.today().addDays(day + 1 - size_.days); }
+
+private:
     const Row& goodsOf(int article) const { return masters_.articles[article].record; }
     int cartonOf(int article) const { return int(goodsOf(article)[goods::pquan1].toInt()); }
     std::deque<Lot>& lotsOf(int article, int warehouse) { return lots_[article * std::size(warehouses) + warehouse]; }
@@ -262,12 +264,36 @@ private:
     int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0;
 };
 
+/// Closes each month once its last day is over, on top of the month before, as the firm's books go.
+class Closings {
+public:
+    Closings(Session& session, Date firstDay) : session_(session), month_(firstDay.firstOfMonth()) {}
+
+    /// Nothing is dated before `next` any more.
+    void closeBefore(Date next) {
+        for (const Date until = std::min(next, session_.today()); month_.lastOfMonth() < until;
+             month_ = month_.addMonths(1)) {
+            const QString code = stockdocs::closingMonthCode(session_, month_);
+            stockdocs::closeMonth(session_, {previous_, code, month_, month_.lastOfMonth()});
+            previous_ = code;
+        }
+    }
+
+private:
+    Session& session_;
+    Date month_;
+    QString previous_;
+};
+
 } // namespace
 
 void doBusiness(Session& session, const Size& size, const Masters& masters, Dice& dice) {
     Trader trader(session, size, masters, dice);
-    for (int day = 0; day < size.days; day += daysPerWeek)
+    Closings closings(session, trader.dateOf(0));
+    for (int day = 0; day < size.days; day += daysPerWeek) {
         trader.runWeek(day);
+        closings.closeBefore(trader.dateOf(day + daysPerWeek));
+    }
     trader.placePurchaseOrders();
 }
 

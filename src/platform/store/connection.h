@@ -15,7 +15,7 @@ namespace qnvex {
 ///     instr(text, part)                        where `part` starts, counted from 1, or 0; case-sensitive
 ///     /*any*/(a)                               in a grouped query, its value in one row of the group
 ///     text GLOB ?                              * is any characters, ? any one, [c] the character c
-///     COLLATE big5, LIMIT ?, and databaseMark() before a table's name
+///     COLLATE big5, COLLATE binary, LIMIT ?, and databaseMark() before a table's name
 class Connection {
 public:
     /// Values as the engine holds them; binding one again finds the same value.

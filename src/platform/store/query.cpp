@@ -63,9 +63,10 @@ Query Query::where(const Condition& condition) const {
     return query;
 }
 
-Query Query::groupBy(std::vector<ColumnDef> columns) const {
+Query Query::groupBy(std::vector<ColumnDef> columns, Grouping grouping) const {
     Query query = *this;
     query.groups_ = std::move(columns);
+    query.grouping_ = grouping;
     return query;
 }
 

@@ -27,6 +27,15 @@ inline SortKey descending(const ColumnDef& column) {
     return {column, true};
 }
 
+/// How a grouped query finds the rows of a group.
+enum class Grouping {
+    /// In the order of the keys, which an index on them may give without sorting.
+    ordered,
+    /// By the bytes of texts, which are equal exactly when the texts are. Where no index gives the order, the rows
+    /// are sorted by bytes and only the groups in the order of the keys.
+    byBytes,
+};
+
 /// What a view's filter may read.
 struct ViewArguments {
     QString key; // where a picker starts, or the one value that the view is asked for
@@ -49,7 +58,7 @@ public:
     [[nodiscard]] Query leftJoin(const TableDef& table, const Condition& on, Name alias = {}) const;
     /// Adds to the conditions that are there.
     [[nodiscard]] Query where(const Condition& condition) const;
-    [[nodiscard]] Query groupBy(std::vector<ColumnDef> columns) const;
+    [[nodiscard]] Query groupBy(std::vector<ColumnDef> columns, Grouping grouping = Grouping::ordered) const;
     /// Replaces the order. A key without a table names a column of the result.
     [[nodiscard]] Query orderBy(std::vector<SortKey> keys) const;
     [[nodiscard]] Query orderByTag(const Name& tag) const;
@@ -109,6 +118,7 @@ private:
     std::vector<Selection> selections_; // the last one holds; the order may still name columns of the others
     Condition where_;
     std::vector<ColumnDef> groups_;
+    Grouping grouping_ = Grouping::ordered;
     std::vector<SortKey> order_;
     bool tiesDescending_ = false;
     Position after_;

@@ -93,8 +93,12 @@ Sql Query::clauses(const std::vector<Key>& keys, bool ordered) const {
         sql << " WHERE " << rows.sql();
 
     List groups(sql, " GROUP BY ");
-    for (const ColumnDef& column : groups_)
-        groups.next() << keyTerm(column).sortable();
+    for (const ColumnDef& column : groups_) {
+        const Term term = keyTerm(column);
+        groups.next() << term.sortable();
+        if (grouping_ == Grouping::byBytes && term.type() == Term::Type::text)
+            sql << " COLLATE binary";
+    }
     if (!groups_.empty() && !position.isAlways())
         sql << " HAVING " << position.sql();
 

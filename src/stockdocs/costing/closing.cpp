@@ -16,13 +16,28 @@ void adoptCosts(Store& store, const QString& month) {
                  mscost::monthno == month && mscost::goodno == goods::goodno && mscost::saleprice != goods::cost);
 }
 
+/// Whether a line that the closing counts is dated before the day.
+bool movedBefore(Session& session, Date day) {
+    if (day.isEmpty())
+        return false;
+    Transaction reading(session.store, Transaction::Mode::read);
+    const auto queries =
+        trade::movementQueries(session.settings, trade::MovementProfile::monthClosing, {.until = day.addDays(-1)});
+    return std::ranges::any_of(queries,
+                               [&](const trade::MovementQuery& query) { return session.store.any(query.lines); });
+}
+
 } // namespace
 
-void closeMonth(Session& session, const Month& month) {
+bool closeMonth(Session& session, const Month& month) {
     if (month.code.trimmed().isEmpty())
         throw Refusal("本期月份無法為空白");
     if (month.last.isEmpty() || month.last < month.first)
         throw Refusal("本期期間的止日不可空白或早於起日");
+    // An empty previous month is the rule for a firm's first closing, but on a firm with history it zeroes the stock.
+    if (month.previous.trimmed().isEmpty() && movedBefore(session, month.first) &&
+        !session.prompter.confirm("上期月份空白,本期之前的庫存異動將不列入期初,期初庫存以零計算,是否繼續處理?"))
+        return false;
 
     Store& store = session.store;
     storeWhole(store, [&] {
@@ -43,6 +58,24 @@ void closeMonth(Session& session, const Month& month) {
         }
         adoptCosts(store, month.code);
     });
+    return true;
+}
+
+QString latestClosedBefore(Session& session, Date day) {
+    if (day.isEmpty())
+        return {};
+    QSet<QString> closed;
+    session.store.forEach(from(monthsec::table).select({monthsec::monthno}),
+                          [&](const Row& row) { closed.insert(row[monthsec::monthno]); });
+    // The codes of a century repeat.
+    constexpr int monthsOfCodes = 1200;
+    Date month = day.firstOfMonth();
+    for (int back = 0; back < monthsOfCodes && !closed.isEmpty(); ++back) {
+        month = month.addMonths(-1);
+        if (const QString code = closingMonthCode(session, month); closed.contains(code))
+            return code;
+    }
+    return {};
 }
 
 void deleteMonth(Session& session, const QString& code) {

@@ -7,8 +7,11 @@
 namespace qnvex::stockdocs {
 
 /// Stores the month and makes its unit costs the goods' own. Refuses a blank code, a period without an end or with
-/// its ends reversed, and a month that is closed already.
-void closeMonth(Session& session, const Month& month);
+/// its ends reversed, and a month that is closed already. Without a previous month while stock moved before the
+/// period, it first asks whether to go on with no opening stock, and returns false when the answer is no.
+bool closeMonth(Session& session, const Month& month);
+/// The code of the latest month before the day that has been closed, or blank.
+QString latestClosedBefore(Session& session, Date day);
 /// The goods keep their costs.
 void deleteMonth(Session& session, const QString& code);
 

@@ -99,7 +99,7 @@ public:
         if (isValued)
             totals = totals.alsoSelect({{*to.amount, sql::sum(sql::round(lineValue(source), decimals_.amount))}});
         const QString kindMark = isClosing_ ? to.closingMark : to.reportMark;
-        session_.store.forEach(totals.groupBy({goodno}), [&](const Row& total) {
+        session_.store.forEach(totals.groupBy({goodno}, Grouping::byBytes), [&](const Row& total) {
             Row& row = rowOf(total[goodno], kindMark);
             row.add(to.quantity, to.sign * source.sign * total[to.quantity]);
             if (isValued)

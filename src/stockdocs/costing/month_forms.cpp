@@ -27,6 +27,13 @@ Range periodBoxes() {
     return range(period, "本期期間 從", Prefill::thisMonth);
 }
 
+/// The closing proposes the month that its default period follows.
+Field previousMonthBox() {
+    return field(previousMonth, "上期月份").initially([](Session& session) {
+        return Value(latestClosedBefore(session, session.today().firstOfMonth()));
+    });
+}
+
 Month monthOf(const Criteria& criteria) {
     return {criteria[previousMonth], criteria[thisMonth], criteria[period], criteria.end(period)};
 }
@@ -35,7 +42,7 @@ class ClosingForm : public Form {
 public:
     explicit ClosingForm(FormContext context) : Form(std::move(context), "庫存成本月結處理") {
         arrange(stack({
-            rows({{field(previousMonth, "上期月份")}, {thisMonthBox()}, {periodBoxes()}}),
+            rows({{previousMonthBox()}, {thisMonthBox()}, {periodBoxes()}}),
             beside({
                 button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
                 button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
@@ -47,8 +54,8 @@ public:
 
 private:
     void run() {
-        closeMonth(session, monthOf(criteriaOf(*this)));
-        prompter.inform("處理結束");
+        if (closeMonth(session, monthOf(criteriaOf(*this))))
+            prompter.inform("處理結束");
     }
 
     void remove() {

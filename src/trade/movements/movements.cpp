@@ -75,7 +75,7 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
         const Query totals = lines.select({{moved::stno, source.warehouse},
                                            {moved::goodno, source.goods()},
                                            {moved::tradeqty, sql::sum(source.quantity)}});
-        appendSigned(session.store, totals.groupBy({moved::stno, moved::goodno}), source.sign, rows);
+        appendSigned(session.store, totals.groupBy({moved::stno, moved::goodno}, Grouping::byBytes), source.sign, rows);
     }
     reading.commit();
     rows.removeIf([&](const Row& row) { return !isWithin(row[moved::goodno], filter.fromGoods, filter.toGoods); });

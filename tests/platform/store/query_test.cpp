@@ -106,6 +106,21 @@ TEST_P(Queries, AGroupShowsTheOtherColumnsOfOneOfItsRows) {
     EXPECT_EQ(listed(store.fetch(groups.select({slip::name}).orderBy({slip::amount})), slip::name), "貨運 退貨");
 }
 
+TEST_P(Queries, GroupingByBytesGivesTheSameGroupsInTheSameOrder) {
+    // In Big5 退 comes before 貨, in UTF-8 after it.
+    fill(store, line::table, {{"S2", "貨", 3, 1}, {"S1", "退", 4, 1}, {"S2", "退", 5, 1}, {"S1", "貨", 7, 1}});
+    for (const std::vector<ColumnDef>& keys : {std::vector<ColumnDef>{line::item}, {line::item, line::no}}) {
+        const Query sums = from(line::table).select({line::item, line::no, {total, sql::sum(line::qty)}});
+        const WorkTable ordered = store.fetch(sums.groupBy(keys));
+        const WorkTable byBytes = store.fetch(sums.groupBy(keys, Grouping::byBytes));
+        EXPECT_EQ(listed(byBytes, line::item), listed(ordered, line::item));
+        EXPECT_EQ(listed(byBytes, total), listed(ordered, total));
+    }
+    const Query items = from(line::table).select({line::item, {total, sql::sum(line::qty)}});
+    EXPECT_EQ(listed(store.fetch(items.groupBy({line::item}, Grouping::byBytes)), total),
+              onServer() ? "3 1 10 9" : "3 1 9 10");
+}
+
 TEST_P(Queries, ArithmeticKeepsEveryDigit) {
     const Decimal qty = 999999999.999_d;
     const Decimal price = 99999999999.9999_d;

@@ -44,7 +44,8 @@ public:
                 sql << callOr("any");
             } else if (skip("?")) {
                 sql << parameter();
-            } else if (!skip(" COLLATE big5")) { // the server's columns bring their own order
+            } else if (!skip(" COLLATE big5") &&
+                       !skip(" COLLATE binary")) { // the server's columns bring their own order
                 sql << callOr(token());
             }
         }
