@@ -161,6 +161,16 @@ void entering(benchmark::State& state, int line) {
     }
 }
 
+/// From the last slip, as a clerk who looks for a recent one.
+void browsing(benchmark::State& state, Firm& firm) {
+    Desk desk(firm);
+    desk.form().showRecord(firm.session().store.value(outp::tradeno, from(outp::table).reversed()));
+    for (auto _ : state)
+        desk.press(Qt::Key_M, Qt::AltModifier);
+    if (desk.dialogsShown == 0)
+        throw Error("the browse window did not open");
+}
+
 void saving(benchmark::State& state, Firm& firm) {
     Settings& settings = firm.session().settings;
     settings.set(setting::refuseShortStock, true);
@@ -183,6 +193,7 @@ const Measure measures[] = {
     bySize("open the sales form", opening),
     bySize("move to the previous slip", goingBack),
     bySize("open the goods picker", picking),
+    bySize("open the sales slip browse window", browsing),
     bySize("enter a line at the last price", scanningAtLastPrice),
     bySize("save with the stock check on", saving),
     {"enter line 1,000 against line 10", 2, [](auto& state) { entering(state, 1000); },
