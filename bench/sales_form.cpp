@@ -118,10 +118,14 @@ void entering(benchmark::State& state, int line) {
     }
 }
 
-/// From the last slip, as a clerk who looks for a recent one.
-void browsing(benchmark::State& state, Firm& firm) {
+/// From the last slip, as a clerk who looks for a recent one, or from one in the middle.
+void browsing(benchmark::State& state, Firm& firm, bool fromTheMiddle) {
     SalesDesk desk(firm);
-    desk.form().showRecord(firm.session().store.value(outp::tradeno, from(outp::table).reversed()));
+    Store& store = firm.session().store;
+    const Query slips = from(outp::table).select({outp::tradeno}).orderBy({outp::tradeno});
+    const WorkTable firstHalf = store.fetch(slips.limit(int(store.count(slips) / 2)));
+    desk.form().showRecord(fromTheMiddle ? firstHalf[firstHalf.size() - 1][outp::tradeno]
+                                         : store.value(outp::tradeno, slips.reversed()));
     for (auto _ : state)
         desk.press(Qt::Key_M, Qt::AltModifier);
     if (desk.dialogsShown == 0)
@@ -150,7 +154,9 @@ const Measure measures[] = {
     bySize("open the sales form", opening),
     bySize("move to the previous slip", goingBack),
     bySize("open the goods picker", picking),
-    bySize("open the sales slip browse window", browsing),
+    bySize("open the sales slip browse window", [](auto& state, Firm& firm) { browsing(state, firm, false); }),
+    bySize("open the sales slip browse window on a slip in the middle",
+           [](auto& state, Firm& firm) { browsing(state, firm, true); }),
     bySize("enter a line at the last price", scanningAtLastPrice),
     bySize("save with the stock check on", saving),
     {"enter line 1,000 against line 10", 2, [](auto& state) { entering(state, 1000); },

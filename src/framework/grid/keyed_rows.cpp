@@ -70,6 +70,9 @@ void KeyedRows::read(int start) {
         below = {std::prev(after)->first, std::prev(after)->second};
     if (auto at = known_.lower_bound(end); at != known_.end())
         above = {at->first, at->second};
+    // A row in the page whose place was asked for: the place before the page is found back from it.
+    if (auto inside = known_.lower_bound(start); start > 0 && inside != known_.end() && inside->first < end)
+        below = {start - 1, skipped(sorted_.reversed(), inside->second, inside->first - start + 1)};
 
     const bool forwards = start - below.index - 1 <= above.index - end;
     const Query order = forwards ? sorted_ : sorted_.reversed();
