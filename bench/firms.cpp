@@ -1,6 +1,7 @@
 #include "firms.h"
 
 #include "platform/store/sqlite/sqlite_connection.h"
+#include "platform/values/big5.h"
 #include "schema/creation.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/opitem.h"
@@ -25,10 +26,6 @@ QDir copied(const QDir& from, const QDir& to) {
     // Or the first save would wait for the whole copy to reach the disk.
     sync();
     return to;
-}
-
-SqliteConnection& connectionOf(Store& store) {
-    return static_cast<SqliteConnection&>(store.connection());
 }
 
 } // namespace
@@ -61,13 +58,60 @@ trade::Document Firm::draftSale(int lines) {
     return slip;
 }
 
-Bare::Bare(Store& store, const char* sql) : store_(store) {
+QString Firm::storeFile() const {
+    return storePath(dataFolder(folder()));
+}
+
+BareFile& Firm::bare() {
+    if (!bare_)
+        bare_ = std::make_unique<BareFile>(session().store, storeFile());
+    return *bare_;
+}
+
+BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlite3_close_v2) {
+    const QString copy = folder_.filePath("bare.sqlite");
+    if (!QFile::copy(path, copy))
+        throw Error("cannot copy " + path);
+    sync();
+    sqlite3* database = nullptr;
+    const int opened = sqlite3_open_v2(copy.toUtf8().constData(), &database, SQLITE_OPEN_READWRITE, nullptr);
+    database_.reset(database);
+    check(opened);
+    // The indexes of texts are in Big5 order, which writes must keep.
+    check(sqlite3_create_collation(database, "big5", SQLITE_UTF8, nullptr,
+                                   [](void*, int sizeA, const void* a, int sizeB, const void* b) {
+                                       return big5::compareUtf8({static_cast<const char*>(a), size_t(sizeA)},
+                                                                {static_cast<const char*>(b), size_t(sizeB)});
+                                   }));
+    // Whatever the store chooses, the floor pays for the same durability.
+    sqlite3* product = static_cast<SqliteConnection&>(store.connection()).handle();
+    for (const char* name : {"journal_mode", "synchronous"}) {
+        QByteArray value;
+        check(sqlite3_exec(
+            product, qPrintable(QString("PRAGMA %1").arg(name)),
+            [](void* value, int, char** texts, char**) {
+                *static_cast<QByteArray*>(value) = texts[0];
+                return 0;
+            },
+            &value, nullptr));
+        check(
+            sqlite3_exec(database, qPrintable(QString("PRAGMA %1 = %2").arg(name, value)), nullptr, nullptr, nullptr));
+    }
+}
+
+void BareFile::check(int result) const {
+    if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
+        throw Error(QString("bare SQLite: ") + sqlite3_errmsg(handle()));
+}
+
+Bare::Bare(const BareFile& file, const char* sql) : file_(file) {
     sqlite3_stmt* prepared = nullptr;
-    connectionOf(store).check(sqlite3_prepare_v2(connectionOf(store).handle(), sql, -1, &prepared, nullptr));
+    file.check(sqlite3_prepare_v2(file.handle(), sql, -1, &prepared, nullptr));
     statement_.reset(prepared, sqlite3_finalize);
 }
 
-void Bare::run(std::initializer_list<std::variant<int, const char*>> values) const {
+void Bare::run(std::initializer_list<std::variant<int, const char*>> values,
+               const std::function<void(sqlite3_stmt*)>& row) const {
     for (int index = 0; const auto& value : values) {
         if (const int* number = std::get_if<int>(&value))
             sqlite3_bind_int(statement_.get(), ++index, *number);
@@ -75,10 +119,11 @@ void Bare::run(std::initializer_list<std::variant<int, const char*>> values) con
             sqlite3_bind_text(statement_.get(), ++index, std::get<const char*>(value), -1, SQLITE_STATIC);
     }
     int result = SQLITE_ROW;
-    while (result == SQLITE_ROW)
-        result = sqlite3_step(statement_.get());
-    connectionOf(store_).check(result);
+    while ((result = sqlite3_step(statement_.get())) == SQLITE_ROW)
+        if (row)
+            row(statement_.get());
     sqlite3_reset(statement_.get());
+    file_.check(result);
 }
 
 } // namespace qnvex::bench

@@ -7,9 +7,12 @@
 
 #include <QTemporaryDir>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qnvex::bench {
+
+class BareFile;
 
 /// A copy of one of the sample firms that scripts/bench keeps in the build folder. It lasts as long as the run.
 class Firm {
@@ -19,17 +22,20 @@ public:
 
     Session& session() { return environment_.session(); }
     QString folder() const { return copy_.path(); }
+    QString storeFile() const;
+    /// Made at the first call, from the firm's file as it is then.
+    BareFile& bare();
 
     /// A sales slip of today for one unit each of goods that warehouse A has plenty of; others at every call.
     trade::Document draftSale(int lines);
 
 private:
-    /// Takes note of low stock, and does not go on to another slip after a save.
+    /// Takes note of low stock and of the end of a closing, and does not go on to another slip after a save.
     struct Operator : sample::Unattended {
         Answer show(const Box& box) override {
-            return box.text.contains("安全庫存")   ? Answer::ok
-                   : box.text.contains("是否繼續") ? Answer::no
-                                                   : Unattended::show(box);
+            return box.text.contains("安全庫存") || box.text == "處理結束" ? Answer::ok
+                   : box.text.contains("是否繼續")                         ? Answer::no
+                                                                           : Unattended::show(box);
         }
     };
 
@@ -38,20 +44,36 @@ private:
     QTemporaryDir copy_;
     Operator prompter_;
     Environment environment_;
+    std::unique_ptr<BareFile> bare_;
     WorkTable lots_;
     sample::Dice dice_;
 };
 
-/// A statement that SQLite runs on a firm's file with nothing of ours in between.
-class Bare {
+/// A copy of a store's file under a plain SQLite connection, with the store's durability and nothing else of ours: the
+/// default cache and no functions. Big5 order is there only for the indexes that writes keep; reads compare as bytes.
+class BareFile {
 public:
-    Bare(Store& store, const char* sql);
+    BareFile(Store& store, const QString& path);
 
-    /// To its last row. The texts must be UTF-8.
-    void run(std::initializer_list<std::variant<int, const char*>> values = {}) const;
+    sqlite3* handle() const { return database_.get(); }
+    void check(int result) const;
 
 private:
-    Store& store_;
+    QTemporaryDir folder_;
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
+};
+
+/// A statement that SQLite runs on a bare file.
+class Bare {
+public:
+    Bare(const BareFile& file, const char* sql);
+
+    /// To its last row, handing each to `row` if it is given. The texts must be UTF-8.
+    void run(std::initializer_list<std::variant<int, const char*>> values = {},
+             const std::function<void(sqlite3_stmt*)>& row = {}) const;
+
+private:
+    const BareFile& file_;
     std::shared_ptr<sqlite3_stmt> statement_;
 };
 

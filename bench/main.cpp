@@ -15,7 +15,6 @@ namespace qnvex::bench {
 namespace {
 
 constexpr double secondsPerRepetition = 0.1;
-constexpr char peakMemory[] = "peak memory with the sales form open in the large firm";
 
 void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions) {
     const auto run = [=](benchmark::State& state) {
@@ -65,16 +64,33 @@ private:
     std::map<std::string, Medians> measures_;
 };
 
-bool printPeakMemory() {
-    constexpr int limit = 200;
-    const double peak = peakMemoryWithSalesForm();
-    std::printf("%s: %.0f MB (limit %d)\n", peakMemory, peak, limit);
-    return peak < limit;
+struct Figure {
+    const char* name;
+    double (*megabytes)();
+    int limit;
+};
+
+const Figure peaks[] = {
+    {"peak memory with the sales form open in the large firm", peakMemoryWithSalesForm, 200},
+    {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 400},
+};
+
+/// Returns whether those asked for are within their limits, and whether any was asked for.
+std::pair<bool, bool> printPeakMemory(const QString& part) {
+    bool fits = true, asked = false;
+    for (const auto& [name, megabytes, limit] : peaks) {
+        if (!QString(name).contains(part))
+            continue;
+        const double peak = megabytes();
+        std::printf("%s: %.0f MB (limit %d)\n", name, peak, limit);
+        fits &= peak < limit;
+        asked = true;
+    }
+    return {fits, asked};
 }
 
 bool printMeasures(QString part) {
-    const bool wantsMemory = QString(peakMemory).contains(part);
-    const bool fits = !wantsMemory || printPeakMemory();
+    const auto [fits, wantsMemory] = printPeakMemory(part);
     part.replace(QRegularExpression(R"([\\^$.|?*+()[{])"), ".");
     Ratios ratios;
     const bool found = benchmark::RunSpecifiedBenchmarks(&ratios, part.toStdString() + ".*/(ours|baseline)") > 0;

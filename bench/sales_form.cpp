@@ -2,67 +2,42 @@
 
 #include "sales_form.h"
 
-#include "firms.h"
+#include "desk.h"
 #include "measure.h"
 
-#include "app/window/main_window.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/form/document_form.h"
 
-#include <sys/resource.h>
-
 namespace qnvex::bench {
 namespace {
 
-/// The program's own window. A dialog is closed as soon as it has been painted.
-class Desk : public app::MainWindow {
+/// At the sales form.
+class SalesDesk : public Desk {
 public:
-    explicit Desk(Firm& firm) : MainWindow(firm.session()), firm_(firm) {
-        resize(1366, 768);
-        openForBusiness({});
-        QMainWindow::show();
-        open();
-    }
+    explicit SalesDesk(Firm& firm) : Desk(firm, "output") {}
 
-    void open() {
-        form_ = dynamic_cast<trade::DocumentForm*>(forms().openFunction("output"));
-        paint();
-    }
-    void close() {
-        form_->cancel();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        paint();
-    }
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(form_->focusWidget() ? form_->focusWidget() : form_, &event);
-        paint();
-    }
-    void type(const QString& text) {
-        for (const QChar character : text)
-            press(Qt::Key(character.unicode()), {}, character);
-    }
+    trade::DocumentForm& form() { return dynamic_cast<trade::DocumentForm&>(Desk::form()); }
 
     /// A new slip with these lines, and the cursor in a blank one below them.
     void startSlip(int lines) {
         const trade::Document draft = firm_.draftSale(lines);
         press(Qt::Key_A, Qt::AltModifier);
-        form_->header().copyFrom(draft.header, {outp::ctmno, outp::stno});
+        form().header().copyFrom(draft.header, {outp::ctmno, outp::stno});
         for (const Row& line : draft.lines)
-            form_->items.append(line);
+            form().items.append(line);
         goToBlankLine();
     }
     void goToBlankLine() {
-        Grid& grid = form_->lineGrid();
+        Grid& grid = form().lineGrid();
         grid.blankLine();
         grid.goTo(opitem::goodno);
         paint();
     }
     void enterLine(const QString& goodno) {
-        Grid& grid = form_->lineGrid();
+        Grid& grid = form().lineGrid();
         const int line = grid.lineIndex();
         type(goodno);
         for (int presses = 0; grid.lineIndex() == line; press(Qt::Key_Enter)) {
@@ -72,24 +47,6 @@ public:
                 throw Error("the cursor does not reach the next line");
         }
     }
-
-    trade::DocumentForm& form() { return *form_; }
-    int dialogsShown = 0;
-
-private:
-    static void paint() {
-        // A new layout asks for the painting in a further round.
-        for (int round = 0; round < 3; ++round)
-            QApplication::processEvents();
-    }
-    void waitFor(Form& dialog) override {
-        paint();
-        dialog.cancel();
-        ++dialogsShown;
-    }
-
-    Firm& firm_;
-    trade::DocumentForm* form_ = nullptr;
 };
 
 void untimed(benchmark::State& state, const std::function<void()>& work) {
@@ -99,7 +56,7 @@ void untimed(benchmark::State& state, const std::function<void()>& work) {
 }
 
 void opening(benchmark::State& state, Firm& firm) {
-    Desk desk(firm);
+    SalesDesk desk(firm);
     for (auto _ : state) {
         untimed(state, [&] { desk.close(); });
         desk.open();
@@ -107,7 +64,7 @@ void opening(benchmark::State& state, Firm& firm) {
 }
 
 void goingBack(benchmark::State& state, Firm& firm) {
-    Desk desk(firm);
+    SalesDesk desk(firm);
     // Before today, so as not to meet what the other measures have saved.
     const QString start = firm.session().store.value(
         outp::tradeno, from(outp::table).where(outp::tradedate < firm.session().today().addDays(-7)).reversed());
@@ -119,7 +76,7 @@ void goingBack(benchmark::State& state, Firm& firm) {
 }
 
 void picking(benchmark::State& state, Firm& firm) {
-    Desk desk(firm);
+    SalesDesk desk(firm);
     desk.startSlip(0);
     for (auto _ : state)
         desk.press(Qt::Key_F2);
@@ -131,7 +88,7 @@ void picking(benchmark::State& state, Firm& firm) {
 void scanningAtLastPrice(benchmark::State& state, Firm& firm) {
     constexpr int lastPrice = 1;
     firm.session().settings.set(setting::salesPriceRule, lastPrice);
-    Desk desk(firm);
+    SalesDesk desk(firm);
     desk.startSlip(0);
     desk.press(Qt::Key_B, Qt::AltModifier);
     const WorkTable bought =
@@ -147,7 +104,7 @@ void scanningAtLastPrice(benchmark::State& state, Firm& firm) {
 
 void entering(benchmark::State& state, int line) {
     Firm& firm = Firm::large();
-    Desk desk(firm);
+    SalesDesk desk(firm);
     desk.startSlip(line - 1);
     for (auto _ : state) {
         QString goodno;
@@ -161,10 +118,24 @@ void entering(benchmark::State& state, int line) {
     }
 }
 
+/// From the last slip, as a clerk who looks for a recent one, or from one in the middle.
+void browsing(benchmark::State& state, Firm& firm, bool fromTheMiddle) {
+    SalesDesk desk(firm);
+    Store& store = firm.session().store;
+    const Query slips = from(outp::table).select({outp::tradeno}).orderBy({outp::tradeno});
+    const WorkTable firstHalf = store.fetch(slips.limit(int(store.count(slips) / 2)));
+    desk.form().showRecord(fromTheMiddle ? firstHalf[firstHalf.size() - 1][outp::tradeno]
+                                         : store.value(outp::tradeno, slips.reversed()));
+    for (auto _ : state)
+        desk.press(Qt::Key_M, Qt::AltModifier);
+    if (desk.dialogsShown == 0)
+        throw Error("the browse window did not open");
+}
+
 void saving(benchmark::State& state, Firm& firm) {
     Settings& settings = firm.session().settings;
     settings.set(setting::refuseShortStock, true);
-    Desk desk(firm);
+    SalesDesk desk(firm);
     for (auto _ : state) {
         untimed(state, [&] { desk.startSlip(10); });
         desk.press(Qt::Key_F3);
@@ -183,6 +154,9 @@ const Measure measures[] = {
     bySize("open the sales form", opening),
     bySize("move to the previous slip", goingBack),
     bySize("open the goods picker", picking),
+    bySize("open the sales slip browse window", [](auto& state, Firm& firm) { browsing(state, firm, false); }),
+    bySize("open the sales slip browse window on a slip in the middle",
+           [](auto& state, Firm& firm) { browsing(state, firm, true); }),
     bySize("enter a line at the last price", scanningAtLastPrice),
     bySize("save with the stock check on", saving),
     {"enter line 1,000 against line 10", 2, [](auto& state) { entering(state, 1000); },
@@ -192,10 +166,9 @@ const Measure measures[] = {
 } // namespace
 
 double peakMemoryWithSalesForm() {
-    const Desk desk(Firm::large());
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    forgetPeakMemory();
+    const SalesDesk desk(Firm::large());
+    return peakMemory();
 }
 
 } // namespace qnvex::bench

@@ -2,8 +2,13 @@
 
 namespace qnvex::bench {
 
-/// The most that this process has held, in megabytes, by the time that the sales form is open in the large firm.
-/// Ask before anything else has run.
+/// The most that this process has held, in megabytes, since it last forgot.
+double peakMemory();
+void forgetPeakMemory();
+
+/// With the sales form open in the large firm.
 double peakMemoryWithSalesForm();
+/// While the goods stock report of the large firm is in the previewer.
+double peakMemoryPreviewingGoodsStock();
 
 } // namespace qnvex::bench

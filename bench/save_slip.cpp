@@ -22,25 +22,25 @@ void byTheRules(benchmark::State& state, int lines) {
 
 void byBareStatements(benchmark::State& state, int lines) {
     Firm& firm = Firm::large();
-    Store& store = firm.session().store;
-    const Bare begin(store, "BEGIN IMMEDIATE"), commit(store, "COMMIT");
-    const Bare counter(store, "UPDATE oseqno SET seqno = seqno WHERE _id = (SELECT max(_id) FROM oseqno)");
-    const Bare credit(store, "UPDATE ctm SET usecredit = usecredit + 263 WHERE ctmno = ?");
-    const Bare header(store,
-                      "INSERT INTO outp (tradeno, ctmno, tradedate, stno, taxmark, curtype, exrate, amount, tax, "
-                      "tamount, unpay, clsmark) VALUES (?, ?, ?, 'A', 1, 'NTD', 1, 250, 13, 263, 263, 'N')");
-    const Bare line(store,
+    const BareFile& file = firm.bare();
+    const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
+    const Bare counter(file, "UPDATE oseqno SET seqno = seqno WHERE _id = (SELECT max(_id) FROM oseqno)");
+    const Bare credit(file, "UPDATE ctm SET usecredit = usecredit + 263 WHERE ctmno = ?");
+    const Bare header(file, "INSERT INTO outp (tradeno, ctmno, tradedate, stno, taxmark, curtype, exrate, amount, tax, "
+                            "tamount, unpay, clsmark) VALUES (?, ?, ?, 'A', 1, 'NTD', 1, 250, 13, 263, 263, 'N')");
+    const Bare line(file,
                     "INSERT INTO opitem (tradeno, ctmno, tradedate, line_no, pkno, goodno, lotno, unit, "
                     "tradeqty, saleprice, curtype, exrate) VALUES (?, ?, ?, ?4, ?4, ?, ?, '瓶', 1, 25, 'NTD', 1)");
-    const Bare item(store, "UPDATE goods SET quantity = quantity - 1, lastout = ? WHERE goodno = ?");
-    const Bare warehouse(store, "UPDATE dgoods SET quantity = quantity - 1 WHERE stno = 'A' AND goodno = ?");
-    const Bare lot(store, "UPDATE bgoods SET quantity = quantity - 1 WHERE lotno = ? AND goodno = ? AND stno = 'A'");
+    const Bare item(file, "UPDATE goods SET quantity = quantity - 1, lastout = ? WHERE goodno = ?");
+    const Bare warehouse(file, "UPDATE dgoods SET quantity = quantity - 1 WHERE stno = 'A' AND goodno = ?");
+    const Bare lot(file, "UPDATE bgoods SET quantity = quantity - 1 WHERE lotno = ? AND goodno = ? AND stno = 'A'");
     const QByteArray today = firm.session().today().toIso().toUtf8();
 
     for (auto _ : state) {
         state.PauseTiming();
         const trade::Document draft = firm.draftSale(lines);
-        const QByteArray number = "T" + QByteArray::number(store.count(from(outp::table)));
+        static int serial = 0;
+        const QByteArray number = "T" + QByteArray::number(++serial);
         const QByteArray customer = draft.header[outp::ctmno].toUtf8();
         std::vector<std::pair<QByteArray, QByteArray>> lots;
         for (const Row& row : draft.lines)

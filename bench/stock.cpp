@@ -1,9 +1,9 @@
 #include "stock.h"
-
 #include "firms.h"
 #include "measure.h"
 
 #include "schema/tables/goods.h"
+#include "schema/tables/mscost.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/reports/stock_rows.h"
 #include "trade/recheck/recheck.h"
@@ -11,14 +11,19 @@
 namespace qnvex::bench {
 namespace {
 
-/// Over the four tables in which the sample firm has movements.
-void groupLines(benchmark::State& state, const QString& where) {
+/// Over the four tables in which the sample firm has movements. Equal codes are equal bytes, so the groups are the same
+/// without Big5 order.
+QByteArray groupingSql(const QString& where) {
     const QString sql = R"(
         SELECT goodno, sum(moved) FROM (
             SELECT goodno, -tradeqty AS moved FROM opitem %1 UNION ALL SELECT goodno, tradeqty FROM ipitem %1 UNION ALL
             SELECT goodno, tradeqty FROM obitem %1 UNION ALL SELECT goodno, -tradeqty FROM ibitem %1)
-        GROUP BY goodno)";
-    const Bare totals(Firm::large().session().store, qPrintable(sql.arg(where)));
+        GROUP BY goodno COLLATE binary)";
+    return sql.arg(where).toUtf8();
+}
+
+void groupLines(benchmark::State& state, const QString& where) {
+    const Bare totals(Firm::large().bare(), groupingSql(where).constData());
     for (auto _ : state)
         totals.run();
 }
@@ -44,40 +49,112 @@ stockdocs::Month lastMonth() {
     return {"earlier", "last", first, first.lastOfMonth()};
 }
 
-void groupMonthLines(benchmark::State& state) {
-    const stockdocs::Month month = lastMonth();
-    groupLines(state, QString("WHERE tradedate BETWEEN '%1' AND '%2'").arg(month.first.toIso(), month.last.toIso()));
+QString withinMonth(const stockdocs::Month& month) {
+    return QString("WHERE tradedate BETWEEN '%1' AND '%2'").arg(month.first.toIso(), month.last.toIso());
 }
 
-using Closing = bool (*)(Session& session, const stockdocs::Month& month);
+void groupMonthLines(benchmark::State& state) {
+    groupLines(state, withinMonth(lastMonth()));
+}
 
-void close(benchmark::State& state, const stockdocs::Month& month, Closing closing = stockdocs::closeMonth) {
+void reopen(Session& session, const stockdocs::Month& month) {
+    stockdocs::deleteMonth(session, month.code);
+    // Or a repeated closing would find no cost to change.
+    session.store.update(goods::table, {{goods::cost, goods::scost}}, {});
+}
+
+void close(benchmark::State& state, const stockdocs::Month& month) {
     Session& session = Firm::large().session();
     for (auto _ : state) {
         state.PauseTiming();
-        stockdocs::deleteMonth(session, month.code);
-        // Or a repeated closing would find no cost to change.
-        session.store.update(goods::table, {{goods::cost, goods::scost}}, {});
+        reopen(session, month);
         state.ResumeTiming();
-        closing(session, month);
+        stockdocs::closeMonth(session, month);
     }
 }
 
-/// An ordinary closing: one month's lines, and an opening row for every goods item.
-void closeLastMonth(benchmark::State& state, Closing closing) {
+/// The month before the last is closed, as it would be in a firm that closes every month.
+stockdocs::Month closedBefore() {
     Session& session = Firm::large().session();
     const stockdocs::Month month = lastMonth();
     if (!session.store.any(stockdocs::linesOfMonth(month.previous)))
         stockdocs::closeMonth(session, {.code = month.previous, .last = month.first.addDays(-1)});
-    close(state, month, closing);
+    return month;
 }
 
+/// An ordinary closing: one month's lines, and an opening row for every goods item.
 void closeMonth(benchmark::State& state) {
-    closeLastMonth(state, stockdocs::closeMonth);
+    close(state, closedBefore());
 }
 
-void closeMonthBarely(benchmark::State& state) {
-    closeLastMonth(state, closeBarely);
+/// What the closing writes, and the goods whose cost it changes; taken from a closing of our own.
+struct Closed {
+    WorkTable rows;
+    WorkTable costs;
+};
+
+Closed closedOnce(Session& session, const stockdocs::Month& month) {
+    reopen(session, month);
+    stockdocs::closeMonth(session, month);
+    Closed closed{session.store.fetch(stockdocs::linesOfMonth(month.code)),
+                  session.store.fetch(
+                      from(goods::table).select({goods::goodno, goods::cost}).where(goods::cost != goods::scost))};
+    reopen(session, month);
+    return closed;
+}
+
+/// The least that closing a month reads and writes, in one transaction, with the answers known already: the month's
+/// lines grouped by goods, the previous month's rows and the goods' costs read, a row for each goods item and the
+/// changed costs written.
+void closeMonthBare(benchmark::State& state) {
+    Session& session = Firm::large().session();
+    const stockdocs::Month month = closedBefore();
+    static const Closed closed = closedOnce(session, month);
+    // A file of its own, which has the previous month's rows.
+    static const BareFile file(session.store, Firm::large().storeFile());
+    const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
+    const Bare lines(file, groupingSql(withinMonth(month)).constData());
+    const Bare previous(file, "SELECT goodno, tradeqty, saleprice FROM mscost WHERE monthno = ?");
+    const Bare costs(file, "SELECT goodno, cost FROM goods");
+    const Bare header(file, "INSERT INTO monthsec (monthno, datadate) VALUES (?, ?)");
+    const Bare row(file, "INSERT INTO mscost (monthno, goodno, gmark, tradeqty, saleprice) VALUES (?, ?, ?, ?, ?)");
+    const Bare cost(file, "UPDATE goods SET cost = ? WHERE goodno = ?");
+    const Bare forget(file, "DELETE FROM mscost WHERE monthno = ?"),
+        forgetHeader(file, "DELETE FROM monthsec WHERE monthno = ?");
+    const Bare restore(file, "UPDATE goods SET cost = scost");
+    const auto texts = [](const WorkTable& table, std::initializer_list<const char*> columns) {
+        std::vector<std::vector<QByteArray>> all;
+        for (const Row& line : table) {
+            auto& values = all.emplace_back();
+            for (const char* column : columns)
+                values.push_back(line.value(column).toText().toUtf8());
+        }
+        return all;
+    };
+    const auto rows = texts(closed.rows, {"goodno", "gmark", "tradeqty", "saleprice"});
+    const auto changed = texts(closed.costs, {"cost", "goodno"});
+    const QByteArray code = month.code.toUtf8(), previousCode = month.previous.toUtf8();
+    const QByteArray today = session.today().toIso().toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        begin.run();
+        forget.run({code.data()});
+        forgetHeader.run({code.data()});
+        restore.run();
+        commit.run();
+        state.ResumeTiming();
+
+        begin.run();
+        lines.run();
+        previous.run({previousCode.data()});
+        costs.run();
+        header.run({code.data(), today.data()});
+        for (const auto& values : rows)
+            row.run({code.data(), values[0].data(), values[1].data(), values[2].data(), values[3].data()});
+        for (const auto& values : changed)
+            cost.run({values[0].data(), values[1].data()});
+        commit.run();
+    }
 }
 
 /// A firm's first closing, which takes in all its lines.
@@ -95,7 +172,7 @@ const Measure measures[] = {
     {"close one month against one GROUP BY of its lines", 3, closeMonth, groupMonthLines},
     {"recompute the warehouse stock report against bare SQLite giving the same totals", 1.5, recompute,
      groupLinesBarely, few},
-    {"close one month against bare SQLite doing the same reads and writes", 2, closeMonth, closeMonthBarely},
+    {"close one month against bare SQLite reading and writing the same", 2, closeMonth, closeMonthBare},
 };
 
 } // namespace

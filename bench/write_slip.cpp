@@ -12,7 +12,7 @@ namespace {
 
 constexpr int linesPerSlip = 10;
 
-/// Both sides get a new file and a connection with the same journal settings.
+/// Both sides get a new file with the same durability.
 struct Books {
     QTemporaryDir folder;
     Store store = Store::create(folder.filePath("qnvex.sqlite"));
@@ -47,11 +47,12 @@ void throughCursors(benchmark::State& state) {
 
 void throughBareStatements(benchmark::State& state) {
     Books books;
-    const Bare begin(books.store, "BEGIN IMMEDIATE"), commit(books.store, "COMMIT");
-    const Bare header(books.store, "INSERT INTO outp (tradeno, ctmno, tradedate, tamount) "
-                                   "VALUES (?, '大同', '2024-03-05', 375.5)");
-    const Bare item(books.store, "INSERT INTO opitem (tradeno, ctmno, tradedate, pkno, goodno, saleprice) "
-                                 "VALUES (?, '大同', '2024-03-05', ?, '螺絲', 12.5)");
+    const BareFile file(books.store, books.folder.filePath("qnvex.sqlite"));
+    const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
+    const Bare header(file, "INSERT INTO outp (tradeno, ctmno, tradedate, tamount) "
+                            "VALUES (?, '大同', '2024-03-05', 375.5)");
+    const Bare item(file, "INSERT INTO opitem (tradeno, ctmno, tradedate, pkno, goodno, saleprice) "
+                          "VALUES (?, '大同', '2024-03-05', ?, '螺絲', 12.5)");
     for (int number = 0; auto _ : state) {
         begin.run();
         header.run({++number});

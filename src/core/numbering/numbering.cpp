@@ -3,6 +3,7 @@
 #include "core/calendar/calendar.h"
 #include "core/numbering/kinds.h"
 #include "core/numbering/series.h"
+#include "core/session/refusal.h"
 #include "platform/values/big5.h"
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
@@ -131,7 +132,7 @@ QString Numbering::take(Date date, const Log& log) const {
     const Draw next = draw(date, option_.rechecked);
     const qint64 serial = next.serial();
     if (serial > next.numbers.capacity())
-        throw Error(
+        throw Refusal(
             QString("編號已用到 %1，無法再編新號，請調整單號設定").arg(next.numbers.format(next.numbers.capacity())));
     storeCounter(next, serial);
     transaction.commit();

@@ -66,8 +66,9 @@ public:
 
     /// The number that a new record would get now, or empty when the serial has run out. Nothing is locked or stored.
     QString preview(Date date = {}) const;
-    /// Issues the next number, passing over the stored ones if the counter lags behind them. Call it before the
-    /// transaction of the save, so that the number stays used if that fails. Throws when the serial has run out.
+    /// Issues the next number, passing over the stored ones if the counter lags behind them. Inside a transaction the
+    /// counter is stored with the rest, and a caller whose number must stay used when that fails takes another after
+    /// the rollback. Refuses when the serial has run out.
     QString take(Date date = {}, const Log& log = {}) const;
     /// Moves the counter, and for a dated number that of each period, up to the highest number stored where it lags
     /// behind, as after data were brought in from elsewhere.

@@ -2,6 +2,7 @@
 
 #include "framework/controls/field_rules.h"
 #include "framework/grid/grid.h"
+#include "framework/grid/keyed_rows.h"
 #include "framework/kinds/picker.h"
 
 namespace qnvex {
@@ -11,52 +12,11 @@ constexpr auto sortNumber = integerColumn("sort");
 constexpr auto sought = textColumn("seek", 60);
 const QColor sortedColumn(0xdc, 0xff, 0xdc);
 
-/// Holds only each record's id and sort value; a whole row is read when it comes into view.
-class SortedRows : public GridRows {
-public:
-    SortedRows(Store& store, Query query) : store_(store), query_(std::move(query)), shape_(query_.shape()) {}
-
-    void sortBy(const ColumnDef& column) {
-        index_.clear();
-        store_.forEach(query_.select({column}).orderBy({column}),
-                       [this](const Row& row) { index_.emplace_back(row.at(0), row.id()); });
-    }
-
-    /// The first row that does not sort before the value; size() when there is none.
-    int seek(const Value& value) const {
-        return int(std::ranges::lower_bound(index_, value, std::less(), &Item::first) - index_.begin());
-    }
-
-    /// The first row when there is no such record.
-    int indexOf(RowId id) const {
-        const auto found = std::ranges::find(index_, id, &Item::second);
-        return found == index_.end() ? 0 : int(found - index_.begin());
-    }
-
-    ShapePtr shape() const override { return shape_; }
-    int size() const override { return int(index_.size()); }
-    Row& at(int index) override {
-        const RowId id = index_[index].second;
-        if (const auto known = read_.find(id); known != read_.end())
-            return known->second;
-        return read_[id] = store_.firstOrBlank(query_.where(rowId(query_.table()) == id));
-    }
-
-private:
-    using Item = std::pair<Value, RowId>;
-
-    Store& store_;
-    Query query_;
-    ShapePtr shape_;
-    std::vector<Item> index_;
-    std::map<RowId, Row> read_;
-};
-
 class BrowseForm : public Dialog {
 public:
     BrowseForm(FormContext context, const BrowseWindow& window)
         : Dialog(std::move(context), window.caption), key_(window.columns.front().column), sorts_(window.sorts),
-          query_(window.source.query(session)), rows_(std::make_shared<SortedRows>(store, query_)) {
+          query_(window.source.query(session)), rows_(std::make_shared<KeyedRows>(store, query_)) {
         if (sorts_.empty())
             for (const Field& column : window.columns)
                 if (!column.computation && column.column.kind != Kind::memo)
@@ -119,7 +79,7 @@ private:
     ColumnDef key_;
     std::vector<BrowseWindow::Sort> sorts_;
     Query query_;
-    std::shared_ptr<SortedRows> rows_;
+    std::shared_ptr<KeyedRows> rows_;
     bool pastEnd_ = false;
 };
 

@@ -108,6 +108,22 @@ Query Query::after(Position position) const {
     return query;
 }
 
+Query Query::withoutLookups() const {
+    if (isGrouped())
+        return *this;
+    Query query = *this;
+    query.selections_.clear();
+    // A join's own condition names only the tables before it, so the last one is named by the conditions or the order.
+    const auto isNamed = [&](const Name& alias) {
+        const std::string prefix = (Sql() << alias << ".").text;
+        return where_.sql().text.find(prefix) != std::string::npos ||
+               std::ranges::any_of(order_, [&](const SortKey& key) { return key.column.table == alias; });
+    };
+    while (query.sources_.size() > 1 && query.sources_.back().outer && !isNamed(query.sources_.back().alias))
+        query.sources_.pop_back();
+    return query;
+}
+
 ShapePtr Query::shape() const {
     if (selections_.empty())
         return Shape::of(table());

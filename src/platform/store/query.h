@@ -67,6 +67,9 @@ public:
     [[nodiscard]] Query limit(int rows) const;
     /// The rows that follow that position.
     [[nodiscard]] Query after(Position position) const;
+    /// Without the outer-joined tables at the end that only add columns, and with the first table's columns: the same
+    /// rows in the same order where each of those tables has at most one row to join, and much cheaper to count.
+    [[nodiscard]] Query withoutLookups() const;
 
     ShapePtr shape() const;
     const TableDef& table() const;

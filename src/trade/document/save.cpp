@@ -119,16 +119,28 @@ void refuseEmpty(const DocumentKind& kind, const Document& document) {
         throw Refusal(QString("未輸入%1及明細,故不可存檔").arg(kind.partner->caption), BoxKind::stop);
 }
 
-void drawNumber(const Action& action, Row& header) {
+/// Whether it drew one.
+bool drawNumber(const Action& action, Row& header) {
     const DocumentKind& kind = action.kind;
     if (!kind.numbering)
-        return;
+        return false;
     const Numbering numbering(action.session, *kind.numbering);
     Numbering::Log log;
     if (kind.logging == Logging::withNumbering)
         log = [&](const QString& phase, const QString& note) { action.write(phase, note); };
-    if (numbering.isCounted())
-        header.set(kind.number, numbering.take(header[kind.date], log));
+    if (!numbering.isCounted())
+        return false;
+    header.set(kind.number, numbering.take(header[kind.date], log));
+    return true;
+}
+
+/// The number was drawn in the save's transaction, which has been rolled back; a number once drawn stays used all the
+/// same, so the counter is advanced past it on its own. The save's failure is what the clerk is told of.
+void keepNumberUsed(const Action& action, const Row& header) {
+    try {
+        Numbering(action.session, *action.kind.numbering).take(header[action.kind.date]);
+    } catch (const Error&) {
+    }
 }
 
 void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString& number) {
@@ -206,11 +218,12 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
         refuseEmpty(kind, document);
         if (kind.checks)
             kind.checks(session, document, pointerTo(storedVersion(session.store, kind, document)));
-        if (document.isNew())
-            drawNumber(action, document.header);
         action.number = document.header[kind.number];
 
+        // Drawn in the save's own transaction, so that a save commits once.
+        bool drawn = false;
         const auto writes = [&] {
+            drawn = document.isNew() && drawNumber(action, document.header);
             const auto stored = storedVersion(session.store, kind, document);
             if (stored)
                 action.checkClosingDate(stored->header);
@@ -221,7 +234,13 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             post(session, kind, document, Direction::apply);
             write(session.store, kind, document, pointerTo(stored));
         };
-        action.commit(writes, kind.logNote ? kind.logNote(session.settings) : QString());
+        try {
+            action.commit(writes, kind.logNote ? kind.logNote(session.settings) : QString());
+        } catch (const Error&) {
+            if (drawn)
+                keepNumberUsed(action, document.header);
+            throw;
+        }
         return document;
     });
 }

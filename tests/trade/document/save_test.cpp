@@ -8,6 +8,10 @@
 #include "schema/tables/sitem.h"
 #include "trade/trading_firm.h"
 
+#include "platform/store/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
 namespace qnvex::trade {
 namespace {
 
@@ -35,6 +39,26 @@ TEST_F(Saving, TheClosingDateLocksItsOwnDayAndEveryStepIsLogged) {
               "START COMMIT START ABORT START 小於關帳日 小於關帳日 START 小於關帳日 START 小於關帳日");
     enter(kind, 1, {{kind.date, day.addDays(1)}});
     enter(kinds::purchaseOrder(), 1);
+}
+
+TEST_F(Saving, ANewSlipIsStoredInOneCommitWhichAlsoDrawsItsNumber) {
+    int commits = 0;
+    sqlite3_commit_hook(
+        static_cast<SqliteConnection&>(store.connection()).handle(),
+        [](void* count) { return ++*static_cast<int*>(count), 0; }, &commits);
+    const Document slip = enter(sale, 1);
+    sqlite3_commit_hook(static_cast<SqliteConnection&>(store.connection()).handle(), nullptr, nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_FALSE(slip.header[outp::tradeno].isEmpty());
+}
+
+TEST_F(Saving, AFailedSaveKeepsItsNumberUsed) {
+    const QString first = enter(sale, 1).header[outp::tradeno];
+    store.execute({"CREATE TRIGGER refuse BEFORE INSERT ON opitem BEGIN SELECT RAISE(ABORT, 'disk'); END"});
+    EXPECT_THROW(enter(sale, 1), Refusal);
+    store.execute({"DROP TRIGGER refuse"});
+    const QString third = enter(sale, 1).header[outp::tradeno];
+    EXPECT_EQ(third.right(3).toInt() - first.right(3).toInt(), 2) << first.toStdString() << " " << third.toStdString();
 }
 
 TEST_F(Saving, LinesKeepTheirPlaceAndGetNumbersAndIds) {

@@ -1,0 +1,105 @@
+#include "framework/grid/keyed_rows.h"
+
+#include <algorithm>
+
+namespace qnvex {
+
+KeyedRows::KeyedRows(Store& store, Query query, int pageSize)
+    : store_(store), query_(std::move(query)), sorted_(query_), counted_(query_.withoutLookups()),
+      shape_(query_.shape()), pageSize_(pageSize), blank_(shape_) {}
+
+void KeyedRows::sortBy(const ColumnDef& column) {
+    column_ = column;
+    sorted_ = query_.orderBy({column});
+    counted_ = query_.withoutLookups().orderBy({column});
+    size_ = int(store_.count(counted_));
+    pages_.clear();
+    known_.clear();
+}
+
+int KeyedRows::seek(const Value& value) {
+    Position before;
+    store_.forEachPlaced(counted_.limit(1), [&](const Row&, const Position& first) { before = first; });
+    if (before.empty())
+        return 0;
+    // With ids below any row's: the place before every row of that value.
+    std::ranges::fill(before, Value(0));
+    before.front() = value;
+    return placeOf(before, false);
+}
+
+int KeyedRows::indexOf(RowId id) {
+    const auto positionIn = [&](const Query& query) {
+        Position position;
+        store_.forEachPlaced(query.where(query_.idColumn() == Decimal(id)).limit(1),
+                             [&](const Row&, const Position& placed) { position = placed; });
+        return position;
+    };
+    const Position counted = positionIn(counted_);
+    if (counted.empty())
+        return 0;
+    const int index = placeOf(counted, true);
+    known_[index] = positionIn(sorted_);
+    return index;
+}
+
+int KeyedRows::placeOf(const Position& position, bool ofARow) {
+    // A count takes as long as the rows that it passes, so the rows after it are counted first, up to half: most often
+    // that is the shorter side, since the clerk looks for a recent record.
+    const int half = size_ / 2 + 1;
+    if (const qint64 later = store_.count(counted_.after(position).limit(half)); later < half)
+        return std::max(0, size_ - int(later) - (ofARow ? 1 : 0));
+    return int(store_.count(counted_.reversed().after(position)));
+}
+
+Row& KeyedRows::at(int index) {
+    const int start = index / pageSize_ * pageSize_;
+    if (index < 0 || index >= size_)
+        return blank_ = Row(shape_);
+    if (!pages_.contains(start))
+        read(start);
+    std::vector<Row>& page = pages_[start];
+    return index - start < std::ssize(page) ? page[index - start] : blank_ = Row(shape_);
+}
+
+void KeyedRows::read(int start) {
+    const int end = std::min(start + pageSize_, size_);
+    // The nearest known places on either side, or the two ends of the list.
+    Known below{-1, {}}, above{size_, {}};
+    if (auto after = known_.lower_bound(start); after != known_.begin())
+        below = {std::prev(after)->first, std::prev(after)->second};
+    if (auto at = known_.lower_bound(end); at != known_.end())
+        above = {at->first, at->second};
+    // A row in the page whose place was asked for: the place before the page is found back from it.
+    if (auto inside = known_.lower_bound(start); start > 0 && inside != known_.end() && inside->first < end)
+        below = {start - 1, skipped(sorted_.reversed(), inside->second, inside->first - start + 1)};
+
+    const bool forwards = start - below.index - 1 <= above.index - end;
+    const Query order = forwards ? sorted_ : sorted_.reversed();
+    const Position from = forwards ? skipped(order, below.position, start - below.index - 1)
+                                   : skipped(order, above.position, above.index - end);
+    std::vector<Row> rows;
+    std::vector<Position> positions;
+    store_.forEachPlaced(order.after(from).limit(end - start), [&](const Row& row, const Position& position) {
+        rows.push_back(row);
+        positions.push_back(position);
+    });
+    if (!forwards) {
+        std::ranges::reverse(rows);
+        std::ranges::reverse(positions);
+    }
+    if (!rows.empty()) {
+        known_[start] = positions.front();
+        known_[start + int(rows.size()) - 1] = positions.back();
+    }
+    pages_[start] = std::move(rows);
+}
+
+Position KeyedRows::skipped(const Query& query, Position from, int rows) {
+    if (rows > 0)
+        store_.forEachPlaced(query.select({column_}).after(from).limit(rows),
+                             [&](const Row&, const Position& position) { from = position; });
+    return from;
+}
+
+} // namespace qnvex

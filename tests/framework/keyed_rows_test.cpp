@@ -1,0 +1,82 @@
+#include "framework/grid/keyed_rows.h"
+#include "platform/store/sample_tables.h"
+
+namespace qnvex::sample {
+namespace {
+
+constexpr int slips = 137;
+constexpr int pageSize = 10;
+
+/// Most rows share their sort value with others, so that ties are ordered across pages.
+struct Keyed : BothStores {
+    void prepare() override {
+        const QStringList names{"乙", "甲", "A", "丙", "", "b"};
+        for (int row = 0; row < slips; ++row)
+            fill(store, slip::table,
+                 {{QString("S%1").arg(row * 7 % slips, 3, 10, QChar('0')), names[row % names.size()], "",
+                   row % 5 ? Date(2024, 1, row % 9 + 1) : Date()}});
+    }
+
+    std::vector<RowId> expectedIds(const ColumnDef& column) {
+        std::vector<RowId> ids;
+        for (const Row& row : store.fetch(from(slip::table).orderBy({column})))
+            ids.push_back(row.id());
+        return ids;
+    }
+};
+ON_BOTH_STORES(Keyed);
+
+const ColumnDef sortColumns[] = {slip::no, slip::name, slip::day};
+
+TEST_P(Keyed, ReadsEveryPlaceAsOneSortedFetchDoesWhereverTheClerkJumps) {
+    for (const ColumnDef& column : sortColumns) {
+        SCOPED_TRACE(column.name.toString().toStdString());
+        const std::vector<RowId> expected = expectedIds(column);
+        KeyedRows rows(store, from(slip::table), pageSize);
+        rows.sortBy(column);
+        ASSERT_EQ(rows.size(), slips);
+        // Into the middle, to both ends, back next to a page that is known, then every place from the end.
+        std::vector<int> places{70, 136, 0, 65, 81, 40, 100, 99, 121};
+        for (int place = slips; place-- > 0;)
+            places.push_back(place);
+        for (const int place : places)
+            ASSERT_EQ(rows.at(place).id(), expected[place]) << "place " << place;
+    }
+}
+
+TEST_P(Keyed, FindsARowsPlaceAndSeeksTheFirstThatDoesNotSortBeforeAValue) {
+    for (const ColumnDef& column : sortColumns) {
+        SCOPED_TRACE(column.name.toString().toStdString());
+        const WorkTable sorted = store.fetch(from(slip::table).orderBy({column}));
+        for (int place = 0; place < slips; place += 9) {
+            KeyedRows rows(store, from(slip::table), pageSize);
+            rows.sortBy(column);
+            EXPECT_EQ(rows.indexOf(sorted[place].id()), place);
+            EXPECT_EQ(rows.at(place + 1).id(), place + 1 < slips ? sorted[place + 1].id() : 0);
+            const Value value = sorted[place].value(column.name);
+            const int first =
+                int(std::ranges::find(sorted, value, [&](const Row& row) { return row.value(column.name); }) -
+                    sorted.begin());
+            EXPECT_EQ(rows.seek(value), first);
+        }
+    }
+    KeyedRows rows(store, from(slip::table), pageSize);
+    rows.sortBy(slip::no);
+    EXPECT_EQ(rows.seek("T"), slips);
+    EXPECT_EQ(rows.seek(""), 0);
+    EXPECT_EQ(rows.indexOf(9999), 0);
+}
+
+TEST_P(Keyed, ShowsBlankRowsPastTheEndAndWhereRowsWentAwaySinceTheyWereCounted) {
+    KeyedRows rows(store, from(slip::table), pageSize);
+    rows.sortBy(slip::no);
+    store.remove(slip::table, slip::no >= "S130");
+    QStringList shown;
+    for (int place = -1; place <= slips; ++place)
+        shown << rows.at(place).value("no").toText();
+    EXPECT_EQ(shown.mid(0, 3), QStringList({"", "S000", "S001"}));
+    EXPECT_EQ(shown.mid(130, 9), QStringList({"S129", "", "", "", "", "", "", "", ""}));
+}
+
+} // namespace
+} // namespace qnvex::sample
