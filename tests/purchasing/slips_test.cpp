@@ -134,6 +134,12 @@ TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
     EXPECT_EQ(stockIn("W1"), (std::vector<Decimal>{5, 5, 5}));
 }
 
+TEST_F(Receiving, AQuantityThatOutgrowsTheSlipsTotalIsRefusedInTheWordsOfTheScreen) {
+    start("input").keys("G1{Enter}999999999{Enter}");
+    clerk.expect("數值 11999999988 超出欄位 進貨小計 的長度").fill("saleprice", "12");
+    EXPECT_EQ(clerk.text("amount"), "0");
+}
+
 TEST_F(Receiving, PricesWithTaxBecomeNetAndTheirTaxIsKeptAtTheSave) {
     firm.settings.set(setting::taxIsTyped, true);
     // Twelve units each: typed as such, or as one package of twelve.
