@@ -135,9 +135,12 @@ TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
 }
 
 TEST_F(Receiving, AQuantityThatOutgrowsTheSlipsTotalIsRefusedInTheWordsOfTheScreen) {
-    start("input").keys("G1{Enter}999999999{Enter}");
-    clerk.expect("數值 11999999988 超出欄位 進貨小計 的長度").fill("saleprice", "12");
-    EXPECT_EQ(clerk.text("amount"), "0");
+    for (const auto& [form, total] : {std::pair{"input", "進貨小計"}, {"inpback", "退貨小計"}}) {
+        start(form).keys("G1{Enter}999999999{Enter}");
+        clerk.expect(QString("數值 11999999988 超出欄位 %1 的長度").arg(total)).fill("saleprice", "12");
+        EXPECT_EQ(clerk.text("amount"), "0") << form;
+        clerk.keys("{Alt+U}{Esc}");
+    }
 }
 
 TEST_F(Receiving, PricesWithTaxBecomeNetAndTheirTaxIsKeptAtTheSave) {
