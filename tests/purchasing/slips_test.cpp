@@ -134,6 +134,15 @@ TEST_F(Receiving, AFailedSaveKeepsTheSlipAsTypedAndInItsMode) {
     EXPECT_EQ(stockIn("W1"), (std::vector<Decimal>{5, 5, 5}));
 }
 
+TEST_F(Receiving, AQuantityThatOutgrowsTheSlipsTotalIsRefusedInTheWordsOfTheScreen) {
+    for (const auto& [form, total] : {std::pair{"input", "進貨小計"}, {"inpback", "退貨小計"}}) {
+        start(form).keys("G1{Enter}999999999{Enter}");
+        clerk.expect(QString("數值 11999999988 超出欄位 %1 的長度").arg(total)).fill("saleprice", "12");
+        EXPECT_EQ(clerk.text("amount"), "0") << form;
+        clerk.keys("{Alt+U}{Esc}");
+    }
+}
+
 TEST_F(Receiving, PricesWithTaxBecomeNetAndTheirTaxIsKeptAtTheSave) {
     firm.settings.set(setting::taxIsTyped, true);
     // Twelve units each: typed as such, or as one package of twelve.

@@ -99,6 +99,8 @@ bool Form::attempt(const Handler& action, Entry entry) {
         done = action(entry);
     } catch (const Refusal& refusal) {
         complaint = Box{refusal.kind, refusal.message(), refusal.caption};
+    } catch (const ColumnOverflow& overflow) {
+        complaint = Box{BoxKind::stop, complaintAbout(overflow)};
     } catch (const std::exception& failure) {
         complaint = Box{BoxKind::stop, QString::fromUtf8(failure.what())};
     }
@@ -109,6 +111,22 @@ bool Form::attempt(const Handler& action, Entry entry) {
     }
     refresh();
     return done;
+}
+
+/// A total that outgrows its column is met while a clerk types a line, so it is named as the screen names it.
+QString Form::complaintAbout(const ColumnOverflow& overflow) const {
+    const auto shows = [&](Control& control) {
+        const ColumnDef* column = control.column();
+        return column && column->table == overflow.column.table && column->name == overflow.column.name;
+    };
+    for (const auto& control : controls_) {
+        if (shows(*control))
+            return overflow.messageNaming(control->caption());
+        for (Control* part : control->parts())
+            if (shows(*part))
+                return overflow.messageNaming(part->caption());
+    }
+    return overflow.message();
 }
 
 void Form::refresh() {

@@ -139,6 +139,7 @@ private:
     void enter(Control& target);
     void showFocus();
     Control* controlAt(const QWidget* widget) const;
+    QString complaintAbout(const ColumnOverflow& overflow) const;
     bool keyPressed(const QKeyEvent& event);
     void pressButton(const QString& wanted);
     void turnPage(int direction);

@@ -26,7 +26,22 @@ bool holds(const ColumnDef& column, const Decimal& number) {
     return number.abs().units() < limit;
 }
 
+QString overflowMessage(const QString& number, const QString& column) {
+    return QString("數值 %1 超出欄位 %2 的長度").arg(number, column);
+}
+
+QString qualifiedName(const ColumnDef& column) {
+    return column.table.isEmpty() ? column.name.toString() : column.table.toString() + u'.' + column.name.toString();
+}
+
 } // namespace
+
+ColumnOverflow::ColumnOverflow(const QString& number, const ColumnDef& column)
+    : Error(overflowMessage(number, qualifiedName(column))), number(number), column(column) {}
+
+QString ColumnOverflow::messageNaming(const QString& caption) const {
+    return overflowMessage(number, caption);
+}
 
 void Name::tooLong(std::string_view text) {
     throw Error(QString("名稱太長：%1").arg(QString::fromUtf8(text)));
@@ -73,10 +88,8 @@ Value ColumnDef::convert(const Value& value) const {
 
 Value ColumnDef::fit(const Value& value) const {
     Value held = convert(value);
-    if (held.is<Decimal>() && !holds(*this, held.toDecimal())) {
-        const QString column = table.isEmpty() ? name.toString() : table.toString() + u'.' + name.toString();
-        throw Error(QString("數值 %1 超出欄位 %2 的長度").arg(held.toText(), column));
-    }
+    if (held.is<Decimal>() && !holds(*this, held.toDecimal()))
+        throw ColumnOverflow(held.toText(), *this);
     return held;
 }
 

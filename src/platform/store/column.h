@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/values/error.h"
 #include "platform/values/value.h"
 
 #include <stdexcept>
@@ -63,10 +64,22 @@ struct ColumnDef {
     constexpr bool isHidden() const { return name.view().starts_with('_'); }
     Value blank() const;
     /// The value as this column holds it: converted to its kind, rounded to its decimals, cut to its width.
-    /// A number too wide for the column throws an Error that names table and column.
+    /// A number too wide for the column throws a ColumnOverflow.
     Value fit(const Value& value) const;
     /// The same for what is read: a number is never refused, since a total may outgrow the column that it adds up.
     Value convert(const Value& value) const;
+};
+
+/// A number too wide for its column. The message names table and column; a form, which knows the caption that the
+/// clerk sees, names that instead.
+class ColumnOverflow : public Error {
+public:
+    ColumnOverflow(const QString& number, const ColumnDef& column);
+
+    QString messageNaming(const QString& caption) const;
+
+    const QString number;
+    const ColumnDef column;
 };
 
 /// A column that the compiler knows by name and type. T is QString, Decimal, int, Date, DateTime or bool.
