@@ -107,10 +107,16 @@ class Desktop:
             try:
                 attributes = window.get_attributes()
                 if attributes.map_state == X.IsViewable and not attributes.override_redirect:
-                    shown.append((window, window.get_full_text_property(self.x.get_atom("_NET_WM_NAME")) or ""))
+                    shown.append((window, self.name_of(window)))
             except error.BadWindow:
                 pass
         return shown
+
+    def name_of(self, window):
+        # A title that changes while it is read in parts can come back cut inside a character; the next look reads it
+        # whole.
+        name = window.get_full_property(self.x.get_atom("_NET_WM_NAME"), X.AnyPropertyType)
+        return name.value.decode(errors="replace") if name and isinstance(name.value, bytes) else ""
 
     def title(self):
         return next((title for _, title in reversed(self.windows())), "")
