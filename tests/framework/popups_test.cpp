@@ -28,6 +28,15 @@ TEST_F(PopUps, TheCalendarIsWorkedByKeys) {
     EXPECT_EQ(clerk.text("day"), "113.03.06");
 }
 
+TEST_F(PopUps, TheCalendarOffersOnlyDaysThatTheBoxCanShowAndReadBack) {
+    // A year before 1000 would come back as one of the era: 0998.12.31 as 2909.
+    clerk.open("note").keys("1000.01.01{F2}{Left}{Ctrl+PgUp}{Enter}{Enter}");
+    EXPECT_EQ(clerk.text("day"), "1000.01.01");
+    EXPECT_EQ(clerk.form().entries().value("day").toDate(), Date(1000, 1, 1));
+    clerk.keys("{Shift+Tab}9999.12.31{F2}{Right}{Ctrl+PgDown}{Enter}{Enter}");
+    EXPECT_EQ(clerk.form().entries().value("day").toDate(), Date(9999, 12, 31));
+}
+
 TEST_F(PopUps, APhraseOfTheFieldsGroupOrASharedOneIsAppended) {
     for (const auto& [group, text] : {std::pair{"備註片語", "A急件"}, {"共用片語", "B謝謝"}, {"地址", "C台北"}})
         firm.add(phrase::table, {{phrase::phmstno, group}, {phrase::phrasename, text}});

@@ -15,6 +15,7 @@ public:
         sheet_->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
         sheet_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         sheet_->setGridVisible(true);
+        sheet_->setDateRange(Date::firstTypable().toQDate(), Date::lastTypable().toQDate());
         sheet_->setMinimumSize(300, 192);
         select(first);
         QObject::connect(sheet_, &QCalendarWidget::selectionChanged, &form, [&form] { form.refresh(); });

@@ -81,8 +81,8 @@ std::optional<Date> Date::parse(QStringView text, DateStyle style) {
     const QStringView month = parts[style == DateStyle::monthDayYear ? 0 : 1];
     const QStringView day = parts[yearFirst ? 2 : style == DateStyle::monthDayYear ? 1 : 0];
     // A year from 1000 on is a western one in every style.
-    const bool eraYear = style == DateStyle::era && year.toInt() < 1000;
-    if (year.toInt() < (eraYear ? 1 : 1000))
+    const bool eraYear = style == DateStyle::era && year.toInt() < firstWesternYear;
+    if (year.toInt() < (eraYear ? 1 : firstWesternYear))
         return {};
     const Date date(year.toInt() + (eraYear ? eraOffset : 0), month.toInt(), day.toInt());
     return date.isEmpty() ? std::nullopt : std::optional(date);

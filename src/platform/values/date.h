@@ -16,6 +16,11 @@ class Date {
 public:
     /// Year 1 of the era is 1912.
     static constexpr int eraOffset = 1911;
+    /// A typed year below this is one of the era, so earlier days cannot be typed back in any style.
+    static constexpr int firstWesternYear = 1000;
+    /// The first and last day that every style shows and parse() reads back.
+    static Date firstTypable() { return {firstWesternYear, 1, 1}; }
+    static Date lastTypable() { return {9999, 12, 31}; }
 
     constexpr Date() = default;
     /// An impossible day gives the empty date.
