@@ -18,10 +18,19 @@ TEST_F(GoodsPickers, TheSeekListSkipsDiscontinuedGoodsAndOpensTheRecordOnlyWithT
 
     clerk.keys("{Right}{F2}");
     EXPECT_EQ(clerk.text("goodname"), "六角螺帽");
+    constexpr MenuCell goodsForm{12, 7};
+    clerk.forms().assignCell("goods", goodsForm);
     firm.settings.set(setting::userRights, true);
-    firm.session.user.cellRights[{12, 7}] = Rights("0");
+    firm.session.user.cellRights[goodsForm] = Rights("0");
     clerk.keys("{Esc}").expect("使用權限不足").keys("{F2}{F7}");
+    ASSERT_TRUE(clerk.answer());
     EXPECT_EQ(clerk.answer()->rows[0][goods::listprice], 30);
+
+    // The right to the goods function is the one that opens it; the user has no other.
+    firm.session.user.cellRights[goodsForm] = Rights("1111111111");
+    clerk.ask("seekgood", {.key = "A10"}).keys("{Right}{F2}");
+    EXPECT_EQ(clerk.formName(), "goods");
+    EXPECT_EQ(clerk.text("goodname"), "六角螺帽");
 }
 
 TEST_F(GoodsPickers, TheQueriesMatchEachBoxInItsOwnWay) {

@@ -277,6 +277,23 @@ TEST_F(Receiving, ACarriedForwardSlipOpensByTheViewersOwnRight) {
     EXPECT_EQ(clerk.text("tradeno"), "H1");
 }
 
+TEST_F(Receiving, SerialNumbersOpenByTheRightsOfTheirOwnCellNotThoseOfTheirMenuBar) {
+    constexpr MenuCell fromReceiving{55, 2}, onMenu{18, 23};
+    clerk.forms().add("pdsn", [] { return Prompt{"產品序號", rows({{field(inp::tradeno)}})}; });
+    clerk.forms().assignCell("pdsn", onMenu);
+    start("input").clickCell(0, "goodno").keys("G1{Enter}1{Enter}8{Enter}");
+    saveNew();
+    firm.settings.set(setting::userRights, true);
+    for (const bool allowed : {false, true}) {
+        firm.session.user.cellRights[fromReceiving] = Rights(allowed ? "1" : "0");
+        firm.session.user.cellRights[onMenu] = Rights(allowed ? "0" : "1");
+        if (!allowed)
+            clerk.expect("使用權限不足");
+        clerk.click("序號");
+        EXPECT_EQ(clerk.formName(), allowed ? "pdsn" : "input");
+    }
+}
+
 TEST_F(Receiving, AmountsShowAsTheyAreRoundedWhateverDecimalsSalesTotalsHave) {
     firm.settings.set(setting::amountDecimals, 2);
     firm.settings.set(setting::totalDecimals, 0);

@@ -420,6 +420,23 @@ TEST_F(Selling, AnUnknownGoodsCodeIsAddedOnTheSpotOnlyByAUserWhoMayAddGoods) {
     EXPECT_TRUE(store.any(from(goods::table).where(goods::goodno == "N1")));
 }
 
+TEST_F(Selling, SerialNumbersOpenByTheRightsOfTheirOwnCellNotThoseOfTheirMenuBar) {
+    constexpr MenuCell fromSelling{56, 2}, onMenu{18, 23};
+    clerk.forms().add("pdsn", [] { return Prompt{"產品序號", rows({{field(outp::tradeno)}})}; });
+    clerk.forms().assignCell("pdsn", onMenu);
+    start().keys("G1{Enter}1{Enter}");
+    saveNew();
+    settings.set(setting::userRights, true);
+    for (const bool allowed : {false, true}) {
+        firm.session.user.cellRights[fromSelling] = Rights(allowed ? "1" : "0");
+        firm.session.user.cellRights[onMenu] = Rights(allowed ? "0" : "1");
+        if (!allowed)
+            clerk.expect("使用權限不足");
+        clerk.click("序號");
+        EXPECT_EQ(clerk.formName(), allowed ? "pdsn" : "output");
+    }
+}
+
 TEST_F(Selling, ALineIsPricedForTheGoodsItEndsUpWith) {
     firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G2"}, {cgitem::ctmgno, "THEIRS"}});
     start().keys("G1{Enter}{Shift+Tab}G2{Enter}1{Enter}{Enter}{Left}{F2}{Enter}{Enter}{Enter}{Enter}");

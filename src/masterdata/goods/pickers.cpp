@@ -16,11 +16,10 @@
 namespace qnvex::masterdata {
 namespace {
 
-constexpr MenuCell goodsFormCell{12, 7};
-
 void showGoodsRecord(Entry& at) {
     FormContext context = at.form.childContext("goods", {.key = at.row[goods::goodno]});
-    context.rights = at.session.rightsAt(goodsFormCell);
+    // The record has the user's whole rights to goods, prices too, whatever the list was opened with.
+    context.rights = at.form.forms.rightsOf("goods");
     if (!context.rights.allows(Right::open))
         throw notPermitted();
     at.form.forms.make(std::move(context))->exec();

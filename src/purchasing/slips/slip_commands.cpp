@@ -90,12 +90,12 @@ Items SlipForm::fillButtons() {
 Items SlipForm::browsingButtons() {
     const auto printLabels = [this] {
         trade::requireBrowsing(*this);
-        askWith(forms.rightsOf("plabelg2"), "plabelg2", {.key = recordKey(), .options = {{"source", "INP"}}});
+        ask("plabelg2", {.key = recordKey(), .options = {{"source", "INP"}}});
     };
     const auto transfer = [this] {
         if (isEditing())
             throw Refusal("進貨單需先存檔,才能執行!", BoxKind::stop);
-        askWith(forms.rightsOf("tran"), "tran");
+        ask("tran");
     };
     const auto serialNumbers = [this] {
         trade::requireBrowsing(*this);

@@ -130,10 +130,9 @@ Items SlipForm::discountButtons() {
 /// Below the grid. The boxes of barcode entry take the place of the buttons while it is on.
 Item SlipForm::sideButtons() {
     const auto showCustomer = [this] {
-        const Rights allowed = forms.rightsOf("ctm");
-        if (!allowed.allows(Right::open))
+        if (!forms.rightsOf("ctm").allows(Right::open))
             throw Refusal("無此權限查詢客戶檔,請洽資訊管理人員!", BoxKind::stop);
-        askWith(allowed, "ctm", {.key = get(outp::ctmno)});
+        ask("ctm", {.key = get(outp::ctmno)});
     };
     const auto editAccessories = [this] {
         editLinesIn("gbomadd", accessories_);
@@ -179,23 +178,27 @@ Item SlipForm::sideButtons() {
 
 /// Those that go on from a stored slip to another document.
 std::vector<Command> SlipForm::documentButtons() {
-    const auto opens = [this](const char* formName, std::optional<MenuCell> cell = {}) {
+    const auto opens = [this](const char* formName) {
         return [=, this] {
             trade::requireBrowsing(*this);
-            askWith(cell ? session.rightsAt(*cell) : forms.rightsOf(formName), formName, {.options = slipFacts()});
+            ask(formName, {.options = slipFacts()});
         };
+    };
+    const auto serialNumbers = [this] {
+        trade::requireBrowsing(*this);
+        askWith(session.rightsAt(serialNumbersCell), "pdsn", {.options = slipFacts()});
     };
     const auto transfer = [this] {
         if (isEditing())
             throw Refusal("銷貨單需先存檔,才能執行!", BoxKind::stop);
-        askWith(forms.rightsOf("tran"), "tran");
+        ask("tran");
     };
-    const auto printInvoice = [this] { askWith(forms.rightsOf("outptax"), "outptax", {.options = slipFacts()}); };
+    const auto printInvoice = [this] { ask("outptax", {.options = slipFacts()}); };
     const bool usesReceiptForm = Checkout(settings[setting::salesSettlementStyle]) == Checkout::receiptForm;
     const Command checkout = usesReceiptForm ? button("結帳單", opens("cashin")).needsForm("cashin")
                                              : button("結帳單", [this] { collect(); });
     return {
-        button("序號", opens("pdsn", serialNumbersCell)).needsForm("pdsn"),
+        button("序號", serialNumbers).needsForm("pdsn"),
         button("調撥單", transfer).needsForm("tran").shownIf(settings[setting::directTransfer]),
         button("退貨單", opens("outpback")).needsForm("outpback").shownIf(settings[setting::salesShowsReturnButton]),
         button("印發票", printInvoice).needsForm("outptax"),

@@ -120,10 +120,9 @@ std::optional<QString> DocumentForm::search() {
     const auto number = RecordForm::search();
     if (!number || number->isEmpty() || !historyViewer_ || store.any(from(*kind.table).where(kind.number == *number)))
         return number;
-    const Rights allowed = forms.rightsOf(historyViewer_);
-    if (!allowed.allows(Right::open))
+    if (!forms.rightsOf(historyViewer_).allows(Right::open))
         throw Refusal("無此權限查看相關內容!");
-    askWith(allowed, historyViewer_, {.key = *number});
+    ask(historyViewer_, {.key = *number});
     return std::nullopt;
 }
 

@@ -37,7 +37,8 @@ public:
     /// The project code is the document's number.
     bool projectFollowsNumber() const { return kind.projectIsNumber(settings); }
 
-    /// Opens another function as a dialog with the user's own rights to it, or refuses when there are none.
+    /// Opens another function as a dialog with rights that are not its menu function's, as the serial numbers of a
+    /// slip have a cell of their own, or refuses when they do not allow opening. Other forms open with `ask`.
     void askWith(const Rights& own, const QString& formName, Arguments given = {});
 
     /// A subclass may complete it with hooks that depend on the form's switches.
