@@ -74,7 +74,7 @@ void byTheRules(benchmark::State& state) {
 }
 
 /// The values as the server reads them, all as text.
-std::vector<std::pair<int, std::vector<QByteArray>>> texts(const BareSale& sale) {
+std::vector<std::pair<int, std::vector<QByteArray>>> asTexts(const BareSale& sale) {
     std::vector<std::pair<int, std::vector<QByteArray>>> steps;
     for (const auto& [statement, values] : sale.steps()) {
         std::vector<QByteArray>& texts = steps.emplace_back(statement, std::vector<QByteArray>()).second;
@@ -97,7 +97,7 @@ void byBareStatements(benchmark::State& state) {
     const QByteArray today = firm->session().today().toIso().toUtf8();
     for (auto _ : state) {
         state.PauseTiming();
-        const auto steps = texts(BareSale(firm->draftSale(10), today));
+        const auto steps = asTexts(BareSale(firm->draftSale(10), today));
         state.ResumeTiming();
         server.run("BEGIN");
         server.run(turn.c_str());
