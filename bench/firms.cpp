@@ -110,7 +110,7 @@ Bare::Bare(const BareFile& file, const char* sql) : file_(file) {
     statement_.reset(prepared, sqlite3_finalize);
 }
 
-void Bare::run(std::initializer_list<std::variant<int, const char*>> values,
+void Bare::run(const std::vector<std::variant<int, const char*>>& values,
                const std::function<void(sqlite3_stmt*)>& row) const {
     for (int index = 0; const auto& value : values) {
         if (const int* number = std::get_if<int>(&value))

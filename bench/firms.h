@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/environment.h"
+#include "platform/store/odbc/server_login.h"
 #include "sample/dice.h"
 #include "sample/unattended.h"
 #include "trade/document/document.h"
@@ -19,10 +20,14 @@ class Firm {
 public:
     static Firm& small();
     static Firm& large();
+    /// A further copy of the small firm, with all its rows in a new database of the test server, where
+    /// session().onServer() reaches them; null when no test server runs.
+    static Firm* onServer();
 
     Session& session() { return environment_.session(); }
     QString folder() const { return copy_.path(); }
     QString storeFile() const;
+    const ServerLogin& serverLogin() const { return serverLogin_; }
     /// Made at the first call, from the firm's file as it is then.
     BareFile& bare();
 
@@ -40,11 +45,13 @@ private:
     };
 
     explicit Firm(const QString& name);
+    void moveToServer();
 
     QTemporaryDir copy_;
     Operator prompter_;
     Environment environment_;
     std::unique_ptr<BareFile> bare_;
+    ServerLogin serverLogin_;
     WorkTable lots_;
     sample::Dice dice_;
 };
@@ -69,7 +76,7 @@ public:
     Bare(const BareFile& file, const char* sql);
 
     /// To its last row, handing each to `row` if it is given. The texts must be UTF-8.
-    void run(std::initializer_list<std::variant<int, const char*>> values = {},
+    void run(const std::vector<std::variant<int, const char*>>& values = {},
              const std::function<void(sqlite3_stmt*)>& row = {}) const;
 
 private:

@@ -34,10 +34,13 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name != "median")
-                continue;
             const std::string& name = run.run_name.function_name;
-            Medians& medians = measures_[name.substr(0, name.rfind('/'))];
+            const std::string measure = name.substr(0, name.rfind('/'));
+            if (run.error_occurred)
+                skipped_[measure] = run.error_message;
+            if (run.error_occurred || run.aggregate_name != "median")
+                continue;
+            Medians& medians = measures_[measure];
             (name.ends_with("/ours") ? medians.ours : medians.baseline) = run.GetAdjustedRealTime();
             medians.limit = run.counters.at("limit");
         }
@@ -46,7 +49,11 @@ public:
     /// Returns whether all are within their limits.
     bool print() const {
         bool passed = true;
+        for (const auto& [name, why] : skipped_)
+            std::printf("%s: skipped, %s\n", name.c_str(), why.c_str());
         for (const auto& [name, medians] : measures_) {
+            if (skipped_.contains(name))
+                continue;
             const double ratio = medians.ours / medians.baseline;
             std::printf("%s: %.3f ms against %.3f ms, ratio %.2f (limit %g)\n", name.c_str(), medians.ours,
                         medians.baseline, ratio, medians.limit);
@@ -62,6 +69,7 @@ private:
         double limit = 0;
     };
     std::map<std::string, Medians> measures_;
+    std::map<std::string, std::string> skipped_; // why
 };
 
 struct Figure {
@@ -72,7 +80,7 @@ struct Figure {
 
 const Figure peaks[] = {
     {"peak memory with the sales form open in the large firm", peakMemoryWithSalesForm, 200},
-    {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 400},
+    {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 200},
 };
 
 /// Returns whether those asked for are within their limits, and whether any was asked for.

@@ -1,9 +1,8 @@
+#include "bare_sale.h"
 #include "firms.h"
 #include "measure.h"
 
 #include "salesdocs/slips/rules.h"
-#include "schema/tables/opitem.h"
-#include "schema/tables/outp.h"
 #include "trade/document/save.h"
 
 namespace qnvex::bench {
@@ -24,39 +23,17 @@ void byBareStatements(benchmark::State& state, int lines) {
     Firm& firm = Firm::large();
     const BareFile& file = firm.bare();
     const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
-    const Bare counter(file, "UPDATE oseqno SET seqno = seqno WHERE _id = (SELECT max(_id) FROM oseqno)");
-    const Bare credit(file, "UPDATE ctm SET usecredit = usecredit + 263 WHERE ctmno = ?");
-    const Bare header(file, "INSERT INTO outp (tradeno, ctmno, tradedate, stno, taxmark, curtype, exrate, amount, tax, "
-                            "tamount, unpay, clsmark) VALUES (?, ?, ?, 'A', 1, 'NTD', 1, 250, 13, 263, 263, 'N')");
-    const Bare line(file,
-                    "INSERT INTO opitem (tradeno, ctmno, tradedate, line_no, pkno, goodno, lotno, unit, "
-                    "tradeqty, saleprice, curtype, exrate) VALUES (?, ?, ?, ?4, ?4, ?, ?, '瓶', 1, 25, 'NTD', 1)");
-    const Bare item(file, "UPDATE goods SET quantity = quantity - 1, lastout = ? WHERE goodno = ?");
-    const Bare warehouse(file, "UPDATE dgoods SET quantity = quantity - 1 WHERE stno = 'A' AND goodno = ?");
-    const Bare lot(file, "UPDATE bgoods SET quantity = quantity - 1 WHERE lotno = ? AND goodno = ? AND stno = 'A'");
+    std::vector<Bare> statements;
+    for (const char* sql : BareSale::statements())
+        statements.emplace_back(file, sql);
     const QByteArray today = firm.session().today().toIso().toUtf8();
-
     for (auto _ : state) {
         state.PauseTiming();
-        const trade::Document draft = firm.draftSale(lines);
-        static int serial = 0;
-        const QByteArray number = "T" + QByteArray::number(++serial);
-        const QByteArray customer = draft.header[outp::ctmno].toUtf8();
-        std::vector<std::pair<QByteArray, QByteArray>> lots;
-        for (const Row& row : draft.lines)
-            lots.emplace_back(row[opitem::goodno].toUtf8(), row[opitem::lotno].toUtf8());
+        const BareSale sale(firm.draftSale(lines), today);
         state.ResumeTiming();
-
         begin.run();
-        counter.run();
-        credit.run({customer.data()});
-        header.run({number.data(), customer.data(), today.data()});
-        for (int place = 0; const auto& [goodno, lotno] : lots) {
-            line.run({number.data(), customer.data(), today.data(), ++place, goodno.data(), lotno.data()});
-            item.run({today.data(), goodno.data()});
-            warehouse.run({goodno.data()});
-            lot.run({lotno.data(), goodno.data()});
-        }
+        for (const auto& [statement, values] : sale.steps())
+            statements[statement].run(values);
         commit.run();
     }
 }

@@ -15,31 +15,47 @@ void forget(const QString& path) {
     ::close(file);
 }
 
-/// From the start of the process until it has painted its main window.
-void start(benchmark::State& state, const QString& program, bool cold = false) {
+struct Start {
+    QString program = "qnvex";
+    Firm& firm = Firm::large();
+    bool cold = false;
+    /// The title of the window whose painting ends it; none for the main window.
+    QString until;
+};
+
+/// From the start of the process until it has painted the window.
+void start(benchmark::State& state, const Start& start) {
     const QDir programs(QCoreApplication::applicationDirPath());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LD_PRELOAD", programs.filePath("libexit_when_shown.so"));
+    environment.insert("EXIT_WHEN_SHOWN", start.until);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(Firm::large().folder());
+    process.setWorkingDirectory(start.firm.folder());
     for (auto _ : state) {
-        if (cold) {
+        if (start.cold) {
             state.PauseTiming();
-            forget(Firm::large().storeFile());
+            forget(start.firm.storeFile());
             state.ResumeTiming();
         }
-        process.start(programs.filePath(program));
+        process.start(programs.filePath(start.program));
+        // A program that never paints the window is ended by the time out.
         if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            throw Error(program + " did not reach its main window");
+            throw Error(start.program + " did not paint " + (start.until.isEmpty() ? "its main window" : start.until));
     }
 }
 
+/// What opens for a user who gets the reminders.
+const QString reminders = "Tavrin提醒視窗";
+
 const Measure measures[] = {
-    {"start in the large firm against an empty window", 3, [](auto& state) { start(state, "qnvex"); },
-     [](auto& state) { start(state, "empty_window"); }, 61},
+    {"start in the large firm against an empty window", 3, [](auto& state) { start(state, {}); },
+     [](auto& state) { start(state, {.program = "empty_window"}); }, 61},
     {"start in the large firm with its file not in memory against warm", 3,
-     [](auto& state) { start(state, "qnvex", true); }, [](auto& state) { start(state, "qnvex"); }, 15},
+     [](auto& state) { start(state, {.cold = true}); }, [](auto& state) { start(state, {}); }, 15},
+    {"start until the reminder window has painted, large firm against small", 1.5,
+     [](auto& state) { start(state, {.until = reminders}); },
+     [](auto& state) { start(state, {.firm = Firm::small(), .until = reminders}); }, 15},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
-// Preloaded into a Qt program, this ends it once its main window is on the screen.
+// Preloaded into a Qt program, this ends it once its main window is on the screen, or once the window whose title is
+// in EXIT_WHEN_SHOWN is.
 
 #include <QApplication>
 #include <QMainWindow>
@@ -6,8 +7,13 @@
 namespace {
 
 class Watcher : public QObject {
+public:
+    explicit Watcher(QString title) : title_(std::move(title)) {}
+
+private:
     bool eventFilter(QObject* target, QEvent* event) override {
-        painted_ |= event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(target);
+        if (event->type() == QEvent::Paint)
+            painted_ |= isAwaited(qobject_cast<QWidget*>(target));
         if (event->type() != QEvent::Expose)
             return false;
         // A window paints all that is in it while it handles this.
@@ -17,11 +23,19 @@ class Watcher : public QObject {
         return true;
     }
 
+    bool isAwaited(const QWidget* widget) const {
+        if (!widget)
+            return false;
+        return title_.isEmpty() ? qobject_cast<const QMainWindow*>(widget) != nullptr
+                                : widget->window()->windowTitle() == title_;
+    }
+
+    const QString title_;
     bool painted_ = false;
 };
 
 void watch() {
-    qApp->installEventFilter(new Watcher);
+    qApp->installEventFilter(new Watcher(qEnvironmentVariable("EXIT_WHEN_SHOWN")));
 }
 
 } // namespace

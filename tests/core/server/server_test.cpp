@@ -22,7 +22,7 @@ struct OnServer : testing::Test {
 };
 
 TEST_F(OnServer, AnEmptyDatabaseGetsEveryTableAndRunsEveryView) {
-    pointAt(firm, newTestDatabase());
+    pointAt(firm.session, newTestDatabase());
     Store& server = firm.session.onServer().store;
     // A row that has every column, filled wherever it could be a key.
     std::vector<ColumnDef> columns;
@@ -72,7 +72,7 @@ TEST_F(OnServer, ScriptsLookUpAndWrite) {
 }
 
 TEST_F(OnServer, AFailedLookUpPausesCanBeStoppedAndIsNotABlank) {
-    pointAt(firm, {"127.0.0.1,1", "none", "a", "b", "PostgreSQL Unicode"});
+    pointAt(firm.session, {"127.0.0.1,1", "none", "a", "b", "PostgreSQL Unicode"});
     for (const auto& [allowed, patience, attempts] : {std::tuple{3, 100, 3}, {0, 4, 5}}) {
         firm.settings.set(setting::lookUpAttempts, allowed);
         firm.prompter.patience = patience;
