@@ -55,9 +55,12 @@ public:
             if (skipped_.contains(name))
                 continue;
             const double ratio = medians.ours / medians.baseline;
-            std::printf("%s: %.3f ms against %.3f ms, ratio %.2f (limit %g)\n", name.c_str(), medians.ours,
-                        medians.baseline, ratio, medians.limit);
-            passed &= ratio <= medians.limit;
+            std::printf("%s: %.3f ms against %.3f ms, ratio %.2f", name.c_str(), medians.ours, medians.baseline, ratio);
+            // A measure without a limit is a figure to read, of work that grows with the firm.
+            if (medians.limit > 0)
+                std::printf(" (limit %g)", medians.limit);
+            std::printf("\n");
+            passed &= medians.limit <= 0 || ratio <= medians.limit;
         }
         return passed;
     }
