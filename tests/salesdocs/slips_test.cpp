@@ -272,6 +272,30 @@ TEST_F(Selling, AForeignSlipShowsAndSettlesItsAmountsInItsCurrencysDecimals) {
     EXPECT_THAT(figures({outp::moneypay, outp::unpay}), ElementsAre(53.54_d, 0));
 }
 
+TEST_F(Selling, ListsShowEachSlipsAmountsInTheDecimalsOfItsCurrency) {
+    settings.set(setting::documentsHaveCurrency, true);
+    settings.set(setting::totalDecimalsRule, 2);
+    settings.set(setting::totalDecimals, 0);
+    firm.add(currency::table, {{currency::curtype, "USD"}, {currency::exrate, 30}, {currency::curdec, 2}});
+    for (const char* currency : {"", "USD"}) {
+        start().fill("curtype", currency).clickCell(0, "goodno").keys("G1{Enter}1{Enter}50.99{Enter}");
+        saveNew();
+    }
+    const auto showsEachInItsOwn = [this] {
+        for (const auto& [column, home, foreign] :
+             {std::tuple("amount", "51", "50.99"), {"tax", "3", "2.55"}, {"tamount", "54", "53.54"}})
+            EXPECT_THAT(clerk.column(column), ElementsAre(home, foreign)) << column;
+    };
+    // Opened from the foreign slip, whose decimals it would otherwise take for every slip, and on its own.
+    clerk.click("browbtn");
+    showsEachInItsOwn();
+    clerk.keys("{Esc}").open("lookoutpbrs");
+    showsEachInItsOwn();
+    // The picker rounds its totals to whole dollars, whatever the currency.
+    clerk.keys("{Esc}").open("seekoutp");
+    EXPECT_THAT(clerk.column("tamount"), ElementsAre("54", "54"));
+}
+
 TEST_F(Selling, TiersPriceALineAndCommissionModesRepriceIt) {
     settings.set(setting::zeroDiscountMeansFull, false);
     for (const auto& [from, rate] : {std::pair(1, 90), {10, 80}})

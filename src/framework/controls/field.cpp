@@ -36,6 +36,11 @@ Field Field::decimals(int places) && {
     return std::move(*this);
 }
 
+Field Field::decimals(std::function<int(Session&, const Row&)> ofRow) && {
+    rowDecimals = std::move(ofRow);
+    return std::move(*this);
+}
+
 Field Field::between(Decimal least, Decimal most) && {
     limits = {least, most};
     return std::move(*this);

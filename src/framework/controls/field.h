@@ -33,6 +33,8 @@ struct Field {
     QString name = {};
     Mask mask = Mask::column;
     std::optional<int> fixedDecimals = {};
+    /// Decimals that differ from row to row, as the amounts of documents in several currencies.
+    std::function<int(Session&, const Row&)> rowDecimals = {};
     int shownWidth = 0;
     int shownLines = 3;
     int optionsPerLine = 6;
@@ -58,6 +60,8 @@ struct Field {
     Field price() &&;
     Field amount() &&;
     Field decimals(int places) &&;
+    /// Shows and rounds each row's value by the decimals that this gives for the row.
+    Field decimals(std::function<int(Session&, const Row&)> ofRow) &&;
     /// Refuses a number outside these.
     Field between(Decimal least, Decimal most) &&;
     /// The room on the screen, in Latin characters. What can be typed stays the column's width.

@@ -116,7 +116,8 @@ void FieldBox::setCaption(const QString& caption) {
 }
 
 QString FieldBox::text() const {
-    return fields::display(field_, form, fields::valueOf(field_, where()));
+    const Entry at = where();
+    return fields::display(field_, form, fields::valueOf(field_, at), &at.row);
 }
 
 int boxWidth(const QWidget& widget, int characters) {

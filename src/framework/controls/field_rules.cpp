@@ -17,7 +17,9 @@ Refusal stopBox(const QString& text) {
 }
 
 /// Nothing for a plain number, which shows the decimals that it has.
-std::optional<int> decimalsOf(const Field& field, const Form& form) {
+std::optional<int> decimalsOf(const Field& field, const Form& form, const Row* row) {
+    if (field.rowDecimals && row)
+        return field.rowDecimals(form.session, *row);
     if (field.fixedDecimals)
         return field.fixedDecimals;
     switch (field.mask) {
@@ -32,7 +34,7 @@ std::optional<int> decimalsOf(const Field& field, const Form& form) {
     }
 }
 
-Value parseNumber(const Field& field, const Form& form, QString text) {
+Value parseNumber(const Field& field, const Form& form, QString text, const Row* row) {
     // An input method that is left on types full-width digits.
     text = text.normalized(QString::NormalizationForm_KC).remove(u',').trimmed();
     const auto number = text.isEmpty() ? Decimal() : Decimal::parse(text);
@@ -42,7 +44,7 @@ Value parseNumber(const Field& field, const Form& form, QString text) {
         throw stopBox(
             QString("請輸入 %1 至 %2 的數字").arg(field.limits->first.toString(), field.limits->second.toString()));
     try {
-        return field.column.fit(number->rounded(decimalsOf(field, form).value_or(field.column.decimals)));
+        return field.column.fit(number->rounded(decimalsOf(field, form, row).value_or(field.column.decimals)));
     } catch (const Error&) {
         throw stopBox("數字太大,超過欄位寬度");
     }
@@ -124,7 +126,7 @@ Value valueOf(const Field& field, Entry at) {
     return field.computation ? field.computation(at) : at.row.value(field.column.name);
 }
 
-QString display(const Field& field, const Form& form, const Value& value) {
+QString display(const Field& field, const Form& form, const Value& value, const Row* row) {
     if (field.style == Field::Style::options || field.style == Field::Style::dropDown) {
         const Options list = field.choices(form.session);
         const auto chosen = std::ranges::find(list, value, &Option::value);
@@ -136,16 +138,16 @@ QString display(const Field& field, const Form& form, const Value& value) {
         return value.toDateTime().toString(form.session.dateStyle());
     if (!value.is<Decimal>())
         return value.toText();
-    const auto decimals = decimalsOf(field, form);
+    const auto decimals = decimalsOf(field, form, row);
     if (!decimals)
         return value.toText();
     return field.mask == Field::Mask::column ? value.toDecimal().toFixed(*decimals)
                                              : value.toDecimal().toGrouped(*decimals);
 }
 
-Value parse(const Field& field, const Form& form, const QString& text) {
+Value parse(const Field& field, const Form& form, const QString& text, const Row* row) {
     if (isNumeric(field))
-        return parseNumber(field, form, text);
+        return parseNumber(field, form, text, row);
     if (field.column.kind != Kind::date && field.column.kind != Kind::dateTime)
         return parseText(field, text);
     const auto date = Date::parse(text.normalized(QString::NormalizationForm_KC), form.session.dateStyle());

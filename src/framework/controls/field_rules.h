@@ -7,9 +7,10 @@
 namespace qnvex::fields {
 
 Value valueOf(const Field& field, Entry at);
-QString display(const Field& field, const Form& form, const Value& value);
+/// `row` is the one that the value stands in, where the field's decimals may differ from row to row.
+QString display(const Field& field, const Form& form, const Value& value, const Row* row = nullptr);
 /// Throws a Refusal for an impossible date, letters in a number, or a value too wide for the column.
-Value parse(const Field& field, const Form& form, const QString& text);
+Value parse(const Field& field, const Form& form, const QString& text, const Row* row = nullptr);
 
 bool isTicked(const Value& value);
 bool isNumeric(const Field& field);

@@ -63,7 +63,8 @@ void TextEntry::refresh() {
 
 void TextEntry::show(const Value& value) {
     shown_ = value;
-    editor_->setText(fields::display(*field_, where_().form, value));
+    const Entry at = where_();
+    editor_->setText(fields::display(*field_, at.form, value, &at.row));
     shownText_ = editor_->text();
     editor_->setCursorPosition(0);
     if (editor_->hasFocus() || editor_->window()->focusWidget() == editor_)
@@ -95,7 +96,7 @@ void TextEntry::storeQuietly() {
         return;
     try {
         const Entry at = where_();
-        at.row.set(field_->column, fields::parse(*field_, at.form, editor_->text()));
+        at.row.set(field_->column, fields::parse(*field_, at.form, editor_->text(), &at.row));
         shown_ = at.row.value(field_->column.name);
         shownText_ = editor_->text();
     } catch (const Refusal&) {
@@ -108,7 +109,8 @@ bool TextEntry::leave() {
     const QString text = editor_->text();
     const bool typed = text != shownText_;
     const bool left = fields::leave(*field_, where_, entered_, [&] {
-        return typed ? std::optional(fields::parse(*field_, where_().form, text)) : std::nullopt;
+        const Entry at = where_();
+        return typed ? std::optional(fields::parse(*field_, at.form, text, &at.row)) : std::nullopt;
     });
     if (left) {
         discard();

@@ -99,10 +99,11 @@ int Grid::indexOf(const QString& wanted) const {
 
 QString Grid::cellText(int row, int column) {
     const Field& shown = columns_[column]->field;
-    const Value value = fields::valueOf(shown, at(row));
+    const Entry cell = at(row);
+    const Value value = fields::valueOf(shown, cell);
     if (shown.style == Field::Style::check)
         return fields::isTicked(value) ? "1" : "0";
-    return shown.isSecret && !value.isBlank() ? "●●●●●●" : fields::display(shown, form, value);
+    return shown.isSecret && !value.isBlank() ? "●●●●●●" : fields::display(shown, form, value, &cell.row);
 }
 
 QRect Grid::cellArea(int row, const QString& wanted) {

@@ -8,6 +8,7 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
+#include "trade/document/kinds.h"
 #include "trade/form/slip_browse.h"
 
 namespace qnvex::purchasing {
@@ -22,6 +23,7 @@ struct Slips {
     const char *query, *list, *picker, *browse;
     QString queryCaption, listCaption, pickerCaption, browseCaption, periodCaption;
     std::vector<SortKey> order;
+    trade::AmountDecimals decimals; // the kind's, which its save rounds by
 
     template <class T>
     Column<T> own(const Column<T>& column) const {
@@ -58,7 +60,8 @@ Slips receivingSlips() {
             "廠商進貨單查詢視窗",
             "廠商進貨資料瀏覽",
             "查詢進貨日期範圍 從:",
-            {withHistory, inp::tradedate}};
+            {withHistory, inp::tradedate},
+            trade::kinds::receiving().decimals};
 }
 
 Slips purchaseReturns() {
@@ -75,7 +78,8 @@ Slips purchaseReturns() {
             "廠商退貨單查詢視窗",
             "廠商退貨資料瀏覽",
             "查詢進退日期範圍 從:",
-            {inpback::tradedate, withHistory}};
+            {inpback::tradedate, withHistory},
+            trade::kinds::purchaseReturn().decimals};
 }
 
 Field lookedUpSupplier() {
@@ -107,7 +111,7 @@ Picker listOf(const Slips& slips) {
 BrowseWindow browseOf(const Slips& slips) {
     const auto all = [slips](Session&, const ViewArguments&) { return slips.withSupplier(from(slips.table)); };
     return trade::slipBrowse(slips.browseCaption, all, slips.columns(field(sup::supname, "廠商名稱").width(22)),
-                             slips.noun + "總計");
+                             slips.noun + "總計", slips.decimals);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "schema/tables/houtp.h"
 #include "schema/tables/outp.h"
 #include "schema/views.h"
+#include "trade/document/kinds.h"
 #include "trade/form/slip_browse.h"
 
 namespace qnvex::salesdocs {
@@ -76,7 +77,8 @@ Picker slipPicker() {
 
 BrowseWindow allSlips() {
     const auto visible = [](Session&, const ViewArguments& user) { return withCustomer(from(views::outp_v, user)); };
-    return trade::slipBrowse("客戶銷貨資料瀏覽", visible, slipColumns(), "銷貨總計");
+    return trade::slipBrowse("客戶銷貨資料瀏覽", visible, slipColumns(), "銷貨總計",
+                             trade::kinds::salesSlip().decimals);
 }
 
 } // namespace

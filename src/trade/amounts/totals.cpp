@@ -7,6 +7,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
+#include <map>
+
 namespace qnvex::trade {
 namespace {
 
@@ -33,6 +35,16 @@ int amountDecimals(const Session& session, AmountDecimals rule, const Row& heade
     if (rule == AmountDecimals::ofCurrency && session.settings[setting::totalDecimalsRule] == totalsInCurrencyDecimals)
         return getcurdec(session, header[common::curtype]);
     return session.decimals().amount;
+}
+
+std::function<int(Session&, const Row&)> listedAmountDecimals(AmountDecimals rule) {
+    auto known = std::make_shared<std::map<QString, int>>();
+    return [rule, known](Session& session, const Row& document) {
+        const QString currency = document.has(common::curtype.name) ? document[common::curtype] : QString();
+        if (const auto found = known->find(currency); found != known->end())
+            return found->second;
+        return known->emplace(currency, amountDecimals(session, rule, document)).first->second;
+    };
 }
 
 Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price) {

@@ -7,7 +7,11 @@
 
 namespace qnvex::trade {
 
-BrowseWindow slipBrowse(const QString& caption, Source source, std::vector<Field> first, const QString& totalCaption) {
+BrowseWindow slipBrowse(const QString& caption, Source source, std::vector<Field> first, const QString& totalCaption,
+                        AmountDecimals decimals) {
+    const auto amount = [ofSlip = listedAmountDecimals(decimals)](const ColumnDef& column, const QString& title) {
+        return guardedAmount(field(column, title)).decimals(ofSlip);
+    };
     const auto own = [table = first.front().column.table](auto column) { return in(table, column); };
     const auto taxKind = [](Entry& at) {
         const int mark = at.row[inp::taxmark];
@@ -23,9 +27,9 @@ BrowseWindow slipBrowse(const QString& caption, Source source, std::vector<Field
                                       computed(textColumn("taxkind", 4), "加值稅", taxKind),
                                       field(inp::curtype, "幣別"),
                                       field(inp::exrate, "匯率").width(6),
-                                      guardedAmount(field(inp::amount, "金額小計")),
-                                      guardedAmount(field(inp::tax, "營業稅")),
-                                      guardedAmount(field(inp::tamount, totalCaption)),
+                                      amount(inp::amount, "金額小計"),
+                                      amount(inp::tax, "營業稅"),
+                                      amount(inp::tamount, totalCaption),
                                       field(inp::caseno, "專案代號"),
                                       lookedUp(case_::casename, "專案名稱", inp::caseno).width(16),
                                       field(inp::deptno, "部門代號"),
