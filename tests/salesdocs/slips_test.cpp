@@ -286,6 +286,10 @@ TEST_F(Selling, ListsShowEachSlipsAmountsInTheDecimalsOfItsCurrency) {
              {std::tuple("amount", "51", "50.99"), {"tax", "3", "2.55"}, {"tamount", "54", "53.54"}})
             EXPECT_THAT(clerk.column(column), ElementsAre(home, foreign)) << column;
     };
+    // The list of found slips rounds every total by the firm's amount decimals, also from the foreign slip.
+    clerk.keys("{Alt+R}{F3}");
+    EXPECT_THAT(clerk.column("tamount"), ElementsAre("54", "54"));
+    clerk.keys("{Esc}");
     // Opened from the foreign slip, whose decimals it would otherwise take for every slip, and on its own.
     clerk.click("browbtn");
     showsEachInItsOwn();
