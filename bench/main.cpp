@@ -72,7 +72,7 @@ struct Figure {
 
 const Figure peaks[] = {
     {"peak memory with the sales form open in the large firm", peakMemoryWithSalesForm, 200},
-    {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 400},
+    {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 200},
 };
 
 /// Returns whether those asked for are within their limits, and whether any was asked for.
