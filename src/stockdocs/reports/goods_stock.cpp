@@ -70,8 +70,11 @@ WorkTable materialTotals(Session& session, WorkTable items) {
 Report goodsStock(Session& session, const Criteria& criteria) {
     const QString place = criteria[location].trimmed();
     const Condition wanted = chosenOfCategory(criteria) && criteria.equals(supno);
-    std::vector<ColumnDef> needs = fromMaterial;
+    const PrintedUnit printed(criteria);
+    std::vector<ColumnDef> needs = printed.reads();
     needs.insert(needs.end(), {kindno, stocks, mgoodno, mgrate});
+    if (criteria[byMaterial])
+        needs.insert(needs.end(), fromMaterial.begin(), fromMaterial.end());
     WorkTable items =
         session.store.fetch(chosenItems(criteria, withSuppliers().where(wanted), needs).orderBy({goodno, kindno}));
     items.removeIf([&](const Row& item) { return !place.isEmpty() && item[stocks].trimmed() != place; });
@@ -79,7 +82,6 @@ Report goodsStock(Session& session, const Criteria& criteria) {
         items = materialTotals(session, std::move(items));
         items.sort({goodno});
     }
-    const PrintedUnit printed(criteria);
     for (Row& item : items)
         printed.convert(item);
     return {.rows = wantedOf(std::move(items), criteria), .variables = {{"cUnit", printed.caption()}}};
