@@ -125,6 +125,18 @@ protected:
             clerk.keys("{F3}");
         ASSERT_FALSE(firm.outputs.empty()) << qPrintable(name) << " had nothing to preview";
         expectPrint(firm.outputs.front().pages, "page-" + name);
+        expectSameAsWhole(firm.outputs.front());
+    }
+
+    /// A report may gather only the columns that its layout reads, so its whole rows must give the same pages.
+    /// Forms of their own kind are left out, since gathering may ask or store something there.
+    void expectSameAsWhole(const RecordedOutput& previewed) {
+        auto* form = dynamic_cast<ReportForm*>(&clerk.form());
+        if (!form || typeid(*form) != typeid(ReportForm))
+            return;
+        RecordedOutput whole{form->gather(ReportForm::Gathering::whole)};
+        whole.pages = layOut(firm.session, whole.report);
+        EXPECT_EQ(whole.texts(), previewed.texts()) << qPrintable(form->name);
     }
 
     bool offers(const QString& button) { return clerk.form().control(button) && clerk.canUse(button); }

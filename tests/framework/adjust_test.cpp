@@ -80,7 +80,7 @@ TEST_F(Adjusting, AScriptSetsFocusKeysShortcutsPopUpsAndAFurtherScript) {
 TEST_F(Adjusting, AnExportWithoutThePriceRightHoldsOnlyThePrintedNumbers) {
     write("prg", "ex_pclaim.js",
           "msgbox('S' + [rows[0].itemname, rows[0].line_no, rows[0].amount, rows[0].tax, ntotal].join())");
-    Report report = static_cast<ReportForm&>(clerk.open("pclaim").form()).gather();
+    Report report = static_cast<ReportForm&>(clerk.open("pclaim").form()).gather(ReportForm::Gathering::whole);
     for (const auto& [showPrices, exported] : {std::pair{true, "車資,42,765,38,765"}, {false, "車資,42,0,0,0"}}) {
         report.showPrices = showPrices;
         clerk.expect(exported);

@@ -3,6 +3,7 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "framework/kinds/report_form.h"
 #include "goods_fixture.h"
 #include "masterdata/goods/records.h"
 #include "schema/tables/cgitem.h"
@@ -149,8 +150,9 @@ TEST_F(Goods, CostsAreKeptFromAUserWhoMayNotSeeThem) {
         EXPECT_FALSE(clerk.ask(form).sees("cost")) << form;
         clerk.keys("{Esc}");
     }
-    clerk.ask("pgoods").keys("{Alt+V}");
-    EXPECT_EQ(firm.outputs.at(0).report.rows.sum(goods::cost), 0);
+    // Whole, as an export hands them to a site's script.
+    auto& listing = static_cast<ReportForm&>(clerk.ask("pgoods").form());
+    EXPECT_EQ(listing.gather(ReportForm::Gathering::whole).rows.sum(goods::cost), 0);
 }
 
 TEST_F(Goods, ListsPrintInEveryLayoutAndByTheirFilters) {

@@ -1,5 +1,7 @@
+#include "core/session/site_files.h"
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
+#include "framework/kinds/report_form.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/htritem.h"
@@ -114,6 +116,22 @@ TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {
 
     clerk.fill("goodno_list", ",G2").expect("無此資料").keys("{Alt+V}").fill("location", "").fill("goodno_list", ",G2");
     EXPECT_THAT(previewed("rpgqty", shown), IsEmpty());
+}
+
+TEST_F(StockReports, GoodsStockGathersWhatItsLayoutReads) {
+    add(goods::table, {{"goodno", "G5"}, {"spec", "M6 x 20"}, {"cost", 7}, {"quantity", 1}});
+    clerk.open("pgqty");
+    const ShapePtr shipped = preview("rpgqty").report.rows.shape();
+    EXPECT_GE(shipped->find("supname"), 0);
+    EXPECT_LT(shipped->find("spec"), 0);
+    EXPECT_LT(shipped->find("cost"), 0);
+
+    writeSiteFile(firm.session.folder, "rpt", "rpgqty.yaml",
+                  "title: 貨品庫存明細表\ncolumns:\n  貨品代號: goodno\n  規格: spec\n  庫存數量: quantity\n");
+    EXPECT_THAT(preview("rpgqty").texts(), IsSupersetOf({"G5", "M6 x 20"}));
+    // The export hands every column to a site's script.
+    const Report whole = static_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::whole);
+    EXPECT_THAT(listed(whole.rows, {"goodno", "cost"}), Contains("G5 7"));
 }
 
 TEST_F(StockReports, StockIsSplitIntoThreeUnits) {

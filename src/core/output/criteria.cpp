@@ -45,4 +45,14 @@ Condition Criteria::listed(const ColumnDef& column, const std::optional<Term>& o
     return wanted.isEmpty() ? Condition() : oneOf(on.value_or(column), wanted);
 }
 
+Query Criteria::narrowed(const Query& query, const std::vector<ColumnDef>& needs) const {
+    if (!layoutReads)
+        return query;
+    const std::set<QString> read = layoutReads();
+    return query.selectOnly([&](const ColumnDef& column) {
+        return read.contains(column.name.toString().toLower()) ||
+               std::ranges::any_of(needs, [&](const ColumnDef& needed) { return needed.name == column.name; });
+    });
+}
+
 } // namespace qnvex

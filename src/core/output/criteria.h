@@ -2,6 +2,9 @@
 
 #include "platform/store/query.h"
 
+#include <functional>
+#include <set>
+
 namespace qnvex {
 
 /// The entries that stand beside a column's own in a row of criteria.
@@ -39,9 +42,17 @@ public:
     /// A range whose blank end is a limit like any other, where range() leaves it open.
     Condition between(const ColumnDef& column, const std::optional<Term>& on = {}) const;
 
+    /// The query with only those of its columns that the chosen layout reads and those that the report's own code
+    /// `needs`; the query as it stands when every column is wanted.
+    Query narrowed(const Query& query, const std::vector<ColumnDef>& needs) const;
+
     /// The key that the form was opened with: the number of the document to print.
     QString key;
     bool seesPrices = true;
+    /// Gives the names, in lower case, that the chosen layout reads. Null when the rows are wanted whole: as by an
+    /// export, which hands them to a site's script, or by the layout editor, which lays them out with a text being
+    /// edited.
+    std::function<std::set<QString>()> layoutReads;
 
 private:
     Row entries_;

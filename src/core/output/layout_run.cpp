@@ -5,6 +5,7 @@
 #include "core/session/site_files.h"
 #include "core/settings/variables.h"
 #include "core/text/numbers.h"
+#include "platform/report/layout/names.h"
 #include "platform/report/writer.h"
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
@@ -180,6 +181,11 @@ std::vector<std::pair<ColumnDef, QString>> shownColumns(const Session& session, 
                 shown.emplace_back(column, caption);
     }
     return shown;
+}
+
+std::set<QString> namesReadBy(const Session& session, const QString& layout) {
+    return report::namesRead(parsed(session, layout, layoutText(session, layout)),
+                             [](const QString& name) { return findTable(name); });
 }
 
 report::Pages layOutSample(Session& session, const QString& name, const QString& text) {

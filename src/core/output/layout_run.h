@@ -26,6 +26,10 @@ Report withinPriceRight(const Session& session, Report report);
 /// of the report's data is headed with. Empty when the layout shows none of them so.
 std::vector<std::pair<ColumnDef, QString>> shownColumns(const Session& session, const Report& report);
 
+/// Every name that the layout reads, the site's own layout in its place: what a report's rows need besides those
+/// that its own code reads.
+std::set<QString> namesReadBy(const Session& session, const QString& layout);
+
 /// Lays the text out with made-up rows and variables.
 report::Pages layOutSample(Session& session, const QString& name, const QString& text);
 

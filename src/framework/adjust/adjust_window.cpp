@@ -112,7 +112,7 @@ private:
             return std::nullopt;
         const auto clearProgress = qScopeGuard([this] { prompter.progress({}); });
         try {
-            return reportForm()->gather();
+            return reportForm()->gather(ReportForm::Gathering::whole);
         } catch (const Error&) {
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 #include "framework/kinds/report_form.h"
 
+#include "core/output/layout_run.h"
 #include "core/settings/environment.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
@@ -58,8 +59,10 @@ void ReportForm::arrange(const Item& body) {
     Form::arrange(stack({panel, Item([criteria](Form&) { return criteria; })}));
 }
 
-Report ReportForm::gather() {
-    const Criteria criteria = criteriaOf(*this);
+Report ReportForm::gather(Gathering gathering) {
+    Criteria criteria = criteriaOf(*this);
+    if (gathering == Gathering::forLayout)
+        criteria.layoutReads = [this, layout = kind.layout(session, criteria)] { return namesReadBy(session, layout); };
     Report report = kind.run(session, criteria);
     if (report.layout.isEmpty())
         report.layout = kind.layout(session, criteria);
@@ -79,7 +82,8 @@ void ReportForm::runbtn(const OutputRequest& request) {
             if (column.name.view().ends_with("_list"))
                 set(column, "");
     });
-    const Report report = gather();
+    // An export hands the rows to a site's script, which may read any column.
+    const Report report = gather(request.mode == OutputMode::exportData ? Gathering::whole : Gathering::forLayout);
     prompter.progress({});
     if (report.rows.empty() && !kind.printsEmpty)
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);

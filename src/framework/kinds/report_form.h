@@ -42,7 +42,9 @@ public:
 
     /// The layout and the report that the present criteria give.
     QString layoutName() { return kind.layout(session, criteriaOf(*this)); }
-    virtual Report gather();
+    /// For a layout, rows may hold only the columns that it reads; whole, every column that the report has.
+    enum class Gathering { forLayout, whole };
+    virtual Report gather(Gathering gathering);
     QString exportProgram() const { return "ex_" + name; }
 
 protected:

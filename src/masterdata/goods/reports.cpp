@@ -66,13 +66,15 @@ Condition listedGoods(const Criteria& criteria) {
 }
 
 Report goodsListing(Session& session, const Criteria& criteria) {
+    const ColumnDef& sortedBy = sortKeys[criteria[sortKey] - 1];
     WorkTable listed = session.store.fetch(
-        from(table).where(listedGoods(criteria)).orderBy({sortKeys[criteria[sortKey] - 1], goodno}));
+        criteria.narrowed(from(table).where(listedGoods(criteria)), {sortedBy, goodno}).orderBy({sortedBy, goodno}));
     // The rows can be exported too, so withholding the cost layouts is not enough.
     if (!session.seesCosts())
         for (Row& item : listed)
             for (const ColumnDef& column : costColumns)
-                item.set(column, 0);
+                if (item.has(column.name))
+                    item.set(column, 0);
     return {.rows = std::move(listed), .variables = {{"cTitle", listTypes[criteria[listType] - 1].title}}};
 }
 

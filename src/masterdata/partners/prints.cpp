@@ -50,11 +50,13 @@ Report chosenCustomers(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.chosen(ctm::ctmno) && criteria.contains(ctm::addressc) && inAreas(criteria) &&
                              criteria.equals(ctm::ctmkname) && criteria.equals(ctm::salesno) &&
                              CustomFields::ofCustomers(session.settings).matching(criteria);
-    WorkTable customers = session.store.fetch(visibleCustomers(session)
-                                                  .leftJoin(sales::table, sales::salesno == ctm::salesno)
-                                                  .alsoSelect({sales::salesname, {idno1, ""}})
-                                                  .where(wanted)
-                                                  .orderBy({ctm::ctmno}));
+    const Query all = visibleCustomers(session)
+                          .leftJoin(sales::table, sales::salesno == ctm::salesno)
+                          .alsoSelect({sales::salesname, {idno1, ""}})
+                          .where(wanted);
+    const std::vector<ColumnDef> arranged{ctm::ctmno,    idno1,         ctm::idno,    ctm::addressc,
+                                          ctm::addressr, ctm::addresss, ctm::salesno, ctm::placeno};
+    WorkTable customers = session.store.fetch(criteria.narrowed(all, arranged).orderBy({ctm::ctmno}));
     arrangeCustomers(customers, criteria[order]);
     return {.rows = std::move(customers), .variables = {{"lcCkname", orAll(criteria[ctm::ctmkname])}}};
 }

@@ -45,8 +45,8 @@ public:
         : ReportForm(std::move(context), reportOf(labels)), editor_(labels.editor), whenEmpty_(labels.whenEmpty) {}
 
 private:
-    Report gather() override {
-        Report report = ReportForm::gather();
+    Report gather(Gathering gathering) override {
+        Report report = ReportForm::gather(gathering);
         if (report.rows.empty() && !whenEmpty_.isEmpty()) {
             prompter.stop(whenEmpty_);
             return report;

@@ -43,6 +43,13 @@ Query Query::alsoSelect(std::vector<Selected> columns) const {
     return select(std::move(all));
 }
 
+Query Query::selectOnly(const std::function<bool(const ColumnDef&)>& keeps) const {
+    std::vector<Selected> kept;
+    std::ranges::copy_if(*alsoSelect({}).selections_.back(), std::back_inserter(kept),
+                         [&](const Selected& selected) { return keeps(selected.column); });
+    return select(std::move(kept));
+}
+
 Query Query::with(const Source& source) const {
     Query query = *this;
     query.sources_.push_back(source);

@@ -3,6 +3,7 @@
 #include "platform/store/row.h"
 #include "platform/store/term.h"
 
+#include <functional>
 #include <optional>
 
 namespace qnvex {
@@ -54,6 +55,8 @@ public:
     /// too. A column that the result already has keeps its meaning.
     [[nodiscard]] Query select(std::vector<Selected> columns) const;
     [[nodiscard]] Query alsoSelect(std::vector<Selected> columns) const;
+    /// Of the columns that the result has, only those that `keeps` answers true for, in the same order.
+    [[nodiscard]] Query selectOnly(const std::function<bool(const ColumnDef&)>& keeps) const;
     [[nodiscard]] Query join(const TableDef& table, const Condition& on, Name alias = {}) const;
     [[nodiscard]] Query leftJoin(const TableDef& table, const Condition& on, Name alias = {}) const;
     /// Adds to the conditions that are there.

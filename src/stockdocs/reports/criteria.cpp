@@ -74,4 +74,12 @@ void PrintedUnit::convert(Row& item) const {
     item.set(goods::gwunit, item[levels[level_ - 1].name]);
 }
 
+std::vector<ColumnDef> PrintedUnit::reads() const {
+    const Level& level = levels[level_ - 1];
+    std::vector<ColumnDef> columns{goods::quantity, goods::gwunit, level.name};
+    if (level.factor)
+        columns.push_back(*level.factor);
+    return columns;
+}
+
 } // namespace qnvex::stockdocs

@@ -39,6 +39,8 @@ public:
     Decimal factor(const Row& item) const;
     /// Restates `quantity`, as 0 for an item that lacks the unit, and names the unit in `gwunit`.
     void convert(Row& item) const;
+    /// The columns of an item that convert() reads and writes.
+    std::vector<ColumnDef> reads() const;
 
 private:
     int level_;

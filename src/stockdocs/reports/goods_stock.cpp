@@ -27,6 +27,15 @@ Query withSuppliers() {
     return from(table).leftJoin(sup::table, sup::supno == supno).alsoSelect({sup::supname});
 }
 
+/// What the code below reads of an item, whatever its layout reads.
+const std::vector<ColumnDef> counted{goodno, quantity, stopmark, gwunit, unit};
+
+/// The items that the criteria choose, with those columns that the layout or `needs` read.
+Query chosenItems(const Criteria& criteria, const Query& items, std::vector<ColumnDef> needs) {
+    needs.insert(needs.end(), counted.begin(), counted.end());
+    return criteria.narrowed(items.orderBy({goodno}), needs);
+}
+
 Condition chosenOfCategory(const Criteria& criteria) {
     return chosenGoods(criteria, goodno) && criteria.equals(kindno);
 }
@@ -40,10 +49,13 @@ WorkTable wantedOf(WorkTable items, const Criteria& criteria) {
     return items;
 }
 
+/// What an item counted as its raw material takes from that.
+const std::vector<ColumnDef> fromMaterial{pquan1,   punit1,  pquan2, punit2, unit,
+                                          goodname, safeqty, scqty,  supno,  sup::supname};
+
 /// Counts each item as its raw material.
 WorkTable materialTotals(Session& session, WorkTable items) {
-    const std::vector<ColumnDef> taken{pquan1,   punit1,  pquan2, punit2, unit,
-                                       goodname, safeqty, scqty,  supno,  sup::supname};
+    const std::vector<ColumnDef>& taken = fromMaterial;
     const GoodsRows materials(
         session.store.fetch(withSuppliers().select({taken.begin(), taken.end()}).alsoSelect({goodno})));
     const int places = session.decimals().quantity;
@@ -58,14 +70,20 @@ WorkTable materialTotals(Session& session, WorkTable items) {
 Report goodsStock(Session& session, const Criteria& criteria) {
     const QString place = criteria[location].trimmed();
     const Condition wanted = chosenOfCategory(criteria) && criteria.equals(supno);
-    WorkTable items = session.store.fetch(withSuppliers().where(wanted).orderBy({kindno, goodno}));
-    items.removeIf([&](const Row& item) { return !place.isEmpty() && item[stocks].trimmed() != place; });
-    if (criteria[byMaterial])
-        items = materialTotals(session, std::move(items));
     const PrintedUnit printed(criteria);
+    std::vector<ColumnDef> needs = printed.reads();
+    needs.insert(needs.end(), {kindno, stocks, mgoodno, mgrate});
+    if (criteria[byMaterial])
+        needs.insert(needs.end(), fromMaterial.begin(), fromMaterial.end());
+    WorkTable items =
+        session.store.fetch(chosenItems(criteria, withSuppliers().where(wanted), needs).orderBy({goodno, kindno}));
+    items.removeIf([&](const Row& item) { return !place.isEmpty() && item[stocks].trimmed() != place; });
+    if (criteria[byMaterial]) {
+        items = materialTotals(session, std::move(items));
+        items.sort({goodno});
+    }
     for (Row& item : items)
         printed.convert(item);
-    items.sort({goodno});
     return {.rows = wantedOf(std::move(items), criteria), .variables = {{"cUnit", printed.caption()}}};
 }
 
@@ -98,7 +116,8 @@ ReportKind goodsStockReport() {
 }
 
 Report stockInThreeUnits(Session& session, const Criteria& criteria) {
-    WorkTable items = session.store.fetch(withSuppliers().where(chosenOfCategory(criteria)).orderBy({goodno}));
+    WorkTable items = session.store.fetch(
+        chosenItems(criteria, withSuppliers().where(chosenOfCategory(criteria)), {cost, listprice}));
     for (Row& item : items)
         item.set(gwunit, item[unit]);
     return {.rows = wantedOf(items, criteria),
@@ -128,7 +147,8 @@ ReportKind threeUnitReport() {
 }
 
 Report stockValue(Session& session, const Criteria& criteria) {
-    WorkTable items = session.store.fetch(from(table).where(chosenOfCategory(criteria)).orderBy({goodno}));
+    WorkTable items =
+        session.store.fetch(chosenItems(criteria, from(table).where(chosenOfCategory(criteria)), {cost, scost}));
     dropUnwantedZeros(criteria, items);
     if (trade::costBasis(session.settings) == trade::CostBasis::standard)
         for (Row& item : items)

@@ -63,8 +63,8 @@ public:
 private:
     void opened() override { set(customLayout, switches["pudfrpt"]); }
 
-    Report gather() override {
-        Report report = ReportForm::gather();
+    Report gather(Gathering gathering) override {
+        Report report = ReportForm::gather(gathering);
         const int chosen = switches["xpage_line"].to<int>();
         const int linesPerPage = chosen > 0 ? chosen : usualLinesPerPage;
         report.criteria.clear();

@@ -22,12 +22,6 @@ const ColumnDef& columnOf(const TableDef& table, const QString& name) {
     return *column;
 }
 
-/// Tables begin with their code, some after a line number.
-QString keyColumnOf(const TableDef& table) {
-    const bool isNumbered = table.columns.size() > 1 && table.columns.front().name == Name("line_no");
-    return table.columns[isNumbered ? 1 : 0].name.toString();
-}
-
 Value add(const Value& a, const Value& b) {
     return a.toDecimal() + b.toDecimal();
 }
@@ -68,6 +62,12 @@ Formula neighbour(Formula term, int step, int rowCount) {
 }
 
 } // namespace
+
+/// Tables begin with their code, some after a line number.
+QString keyColumnOf(const TableDef& table) {
+    const bool isNumbered = table.columns.size() > 1 && table.columns.front().name == Name("line_no");
+    return table.columns[isNumbered ? 1 : 0].name.toString();
+}
 
 Scope::Scope(const Environment& environment, const WorkTable& rows)
     : environment_(environment), rows_(rows), functions_(environment.functions) {

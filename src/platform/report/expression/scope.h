@@ -66,6 +66,9 @@ private:
     std::map<QString, QHash<QString, std::optional<Row>>> foundRows_;
 };
 
+/// The column that a look-up into the table matches with the row's column of that name, when it names no key.
+QString keyColumnOf(const TableDef& table);
+
 /// Works out one expression without rows, such as a formula that a user typed. A division by zero gives null.
 /// Throws Error for bad syntax and unknown names.
 Value evaluate(QStringView expression, const Environment& environment);

@@ -26,7 +26,8 @@ struct ChartLayout {
     Cells values;
 };
 
-/// Every key that prints or computes holds cells: none when it is absent, several when it is a list.
+/// Every key that prints or computes holds cells: none when it is absent, several when it is a list. Whatever holds
+/// expressions is also read by namesRead(), in names.h.
 struct Layout {
     QSizeF paper{210, 297};
     bool mayTurnPaper = true;
