@@ -60,8 +60,10 @@ void closing(benchmark::State& state, Firm& firm) {
         throw Error("the month was not closed");
 }
 
+/// What a clerk waits for, in both firms. The work grows with the firm's lines and goods, so the ratio is a figure: the
+/// limits of these paths are against bare SQLite doing the same work, in their own measures.
 Measure bySize(const std::string& name, const std::function<void(benchmark::State&, Firm&)>& timing, int repetitions) {
-    return {name + ", large firm against small", 1.5, [=](auto& state) { timing(state, Firm::large()); },
+    return {name + ", large firm against small", 0, [=](auto& state) { timing(state, Firm::large()); },
             [=](auto& state) { timing(state, Firm::small()); }, repetitions};
 }
 
