@@ -37,7 +37,7 @@ int amountDecimals(const Session& session, AmountDecimals rule, const Row& heade
     return session.decimals().amount;
 }
 
-std::function<int(Session&, const Row&)> listedAmountDecimals(AmountDecimals rule) {
+std::function<int(Session&, const Row&)> documentAmountDecimals(AmountDecimals rule) {
     auto known = std::make_shared<std::map<QString, int>>();
     return [rule, known](Session& session, const Row& document) {
         const QString currency = document.has(common::curtype.name) ? document[common::curtype] : QString();

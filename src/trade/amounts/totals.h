@@ -28,9 +28,9 @@ enum class AmountDecimals {
 };
 
 int amountDecimals(const Session& session, AmountDecimals rule, const Row& header);
-/// The same for each document of a list, whose rows may be in several currencies. A currency's decimals are looked up
-/// once, and kept while the list is open.
-std::function<int(Session&, const Row&)> listedAmountDecimals(AmountDecimals rule);
+/// The same as a function of the document, for a form or a list that shows documents in several currencies: a
+/// currency's decimals are looked up once, and kept while it is open.
+std::function<int(Session&, const Row&)> documentAmountDecimals(AmountDecimals rule);
 
 Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price = common::saleprice);
 /// Each line is rounded before it is added. Lines without goods do not count, and deduction lines are negative.

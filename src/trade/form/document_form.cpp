@@ -20,7 +20,8 @@ DocumentForm::DocumentForm(FormContext context, DocumentKind documentKind, Recor
                            const char* historyViewer)
     : RecordForm(std::move(context), std::move(declared)), kind(std::move(documentKind)),
       numbering(kind.numbering ? std::make_optional<Numbering>(session, *kind.numbering) : std::nullopt),
-      items(addLines(std::move(lines))), historyViewer_(historyViewer) {
+      items(addLines(std::move(lines))), historyViewer_(historyViewer),
+      decimalsOf_(documentAmountDecimals(kind.decimals)) {
     amountDecimals();
 }
 
@@ -40,13 +41,7 @@ bool DocumentForm::hasCurrencyOf(const Row& other) {
 }
 
 int DocumentForm::amountDecimals() {
-    // Only a currency's own decimals change with the document, so they are looked up again only when its currency does.
-    const QString currency = header().has(common::curtype.name) ? header()[common::curtype] : QString();
-    if (decimalsCurrency_ != currency) {
-        decimals.amount = trade::amountDecimals(session, kind.decimals, header());
-        decimalsCurrency_ = currency;
-    }
-    return decimals.amount;
+    return decimals.amount = decimalsOf_(session, header());
 }
 
 void DocumentForm::subtotal() {

@@ -72,8 +72,7 @@ protected:
 
 private:
     const char* historyViewer_;
-    /// The currency that `decimals.amount` was worked out for.
-    std::optional<QString> decimalsCurrency_;
+    std::function<int(Session&, const Row&)> decimalsOf_;
     std::shared_ptr<const Document> opened_;
 };
 

@@ -9,7 +9,7 @@ namespace qnvex::trade {
 
 BrowseWindow slipBrowse(const QString& caption, Source source, std::vector<Field> first, const QString& totalCaption,
                         AmountDecimals decimals) {
-    const auto amount = [ofSlip = listedAmountDecimals(decimals)](const ColumnDef& column, const QString& title) {
+    const auto amount = [ofSlip = documentAmountDecimals(decimals)](const ColumnDef& column, const QString& title) {
         return guardedAmount(field(column, title)).decimals(ofSlip);
     };
     const auto own = [table = first.front().column.table](auto column) { return in(table, column); };
