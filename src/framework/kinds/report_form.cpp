@@ -61,11 +61,12 @@ void ReportForm::arrange(const Item& body) {
 
 Report ReportForm::gather(Gathering gathering) {
     Criteria criteria = criteriaOf(*this);
+    const QString layout = kind.layout(session, criteria);
     if (gathering == Gathering::forLayout)
-        criteria.layoutReads = [this, layout = kind.layout(session, criteria)] { return namesReadBy(session, layout); };
+        criteria.layoutReads = [this, layout] { return namesReadBy(session, layout); };
     Report report = kind.run(session, criteria);
     if (report.layout.isEmpty())
-        report.layout = kind.layout(session, criteria);
+        report.layout = layout;
     if (report.criteria.isEmpty())
         report.criteria = describeCriteria(*this);
     // The decimals that a site sets for totals are for the runs that ask for them.

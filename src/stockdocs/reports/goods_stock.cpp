@@ -55,13 +55,12 @@ const std::vector<ColumnDef> fromMaterial{pquan1,   punit1,  pquan2, punit2, uni
 
 /// Counts each item as its raw material.
 WorkTable materialTotals(Session& session, WorkTable items) {
-    const std::vector<ColumnDef>& taken = fromMaterial;
     const GoodsRows materials(
-        session.store.fetch(withSuppliers().select({taken.begin(), taken.end()}).alsoSelect({goodno})));
+        session.store.fetch(withSuppliers().select({fromMaterial.begin(), fromMaterial.end()}).alsoSelect({goodno})));
     const int places = session.decimals().quantity;
     for (Row& item : items) {
         if (!item[mgoodno].isEmpty())
-            item.set(goodno, item[mgoodno]).copyFrom(materials[item[goodno]], taken);
+            item.set(goodno, item[mgoodno]).copyFrom(materials[item[goodno]], fromMaterial);
         item.set(quantity, (item[quantity] * (item[mgrate].isZero() ? 1 : item[mgrate])).rounded(places));
     }
     return items.totals({goodno}, {quantity});
