@@ -1,27 +1,24 @@
 #include "firms.h"
 #include "measure.h"
-
-#include "salesdocs/slips/rules.h"
-#include "trade/document/save.h"
+#include "save_slip.h"
 
 #include <QScopeGuard>
 
 namespace qnvex::bench {
 namespace {
 
+QString journalModeOf(Store& store) {
+    constexpr auto mode = textColumn("journal_mode", 10);
+    return store.fetch(Sql{"PRAGMA journal_mode"}, {mode})[0][mode];
+}
+
 /// A commit that deletes its journal is lost when the power fails before the folder is on the disk.
 void savingWithJournal(benchmark::State& state, const char* journal) {
-    Firm& firm = Firm::large();
-    Store& store = firm.session().store;
+    Store& store = Firm::large().session().store;
+    const QString own = journalModeOf(store);
     store.execute(Sql{"PRAGMA journal_mode = "} << journal);
-    const auto asConnected = qScopeGuard([&] { store.execute({"PRAGMA journal_mode = TRUNCATE"}); });
-    const trade::DocumentKind kind = salesdocs::salesSlip();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const trade::Document draft = firm.draftSale(10);
-        state.ResumeTiming();
-        trade::save(firm.session(), kind, draft);
-    }
+    const auto asConnected = qScopeGuard([&] { store.execute(Sql{"PRAGMA journal_mode = "} << own.toStdString()); });
+    savingSlips(state, 10);
 }
 
 const Measure measure(

@@ -1,3 +1,5 @@
+#include "save_slip.h"
+
 #include "bare_sale.h"
 #include "firms.h"
 #include "measure.h"
@@ -6,9 +8,8 @@
 #include "trade/document/save.h"
 
 namespace qnvex::bench {
-namespace {
 
-void byTheRules(benchmark::State& state, int lines) {
+void savingSlips(benchmark::State& state, int lines) {
     Firm& firm = Firm::large();
     const trade::DocumentKind kind = salesdocs::salesSlip();
     for (auto _ : state) {
@@ -18,6 +19,8 @@ void byTheRules(benchmark::State& state, int lines) {
         trade::save(firm.session(), kind, draft);
     }
 }
+
+namespace {
 
 void byBareStatements(benchmark::State& state, int lines) {
     Firm& firm = Firm::large();
@@ -39,7 +42,7 @@ void byBareStatements(benchmark::State& state, int lines) {
 }
 
 Measure saving(const char* name, int lines) {
-    return {name, 3, [=](auto& state) { byTheRules(state, lines); },
+    return {name, 3, [=](auto& state) { savingSlips(state, lines); },
             [=](auto& state) { byBareStatements(state, lines); }};
 }
 
