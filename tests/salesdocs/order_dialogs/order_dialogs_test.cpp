@@ -84,7 +84,7 @@ TEST_F(OrderDialogs, ACalculatorOpenedWhileBrowsingOnlyShowsTheLine) {
     for (const char* dialog : {"getscqty", "getiqty1"}) {
         Row line = packedLine(2, 12, 1, 6, 3);
         const auto answer = askWhileBrowsing(dialog, line, [&] {
-            EXPECT_EQ(clerk.formName(), dialog);
+            EXPECT_EQ(clerk.photograph(QString(dialog) + "_browsing").formName(), dialog);
             EXPECT_EQ(clerk.text("pqty1"), "2.00");
             for (const char* box : {"pqty1", "pqty2", "pqty4", "試算", "okbtn"})
                 EXPECT_FALSE(clerk.canUse(box)) << dialog << " " << box;
@@ -173,13 +173,14 @@ struct RecentPrices : OrderDialogs {
         firm.add(goods::table, {{goods::goodno, "G2"}, {goods::goodname, "止水帶"}});
     }
 
-    void order(const char* customer, const Date& date, const char* goodno, Decimal price, Decimal quantity) {
+    /// Its number.
+    QString order(const char* customer, const Date& date, const char* goodno, Decimal price, Decimal quantity) {
         trade::Document draft{Row(salc::table)};
         draft.header.set(salc::ctmno, customer).set(salc::datadate, date).set(salc::curtype, "NTD");
         Row line(sitem::table);
         line.set(sitem::goodno, goodno).set(sitem::saleprice, price).set(sitem::tradeqty, quantity);
         draft.lines.push_back(line);
-        trade::save(firm.session, trade::kinds::customerOrder(), draft);
+        return trade::save(firm.session, trade::kinds::customerOrder(), draft).header[salc::salcno];
     }
 
     void quotation(const char* number, const char* customer, const Date& date, Decimal price) {
@@ -195,15 +196,15 @@ struct RecentPrices : OrderDialogs {
 };
 
 TEST_F(RecentPrices, TheOrderListShowsTheCustomersStoredLinesOfTheGoodsNewestFirst) {
-    order("C1", Date(2026, 3, 1), "G1", 120, 5);
-    order("C1", Date(2026, 5, 1), "G1", 110, 8);
+    const QString earlier = order("C1", Date(2026, 3, 1), "G1", 120, 5);
+    const QString later = order("C1", Date(2026, 5, 1), "G1", 110, 8);
     order("C1", Date(2026, 6, 1), "G2", 30, 1);
     order("C2", Date(2026, 7, 1), "G1", 90, 2);
     clerk.ask("lookscpri", {.key = "C1", .record = &line}).photograph("lookscpri");
     EXPECT_EQ(clerk.form().windowTitle(), "客戶最近訂單單價");
     EXPECT_THAT(clerk.column("saleprice"), ElementsAre("110.00", "120.00"));
     EXPECT_THAT(clerk.column("ctmname"), ElementsAre("永和水電工程行", "永和水電工程行"));
-    EXPECT_EQ(clerk.cell(0, "salcno").isEmpty(), false);
+    EXPECT_THAT(clerk.column("salcno"), ElementsAre(later, earlier));
 
     clerk.keys("{Down}{Enter}");
     EXPECT_EQ(clerk.answer().value().rows[0][sitem::saleprice], 120);
