@@ -14,10 +14,12 @@ constexpr Column<Decimal> terms[] = {opitem::pquan1, opitem::pquan2, opitem::pqt
 const QString threeUnitFormula = QStringLiteral("nC * nA + nD * nB + nE");
 
 class CalculatorForm : public Dialog {
+    using Method = QuantityCalculator::Method;
+
 public:
     CalculatorForm(FormContext context, const QuantityCalculator& declared)
         : Dialog(std::move(context), declared.caption), line_(Row(opitem::table)), method_(declared.method),
-          forPrice_(method_ == QuantityCalculator::Method::priceFormula) {
+          forPrice_(method_ == Method::priceFormula) {
         if (arguments.record)
             line_.copyFrom(*arguments.record);
         const bool byFormula = method_ == Method::formula || forPrice_;
@@ -47,7 +49,8 @@ private:
                 {field(opitem::pqty4, "＋").quantity(), label(line_[opitem::unit])}};
     }
 
-    /// Pieces of so many small units, and what they come to in small and in large units. The quantity is the pieces.
+    /// Pieces of so many small units, and what they come to in small and in large units, each shown in the quantity
+    /// decimals. The quantity is the pieces.
     std::vector<Items> pieces() {
         for (const Column<Decimal>& quantity : {opitem::pqty1, opitem::pqty2, opitem::pqty4, opitem::tradeqty})
             line_.set(quantity, line_[quantity].rounded(decimals.quantity));
@@ -110,8 +113,6 @@ private:
             calculate();
         Dialog::accept();
     }
-
-    using Method = QuantityCalculator::Method;
 
     Row line_;
     const Method method_;

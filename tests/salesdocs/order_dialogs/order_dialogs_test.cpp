@@ -117,6 +117,9 @@ TEST_F(OrderDialogs, ThePiecesCalculatorWorksOutSmallAndLargeUnitsAndHandsBackTh
     line = packedLine(0, 2, 7, 5, 0);
     clerk.ask("getiqty1", {.record = &line}).click("試算").keys("{F3}");
     EXPECT_THAT(quantities(), ElementsAre(7, 18, 7, 35, 2, 5)) << "17.5 in whole units";
+    line = packedLine(1.6_d, 24, 3, 12, 9.4_d);
+    clerk.ask("getiqty1", {.record = &line}).keys("{F3}");
+    EXPECT_THAT(quantities(), ElementsAre(3, 2, 3, 9, 24, 12)) << "the line's quantities in whole units";
 
     clerk.ask("getiqty1", {.record = &line}).keys("{Esc}");
     EXPECT_FALSE(clerk.answer());
