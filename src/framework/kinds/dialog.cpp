@@ -24,8 +24,11 @@ private:
 } // namespace
 
 void Dialog::arrange(const Item& body) {
+    Command ok = okButton([this] { accept(); });
+    if (!acceptsWhileBrowsing)
+        ok = std::move(ok).whileEditing();
     const Item answers = beside({
-        okButton([this] { accept(); }),
+        std::move(ok),
         button("取消", [this] { cancel(); }).named("cancelbtn").icon(Icon::cancel).alwaysGetsThrough(),
     });
     Items bar = extraButtons;

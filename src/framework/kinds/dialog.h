@@ -18,6 +18,8 @@ protected:
 
     /// Further buttons, at the left of the OK row. Set them before arrange().
     Items extraButtons;
+    /// Without it a dialog that its caller opened while browsing only shows, and only Cancel closes it.
+    bool acceptsWhileBrowsing = true;
 };
 
 /// A dialog that needs no class of its own. Its entries start from the caller's `record`, where the names agree.

@@ -12,24 +12,12 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "trade/dialogs/dialogs.h"
-#include "trade/lines/line_defaults.h"
 
 namespace qnvex::salesdocs {
 namespace {
 
 Command trialButton(Handler calculate) {
     return button("試算", std::move(calculate)).hotKey('T').icon(Icon::calculator);
-}
-
-Prompt discountPrice() {
-    const auto calculate = [](Entry& at) {
-        at.row.set(opitem::saleprice, trade::discountedPrice(at.row, at.form.decimals.price));
-    };
-    return {"輸入折數",
-            rows({{field(opitem::saleprice2, "售        價").price()},
-                  {beside({field(opitem::discrate, "折        數"), label("％")})},
-                  {beside({field(opitem::saleprice, "單位售價").price().readOnly(), trialButton(calculate)})}}),
-            calculate};
 }
 
 Prompt salesUnits() {
@@ -113,7 +101,7 @@ void registerLineDialogs(FormRegistry& forms) {
     forms.add("getoqtyf", quantityByExpression);
     forms.add("getosqty", salesUnits);
     forms.add("getsubqty", subQuantity);
-    forms.add("getprice", discountPrice);
+    forms.add("getprice", [] { return trade::discountDialog("輸入折數", "單位售價"); });
     forms.add("lookprice", recentPrices);
     forms.add("lookcgprice", quantityTiers);
     forms.add("lookgsqty", warehouseStock);

@@ -3,6 +3,7 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
+#include "trade/lines/line_defaults.h"
 
 namespace qnvex::trade {
 namespace {
@@ -49,6 +50,18 @@ ColumnDef columnIn(const Shape& shape, const ColumnDef& like) {
 
 Prompt taxRateDialog() {
     return {"請輸入稅率", beside({field(numberColumn("rate", 8, 2), "稅率").decimals(2).initially(5), label("％")})};
+}
+
+Prompt discountDialog(const QString& caption, const QString& priceCaption) {
+    const auto calculate = [](Entry& at) {
+        at.row.set(opitem::saleprice, discountedPrice(at.row, at.form.decimals.price));
+    };
+    return {caption,
+            rows({{field(opitem::saleprice2, "售        價").price()},
+                  {beside({field(opitem::discrate, "折        數"), label("％")})},
+                  {beside({field(opitem::saleprice, priceCaption).price().readOnly(),
+                           button("試算", calculate).hotKey('T').icon(Icon::calculator)})}}),
+            calculate};
 }
 
 SubWindow dueDateDialog(const QString& caption, const QString& dateCaption) {

@@ -11,14 +11,22 @@ namespace qnvex::trade {
 
 /// Hands back the rate in percent as its key.
 Prompt taxRateDialog();
+/// The price of the caller's line at a discount of its standard price: hands back a row of `saleprice`, `discrate`
+/// and `saleprice2`. Without a record its boxes start empty.
+Prompt discountDialog(const QString& caption, const QString& priceCaption);
 /// The due date of the caller's line.
 SubWindow dueDateDialog(const QString& caption, const QString& dateCaption);
 
 /// Works a quantity out for the caller's line, and hands back a row of the quantity and its five terms.
 /// By `priceFormula` it works out the price instead, as a multiple of the one that is given as the key.
+/// By `pieces` the quantity is a count of pieces (`pqty2`) of `pquan2` small units each: the calculation gives the
+/// small units (`pqty4`) and the large ones (`pqty1`, by `pquan1`, 0 where that is 0), and OK takes the boxes as they
+/// stand.
 struct QuantityCalculator {
     QString caption;
-    enum class Method { threeUnits, formula, priceFormula } method = Method::threeUnits;
+    enum class Method { threeUnits, formula, priceFormula, pieces } method = Method::threeUnits;
+    /// The dialog whose site script it runs, where sites adjust it as that one.
+    QString scriptOf = {};
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

@@ -14,17 +14,22 @@ constexpr Column<Decimal> terms[] = {opitem::pquan1, opitem::pquan2, opitem::pqt
 const QString threeUnitFormula = QStringLiteral("nC * nA + nD * nB + nE");
 
 class CalculatorForm : public Dialog {
+    using Method = QuantityCalculator::Method;
+
 public:
     CalculatorForm(FormContext context, const QuantityCalculator& declared)
-        : Dialog(std::move(context), declared.caption), line_(Row(opitem::table)),
-          forPrice_(declared.method == QuantityCalculator::Method::priceFormula) {
+        : Dialog(std::move(context), declared.caption), line_(Row(opitem::table)), method_(declared.method),
+          forPrice_(method_ == Method::priceFormula) {
         if (arguments.record)
             line_.copyFrom(*arguments.record);
-        const bool byFormula = declared.method != QuantityCalculator::Method::threeUnits;
+        const bool byFormula = method_ == Method::formula || forPrice_;
         formula_ = byFormula ? formulaOfLine() : threeUnitFormula;
         setMode(caller ? caller->mode() : Mode::edit);
+        acceptsWhileBrowsing = false;
+        if (!declared.scriptOf.isEmpty())
+            switches["pscrprg"] = "Scr_" + declared.scriptOf;
 
-        std::vector<Items> lines = byFormula ? namedTerms() : threeUnits();
+        std::vector<Items> lines = byFormula ? namedTerms() : method_ == Method::pieces ? pieces() : threeUnits();
         lines.push_back({(forPrice_ ? field(opitem::saleprice, "＝").price() : field(opitem::tradeqty, "＝").quantity())
                              .readOnly()});
         extraButtons = {button("試算", [this] { calculate(); }).hotKey('T').icon(Icon::calculator).whileEditing()};
@@ -42,6 +47,18 @@ private:
         return {packs("", opitem::pqty1, opitem::punit1, opitem::pquan1),
                 packs("＋", opitem::pqty2, opitem::punit2, opitem::pquan2),
                 {field(opitem::pqty4, "＋").quantity(), label(line_[opitem::unit])}};
+    }
+
+    /// Pieces of so many small units, and what they come to in small and in large units, each shown in the quantity
+    /// decimals. The quantity is the pieces.
+    std::vector<Items> pieces() {
+        for (const Column<Decimal>& quantity : {opitem::pqty1, opitem::pqty2, opitem::pqty4, opitem::tradeqty})
+            line_.set(quantity, line_[quantity].rounded(decimals.quantity));
+        return {{field(opitem::pqty2, "請 輸 入 片 數 ：").quantity(), field(opitem::pquan2, "ｘ").readOnly(),
+                 label(line_[opitem::punit2])},
+                {field(opitem::pqty1, "大 單 位 數 量 ：").quantity(), field(opitem::pquan1, "ｘ").readOnly(),
+                 label(line_[opitem::punit1])},
+                {field(opitem::pqty4, "小 單 位 數 量 ：").quantity(), label(line_[opitem::unit])}};
     }
 
     std::vector<Items> namedTerms() {
@@ -67,6 +84,8 @@ private:
     }
 
     void calculate() {
+        if (method_ == Method::pieces)
+            return calculatePieces();
         report::Environment environment;
         for (int i = 0; i < int(std::size(terms)); ++i)
             environment.variables[QString("n") + QChar(u'A' + i)] = get(terms[i]);
@@ -77,14 +96,26 @@ private:
             set(opitem::tradeqty, result.rounded(decimals.quantity));
     }
 
+    /// Goods without a large unit come to no large units, rather than to a division by zero.
+    void calculatePieces() {
+        const Decimal small = (get(opitem::pqty2) * get(opitem::pquan2)).rounded(decimals.quantity);
+        const Decimal perLarge = get(opitem::pquan1);
+        set(opitem::pqty4, small);
+        set(opitem::pqty1, perLarge == 0 ? Decimal() : (small / perLarge).rounded(decimals.quantity));
+        set(opitem::tradeqty, get(opitem::pqty2));
+    }
+
+    /// Pieces are handed back as they stand, worked out or typed.
     void accept() override {
-        if (!isEditing())
-            return cancel();
-        calculate();
+        if (method_ == Method::pieces)
+            set(opitem::tradeqty, get(opitem::pqty2));
+        else
+            calculate();
         Dialog::accept();
     }
 
     Row line_;
+    const Method method_;
     const bool forPrice_;
     QString formula_;
 };
