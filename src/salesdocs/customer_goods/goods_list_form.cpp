@@ -1,6 +1,7 @@
 // A customer's goods list: the customer's own codes and names of goods and the agreed prices with their tiers, or,
 // where sales are priced by the customer's category rates, a rate for each goods item or category.
 
+#include "core/lookup/lookup.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
@@ -61,8 +62,14 @@ private:
         const bool byPrice = !byRate_;
         const auto currencies = listOf(currency::curtype);
         const auto carryDate = [this] { carryValidDate(lines_, Grid::of(*this).lineIndex()); };
+        // The rates of goods are found by their category, as those of the batch fills are.
+        const auto takeCategory = [this](Entry& at) {
+            at.row.set(cgitem::kindno, getfldname(store, goods::kindno, goods::goodno, at.row[cgitem::goodno]));
+        };
         return {
-            key(cgitem::goodno, "貨 品 代 號", {goods::goodno, "seekgood", "getgoods"}).width(16),
+            key(cgitem::goodno, "貨 品 代 號", {goods::goodno, "seekgood", "getgoods"})
+                .width(16)
+                .onChange(takeCategory),
             lookedUp(goods::goodname, "貨  品  名  稱", cgitem::goodno).width(24),
             field(cgitem::ctmgno, "客  戶   貨    號").width(16).shownIf(byPrice),
             field(cgitem::edate, "有效日期").shownIf(byPrice).onEnter(carryDate),

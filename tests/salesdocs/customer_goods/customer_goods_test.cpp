@@ -27,6 +27,7 @@ struct CustomerGoods : testing::Test {
     CustomerGoods() {
         firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永和水電工程行"}});
         firm.add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::ctmname, "中和五金"}});
+        firm.add(ctm::table, {{ctm::ctmno, "C3"}});
         firm.add(sup::table, {{sup::supno, "S1"}, {sup::supname, "大同五金行"}});
         firm.add(currency::table, {{currency::curtype, "USD"}});
         for (const char* category : {"K1", "K2"})
@@ -128,12 +129,14 @@ TEST_F(CustomerGoods, RatesByGoodsAndCategoryOutliveABatchBringIn) {
     clerk.keys("{Alt+B}{Alt+L}{Down}{Down} {F3}").photograph("ctmgood_rates");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("", "G3", "", "", "", "", ""));
     EXPECT_EQ(clerk.cell(0, "kindno"), "K1");
-    clerk.keys("{Down}").fill("corate", "80");
+    clerk.keys("{Down}").fill("corate", "80").keys("{Down}").fill("goodno", "G2").fill("corate", "50");
+    EXPECT_EQ(clerk.cell(2, "kindno"), "K1");
     save();
-    EXPECT_THAT(stored("C1"), ElementsAre("/K1=0", "G3/K2=50"));
+    EXPECT_THAT(stored("C1"), ElementsAre("/K1=0", "G3/K2=50", "G2/K1=0"));
 
     EXPECT_EQ(price(PriceRule::categoryRate, "G1"), 90);
     EXPECT_EQ(price(PriceRule::categoryRate, "G3"), 40);
+    EXPECT_EQ(price(PriceRule::categoryRate, "G2"), 10);
     const auto tier = trade::tierPriceOf(firm.session, {.customer = "C1", .goods = "G3"}, 1);
     EXPECT_EQ(tier, (trade::Price{40, 50, 80}));
 }
@@ -144,7 +147,6 @@ TEST_F(CustomerGoods, ACategoryBringInAndACopyReplaceEveryLine) {
     addLine("C1", "", 0, "K1");
     addLine("C2", "G2", 18);
     addLine("C2", "G3", 48);
-    firm.add(ctm::table, {{ctm::ctmno, "C3"}});
     clerk.open("ctmgood").keys("{Alt+E}{Alt+G}{F7}").fill("kindno", "K2").keys("{Alt+A}{F3}");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G3"));
     EXPECT_EQ(clerk.cell(0, "saleprice"), "50.00");
@@ -190,7 +192,10 @@ TEST_F(CustomerGoods, AValidUntilDateIsCarriedDownOnEntering) {
 
 TEST_F(CustomerGoods, AnyCodeWithoutAListIsTakenAndIdenticalLinesAreBothKept) {
     addList("C1");
-    clerk.open("ctmgood").keys("{Alt+A}").expect("此編號已存在檔內").keys("C1{Enter}");
+    clerk.open("ctmgood").keys("{Alt+A}").click("ctmsfmt").keys("C3{F3}");
+    EXPECT_EQ(clerk.text("fgetkey1"), "C3");
+    EXPECT_EQ(clerk.cursor(), "ctmno");
+    clerk.expect("此編號已存在檔內").fill("fgetkey1", "C1");
     EXPECT_EQ(clerk.cursor(), "ctmno");
     clerk.fill("fgetkey1", "X9");
     EXPECT_EQ(clerk.text("ctmname"), "");
@@ -198,7 +203,7 @@ TEST_F(CustomerGoods, AnyCodeWithoutAListIsTakenAndIdenticalLinesAreBothKept) {
     EXPECT_EQ(clerk.cursor(), "goodno@2");
     clerk.keys("{Ctrl+Del}");
     save();
-    EXPECT_THAT(stored("X9"), ElementsAre("G1/=0", "G1/=0"));
+    EXPECT_THAT(stored("X9"), ElementsAre("G1/K1=0", "G1/K1=0"));
     EXPECT_TRUE(firm.store.any(from(ctmgood::table).where(ctmgood::ctmno == "X9")));
 }
 
@@ -213,6 +218,11 @@ TEST_F(CustomerGoods, IsBrowsedAndSoughtByCustomer) {
     clerk.keys("{Alt+R}{Esc}");
     EXPECT_EQ(clerk.text("fgetkey1"), "C1");
     EXPECT_EQ(clerk.canUse("prnbtn"), clerk.forms().has("pctmgood"));
+
+    addLine("C1", "G1", 90);
+    clerk.expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
+    EXPECT_EQ(clerk.text("fgetkey1"), "C2");
+    EXPECT_TRUE(stored("C1").isEmpty());
 }
 
 } // namespace
