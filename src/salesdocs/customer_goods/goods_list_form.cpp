@@ -32,7 +32,7 @@ public:
           byRate_(trade::salesPriceRule(settings) == trade::PriceRule::categoryRate) {
         searchesItself = true;
         std::optional<ColumnDef> required;
-        // A rate line may name a category alone, so there no single column makes a line blank.
+        // A rate line may name a category alone, so in that layout no single column makes a line blank.
         if (!byRate_)
             required = cgitem::goodno;
         arrange(stack({heading(), grid(lines_, {.columns = columns(), .required = required}), fillButtons()}));
@@ -42,7 +42,7 @@ private:
     Item heading() {
         const auto query = [this] {
             if (const auto found = ask("ctmsfmt"); found && !found->key.trimmed().isEmpty())
-                set(ctmgood::ctmno, found->key);
+                set(ctmgood::ctmno, found->key.trimmed());
             moveTo(ctmgood::ctmno);
         };
         const auto isNew = [this] { return mode() == Mode::add; };
