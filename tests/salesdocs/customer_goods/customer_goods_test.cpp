@@ -131,6 +131,7 @@ TEST_F(CustomerGoods, RatesByGoodsAndCategoryOutliveABatchBringIn) {
     EXPECT_EQ(clerk.cell(0, "kindno"), "K1");
     clerk.keys("{Down}").fill("corate", "80").keys("{Down}").fill("goodno", "G2").fill("corate", "50");
     EXPECT_EQ(clerk.cell(2, "kindno"), "K1");
+    clerk.photograph("ctmgood_rates_typed");
     save();
     EXPECT_THAT(stored("C1"), ElementsAre("/K1=0", "G3/K2=50", "G2/K1=0"));
 
