@@ -1,5 +1,6 @@
 #include "salesdocs/forms.h"
 
+#include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/queries/queries.h"
@@ -15,6 +16,7 @@ void registerForms(FormRegistry& forms) {
     registerSalesQueries(forms);
     registerSalesPrints(forms);
     registerOrderDialogs(forms);
+    registerCustomerGoods(forms);
 }
 
 } // namespace qnvex::salesdocs

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace qnvex {
+class FormRegistry;
+}
+
+namespace qnvex::salesdocs {
+
+/// The customer goods list `ctmgood` and its browse window.
+void registerCustomerGoods(FormRegistry& forms);
+
+} // namespace qnvex::salesdocs
