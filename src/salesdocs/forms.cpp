@@ -12,7 +12,10 @@ void registerForms(FormRegistry& forms) {
     registerSourceDialogs(forms);
     registerSideDialogs(forms);
     registerSalesQueries(forms);
+    registerOrderQueries(forms);
+    registerQuotationQueries(forms);
     registerSalesPrints(forms);
+    registerOrderPrints(forms);
 }
 
 } // namespace qnvex::salesdocs
