@@ -288,6 +288,12 @@ TEST_F(OrderSearches, TypedNumberWinsAndCancelGivesNothing) {
     EXPECT_FALSE(clerk.canUse("ctmno"));
     clerk.keys("{F3}");
     EXPECT_EQ(clerk.answer()->key, "O2");
+    // The order form then shows its first order.
+    clerk.ask("salcsfmt").fill("salcno", "O2").expect("此資料不在檔內").fill("salcno", "O99");
+    EXPECT_EQ(clerk.text("ctmno"), "");
+    EXPECT_EQ(clerk.text("datadate"), "");
+    clerk.keys("{F3}");
+    EXPECT_EQ(clerk.answer()->key, "O99");
     clerk.ask("salcsfmt").keys("{Esc}");
     EXPECT_FALSE(clerk.answer());
     clerk.ask("salcsfmt").keys("{F3}{Enter}");

@@ -41,6 +41,7 @@ DocumentQuery orderQuery() {
         .further = {{lookedUp(ctm::ctmname, "客戶名稱", ctmno).width(24)}, {field(ctmpo, "客戶訂單").width(20)}},
         .list = "looksalc",
         .widen = foundOrders,
+        .takesUnknown = true,
     };
 }
 
@@ -89,10 +90,10 @@ BrowseWindow allOrders(Session& session) {
     return {.caption = "客戶訂單資料瀏覽",
             .source = visible,
             .columns = {field(salcno, "訂單單號"), field(datadate, "訂單日期"), field(ctmno, "客戶代號"),
-                        field(ctm::ctmname, "客戶名稱").width(22), field(ctmpo, "客戶訂單").width(16),
-                        field(salesno, "業務代號"), field(sales::salesname, "業務名稱"), field(curtype, "幣別"),
-                        field(exrate, "匯率").width(6), computed(textColumn("taxkind", 4), "稅別", taxKind),
-                        money(amount, "金額小計"), money(tax, "營業稅"), money(tamount, "訂單總計")},
+                        field(ctm::ctmname, "客戶名稱").width(22), field(ctmpo, "客戶訂單").width(14),
+                        field(sales::salesname, "業務名稱"), field(curtype, "幣別"), field(exrate, "匯率").width(6),
+                        computed(textColumn("taxkind", 4), "稅別", taxKind), money(amount, "金額小計"),
+                        money(tax, "營業稅"), money(tamount, "訂單總計")},
             .sorts = {{"訂單單號", salcno},
                       {"訂單日期", datadate},
                       {"客戶代號", ctmno},

@@ -32,6 +32,7 @@ DocumentQuery quotationQuery() {
         .further = {{lookedUp(ctm::ctmname, "客戶名稱", ctmno).width(24)}},
         .list = "lookquot",
         .widen = foundQuotations,
+        .takesUnknown = true,
     };
 }
 
