@@ -77,6 +77,10 @@ struct OrderPapers : testing::Test {
 
     const RecordedOutput& print(const char* form, const QString& number, const Rights& rights = {}) {
         clerk.open(form, {.key = number}, rights).keys("{Alt+V}{Esc}");
+        return lastPrinted();
+    }
+
+    const RecordedOutput& lastPrinted() {
         const RecordedOutput& output = firm.outputs.back();
         if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
             output.savePng(folder + "/" + output.report.layout + (output.report.showPrices ? "" : "-") + ".png");
@@ -160,13 +164,21 @@ TEST_F(OrderPapers, CustomLayoutIsABareNameThatMustBeThere) {
     EXPECT_EQ(firm.outputs.back().report.layout, "udf_rpsalc");
 }
 
-TEST_F(OrderPapers, WithoutThePriceRightNeitherPricesNorTheAdjustButtonShow) {
+TEST_F(OrderPapers, PrintsHaveTheirCallersPriceAndAdjustRight) {
     const QString number = order(2);
-    const QString printed = print("psalc", number, Rights().without(Right::prices)).texts().join(u'|');
+    // Any form that lacks the right opens them, as the order form's print button does.
+    clerk.open("seeksalc", {}, Rights().without(Right::prices));
+    Form& caller = clerk.form();
+    for (const char* print : {"psalc", "psalc1", "pquot", "pctmgood"}) {
+        SCOPED_TRACE(print);
+        clerk.run([&] { caller.ask(print, {.key = number}); });
+        EXPECT_FALSE(clerk.canUse("prgsetbtn"));
+        clerk.keys("{Esc}");
+    }
+    clerk.run([&] { caller.ask("psalc", {.key = number}); }).keys("{Alt+V}{Esc}");
+    const QString printed = lastPrinted().texts().join(u'|');
     EXPECT_TRUE(printed.contains("鋁擠型1號"));
     EXPECT_FALSE(printed.contains(QRegularExpression(R"(150|300|600|630)"))) << printed.toStdString();
-    clerk.open("psalc", {.key = number}, Rights().without(Right::adjust));
-    EXPECT_FALSE(clerk.canUse("prgsetbtn"));
 }
 
 TEST_F(OrderPapers, PackingOrderLayoutFollowsTheSettings) {
@@ -212,8 +224,8 @@ TEST_F(OrderPapers, QuotationFormatsChooseTheirLayoutAndOnlyCopiesAreFilled) {
         if (c.custom)
             clerk.click("custom");
         clerk.photograph().keys("{Alt+V}{Esc}");
-        EXPECT_EQ(firm.outputs.back().report.layout, c.layout);
-        EXPECT_EQ(firm.outputs.back().report.rows.size(), c.rows);
+        EXPECT_EQ(lastPrinted().report.layout, c.layout);
+        EXPECT_EQ(lastPrinted().report.rows.size(), c.rows);
     }
     EXPECT_THAT(print("pquot", number).texts(),
                 IsSupersetOf({"報價單", "C1 永興機械股份有限公司", "陳先生", "林業務", "報價後三十日內有效", "4,095"}));

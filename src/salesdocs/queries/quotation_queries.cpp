@@ -44,7 +44,8 @@ Picker foundQuotationList(Session& session) {
     const auto remark = [](Entry& at) { return big5::left(at.row[rem], listedRemark); };
     return {.caption = "報價單據瀏覽",
             .columns = {field(quotno, "報價單號"), field(datadate, "報價日期"), field(ctmno, "客戶代號"),
-                        field(ctm::ctmname, "客戶名稱").width(24), amountOf(session), field(vaidity, "有效日期"),
+                        field(ctm::ctmname, "客戶名稱").width(24), amountOf(session),
+                        field(vaidity, "有效日期").width(20),
                         computed(textColumn("remark", listedRemark), "備       註", remark).width(30)}};
 }
 
