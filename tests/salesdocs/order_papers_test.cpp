@@ -229,6 +229,12 @@ TEST_F(OrderPapers, QuotationFormatsChooseTheirLayoutAndOnlyCopiesAreFilled) {
     }
     EXPECT_THAT(print("pquot", number).texts(),
                 IsSupersetOf({"報價單", "C1 永興機械股份有限公司", "陳先生", "林業務", "報價後三十日內有效", "4,095"}));
+
+    // One without lines prints its header all the same.
+    firm.add(quot::table, {{quot::quotno, "Q0"}, {quot::datadate, today}, {quot::ctmno, "C1"}});
+    const RecordedOutput& empty = print("pquot", "Q0");
+    EXPECT_TRUE(empty.report.rows.empty());
+    EXPECT_THAT(empty.texts(), Contains("C1 永興機械股份有限公司"));
 }
 
 TEST_F(OrderPapers, CustomerGoodsListPrintsItsLinesWithTheirGoods) {
