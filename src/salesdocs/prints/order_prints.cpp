@@ -70,9 +70,8 @@ void completeQuotation(Session& session, const Row& header, Report& report) {
 
 /// Photographs print straight from the lines, which no page fill pads.
 void fillQuotation(Session& session, const Criteria& criteria, Report& report) {
-    const bool isCustom = criteria.entries().value("custom").toBool();
-    report.variables["nPage_lineno"] =
-        criteria[quotationFormat] != photos || isCustom ? trade::fillBlocks(session.settings, report.rows) : 0;
+    const bool fills = criteria[quotationFormat] != photos || trade::printsTypedLayout(criteria);
+    report.variables["nPage_lineno"] = fills ? trade::fillBlocks(session.settings, report.rows) : 0;
 }
 
 SlipPrint quotationPrint() {

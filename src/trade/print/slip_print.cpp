@@ -103,6 +103,10 @@ private:
 
 } // namespace
 
+bool printsTypedLayout(const Criteria& criteria) {
+    return isTicked(criteria, isCustom);
+}
+
 std::unique_ptr<Form> SlipPrint::make(FormContext context) const {
     return std::make_unique<SlipPrintForm>(std::move(context), *this);
 }

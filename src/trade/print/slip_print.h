@@ -40,6 +40,9 @@ struct SlipPrint {
     std::unique_ptr<Form> make(FormContext context) const;
 };
 
+/// Whether 自訂格式 is ticked, so that the layout is the one typed.
+bool printsTypedLayout(const Criteria& criteria);
+
 /// The entry for a format setting's option; the first one for an option that there is not.
 template <class T, size_t count>
 T ofFormat(const std::array<T, count>& layouts, int format) {
