@@ -14,9 +14,12 @@ void registerForms(FormRegistry& forms) {
     registerSourceDialogs(forms);
     registerSideDialogs(forms);
     registerSalesQueries(forms);
+    registerOrderQueries(forms);
+    registerQuotationQueries(forms);
     registerSalesPrints(forms);
     registerOrderDialogs(forms);
     registerCustomerGoods(forms);
+    registerOrderPrints(forms);
 }
 
 } // namespace qnvex::salesdocs

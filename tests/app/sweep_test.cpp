@@ -7,9 +7,12 @@
 #include "core/output/layout_run.h"
 #include "core/settings/system.h"
 #include "sample/sample_firm.h"
+#include "schema/catalogue.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
+#include "schema/tables/cgitem.h"
 #include "schema/tables/costi.h"
+#include "schema/tables/ctmgood.h"
 #include "schema/tables/ctmp.h"
 #include "schema/tables/ecitem.h"
 #include "schema/tables/ecost.h"
@@ -19,6 +22,9 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/post.h"
 #include "schema/tables/psitem.h"
+#include "schema/tables/qitem.h"
+#include "schema/tables/quot.h"
+#include "schema/tables/salc.h"
 #include "schema/tables/tritem.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
@@ -171,6 +177,10 @@ protected:
         firm.add(psitem::table,
                  {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}, {psitem::supname, "萬豐食品股份有限公司"}});
         firm.add(ctmp::table, {{ctmp::ctmno, "P00001"}, {ctmp::ctmname, "長春食品行"}, {ctmp::datadate, today}});
+        firm.add(quot::table, {{quot::quotno, "Q00001"}, {quot::datadate, today}, {quot::ctmno, "C00001"}});
+        firm.add(qitem::table, {{qitem::quotno, "Q00001"}, {qitem::goodno, "G00001"}, {qitem::tradeqty, 5}});
+        firm.add(ctmgood::table, {{ctmgood::ctmno, "C00001"}, {ctmgood::indate, today}});
+        firm.add(cgitem::table, {{cgitem::ctmno, "C00001"}, {cgitem::goodno, "G00001"}, {cgitem::ctmgno, "A-1"}});
         firm.add(helpzr::table, {{helpzr::helpno, "1"}, {helpzr::topic, "盤點"}, {helpzr::details, "每月底盤點一次"}});
         firm.add(usermark::table, {{usermark::logno, "AMY"}});
         for (Row& function : menuitem())
@@ -203,6 +213,15 @@ private:
              {std::pair{"pinpb", &inpback::table}, {"pinp", &inp::table}, {"poutp", &outp::table}})
             if (name.startsWith(prints))
                 return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
+        for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},
+                                            {"psalc1", ColumnDef(salc::salcno)},
+                                            {"pquot", ColumnDef(quot::quotno)},
+                                            {"pctmgood", ColumnDef(ctmgood::ctmno)}})
+            if (name == print)
+                return firm.store.first(from(tableOf(number)))
+                    .value_or(Row(tableOf(number)))
+                    .value(number.name)
+                    .toText();
         return {};
     }
 

@@ -40,7 +40,8 @@ public:
     DocumentQueryForm(FormContext context, DocumentQuery declared)
         : Dialog(std::move(context), declared.caption), query_(std::move(declared)) {
         const auto withoutNumber = [this] { return typedNumber().isEmpty(); };
-        Field number = Field(query_.number).onTyping(true).acceptsUnknown(query_.history != nullptr);
+        Field number =
+            Field(query_.number).onTyping(true).acceptsUnknown(query_.history != nullptr || query_.takesUnknown);
         std::vector<Items> lines{{std::move(number).onLeave([this] { showTypedDocument(); })},
                                  {range(Field(query_.date).enabledIf(withoutNumber), Prefill::today)}};
         if (query_.partner)
@@ -63,8 +64,11 @@ private:
             return;
         const Condition isTyped = query_.number.column == typedNumber();
         const auto live = store.first(documentsOf(liveTable()).where(isTyped));
-        if (!live && !(searchesHistory() && store.any(documentsOf(*query_.history).where(isTyped))))
-            throw Refusal("此編號不存在檔內", BoxKind::information);
+        if (!live && !(searchesHistory() && store.any(documentsOf(*query_.history).where(isTyped)))) {
+            if (!query_.takesUnknown)
+                throw Refusal("此編號不存在檔內", BoxKind::information);
+            prompter.show({BoxKind::information, "此資料不在檔內"});
+        }
         const Row shown = live.value_or(Row(liveTable()));
         const ColumnDef& date = query_.date.column;
         set(date, shown.value(date.name));

@@ -41,6 +41,8 @@ struct DocumentQuery {
     const TableDef* history = nullptr;
     /// Of the list; by date and number when empty.
     std::vector<SortKey> order = {};
+    /// A typed number that is not on file is said so and still handed back, for the caller to show its first document.
+    bool takesUnknown = false;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

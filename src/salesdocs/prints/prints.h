@@ -5,5 +5,7 @@
 namespace qnvex::salesdocs {
 
 void registerSalesPrints(FormRegistry& forms);
+/// The prints of quotations, customer orders and customer goods lists.
+void registerOrderPrints(FormRegistry& forms);
 
 } // namespace qnvex::salesdocs

@@ -103,20 +103,6 @@ Prompt originalChooser() {
     return {"帶入資料選擇視窗", flow(1, {numbers.begin(), numbers.end()})};
 }
 
-Picker orderPicker() {
-    return {"客戶訂單查詢視窗",
-            views::salc_sv,
-            {field(salc::salcno, "訂單單號"), field(salc::datadate, "訂購日期"), field(salc::ctmno, "客戶代號"),
-             customerName()}};
-}
-
-Picker quotationPicker() {
-    return {"報價單查詢視窗",
-            views::quot_sv,
-            {field(quot::quotno, "報價單號"), field(quot::datadate, "報價日期"), field(quot::ctmno, "客戶代號"),
-             customerName()}};
-}
-
 trade::TickList lotList() {
     return {"整批批號代入",
             {field(bgoods::goodno, "貨品代號").width(14),
@@ -168,8 +154,6 @@ void registerSourceDialogs(FormRegistry& forms) {
     forms.add("salcadd2", orderLineCriteria);
     forms.add("addsalc", openOrderList);
     forms.add("salcref", originalChooser);
-    forms.add("seeksalc", orderPicker);
-    forms.add("seekquot", quotationPicker);
     forms.add("outplotadd", lotList);
     forms.add("bompart", components);
     forms.add("lookinvo", exportInvoices);

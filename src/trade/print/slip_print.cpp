@@ -1,6 +1,7 @@
 #include "trade/print/slip_print.h"
 
 #include "core/session/refusal.h"
+#include "core/session/site_files.h"
 #include "trade/print/slip_report.h"
 
 namespace qnvex::trade {
@@ -12,12 +13,23 @@ constexpr auto isCustom = logicalColumn("custom");
 constexpr auto customLayout = textColumn("filename", 40);
 constexpr int usualLinesPerPage = 10;
 
-QString chosenLayout(const SlipPrint& print, const Criteria& criteria) {
+bool isTicked(const Criteria& criteria, const Column<bool>& box) {
+    return criteria.entries().has(box.name) && criteria[box];
+}
+
+/// A typed layout is a bare name, found in the working folder's report folder or among the shipped layouts.
+QString chosenLayout(const SlipPrint& print, const Session& session, const Criteria& criteria) {
     if (!print.takesCustomLayout || !criteria[isCustom])
-        return print.layout;
-    if (!criteria.isFilled(customLayout))
-        throw Refusal("請輸入報表名稱", BoxKind::information);
-    return criteria[customLayout].trimmed();
+        return print.layoutBy ? print.layoutBy(criteria) : print.layout;
+    const QString typed = criteria[customLayout].trimmed();
+    if (print.missingLayout.isEmpty()) {
+        if (typed.isEmpty())
+            throw Refusal("請輸入報表名稱", BoxKind::information);
+        return typed;
+    }
+    if (typed.isEmpty() || !findSiteFile(session.folder, "rpt", typed + ".yaml"))
+        throw Refusal(print.missingLayout, BoxKind::stop);
+    return typed;
 }
 
 Report printedSlip(const SlipPrint& print, Session& session, const Criteria& criteria) {
@@ -29,11 +41,15 @@ Report printedSlip(const SlipPrint& print, Session& session, const Criteria& cri
         print.complete(session, slip->header, report);
     if (print.bySize)
         foldSizes(session.store, report.rows);
-    if (criteria[byGoods])
+    if (isTicked(criteria, byGoods))
         report.rows.sort({common::goodno});
-    if (criteria[byGoods] || print.bySize)
+    if (isTicked(criteria, byGoods) || print.bySize)
         renumber(report.rows);
-    if (criteria[withoutPrices] || !criteria.seesPrices)
+    if (print.arrangeLines)
+        print.arrangeLines(session, criteria, report);
+    if (print.fillsBlocks)
+        report.variables["nPage_lineno"] = fillBlocks(session.settings, report.rows);
+    if (isTicked(criteria, withoutPrices) || !criteria.seesPrices)
         hidePrices(report);
     if (!criteria.seesPrices)
         withholdMoney(report);
@@ -45,19 +61,26 @@ public:
     SlipPrintForm(FormContext context, const SlipPrint& print)
         : ReportForm(std::move(context),
                      {.caption = print.caption,
-                      .layout = [print](Session&, const Criteria& criteria) { return chosenLayout(print, criteria); },
+                      .layout = [print](Session& session,
+                                        const Criteria& criteria) { return chosenLayout(print, session, criteria); },
                       .run = std::bind_front(printedSlip, print),
                       .printsEmpty = true}),
           fillsPages_(print.fillsPages) {
         switches["xpage_line"] = 0;
-        switches["pudfrpt"] = "udf_rpt1";
-        arrange(rows({
-            {openingKey(print.kind.number, print.numberCaption)},
-            {check(withoutPrices, "不印單價").initially(print.hidesPrices || !seesPrices()).enabledIf(seesPrices())},
-            {check(byGoods, "依貨號排序")},
-            {check(isCustom, "自訂格式").shownIf(print.takesCustomLayout)},
-            {field(customLayout, "檔名").shownIf([this] { return get(isCustom); })},
-        }));
+        switches["pudfrpt"] = print.customLayout;
+        std::vector<Items> lines;
+        if (!print.numberCaption.isEmpty())
+            lines.push_back({openingKey(print.kind.number, print.numberCaption)});
+        if (print.options)
+            lines.insert(lines.end(), print.options->begin(), print.options->end());
+        else
+            lines.insert(lines.end(), {{check(withoutPrices, "不印單價")
+                                            .initially(print.hidesPrices || !seesPrices())
+                                            .enabledIf(seesPrices())},
+                                       {check(byGoods, "依貨號排序")}});
+        lines.insert(lines.end(), {{check(isCustom, "自訂格式").shownIf(print.takesCustomLayout)},
+                                   {field(customLayout, "檔名").shownIf([this] { return get(isCustom); })}});
+        arrange(rows(lines));
     }
 
 private:
@@ -69,7 +92,7 @@ private:
         const int linesPerPage = chosen > 0 ? chosen : usualLinesPerPage;
         report.criteria.clear();
         report.variables["nTotrecno"] = report.rows.size();
-        report.variables["nPage_lineno"] = linesPerPage;
+        report.variables.try_emplace("nPage_lineno", linesPerPage);
         if (fillsPages_)
             fillLastPage(report.rows, linesPerPage);
         return report;
@@ -79,6 +102,10 @@ private:
 };
 
 } // namespace
+
+bool printsTypedLayout(const Criteria& criteria) {
+    return isTicked(criteria, isCustom);
+}
 
 std::unique_ptr<Form> SlipPrint::make(FormContext context) const {
     return std::make_unique<SlipPrintForm>(std::move(context), *this);

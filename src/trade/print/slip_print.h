@@ -23,9 +23,25 @@ struct SlipPrint {
     bool takesCustomLayout = true;
     /// Whether 不印單價 is ticked at first. Without the price right it always is.
     bool hidesPrices = false;
+    /// Pads the lines to whole pages of 5 × setting 1:375 lines, which the layout gets as `nPage_lineno`.
+    bool fillsBlocks = false;
+
+    /// The print's own choices, in place of 不印單價 and 依貨號排序, above 自訂格式.
+    std::optional<std::vector<Items>> options = {};
+    /// The layout by those choices, where it is not always `layout`, unless 自訂格式 is ticked.
+    std::function<QString(const Criteria&)> layoutBy = {};
+    /// By those choices, once the lines are complete and before any page is filled.
+    std::function<void(Session&, const Criteria&, Report&)> arrangeLines = {};
+    /// What 自訂格式 offers at first.
+    QString customLayout = "udf_rpt1";
+    /// Set, it refuses a typed layout that is blank or that is not in the report folder with this stop.
+    QString missingLayout = {};
 
     std::unique_ptr<Form> make(FormContext context) const;
 };
+
+/// Whether 自訂格式 is ticked, so that the layout is the one typed.
+bool printsTypedLayout(const Criteria& criteria);
 
 /// The entry for a format setting's option; the first one for an option that there is not.
 template <class T, size_t count>

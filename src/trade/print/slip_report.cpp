@@ -101,6 +101,13 @@ void fillLastPage(WorkTable& lines, int linesPerPage) {
         lines.append();
 }
 
+int fillBlocks(const Settings& settings, WorkTable& lines) {
+    const int linesPerPage = 5 * settings[setting::printFillBlocks];
+    if (linesPerPage > 0 && !lines.empty())
+        fillLastPage(lines, linesPerPage);
+    return linesPerPage;
+}
+
 void hidePrices(Report& report) {
     report.showPrices = false;
     zero(report.rows, {common::saleprice.name, lineMoney.name});

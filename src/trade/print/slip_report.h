@@ -21,6 +21,8 @@ void foldSizes(Store& store, WorkTable& lines);
 void renumber(WorkTable& lines);
 /// Closes a page that is not full with a mark and blank rows.
 void fillLastPage(WorkTable& lines, int linesPerPage);
+/// Fills the last page to 5 × setting 1:375 lines, and gives that number; 0, and nothing filled, when it is not set.
+int fillBlocks(const Settings& settings, WorkTable& lines);
 
 /// Zeroes the unit prices, the amount and the tax, and has the layout leave out whatever is money.
 void hidePrices(Report& report);
