@@ -2,6 +2,7 @@
 
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/queries/queries.h"
+#include "salesdocs/quotations/quotation_form.h"
 #include "salesdocs/slips/slip_form.h"
 
 namespace qnvex::salesdocs {
@@ -13,6 +14,7 @@ void registerForms(FormRegistry& forms) {
     registerSideDialogs(forms);
     registerSalesQueries(forms);
     registerSalesPrints(forms);
+    registerQuotationForm(forms);
 }
 
 } // namespace qnvex::salesdocs

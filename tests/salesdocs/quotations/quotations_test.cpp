@@ -1,0 +1,120 @@
+#include "core/session/activity_log.h"
+#include "core/settings/numbering_sales.h"
+#include "core/settings/prices.h"
+#include "core/settings/system.h"
+#include "masterdata/forms.h"
+#include "salesdocs/forms.h"
+#include "schema/tables/cgitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/qitem.h"
+#include "schema/tables/qitem2.h"
+#include "schema/tables/quot.h"
+#include "schema/tables/sales.h"
+#include "schema/tables/seqno.h"
+#include "support/clerk.h"
+#include "trade/forms.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+
+struct Quoting : testing::Test {
+    Quoting() {
+        firm.add(sales::table, {{sales::salesno, "A1"}, {sales::salesname, "王小明"}, {sales::dtgno, "NORTH"}});
+        firm.add(ctm::table, {{ctm::ctmno, "C1"},
+                              {ctm::ctmname, "永和水電工程行"},
+                              {ctm::tel1, "02-29201234"},
+                              {ctm::salesno, "A1"},
+                              {ctm::paytype, 2},
+                              {ctm::payday, 30},
+                              {ctm::debtday, 25},
+                              {ctm::outside, 3},
+                              {ctm::discrate, 90}});
+        firm.add(goods::table, {{goods::goodno, "G1"},
+                                {goods::goodname, "不鏽鋼水龍頭"},
+                                {goods::unit, "個"},
+                                {goods::listprice, 100},
+                                {goods::listprice3, 80},
+                                {goods::limitprice, 70},
+                                {goods::cost, 60},
+                                {goods::scost, 55}});
+        firm.add(goods::table, {{goods::goodno, "G2"},
+                                {goods::goodname, "止水帶"},
+                                {goods::unit, "卷"},
+                                {goods::listprice, 20},
+                                {goods::cost, 12.5_d}});
+    }
+
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        salesdocs::registerForms(forms);
+    }
+
+    /// A new quotation for C1, with the cursor in its first line.
+    Clerk& start() { return clerk.open("quot").keys("{Alt+A}{Enter}C1{Enter}"); }
+    Clerk& saveNew() { return clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}"); }
+
+    Row quotation() { return *store.first(from(quot::table)); }
+    std::vector<Decimal> figures(const std::vector<Column<Decimal>>& columns) {
+        std::vector<Decimal> values;
+        for (const Column<Decimal>& column : columns)
+            values.push_back(quotation()[column]);
+        return values;
+    }
+    template <typename T>
+    std::vector<T> onLines(const Column<T>& column) {
+        std::vector<T> values;
+        for (const Row& line : store.fetch(from(qitem::table).orderBy({qitem::line_no})))
+            values.push_back(line[column]);
+        return values;
+    }
+
+    TestFirm firm;
+    Settings& settings = firm.settings;
+    Store& store = firm.store;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain) {
+    firm.session.user.heldToLowestPrice = true;
+    start();
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+    EXPECT_EQ(clerk.text("payment"), "月結 30天期票,結帳日:25");
+    EXPECT_EQ(clerk.text("salesno"), "A1");
+    clerk.keys("G1{Enter}3{Enter}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00");
+    clerk.keys("{Enter}{Enter}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "goodno@1");
+    clerk.keys("G2{Enter}10{Enter}15{Enter}").photograph();
+    EXPECT_EQ(clerk.text("amount"), "450");
+    EXPECT_EQ(clerk.text("totcost"), "305");
+    EXPECT_EQ(clerk.text("totprofit"), "145");
+    EXPECT_EQ(clerk.text("tlimitamo"), "210");
+
+    clerk.clickCell(0, "saleprice").keys("65{Enter}").expect("貨品:G1單價:65.00低於最低成交價70.00").keys("{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_FALSE(store.any(from(quot::table)));
+
+    clerk.clickCell(0, "saleprice").keys("90{Enter}");
+    saveNew();
+    EXPECT_EQ(quotation()[quot::quotno], "Q00001");
+    EXPECT_THAT(figures({quot::amount, quot::tax, quot::tamount, quot::totcost, quot::totprofit, quot::prate}),
+                ElementsAre(420, 21, 441, 305, 115, 0.2738_d));
+    EXPECT_THAT(onLines(qitem::profit), ElementsAre(30, 2.5_d));
+    EXPECT_THAT(onLines(qitem::pkno), ElementsAre(1, 2));
+    EXPECT_EQ(quotation()[quot::imaxno], 2);
+    EXPECT_EQ(quotation()[quot::erpuser], firm.session.user.code);
+
+    clerk.keys("{Alt+A}{F4}{Alt+I}");
+    EXPECT_EQ(clerk.text("quotno"), "Q00001");
+    EXPECT_EQ(clerk.cell(1, "goodno"), "G2");
+    EXPECT_EQ(clerk.text("totprofit"), "115");
+}
+
+} // namespace
+} // namespace qnvex
