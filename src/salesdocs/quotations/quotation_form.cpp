@@ -73,14 +73,16 @@ Item QuotationForm::headerFields() {
         {beside({combo(quot::salesno, "業務代號", refer::salespeople).width(6).skipped().onChange(takeGroup),
                  lookedUp(sales::salesname, "", quot::salesno).width(7).tip("業務名稱")}),
          field(quot::payment, "付款方式").width(30).phrases().skipped(),
-         field(quot::vaidity, "有效日期").width(24).skipped(),
-         beside({field(quot::discrate, "折       數")
-                     .width(6)
-                     .skipped()
-                     .shownIf(settings[setting::quotationPriceRule] == byQuotationRate)
-                     .onLeave([this] { priceAtHeaderRate(); }),
-                 label("％")})},
+         field(quot::vaidity, "有效日期").width(24).skipped(), headerRate()},
     });
+}
+
+/// Shown only where the header's rate prices the lines.
+Item QuotationForm::headerRate() {
+    if (settings[setting::quotationPriceRule] != byQuotationRate)
+        return gap();
+    return beside({field(quot::discrate, "折       數").width(6).skipped().onLeave([this] { priceAtHeaderRate(); }),
+                   label("％")});
 }
 
 /// Beside the totals: what a clerk seldom changes.

@@ -18,6 +18,7 @@ public:
 private:
     // quotation_form.cpp: the header and the toolbar.
     Item headerFields();
+    Item headerRate();
     Item furtherFields();
     Item totalsFields();
     Field customerField();

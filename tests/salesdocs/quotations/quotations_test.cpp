@@ -116,5 +116,51 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(clerk.text("totprofit"), "115");
 }
 
+TEST_F(Quoting, CombinationRowsBelongToTheirLineAndGoWithIt) {
+    start().keys("G1{Enter}3{Enter}{Enter}{Enter}{Enter}G2{Enter}2{Enter}");
+    clerk.clickCell(0, "iqty").keys("{F2}");
+    EXPECT_EQ(clerk.formName(), "qitem2");
+    clerk.keys("框架{Enter}").photograph("qitem2").keys("{F3}");
+    EXPECT_EQ(clerk.cell(0, "iqty"), "1");
+    clerk.clickCell(0, "goodno").keys("{Ctrl+D}");
+    EXPECT_EQ(clerk.cell(2, "goodno"), "G1");
+    EXPECT_EQ(clerk.cell(2, "iqty"), "0");
+    saveNew();
+    EXPECT_THAT(onLines(qitem::pkno), ElementsAre(1, 2, 3));
+    const WorkTable rows = store.fetch(from(qitem2::table));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][qitem2::kindno] + rows[0][qitem2::quotno], "框架Q00001");
+    EXPECT_EQ(rows[0][qitem2::pkno], 1);
+
+    clerk.keys("{Alt+E}")
+        .clickCell(0, "goodno")
+        .keys("{Ctrl+Delete}")
+        .expect("存檔完畢!是否繼續", Answer::no)
+        .keys("{F3}");
+    EXPECT_FALSE(store.any(from(qitem2::table)));
+    EXPECT_THAT(onLines(qitem::pkno), ElementsAre(2, 3));
+}
+
+TEST_F(Quoting, AnotherQuotationIsCopiedWithoutItsCombinationRowsAndTheRateCompounds) {
+    start().keys("G1{Enter}3{Enter}{Enter}{Enter}{Enter}G2{Enter}2{Enter}");
+    clerk.clickCell(0, "iqty").keys("{F2}框架{Enter}{F3}");
+    saveNew();
+
+    clerk.open("quot").keys("{Alt+A}{Alt+Q}");
+    EXPECT_EQ(clerk.formName(), "quotadd");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_EQ(clerk.cell(0, "goodno"), "G1");
+    EXPECT_EQ(clerk.cell(0, "iqty"), "0");
+    clerk.keys("{Alt+X}90{Enter}{F3}{Alt+X}50{Enter}{F3}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "45.00");
+    clerk.clickCell(1, "cost").keys("{Down}").keys("G2{Enter}1{Enter}");
+    saveNew();
+    const Row copy = *store.first(from(quot::table).where(quot::quotno == "Q00002"));
+    EXPECT_EQ(copy[quot::imaxno], 3);
+    EXPECT_EQ(store.fetch(from(qitem2::table)).size(), 1);
+    EXPECT_THAT(onLines(qitem::saleprice), ElementsAre(100, 45, 20, 9, 20));
+}
+
 } // namespace
 } // namespace qnvex
