@@ -24,6 +24,13 @@ constexpr Column<QString> addresses[] = {ctm::addresss, ctm::addresss2, ctm::add
 /// Option 4 of 1:245 prices empty lines at the header's rate.
 constexpr int byQuotationRate = 4;
 
+/// The query, the browse window and the print form come from elsewhere; until they do, their buttons are hidden.
+RecordEditor editorOf(const FormRegistry& forms) {
+    const auto ifBuilt = [&forms](const char* name) { return forms.has(name) ? name : nullptr; };
+    return {"客戶報價管理系統", views::quot_v,          quot::quotno,
+            ifBuilt("quosfmt"), ifBuilt("lookquotbrs"), ifBuilt("pquot")};
+}
+
 Field figure(const ColumnDef& column, const QString& caption) {
     return field(column, caption).amount().readOnly();
 }
@@ -35,9 +42,7 @@ Field ofCustomer(const ColumnDef& column, const QString& caption) {
 } // namespace
 
 QuotationForm::QuotationForm(FormContext context)
-    : DocumentForm(context, customerQuotation(),
-                   {"客戶報價管理系統", views::quot_v, quot::quotno, "quosfmt", "lookquotbrs", "pquot"},
-                   views::qitem_v),
+    : DocumentForm(context, customerQuotation(), editorOf(context.forms), views::qitem_v),
       combinations_(addLines(views::qitem2_v)) {
     switches["pshowgsupname"] = false;
     extraActions = toolbarButtons();

@@ -74,6 +74,12 @@ struct Quoting : testing::Test {
         return values;
     }
 
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile file(firm.folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
     TestFirm firm;
     Settings& settings = firm.settings;
     Store& store = firm.store;
@@ -160,6 +166,30 @@ TEST_F(Quoting, AnotherQuotationIsCopiedWithoutItsCombinationRowsAndTheRateCompo
     EXPECT_EQ(copy[quot::imaxno], 3);
     EXPECT_EQ(store.fetch(from(qitem2::table)).size(), 1);
     EXPECT_THAT(onLines(qitem::saleprice), ElementsAre(100, 45, 20, 9, 20));
+}
+
+TEST_F(Quoting, ImportedLinesArePricedAndEveryLineIsNumberedWhileABadFileChangesNothing) {
+    settings.set(setting::dealerPrices, true);
+    start().keys("G2{Enter}1{Enter}");
+    writeFile("bad.txt", "G1,2\nG9,1\n");
+    writeFile("lines.txt", "G1,2\n471,1,33\nG2,4\n");
+    firm.store.update(goods::table, {{goods::gbarcode, "471"}}, goods::goodno == "G2");
+    clerk.click("quotimport").keys("bad.txt{Enter}").expect("第 2 行的貨品不存在: G9").keys("{F3}").keys("{Esc}");
+    EXPECT_EQ(clerk.column("goodno"), QStringList({"G2"}));
+    clerk.click("quotimport").keys("lines.txt{Enter}{F3}");
+    EXPECT_EQ(clerk.column("goodno"), QStringList({"G2", "G1", "G2", "G2"}));
+    EXPECT_EQ(clerk.column("line_no"), QStringList({"1", "2", "3", "4"}));
+    // Level 3 prices G1 at 80; G2 has no level price, and a price in the file stands.
+    EXPECT_EQ(clerk.column("saleprice"), QStringList({"0.00", "80.00", "33.00", "0.00"}));
+    EXPECT_EQ(clerk.cell(1, "limitprice"), "70.00");
+    EXPECT_EQ(clerk.text("totcost"), "196");
+}
+
+TEST_F(Quoting, TheHeaderRatePricesOnlyLinesWithoutAPrice) {
+    settings.set(setting::quotationPriceRule, 4);
+    start().keys("G1{Enter}1{Enter}0{Enter}{Enter}{Enter}G2{Enter}1{Enter}15{Enter}");
+    clerk.fill("discrate", "90");
+    EXPECT_EQ(clerk.column("saleprice"), QStringList({"90.00", "15.00"}));
 }
 
 } // namespace
