@@ -137,6 +137,11 @@ TEST_F(Quoting, CombinationRowsBelongToTheirLineAndGoWithIt) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][qitem2::kindno] + rows[0][qitem2::quotno], "框架Q00001");
     EXPECT_EQ(rows[0][qitem2::pkno], 1);
+    // Browsing, the rows are shown and stay as they are.
+    clerk.clickCell(0, "iqty").keys("{F2}");
+    EXPECT_EQ(clerk.formName(), "qitem2");
+    EXPECT_EQ(clerk.cell(0, "kindno"), "框架");
+    clerk.keys("{Esc}");
 
     clerk.keys("{Alt+E}")
         .clickCell(0, "goodno")
