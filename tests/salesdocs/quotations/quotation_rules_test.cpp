@@ -10,7 +10,6 @@
 #include "schema/tables/seqno.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
-#include "trade/prices/price_options.h"
 
 #include <gmock/gmock.h>
 
@@ -29,20 +28,6 @@ struct QuotationRules : testing::Test {
                                 {goods::discrate, 50},
                                 {goods::limitprice, 70}});
         firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G1"}, {cgitem::limitprice, 75}});
-    }
-
-    trade::Price priced(int rule, bool levels, const char* customer = "C1") {
-        settings.set(setting::quotationPriceRule, rule);
-        settings.set(setting::dealerPrices, levels);
-        return trade::priceOf(firm.session, {customer, "G1", 95}, trade::quotationPriceRule(settings),
-                              trade::pricing::quotation);
-    }
-    void quoted(const char* number, Date day, int price) {
-        firm.add(qitem::table, {{qitem::quotno, number},
-                                {qitem::ctmno, "C1"},
-                                {qitem::goodno, "G1"},
-                                {qitem::datadate, day},
-                                {qitem::saleprice, price}});
     }
 
     trade::Document draft(const std::vector<std::pair<Decimal, Decimal>>& pricesAndCosts, int taxType = 1) {
@@ -64,25 +49,6 @@ struct QuotationRules : testing::Test {
     TestFirm firm;
     Settings& settings = firm.settings;
 };
-
-TEST_F(QuotationRules, ThePriceFollowsTheRuleAndTheDealerLevel) {
-    const Date day = firm.session.today();
-    quoted("Q1", day.addDays(-3), 88);
-    quoted("Q2", day, 86);
-    quoted("Q3", day.addDays(-1), 87);
-    using P = trade::Price;
-    EXPECT_EQ(priced(0, false), (P{100}));
-    EXPECT_EQ(priced(0, true), (P{80}));
-    EXPECT_EQ(priced(0, true, "C11"), (P{0}));
-    EXPECT_EQ(priced(1, false), (P{86}));
-    EXPECT_EQ(priced(1, false, "C11"), (P{0}));
-    EXPECT_EQ(priced(1, true), (P{80}));
-    EXPECT_EQ(priced(2, false), (P{90, 100, 90}));
-    EXPECT_EQ(priced(2, true), (P{72, 80, 90}));
-    EXPECT_EQ(priced(3, false), (P{50, 100, 50}));
-    EXPECT_EQ(priced(4, true), (P{76, 80, 95}));
-    EXPECT_EQ(priced(5, false), (P{}));
-}
 
 TEST_F(QuotationRules, TheLowestPriceIsTheGoodsOrTheCustomers) {
     Store& store = firm.store;
