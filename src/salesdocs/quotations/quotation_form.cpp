@@ -138,7 +138,8 @@ Item QuotationForm::totalsFields() {
 }
 
 Field QuotationForm::customerField() {
-    return key(quot::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomer(); });
+    // Only a customer who is entered brings terms along: the check that the save makes of every key runs this again.
+    return key(quot::ctmno, "客戶代號", refer::customer).onChange([this] { takeCustomer(); });
 }
 
 Field QuotationForm::taxTypeField() {

@@ -1,5 +1,7 @@
 #include "core/session/activity_log.h"
+#include "core/settings/data_groups.h"
 #include "core/settings/numbering_sales.h"
+#include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
@@ -195,6 +197,35 @@ TEST_F(Quoting, TheHeaderRatePricesOnlyLinesWithoutAPrice) {
     start().keys("G1{Enter}1{Enter}0{Enter}{Enter}{Enter}G2{Enter}1{Enter}15{Enter}");
     clerk.fill("discrate", "90");
     EXPECT_EQ(clerk.column("saleprice"), QStringList({"90.00", "15.00"}));
+}
+
+TEST_F(Quoting, TheHeaderFollowsTheCustomerAndTheTaxTypeAsTheyAreChosen) {
+    settings.set(setting::groupFollowsSalesperson, true);
+    settings.set(setting::defaultTaxType, 3);
+    firm.add(sales::table, {{sales::salesno, "B2"}, {sales::salesname, "李大同"}, {sales::dtgno, "EAST"}});
+    firm.add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::dtgno, "SOUTH"}, {ctm::taxmark, 2}, {ctm::paytype, 1}});
+    store.update(ctm::table, {{ctm::taxmark, 2}}, ctm::ctmno == "C1");
+    firm.session.user.groups = {true, "NORTH,EAST"};
+    clerk.open("quot").keys("{Alt+A}{Enter}").expect("非群組無權限,故不選此客戶代號!").keys("C2{Enter}");
+    EXPECT_EQ(clerk.cursor(), "ctmno");
+    clerk.fill("ctmno", "C1");
+    EXPECT_EQ(clerk.text("salesno"), "A1");
+    // The customer's salesperson leaves the group alone; one that the clerk chooses brings along their own.
+    clerk.fill("salesno", "B2");
+    clerk.keys("{F6}G1{Enter}2{Enter}").fill("tax", "12");
+    EXPECT_EQ(clerk.text("tamount"), "212");
+    saveNew();
+    EXPECT_EQ(quotation()[quot::taxmark], 2);
+    EXPECT_THAT(figures({quot::tax, quot::tamount}), ElementsAre(12, 212));
+    EXPECT_EQ(quotation()[quot::dtgno] + quotation()[quot::salesno], "EASTB2");
+
+    clerk.keys("{Alt+E}").fill("taxmark", "1");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(quotation()[quot::taxmark], 1);
+    EXPECT_THAT(figures({quot::tax, quot::tamount}), ElementsAre(10, 210));
+    settings.set(setting::closingDate, firm.session.today());
+    clerk.expect("日期小於關帳日(" + firm.session.format(firm.session.today()) + ")無法修改").keys("{Alt+E}");
+    EXPECT_EQ(clerk.form().mode(), Mode::browse);
 }
 
 } // namespace
