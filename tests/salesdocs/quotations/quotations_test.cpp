@@ -14,7 +14,9 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/seqno.h"
+#include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/files.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -76,11 +78,7 @@ struct Quoting : testing::Test {
         return values;
     }
 
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile file(firm.folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void writeFile(const QString& name, const QByteArray& bytes) { putFile(firm.folder.filePath(name), bytes); }
 
     TestFirm firm;
     Settings& settings = firm.settings;
@@ -226,6 +224,15 @@ TEST_F(Quoting, TheHeaderFollowsTheCustomerAndTheTaxTypeAsTheyAreChosen) {
     settings.set(setting::closingDate, firm.session.today());
     clerk.expect("日期小於關帳日(" + firm.session.format(firm.session.today()) + ")無法修改").keys("{Alt+E}");
     EXPECT_EQ(clerk.form().mode(), Mode::browse);
+}
+
+TEST_F(Quoting, ASiteMayShowTheSupplierInPlaceOfTheUnit) {
+    firm.add(sup::table, {{sup::supno, "V1"}, {sup::supname, "大安五金"}});
+    store.update(goods::table, {{goods::supno, "V1"}}, goods::goodno == "G1");
+    writeFile("prg/Scr_quot.js", "ooKey.pshowgsupname = true;");
+    start().keys("G1{Enter}");
+    EXPECT_EQ(Grid::of(clerk.form()).column("unit").caption(), "廠商");
+    EXPECT_EQ(clerk.cell(0, "unit"), "大安五金");
 }
 
 } // namespace
