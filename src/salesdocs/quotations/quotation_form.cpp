@@ -73,7 +73,7 @@ Item QuotationForm::headerFields() {
          beside({field(quot::datadate, "報價日期").todayIfEmpty(), button(Icon::calendar, "萬年曆", pickDay),
                  keyHint("F7")}),
          taxTypeField(), beside(currency)},
-        {customerField(), lookedUp(ctm::ctmname, "客戶名稱", quot::ctmno).width(30),
+        {beside({customerField(), keyHint("F5")}), lookedUp(ctm::ctmname, "客戶名稱", quot::ctmno).width(30),
          ofCustomer(ctm::tel1, "電        話"), ofCustomer(ctm::fax1, "傳　　真")},
         {beside({combo(quot::salesno, "業務代號", refer::salespeople).width(6).skipped().onChange(takeGroup),
                  lookedUp(sales::salesname, "", quot::salesno).width(7).tip("業務名稱")}),
