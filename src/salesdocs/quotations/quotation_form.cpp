@@ -54,8 +54,6 @@ QuotationForm::QuotationForm(FormContext context)
 
 Item QuotationForm::headerFields() {
     const auto pickDay = [this] {
-        if (!isEditing())
-            return;
         if (const auto day = ask("zrcalendar", {.key = get(quot::datadate).toIso()}))
             set(quot::datadate, Date::fromIso(day->key));
     };
@@ -70,8 +68,8 @@ Item QuotationForm::headerFields() {
         {mainKey(quot::quotno, "報價單號", "seekquot").enabledIf([this] { return typesNumber(); }).onLeave([this] {
              previewNumber();
          }),
-         beside({field(quot::datadate, "報價日期").todayIfEmpty(), button(Icon::calendar, "萬年曆", pickDay),
-                 keyHint("F7")}),
+         beside({field(quot::datadate, "報價日期").todayIfEmpty(),
+                 button(Icon::calendar, "萬年曆", pickDay).whileEditing(), keyHint("F7")}),
          taxTypeField(), beside(currency)},
         {beside({customerField(), keyHint("F5")}), lookedUp(ctm::ctmname, "客戶名稱", quot::ctmno).width(30),
          ofCustomer(ctm::tel1, "電        話"), ofCustomer(ctm::fax1, "傳　　真")},
@@ -177,20 +175,18 @@ Item QuotationForm::addressField() {
                 return set(quot::addresss, getfldname(store, addresses[i], ctm::ctmno, get(quot::ctmno)));
     };
     const auto compose = [this] {
-        if (!isEditing())
-            return;
         if (const auto typed = ask("getaddr"); typed && !typed->key.isEmpty())
             set(quot::addresss, get(quot::addresss).trimmed() + typed->key);
         moveTo(quot::addresss);
     };
     const auto query = [this] {
-        if (const auto chosen = isEditing() ? ask("ctmsfmt") : std::nullopt; chosen && !chosen->key.isEmpty())
+        if (const auto chosen = ask("ctmsfmt"); chosen && !chosen->key.isEmpty())
             set(quot::ctmno, chosen->key);
         moveTo(quot::ctmno);
     };
     return beside({field(quot::addresss, "送貨地址").width(30).phrases().skipped().onLeave(expand),
-                   button(Icon::more, "按此鈕將出現地址輸入法", compose).named("getaddr"),
-                   button(Icon::more, "按此鈕可查詢客戶資料", query).named("ctmsfmt")});
+                   button(Icon::more, "按此鈕將出現地址輸入法", compose).named("getaddr").whileEditing(),
+                   button(Icon::more, "按此鈕可查詢客戶資料", query).named("ctmsfmt").whileEditing()});
 }
 
 void QuotationForm::takeCustomer() {

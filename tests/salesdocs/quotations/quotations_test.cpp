@@ -226,6 +226,18 @@ TEST_F(Quoting, TheHeaderFollowsTheCustomerAndTheTaxTypeAsTheyAreChosen) {
     EXPECT_EQ(clerk.form().mode(), Mode::browse);
 }
 
+TEST_F(Quoting, TheAddressShortcutsStandForTheCustomersAddresses) {
+    store.update(ctm::table, {{ctm::addresss, "新北市永和區中正路 1 號"}, {ctm::addresss3, "工地"}},
+                 ctm::ctmno == "C1");
+    start();
+    const struct {
+        const char* typed;
+        const char* expected;
+    } cases[] = {{"#1", "新北市永和區中正路 1 號"}, {"#2", ""}, {"#3 後門", "工地"}, {"#9", "#9"}, {"後門", "後門"}};
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(clerk.fill("addresss", typed).text("addresss"), expected) << typed;
+}
+
 TEST_F(Quoting, ASiteMayShowTheSupplierInPlaceOfTheUnit) {
     firm.add(sup::table, {{sup::supno, "V1"}, {sup::supname, "大安五金"}});
     store.update(goods::table, {{goods::supno, "V1"}}, goods::goodno == "G1");
