@@ -4,6 +4,7 @@
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/queries/queries.h"
+#include "salesdocs/quotations/quotation_form.h"
 #include "salesdocs/slips/slip_form.h"
 
 namespace qnvex::salesdocs {
@@ -20,6 +21,7 @@ void registerForms(FormRegistry& forms) {
     registerOrderDialogs(forms);
     registerCustomerGoods(forms);
     registerOrderPrints(forms);
+    registerQuotationForm(forms);
 }
 
 } // namespace qnvex::salesdocs

@@ -12,6 +12,9 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/qitem.h"
+#include "schema/tables/qitem2.h"
+#include "schema/tables/quot.h"
 #include "schema/tables/reqitem.h"
 #include "schema/tables/require.h"
 #include "schema/tables/salc.h"
@@ -193,6 +196,24 @@ DocumentKind customerOrder() {
                 return QString("此單號已經存在請重新輸入  客戶代號:%1 下單日期:%2")
                     .arg(other[salc::ctmno], session.format(other[salc::datadate]));
             }};
+}
+
+DocumentKind customerQuotation() {
+    return {
+        .caption = "客戶報價管理系統",
+        .table = &quot::table,
+        .number = quot::quotno,
+        .date = quot::datadate,
+        .partner = customerIn(quot::ctmno),
+        .numbering = Numbered::quotation,
+        .lines = {.table = &qitem::table,
+                  .keeps = hasGoods,
+                  .copied = {quot::datadate, quot::ctmno, quot::curtype, quot::exrate, quot::erpuser, quot::dtgno},
+                  .identity = {qitem::pkno},
+                  .lastId = quot::imaxno},
+        // A row belongs to the line whose `pkno` it carries; one without a kind is no row.
+        .extraLines = {.table = &qitem2::table, .keeps = [](const Row& row) { return !row[qitem2::kindno].isEmpty(); }},
+        .logging = Logging::standard};
 }
 
 DocumentKind purchaseOrder() {

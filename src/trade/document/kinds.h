@@ -30,6 +30,8 @@ DocumentKind lendingReturn();
 DocumentKind exchange();
 
 DocumentKind customerOrder();
+/// Moves no counter: header, lines and, as `extraLines`, the combination rows under the lines.
+DocumentKind customerQuotation();
 DocumentKind purchaseOrder();
 DocumentKind requirement();
 

@@ -68,4 +68,10 @@ const PriceOptions salesReturn{
 const PriceOptions listPriceReturn = returnedAtListPrice(true);
 const PriceOptions listPriceReturnBatch = returnedAtListPrice(false);
 
+// Quotations.
+
+const PriceOptions quotation{
+    .rules = {Rule::levelPrice, Rule::lastQuoted, Rule::customerRate, Rule::goodsRate, Rule::slipRate},
+    .lastPriceOnlyWithoutLevels = true};
+
 } // namespace qnvex::trade::pricing

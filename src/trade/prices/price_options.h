@@ -32,4 +32,9 @@ extern const PriceOptions salesReturn;
 extern const PriceOptions listPriceReturn; // outpback3
 extern const PriceOptions listPriceReturnBatch;
 
+// Quotations. Their rule (1:245) reads the dealer levels of 1:274, and a level beyond the tenth has no price.
+
+/// A line's goods entered, the batch and category fills, the line import and the header's rate.
+extern const PriceOptions quotation;
+
 } // namespace qnvex::trade::pricing

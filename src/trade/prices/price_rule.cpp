@@ -11,6 +11,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/qitem.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::trade {
@@ -101,6 +102,8 @@ private:
             return {base()};
         case lastPrice:
             return {usesLevels_ && options_.lastPriceOnlyWithoutLevels ? base() : lastSold()};
+        case lastQuoted:
+            return {usesLevels_ && options_.lastPriceOnlyWithoutLevels ? base() : lastQuotedPrice()};
         case customerRate:
             return atRateOf(customer_);
         case goodsRate:
@@ -129,6 +132,17 @@ private:
         if (!line && applies(options_.history, session_.settings[setting::historyTables]))
             line = latestIn(hopitem::table);
         return line ? (*line)[opitem::saleprice] : 0;
+    }
+
+    /// Of two lines of the same date, the one stored later.
+    Decimal lastQuotedPrice() const {
+        const auto line =
+            store_.first(from(qitem::table)
+                             .select({qitem::saleprice})
+                             .where(qitem::ctmno == question_.customer && qitem::goodno == question_.goods)
+                             .orderBy({qitem::datadate, rowId(qitem::table)})
+                             .reversed());
+        return line ? (*line)[qitem::saleprice] : 0;
     }
 
     Price agreed() const {
@@ -183,6 +197,11 @@ PriceRule returnPriceRule(const Settings& settings) {
 PriceRule cashierPriceRule(const Settings& settings) {
     return chosen(settings[setting::cashierPriceRule],
                   {plainListPrice, levelPrice, goodsRate, customerRate, customerPrice});
+}
+
+PriceRule quotationPriceRule(const Settings& settings) {
+    // Option 5 prices a line by its own rate, as it is typed.
+    return chosen(settings[setting::quotationPriceRule], {levelPrice, lastQuoted, customerRate, goodsRate, slipRate});
 }
 
 void Price::writeTo(Row& line) const {

@@ -15,12 +15,15 @@ enum class PriceRule {
     levelRate, // the goods' dealer prices are percentages of the list price
     customerPrice,
     categoryRate,
+    lastQuoted, // the latest quotation line of the goods for the customer
 };
 
 /// Settings 1:271, 3:354 and 3:133.
 PriceRule salesPriceRule(const Settings& settings);
 PriceRule returnPriceRule(const Settings& settings);
 PriceRule cashierPriceRule(const Settings& settings);
+/// Setting 1:245.
+PriceRule quotationPriceRule(const Settings& settings);
 
 /// How one way of entering lines reads the rules. price_options.h has a row for each.
 struct PriceOptions {

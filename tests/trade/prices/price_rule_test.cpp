@@ -5,6 +5,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/qitem.h"
 #include "support/test_firm.h"
 #include "trade/prices/price_options.h"
 
@@ -123,6 +124,43 @@ TEST_F(Prices, OnlyTheTypedCellKeepsDealerLevelsWhenTheyAreOff) {
     EXPECT_EQ(standardPriceOf(session, {"L1", "G"}, pricing::gridDefault), 105);
     EXPECT_EQ(shown(priceOf(session, {"L1", "G"}, lastPrice, pricing::packageLayout)), "77 - -");
     EXPECT_EQ(shown(priceOf(session, {"L1", "G"}, categoryRate, pricing::textImport)), "- - -");
+}
+
+TEST_F(Prices, AQuotationTakesTheLatestQuotedPriceAndNothingBeyondTheTenthLevel) {
+    for (const auto& [number, day, price] : {std::tuple("Q1", 3, 88), {"Q2", 9, 86}, {"Q3", 9, 85}, {"Q4", 5, 87}})
+        add(qitem::table, {{qitem::quotno, number},
+                           {qitem::ctmno, "L1"},
+                           {qitem::goodno, "G"},
+                           {qitem::datadate, Date(2025, 3, day)},
+                           {qitem::saleprice, price}});
+    const struct {
+        bool levels;
+        PriceRule rule;
+        const char* customer;
+        const char* expected;
+    } cases[] = {
+        {false, levelPrice, "L1", "105 - -"},
+        {true, levelPrice, "L1", "80 - -"},
+        {true, levelPrice, "L11", "0 - -"},
+        {true, levelPrice, "nobody", "105 - -"},
+        // Of two lines of the latest date, the one stored later.
+        {false, lastQuoted, "L1", "85 - -"},
+        {false, lastQuoted, "L3", "0 - -"},
+        {true, lastQuoted, "L1", "80 - -"},
+        {false, customerRate, "L1", "94.5 105 90"},
+        {true, customerRate, "L1", "72 80 90"},
+        {true, goodsRate, "L6", "20 60 33.33"},
+        {true, PriceRule::slipRate, "L1", "68 80 85"},
+        {true, customerPrice, "L6", "- - -"},
+    };
+    for (int row = 0; const auto& [levels, rule, customer, expected] : cases) {
+        settings.set(setting::dealerPrices, levels);
+        EXPECT_EQ(shown(priceOf(session, {customer, "G", 85}, rule, pricing::quotation)), expected) << "row " << row++;
+    }
+    settings.set(setting::quotationPriceRule, 1);
+    EXPECT_EQ(quotationPriceRule(settings), lastQuoted);
+    settings.set(setting::quotationPriceRule, 5);
+    EXPECT_EQ(quotationPriceRule(settings), PriceRule::none);
 }
 
 TEST_F(Prices, AQuantityTakesTheHighestTierThatItReaches) {
