@@ -30,7 +30,7 @@ WorkTable storedOrderLines(Session& session, const QString& customer, const QStr
     return session.store.fetch(from(table)
                                    .select({datadate, salcno, ctmno, saleprice, tradeqty})
                                    .where(ctmno == customer && goodno == goods && session.user.groups.admitting(dtgno))
-                                   .orderBy({datadate})
+                                   .orderBy({datadate, rowId(table)})
                                    .reversed());
 }
 
@@ -39,7 +39,7 @@ WorkTable storedQuotationLines(Session& session, const QString& customer, const 
     return session.store.fetch(from(table)
                                    .select({datadate, quotno, ctmno, saleprice, tradeqty})
                                    .where(ctmno == customer && goodno == goods && session.user.groups.admitting(dtgno))
-                                   .orderBy({datadate})
+                                   .orderBy({datadate, rowId(table)})
                                    .reversed());
 }
 

@@ -69,14 +69,18 @@ void QuotationForm::discountAll() {
 }
 
 /// The lines of the quotation that is named take the place of these, without their combination rows. A number that is
-/// not stored brings no lines, and the lines here are gone all the same.
+/// not stored, or that the user's data groups do not reach, changes nothing.
 void QuotationForm::copyQuotation() {
     const auto chosen = ask("quotadd");
     if (!chosen || chosen->key.trimmed().isEmpty())
         return;
     const QString number = chosen->key;
-    if (const auto source = store.first(from(quot::table).where(quot::quotno == number)))
-        header().copyFrom(*source, copiedHeader);
+    const auto source =
+        store.first(from(quot::table).where(quot::quotno == number && session.user.groups.admitting(quot::dtgno)));
+    if (!source)
+        throw Refusal("此報價無資料");
+    trade::confirmReplacing(*this, "此報價單已有資料,是否刪除重新抓入");
+    header().copyFrom(*source, copiedHeader);
     lineGrid().discard();
     items.removeAll();
     combinations_.removeAll();

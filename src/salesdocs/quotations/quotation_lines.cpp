@@ -24,15 +24,6 @@ using trade::storedGoods;
 const std::vector<ColumnDef> ofGoods = {qitem::saleprice2, qitem::limitprice, qitem::cost,   qitem::unit,
                                         qitem::punit1,     qitem::punit2,     qitem::pquan1, qitem::pquan2};
 
-/// The customer's earlier quotation lines of the goods, newest first.
-WorkTable recentQuotations(Store& store, const QString& customer, const QString& goodno) {
-    return store.fetch(from(qitem::table)
-                           .select({qitem::quotno, qitem::datadate, qitem::ctmno, qitem::saleprice, qitem::tradeqty})
-                           .where(qitem::ctmno == customer && qitem::goodno == goodno)
-                           .orderBy({qitem::datadate, rowId(qitem::table)})
-                           .reversed());
-}
-
 } // namespace
 
 Item QuotationForm::lineColumns() {
@@ -165,12 +156,14 @@ void QuotationForm::takePrice(Row& line) {
         prompter.inform("單價小於標準成本");
 }
 
-/// Closing the list without a choice leaves the line without a price, as it always has.
+/// Closing the list without a choice leaves the price as it was.
 void QuotationForm::pickRecentPrice(Row& line) {
     if (!isEditing() || !forms.has("lookcqpri"))
         return;
-    const auto chosen = ask("lookcqpri", {.rows = recentQuotations(store, get(quot::ctmno), line[qitem::goodno])});
-    line.set(qitem::saleprice, chosen && !chosen->rows.empty() ? chosen->rows[0][qitem::saleprice] : Decimal());
+    const auto chosen = ask("lookcqpri", {.key = get(quot::ctmno), .record = &line});
+    if (!chosen || chosen->rows.empty())
+        return;
+    line.set(qitem::saleprice, chosen->rows[0][qitem::saleprice]);
     subtotal();
 }
 

@@ -122,6 +122,23 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(clerk.text("totprofit"), "115");
 }
 
+TEST_F(Quoting, TheRecentPriceListGivesAPriceOnlyWhenOneIsChosen) {
+    firm.add(quot::table, {{quot::quotno, "Q00007"}, {quot::ctmno, "C1"}});
+    firm.add(qitem::table, {{qitem::quotno, "Q00007"},
+                            {qitem::ctmno, "C1"},
+                            {qitem::goodno, "G1"},
+                            {qitem::datadate, firm.session.today()},
+                            {qitem::saleprice, 88}});
+    start().keys("G1{Enter}3{Enter}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00");
+    clerk.clickCell(0, "saleprice").keys("{F2}");
+    EXPECT_EQ(clerk.formName(), "lookcqpri");
+    clerk.keys("{Esc}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00");
+    clerk.clickCell(0, "saleprice").keys("{F2}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "88.00");
+}
+
 TEST_F(Quoting, CombinationRowsBelongToTheirLineAndGoWithIt) {
     start().keys("G1{Enter}3{Enter}{Enter}{Enter}{Enter}G2{Enter}2{Enter}");
     clerk.clickCell(0, "iqty").keys("{F2}");
