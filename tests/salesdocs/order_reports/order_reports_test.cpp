@@ -350,29 +350,35 @@ TEST_F(OrderReports, GoodsStatusListsTheSlipsThatDeliveredEachLine) {
     firm.settings.set(setting::historyTables, true);
     add(hopitem::table, {{"tradeno", "H0000001"},
                          {"tradedate", Date(2023, 12, 28)},
-                         {"salcno", "O2"},
+                         {"salcno", numbers.at("O2")},
                          {"goodno", "G1"},
                          {"shipdate", march(15)},
                          {"tradeqty", 2}});
     clerk.open("pscbal");
     choose(delivery, 3);
     choose(integerColumn("shape"), 2);
-    const RecordedOutput& output = preview("rpscbal2");
-    std::map<QString, QString> shipped;
-    for (const Row& row : output.report.rows)
-        shipped[names.at(row[textColumn("salcno", 10)]) + row[textColumn("goodno", 20)]] = row[memoColumn("remark")];
+    const auto shipments = [&] {
+        std::map<QString, QString> shipped;
+        for (const Row& row : preview("rpscbal2").report.rows)
+            shipped[names.at(row.value("salcno").toText()) + row.value("goodno").toText()] =
+                row.value("remark").toText();
+        return shipped;
+    };
+    std::map<QString, QString> shipped = shipments();
     const QString heading = "銷貨日期      銷貨單號      銷貨數量  \r" + QString(38, u'-') + "\r";
-    const QString slip = firm.store.first(from(opitem::table).where(opitem::salcno == "O1"))->value("tradeno").toText();
+    const QString slip =
+        firm.store.first(from(opitem::table).where(opitem::salcno == numbers["O1"]))->value("tradeno").toText();
     EXPECT_EQ(shipped["O1G1"], heading + "113.03.12     " + slip.leftJustified(10) + "    10\r");
     EXPECT_EQ(shipped["O1G2"], "");
     EXPECT_THAT(shipped["O2G1"].toStdString(),
                 testing::StartsWith((heading + "112.12.28     H0000001      2\r").toStdString()));
     EXPECT_EQ(shipped["O2G1"].count(u'\r'), 4);
-    EXPECT_THAT(output.texts(), IsSupersetOf({"112.12.28     H0000001      2"}));
+    // Each slip on a line of its own.
+    EXPECT_TRUE(firm.outputs.at(0).texts().join(u'|').contains("-112.12.28     H0000001      2113.03.16"));
 
     clerk.click("history");
-    preview("rpscbal2");
-    EXPECT_EQ(firm.outputs[0].report.rows[2][memoColumn("remark")].count(u'\r'), 3);
+    shipped = shipments();
+    EXPECT_EQ(shipped["O2G1"].count(u'\r'), 3);
 
     firm.settings.set(setting::secondQuantityUnit, 1);
     clerk.keys("{Esc}").open("pscbal").click("salesunits");
@@ -394,7 +400,7 @@ TEST_F(OrderReports, PurchaseArrivalsAreThoseOfTheOrdersOfOneCustomerPurchaseOrd
     clerk.open("psppg");
     EXPECT_THAT(previewed("rpsppg", columns), ElementsAre("P3 O3 G2"));
     EXPECT_EQ(firm.outputs[0].report.variables.at("cAmodec"), Value(0));
-    clerk.fill("ctmpo", "PO-9").expect("此資料不在檔內").fill("ctmpo", "PO-77");
+    clerk.expect("此資料不在檔內").fill("ctmpo", "PO-9").fill("ctmpo", "PO-77");
     EXPECT_THAT(previewed("rpsppg", columns), ElementsAre("P1 O1 G2", "P1 O2 G1", "P2 O1 G1"));
     EXPECT_EQ(firm.outputs[0].report.variables.at("cCtmpo"), Value("PO-77"));
     firm.session.user.groups = {true, "A"};
