@@ -12,6 +12,7 @@
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/sales.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
@@ -263,20 +264,21 @@ TEST_F(OrderReports, PeriodOrdersAreDeliveredOpenOrAll) {
 }
 
 TEST_F(OrderReports, PeriodOrdersAreNarrowedByKindListsAndDataGroups) {
+    add(sitem::table, {{"salcno", "O8"}, {"datadate", march(6)}, {"ctmno", "C1"}, {"goodno", "G1"}, {"tradeqty", 1}});
     clerk.open("pdaysc");
     choose(delivery, 3);
-    // An order keeps the name of its kind: 外銷 is not 外銷批發.
+    // An order keeps the name of its kind: 外銷 is not 外銷批發. A line whose order is gone has no kind to test.
     clerk.fill("tkindname", "外銷");
-    EXPECT_THAT(previewed("rpdaysc"), ElementsAre("O1 G1", "O1 G2"));
+    EXPECT_THAT(previewed("rpdaysc"), ElementsAre("O1 G1", "O1 G2", "O8 G1"));
     EXPECT_EQ(firm.outputs[0].report.variables.at("lcTkindno"), Value("外銷"));
 
     clerk.fill("tkindname", "").fill("ctmno_list", ",C2").fill("goodno_list", ",G3");
     EXPECT_THAT(previewed("rpdaysc"), ElementsAre("O2 G3"));
     EXPECT_EQ(clerk.text("ctmno_list"), "");
-    EXPECT_EQ(previewed("rpdaysc").size(), 5);
+    EXPECT_EQ(previewed("rpdaysc").size(), 6);
 
     firm.session.user.groups = {true, "A"};
-    EXPECT_THAT(previewed("rpdaysc"), ElementsAre("O1 G1", "O1 G2", "O3 G2"));
+    EXPECT_THAT(previewed("rpdaysc"), ElementsAre("O1 G1", "O1 G2", "O3 G2", "O8 G1"));
 }
 
 TEST_F(OrderReports, PeriodOrdersPrintOpenAmountsOrInTheSitesOwnLayout) {
@@ -374,7 +376,11 @@ TEST_F(OrderReports, GoodsStatusListsTheSlipsThatDeliveredEachLine) {
                 testing::StartsWith((heading + "112.12.28     H0000001      2\r").toStdString()));
     EXPECT_EQ(shipped["O2G1"].count(u'\r'), 4);
     // Each slip on a line of its own.
-    EXPECT_TRUE(firm.outputs.at(0).texts().join(u'|').contains("-112.12.28     H0000001      2113.03.16"));
+    QStringList printed;
+    for (const report::Page& page : firm.outputs.at(0).pages.pages)
+        for (const report::TextItem& item : page.texts)
+            printed << item.text;
+    EXPECT_TRUE(printed.join(u'|').contains("-\n112.12.28     H0000001      2\n113.03.16"));
 
     clerk.click("history");
     shipped = shipments();
