@@ -32,8 +32,13 @@ bool sortsByGoods(const Criteria& criteria) {
     return criteria[sortOrder] >= byGoods;
 }
 
-QString statusLayout(Session&, const Criteria& criteria) {
-    if (criteria[inSalesUnits])
+/// The tick counts only where sales units are in use.
+bool countsInSalesUnits(const Session& session, const Criteria& criteria) {
+    return criteria[inSalesUnits] && session.settings[setting::secondQuantityUnit] != 0;
+}
+
+QString statusLayout(Session& session, const Criteria& criteria) {
+    if (countsInSalesUnits(session, criteria))
         return sortsByGoods(criteria) ? "rpscbal33" : "rpscbal3";
     if (criteria[shape] == withShipments)
         return sortsByGoods(criteria) ? "rpscbal22" : "rpscbal2";
@@ -138,7 +143,7 @@ Report goodsStatus(Session& session, const Criteria& criteria) {
     const ColumnDef period = criteria[dateKind] == due ? ColumnDef(sitem::shipdate) : ColumnDef(salc::datadate);
     variables["dBdate"] = criteria.entries().value(period.name);
     variables["dEdate"] = criteria.entries().value(rangeEnd(period).name);
-    if (criteria[inSalesUnits] || criteria[shape] != withShipments)
+    if (countsInSalesUnits(session, criteria) || criteria[shape] != withShipments)
         return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
     const WorkTable orderLines = session.store.fetch(query.select({sitem::salcno,
                                                                    sitem::datadate,

@@ -296,6 +296,8 @@ TEST_F(OrderReports, PeriodOrdersPrintOpenAmountsOrInTheSitesOwnLayout) {
     EXPECT_FALSE(clerk.form().entries().value("bysalcno").toBool());
     EXPECT_THAT(preview("udf_rpdaysc").texts(), IsSupersetOf({"本店訂單表"}));
     clerk.fill("filename", "").expect("請輸入報表名稱").keys("{Alt+V}");
+    // What is typed names a layout of the working folder, never a path.
+    clerk.fill("filename", "../rpt/udf_rpdaysc").expect("檔名不可包含路徑").keys("{Alt+V}");
 
     clerk.click("opentotals");
     EXPECT_TRUE(clerk.form().entries().value("bysalcno").toBool());
