@@ -2,6 +2,7 @@
 
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
+#include "salesdocs/order_reports/reports.h"
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/queries/queries.h"
 #include "salesdocs/quotations/quotation_form.h"
@@ -22,6 +23,7 @@ void registerForms(FormRegistry& forms) {
     registerCustomerGoods(forms);
     registerOrderPrints(forms);
     registerQuotationForm(forms);
+    registerOrderReports(forms);
 }
 
 } // namespace qnvex::salesdocs

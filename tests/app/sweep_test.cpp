@@ -20,11 +20,13 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
 #include "schema/tables/post.h"
 #include "schema/tables/psitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/tritem.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
@@ -177,8 +179,6 @@ protected:
         firm.add(psitem::table,
                  {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}, {psitem::supname, "萬豐食品股份有限公司"}});
         firm.add(ctmp::table, {{ctmp::ctmno, "P00001"}, {ctmp::ctmname, "長春食品行"}, {ctmp::datadate, today}});
-        firm.add(quot::table, {{quot::quotno, "Q00001"}, {quot::datadate, today}, {quot::ctmno, "C00001"}});
-        firm.add(qitem::table, {{qitem::quotno, "Q00001"}, {qitem::goodno, "G00001"}, {qitem::tradeqty, 5}});
         firm.add(ctmgood::table, {{ctmgood::ctmno, "C00001"}, {ctmgood::indate, today}});
         firm.add(cgitem::table, {{cgitem::ctmno, "C00001"}, {cgitem::goodno, "G00001"}, {cgitem::ctmgno, "A-1"}});
         firm.add(helpzr::table, {{helpzr::helpno, "1"}, {helpzr::topic, "盤點"}, {helpzr::details, "每月底盤點一次"}});
@@ -186,6 +186,25 @@ protected:
         for (Row& function : menuitem())
             firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
         firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
+        // A closed quotation, an order delivered in full, and a purchase for an order.
+        firm.add(quot::table, {{quot::quotno, "Q00001"},
+                               {quot::datadate, today},
+                               {quot::ctmno, "C00001"},
+                               {quot::condtype, 1},
+                               {quot::amount, 480},
+                               {quot::tax, 24},
+                               {quot::tamount, 504}});
+        firm.add(qitem::table, {{qitem::quotno, "Q00001"},
+                                {qitem::datadate, today},
+                                {qitem::ctmno, "C00001"},
+                                {qitem::goodno, "G00001"},
+                                {qitem::pkno, 1},
+                                {qitem::tradeqty, 24},
+                                {qitem::saleprice, 20}});
+        const QString order = firm.store.first(from(salc::table))->value(salc::salcno.name).toText();
+        firm.store.update(sitem::table, {{sitem::shipqty, sitem::tradeqty}}, sitem::salcno == order);
+        firm.store.update(pitem::table, {{pitem::salcno, order}},
+                          pitem::pono == firm.store.first(from(pitem::table))->value(pitem::pono.name).toText());
         firm.settings.set(setting::activityLog, true);
     }
 

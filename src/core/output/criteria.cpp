@@ -2,6 +2,8 @@
 
 #include "platform/values/text.h"
 
+#include <algorithm>
+
 namespace qnvex {
 
 ColumnDef rangeEnd(const ColumnDef& column) {
@@ -24,6 +26,23 @@ Condition Criteria::range(const ColumnDef& column, const std::optional<Term>& on
 
 Condition Criteria::between(const ColumnDef& column, const std::optional<Term>& on) const {
     return qnvex::between(on.value_or(column), entries_.value(column.name), entries_.value(rangeEnd(column).name));
+}
+
+Condition Criteria::delivery(const Term& ordered, const Term& shipped) const {
+    switch (entries_.has(deliveryState.name) ? entries_[deliveryState] : 3) {
+    case 1:
+        return comparison(ordered, "=", shipped);
+    case 2:
+        return comparison(ordered, ">", shipped);
+    default:
+        return {};
+    }
+}
+
+QString Criteria::deliveryCaption() const {
+    static const QString captions[] = {"已交", "未交", "全部"};
+    const int state = entries_.has(deliveryState.name) ? entries_[deliveryState] : 3;
+    return captions[std::clamp(state, 1, 3) - 1];
 }
 
 Condition Criteria::equals(const ColumnDef& column, const std::optional<Term>& on) const {

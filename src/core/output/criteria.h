@@ -11,6 +11,8 @@ namespace qnvex {
 ColumnDef rangeEnd(const ColumnDef& column);
 ColumnDef codeList(const ColumnDef& column);
 inline constexpr auto withHistory = logicalColumn("history");
+/// Which lines of orders a report takes: 1 those delivered in full, 2 those still open, 3 every one.
+inline constexpr auto deliveryState = integerColumn("ptype");
 
 /// What was entered in a report form or a query dialog. Entries go by the name of the column that they were declared
 /// from, and give conditions on that column, or on another where `on` is given. A blank entry restricts nothing.
@@ -41,6 +43,11 @@ public:
     Condition chosen(const ColumnDef& column) const { return range(column) && listed(column); }
     /// A range whose blank end is a limit like any other, where range() leaves it open.
     Condition between(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    /// The lines that the delivery state asks for, by what was ordered and what has gone out. A line that went out
+    /// beyond its quantity is neither delivered nor open, and comes only with every line.
+    Condition delivery(const Term& ordered, const Term& shipped) const;
+    /// The delivery state in words: 已交, 未交 or 全部.
+    QString deliveryCaption() const;
 
     /// The query with only those of its columns that the chosen layout reads and those that the report's own code
     /// `needs`; the query as it stands when every column is wanted.

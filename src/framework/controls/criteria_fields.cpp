@@ -118,6 +118,10 @@ Field dataGroupBox() {
         .onDoubleClick([](Entry& at) { at.session.prompter.inform("子群組明細:" + at.session.user.groups.list); });
 }
 
+Field deliveryOptions(const QString& caption) {
+    return options(deliveryState, caption, {"已 交", "未 交", "全 部"});
+}
+
 Field historyBox(const QString& caption) {
     return check(withHistory, caption)
         .initially([](Session& session) { return Value(session.settings[setting::historyTables]); })

@@ -42,6 +42,8 @@ Field openingKey(const ColumnDef& column, const QString& caption);
 Field monthBox(const ColumnDef& column, const QString& caption = "帳款月份");
 /// The user's data group, shown when data groups are on.
 Field dataGroupBox();
+/// 已交, 未交 or 全部, starting at 已交; read it with `criteria.delivery(ordered, shipped)`.
+Field deliveryOptions(const QString& caption = "資料型態");
 /// Shown and ticked when the history tables are in use.
 Field historyBox(const QString& caption = "參考歷史");
 

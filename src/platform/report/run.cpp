@@ -127,7 +127,9 @@ Shown Run::masked(const Cell& cell, const Value& held, const Place& place) {
         QString text = plainText(held, job.environment.dateStyle);
         if (held.is<Date>() || held.is<DateTime>())
             return {text, held};
-        return {std::move(text.remove(u'\r').replace(u'\t', u' '))};
+        // A carriage return alone ends a line, as it does in memos written by older programs.
+        return {std::move(
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\t', u' '))};
     }
     const auto& decimals = cell.mask.decimals;
     Shown shown{.decimals = decimals ? decimalsOf(value(cell, *decimals, place)) : 6};

@@ -1,0 +1,207 @@
+// How far the lines of customer orders have been delivered, with the sales slips that delivered them.
+
+#include "core/settings/prices.h"
+#include "framework/forms.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "salesdocs/order_reports/frame.h"
+#include "salesdocs/order_reports/reports.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+
+namespace qnvex::salesdocs {
+namespace {
+
+constexpr auto dateKind = integerColumn("datekind");
+constexpr auto shape = integerColumn("shape");
+constexpr auto sortOrder = integerColumn("sortorder");
+constexpr auto inSalesUnits = logicalColumn("salesunits");
+/// The goods' main supplier, on each line.
+constexpr auto mainSupplier = textColumn("supno", 10);
+/// The sales slips that delivered a line.
+constexpr auto shipments = memoColumn("remark");
+
+enum DateKind { ordered = 1, due };
+enum Shape { summary = 1, withShipments };
+enum Sort { byOrder = 1, byDate, byGoods, bySupplier };
+
+bool sortsByGoods(const Criteria& criteria) {
+    return criteria[sortOrder] >= byGoods;
+}
+
+/// The tick counts only where sales units are in use.
+bool countsInSalesUnits(const Session& session, const Criteria& criteria) {
+    return criteria[inSalesUnits] && session.settings[setting::secondQuantityUnit] != 0;
+}
+
+QString statusLayout(Session& session, const Criteria& criteria) {
+    if (countsInSalesUnits(session, criteria))
+        return sortsByGoods(criteria) ? "rpscbal33" : "rpscbal3";
+    if (criteria[shape] == withShipments)
+        return sortsByGoods(criteria) ? "rpscbal22" : "rpscbal2";
+    return sortsByGoods(criteria) ? "rpscbal1" : "rpscbal";
+}
+
+/// Within the ranges and lists, by the date that was chosen, in the delivery state and the data groups.
+Condition chosenLines(Session& session, const Criteria& criteria) {
+    const Condition period = criteria[dateKind] == due ? criteria.between(sitem::shipdate)
+                                                       : criteria.between(salc::datadate, sitem::datadate);
+    // Order lines without a salesperson, and goods without a main supplier, are outside the ranges unless one
+    // begins blank.
+    return period && criteria.chosen(sitem::goodno) && criteria.chosen(sitem::ctmno) &&
+           criteria.between(salc::salesno) && criteria.between(goods::supno) && criteria.listed(goods::supno) &&
+           criteria.delivery(sitem::tradeqty, sitem::shipqty) && session.user.groups.admitting(sitem::dtgno);
+}
+
+std::vector<SortKey> order(const Criteria& criteria) {
+    const ColumnDef chosenDate = criteria[dateKind] == due ? sitem::shipdate : sitem::datadate;
+    switch (criteria[sortOrder]) {
+    case byDate:
+        return {sitem::datadate, chosenDate};
+    case byGoods:
+        return {sitem::goodno, sitem::datadate, chosenDate};
+    case bySupplier:
+        return {mainSupplier, sitem::goodno, sitem::datadate, chosenDate};
+    default:
+        return {sitem::salcno, chosenDate};
+    }
+}
+
+/// The lines of the orders that a selection of order lines has, with the sales slips' own date and number.
+WorkTable slipLinesFor(Session& session, const Query& selection, bool history) {
+    const Condition ofOrders = opitem::salcno != "" && oneOf(opitem::salcno, selection.select({sitem::salcno}));
+    const auto linesOf = [&](const TableDef& table) {
+        return from(table, "opitem")
+            .select({opitem::salcno, opitem::goodno, opitem::shipdate, opitem::tradedate, opitem::tradeno,
+                     opitem::tradeqty})
+            .where(ofOrders);
+    };
+    WorkTable lines = session.store.fetch(linesOf(opitem::table));
+    if (history)
+        lines.append(session.store.fetch(linesOf(hopitem::table)));
+    lines.sort({opitem::salcno, opitem::goodno, opitem::shipdate, opitem::tradeno});
+    return lines;
+}
+
+QString fitted(const QString& text, int width) {
+    return text.left(width).leftJustified(width);
+}
+
+/// A heading, a rule and a line for each slip, each ended by a carriage return.
+QString shipmentText(Session& session, const std::vector<const Row*>& slipLines) {
+    const int decimals = session.decimals().quantity;
+    QString text = "銷貨日期      銷貨單號      銷貨數量  \r" + QString(38, u'-') + "\r";
+    for (const Row* line : slipLines)
+        text += fitted(session.format((*line)[opitem::tradedate]), 10) + "    " +
+                fitted((*line)[opitem::tradeno].trimmed(), 10) + "    " + (*line)[opitem::tradeqty].toFixed(decimals) +
+                "\r";
+    return text;
+}
+
+/// The table that the layouts with shipments read: each order line, and the slips that delivered it.
+WorkTable shippedLines(Session& session, const WorkTable& orderLines, const WorkTable& slipLines) {
+    WorkTable rows({textColumn("salcno", 10), dateColumn("datadate"), textColumn("goodno", 20), dateColumn("shipdate"),
+                    numberColumn("tradeqty", 14, 3), numberColumn("shipqty", 14, 3), shipments, textColumn("ctmno", 10),
+                    mainSupplier});
+    const auto key = [](const Row& row) {
+        return std::tuple(row[opitem::salcno], row[opitem::goodno], row[opitem::shipdate]);
+    };
+    std::multimap<std::tuple<QString, QString, Date>, const Row*> slips;
+    for (const Row& line : slipLines)
+        slips.emplace(key(line), &line);
+    for (const Row& line : orderLines) {
+        Row& row = rows.append(line);
+        const auto [first, last] = slips.equal_range(key(line));
+        std::vector<const Row*> found;
+        for (auto it = first; it != last; ++it)
+            found.push_back(it->second);
+        if (!found.empty())
+            row.set(shipments, shipmentText(session, found));
+    }
+    return rows;
+}
+
+Report goodsStatus(Session& session, const Criteria& criteria) {
+    const Query selection = from(sitem::table)
+                                .join(salc::table, salc::salcno == sitem::salcno)
+                                .leftJoin(goods::table, goods::goodno == sitem::goodno)
+                                .alsoSelect({salc::salesno, {mainSupplier, goods::supno}})
+                                .where(chosenLines(session, criteria));
+    const Query query = selection.orderBy(order(criteria));
+    std::map<QString, Value> variables = orderVariables(session, criteria);
+    variables.insert({{"cBgoodno", criteria[sitem::goodno]},
+                      {"cEgoodno", criteria.end(sitem::goodno)},
+                      {"cBctmno", criteria[sitem::ctmno]},
+                      {"cEctmno", criteria.end(sitem::ctmno)},
+                      {"lcBsalno", criteria[salc::salesno]},
+                      {"lcEsalno", criteria.end(salc::salesno)},
+                      {"lcBsupno", criteria[goods::supno]},
+                      {"lcEsupno", criteria.end(goods::supno)}});
+    const ColumnDef period = criteria[dateKind] == due ? ColumnDef(sitem::shipdate) : ColumnDef(salc::datadate);
+    variables["dBdate"] = criteria.entries().value(period.name);
+    variables["dEdate"] = criteria.entries().value(rangeEnd(period).name);
+    if (countsInSalesUnits(session, criteria) || criteria[shape] != withShipments)
+        return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
+    const WorkTable orderLines = session.store.fetch(query.select({sitem::salcno,
+                                                                   sitem::datadate,
+                                                                   sitem::goodno,
+                                                                   sitem::shipdate,
+                                                                   sitem::tradeqty,
+                                                                   sitem::shipqty,
+                                                                   sitem::ctmno,
+                                                                   {mainSupplier, goods::supno}}));
+    return {.rows = shippedLines(session, orderLines, slipLinesFor(session, selection, criteria.history())),
+            .variables = std::move(variables)};
+}
+
+/// A supplier code; a right-click puts in what the supplier query found, or nothing.
+Field supplierBound(Field box) {
+    box.rightClick = [column = box.column](Entry& at) {
+        at.form.set(column, at.form.ask(refer::supplier.queryDialog).value_or(Choice()).key);
+        at.form.moveTo(column);
+    };
+    return box;
+}
+
+ReportKind goodsStatusReport() {
+    const auto datedBy = [](int kind) { return [kind](Entry& at) { return at.form.get(dateKind) == kind; }; };
+    Range suppliers = range(key(goods::supno, "主供應商 從", refer::supplier));
+    suppliers.from = supplierBound(suppliers.from);
+    suppliers.to = supplierBound(suppliers.to);
+    return {
+        .caption = "客戶訂單貨品狀況明細表",
+        .criteria = rows({
+            {options(dateKind, "日期型態", {"下單日", "預交日"})},
+            {range(field(salc::datadate, "查詢日期 從").shownIf(datedBy(ordered)))},
+            {range(field(sitem::shipdate, "查詢日期 從").shownIf(datedBy(due)))},
+            {range(sitem::goodno, "貨品代號 從", refer::goodsItem)},
+            {range(sitem::ctmno, "客戶代號 從", refer::customer)},
+            {range(salc::salesno, "業務代號 從", refer::salesperson)},
+            {suppliers},
+            {deliveryOptions()},
+            {options(shape, "報表格式", {"總表", "銷貨明細"})},
+            {options(sortOrder, "排序方式", {"訂單", "日期", "貨號+日期", "廠商+貨+日"})},
+            {beside({check(inSalesUnits, "印銷售單位").shownIf([](Entry& at) {
+                         return at.session.settings[setting::secondQuantityUnit] != 0;
+                     }),
+                     historyBox("參考歷史銷貨")})},
+            {masterdata::goodsList(sitem::goodno)},
+            {masterdata::customerList(sitem::ctmno)},
+            {masterdata::supplierList(goods::supno)},
+            {dataGroupBox()},
+        }),
+        .layout = statusLayout,
+        .run = goodsStatus,
+    };
+}
+
+} // namespace
+
+void registerGoodsStatus(FormRegistry& forms) {
+    forms.add("pscbal", goodsStatusReport);
+}
+
+} // namespace qnvex::salesdocs

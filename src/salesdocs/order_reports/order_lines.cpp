@@ -1,0 +1,141 @@
+// The lines of customer orders over a period of order dates or of due dates.
+
+#include "core/session/refusal.h"
+#include "framework/forms.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "salesdocs/order_reports/frame.h"
+#include "salesdocs/order_reports/reports.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+
+namespace qnvex::salesdocs {
+namespace {
+
+constexpr auto byOrder = logicalColumn("bysalcno");
+constexpr auto openTotals = logicalColumn("opentotals");
+constexpr auto isCustom = logicalColumn("custom");
+constexpr auto customLayout = textColumn("filename", 40);
+
+Range goodsRange() {
+    return range(sitem::goodno, "貨品代號 從", refer::goodsItem);
+}
+
+Range customerRange() {
+    return range(sitem::ctmno, "客戶代號 從", refer::customer);
+}
+
+/// The lines within the goods and customer ranges and lists, in the delivery state and data groups chosen.
+Condition chosenLines(Session& session, const Criteria& criteria) {
+    return criteria.chosen(sitem::goodno) && criteria.chosen(sitem::ctmno) &&
+           criteria.delivery(sitem::tradeqty, sitem::shipqty) && session.user.groups.admitting(sitem::dtgno);
+}
+
+std::map<QString, Value> lineVariables(Session& session, const Criteria& criteria, const ColumnDef& period) {
+    std::map<QString, Value> variables = orderVariables(session, criteria);
+    variables.insert({{"cBgoodno", criteria[sitem::goodno]},
+                      {"cEgoodno", criteria.end(sitem::goodno)},
+                      {"cBctmno", criteria[sitem::ctmno]},
+                      {"cEctmno", criteria.end(sitem::ctmno)},
+                      {"dBdate", criteria.entries().value(period.name)},
+                      {"dEdate", criteria.entries().value(rangeEnd(period).name)}});
+    return variables;
+}
+
+Report orderedLines(Session& session, const Criteria& criteria) {
+    // A line whose order is gone has no kind, and no kind drops it.
+    Condition wanted = chosenLines(session, criteria) && criteria.between(salc::datadate, sitem::datadate);
+    if (criteria.isFilled(kindName))
+        wanted &= salc::salcno == "" || kindIs(criteria, salc::tkindno);
+    std::vector<SortKey> order{sitem::datadate};
+    if (criteria[byOrder])
+        order.insert(order.begin(), sitem::salcno);
+    const Query query = from(sitem::table)
+                            .leftJoin(salc::table, salc::salcno == sitem::salcno)
+                            .alsoSelect({salc::tkindno})
+                            .where(wanted)
+                            .orderBy(order);
+    std::map<QString, Value> variables = lineVariables(session, criteria, salc::datadate);
+    variables["lcTkindno"] = criteria[kindName].trimmed();
+    return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
+}
+
+QString orderLayout(Session&, const Criteria& criteria) {
+    if (!criteria[isCustom])
+        return criteria[openTotals] ? "rpdaysc2" : "rpdaysc";
+    if (!criteria.isFilled(customLayout))
+        throw Refusal("請輸入報表名稱", BoxKind::information);
+    return criteria[customLayout].trimmed();
+}
+
+ReportKind periodOrders() {
+    const auto untickOthers = [](Entry& at) {
+        if (at.form.get(openTotals)) {
+            at.form.set(byOrder, true);
+            at.form.set(isCustom, false);
+        }
+    };
+    const auto chooseCustom = [](Entry& at) {
+        const bool custom = at.form.get(isCustom);
+        at.form.set(byOrder, !custom);
+        if (custom)
+            at.form.set(openTotals, false);
+    };
+    return {
+        .caption = "期間客戶訂單明細列印",
+        .criteria = rows({
+            {goodsRange()},
+            {customerRange()},
+            {range(salc::datadate, "下單期間 從")},
+            {deliveryOptions()},
+            {beside({check(byOrder, "依單號排序").initially(true), check(openTotals, "未交總額").onChange(untickOthers),
+                     check(isCustom, "自訂格式").onChange(chooseCustom)})},
+            {field(customLayout, "檔名").initially("udf_rpdaysc").shownIf([](Entry& at) {
+                return at.form.get(isCustom);
+            })},
+            {kindList()},
+            {masterdata::customerList(sitem::ctmno)},
+            {masterdata::goodsList(sitem::goodno)},
+            {dataGroupBox()},
+        }),
+        .layout = orderLayout,
+        .run = orderedLines,
+    };
+}
+
+Report dueLines(Session& session, const Criteria& criteria) {
+    const Query query = from(sitem::table)
+                            .leftJoin(goods::table, goods::goodno == sitem::goodno)
+                            .alsoSelect({goods::quantity})
+                            .where(chosenLines(session, criteria) && criteria.between(sitem::shipdate))
+                            .orderBy({sitem::salcno, sitem::datadate});
+    return {.rows = session.store.fetch(criteria.narrowed(query, {})),
+            .variables = lineVariables(session, criteria, sitem::shipdate)};
+}
+
+ReportKind dueOrders() {
+    return {
+        .caption = "期間訂單預交期明細表",
+        .criteria = rows({
+            {range(sitem::shipdate, "查詢日期 從")},
+            {goodsRange()},
+            {customerRange()},
+            {deliveryOptions()},
+            {masterdata::goodsList(sitem::goodno)},
+            {masterdata::customerList(sitem::ctmno)},
+            {dataGroupBox()},
+        }),
+        .layout = "rpsdaysc",
+        .run = dueLines,
+    };
+}
+
+} // namespace
+
+void registerOrderLineReports(FormRegistry& forms) {
+    forms.add("pdaysc", periodOrders);
+    forms.add("psdaysc", dueOrders);
+}
+
+} // namespace qnvex::salesdocs
