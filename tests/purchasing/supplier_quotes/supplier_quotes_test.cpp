@@ -7,6 +7,7 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/sqitem.h"
 #include "schema/tables/squot.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "trade/forms.h"
@@ -140,6 +141,32 @@ TEST_F(SupplierQuotes, AStoredQuotationWithoutASupplierIsNotSavedOverTheGoods) {
     addLine("", "G1", 0, 5);
     clerk.open("squot").keys("{Alt+E}").expect("廠商代號無法為空白").keys("{F3}");
     EXPECT_EQ(mainSupplierOf("G1"), "S2");
+}
+
+TEST_F(SupplierQuotes, AFailedSaveIsLoggedAndKeepsWhatWasTyped) {
+    firm.settings.set(setting::activityLog, true);
+    clerk.open("squot").keys("{Alt+A}S1{Enter}{F6}").fill("goodno", "G1");
+    firm.store.execute({"ALTER TABLE sqitem RENAME TO away"});
+    clerk.expect("存檔不成功").keys("{F3}");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+    EXPECT_EQ(mainSupplierOf("G1"), "S2");
+    EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::okmark == "REVERT")), 1);
+
+    firm.store.execute({"ALTER TABLE away RENAME TO sqitem"});
+    saveNew();
+    EXPECT_THAT(stored("S1"), ElementsAre("G1 0=0"));
+    EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::okmark == "COMMIT")), 1);
+}
+
+TEST_F(SupplierQuotes, AReceivingSlipBringsInWhatWasQuoted) {
+    firm.add(stock::table, {{stock::stno, "W1"}});
+    clerk.open("squot").keys("{Alt+A}S1{Enter}{F6}").fill("goodno", "G1").fill("saleprice", "9");
+    clerk.keys("{Down}").fill("goodno", "G3").fill("saleprice", "8");
+    saveNew();
+    clerk.keys("{Alt+C}").open("input").keys("{Alt+A}{Enter}S1{Enter}{Enter}W1{Enter}").click("代詢價");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G3"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("9.00", "8.00"));
 }
 
 TEST_F(SupplierQuotes, BatchAndCategoryFillsTakeTheGoodsCodesOfTheMaker) {
