@@ -92,8 +92,9 @@ TEST_F(SupplierQuotes, TiersAreKeptAndTheSupplierBecomesTheMainSupplierOfWhatItQ
     EXPECT_EQ(clerk.cell(0, "goodname"), "不鏽鋼螺絲");
     EXPECT_EQ(clerk.cell(0, "lineamount"), "105");
     for (const auto& [batch, price] : {std::pair{"100", "9"}, {"500", "8"}}) {
-        clerk.keys("{Down}").fill("goodno", "G1");
-        clerk.clickCell(clerk.column("goodno").size() - 1, "datadate");
+        // Through the supplier's code to the quote date, which the line above gives.
+        clerk.keys("{Down}").fill("goodno", "G1").keys("{Enter}");
+        EXPECT_EQ(clerk.cursor(), QString("datadate@%1").arg(clerk.column("goodno").size() - 1));
         clerk.fill("maxqty", batch).fill("saleprice", price);
     }
     clerk.keys("{Down}").fill("goodno", "G3").fill("spquan", "12").photograph("squot");
@@ -232,7 +233,7 @@ TEST_F(SupplierQuotes, EachLineKeepsItsTwoNotices) {
     EXPECT_FALSE(clerk.canUse("gcnote"));
 }
 
-TEST_F(SupplierQuotes, AreFoundByTheirEntryDatesOrInTheBrowseWindow) {
+TEST_F(SupplierQuotes, AreFoundByTheirEntryDatesOrInTheBrowseWindowAndDeletedWhole) {
     addQuote("S1", Date(2026, 11, 1));
     addQuote("S2", Date(2026, 11, 30));
     addQuote("S3", Date(2026, 11, 15)); // a supplier that is gone is not listed
@@ -261,6 +262,12 @@ TEST_F(SupplierQuotes, AreFoundByTheirEntryDatesOrInTheBrowseWindow) {
     clerk.keys("{Up}{Up}{Enter}");
     EXPECT_EQ(clerk.text("fgetkey1"), "S2");
     EXPECT_FALSE(clerk.canUse("prnbtn"));
+
+    addLine("S2", "G1");
+    clerk.expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
+    EXPECT_EQ(clerk.text("fgetkey1"), "S3");
+    EXPECT_TRUE(stored("S2").isEmpty());
+    EXPECT_FALSE(firm.store.any(from(squot::table).where(squot::supno == "S2")));
 }
 
 TEST_F(SupplierQuotes, OpenedForASupplierWithoutAQuotationShowsTheLast) {
