@@ -96,10 +96,10 @@ private:
             throw Refusal("貨品佣金明細未建立", BoxKind::stop);
         if (!lines_.empty()) {
             const Answer replace = prompter.show({BoxKind::yesNoCancel, "明細已有資料,刪除現有資料"});
+            if (replace != Answer::yes && replace != Answer::no)
+                return;
             if (replace == Answer::yes) {
                 lines_.removeAll();
-            } else if (replace != Answer::no) {
-                return;
             } else if (prompter.confirm("重複貨品忽略不附加")) {
                 for (const Row& line : lines_)
                     codes.removeAll(line[sqitem::goodno]);
