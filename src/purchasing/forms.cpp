@@ -3,6 +3,7 @@
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
 #include "purchasing/slips/slip_form.h"
+#include "purchasing/supplier_quotes/supplier_quotes.h"
 
 namespace qnvex::purchasing {
 
@@ -13,6 +14,8 @@ void registerForms(FormRegistry& forms) {
     registerSlipPrints(forms);
     registerReceivingReports(forms);
     registerBarcodeLabels(forms);
+    registerSupplierQuotes(forms);
+    registerSupplierQuoteLists(forms);
 }
 
 } // namespace qnvex::purchasing

@@ -2,7 +2,6 @@
 // where sales are priced by the customer's category rates, a rate for each goods item or category.
 
 #include "core/lookup/lookup.h"
-#include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "platform/values/big5.h"
@@ -16,6 +15,7 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
+#include "trade/lines/goods_fills.h"
 #include "trade/prices/price_rule.h"
 
 namespace qnvex::salesdocs {
@@ -94,48 +94,16 @@ private:
     Item fillButtons() {
         return beside({
             keyHint("F6"),
-            button(Icon::list, "整批代入資料做代入", [this] { bringInBatch(); })
-                .named("ogoodadd")
-                .hotKey('B')
-                .whileEditing()
-                .needsForm("ogoodadd"),
+            trade::batchGoodsButton(*this, lines_, isBlankLine, takeGoods),
             button("％", [this] { discount(); })
                 .named("getdiscrate")
                 .hotKey('T')
                 .tip("整批單價折數")
                 .whileEditing()
                 .needsForm("getdiscrate"),
-            button(Icon::boxes, "按此鈕可依貨品類別整批帶入", [this] { bringInCategories(); })
-                .named("gctgform")
-                .hotKey('G')
-                .whileEditing()
-                .needsForm("gctgform"),
+            trade::categoryGoodsButton(*this, lines_, takeGoodsAtListPrice),
             gap(),
         });
-    }
-
-    /// Adds the ticked goods after the lines that name goods or a category, and room to type more.
-    void bringInBatch() {
-        const auto ticked = ask("ogoodadd");
-        if (!ticked || ticked->rows.empty())
-            throw Refusal("無資料代入");
-        lines_.removeIf(isBlankLine);
-        for (const Row& item : ticked->rows)
-            takeGoods(lines_.append(), item);
-        for (int spare = settings[setting::batchBlankLines]; spare > 0; --spare)
-            lines_.append();
-        Grid::of(*this).select(0);
-    }
-
-    /// The goods of the chosen categories at their list prices, in place of every line.
-    void bringInCategories() {
-        if (auto chosen = ask("gctgform")) {
-            chosen->rows.sort({goods::goodno});
-            lines_.removeAll();
-            for (const Row& item : chosen->rows)
-                takeGoodsAtListPrice(lines_.append(), item);
-        }
-        Grid::of(*this).select(0);
     }
 
     void discount() {
