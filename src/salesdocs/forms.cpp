@@ -1,5 +1,6 @@
 #include "salesdocs/forms.h"
 
+#include "salesdocs/orders/order_form.h"
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/queries/queries.h"
 #include "salesdocs/slips/slip_form.h"
@@ -13,6 +14,7 @@ void registerForms(FormRegistry& forms) {
     registerSideDialogs(forms);
     registerSalesQueries(forms);
     registerSalesPrints(forms);
+    registerOrderForm(forms);
 }
 
 } // namespace qnvex::salesdocs

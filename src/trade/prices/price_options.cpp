@@ -38,6 +38,17 @@ PriceOptions returnedAtListPrice(bool listForZeroLevelPrice) {
             .listWithoutCustomerPrice = true};
 }
 
+/// Any customer price that is missing is the list price, whatever the dealer level; no carried-forward order counts.
+PriceOptions ordered(std::vector<Rule> atFullRate, bool lastPriceOnlyWithoutLevels) {
+    return {.rules = {Rule::levelPrice, Rule::lastPrice, Rule::customerRate, Rule::goodsRate, Rule::slipRate,
+                      Rule::dealerPrice, Rule::customerPrice},
+            .atFullRate = std::move(atFullRate),
+            .listWithoutCustomerPrice = true,
+            .history = Use::never,
+            .lastPriceFrom = PriceOptions::Lines::orders,
+            .lastPriceOnlyWithoutLevels = lastPriceOnlyWithoutLevels};
+}
+
 } // namespace
 
 const PriceOptions typedGoods{
@@ -67,5 +78,10 @@ const PriceOptions salesReturn{
     .rules = copied.rules, .atFullRate = {Rule::customerPrice}, .listBeyondHighestLevel = true};
 const PriceOptions listPriceReturn = returnedAtListPrice(true);
 const PriceOptions listPriceReturnBatch = returnedAtListPrice(false);
+
+// The customer order.
+const PriceOptions orderEntry = ordered({Rule::levelPrice, Rule::lastPrice}, true);
+const PriceOptions orderCell = ordered({}, true);
+const PriceOptions orderBatch = ordered({}, false);
 
 } // namespace qnvex::trade::pricing

@@ -32,4 +32,13 @@ extern const PriceOptions salesReturn;
 extern const PriceOptions listPriceReturn; // outpback3
 extern const PriceOptions listPriceReturnBatch;
 
+// The customer order, by orderPriceRule().
+
+/// Leaving a line's goods code: the price is also the standard price, at a rate of 100 where no rate applies.
+extern const PriceOptions orderEntry;
+/// Entering the price cell of a line without a price: the list and last prices set the price alone.
+extern const PriceOptions orderCell;
+/// The batch, category and size-and-colour fills, which take the last price with dealer levels too.
+extern const PriceOptions orderBatch;
+
 } // namespace qnvex::trade::pricing

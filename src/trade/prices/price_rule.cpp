@@ -11,6 +11,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/sitem.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::trade {
@@ -113,11 +114,15 @@ private:
             return agreed();
         case categoryRate:
             return usesLevels_ || !options_.categoryRateOnlyWithLevels ? byCategory() : Price();
+        case dealerPrice:
+            return usesLevels_ ? Price{base(), base()} : Price();
         }
         return {};
     }
 
     Decimal lastSold() const {
+        if (options_.lastPriceFrom == PriceOptions::Lines::orders)
+            return lastOrdered();
         const auto latestIn = [this](const TableDef& lines) {
             return store_.first(from(lines, "opitem")
                                     .select({opitem::saleprice})
@@ -129,6 +134,17 @@ private:
         if (!line && applies(options_.history, session_.settings[setting::historyTables]))
             line = latestIn(hopitem::table);
         return line ? (*line)[opitem::saleprice] : 0;
+    }
+
+    /// Of the order with the latest date; orders of one day are not told apart.
+    Decimal lastOrdered() const {
+        const auto line =
+            store_.first(from(sitem::table)
+                             .select({sitem::saleprice})
+                             .where(sitem::ctmno == question_.customer && sitem::goodno == question_.goods)
+                             .orderBy({sitem::datadate})
+                             .reversed());
+        return line ? (*line)[sitem::saleprice] : 0;
     }
 
     Price agreed() const {
@@ -183,6 +199,12 @@ PriceRule returnPriceRule(const Settings& settings) {
 PriceRule cashierPriceRule(const Settings& settings) {
     return chosen(settings[setting::cashierPriceRule],
                   {plainListPrice, levelPrice, goodsRate, customerRate, customerPrice});
+}
+
+PriceRule orderPriceRule(const Settings& settings) {
+    // Option 5 leaves the line to its discount dialog.
+    return chosen(settings[setting::orderPriceRule],
+                  {levelPrice, lastPrice, customerRate, goodsRate, slipRate, none, dealerPrice, customerPrice});
 }
 
 void Price::writeTo(Row& line) const {
