@@ -17,7 +17,7 @@ void finish(DocumentForm& form) {
     form.lineGrid().renumber();
     form.subtotal();
     // The cursor would otherwise open its old cell in the first line, whose rules may then reprice that line.
-    if (form.current() == &form.lineGrid())
+    if (form.current() == &form.lineGrid() && form.control("line_no"))
         form.lineGrid().goTo(0, "line_no");
     else
         form.lineGrid().select(0);

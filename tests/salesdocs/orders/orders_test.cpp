@@ -104,5 +104,86 @@ TEST_F(Ordering, ACustomerGoodsPriceComesUpUnderItsRule) {
     EXPECT_EQ(order()[salc::amount], 304);
 }
 
+TEST_F(Ordering, AQuotationDrawnInMovesCountersAndBudgetUntilTheOrderIsDeleted) {
+    firm.add(quot::table, {{quot::quotno, "Q1"},
+                           {quot::ctmno, "C1"},
+                           {quot::taxmark, 1},
+                           {quot::amount, 300},
+                           {quot::tax, 15},
+                           {quot::tamount, 315},
+                           {quot::udf1, "甲案"},
+                           {quot::addresss, "工地"}});
+    for (const auto& [code, quantity, price] : {std::tuple("G2", 5, 20), {"G1", 2, 100}})
+        firm.add(qitem::table, {{qitem::quotno, "Q1"},
+                                {qitem::pkno, quantity},
+                                {qitem::goodno, code},
+                                {qitem::tradeqty, quantity},
+                                {qitem::saleprice, price},
+                                {qitem::rem, "一二三四五六七八九十一二三四五六七八九十一二"}});
+    clerk.open("salc").keys("{Alt+A}").fill("quotno", "Q1");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    clerk.click("代報價").photograph("quotation").fill("caseno", "K1");
+    saveNew();
+    const Row saved = order();
+    EXPECT_EQ(saved[salc::salcno], "O00001");
+    EXPECT_EQ(saved[salc::udfkey1], "甲案");
+    EXPECT_EQ(saved[salc::addresss], "工地");
+    EXPECT_EQ(saved[salc::payment], "月結 30天期票,結帳日:25");
+    EXPECT_THAT((std::vector{saved[salc::amount], saved[salc::tax], saved[salc::tamount]}), ElementsAre(300, 15, 315));
+    EXPECT_THAT(onLines(sitem::tradeqty), ElementsAre(2, 5));
+    EXPECT_EQ(store.first(from(sitem::table))->value("rem").toText().size(), 20);
+    EXPECT_THAT(heldBack("G1"), ElementsAre(-2, -2));
+    EXPECT_THAT(heldBack("G2"), ElementsAre(-5, -5));
+    EXPECT_EQ(budgetUsed("K1"), 315);
+
+    clerk.keys("{Alt+E}{F6}{Enter}{Enter}4{Enter}").fill("caseno", "K2").keys("{F3}");
+    EXPECT_THAT(heldBack("G1"), ElementsAre(-4, -4));
+    EXPECT_THAT((std::vector{budgetUsed("K1"), budgetUsed("K2")}), ElementsAre(0, 525));
+
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_THAT(heldBack("G1"), ElementsAre(0, 0));
+    EXPECT_THAT(heldBack("G2"), ElementsAre(0, 0));
+    EXPECT_EQ(budgetUsed("K2"), 0);
+    EXPECT_FALSE(store.any(from(salc::table)) || store.any(from(sitem::table)));
+}
+
+TEST_F(Ordering, AClosedDateRefusesTheSaveTheEditAndTheDelete) {
+    start().keys("G1{Enter}{Enter}1{Enter}");
+    const QString today = firm.session.format(firm.session.today());
+    settings.set(setting::closingDate, firm.session.today());
+    clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(today)).keys("{F3}");
+    settings.set(setting::closingDate, Date());
+    saveNew();
+    settings.set(setting::closingDate, firm.session.today());
+    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(today)).keys("{Alt+E}");
+    clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(today)).keys("{Alt+D}");
+    EXPECT_THAT(heldBack("G1"), ElementsAre(-1, -1));
+}
+
+TEST_F(Ordering, WhatASlipShipsMeanwhileOutlivesAnEditSortAndCopy) {
+    start().keys("G2{Enter}{Enter}3{Enter}{Enter}G1{Enter}{Enter}10{Enter}");
+    saveNew();
+    clerk.keys("{Alt+E}");
+    trade::Document slip{.header = Row(outp::table)};
+    slip.header.set(outp::ctmno, "C1").set(outp::stno, "W1").set(outp::tradedate, firm.session.today());
+    slip.lines.push_back(Row(opitem::table)
+                             .set(opitem::salcno, order()[salc::salcno])
+                             .set(opitem::goodno, "G1")
+                             .set(opitem::tradeqty, 4)
+                             .set(opitem::saleprice, 100));
+    trade::save(firm.session, salesdocs::salesSlip(), slip);
+
+    clerk.click("排序").keys("{F6}{Enter}{Enter}12{Enter}{Ctrl+D}").keys("{F3}");
+    const auto shipped = [&](const char* code) {
+        std::vector<Decimal> values;
+        for (const Row& line : store.fetch(from(sitem::table).where(sitem::goodno == code).orderBy({sitem::line_no})))
+            values.push_back(line[sitem::shipqty]);
+        return values;
+    };
+    EXPECT_THAT(shipped("G1"), ElementsAre(4, 0));
+    EXPECT_THAT(shipped("G2"), ElementsAre(0));
+    EXPECT_THAT(heldBack("G1"), ElementsAre(-24, -24));
+}
+
 } // namespace
 } // namespace qnvex

@@ -5,6 +5,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/sitem.h"
 #include "support/test_firm.h"
 #include "trade/prices/price_options.h"
 
@@ -123,6 +124,46 @@ TEST_F(Prices, OnlyTheTypedCellKeepsDealerLevelsWhenTheyAreOff) {
     EXPECT_EQ(standardPriceOf(session, {"L1", "G"}, pricing::gridDefault), 105);
     EXPECT_EQ(shown(priceOf(session, {"L1", "G"}, lastPrice, pricing::packageLayout)), "77 - -");
     EXPECT_EQ(shown(priceOf(session, {"L1", "G"}, categoryRate, pricing::textImport)), "- - -");
+}
+
+TEST_F(Prices, AnOrderTakesItsLastPriceFromOrdersAndItsDealerPriceOnlyWithLevels) {
+    using namespace pricing;
+    for (const auto& [day, price] : {std::pair(5, 75), {1, 65}})
+        add(sitem::table,
+            {{sitem::ctmno, "L1"}, {sitem::goodno, "G"}, {sitem::datadate, Date(2025, 3, day)}, {sitem::saleprice, price}});
+    const struct {
+        bool levels;
+        const PriceOptions& options;
+        PriceRule rule;
+        const char* customer;
+        const char* expected;
+    } cases[] = {
+        {true, orderEntry, levelPrice, "L1", "80 80 100"},
+        {true, orderEntry, levelPrice, "L11", "0 0 100"},
+        {true, orderEntry, lastPrice, "L1", "80 80 100"},
+        {true, orderCell, lastPrice, "L1", "80 - -"},
+        {true, orderBatch, lastPrice, "L1", "75 - -"},
+        {true, orderBatch, lastPrice, "L3", "0 - -"},
+        {true, orderEntry, customerRate, "L1", "72 80 90"},
+        {true, orderEntry, PriceRule::slipRate, "TAX", "89.25 105 85"},
+        {true, orderEntry, dealerPrice, "L1", "80 80 -"},
+        {true, orderEntry, customerPrice, "L6", "70 70 -"},
+        {true, orderEntry, customerPrice, "L1", "105 105 -"},
+        {true, orderEntry, categoryRate, "L1", "- - -"},
+        {false, orderEntry, levelPrice, "L1", "105 105 100"},
+        {false, orderEntry, lastPrice, "L1", "75 75 100"},
+        {false, orderCell, levelPrice, "L1", "105 - -"},
+        {false, orderEntry, dealerPrice, "L1", "- - -"},
+        {false, orderEntry, customerPrice, "L1", "105 105 -"},
+    };
+    for (int row = 0; const auto& [levels, options, rule, customer, expected] : cases) {
+        settings.set(setting::dealerPrices, levels);
+        EXPECT_EQ(shown(priceOf(session, {customer, "G", 85}, rule, options)), expected) << "row " << row++;
+    }
+    for (const auto& [option, rule] : {std::pair(1, lastPrice), {5, none}, {6, dealerPrice}, {7, customerPrice}}) {
+        settings.set(setting::orderPriceRule, option);
+        EXPECT_EQ(orderPriceRule(settings), rule) << option;
+    }
 }
 
 TEST_F(Prices, AQuantityTakesTheHighestTierThatItReaches) {
