@@ -17,7 +17,8 @@ void finish(DocumentForm& form) {
     form.lineGrid().renumber();
     form.subtotal();
     // The cursor would otherwise open its old cell in the first line, whose rules may then reprice that line.
-    if (form.current() == &form.lineGrid() && form.control("line_no"))
+    const auto numbers = [](Control* column) { return column->answersTo("line_no"); };
+    if (form.current() == &form.lineGrid() && std::ranges::any_of(form.lineGrid().parts(), numbers))
         form.lineGrid().goTo(0, "line_no");
     else
         form.lineGrid().select(0);
