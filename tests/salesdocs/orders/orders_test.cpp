@@ -1,3 +1,4 @@
+#include "core/numbering/numbering.h"
 #include "core/settings/links.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
@@ -23,6 +24,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/files.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -183,6 +185,74 @@ TEST_F(Ordering, WhatASlipShipsMeanwhileOutlivesAnEditSortAndCopy) {
     EXPECT_THAT(shipped("G1"), ElementsAre(4, 0));
     EXPECT_THAT(shipped("G2"), ElementsAre(0));
     EXPECT_THAT(heldBack("G1"), ElementsAre(-24, -24));
+}
+
+TEST_F(Ordering, AJobAFileAndAQuotationBringLinesOnlyFromWhatTheyHold) {
+    settings.set(setting::engineeringFolder, ".");
+    constexpr auto job = textColumn("engeno", 10);
+    constexpr auto specification = textColumn("spec", 40);
+    WorkTable material({job, sitem::ctmno, sitem::goodno, sitem::tradeqty, sitem::saleprice, specification});
+    material.append().set(job, "K1").set(sitem::ctmno, "C1").set(sitem::goodno, "G1").set(sitem::tradeqty, 3);
+    material[0].set(sitem::saleprice, 90).set(specification, "不鏽鋼 304");
+    material.append().set(job, "K2").set(sitem::goodno, "G2").set(sitem::tradeqty, 7);
+    dbf::write(firm.folder.filePath("CITEMI.DBF"), material);
+    firm.add(quot::table, {{quot::quotno, "Q9"}, {quot::ctmno, "C1"}, {quot::dtgno, "B"}});
+    firm.add(qitem::table, {{qitem::quotno, "Q9"}, {qitem::pkno, 1}, {qitem::goodno, "G2"}, {qitem::tradeqty, 1}});
+    firm.session.user.groups = {.restricted = true, .list = "A"};
+
+    clerk.open("salc").keys("{Alt+A}").expect("專案代號未輸入,請確認設定!").click("代工程");
+    clerk.fill("caseno", "K1").click("代工程");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_TRUE(clerk.column("goodname").at(0).endsWith("不鏽鋼 304"));
+
+    // Another group's quotation, and a file with a bad line, leave the lines as they were.
+    clerk.fill("quotno", "Q9").expect("無此報價單號,無資料代入").click("代報價");
+    putFile(firm.folder.filePath("order.csv"), "G2,2,15\r\nNOPE,1\r\n");
+    clerk.click("匯入").keys("order.csv").expect("第 2 行的貨品不存在").keys("{F3}{Esc}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+
+    putFile(firm.folder.filePath("order.csv"), "G2,2\r\n");
+    clerk.click("匯入").keys("order.csv{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(sitem::saleprice), ElementsAre(90, 20));
+    EXPECT_THAT(onLines(sitem::tradeqty), ElementsAre(3, 2));
+}
+
+TEST_F(Ordering, ManyQuotationsOfferTheLinesOfTheOrdersCustomerAndProject) {
+    settings.set(setting::orderTakesManyQuotations, true);
+    for (const auto& [number, customer, project] : {std::tuple("Q1", "C1", "K1"), {"Q2", "C1", "K2"}, {"Q3", "C2", "K1"}}) {
+        firm.add(quot::table, {{quot::quotno, number}, {quot::ctmno, customer}, {quot::caseno, project}});
+        firm.add(qitem::table, {{qitem::quotno, number}, {qitem::pkno, 1}, {qitem::ctmno, customer}, {qitem::goodno, "G1"},
+                                {qitem::tradeqty, 1}, {qitem::saleprice, 50}});
+    }
+    start().keys("G2{Enter}{Enter}1{Enter}").fill("caseno", "K1");
+    clerk.click("代報價");
+    EXPECT_THAT(clerk.column("quotno"), ElementsAre("Q1"));
+    clerk.keys(" ").expect("此客戶訂單已有資料,是否刪除重新抓入", Answer::yes).keys("{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(sitem::saleprice), ElementsAre(50));
+    EXPECT_EQ(order()[salc::imaxno], 1);
+}
+
+TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
+    const auto saved = [&](const QString& number) {
+        trade::Document order{.header = Row(salc::table)};
+        order.header.set(salc::salcno, number).set(salc::datadate, Date(2024, 3, 5));
+        try {
+            return trade::save(firm.session, salesdocs::customerOrder(), order).header[salc::salcno];
+        } catch (const Refusal& refusal) {
+            return refusal.message();
+        }
+    };
+    settings.set(setting::orderNumbering, 1);
+    EXPECT_EQ(saved(""), "未輸入單號,故不可存檔");
+    EXPECT_EQ(saved("A1"), "A1");
+    EXPECT_TRUE(saved("A1").startsWith("此單號已經存在請重新輸入"));
+    settings.set(setting::orderNumbering, 2);
+    const QString day = Numbering(firm.session, Numbered::order).preview(Date(2024, 3, 5)).left(8);
+    firm.add(salc::table, {{salc::salcno, day + "98"}});
+    EXPECT_EQ(saved(""), day + "99");
+    EXPECT_EQ(saved(""), "編號已用到 " + day + "99，無法再編新號，請調整單號設定");
 }
 
 } // namespace
