@@ -16,6 +16,7 @@ private:
     Item headerFields();
     Item furtherFields();
     Item totalsBlock();
+    void opened() override;
     void onNew() override;
     void adjust() override;
 

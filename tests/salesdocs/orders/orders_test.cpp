@@ -25,6 +25,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/random_documents.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -220,10 +221,15 @@ TEST_F(Ordering, AJobAFileAndAQuotationBringLinesOnlyFromWhatTheyHold) {
 
 TEST_F(Ordering, ManyQuotationsOfferTheLinesOfTheOrdersCustomerAndProject) {
     settings.set(setting::orderTakesManyQuotations, true);
-    for (const auto& [number, customer, project] : {std::tuple("Q1", "C1", "K1"), {"Q2", "C1", "K2"}, {"Q3", "C2", "K1"}}) {
+    for (const auto& [number, customer, project] :
+         {std::tuple("Q1", "C1", "K1"), {"Q2", "C1", "K2"}, {"Q3", "C2", "K1"}}) {
         firm.add(quot::table, {{quot::quotno, number}, {quot::ctmno, customer}, {quot::caseno, project}});
-        firm.add(qitem::table, {{qitem::quotno, number}, {qitem::pkno, 1}, {qitem::ctmno, customer}, {qitem::goodno, "G1"},
-                                {qitem::tradeqty, 1}, {qitem::saleprice, 50}});
+        firm.add(qitem::table, {{qitem::quotno, number},
+                                {qitem::pkno, 1},
+                                {qitem::ctmno, customer},
+                                {qitem::goodno, "G1"},
+                                {qitem::tradeqty, 1},
+                                {qitem::saleprice, 50}});
     }
     start().keys("G2{Enter}{Enter}1{Enter}").fill("caseno", "K1");
     clerk.click("代報價");
@@ -253,6 +259,11 @@ TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
     firm.add(salc::table, {{salc::salcno, day + "98"}});
     EXPECT_EQ(saved(""), day + "99");
     EXPECT_EQ(saved(""), "編號已用到 " + day + "99，無法再編新號，請調整單號設定");
+}
+
+TEST(CustomerOrders, LeaveNothingForTheRetotal) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {salesdocs::customerOrder(), salesdocs::salesSlip()}).run(300);
 }
 
 } // namespace
