@@ -261,6 +261,27 @@ TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
     EXPECT_EQ(saved(""), "編號已用到 " + day + "99，無法再編新號，請調整單號設定");
 }
 
+TEST_F(Ordering, TheOrdersDiscountPricesTheLinesWithoutAPrice) {
+    settings.set(setting::orderPriceRule, 4);
+    store.update(ctm::table, {{ctm::addresss2, ""}}, {});
+    start().keys("G1{Enter}{Enter}1{Enter}{Enter}G2{Enter}{Enter}2{Enter}80{Enter}");
+    clerk.fill("discrate", "90").fill("addresss", "#2");
+    EXPECT_EQ(clerk.text("addresss"), "");
+    clerk.fill("addresss", "#9");
+    EXPECT_EQ(clerk.text("addresss"), "#9");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("90.00", "80.00", "0.00"));
+}
+
+TEST_F(Ordering, PricesWithTaxLoseItAndTheTaxStands) {
+    settings.set(setting::taxIsTyped, true);
+    start().keys("G1{Enter}{Enter}1{Enter}105{Enter}G2{Enter}{Enter}2{Enter}210{Enter}").click("轉未稅");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00", "200.00", "0.00"));
+    saveNew();
+    EXPECT_THAT((std::vector{order()[salc::amount], order()[salc::tax], order()[salc::tamount]}),
+                ElementsAre(500, 25, 525));
+    EXPECT_EQ(order()[salc::taxmark], 1);
+}
+
 TEST(CustomerOrders, LeaveNothingForTheRetotal) {
     TestFirm firm;
     trade::RandomDocuments(firm, {salesdocs::customerOrder(), salesdocs::salesSlip()}).run(300);
