@@ -282,6 +282,19 @@ TEST_F(Ordering, PricesWithTaxLoseItAndTheTaxStands) {
     EXPECT_EQ(order()[salc::taxmark], 1);
 }
 
+TEST_F(Ordering, FitsASmallScreenWithEveryOptionOn) {
+    for (const Setting<bool>* option : {&setting::documentsHaveCurrency, &setting::taxIsTyped, &setting::userRights,
+                                        &setting::orderShowsOrderStock, &setting::orderShowsCustomerGoodsCode})
+        settings.set(*option, true);
+    settings.set(setting::engineeringFolder, ".");
+    settings.set(setting::orderPriceRule, 4);
+    settings.set(setting::secondQuantityUnit, 1);
+    settings.set(setting::subQuantityUnit, 1);
+    const QSize least = start().photograph("all_options").form().minimumSizeHint();
+    EXPECT_LE(least.width(), 1350);
+    EXPECT_LE(least.height(), 670);
+}
+
 TEST(CustomerOrders, LeaveNothingForTheRetotal) {
     TestFirm firm;
     trade::RandomDocuments(firm, {salesdocs::customerOrder(), salesdocs::salesSlip()}).run(300);
