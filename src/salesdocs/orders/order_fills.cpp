@@ -48,6 +48,11 @@ bool linksEngineering(const Settings& settings) {
     return !folder.trimmed().isEmpty() && folder != QString(30, '0');
 }
 
+/// What a goods record chosen in a batch passes on to its line besides units.
+void takePacking(Row& line, const Row& item) {
+    line.copyFrom(item, {goods::packing, goods::pquan, goods::nw, goods::gw, goods::meas, goods::desc2});
+}
+
 } // namespace
 
 /// Above the grid: what fills and sorts the lines.
@@ -80,12 +85,14 @@ Items OrderForm::sourceButtons() {
 
 Items OrderForm::fillButtons() {
     const auto brought = [this](Row& line) {
+        takePacking(line, trade::storedGoods(store, line[sitem::goodno]));
         line.set(sitem::saleprice, 0);
         priceBrought(session, questionFor(line), line);
     };
     const auto byCategory = [this](Row& line) {
         // A row starts at the list price, so the dealer and customer prices fill only goods without one.
         const Row item = trade::storedGoods(store, line[sitem::goodno]);
+        takePacking(line, item);
         line.set(sitem::saleprice, item[goods::listprice])
             .set(sitem::saleprice2, item[goods::listprice])
             .set(sitem::discrate, item[goods::discrate]);

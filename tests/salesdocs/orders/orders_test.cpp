@@ -4,6 +4,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "framework/kinds/picker.h"
 #include "masterdata/forms.h"
 #include "platform/dbf/writer.h"
 #include "salesdocs/forms.h"
@@ -67,6 +68,14 @@ struct Ordering : testing::Test {
         masterdata::registerForms(forms);
         trade::registerForms(forms);
         salesdocs::registerForms(forms);
+        // Until the order's own list of recent prices is built.
+        if (!forms.has("lookscpri"))
+            forms.add("lookscpri", [] {
+                return Picker{
+                    .caption = "客戶最近訂單單價",
+                    .columns = {field(sitem::salcno, "訂單單號"), field(sitem::saleprice, "訂單單價").price()},
+                    .returns = sitem::saleprice};
+            });
     }
 
     /// A new order for C1, with the cursor in its first line.
@@ -280,6 +289,33 @@ TEST_F(Ordering, PricesWithTaxLoseItAndTheTaxStands) {
     EXPECT_THAT((std::vector{order()[salc::amount], order()[salc::tax], order()[salc::tamount]}),
                 ElementsAre(500, 25, 525));
     EXPECT_EQ(order()[salc::taxmark], 1);
+}
+
+TEST_F(Ordering, ABatchOfGoodsTakesThePlaceOfEmptyLinesAndLeavesSpareOnes) {
+    settings.set(setting::orderPriceRule, 2);
+    store.update(goods::table, {{goods::packing, "紙箱"}}, goods::goodno == "G1");
+    start().keys("G2{Enter}").click("ogoodadd").keys("{Alt+L} {Enter}3{Enter}{F3}");
+    EXPECT_EQ(clerk.column("goodno").size(), 21);
+    saveNew();
+    EXPECT_THAT(onLines(sitem::tradeqty), ElementsAre(3));
+    EXPECT_THAT(onLines(sitem::saleprice), ElementsAre(90));
+    EXPECT_THAT(onLines(sitem::saleprice2), ElementsAre(100));
+    EXPECT_THAT(onLines(sitem::discrate), ElementsAre(90));
+    EXPECT_EQ(store.first(from(sitem::table))->value("packing").toText(), "紙箱");
+}
+
+TEST_F(Ordering, TheRecentPricesClosedWithoutAChoiceLeaveThePrice) {
+    firm.add(sitem::table, {{sitem::salcno, "X1"},
+                            {sitem::ctmno, "C1"},
+                            {sitem::goodno, "G1"},
+                            {sitem::datadate, Date(2025, 3, 1)},
+                            {sitem::saleprice, 77}});
+    start().keys("G1{Enter}{Enter}1{Enter}{F2}");
+    EXPECT_EQ(clerk.formName(), "lookscpri");
+    clerk.keys("{Esc}");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00"));
+    clerk.keys("{F2}{Enter}");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("77.00"));
 }
 
 TEST_F(Ordering, FitsASmallScreenWithEveryOptionOn) {
