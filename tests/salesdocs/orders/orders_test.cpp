@@ -4,6 +4,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "framework/kinds/dialog.h"
 #include "framework/kinds/picker.h"
 #include "masterdata/forms.h"
 #include "platform/dbf/writer.h"
@@ -22,6 +23,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/seqno.h"
+#include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
@@ -68,7 +70,9 @@ struct Ordering : testing::Test {
         masterdata::registerForms(forms);
         trade::registerForms(forms);
         salesdocs::registerForms(forms);
-        // Until the order's own list of recent prices is built.
+        // Until the order's own list of recent prices and footer picker are built.
+        if (!forms.has("getsigno"))
+            forms.add("getsigno", [] { return Prompt{"參考資料選擇視窗", field(sig::signo, "單        尾")}; });
         if (!forms.has("lookscpri"))
             forms.add("lookscpri", [] {
                 return Picker{
@@ -316,6 +320,20 @@ TEST_F(Ordering, TheRecentPricesClosedWithoutAChoiceLeaveThePrice) {
     EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00"));
     clerk.keys("{F2}{Enter}");
     EXPECT_THAT(clerk.column("saleprice"), ElementsAre("77.00"));
+}
+
+TEST_F(Ordering, AQuantityInSalesUnitsIsWorkedOutOnceAndAFooterJoinsTheRemarks) {
+    settings.set(setting::secondQuantityUnit, 1);
+    store.update(goods::table, {{goods::pquan1, 12}, {goods::punit1, "箱"}}, goods::goodno == "G1");
+    firm.add(sig::table, {{sig::signo, "A"}, {sig::line_1, "一"}, {sig::line_3, "三"}});
+    start().keys("G1{Enter}{Enter}24{Enter}{Enter}");
+    EXPECT_THAT(clerk.column("wtradeqty"), ElementsAre("2.00", "0.00"));
+    EXPECT_THAT(clerk.column("wunit"), ElementsAre("箱", ""));
+    EXPECT_THAT(clerk.column("wsaleprice"), ElementsAre("1,200.00", "0.00"));
+    clerk.fill("rem", "ABC").click("getsigno").keys("A{F3}");
+    EXPECT_EQ(clerk.text("rem").replace('\n', '\r'), "ABC\r一\r\r三\r\r\r\r\r");
+    saveNew();
+    EXPECT_THAT(onLines(sitem::wqtyscale), ElementsAre(12));
 }
 
 TEST_F(Ordering, FitsASmallScreenWithEveryOptionOn) {
