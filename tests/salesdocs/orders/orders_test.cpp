@@ -17,12 +17,9 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/opitem.h"
-#include "schema/tables/outp.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
-#include "schema/tables/seqno.h"
 #include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
@@ -180,14 +177,10 @@ TEST_F(Ordering, WhatASlipShipsMeanwhileOutlivesAnEditSortAndCopy) {
     start().keys("G2{Enter}{Enter}3{Enter}{Enter}G1{Enter}{Enter}10{Enter}");
     saveNew();
     clerk.keys("{Alt+E}");
-    trade::Document slip{.header = Row(outp::table)};
-    slip.header.set(outp::ctmno, "C1").set(outp::stno, "W1").set(outp::tradedate, firm.session.today());
-    slip.lines.push_back(Row(opitem::table)
-                             .set(opitem::salcno, order()[salc::salcno])
-                             .set(opitem::goodno, "G1")
-                             .set(opitem::tradeqty, 4)
-                             .set(opitem::saleprice, 100));
-    trade::save(firm.session, salesdocs::salesSlip(), slip);
+    // Meanwhile, all of G1 leaves on a sales slip.
+    clerk.open("output").keys("{Alt+A}{Enter}C1{Enter}W1{Enter}{Alt+Q} {F3}");
+    saveNew().keys("{Alt+C}");
+    EXPECT_EQ(clerk.formName(), "salc");
 
     clerk.click("排序").keys("{F6}{Enter}{Enter}12{Enter}{Ctrl+D}").keys("{F3}");
     const auto shipped = [&](const char* code) {
@@ -196,9 +189,10 @@ TEST_F(Ordering, WhatASlipShipsMeanwhileOutlivesAnEditSortAndCopy) {
             values.push_back(line[sitem::shipqty]);
         return values;
     };
-    EXPECT_THAT(shipped("G1"), ElementsAre(4, 0));
+    EXPECT_THAT(shipped("G1"), ElementsAre(10, 0));
     EXPECT_THAT(shipped("G2"), ElementsAre(0));
     EXPECT_THAT(heldBack("G1"), ElementsAre(-24, -24));
+    EXPECT_EQ(store.value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G1")), 40);
 }
 
 TEST_F(Ordering, AJobAFileAndAQuotationBringLinesOnlyFromWhatTheyHold) {
