@@ -24,8 +24,9 @@ constexpr char sourceTip[] = "按右鍵由報價單抓取資料";
 constexpr Column<QString> quotationFields[] = {quot::udf1, quot::udf2, quot::udf3};
 constexpr Column<QString> orderFields[] = {salc::udfkey1, salc::udfkey2, salc::udfkey3};
 
-/// Quotation lines, each with its quotation's project, user fields and address and its goods' name.
-WorkTable quotationLines(Store& store) {
+/// Quotation lines, each with its quotation's project, user fields and address and its goods' name: those of one
+/// quotation, or of all.
+WorkTable quotationLines(Store& store, const QString& number = {}) {
     std::vector<ColumnDef> columns = Shape::of(qitem::table)->columns();
     for (const ColumnDef& column : std::initializer_list<ColumnDef>{quot::caseno, quot::udf1, quot::udf2, quot::udf3,
                                                                     quot::addresss, goods::goodname})
@@ -33,8 +34,11 @@ WorkTable quotationLines(Store& store) {
             columns.push_back(column);
     WorkTable lines(columns);
     std::map<QString, Row> quotations;
-    store.forEach(from(quot::table), [&](const Row& header) { quotations.emplace(header[quot::quotno], header); });
-    store.forEach(from(qitem::table).orderBy({qitem::quotno, qitem::goodno}), [&](const Row& line) {
+    const Condition headers = number.isEmpty() ? Condition() : quot::quotno == number;
+    const Condition ofNumber = number.isEmpty() ? Condition() : qitem::quotno == number;
+    store.forEach(from(quot::table).where(headers),
+                  [&](const Row& header) { quotations.emplace(header[quot::quotno], header); });
+    store.forEach(from(qitem::table).where(ofNumber).orderBy({qitem::quotno, qitem::goodno}), [&](const Row& line) {
         Row& row = lines.append(line);
         if (const auto header = quotations.find(line[qitem::quotno]); header != quotations.end())
             row.copyFrom(header->second, {quot::caseno, quot::udf1, quot::udf2, quot::udf3, quot::addresss});
@@ -122,7 +126,7 @@ void OrderForm::copyQuotation() {
     // One that the user may not see is as good as none, and neither costs the order its lines.
     if (!quotation || !session.user.groups.admits((*quotation)[quot::dtgno]))
         throw Refusal("無此報價單號,無資料代入");
-    WorkTable lines = quotationLines(store).filtered([&](const Row& line) { return line[qitem::quotno] == number; });
+    const WorkTable lines = quotationLines(store, number);
     if (lines.empty())
         throw Refusal("無資料代入");
     trade::confirmReplacing(*this, replaceQuestion);
