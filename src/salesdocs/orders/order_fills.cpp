@@ -71,9 +71,8 @@ Item OrderForm::lineTools() {
 Items OrderForm::sourceButtons() {
     const auto importFile = [this] {
         // The file's own prices stand; only lines without one are priced, and the discounts stay as they are.
-        trade::bringIn(*this, ask("salcimport").value_or(Choice()).rows, {.complete = [this](Row& line) {
-            trade::takeUnits(line, trade::storedGoods(store, line[sitem::goodno]));
-        }});
+        trade::bringIn(*this, ask("salcimport").value_or(Choice()).rows,
+                       {.complete = [this](Row& line) { takeGoodsUnits(line); }});
         priceUnpricedLines();
     };
     return {
@@ -182,15 +181,18 @@ void OrderForm::copyJob() {
     WorkTable lines({sitem::goodno, sitem::tradeqty, sitem::saleprice, sitem::rem});
     for (const Row& row : material)
         lines.append(row).set(sitem::rem, sitem::rem.fit(row.value("spec").toText()));
-    trade::bringIn(
-        *this, lines,
-        {.lines = trade::Fill::Lines::replace,
-         .complete = [this](Row& line) { trade::takeUnits(line, trade::storedGoods(store, line[sitem::goodno])); },
-         .replaceQuestion = replaceQuestion});
+    trade::bringIn(*this, lines,
+                   {.lines = trade::Fill::Lines::replace,
+                    .complete = [this](Row& line) { takeGoodsUnits(line); },
+                    .replaceQuestion = replaceQuestion});
     set(salc::imaxno, items.size());
     if (get(salc::ctmno).isEmpty())
         set(salc::ctmno, material[0].value("ctmno").toText().trimmed());
     moveTo(salc::ctmno);
+}
+
+void OrderForm::takeGoodsUnits(Row& line) {
+    trade::takeUnits(line, trade::storedGoods(store, line[sitem::goodno]));
 }
 
 /// As leaving each line's goods code would, but only where the line has no price.

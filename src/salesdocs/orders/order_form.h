@@ -54,6 +54,8 @@ private:
     void copyQuotationLines();
     void copyJob();
     void takeLines(const WorkTable& rows);
+    /// What a line that comes from outside the grid takes from its goods.
+    void takeGoodsUnits(Row& line);
     void priceUnpricedLines();
 
     // order_extras.cpp: the header's further boxes and buttons.
