@@ -247,6 +247,30 @@ TEST_F(Ordering, ManyQuotationsOfferTheLinesOfTheOrdersCustomerAndProject) {
     EXPECT_EQ(order()[salc::imaxno], 1);
 }
 
+TEST_F(Ordering, TheBudgetIsChargedTheTotalInHomeCurrency) {
+    settings.set(setting::taxIsTyped, true);
+    const struct {
+        Decimal rate, price, tax;
+        Decimal charged;
+    } cases[] = {
+        {30, 100, 0, 3150},
+        {0, 100, 0, 105},
+        {1, 0, 7, 7},
+    };
+    for (const auto& [rate, price, tax, charged] : cases) {
+        trade::Document order{.header = Row(salc::table)};
+        order.header.set(salc::caseno, "K1").set(salc::exrate, rate).set(salc::taxmark, 1).set(salc::tax, tax);
+        if (price != 0)
+            order.lines.push_back(
+                Row(sitem::table).set(sitem::goodno, "G1").set(sitem::tradeqty, 1).set(sitem::saleprice, price));
+        const trade::Document saved = trade::save(firm.session, salesdocs::customerOrder(), order);
+        EXPECT_EQ(budgetUsed("K1"), charged) << rate.toString().toStdString();
+        firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+        trade::erase(firm.session, salesdocs::customerOrder(), saved.header[salc::salcno]);
+        EXPECT_EQ(budgetUsed("K1"), 0) << rate.toString().toStdString();
+    }
+}
+
 TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
     const auto saved = [&](const QString& number) {
         trade::Document order{.header = Row(salc::table)};
