@@ -110,7 +110,7 @@ void OrderForm::adjust() {
 
 void registerOrderForm(FormRegistry& forms) {
     forms.add<OrderForm>("salc");
-    registerOrderDialogs(forms);
+    registerOrderFormDialogs(forms);
 }
 
 } // namespace qnvex::salesdocs
