@@ -55,6 +55,10 @@ void RecordForm::arrange(const Item& body) {
         if (const auto found = search())
             showRecord(*found);
     };
+    // A print form that is still to come leaves the button grey rather than failing when it is pressed.
+    Command printing = printButton([this] { print(); }).shownIf(editor.printForm || printsItself);
+    if (editor.printForm)
+        printing = std::move(printing).needsForm(editor.printForm);
     std::vector<Command> actions{
         button("新增", [this] { add(); }).named("newbtn").hotKey('A').icon(Icon::add).needs(Right::add).whileBrowsing(),
         button("查詢", find)
@@ -74,7 +78,7 @@ void RecordForm::arrange(const Item& body) {
             .enabledIf(hasRecord),
         saveButton([this] { save(); }),
         undoButton([this] { undo(); }),
-        printButton([this] { print(); }).shownIf(editor.printForm || printsItself),
+        printing,
         editor.adjustable ? adjustButton() : adjustButton().shownIf(false),
     };
     std::ranges::copy(extraActions, std::back_inserter(actions));
