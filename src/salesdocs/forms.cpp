@@ -3,6 +3,7 @@
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/order_reports/reports.h"
+#include "salesdocs/orders/order_form.h"
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/queries/queries.h"
 #include "salesdocs/quotations/quotation_form.h"
@@ -24,6 +25,7 @@ void registerForms(FormRegistry& forms) {
     registerOrderPrints(forms);
     registerQuotationForm(forms);
     registerOrderReports(forms);
+    registerOrderForm(forms);
 }
 
 } // namespace qnvex::salesdocs

@@ -61,7 +61,7 @@ void DocumentForm::retax() {
 
 void DocumentForm::addTax() {
     set(outp::tamount, get(outp::amount) + get(outp::tax));
-    if (header().has(outp::oamount.name))
+    if (header().has(outp::otamount.name))
         setHomeTotals(settings, header());
 }
 

@@ -17,7 +17,8 @@ void finish(DocumentForm& form) {
     form.lineGrid().renumber();
     form.subtotal();
     // The cursor would otherwise open its old cell in the first line, whose rules may then reprice that line.
-    if (form.current() == &form.lineGrid())
+    const auto numbers = [](Control* column) { return column->answersTo("line_no"); };
+    if (form.current() == &form.lineGrid() && std::ranges::any_of(form.lineGrid().parts(), numbers))
         form.lineGrid().goTo(0, "line_no");
     else
         form.lineGrid().select(0);
@@ -38,13 +39,22 @@ std::function<void(Row&)> withUnits(DocumentForm& form, std::function<void(Row&)
 } // namespace
 
 void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill) {
-    if (rows.empty())
+    if (rows.empty()) {
+        if (fill.whenEmpty)
+            throw Refusal(*fill.whenEmpty);
         return;
+    }
+    if (fill.lines == Fill::Lines::replace && !fill.replaceQuestion.isEmpty())
+        confirmReplacing(form, fill.replaceQuestion);
+    std::vector<ColumnDef> leftOut = form.kind.lines.foreign.owned;
+    leftOut.insert(leftOut.end(), fill.leftOut.begin(), fill.leftOut.end());
+    leftOut.push_back(opitem::pkno);
     WorkTable made(form.items.shape());
     for (const Row& row : rows) {
         Row& line = made.append(row);
-        if (line.has(opitem::pkno.name))
-            line.set(opitem::pkno, 0);
+        for (const ColumnDef& column : leftOut)
+            if (line.has(column.name))
+                line.set(column, column.blank());
         if (fill.complete)
             fill.complete(line);
     }
@@ -101,11 +111,11 @@ Command batchFillButton(DocumentForm& form, const char* picker, Fill fill) {
         .needsForm(picker);
 }
 
-Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete) {
-    const auto bring = [&form, complete = withUnits(form, std::move(complete))] {
+Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete, const QString& replaceQuestion) {
+    const auto bring = [&form, complete = withUnits(form, std::move(complete)), replaceQuestion] {
         WorkTable rows = goodsAndQuantities(form.ask("gctgform").value_or(Choice()).rows);
         rows.sort({opitem::goodno});
-        bringIn(form, rows, {Fill::Lines::replace, complete});
+        bringIn(form, rows, {.lines = Fill::Lines::replace, .complete = complete, .replaceQuestion = replaceQuestion});
     };
     return button("類別", bring)
         .named("gctgform")
@@ -139,13 +149,17 @@ Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> repri
     return button("尺寸色盤", bring).named("addsizecolor2").tip("按此鈕可依尺寸色盤整批帶入").whileEditing();
 }
 
-Command sortByGoodsButton(DocumentForm& form) {
-    const auto sort = [&form] {
-        form.items.sort({opitem::goodno});
-        form.lineGrid().renumber();
+Command sortByGoodsButton(DocumentForm& form, const QString& tip, std::vector<SortKey> keys) {
+    const auto sort = [&form, keys = std::move(keys)] {
+        if (keys.empty()) {
+            form.items.sort({opitem::goodno});
+            form.lineGrid().renumber();
+        } else {
+            form.items.sort(keys);
+        }
         form.lineGrid().select(0);
     };
-    return button("排序", sort).tip("按此鈕可依貨品重新排序").whileEditing();
+    return button("排序", sort).tip(tip).whileEditing();
 }
 
 Command importButton(DocumentForm& form, const QString& caption, const char* dialog,

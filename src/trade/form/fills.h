@@ -16,9 +16,17 @@ struct Fill {
     std::function<void(Row& line)> complete = {};
     /// Blank lines after them, as many as the settings say.
     bool spareLines = false;
+    /// What a source without rows says; nothing where the person chose none.
+    std::optional<QString> whenEmpty = {};
+    /// Asked before lines with goods are replaced.
+    QString replaceQuestion = {};
+    /// Columns of the source rows that the lines must not take, besides the document's own: the quantities that other
+    /// documents write into its lines, which a new line has none of.
+    std::vector<ColumnDef> leftOut = {};
 };
 
-/// Numbers the lines and renews the subtotal. With no rows, or when a line fails, nothing changes.
+/// Source rows, taken by column name, become lines; then each is completed, and the lines are numbered and totalled.
+/// With no rows, or when a line fails or the person does not want the lines replaced, nothing changes.
 void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill);
 /// The rows without the columns that a line must not take over.
 WorkTable only(std::vector<ColumnDef> columns, const WorkTable& rows);
@@ -29,10 +37,12 @@ void confirmReplacing(DocumentForm& form, const QString& question);
 
 /// Buttons beside the grid. Each hands `complete` lines that have goods, units and, where given, a quantity.
 Command batchFillButton(DocumentForm& form, const char* picker, Fill fill);
-Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete);
+Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete, const QString& replaceQuestion = {});
 /// `reprice` runs over every line of the document, old and new.
 Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice);
-Command sortByGoodsButton(DocumentForm& form);
+/// By goods code, numbered afresh; or by `keys`, each line keeping its number.
+Command sortByGoodsButton(DocumentForm& form, const QString& tip = "按此鈕可依貨品重新排序",
+                          std::vector<SortKey> keys = {});
 /// Lines from a text file, through the dialog of that name.
 Command importButton(DocumentForm& form, const QString& caption, const char* dialog,
                      std::function<void(Row&)> complete);

@@ -15,7 +15,7 @@
 namespace qnvex::trade {
 
 Field numberField(DocumentForm& form, const QString& caption, const char* picker) {
-    return mainKey(form.own(outp::tradeno), caption, picker)
+    return mainKey(form.kind.number, caption, picker)
         .enabledIf([&form] { return form.typesNumber(); })
         .onLeave([&form] { form.previewNumber(); });
 }
@@ -24,12 +24,12 @@ Field dateField(DocumentForm& form, const QString& caption, const QString& whenE
     const auto preview = [&form, whenEmpty](Entry& at) {
         if (form.mode() != Mode::add || !form.numbering || !form.numbering->isDated())
             return true;
-        if (at.row[outp::tradedate].isEmpty() && form.prompter.show({BoxKind::stopOrCancel, whenEmpty}) == Answer::ok)
+        if (at.row[form.kind.date].isEmpty() && form.prompter.show({BoxKind::stopOrCancel, whenEmpty}) == Answer::ok)
             return false;
         form.previewNumber();
         return true;
     };
-    return field(form.own(outp::tradedate), caption).todayIfEmpty().onLeave(preview);
+    return field(form.kind.date, caption).todayIfEmpty().onLeave(preview);
 }
 
 Field warehouseField(DocumentForm& form, const QString& caption) {
@@ -100,30 +100,33 @@ Placed TotalsBlock::place(Form& base) const {
     };
     const bool isTyped = form.settings[setting::taxIsTyped];
     const auto askRate = [&form, isTyped, block = *this] {
-        const auto rate = isTyped && form.isEditing() ? form.ask(block.rateDialog) : std::nullopt;
+        // The dialog may be one that this build lacks.
+        const bool asks = isTyped && form.isEditing() && form.forms.has(block.rateDialog);
+        const auto rate = asks ? form.ask(block.rateDialog) : std::nullopt;
         if (!rate)
             return;
         const Decimal tax = Decimal::leading(rate->key) / 100 * form.get(outp::amount);
         form.set(outp::tax, tax.rounded(block.ratedTaxDecimals.value_or(form.amountDecimals())));
         form.addTax();
     };
-    return totals(
-        {
-            homeFigure(outp::oamount, "台幣小計"),
-            figure(outp::amount, subtotalCaption).readOnly(),
-            homeFigure(outp::otax, "台幣稅金"),
-            figure(outp::tax, taxCaption)
-                .enabledIf(isTyped)
-                .tip("按右鍵可自行輸入稅率")
-                .onLeave([&form] { form.addTax(); })
-                .onRightClick(askRate),
-            homeFigure(outp::otamount, "台幣總計"),
-            figure(outp::tamount, totalCaption).readOnly(),
-        },
-        2)(form);
+    Items own{
+        figure(outp::amount, subtotalCaption).readOnly(),
+        figure(outp::tax, taxCaption)
+            .enabledIf(isTyped)
+            .tip("按右鍵可自行輸入稅率")
+            .onLeave([&form] { form.addTax(); })
+            .onRightClick(askRate),
+        figure(outp::tamount, totalCaption).readOnly(),
+    };
+    // A document without totals in home currency, as the customer order, shows its own alone.
+    if (!form.header().has(outp::otamount.name))
+        return totals(own)(form);
+    return totals({homeFigure(outp::oamount, "台幣小計"), own[0], homeFigure(outp::otax, "台幣稅金"), own[1],
+                   homeFigure(outp::otamount, "台幣總計"), own[2]},
+                  2)(form);
 }
 
-Command removeTaxButton(DocumentForm& form) {
+Command removeTaxButton(DocumentForm& form, const QString& caption) {
     const auto removeTax = [&form] {
         form.subtotal();
         const Decimal gross = form.get(outp::amount);
@@ -133,7 +136,7 @@ Command removeTaxButton(DocumentForm& form) {
         form.header().set(outp::taxmark, 1).set(outp::tax, gross - form.get(outp::amount));
         form.subtotal();
     };
-    return button("換未稅", removeTax)
+    return button(caption, removeTax)
         .tip("將單價含稅轉未稅")
         .whileEditing()
         .shownIf(form.settings[setting::taxIsTyped] && form.seesPrices());

@@ -31,7 +31,7 @@ struct TotalsBlock {
 };
 
 /// Takes the prices as including the tax, and makes them net.
-Command removeTaxButton(DocumentForm& form);
+Command removeTaxButton(DocumentForm& form, const QString& caption = "換未稅");
 /// The photo of the current line's goods, shown when the settings ask for it.
 Item goodsPhoto(DocumentForm& form);
 

@@ -103,8 +103,11 @@ Item lineGridOf(DocumentForm& form, GridSpec spec) {
     spec.required = opitem::goodno;
     spec.shownLines = 9;
     spec.afterDelete = [&form] { form.subtotal(); };
-    // A copied line arrives with its amount.
+    // A copied line arrives with its amount, but has shipped, returned or paid nothing yet.
     spec.onNewLine = [&form, own = spec.onNewLine](Entry& at) {
+        for (const ColumnDef& column : form.kind.lines.foreign.owned)
+            if (at.row.has(column.name))
+                at.row.set(column, column.blank());
         own(at);
         if (hasGoods(at.row))
             form.subtotal();

@@ -38,6 +38,15 @@ PriceOptions returnedAtListPrice(bool listForZeroLevelPrice) {
             .listWithoutCustomerPrice = true};
 }
 
+/// Any customer price that is missing is the list price, whatever the dealer level.
+PriceOptions ordered(std::vector<Rule> atFullRate, bool lastPriceOnlyWithoutLevels) {
+    return {.rules = usualRulesAnd({Rule::dealerPrice, Rule::customerPrice}),
+            .atFullRate = std::move(atFullRate),
+            .listWithoutCustomerPrice = true,
+            .lastPriceFrom = PriceOptions::Lines::orders,
+            .lastPriceOnlyWithoutLevels = lastPriceOnlyWithoutLevels};
+}
+
 } // namespace
 
 const PriceOptions typedGoods{
@@ -71,7 +80,11 @@ const PriceOptions listPriceReturnBatch = returnedAtListPrice(false);
 // Quotations.
 
 const PriceOptions quotation{
-    .rules = {Rule::levelPrice, Rule::lastQuoted, Rule::customerRate, Rule::goodsRate, Rule::slipRate},
-    .lastPriceOnlyWithoutLevels = true};
+    .rules = usualRulesAnd(), .lastPriceFrom = PriceOptions::Lines::quotations, .lastPriceOnlyWithoutLevels = true};
+
+// The customer order, by orderPriceRule().
+const PriceOptions orderEntry = ordered({Rule::levelPrice, Rule::lastPrice}, true);
+const PriceOptions orderCell = ordered({}, true);
+const PriceOptions orderBatch = ordered({}, false);
 
 } // namespace qnvex::trade::pricing

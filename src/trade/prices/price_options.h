@@ -37,4 +37,13 @@ extern const PriceOptions listPriceReturnBatch;
 /// A line's goods entered, the batch and category fills, the line import and the header's rate.
 extern const PriceOptions quotation;
 
+// The customer order, by orderPriceRule().
+
+/// Leaving a line's goods code: the price is also the standard price, at a rate of 100 where no rate applies.
+extern const PriceOptions orderEntry;
+/// Entering the price cell of a line without a price: the list and last prices set the price alone.
+extern const PriceOptions orderCell;
+/// The batch, category and size-and-colour fills, which take the last price with dealer levels too.
+extern const PriceOptions orderBatch;
+
 } // namespace qnvex::trade::pricing

@@ -12,6 +12,7 @@
 #include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/qitem.h"
+#include "schema/tables/sitem.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::trade {
@@ -102,8 +103,6 @@ private:
             return {base()};
         case lastPrice:
             return {usesLevels_ && options_.lastPriceOnlyWithoutLevels ? base() : lastSold()};
-        case lastQuoted:
-            return {usesLevels_ && options_.lastPriceOnlyWithoutLevels ? base() : lastQuotedPrice()};
         case customerRate:
             return atRateOf(customer_);
         case goodsRate:
@@ -116,11 +115,18 @@ private:
             return agreed();
         case categoryRate:
             return usesLevels_ || !options_.categoryRateOnlyWithLevels ? byCategory() : Price();
+        case dealerPrice:
+            return usesLevels_ ? Price{base(), base()} : Price();
         }
         return {};
     }
 
     Decimal lastSold() const {
+        using enum PriceOptions::Lines;
+        if (options_.lastPriceFrom == orders)
+            return lastInOwnLines(sitem::table);
+        if (options_.lastPriceFrom == quotations)
+            return lastInOwnLines(qitem::table);
         const auto latestIn = [this](const TableDef& lines) {
             return store_.first(from(lines, "opitem")
                                     .select({opitem::saleprice})
@@ -134,15 +140,15 @@ private:
         return line ? (*line)[opitem::saleprice] : 0;
     }
 
-    /// Of two lines of the same date, the one stored later.
-    Decimal lastQuotedPrice() const {
+    /// Orders and quotations, whose lines share these columns. Of two lines of the same date, the one stored later.
+    Decimal lastInOwnLines(const TableDef& lines) const {
         const auto line =
-            store_.first(from(qitem::table)
-                             .select({qitem::saleprice})
-                             .where(qitem::ctmno == question_.customer && qitem::goodno == question_.goods)
-                             .orderBy({qitem::datadate, rowId(qitem::table)})
+            store_.first(from(lines, "sitem")
+                             .select({sitem::saleprice})
+                             .where(sitem::ctmno == question_.customer && sitem::goodno == question_.goods)
+                             .orderBy({sitem::datadate, rowId(sitem::table)})
                              .reversed());
-        return line ? (*line)[qitem::saleprice] : 0;
+        return line ? (*line)[sitem::saleprice] : 0;
     }
 
     Price agreed() const {
@@ -201,7 +207,13 @@ PriceRule cashierPriceRule(const Settings& settings) {
 
 PriceRule quotationPriceRule(const Settings& settings) {
     // Option 5 prices a line by its own rate, as it is typed.
-    return chosen(settings[setting::quotationPriceRule], {levelPrice, lastQuoted, customerRate, goodsRate, slipRate});
+    return chosen(settings[setting::quotationPriceRule], {levelPrice, lastPrice, customerRate, goodsRate, slipRate});
+}
+
+PriceRule orderPriceRule(const Settings& settings) {
+    // Option 5 leaves the line to its discount dialog.
+    return chosen(settings[setting::orderPriceRule],
+                  {levelPrice, lastPrice, customerRate, goodsRate, slipRate, none, dealerPrice, customerPrice});
 }
 
 void Price::writeTo(Row& line) const {

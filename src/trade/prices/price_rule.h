@@ -15,7 +15,7 @@ enum class PriceRule {
     levelRate, // the goods' dealer prices are percentages of the list price
     customerPrice,
     categoryRate,
-    lastQuoted, // the latest quotation line of the goods for the customer
+    dealerPrice, // the level price as the price and the standard price, only where the goods have dealer prices
 };
 
 /// Settings 1:271, 3:354 and 3:133.
@@ -24,6 +24,8 @@ PriceRule returnPriceRule(const Settings& settings);
 PriceRule cashierPriceRule(const Settings& settings);
 /// Setting 1:245.
 PriceRule quotationPriceRule(const Settings& settings);
+/// Setting 1:262.
+PriceRule orderPriceRule(const Settings& settings);
 
 /// How one way of entering lines reads the rules. price_options.h has a row for each.
 struct PriceOptions {
@@ -46,6 +48,8 @@ struct PriceOptions {
 
     /// Whether the last price is also looked for in carried-forward lines: setting 8:398.
     Use history = Use::always;
+    /// The lines that the last price is looked for in: the document's own kind.
+    enum class Lines { sales, orders, quotations } lastPriceFrom = Lines::sales;
     bool lastPriceOnlyWithoutLevels = false;
     bool categoryRateOnlyWithLevels = false;
     bool keepsCategoryRate = false;

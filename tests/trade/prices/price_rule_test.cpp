@@ -6,6 +6,7 @@
 #include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/qitem.h"
+#include "schema/tables/sitem.h"
 #include "support/test_firm.h"
 #include "trade/prices/price_options.h"
 
@@ -126,6 +127,48 @@ TEST_F(Prices, OnlyTheTypedCellKeepsDealerLevelsWhenTheyAreOff) {
     EXPECT_EQ(shown(priceOf(session, {"L1", "G"}, categoryRate, pricing::textImport)), "- - -");
 }
 
+TEST_F(Prices, AnOrderTakesItsLastPriceFromOrdersAndItsDealerPriceOnlyWithLevels) {
+    using namespace pricing;
+    for (const auto& [day, price] : {std::pair(5, 75), {1, 65}})
+        add(sitem::table, {{sitem::ctmno, "L1"},
+                           {sitem::goodno, "G"},
+                           {sitem::datadate, Date(2025, 3, day)},
+                           {sitem::saleprice, price}});
+    const struct {
+        bool levels;
+        const PriceOptions& options;
+        PriceRule rule;
+        const char* customer;
+        const char* expected;
+    } cases[] = {
+        {true, orderEntry, levelPrice, "L1", "80 80 100"},
+        {true, orderEntry, levelPrice, "L11", "0 0 100"},
+        {true, orderEntry, lastPrice, "L1", "80 80 100"},
+        {true, orderCell, lastPrice, "L1", "80 - -"},
+        {true, orderBatch, lastPrice, "L1", "75 - -"},
+        {true, orderBatch, lastPrice, "L3", "0 - -"},
+        {true, orderEntry, customerRate, "L1", "72 80 90"},
+        {true, orderEntry, PriceRule::slipRate, "TAX", "89.25 105 85"},
+        {true, orderEntry, dealerPrice, "L1", "80 80 -"},
+        {true, orderEntry, customerPrice, "L6", "70 70 -"},
+        {true, orderEntry, customerPrice, "L1", "105 105 -"},
+        {true, orderEntry, categoryRate, "L1", "- - -"},
+        {false, orderEntry, levelPrice, "L1", "105 105 100"},
+        {false, orderEntry, lastPrice, "L1", "75 75 100"},
+        {false, orderCell, levelPrice, "L1", "105 - -"},
+        {false, orderEntry, dealerPrice, "L1", "- - -"},
+        {false, orderEntry, customerPrice, "L1", "105 105 -"},
+    };
+    for (int row = 0; const auto& [levels, options, rule, customer, expected] : cases) {
+        settings.set(setting::dealerPrices, levels);
+        EXPECT_EQ(shown(priceOf(session, {customer, "G", 85}, rule, options)), expected) << "row " << row++;
+    }
+    for (const auto& [option, rule] : {std::pair(1, lastPrice), {5, none}, {6, dealerPrice}, {7, customerPrice}}) {
+        settings.set(setting::orderPriceRule, option);
+        EXPECT_EQ(orderPriceRule(settings), rule) << option;
+    }
+}
+
 TEST_F(Prices, AQuotationTakesTheLatestQuotedPriceAndNothingBeyondTheTenthLevel) {
     for (const auto& [number, day, price] : {std::tuple("Q1", 3, 88), {"Q2", 9, 86}, {"Q3", 9, 85}, {"Q4", 5, 87}})
         add(qitem::table, {{qitem::quotno, number},
@@ -144,9 +187,9 @@ TEST_F(Prices, AQuotationTakesTheLatestQuotedPriceAndNothingBeyondTheTenthLevel)
         {true, levelPrice, "L11", "0 - -"},
         {true, levelPrice, "nobody", "105 - -"},
         // Of two lines of the latest date, the one stored later.
-        {false, lastQuoted, "L1", "85 - -"},
-        {false, lastQuoted, "L3", "0 - -"},
-        {true, lastQuoted, "L1", "80 - -"},
+        {false, lastPrice, "L1", "85 - -"},
+        {false, lastPrice, "L3", "0 - -"},
+        {true, lastPrice, "L1", "80 - -"},
         {false, customerRate, "L1", "94.5 105 90"},
         {true, customerRate, "L1", "72 80 90"},
         {true, goodsRate, "L6", "20 60 33.33"},
@@ -158,7 +201,7 @@ TEST_F(Prices, AQuotationTakesTheLatestQuotedPriceAndNothingBeyondTheTenthLevel)
         EXPECT_EQ(shown(priceOf(session, {customer, "G", 85}, rule, pricing::quotation)), expected) << "row " << row++;
     }
     settings.set(setting::quotationPriceRule, 1);
-    EXPECT_EQ(quotationPriceRule(settings), lastQuoted);
+    EXPECT_EQ(quotationPriceRule(settings), lastPrice);
     settings.set(setting::quotationPriceRule, 5);
     EXPECT_EQ(quotationPriceRule(settings), PriceRule::none);
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "salesdocs/orders/rules.h"
+#include "trade/form/document_form.h"
+
+namespace qnvex::salesdocs {
+
+/// The customer order: goods that a customer has ordered, each with its delivery date. Saving it holds the goods back
+/// from the order stock and charges the order to its project.
+class OrderForm : public trade::DocumentForm {
+public:
+    explicit OrderForm(FormContext context);
+
+private:
+    // order_form.cpp: the arrangement and the toolbar.
+    Item headerFields();
+    Item furtherFields();
+    Item totalsBlock();
+    void opened() override;
+    void onNew() override;
+    void adjust() override;
+
+    // order_customer.cpp: the customer and what comes with it.
+    Item customerField();
+    Item salespersonFields();
+    Item addressField();
+    Field quotationField();
+    Row customer();
+    void takeCustomerDefaults();
+
+    // order_lines.cpp: the grid and how a line's cells fill one another.
+    Item lineColumns();
+    Field goodsCell();
+    Field quantityCell();
+    Field priceCell();
+    std::vector<Field> furtherCells();
+    trade::PriceQuestion questionFor(const Row& line);
+    void numberLine(Row& line);
+    void takeEarlierDate(Row& line);
+    void takeGoodsDefaults(Row& line);
+    void priceEnteredGoods(Row& line);
+    void priceEmptyCell(Row& line);
+    void takeQuantity(Row& line);
+    void takePrice(Row& line);
+    void pickRecentPrice(Row& line);
+    void editLineIn(const char* dialog, Row& line);
+    void fullDiscounts();
+
+    // order_fills.cpp: lines from quotations, jobs, files and the batch buttons.
+    Item lineTools();
+    Items sourceButtons();
+    Items fillButtons();
+    void copyQuotation();
+    void copyQuotationLines();
+    void copyJob();
+    void takeLines(const WorkTable& rows);
+    /// What a line that comes from outside the grid takes from its goods.
+    void takeGoodsUnits(Row& line);
+    void priceUnpricedLines();
+
+    // order_extras.cpp: the header's further boxes and buttons.
+    Command footerButton();
+    Command calendarButton();
+    Field discountField();
+    void priceAtOrderDiscount();
+};
+
+/// With the order's own dialogs.
+void registerOrderForm(FormRegistry& forms);
+void registerOrderFormDialogs(FormRegistry& forms);
+
+} // namespace qnvex::salesdocs
