@@ -3,6 +3,7 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/sitem.h"
 
 namespace qnvex::trade {
 namespace {
@@ -65,6 +66,7 @@ std::unique_ptr<Form> LineDetails::make(FormContext context) const {
                      rows({
                          {detail(opitem::rem, "備　　註").phrases()},
                          {detail(opitem::gnote1, "說　　明").phrases()},
+                         {detail(sitem::desc2, "明細說明").width(40).lines(4).phrases()},
                          {detail(opitem::okind, "銷售類別", isSold).phrases()},
                          {check(opitem::cobmk, "組合品").shownIf(line->find(opitem::cobmk.name) >= 0)},
                          {detail(opitem::lotno, "批　　號").tip("按滑鼠二下可瀏覽批號庫存").onDoubleClick(pickLot)},
