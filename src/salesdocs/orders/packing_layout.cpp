@@ -94,10 +94,11 @@ Item OrderForm::packingLines() {
          }});
 }
 
-/// Packs times what each holds, which the line takes from its goods first where it has no pack contents yet.
+/// Packs times what each holds, which the line takes from its goods first where it has no pack contents yet. Passing
+/// over the cell leaves a quantity that was typed.
 Field OrderForm::packsCell() {
     const QString named = settings[setting::salesPackageName];
-    return field(sitem::pqty1, named.isEmpty() ? usualPackName : named).quantity().width(9).onLeave([this](Entry& at) {
+    return field(sitem::pqty1, named.isEmpty() ? usualPackName : named).quantity().width(9).onChange([this](Entry& at) {
         takePackDefaults(at.row);
         at.row.set(sitem::tradeqty, (at.row[sitem::pqty1] * at.row[sitem::pquan1]).rounded(decimals.quantity));
     });

@@ -5,6 +5,7 @@
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
+#include "salesdocs/orders/rules.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qitem.h"
@@ -13,7 +14,9 @@
 #include "schema/tables/seqno.h"
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
+#include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/prices/price_options.h"
 
 #include <gmock/gmock.h>
 
@@ -107,6 +110,112 @@ TEST_F(PackingOrders, PacksTimesContentsGiveTheQuantityAndTheOrderHoldsItsGoodsB
     EXPECT_THAT(heldBack("G1"), ElementsAre(0, 0));
     EXPECT_THAT(heldBack("G2"), ElementsAre(0, 0));
     EXPECT_FALSE(store.any(from(sitem::table)));
+}
+
+TEST_F(PackingOrders, AQuotationBringsItsLinesAndTotalsUntilTheSaveAddsTheLinesUp) {
+    settings.set(setting::batchBlankLines, 5);
+    firm.session.user.groups = {true, "D1"};
+    firm.add(quot::table, {{quot::quotno, "Q2"}, {quot::ctmno, "C1"}, {quot::dtgno, "D9"}});
+    firm.add(quot::table, {{quot::quotno, "Q1"},
+                           {quot::dtgno, "D1"},
+                           {quot::ctmno, "C1"},
+                           {quot::payment, "現金"},
+                           {quot::taxmark, 1},
+                           {quot::amount, 300},
+                           {quot::tax, 15},
+                           {quot::tamount, 315}});
+    for (const auto& [code, quantity, price] : {std::tuple("G2", 5, 20), {"G1", 2, 100}})
+        firm.add(qitem::table, {{qitem::quotno, "Q1"},
+                                {qitem::pkno, quantity},
+                                {qitem::goodno, code},
+                                {qitem::tradeqty, quantity},
+                                {qitem::saleprice, price},
+                                {qitem::dtgno, "D1"}});
+    clerk.open("salc1").keys("{Alt+A}").fill("quotno", "Q1").click("quotadd");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2", "", "", "", "", ""));
+    EXPECT_EQ(clerk.text("ctmname"), "永和水電工程行");
+    EXPECT_EQ(clerk.text("payment"), "現金");
+    EXPECT_EQ(clerk.text("tamount"), "315.00");
+
+    // Neither a quotation that the user may not see nor a No to the question costs the order its lines.
+    clerk.fill("quotno", "Q2").expect("無此報價單號,無資料代入").click("quotadd");
+    clerk.fill("quotno", "Q1").expect("此客戶訂單已有資料,是否刪除重新抓入", Answer::no).click("quotadd");
+    EXPECT_EQ(clerk.column("goodno").size(), 7);
+    clerk.keys("{F6}{Ctrl+Del}").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+
+    const Row saved = order();
+    // Leaving the customer box, where the fill put the cursor, gave the customer's own terms.
+    EXPECT_EQ(saved[salc::payment], "月結  5天");
+    EXPECT_THAT((std::vector{saved[salc::amount], saved[salc::tax], saved[salc::tamount]}), ElementsAre(100, 5, 105));
+    EXPECT_THAT(onLines(sitem::tradeqty), ElementsAre(5));
+    EXPECT_EQ(store.first(from(sitem::table))->value("dtgno").toText(), "D1");
+    EXPECT_THAT(heldBack("G2"), ElementsAre(-5, -5));
+    EXPECT_THAT(heldBack("G1"), ElementsAre(0, 0));
+}
+
+TEST_F(PackingOrders, ATypedNumberIsRefusedBlankOrTakenMeanwhile) {
+    settings.set(setting::orderNumbering, 1);
+    clerk.open("salc1").keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}G1{Enter}{Enter}{Enter}2{Enter}");
+    clerk.expect("未輸入單號,故不可存檔").keys("{F3}");
+    clerk.fill("salcno", "A1");
+    trade::Document other{.header = Row(salc::table)};
+    other.header.set(salc::salcno, "A1").set(salc::ctmno, "C1").set(salc::datadate, Date(2026, 1, 5));
+    trade::save(firm.session, salesdocs::packingOrder(), other);
+    clerk.expect("此單號已經存在請重新輸入  客戶代號:C1 下單日期:115.01.05").keys("{F3}");
+    EXPECT_EQ(store.fetch(from(salc::table)).size(), 1);
+    EXPECT_FALSE(store.any(from(sitem::table)));
+}
+
+TEST_F(PackingOrders, TheSaveDropsLinesWithoutAQuantityAndTaxesInWholeUnits) {
+    const struct {
+        bool typed;
+        int taxType;
+        Decimal typedTax;
+        Decimal tax;
+    } cases[] = {
+        {false, 1, 7, 12}, {true, 1, 0, 12}, {true, 1, 7, 7}, {false, 2, 0, 0}, {false, 3, 7, 0},
+    };
+    for (const auto& [typed, taxType, typedTax, tax] : cases) {
+        settings.set(setting::taxIsTyped, typed);
+        trade::Document draft{.header = Row(salc::table)};
+        draft.header.set(salc::ctmno, "C1").set(salc::taxmark, taxType).set(salc::tax, typedTax);
+        for (const auto& [code, quantity] : {std::pair("G1", Decimal(1)), {"G2", 0}, {"", 3}})
+            draft.lines.push_back(Row(sitem::table)
+                                      .set(sitem::goodno, code)
+                                      .set(sitem::tradeqty, quantity)
+                                      .set(sitem::saleprice, 246.9_d));
+        const trade::Document saved = trade::save(firm.session, salesdocs::packingOrder(), draft);
+        EXPECT_EQ(saved.lines.size(), 1);
+        EXPECT_EQ(saved.header[salc::amount], 246.9_d);
+        EXPECT_EQ(saved.header[salc::tax], tax) << typed << taxType;
+        EXPECT_EQ(saved.header[salc::tamount], 246.9_d + tax);
+    }
+    EXPECT_THAT(heldBack("G1"), ElementsAre(-5, -5));
+    EXPECT_THAT(heldBack("G2"), ElementsAre(0, 0));
+}
+
+TEST_F(PackingOrders, TheWholeDiscountPricesOnlyTheLinesWithoutAPrice) {
+    settings.set(setting::orderPriceRule, 5);
+    clerk.open("salc1").keys("{Alt+A}").fill("ctmno", "C1");
+    clerk.keys("{F6}G1{Enter}1{Enter}{Enter}{Enter}{Enter}{Enter}G1{Enter}1{Enter}{Enter}{Enter}{Enter}120{Enter}");
+    clerk.fill("discrate", "85");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("85.00", "120.00", "0.00"));
+    EXPECT_EQ(clerk.text("amount"), "2,460.00");
+}
+
+TEST_F(PackingOrders, ALinePricesItselfByTheOrderRulesUpToTheWholeDiscount) {
+    firm.add(sitem::table, {{sitem::salcno, "X"},
+                            {sitem::ctmno, "C1"},
+                            {sitem::goodno, "G1"},
+                            {sitem::datadate, Date(2025, 3, 5)},
+                            {sitem::saleprice, 75}});
+    const auto priced = [&](int rule) {
+        settings.set(setting::orderPriceRule, rule);
+        const trade::Price found = salesdocs::orderPrice(firm.session, {"C1", "G1", 85}, trade::pricing::packedOrder);
+        return found.price ? found.price->toString() + " " + found.standard.value_or(-1).toString() : "-";
+    };
+    EXPECT_THAT((std::vector{priced(0), priced(1), priced(2), priced(3), priced(4), priced(5), priced(6), priced(7)}),
+                ElementsAre("100 -1", "75 -1", "90 100", "0 100", "85 100", "-", "-", "-"));
 }
 
 } // namespace

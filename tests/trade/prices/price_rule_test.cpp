@@ -129,8 +129,10 @@ TEST_F(Prices, OnlyTheTypedCellKeepsDealerLevelsWhenTheyAreOff) {
 TEST_F(Prices, AnOrderTakesItsLastPriceFromOrdersAndItsDealerPriceOnlyWithLevels) {
     using namespace pricing;
     for (const auto& [day, price] : {std::pair(5, 75), {1, 65}})
-        add(sitem::table,
-            {{sitem::ctmno, "L1"}, {sitem::goodno, "G"}, {sitem::datadate, Date(2025, 3, day)}, {sitem::saleprice, price}});
+        add(sitem::table, {{sitem::ctmno, "L1"},
+                           {sitem::goodno, "G"},
+                           {sitem::datadate, Date(2025, 3, day)},
+                           {sitem::saleprice, price}});
     const struct {
         bool levels;
         const PriceOptions& options;
