@@ -14,6 +14,7 @@
 #include "schema/tables/seqno.h"
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
+#include "support/random_documents.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 #include "trade/prices/price_options.h"
@@ -216,6 +217,12 @@ TEST_F(PackingOrders, ALinePricesItselfByTheOrderRulesUpToTheWholeDiscount) {
     };
     EXPECT_THAT((std::vector{priced(0), priced(1), priced(2), priced(3), priced(4), priced(5), priced(6), priced(7)}),
                 ElementsAre("100 -1", "75 -1", "90 100", "0 100", "85 100", "-", "-", "-"));
+}
+
+// Either form may save, change or delete an order that the other saved.
+TEST(PackingAndFullOrders, LeaveNothingForTheRetotal) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {salesdocs::customerOrder(), salesdocs::packingOrder()}).run(400);
 }
 
 } // namespace
