@@ -88,6 +88,7 @@ TEST_F(PackingOrders, PacksTimesContentsGiveTheQuantityAndTheOrderHoldsItsGoodsB
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "36.00");
     clerk.keys("{Enter}{Enter}").photograph("salc1");
     EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00");
+    clerk.clickCell(0, "sidesc2").photograph("sidesc2").fill("desc2", "紙箱裝,每箱十二個").keys("{Esc}");
     clerk.keys("{Enter}G2{Enter}{Enter}{Enter}4{Enter}{Enter}{Enter}");
     EXPECT_EQ(clerk.text("amount"), "3,682.00");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
@@ -99,6 +100,8 @@ TEST_F(PackingOrders, PacksTimesContentsGiveTheQuantityAndTheOrderHoldsItsGoodsB
     EXPECT_TRUE(saved[salc::erpuser].isEmpty() && saved[salc::dtgno].isEmpty());
     EXPECT_THAT(onLines(sitem::tradeqty), ElementsAre(36, 4));
     EXPECT_THAT(onLines(sitem::line_no), ElementsAre(1, 2));
+    EXPECT_EQ(store.first(from(sitem::table).where(sitem::goodno == "G1"))->value("desc2").toText(),
+              "紙箱裝,每箱十二個");
     EXPECT_THAT(heldBack("G1"), ElementsAre(-36, -36));
     EXPECT_FALSE(store.any(from(syszrlog::table).where(syszrlog::tradeno == "O00001")));
     clerk.keys("{Alt+P}{Esc}");
