@@ -24,8 +24,9 @@ constexpr char sourceTip[] = "按右鍵由報價單抓取資料";
 constexpr Column<QString> quotationFields[] = {quot::udf1, quot::udf2, quot::udf3};
 constexpr Column<QString> orderFields[] = {salc::udfkey1, salc::udfkey2, salc::udfkey3};
 
-/// Quotation lines, each with its quotation's project, user fields and address and its goods' name.
-WorkTable quotationLines(Store& store) {
+/// Quotation lines, each with its quotation's project, user fields and address and its goods' name: those of one
+/// quotation, or of all.
+WorkTable quotationLines(Store& store, const QString& number = {}) {
     std::vector<ColumnDef> columns = Shape::of(qitem::table)->columns();
     for (const ColumnDef& column : std::initializer_list<ColumnDef>{quot::caseno, quot::udf1, quot::udf2, quot::udf3,
                                                                     quot::addresss, goods::goodname})
@@ -33,8 +34,11 @@ WorkTable quotationLines(Store& store) {
             columns.push_back(column);
     WorkTable lines(columns);
     std::map<QString, Row> quotations;
-    store.forEach(from(quot::table), [&](const Row& header) { quotations.emplace(header[quot::quotno], header); });
-    store.forEach(from(qitem::table).orderBy({qitem::quotno, qitem::goodno}), [&](const Row& line) {
+    const Condition headers = number.isEmpty() ? Condition() : quot::quotno == number;
+    const Condition ofNumber = number.isEmpty() ? Condition() : qitem::quotno == number;
+    store.forEach(from(quot::table).where(headers),
+                  [&](const Row& header) { quotations.emplace(header[quot::quotno], header); });
+    store.forEach(from(qitem::table).where(ofNumber).orderBy({qitem::quotno, qitem::goodno}), [&](const Row& line) {
         Row& row = lines.append(line);
         if (const auto header = quotations.find(line[qitem::quotno]); header != quotations.end())
             row.copyFrom(header->second, {quot::caseno, quot::udf1, quot::udf2, quot::udf3, quot::addresss});
@@ -46,6 +50,11 @@ WorkTable quotationLines(Store& store) {
 bool linksEngineering(const Settings& settings) {
     const QString folder = settings[setting::engineeringFolder];
     return !folder.trimmed().isEmpty() && folder != QString(30, '0');
+}
+
+/// What a goods record chosen in a batch passes on to its line besides units.
+void takePacking(Row& line, const Row& item) {
+    line.copyFrom(item, {goods::packing, goods::pquan, goods::nw, goods::gw, goods::meas, goods::desc2});
 }
 
 } // namespace
@@ -62,9 +71,8 @@ Item OrderForm::lineTools() {
 Items OrderForm::sourceButtons() {
     const auto importFile = [this] {
         // The file's own prices stand; only lines without one are priced, and the discounts stay as they are.
-        trade::bringIn(*this, ask("salcimport").value_or(Choice()).rows, {.complete = [this](Row& line) {
-            trade::takeUnits(line, trade::storedGoods(store, line[sitem::goodno]));
-        }});
+        trade::bringIn(*this, ask("salcimport").value_or(Choice()).rows,
+                       {.complete = [this](Row& line) { takeGoodsUnits(line); }});
         priceUnpricedLines();
     };
     return {
@@ -80,12 +88,14 @@ Items OrderForm::sourceButtons() {
 
 Items OrderForm::fillButtons() {
     const auto brought = [this](Row& line) {
+        takePacking(line, trade::storedGoods(store, line[sitem::goodno]));
         line.set(sitem::saleprice, 0);
         priceBrought(session, questionFor(line), line);
     };
     const auto byCategory = [this](Row& line) {
         // A row starts at the list price, so the dealer and customer prices fill only goods without one.
         const Row item = trade::storedGoods(store, line[sitem::goodno]);
+        takePacking(line, item);
         line.set(sitem::saleprice, item[goods::listprice])
             .set(sitem::saleprice2, item[goods::listprice])
             .set(sitem::discrate, item[goods::discrate]);
@@ -115,7 +125,7 @@ void OrderForm::copyQuotation() {
     // One that the user may not see is as good as none, and neither costs the order its lines.
     if (!quotation || !session.user.groups.admits((*quotation)[quot::dtgno]))
         throw Refusal("無此報價單號,無資料代入");
-    WorkTable lines = quotationLines(store).filtered([&](const Row& line) { return line[qitem::quotno] == number; });
+    const WorkTable lines = quotationLines(store, number);
     if (lines.empty())
         throw Refusal("無資料代入");
     trade::confirmReplacing(*this, replaceQuestion);
@@ -178,15 +188,18 @@ void OrderForm::copyJob() {
     WorkTable lines({sitem::goodno, sitem::tradeqty, sitem::saleprice, sitem::rem});
     for (const Row& row : material)
         lines.append(row).set(sitem::rem, sitem::rem.fit(row.value("spec").toText()));
-    trade::bringIn(
-        *this, lines,
-        {.lines = trade::Fill::Lines::replace,
-         .complete = [this](Row& line) { trade::takeUnits(line, trade::storedGoods(store, line[sitem::goodno])); },
-         .replaceQuestion = replaceQuestion});
+    trade::bringIn(*this, lines,
+                   {.lines = trade::Fill::Lines::replace,
+                    .complete = [this](Row& line) { takeGoodsUnits(line); },
+                    .replaceQuestion = replaceQuestion});
     set(salc::imaxno, items.size());
     if (get(salc::ctmno).isEmpty())
         set(salc::ctmno, material[0].value("ctmno").toText().trimmed());
     moveTo(salc::ctmno);
+}
+
+void OrderForm::takeGoodsUnits(Row& line) {
+    trade::takeUnits(line, trade::storedGoods(store, line[sitem::goodno]));
 }
 
 /// As leaving each line's goods code would, but only where the line has no price.

@@ -95,6 +95,13 @@ Item OrderForm::totalsBlock() {
                   trade::removeTaxButton(*this, "轉未稅")});
 }
 
+/// After the site's script, which may have asked for the goods' supplier in place of the unit.
+void OrderForm::opened() {
+    if (switches["pshowgsupname"].toBool())
+        lineGrid().column("unit").setCaption("廠商");
+    DocumentForm::opened();
+}
+
 void OrderForm::onNew() {
     DocumentForm::onNew();
     if (!profile_.inPacks)

@@ -23,6 +23,7 @@ private:
     Item headerFields();
     Item furtherFields();
     Item totalsBlock();
+    void opened() override;
     void onNew() override;
     void adjust() override;
 
@@ -60,6 +61,8 @@ private:
     void copyQuotationLines();
     void copyJob();
     void takeLines(const WorkTable& rows);
+    /// What a line that comes from outside the grid takes from its goods.
+    void takeGoodsUnits(Row& line);
     void priceUnpricedLines();
 
     // order_extras.cpp: the header's further boxes and buttons.

@@ -133,8 +133,8 @@ void OrderForm::priceEmptyCell(Row& line) {
         orderPrice(session, questionFor(line), trade::pricing::orderCell).writeTo(line);
 }
 
+/// After the subtotal that the quantity cell renews.
 void OrderForm::takeQuantity(Row& line) {
-    subtotal();
     if (trade::hasGoods(line))
         trade::convertQuantity(session, line, trade::storedGoods(store, line[sitem::goodno]));
 }

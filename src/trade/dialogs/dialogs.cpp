@@ -66,6 +66,7 @@ std::unique_ptr<Form> LineDetails::make(FormContext context) const {
                      rows({
                          {detail(opitem::rem, "備　　註").phrases()},
                          {detail(opitem::gnote1, "說　　明").phrases()},
+                         {detail(sitem::packing, "包裝方式").phrases()},
                          {detail(sitem::desc2, "明細說明").width(40).lines(4).phrases()},
                          {detail(opitem::okind, "銷售類別", isSold).phrases()},
                          {check(opitem::cobmk, "組合品").shownIf(line->find(opitem::cobmk.name) >= 0)},

@@ -1,8 +1,11 @@
+#include "core/numbering/numbering.h"
 #include "core/settings/links.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "framework/kinds/dialog.h"
+#include "framework/kinds/picker.h"
 #include "masterdata/forms.h"
 #include "platform/dbf/writer.h"
 #include "salesdocs/forms.h"
@@ -14,15 +17,15 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/opitem.h"
-#include "schema/tables/outp.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
-#include "schema/tables/seqno.h"
+#include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/files.h"
+#include "support/random_documents.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -64,6 +67,16 @@ struct Ordering : testing::Test {
         masterdata::registerForms(forms);
         trade::registerForms(forms);
         salesdocs::registerForms(forms);
+        // Until the order's own list of recent prices and footer picker are built.
+        if (!forms.has("getsigno"))
+            forms.add("getsigno", [] { return Prompt{"參考資料選擇視窗", field(sig::signo, "單        尾")}; });
+        if (!forms.has("lookscpri"))
+            forms.add("lookscpri", [] {
+                return Picker{
+                    .caption = "客戶最近訂單單價",
+                    .columns = {field(sitem::salcno, "訂單單號"), field(sitem::saleprice, "訂單單價").price()},
+                    .returns = sitem::saleprice};
+            });
     }
 
     /// A new order for C1, with the cursor in its first line.
@@ -164,14 +177,10 @@ TEST_F(Ordering, WhatASlipShipsMeanwhileOutlivesAnEditSortAndCopy) {
     start().keys("G2{Enter}{Enter}3{Enter}{Enter}G1{Enter}{Enter}10{Enter}");
     saveNew();
     clerk.keys("{Alt+E}");
-    trade::Document slip{.header = Row(outp::table)};
-    slip.header.set(outp::ctmno, "C1").set(outp::stno, "W1").set(outp::tradedate, firm.session.today());
-    slip.lines.push_back(Row(opitem::table)
-                             .set(opitem::salcno, order()[salc::salcno])
-                             .set(opitem::goodno, "G1")
-                             .set(opitem::tradeqty, 4)
-                             .set(opitem::saleprice, 100));
-    trade::save(firm.session, salesdocs::salesSlip(), slip);
+    // Meanwhile, all of G1 leaves on a sales slip.
+    clerk.open("output").keys("{Alt+A}{Enter}C1{Enter}W1{Enter}{Alt+Q} {F3}");
+    saveNew().keys("{Alt+C}");
+    EXPECT_EQ(clerk.formName(), "salc");
 
     clerk.click("排序").keys("{F6}{Enter}{Enter}12{Enter}{Ctrl+D}").keys("{F3}");
     const auto shipped = [&](const char* code) {
@@ -180,9 +189,187 @@ TEST_F(Ordering, WhatASlipShipsMeanwhileOutlivesAnEditSortAndCopy) {
             values.push_back(line[sitem::shipqty]);
         return values;
     };
-    EXPECT_THAT(shipped("G1"), ElementsAre(4, 0));
+    EXPECT_THAT(shipped("G1"), ElementsAre(10, 0));
     EXPECT_THAT(shipped("G2"), ElementsAre(0));
     EXPECT_THAT(heldBack("G1"), ElementsAre(-24, -24));
+    EXPECT_EQ(store.value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == "G1")), 40);
+}
+
+TEST_F(Ordering, AJobAFileAndAQuotationBringLinesOnlyFromWhatTheyHold) {
+    settings.set(setting::engineeringFolder, ".");
+    constexpr auto job = textColumn("engeno", 10);
+    constexpr auto specification = textColumn("spec", 40);
+    WorkTable material({job, sitem::ctmno, sitem::goodno, sitem::tradeqty, sitem::saleprice, specification});
+    material.append().set(job, "K1").set(sitem::ctmno, "C1").set(sitem::goodno, "G1").set(sitem::tradeqty, 3);
+    material[0].set(sitem::saleprice, 90).set(specification, "不鏽鋼 304");
+    material.append().set(job, "K2").set(sitem::goodno, "G2").set(sitem::tradeqty, 7);
+    dbf::write(firm.folder.filePath("CITEMI.DBF"), material);
+    firm.add(quot::table, {{quot::quotno, "Q9"}, {quot::ctmno, "C1"}, {quot::dtgno, "B"}});
+    firm.add(qitem::table, {{qitem::quotno, "Q9"}, {qitem::pkno, 1}, {qitem::goodno, "G2"}, {qitem::tradeqty, 1}});
+    firm.session.user.groups = {.restricted = true, .list = "A"};
+
+    clerk.open("salc").keys("{Alt+A}").expect("專案代號未輸入,請確認設定!").click("代工程");
+    clerk.fill("caseno", "K1").click("代工程");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_TRUE(clerk.column("goodname").at(0).endsWith("不鏽鋼 304"));
+
+    // Another group's quotation, and a file with a bad line, leave the lines as they were.
+    clerk.fill("quotno", "Q9").expect("無此報價單號,無資料代入").click("代報價");
+    putFile(firm.folder.filePath("order.csv"), "G2,2,15\r\nNOPE,1\r\n");
+    clerk.click("匯入").keys("order.csv").expect("第 2 行的貨品不存在").keys("{F3}{Esc}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+
+    putFile(firm.folder.filePath("order.csv"), "G2,2\r\n");
+    clerk.click("匯入").keys("order.csv{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(sitem::saleprice), ElementsAre(90, 20));
+    EXPECT_THAT(onLines(sitem::tradeqty), ElementsAre(3, 2));
+}
+
+TEST_F(Ordering, ManyQuotationsOfferTheLinesOfTheOrdersCustomerAndProject) {
+    settings.set(setting::orderTakesManyQuotations, true);
+    for (const auto& [number, customer, project] :
+         {std::tuple("Q1", "C1", "K1"), {"Q2", "C1", "K2"}, {"Q3", "C2", "K1"}}) {
+        firm.add(quot::table, {{quot::quotno, number}, {quot::ctmno, customer}, {quot::caseno, project}});
+        firm.add(qitem::table, {{qitem::quotno, number},
+                                {qitem::pkno, 1},
+                                {qitem::ctmno, customer},
+                                {qitem::goodno, "G1"},
+                                {qitem::tradeqty, 1},
+                                {qitem::saleprice, 50}});
+    }
+    start().keys("G2{Enter}{Enter}1{Enter}").fill("caseno", "K1");
+    clerk.click("代報價");
+    EXPECT_THAT(clerk.column("quotno"), ElementsAre("Q1"));
+    clerk.keys(" ").expect("此客戶訂單已有資料,是否刪除重新抓入", Answer::yes).keys("{F3}");
+    saveNew();
+    EXPECT_THAT(onLines(sitem::saleprice), ElementsAre(50));
+    EXPECT_EQ(order()[salc::imaxno], 1);
+}
+
+TEST_F(Ordering, TheBudgetIsChargedTheTotalInHomeCurrency) {
+    settings.set(setting::taxIsTyped, true);
+    const struct {
+        Decimal rate, price, tax;
+        Decimal charged;
+    } cases[] = {
+        {30, 100, 0, 3150},
+        {0, 100, 0, 105},
+        {1, 0, 7, 7},
+    };
+    for (const auto& [rate, price, tax, charged] : cases) {
+        trade::Document order{.header = Row(salc::table)};
+        order.header.set(salc::caseno, "K1").set(salc::exrate, rate).set(salc::taxmark, 1).set(salc::tax, tax);
+        if (price != 0)
+            order.lines.push_back(
+                Row(sitem::table).set(sitem::goodno, "G1").set(sitem::tradeqty, 1).set(sitem::saleprice, price));
+        const trade::Document saved = trade::save(firm.session, salesdocs::customerOrder(), order);
+        EXPECT_EQ(budgetUsed("K1"), charged) << rate.toString().toStdString();
+        firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+        trade::erase(firm.session, salesdocs::customerOrder(), saved.header[salc::salcno]);
+        EXPECT_EQ(budgetUsed("K1"), 0) << rate.toString().toStdString();
+    }
+}
+
+TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
+    const auto saved = [&](const QString& number) {
+        trade::Document order{.header = Row(salc::table)};
+        order.header.set(salc::salcno, number).set(salc::datadate, Date(2024, 3, 5));
+        try {
+            return trade::save(firm.session, salesdocs::customerOrder(), order).header[salc::salcno];
+        } catch (const Refusal& refusal) {
+            return refusal.message();
+        }
+    };
+    settings.set(setting::orderNumbering, 1);
+    EXPECT_EQ(saved(""), "未輸入單號,故不可存檔");
+    EXPECT_EQ(saved("A1"), "A1");
+    EXPECT_TRUE(saved("A1").startsWith("此單號已經存在請重新輸入"));
+    settings.set(setting::orderNumbering, 2);
+    const QString day = Numbering(firm.session, Numbered::order).preview(Date(2024, 3, 5)).left(8);
+    firm.add(salc::table, {{salc::salcno, day + "98"}});
+    EXPECT_EQ(saved(""), day + "99");
+    EXPECT_EQ(saved(""), "編號已用到 " + day + "99，無法再編新號，請調整單號設定");
+}
+
+TEST_F(Ordering, TheOrdersDiscountPricesTheLinesWithoutAPrice) {
+    settings.set(setting::orderPriceRule, 4);
+    store.update(ctm::table, {{ctm::addresss2, ""}}, {});
+    start().keys("G1{Enter}{Enter}1{Enter}{Enter}G2{Enter}{Enter}2{Enter}80{Enter}");
+    clerk.fill("discrate", "90").fill("addresss", "#2");
+    EXPECT_EQ(clerk.text("addresss"), "");
+    clerk.fill("addresss", "#9");
+    EXPECT_EQ(clerk.text("addresss"), "#9");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("90.00", "80.00", "0.00"));
+}
+
+TEST_F(Ordering, PricesWithTaxLoseItAndTheTaxStands) {
+    settings.set(setting::taxIsTyped, true);
+    start().keys("G1{Enter}{Enter}1{Enter}105{Enter}G2{Enter}{Enter}2{Enter}210{Enter}").click("轉未稅");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00", "200.00", "0.00"));
+    saveNew();
+    EXPECT_THAT((std::vector{order()[salc::amount], order()[salc::tax], order()[salc::tamount]}),
+                ElementsAre(500, 25, 525));
+    EXPECT_EQ(order()[salc::taxmark], 1);
+}
+
+TEST_F(Ordering, ABatchOfGoodsTakesThePlaceOfEmptyLinesAndLeavesSpareOnes) {
+    settings.set(setting::orderPriceRule, 2);
+    store.update(goods::table, {{goods::packing, "紙箱"}}, goods::goodno == "G1");
+    start().keys("G2{Enter}").click("ogoodadd").keys("{Alt+L} {Enter}3{Enter}{F3}");
+    EXPECT_EQ(clerk.column("goodno").size(), 21);
+    saveNew();
+    EXPECT_THAT(onLines(sitem::tradeqty), ElementsAre(3));
+    EXPECT_THAT(onLines(sitem::saleprice), ElementsAre(90));
+    EXPECT_THAT(onLines(sitem::saleprice2), ElementsAre(100));
+    EXPECT_THAT(onLines(sitem::discrate), ElementsAre(90));
+    EXPECT_EQ(store.first(from(sitem::table))->value("packing").toText(), "紙箱");
+}
+
+TEST_F(Ordering, TheRecentPricesClosedWithoutAChoiceLeaveThePrice) {
+    firm.add(sitem::table, {{sitem::salcno, "X1"},
+                            {sitem::ctmno, "C1"},
+                            {sitem::goodno, "G1"},
+                            {sitem::datadate, Date(2025, 3, 1)},
+                            {sitem::saleprice, 77}});
+    start().keys("G1{Enter}{Enter}1{Enter}{F2}");
+    EXPECT_EQ(clerk.formName(), "lookscpri");
+    clerk.keys("{Esc}");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00"));
+    clerk.keys("{F2}{Enter}");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("77.00"));
+}
+
+TEST_F(Ordering, AQuantityInSalesUnitsIsWorkedOutOnceAndAFooterJoinsTheRemarks) {
+    settings.set(setting::secondQuantityUnit, 1);
+    store.update(goods::table, {{goods::pquan1, 12}, {goods::punit1, "箱"}}, goods::goodno == "G1");
+    firm.add(sig::table, {{sig::signo, "A"}, {sig::line_1, "一"}, {sig::line_3, "三"}});
+    start().keys("G1{Enter}{Enter}24{Enter}{Enter}");
+    EXPECT_THAT(clerk.column("wtradeqty"), ElementsAre("2.00", "0.00"));
+    EXPECT_THAT(clerk.column("wunit"), ElementsAre("箱", ""));
+    EXPECT_THAT(clerk.column("wsaleprice"), ElementsAre("1,200.00", "0.00"));
+    clerk.fill("rem", "ABC").click("getsigno").keys("A{F3}");
+    EXPECT_EQ(clerk.text("rem").replace('\n', '\r'), "ABC\r一\r\r三\r\r\r\r\r");
+    saveNew();
+    EXPECT_THAT(onLines(sitem::wqtyscale), ElementsAre(12));
+}
+
+TEST_F(Ordering, FitsASmallScreenWithEveryOptionOn) {
+    for (const Setting<bool>* option : {&setting::documentsHaveCurrency, &setting::taxIsTyped, &setting::userRights,
+                                        &setting::orderShowsOrderStock, &setting::orderShowsCustomerGoodsCode})
+        settings.set(*option, true);
+    settings.set(setting::engineeringFolder, ".");
+    settings.set(setting::orderPriceRule, 4);
+    settings.set(setting::secondQuantityUnit, 1);
+    settings.set(setting::subQuantityUnit, 1);
+    const QSize least = start().photograph("all_options").form().minimumSizeHint();
+    EXPECT_LE(least.width(), 1350);
+    EXPECT_LE(least.height(), 670);
+}
+
+TEST(CustomerOrders, LeaveNothingForTheRetotal) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {salesdocs::customerOrder(), salesdocs::salesSlip()}).run(300);
 }
 
 } // namespace
