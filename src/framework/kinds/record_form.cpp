@@ -4,17 +4,8 @@
 
 #include "core/server/server.h"
 #include "core/settings/environment.h"
-#include "framework/form/registry.h"
 
 namespace qnvex {
-namespace {
-
-/// A button of a form that this build lacks is grey; one that names none does its own work.
-Handler hasForm(const char* name) {
-    return [name](Entry& at) { return !name || at.form.forms.has(name); };
-}
-
-} // namespace
 
 std::unique_ptr<Form> RecordEditor::make(FormContext context) const {
     return std::make_unique<RecordForm>(std::move(context), *this);
@@ -72,8 +63,7 @@ void RecordForm::arrange(const Item& body) {
             .icon(Icon::search)
             .needs(Right::search)
             .whileBrowsing()
-            .shownIf(editor.searchForm || searchesItself)
-            .enabledIf(hasForm(editor.searchForm)),
+            .shownIf(editor.searchForm || searchesItself),
         editButton([this] { edit(); }).enabledIf(hasRecord),
         button("刪除", [this] { remove(); })
             .named("delbtn")
@@ -84,7 +74,7 @@ void RecordForm::arrange(const Item& body) {
             .enabledIf(hasRecord),
         saveButton([this] { save(); }),
         undoButton([this] { undo(); }),
-        printButton([this] { print(); }).shownIf(editor.printForm || printsItself).enabledIf(hasForm(editor.printForm)),
+        printButton([this] { print(); }).shownIf(editor.printForm || printsItself),
         editor.adjustable ? adjustButton() : adjustButton().shownIf(false),
     };
     std::ranges::copy(extraActions, std::back_inserter(actions));
@@ -115,8 +105,7 @@ std::vector<Command> RecordForm::pointerButtons() {
             .hotKey('M')
             .icon(Icon::list)
             .whileBrowsing()
-            .shownIf(editor.browseForm && !settings[setting::hideBrowseButton])
-            .enabledIf(hasForm(editor.browseForm)),
+            .shownIf(editor.browseForm && !settings[setting::hideBrowseButton]),
     };
 }
 

@@ -20,7 +20,7 @@ trade::TickList quotationLineList() {
 
 } // namespace
 
-void registerOrderDialogs(FormRegistry& forms) {
+void registerOrderFormDialogs(FormRegistry& forms) {
     forms.add("quotadd2", quotationLineList);
     forms.add("salcimport", [] { return trade::LineImport{"訂單資料匯入"}; });
     forms.add("sitemrem", [] { return trade::LineDetails{"訂單明細備註欄位輸入視窗"}; });

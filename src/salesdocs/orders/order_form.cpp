@@ -116,7 +116,7 @@ void OrderForm::adjust() {
 void registerOrderForm(FormRegistry& forms) {
     forms.add<OrderForm>("salc");
     forms.add<OrderForm>("salc1", OrderProfile{.inPacks = true});
-    registerOrderDialogs(forms);
+    registerOrderFormDialogs(forms);
 }
 
 } // namespace qnvex::salesdocs

@@ -87,6 +87,6 @@ private:
 
 /// With the order's own dialogs.
 void registerOrderForm(FormRegistry& forms);
-void registerOrderDialogs(FormRegistry& forms);
+void registerOrderFormDialogs(FormRegistry& forms);
 
 } // namespace qnvex::salesdocs

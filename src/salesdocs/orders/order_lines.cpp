@@ -146,17 +146,11 @@ void OrderForm::takePrice(Row& line) {
         prompter.inform("單價小於標準成本");
 }
 
-/// The customer's earlier orders of the goods, newest first. Closing the list without a choice leaves the price.
+/// The customer's earlier orders of the goods, which the list gathers. Closing it without a choice leaves the price.
 void OrderForm::pickRecentPrice(Row& line) {
     if (!isEditing() || !forms.has("lookscpri"))
         return;
-    WorkTable recent({sitem::datadate, sitem::salcno, sitem::ctmno, ctm::ctmname, sitem::saleprice, sitem::tradeqty});
-    const QString name = getfldname(store, ctm::ctmname, ctm::ctmno, get(salc::ctmno));
-    store.forEach(rowsWith({{sitem::ctmno, get(salc::ctmno)}, {sitem::goodno, line[sitem::goodno]}})
-                      .orderBy({sitem::datadate})
-                      .reversed(),
-                  [&](const Row& earlier) { recent.append(earlier).set(ctm::ctmname, name); });
-    const auto chosen = ask("lookscpri", {.rows = recent});
+    const auto chosen = ask("lookscpri", {.key = get(salc::ctmno), .record = &line});
     if (chosen && !chosen->rows.empty()) {
         line.set(sitem::saleprice, chosen->rows[0][sitem::saleprice]);
         takePrice(line);

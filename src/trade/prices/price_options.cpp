@@ -38,14 +38,12 @@ PriceOptions returnedAtListPrice(bool listForZeroLevelPrice) {
             .listWithoutCustomerPrice = true};
 }
 
-/// Any customer price that is missing is the list price, whatever the dealer level; no carried-forward order counts.
+/// Any customer price that is missing is the list price, whatever the dealer level.
 PriceOptions ordered(std::vector<Rule> atFullRate, bool lastPriceOnlyWithoutLevels) {
-    return {.rules = {Rule::levelPrice, Rule::lastPrice, Rule::customerRate, Rule::goodsRate, Rule::slipRate,
+    return {.rules = {Rule::levelPrice, Rule::lastOrdered, Rule::customerRate, Rule::goodsRate, Rule::slipRate,
                       Rule::dealerPrice, Rule::customerPrice},
             .atFullRate = std::move(atFullRate),
             .listWithoutCustomerPrice = true,
-            .history = Use::never,
-            .lastPriceFrom = PriceOptions::Lines::orders,
             .lastPriceOnlyWithoutLevels = lastPriceOnlyWithoutLevels};
 }
 
@@ -80,14 +78,13 @@ const PriceOptions listPriceReturn = returnedAtListPrice(true);
 const PriceOptions listPriceReturnBatch = returnedAtListPrice(false);
 
 // The customer order.
-const PriceOptions orderEntry = ordered({Rule::levelPrice, Rule::lastPrice}, true);
+const PriceOptions orderEntry = ordered({Rule::levelPrice, Rule::lastOrdered}, true);
 const PriceOptions orderCell = ordered({}, true);
 const PriceOptions orderBatch = ordered({}, false);
 
 // The packing form of customer orders.
-const PriceOptions packedOrder{.rules = usualRulesAnd(),
-                               .history = Use::never,
-                               .lastPriceFrom = PriceOptions::Lines::orders,
-                               .lastPriceOnlyWithoutLevels = true};
+const PriceOptions packedOrder{
+    .rules = {Rule::levelPrice, Rule::lastOrdered, Rule::customerRate, Rule::goodsRate, Rule::slipRate},
+    .lastPriceOnlyWithoutLevels = true};
 
 } // namespace qnvex::trade::pricing

@@ -116,13 +116,13 @@ private:
             return usesLevels_ || !options_.categoryRateOnlyWithLevels ? byCategory() : Price();
         case dealerPrice:
             return usesLevels_ ? Price{base(), base()} : Price();
+        case lastOrdered:
+            return {usesLevels_ && options_.lastPriceOnlyWithoutLevels ? base() : lastOrderedPrice()};
         }
         return {};
     }
 
     Decimal lastSold() const {
-        if (options_.lastPriceFrom == PriceOptions::Lines::orders)
-            return lastOrdered();
         const auto latestIn = [this](const TableDef& lines) {
             return store_.first(from(lines, "opitem")
                                     .select({opitem::saleprice})
@@ -137,7 +137,7 @@ private:
     }
 
     /// Of the order with the latest date; orders of one day are not told apart.
-    Decimal lastOrdered() const {
+    Decimal lastOrderedPrice() const {
         const auto line =
             store_.first(from(sitem::table)
                              .select({sitem::saleprice})
@@ -204,7 +204,7 @@ PriceRule cashierPriceRule(const Settings& settings) {
 PriceRule orderPriceRule(const Settings& settings) {
     // Option 5 leaves the line to its discount dialog.
     return chosen(settings[setting::orderPriceRule],
-                  {levelPrice, lastPrice, customerRate, goodsRate, slipRate, none, dealerPrice, customerPrice});
+                  {levelPrice, lastOrdered, customerRate, goodsRate, slipRate, none, dealerPrice, customerPrice});
 }
 
 void Price::writeTo(Row& line) const {

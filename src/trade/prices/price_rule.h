@@ -16,12 +16,14 @@ enum class PriceRule {
     customerPrice,
     categoryRate,
     dealerPrice, // the level price as the price and the standard price, only where the goods have dealer prices
+    lastOrdered, // the latest order line of the goods for the customer
 };
 
 /// Settings 1:271, 3:354 and 3:133.
 PriceRule salesPriceRule(const Settings& settings);
 PriceRule returnPriceRule(const Settings& settings);
 PriceRule cashierPriceRule(const Settings& settings);
+/// Setting 1:262.
 PriceRule orderPriceRule(const Settings& settings);
 
 /// How one way of entering lines reads the rules. price_options.h has a row for each.
@@ -45,8 +47,6 @@ struct PriceOptions {
 
     /// Whether the last price is also looked for in carried-forward lines: setting 8:398.
     Use history = Use::always;
-    /// The lines whose latest price is the last price: the customer's sales, or the customer's orders.
-    enum class Lines { sales, orders } lastPriceFrom = Lines::sales;
     bool lastPriceOnlyWithoutLevels = false;
     bool categoryRateOnlyWithLevels = false;
     bool keepsCategoryRate = false;

@@ -36,6 +36,22 @@ namespace {
 
 using testing::ElementsAre;
 
+/// The customer's stored lines of the line's goods, as the order's own list of recent prices gathers them.
+struct RecentOrderPrices {
+    std::unique_ptr<Form> make(FormContext context) const {
+        const Row& line = *context.arguments.record;
+        context.arguments.rows = context.session.store.fetch(
+            from(sitem::table)
+                .where(sitem::ctmno == context.arguments.key && sitem::goodno == line[sitem::goodno])
+                .orderBy({sitem::datadate})
+                .reversed());
+        return Picker{.caption = "客戶最近訂單單價",
+                      .columns = {field(sitem::salcno, "訂單單號"), field(sitem::saleprice, "訂單單價").price()},
+                      .returns = sitem::saleprice}
+            .make(std::move(context));
+    }
+};
+
 struct Ordering : testing::Test {
     Ordering() {
         firm.add(ctm::table, {{ctm::ctmno, "C1"},
@@ -71,12 +87,7 @@ struct Ordering : testing::Test {
         if (!forms.has("getsigno"))
             forms.add("getsigno", [] { return Prompt{"參考資料選擇視窗", field(sig::signo, "單        尾")}; });
         if (!forms.has("lookscpri"))
-            forms.add("lookscpri", [] {
-                return Picker{
-                    .caption = "客戶最近訂單單價",
-                    .columns = {field(sitem::salcno, "訂單單號"), field(sitem::saleprice, "訂單單價").price()},
-                    .returns = sitem::saleprice};
-            });
+            forms.add("lookscpri", [] { return RecentOrderPrices(); });
     }
 
     /// A new order for C1, with the cursor in its first line.

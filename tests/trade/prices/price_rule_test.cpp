@@ -142,10 +142,11 @@ TEST_F(Prices, AnOrderTakesItsLastPriceFromOrdersAndItsDealerPriceOnlyWithLevels
     } cases[] = {
         {true, orderEntry, levelPrice, "L1", "80 80 100"},
         {true, orderEntry, levelPrice, "L11", "0 0 100"},
-        {true, orderEntry, lastPrice, "L1", "80 80 100"},
-        {true, orderCell, lastPrice, "L1", "80 - -"},
-        {true, orderBatch, lastPrice, "L1", "75 - -"},
-        {true, orderBatch, lastPrice, "L3", "0 - -"},
+        {true, orderEntry, lastOrdered, "L1", "80 80 100"},
+        {true, orderCell, lastOrdered, "L1", "80 - -"},
+        {true, orderBatch, lastOrdered, "L1", "75 - -"},
+        {true, orderBatch, lastOrdered, "L3", "0 - -"},
+        {true, orderBatch, lastPrice, "L1", "- - -"},
         {true, orderEntry, customerRate, "L1", "72 80 90"},
         {true, orderEntry, PriceRule::slipRate, "TAX", "89.25 105 85"},
         {true, orderEntry, dealerPrice, "L1", "80 80 -"},
@@ -153,7 +154,7 @@ TEST_F(Prices, AnOrderTakesItsLastPriceFromOrdersAndItsDealerPriceOnlyWithLevels
         {true, orderEntry, customerPrice, "L1", "105 105 -"},
         {true, orderEntry, categoryRate, "L1", "- - -"},
         {false, orderEntry, levelPrice, "L1", "105 105 100"},
-        {false, orderEntry, lastPrice, "L1", "75 75 100"},
+        {false, orderEntry, lastOrdered, "L1", "75 75 100"},
         {false, orderCell, levelPrice, "L1", "105 - -"},
         {false, orderEntry, dealerPrice, "L1", "- - -"},
         {false, orderEntry, customerPrice, "L1", "105 105 -"},
@@ -162,7 +163,7 @@ TEST_F(Prices, AnOrderTakesItsLastPriceFromOrdersAndItsDealerPriceOnlyWithLevels
         settings.set(setting::dealerPrices, levels);
         EXPECT_EQ(shown(priceOf(session, {customer, "G", 85}, rule, options)), expected) << "row " << row++;
     }
-    for (const auto& [option, rule] : {std::pair(1, lastPrice), {5, none}, {6, dealerPrice}, {7, customerPrice}}) {
+    for (const auto& [option, rule] : {std::pair(1, lastOrdered), {5, none}, {6, dealerPrice}, {7, customerPrice}}) {
         settings.set(setting::orderPriceRule, option);
         EXPECT_EQ(orderPriceRule(settings), rule) << option;
     }
