@@ -49,6 +49,7 @@ Item OrderForm::packingHeader() {
                              .named("quotadd")
                              .icon(Icon::list)
                              .tip("按右鍵由報價單抓取資料")
+                             .onRightClick([this] { copyQuotation(); })
                              .whileEditing();
     const bool footerIsChosen = settings[setting::footerChosenPerDocument];
     const bool pricesAtOrderRate = trade::orderPriceRule(settings) == trade::PriceRule::slipRate;

@@ -143,7 +143,9 @@ TEST_F(PackingOrders, AQuotationBringsItsLinesAndTotalsUntilTheSaveAddsTheLinesU
 
     // Neither a quotation that the user may not see nor a No to the question costs the order its lines.
     clerk.fill("quotno", "Q2").expect("無此報價單號,無資料代入").click("quotadd");
-    clerk.fill("quotno", "Q1").expect("此客戶訂單已有資料,是否刪除重新抓入", Answer::no).click("quotadd");
+    clerk.fill("quotno", "Q1")
+        .expect("此客戶訂單已有資料,是否刪除重新抓入", Answer::no)
+        .click("quotadd", Qt::RightButton);
     EXPECT_EQ(clerk.column("goodno").size(), 7);
     clerk.keys("{F6}{Ctrl+Del}").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
 
