@@ -41,7 +41,7 @@ public:
                 saveRandom(kind, number);
                 continue;
             }
-            firm_.prompter.expect("確定刪除本筆資料", Answer::yes);
+            firm_.prompter.expect(kind.eraseQuestion, Answer::yes);
             erase(firm_.session, kind, number);
             documents.erase(number);
         }

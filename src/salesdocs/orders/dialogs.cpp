@@ -24,6 +24,7 @@ void registerOrderFormDialogs(FormRegistry& forms) {
     forms.add("quotadd2", quotationLineList);
     forms.add("salcimport", [] { return trade::LineImport{"訂單資料匯入"}; });
     forms.add("sitemrem", [] { return trade::LineDetails{"訂單明細備註欄位輸入視窗"}; });
+    forms.add("sidesc2", [] { return trade::LineDetails{"訂單明細說明輸入視窗"}; });
 }
 
 } // namespace qnvex::salesdocs

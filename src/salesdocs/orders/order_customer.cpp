@@ -67,18 +67,23 @@ Row OrderForm::customer() {
     return store.firstOrBlank(rowsWith({{ctm::ctmno, get(salc::ctmno)}}));
 }
 
-/// Each time the box is left: terms and department afresh, salesperson and address only where they are blank.
+/// Each time the box is left: terms and department afresh, salesperson and address only where they are blank. The
+/// packing form takes the terms and the address alone.
 void OrderForm::takeCustomerDefaults() {
     const Row record = customer();
     if (record[ctm::ctmno].isEmpty())
         return;
     if (!record[ctm::dtgno].isEmpty() && !session.user.groups.admits(record[ctm::dtgno], GroupTest::wholeItem))
         throw Refusal(" 非群組無權限,故不選此客戶代號!");
-    set(salc::payment, termsOf(record));
-    if (get(salc::salesno).isEmpty())
-        set(salc::salesno, record[ctm::salesno]);
-    set(salc::deptno, record[ctm::deptno]);
-    takeTaxType(record[ctm::taxmark], false);
+    if (profile_.inPacks) {
+        takePackedCustomerTerms(record);
+    } else {
+        set(salc::payment, termsOf(record));
+        if (get(salc::salesno).isEmpty())
+            set(salc::salesno, record[ctm::salesno]);
+        set(salc::deptno, record[ctm::deptno]);
+        takeTaxType(record[ctm::taxmark], false);
+    }
     QString hint;
     for (int i = 0; i < int(std::size(addresses)); ++i)
         hint += "#" + QString::number(i + 1) + big5::left(record[addresses[i]], 15);

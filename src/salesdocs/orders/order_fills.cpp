@@ -114,7 +114,7 @@ Items OrderForm::fillButtons() {
 void OrderForm::copyQuotation() {
     if (!isEditing())
         throw Refusal("必需在新增或修改狀態下才能執行!", BoxKind::stop);
-    if (settings[setting::orderTakesManyQuotations])
+    if (!profile_.inPacks && settings[setting::orderTakesManyQuotations])
         return copyQuotationLines();
     const QString number = get(salc::quotno);
     if (number.isEmpty()) {
@@ -129,8 +129,11 @@ void OrderForm::copyQuotation() {
     if (lines.empty())
         throw Refusal("無資料代入");
     trade::confirmReplacing(*this, replaceQuestion);
-    header().copyFrom(*quotation, {quot::ctmno, quot::salesno, quot::curtype, quot::exrate, quot::payment,
-                                   quot::taxmark, quot::amount, quot::tax, quot::tamount, quot::rem});
+    std::vector<ColumnDef> taken{quot::ctmno,   quot::salesno, quot::curtype, quot::exrate, quot::payment,
+                                 quot::taxmark, quot::amount,  quot::tax,     quot::tamount};
+    if (!profile_.inPacks)
+        taken.push_back(quot::rem);
+    header().copyFrom(*quotation, taken);
     takeLines(lines);
     // The quotation's amounts stand until the order is saved, which adds the lines up again.
     header().copyFrom(*quotation, {quot::amount, quot::tax, quot::tamount});
@@ -151,7 +154,8 @@ void OrderForm::copyQuotationLines() {
     moveTo(salc::ctmno);
 }
 
-/// Quotation lines in place of the order's, numbered 1 to n, with the first one's user fields and address.
+/// Quotation lines in place of the order's, numbered 1 to n, with the first one's user fields and address. The packing
+/// form takes neither, and leaves blank lines to go on with.
 void OrderForm::takeLines(const WorkTable& rows) {
     const auto complete = [this](Row& line) {
         line.set(sitem::rem, sitem::rem.fit(line[sitem::rem]));
@@ -159,11 +163,14 @@ void OrderForm::takeLines(const WorkTable& rows) {
             line.set(sitem::packing, trade::storedGoods(store, line[sitem::goodno])[goods::packing]);
     };
     const Row first = rows[0];
-    trade::bringIn(*this, rows, {.lines = trade::Fill::Lines::replace, .complete = complete});
+    trade::bringIn(*this, rows,
+                   {.lines = trade::Fill::Lines::replace, .complete = complete, .spareLines = profile_.inPacks});
+    set(salc::imaxno, items.size());
+    if (profile_.inPacks)
+        return;
     for (size_t i = 0; i < std::size(orderFields); ++i)
         set(orderFields[i], first.value(quotationFields[i].name));
     set(salc::addresss, first.value(quot::addresss.name));
-    set(salc::imaxno, items.size());
 }
 
 /// "代工程": the material lines of the job that the order's project names, from the engineering system's folder.

@@ -12,8 +12,9 @@
 namespace qnvex::salesdocs {
 namespace {
 
-RecordEditor orderEditor() {
-    return {"客戶訂單管理系統", views::salc_v, salc::salcno, "salcsfmt", "looksalcbrs", "psalc"};
+RecordEditor orderEditor(OrderProfile profile) {
+    return {"客戶訂單管理系統", views::salc_v, salc::salcno,
+            "salcsfmt",         "looksalcbrs", profile.inPacks ? "psalc1" : "psalc"};
 }
 
 Field ofCustomer(const ColumnDef& column, const QString& caption) {
@@ -30,14 +31,17 @@ Items hiddenFields() {
 
 } // namespace
 
-OrderForm::OrderForm(FormContext context) : DocumentForm(context, customerOrder(), orderEditor(), views::sitem_v) {
+OrderForm::OrderForm(FormContext context, OrderProfile chosen)
+    : DocumentForm(context, chosen.inPacks ? packingOrder() : customerOrder(), orderEditor(chosen), views::sitem_v),
+      profile_(chosen) {
     switches["pshowgsupname"] = false;
-    arrange(stack({
-        headerFields(),
-        lineTools(),
-        lineColumns(),
-        beside({furtherFields(), totalsBlock()}),
-    }));
+    arrange(profile_.inPacks ? packingLayout()
+                             : stack({
+                                   headerFields(),
+                                   lineTools(),
+                                   lineColumns(),
+                                   beside({furtherFields(), totalsBlock()}),
+                               }));
     setFocusKey(Qt::Key_F5, "ctmno");
     setFocusKey(Qt::Key_F7, "datadate");
     setFocusKey(Qt::Key_F8, "curtype");
@@ -100,7 +104,8 @@ void OrderForm::opened() {
 
 void OrderForm::onNew() {
     DocumentForm::onNew();
-    header().set(salc::erpuser, session.user.code).set(salc::dtgno, session.user.group);
+    if (!profile_.inPacks)
+        header().set(salc::erpuser, session.user.code).set(salc::dtgno, session.user.group);
 }
 
 void OrderForm::adjust() {
@@ -110,6 +115,7 @@ void OrderForm::adjust() {
 
 void registerOrderForm(FormRegistry& forms) {
     forms.add<OrderForm>("salc");
+    forms.add<OrderForm>("salc1", OrderProfile{.inPacks = true});
     registerOrderFormDialogs(forms);
 }
 

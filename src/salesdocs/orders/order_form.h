@@ -5,11 +5,18 @@
 
 namespace qnvex::salesdocs {
 
+/// The two forms of one order. The packing form, which setting 2:230 puts in the full one's place, has a smaller
+/// header, counts each line in packs and takes a quotation's totals with its lines. Its orders have no clerk, data
+/// group or log of their own, and move the goods' and the project's counters as those of the full form do.
+struct OrderProfile {
+    bool inPacks = false;
+};
+
 /// The customer order: goods that a customer has ordered, each with its delivery date. Saving it holds the goods back
 /// from the order stock and charges the order to its project.
 class OrderForm : public trade::DocumentForm {
 public:
-    explicit OrderForm(FormContext context);
+    explicit OrderForm(FormContext context, OrderProfile chosen = {});
 
 private:
     // order_form.cpp: the arrangement and the toolbar.
@@ -63,6 +70,19 @@ private:
     Command calendarButton();
     Field discountField();
     void priceAtOrderDiscount();
+
+    // packing_layout.cpp: the packing form's header and grid.
+    Item packingLayout();
+    Item packingHeader();
+    Item packingLines();
+    Field packsCell();
+    Field packedQuantityCell();
+    Field packedPriceCell();
+    void takePackedCustomerTerms(const Row& customer);
+    void takePackDefaults(Row& line);
+    void retax() override;
+
+    const OrderProfile profile_;
 };
 
 /// With the order's own dialogs.

@@ -10,6 +10,9 @@ namespace qnvex::salesdocs {
 /// Holds its goods back from the order stock and charges its project's budget. An order without customer or lines is
 /// saved as it stands.
 trade::DocumentKind customerOrder();
+/// The same orders as the packing form saves them: lines without a quantity are dropped, the tax is in whole units,
+/// and neither clerk, data group nor log is filled in.
+trade::DocumentKind packingOrder();
 
 /// The order's total in home currency, as its project's budget counts it.
 Decimal chargedToProject(const Session& session, const Row& header);

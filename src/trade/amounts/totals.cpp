@@ -14,15 +14,15 @@ namespace {
 
 constexpr int totalsInCurrencyDecimals = 2;
 
-Decimal addedTax(const Row& header, const Decimal& base, int decimals) {
-    return taxTypeOf(header) == TaxType::added ? (base * taxRate).rounded(decimals) : Decimal();
-}
-
 void setAmountAndTax(Row& header, const Decimal& amount, const Decimal& tax) {
     header.set(common::amount, amount).set(common::tax, tax).set(common::tamount, amount + tax);
 }
 
 } // namespace
+
+Decimal addedTax(const Row& header, const Decimal& base, int decimals) {
+    return taxTypeOf(header) == TaxType::added ? (base * taxRate).rounded(decimals) : Decimal();
+}
 
 Decimal rateOf(const Row& row) {
     const Decimal rate = row[common::exrate];
@@ -100,6 +100,11 @@ Levy levyOf(Store& store, std::vector<Row>& lines, int decimals) {
 
 void plainTotals(Session& session, Document& draft, int decimals) {
     setTotals(session.settings, draft.header, amountOf(draft.lines, decimals), decimals);
+}
+
+void totalsWithWholeTax(Session& session, Document& draft, int decimals) {
+    const Decimal amount = amountOf(draft.lines, decimals);
+    setAmountAndTax(draft.header, amount, taxOn(session.settings, draft.header, amount, 0));
 }
 
 void totalsWithHomeCurrency(Session& session, Document& draft, int decimals) {

@@ -36,6 +36,8 @@ Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price =
 /// Each line is rounded before it is added. Lines without goods do not count, and deduction lines are negative.
 Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = common::saleprice);
 
+/// 5% of `base` where tax is added, whatever setting 2:121 says.
+Decimal addedTax(const Row& header, const Decimal& base, int decimals);
 /// 5% of `base` where tax is added. With setting 2:121 the header's typed tax stands, unless it is 0.
 Decimal taxOn(const Settings& settings, const Row& header, const Decimal& base, int decimals);
 /// Writes `amount`, `tax` and `tamount`.
@@ -56,6 +58,8 @@ Levy levyOf(Store& store, std::vector<Row>& lines, int decimals);
 // For DocumentKind::totals. Each does what the one before it does, and more.
 
 void plainTotals(Session& session, Document& draft, int decimals);
+/// With the tax in whole units.
+void totalsWithWholeTax(Session& session, Document& draft, int decimals);
 void totalsWithHomeCurrency(Session& session, Document& draft, int decimals);
 /// Writes `staxamo` and `taxamount`. With setting 5:394 only the taxable goods bear the tax.
 void totalsWithLevy(Session& session, Document& draft, int decimals);

@@ -80,6 +80,7 @@ std::unique_ptr<Form> LineDetails::make(FormContext context) const {
                          {detail(opitem::rem, "備　　註").phrases()},
                          {detail(opitem::gnote1, "說　　明").phrases()},
                          {detail(sitem::packing, "包裝方式").phrases()},
+                         {detail(sitem::desc2, "明細說明").width(40).lines(4).phrases()},
                          {detail(opitem::okind, "銷售類別", isSold).phrases()},
                          {check(opitem::cobmk, "組合品").shownIf(line->find(opitem::cobmk.name) >= 0)},
                          {detail(opitem::lotno, "批　　號").tip("按滑鼠二下可瀏覽批號庫存").onDoubleClick(pickLot)},

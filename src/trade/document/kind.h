@@ -110,6 +110,8 @@ struct DocumentKind {
     /// Cost, lent lines: for each row of `lines`, which sees the counters as the rows before it left them.
     std::function<void(Session&, const LinePosting&)> lineEffects = {};
 
+    /// Asked before a delete.
+    QString eraseQuestion = "確定刪除本筆資料";
     /// Refuses a delete by throwing. It runs before the question and again inside the transaction, so it must not ask.
     std::function<void(Session&, const Document& stored)> eraseChecks = {};
     /// The refusal of a typed number that `other` has, in place of the usual one.

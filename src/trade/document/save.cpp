@@ -260,7 +260,7 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
         erasable();
         if (action.logsAroundClosingDate())
             action.log("START");
-        if (!session.prompter.confirm("確定刪除本筆資料")) {
+        if (!session.prompter.confirm(kind.eraseQuestion)) {
             action.log("ABORT");
             return false;
         }

@@ -14,8 +14,9 @@ Field documentKindField(DocumentForm& form);
 Item projectFields(DocumentForm& form);
 Item departmentFields(DocumentForm& form);
 Field companyField(DocumentForm& form);
-/// Currency and rate, shown when documents carry a currency.
-Item currencyFields(DocumentForm& form);
+/// Currency and rate, shown when documents carry a currency; or the currency always, and its rate when they do.
+enum class CurrencyShown { bySetting, always };
+Item currencyFields(DocumentForm& form, CurrencyShown currency = CurrencyShown::bySetting);
 Field taxTypeField(DocumentForm& form, const QString& caption);
 
 /// Subtotal, tax and total beside their home-currency twins, hidden from a user without the price right.

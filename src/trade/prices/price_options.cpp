@@ -87,4 +87,8 @@ const PriceOptions orderEntry = ordered({Rule::levelPrice, Rule::lastPrice}, tru
 const PriceOptions orderCell = ordered({}, true);
 const PriceOptions orderBatch = ordered({}, false);
 
+// The packing form of customer orders.
+const PriceOptions packedOrder{
+    .rules = usualRulesAnd(), .lastPriceFrom = PriceOptions::Lines::orders, .lastPriceOnlyWithoutLevels = true};
+
 } // namespace qnvex::trade::pricing

@@ -46,4 +46,10 @@ extern const PriceOptions orderCell;
 /// The batch, category and size-and-colour fills, which take the last price with dealer levels too.
 extern const PriceOptions orderBatch;
 
+// The packing form of customer orders, by orderPriceRule().
+
+/// Entering a line's quantity or price cell: the order's rules as far as its whole discount, the list and last prices
+/// setting the price alone.
+extern const PriceOptions packedOrder;
+
 } // namespace qnvex::trade::pricing
