@@ -106,7 +106,7 @@ Items OrderForm::fillButtons() {
         trade::sortByGoodsButton(*this, "以貨品代號排序", {sitem::salcno, sitem::goodno, sitem::shipdate}),
         trade::batchFillButton(*this, "ogoodadd", {.complete = brought, .spareLines = true}),
         trade::categoryFillButton(*this, byCategory, replaceQuestion),
-        trade::sizeColourFillButton(*this, repriced),
+        trade::sizeColourFillButton(*this, repriced, trade::Repriced::everyLine),
     };
 }
 

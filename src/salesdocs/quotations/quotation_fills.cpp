@@ -33,7 +33,8 @@ Item QuotationForm::lineTools() {
         priceByRule(line);
     };
     return beside({keyHint("F6"), trade::batchFillButton(*this, "ogoodadd", {.complete = byRule, .spareLines = true}),
-                   trade::categoryFillButton(*this, byRule), trade::sizeColourFillButton(*this, byRule), gap()});
+                   trade::categoryFillButton(*this, byRule),
+                   trade::sizeColourFillButton(*this, byRule, trade::Repriced::everyLine), gap()});
 }
 
 std::vector<Command> QuotationForm::toolbarButtons() {

@@ -125,20 +125,19 @@ Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complet
         .needsForm("gctgform");
 }
 
-Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice) {
-    const auto bring = [&form, reprice = std::move(reprice)] {
+Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice, Repriced repriced) {
+    const auto bring = [&form, reprice = std::move(reprice), repriced] {
         const auto matrix = form.ask("addsizecolor2");
         if (!matrix || matrix->rows.empty())
             return;
         bringIn(form, matrix->rows,
                 {form.settings[setting::sizeEntryReplacesLines] ? Fill::Lines::replace : Fill::Lines::merge});
         const Decimal commonPrice = Decimal::leading(matrix->key);
-        // Lines that were there before keep what was typed in them.
         std::set<QString> brought;
         for (const Row& row : matrix->rows)
             brought.insert(row[opitem::goodno]);
         for (Row& line : form.items) {
-            if (!brought.contains(line[opitem::goodno]))
+            if (repriced == Repriced::broughtLines && !brought.contains(line[opitem::goodno]))
                 continue;
             reprice(line);
             if (commonPrice != 0)

@@ -38,8 +38,13 @@ void confirmReplacing(DocumentForm& form, const QString& question);
 /// Buttons beside the grid. Each hands `complete` lines that have goods, units and, where given, a quantity.
 Command batchFillButton(DocumentForm& form, const char* picker, Fill fill);
 Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete, const QString& replaceQuestion = {});
-/// `reprice` runs over every line of the document, old and new.
-Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice);
+/// Which lines the size and colour fill prices, and gives the grid's common price.
+enum class Repriced {
+    broughtLines, // those that were there before keep what was typed in them
+    everyLine,
+};
+Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice,
+                             Repriced repriced = Repriced::broughtLines);
 /// By goods code, numbered afresh; or by `keys`, each line keeping its number.
 Command sortByGoodsButton(DocumentForm& form, const QString& tip = "按此鈕可依貨品重新排序",
                           std::vector<SortKey> keys = {});

@@ -3,6 +3,7 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
 #include "framework/kinds/dialog.h"
 #include "framework/kinds/picker.h"
@@ -36,22 +37,6 @@ namespace {
 
 using testing::ElementsAre;
 
-/// The customer's stored lines of the line's goods, as the order's own list of recent prices gathers them.
-struct RecentOrderPrices {
-    std::unique_ptr<Form> make(FormContext context) const {
-        const Row& line = *context.arguments.record;
-        context.arguments.rows = context.session.store.fetch(
-            from(sitem::table)
-                .where(sitem::ctmno == context.arguments.key && sitem::goodno == line[sitem::goodno])
-                .orderBy({sitem::datadate})
-                .reversed());
-        return Picker{.caption = "客戶最近訂單單價",
-                      .columns = {field(sitem::salcno, "訂單單號"), field(sitem::saleprice, "訂單單價").price()},
-                      .returns = sitem::saleprice}
-            .make(std::move(context));
-    }
-};
-
 struct Ordering : testing::Test {
     Ordering() {
         firm.add(ctm::table, {{ctm::ctmno, "C1"},
@@ -83,11 +68,6 @@ struct Ordering : testing::Test {
         masterdata::registerForms(forms);
         trade::registerForms(forms);
         salesdocs::registerForms(forms);
-        // Until the order's own list of recent prices and footer picker are built.
-        if (!forms.has("getsigno"))
-            forms.add("getsigno", [] { return Prompt{"參考資料選擇視窗", field(sig::signo, "單        尾")}; });
-        if (!forms.has("lookscpri"))
-            forms.add("lookscpri", [] { return RecentOrderPrices(); });
     }
 
     /// A new order for C1, with the cursor in its first line.
@@ -335,6 +315,17 @@ TEST_F(Ordering, ABatchOfGoodsTakesThePlaceOfEmptyLinesAndLeavesSpareOnes) {
     EXPECT_THAT(onLines(sitem::saleprice2), ElementsAre(100));
     EXPECT_THAT(onLines(sitem::discrate), ElementsAre(90));
     EXPECT_EQ(store.first(from(sitem::table))->value("packing").toText(), "紙箱");
+}
+
+TEST_F(Ordering, ASizeAndColourFillPricesEveryLineOldAndNew) {
+    settings.set(setting::sizeCodeSeparator, "-");
+    settings.set(setting::sizeEntryReplacesLines, false);
+    firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}});
+    start().keys("G1{Enter}{Enter}3{Enter}50{Enter}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "50.00");
+    clerk.click("addsizecolor2").fill("gitemnon", "T").fill("sizes", "M").keys("R{Enter}2{F3}");
+    EXPECT_EQ(clerk.column("goodno"), QStringList({"G1", "T-R-M"}));
+    EXPECT_EQ(clerk.column("saleprice"), QStringList({"100.00", "300.00"}));
 }
 
 TEST_F(Ordering, TheRecentPricesClosedWithoutAChoiceLeaveThePrice) {
