@@ -169,8 +169,9 @@ Conversion convert(Session& session, const QString& number) {
             if (mode == NumberMode::byOrder) {
                 drawn = numbering.takeForOrder(group.order);
                 if (drawn.isEmpty()) {
-                    if (!conversion.withoutOrder.contains(group.order.isEmpty() ? "(空白)" : group.order))
-                        conversion.withoutOrder << (group.order.isEmpty() ? "(空白)" : group.order);
+                    const QString named = group.order.isEmpty() ? "(空白)" : group.order;
+                    if (!conversion.withoutOrder.contains(named))
+                        conversion.withoutOrder << named;
                     continue;
                 }
             }

@@ -1,3 +1,4 @@
+#include "core/numbering/numbering.h"
 #include "core/settings/numbering_purchasing.h"
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
@@ -104,6 +105,27 @@ TEST_F(Conversions, ASecondConversionOrdersNothingAndARecalculatedDraftCannotUnd
     EXPECT_EQ(orders().section(" | ", 2), "P00003 S1 2 0+0: G 4@0");
 }
 
+TEST_F(Conversions, OfTwoWorkstationsConvertingOneRequirementTheSecondFindsEveryLineConverted) {
+    const QString path = folder.filePath("shared.sqlite");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
+    Store here = Store::open(path), there = Store::open(path);
+    Session one{QDir(folder.path()), settings, here, prompter}, other{QDir(folder.path()), settings, there, prompter};
+    here.insert(sup::table, Row(sup::table).set(sup::supno, "S1"));
+    Document requirement = draft();
+    requirement.lines = {line("G", 3, {{reqitem::supno, "S1"}}), line("H", 2, {{reqitem::supno, "S1"}})};
+    const QString number = save(one, requirement).header[require::reqno];
+    // Both have read the requirement before either converts it.
+    EXPECT_EQ(there.count(from(reqitem::table).where(reqitem::reqno == number && reqitem::pono == "")), 2);
+    EXPECT_EQ(here.count(from(reqitem::table).where(reqitem::reqno == number && reqitem::pono == "")), 2);
+
+    prompter.expect("此需求單已轉採購單");
+    EXPECT_EQ(convert(other, number).orders, QStringList{"P00001"});
+    prompter.expect("此需求單已轉採購單");
+    EXPECT_TRUE(convert(one, number).orders.isEmpty());
+    EXPECT_EQ(here.count(from(po::table)), 1);
+    EXPECT_EQ(here.count(from(pitem::table)), 2);
+}
+
 TEST_F(Conversions, AGroupOfZeroQuantitiesMakesAnEmptyOrderThatItsLinesName) {
     const QString number = stored({line("G", 0, {{reqitem::supno, "S1"}})});
     EXPECT_EQ(convertWith(number), "P00001");
@@ -149,6 +171,9 @@ TEST_F(Conversions, NumberedByOrderEachOrderHasItsOwnSuffixesAndLinesWithoutOneW
                                    line("H", 2, {{reqitem::supno, "S2"}, {reqitem::salcno, ordered}}),
                                    line("J", 2, {{reqitem::supno, "S1"}}),
                                    line("M", 2, {{reqitem::supno, "S1"}, {reqitem::salcno, "NOSUCH"}})});
+    const Numbering numbering(session, Numbered::purchaseOrder);
+    EXPECT_EQ(numbering.previewForOrder(ordered), ordered + "-007");
+    EXPECT_EQ(numbering.previewForOrder("NOSUCH"), "");
     EXPECT_EQ(convertWith(number, "此需求單已轉採購單\n找不到客戶訂單,以下訂單的明細未轉採購單: (空白)、NOSUCH"),
               ordered + "-007 " + ordered + "-008");
     EXPECT_EQ(store.value(salc::pomaxno, from(salc::table)), 8);
