@@ -41,10 +41,10 @@ enum class NumberMode {
     byDay,      // yyyymmdd + two digits
     byMonth,    // head + yymm + four digits
     byShortDay, // yyymmdd + three digits
-    // In these no counter of ours is used, and the form finds the number.
+    // In these no counter of ours is used, and the form finds the number: by takeForOrder() for the last.
     typed,
     byGroup, // a group code + that group's serial
-    byOrder, // the customer order's number + that order's serial
+    byOrder, // the customer order's number + "-" + that order's serial
 };
 
 struct NumberedKind;

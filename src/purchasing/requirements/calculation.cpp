@@ -199,7 +199,7 @@ QString groupKey(const Calculation& calculation, const Need& need) {
     if (!calculation.perOrder)
         return need.goods;
     // Codes and numbers are compared as the fixed-width fields that they are.
-    QString key = big5::padRight(need.goods, int(goods::goodno.width)) + big5::padRight(need.order, 10);
+    QString key = big5::padRight(need.goods, goods::goodno.width) + big5::padRight(need.order, sitem::salcno.width);
     return calculation.byDueDate ? key + need.due.toDigits() : key;
 }
 

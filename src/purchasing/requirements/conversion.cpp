@@ -42,8 +42,10 @@ struct Group {
 };
 
 QString keyOf(const Row& line) {
-    return big5::padRight(line[reqitem::supno], 10) + big5::padRight(line[reqitem::salcno], 10) +
-           big5::padRight(line[reqitem::curtype], 3) + big5::padRight(line[reqitem::caseno], 10);
+    QString key;
+    for (const Column<QString>& column : {reqitem::supno, reqitem::salcno, reqitem::curtype, reqitem::caseno})
+        key += big5::padRight(line[column], column.width);
+    return key;
 }
 
 Condition linesOf(const QString& number, const Group& group) {
