@@ -6,6 +6,7 @@
 #include "schema/tables/case.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/seqno.h"
 #include "schema/tables/sup.h"
 
 namespace qnvex::purchasing::requirements {
@@ -124,6 +125,43 @@ TEST_F(Conversions, OfTwoWorkstationsConvertingOneRequirementTheSecondFindsEvery
     EXPECT_TRUE(convert(one, number).orders.isEmpty());
     EXPECT_EQ(here.count(from(po::table)), 1);
     EXPECT_EQ(here.count(from(pitem::table)), 2);
+}
+
+TEST_F(Conversions, WhicheverWriteFailsNothingIsStored) {
+    const QString number = stored(
+        {line("G", 2,
+              {{reqitem::supno, "S1"}, {reqitem::salcno, ordered}, {reqitem::sshipdate, due}, {reqitem::caseno, "K1"}}),
+         line("H", 3, {{reqitem::supno, "S2"}, {reqitem::saleprice, 4}})});
+    const TableDef* const written[] = {&po::table,    &pitem::table, &reqitem::table, &goods::table,
+                                       &sitem::table, &case_::table, &seqno::table};
+    const auto everything = [&] {
+        QList<Value> values;
+        for (const TableDef* table : written)
+            for (const Row& row : store.fetch(from(*table)))
+                values << row.values();
+        return values;
+    };
+    // The count is rolled back with the rest, so each attempt starts from the same place.
+    store.execute({"CREATE TEMP TABLE fuse (writes)"});
+    store.execute({"INSERT INTO fuse VALUES (0)"});
+    for (const TableDef* table : written)
+        for (const std::string event : {"INSERT", "UPDATE", "DELETE"})
+            store.execute(Sql{"CREATE TEMP TRIGGER " + event + "_" + std::string(table->name.view()) + " BEFORE " +
+                              event + " ON "}
+                          << table->name
+                          << " BEGIN SELECT RAISE(ABORT, 'blown') FROM fuse WHERE writes = 0;"
+                             " UPDATE fuse SET writes = writes - 1; END");
+
+    const auto before = everything();
+    int allowed = 0;
+    prompter.answerWhenever("此需求單已轉採購單", Answer::ok);
+    while (refusalOf([&] { convert(session, number); }).startsWith("存檔不成功,請重存!")) {
+        ASSERT_EQ(everything(), before) << allowed;
+        store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed));
+    }
+    EXPECT_GT(allowed, 8);
+    EXPECT_EQ(ponoOf(number), "P00001 P00002");
+    EXPECT_EQ(store.value(sitem::poqty, from(sitem::table)), 2);
 }
 
 TEST_F(Conversions, AGroupOfZeroQuantitiesMakesAnEmptyOrderThatItsLinesName) {
