@@ -77,7 +77,7 @@ constexpr NumberedKind kinds[] = {
     {Numbered::purchaseReturn, &inpback::tradeno, dated, &setting::purchaseReturnNumbering,
      &setting::purchaseReturnHead, &seqno::inpbseqno, &ibseqno::seqno},
     {Numbered::purchaseOrder, &po::pono, purchaseOrders, &setting::purchaseOrderNumbering, &setting::purchaseOrderHead,
-     &seqno::poseqno, &pseqno::seqno},
+     &seqno::poseqno, &pseqno::seqno, &salc::salcno, &salc::pomaxno},
     {Numbered::requisition, &prepo::prepono, plain, &setting::requisitionNumbering, &setting::requisitionHead,
      &seqno::ppseqno},
     {Numbered::requirement, &require::reqno, plain, &setting::requirementNumbering, &setting::requirementHead,

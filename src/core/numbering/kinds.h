@@ -19,6 +19,9 @@ struct NumberedKind {
     const Setting<QString>* headSetting = nullptr;
     const ColumnDef* counter = nullptr;       // the last continuous number, in a table of one row
     const ColumnDef* periodCounter = nullptr; // a row per day or month, holding its last number without the head
+    /// By order: the customer orders' numbers, and the last suffix issued for each.
+    const Column<QString>* order = nullptr;
+    const Column<int>* orderSuffix = nullptr;
 };
 
 const NumberedKind& numberedKind(Numbered kind);

@@ -23,6 +23,8 @@ QString periodOf(Date date, NumberMode mode, DateStyle style) {
     return mode == NumberMode::byShortDay ? day.mid(1) : day;
 }
 
+constexpr int orderSuffixDigits = 3;
+
 } // namespace
 
 /// A number in the making.
@@ -147,6 +149,29 @@ QString Numbering::take(Date date, const Log& log) const {
         log("STARTC-" + number, {});
     }
     return number;
+}
+
+QString Numbering::previewForOrder(const QString& order) const {
+    const auto row = session_.store.first(from(tableOf(*kind_.order)).where(*kind_.order == order));
+    if (!row)
+        return {};
+    return order.trimmed() + u'-' + zeroFilled((*row)[*kind_.orderSuffix] + 1, orderSuffixDigits);
+}
+
+QString Numbering::takeForOrder(const QString& order) const {
+    Store& store = session_.store;
+    const TableDef& orders = tableOf(*kind_.order);
+    Transaction transaction(store);
+    const auto row = store.first(from(orders).where(*kind_.order == order));
+    if (!row)
+        return {};
+    const Series suffixes{order.trimmed() + u'-', orderSuffixDigits};
+    const qint64 suffix = (*row)[*kind_.orderSuffix] + 1;
+    if (suffix > suffixes.capacity())
+        throw Refusal(QString("編號已用到 %1，無法再編新號，請調整單號設定").arg(suffixes.format(suffixes.capacity())));
+    store.update(orders, {{*kind_.orderSuffix, suffix}}, rowId(orders) == row->id());
+    transaction.commit();
+    return suffixes.format(suffix);
 }
 
 } // namespace qnvex

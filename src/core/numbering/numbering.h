@@ -41,10 +41,10 @@ enum class NumberMode {
     byDay,      // yyyymmdd + two digits
     byMonth,    // head + yymm + four digits
     byShortDay, // yyymmdd + three digits
-    // In these no counter of ours is used, and the form finds the number.
+    // In these no counter of ours is used, and the form finds the number: by takeForOrder() for the last.
     typed,
     byGroup, // a group code + that group's serial
-    byOrder, // the customer order's number + that order's serial
+    byOrder, // the customer order's number + "-" + that order's serial
 };
 
 struct NumberedKind;
@@ -70,6 +70,12 @@ public:
     /// counter is stored with the rest, and a caller whose number must stay used when that fails takes another after
     /// the rollback. Refuses when the serial has run out.
     QString take(Date date = {}, const Log& log = {}) const;
+    /// By order: the order's number without its trailing blanks, "-" and the order's next suffix of three digits, which
+    /// is stored at once, or inside the caller's transaction. Empty when the order is not on file; refuses after the
+    /// 999th.
+    QString takeForOrder(const QString& order) const;
+    /// The same without storing anything.
+    QString previewForOrder(const QString& order) const;
     /// Moves the counter, and for a dated number that of each period, up to the highest number stored where it lags
     /// behind, as after data were brought in from elsewhere.
     void catchUp() const;

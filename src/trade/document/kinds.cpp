@@ -1,6 +1,7 @@
 #include "trade/document/kinds.h"
 
 #include "core/settings/system.h"
+#include "schema/tables/case.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -39,6 +40,19 @@ DocumentKind simplified(DocumentKind kind, PostedMarks leftOut = Posted::lot) {
     kind.lines.posting->leftOut = leftOut;
     kind.logging = Logging::none;
     return kind;
+}
+
+/// A purchase order's total in home currency is what its project has spent on purchases.
+void chargeProject(Session& session, Document& order, Direction direction) {
+    const Row& header = order.header;
+    if (header[po::caseno].isEmpty())
+        return;
+    const Decimal charged = (header[po::tamount] * rateOf(header)).rounded(session.settings[setting::amountDecimals]);
+    const auto id = rowId(case_::table);
+    // Only the first project of a code counts, as with every other key.
+    session.store.update(
+        case_::table, {{case_::buduse2, case_::buduse2 + direction * charged}},
+        id == firstOf(from(case_::table).select({{id, sql::min(id)}}).where(case_::caseno == header[po::caseno])));
 }
 
 void setShortageChecks(DocumentKind& kind, const std::vector<StockLevel>& levels) {
@@ -232,7 +246,8 @@ DocumentKind purchaseOrder() {
                       .lastNumber = po::imaxno,
                       .posting = policies::purchaseOrder()},
             .logging = Logging::standard,
-            .totals = plainTotals};
+            .totals = plainTotals,
+            .effects = chargeProject};
 }
 
 DocumentKind requirement() {

@@ -4,6 +4,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "trade/trading_firm.h"
@@ -133,6 +134,23 @@ TEST_F(Saving, AnOrderLineKeepsWhatWasShippedMeanwhileAndItsCopyStartsEmpty) {
     order = save(session, orders, order);
     EXPECT_EQ(order.lines[0][sitem::shipqty], 4);
     EXPECT_EQ(order.lines[1][sitem::shipqty], 0);
+}
+
+TEST_F(Saving, APurchaseOrderChargesItsProjectInHomeCurrencyAndAChangedProjectTakesTheChargeAlong) {
+    settings.set(setting::amountDecimals, 2);
+    add(case_::table, {{case_::caseno, "K1"}});
+    add(case_::table, {{case_::caseno, "K2"}});
+    const auto charged = [&](const char* project) { return stored(case_::buduse2, case_::caseno == project); };
+    const DocumentKind orders = kinds::purchaseOrder();
+    // A rate of 0 counts as 1.
+    Document order = enter(orders, 2, {{po::caseno, "K1"}, {common::saleprice, 50.5_d}, {po::taxmark, 1}});
+    EXPECT_EQ(charged("K1"), 106.05_d);
+    order.header.set(po::caseno, "K2").set(po::exrate, 2.5_d);
+    order = save(session, orders, order);
+    EXPECT_EQ(charged("K1"), 0);
+    EXPECT_EQ(charged("K2"), 265.13_d); // 106.05 x 2.5, in the amount decimals
+    remove(orders, order);
+    EXPECT_EQ(charged("K2"), 0);
 }
 
 TEST_F(Saving, WhicheverWriteFailsNothingIsStored) {
