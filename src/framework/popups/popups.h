@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 namespace qnvex {
 
+class Form;
 class FormRegistry;
+struct FormContext;
 
 /// The group whose phrases every box offers.
 inline constexpr auto sharedPhrases = "共用片語";
@@ -16,5 +20,7 @@ void registerCalculator(FormRegistry& forms);
 /// `remark` shows the key as a long text under the option `caption`, and hands it back as it was edited; with the
 /// option `readOnly` it is only shown.
 void registerTextPopUps(FormRegistry& forms);
+/// `remark`'s window, for a form of another name that edits a long text.
+std::unique_ptr<Form> remarkWindow(FormContext context);
 
 } // namespace qnvex

@@ -50,7 +50,9 @@ std::unique_ptr<Form> enlargedPhoto(FormContext context) {
     return Prompt{"照片", std::move(shown)}.make(std::move(context));
 }
 
-std::unique_ptr<Form> remark(FormContext context) {
+} // namespace
+
+std::unique_ptr<Form> remarkWindow(FormContext context) {
     const Arguments& given = context.arguments;
     const Value caption = given.option("caption");
     const Prompt window{caption.isBlank() ? "備註" : caption.toText(),
@@ -63,13 +65,11 @@ std::unique_ptr<Form> remark(FormContext context) {
     return window.make(std::move(context));
 }
 
-} // namespace
-
 void registerTextPopUps(FormRegistry& forms) {
     forms.addFactory("lookphrase", phraseList);
     forms.addFactory("showphoto", photo);
     forms.addFactory("bigphoto", enlargedPhoto);
-    forms.addFactory("remark", remark);
+    forms.addFactory("remark", remarkWindow);
 }
 
 } // namespace qnvex

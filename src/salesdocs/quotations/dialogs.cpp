@@ -1,6 +1,7 @@
 // The windows that the quotation opens, besides those that it shares with other documents.
 
 #include "trade/dialogs/dialogs.h"
+#include "framework/popups/popups.h"
 #include "masterdata/references.h"
 #include "salesdocs/quotations/quotation_form.h"
 #include "schema/tables/ctm.h"
@@ -48,16 +49,9 @@ Prompt discountRate() {
 
 /// The long remark of a quotation, read-only unless the quotation is being edited.
 std::unique_ptr<Form> detailedRemarks(FormContext context) {
-    const Arguments& given = context.arguments;
-    const QString number = given.option("number").toText();
-    const Prompt window{number.isEmpty() ? "詳細備註" : "詳細備註 " + number,
-                        field(memoColumn("remark"))
-                            .width(70)
-                            .lines(14)
-                            .phrases("備註片語")
-                            .initially(given.key)
-                            .enabledIf(!given.option("readOnly").toBool())};
-    return window.make(std::move(context));
+    const QString number = context.arguments.option("number").toText();
+    context.arguments.options["caption"] = number.isEmpty() ? "詳細備註" : "詳細備註 " + number;
+    return remarkWindow(std::move(context));
 }
 
 } // namespace
