@@ -202,6 +202,12 @@ TEST_F(PurchaseOrderReports, PeriodLinesAreNarrowedByKindProjectAndListsForOneRu
     firm.outputs.clear();
     clerk.expect("無資料").keys("{Alt+V}");
     EXPECT_THAT(firm.outputs, IsEmpty());
+
+    // Where receiving slips take their project from their number, there is none to choose.
+    firm.settings.set(setting::projectFollowsNumber, true);
+    firm.settings.set(setting::receivingProjectFollowsNumber, true);
+    clerk.keys("{Esc}").open("pdaypo");
+    EXPECT_FALSE(clerk.canUse("caseno"));
 }
 
 TEST_F(PurchaseOrderReports, DeliveryStatusListsTheReceivingSlipsOfEachLine) {
