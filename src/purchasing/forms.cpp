@@ -13,6 +13,7 @@ void registerForms(FormRegistry& forms) {
     registerSlipQueries(forms);
     registerSlipPrints(forms);
     registerReceivingReports(forms);
+    registerPurchaseReports(forms);
     registerBarcodeLabels(forms);
     registerSupplierQuotes(forms);
     registerSupplierQuoteLists(forms);

@@ -47,6 +47,10 @@ constexpr QSize room(1350, 670);
 const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"pdayig", {"goodno", "G00001"}},
     {"pdayis", {"supno", "V00001"}},
+    {"pgsquot", {"goodno", "G00001"}},
+    // The sample firm's purchase orders are all still to come.
+    {"pdaypo", {"ptype", "3"}},
+    {"ppobal", {"ptype", "3"}},
 };
 
 void savePicture(const QImage& picture, const QString& name) {

@@ -8,6 +8,8 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/sales.h"
+#include "schema/tables/sqitem.h"
+#include "schema/tables/squot.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
@@ -136,6 +138,32 @@ public:
         return {added(store_, goods::table, row), supplier};
     }
 
+    /// The first suppliers' quotations of what they make: the cost, and less for ten cartons or more.
+    void addQuotations(const Masters& masters) {
+        constexpr int quoting = 2, linesEach = 3;
+        std::map<int, int> quoted; // lines, by supplier
+        for (const Article& article : masters.articles) {
+            if (article.supplier >= quoting || quoted[article.supplier] == linesEach)
+                continue;
+            const QString supplier = masters.suppliers[article.supplier][sup::supno];
+            if (quoted[article.supplier]++ == 0)
+                store_.insert(squot::table, Row(squot::table)
+                                                .set(squot::supno, supplier)
+                                                .set(squot::indate, founded_)
+                                                .set(squot::rem, "年度報價"));
+            const Row& item = article.record;
+            const int carton = int(item[goods::pquan1].toInt());
+            for (const auto& [batch, share] : {std::pair{1, 1.0_d}, {10 * carton, 0.95_d}}) {
+                Row line(sqitem::table);
+                line.set(sqitem::supno, supplier).set(sqitem::goodno, item[goods::goodno]);
+                line.set(sqitem::datadate, founded_).set(sqitem::sgoodno, "M-" + item[goods::goodno]);
+                line.set(sqitem::sgoodname, item[goods::goodname]).set(sqitem::maxqty, batch);
+                line.set(sqitem::saleprice, (item[goods::scost] * share).rounded(0)).set(sqitem::lminqty, carton);
+                store_.insert(sqitem::table, line.set(sqitem::spquan, carton));
+            }
+        }
+    }
+
 private:
     /// Keeps the suppliers' names apart from the first customers'.
     static constexpr int brandOffset = 300;
@@ -177,6 +205,7 @@ Masters addMasters(Session& session, const Size& size, Dice& dice) {
         masters.customers.push_back(founder.addCustomer(index));
     for (int index = 0; index < size.goods; ++index)
         masters.articles.push_back(founder.addArticle(index, masters.suppliers));
+    founder.addQuotations(masters);
     transaction.commit();
     return masters;
 }

@@ -24,7 +24,7 @@ struct Masters {
     std::vector<Article> articles;
 };
 
-/// Stores the warehouses, staff, categories, partners and goods.
+/// Stores the warehouses, staff, categories, partners and goods, and what the first suppliers quote.
 Masters addMasters(Session& session, const Size& size, Dice& dice);
 
 } // namespace qnvex::sample

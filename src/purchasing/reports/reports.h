@@ -7,5 +7,8 @@ namespace qnvex::purchasing {
 void registerReceivingReports(FormRegistry& forms);
 void registerSlipPrints(FormRegistry& forms);
 void registerBarcodeLabels(FormRegistry& forms);
+/// The reports of purchase orders and the prints of supplier quotations.
+void registerPurchaseReports(FormRegistry& forms);
+void registerQuotePrints(FormRegistry& forms);
 
 } // namespace qnvex::purchasing

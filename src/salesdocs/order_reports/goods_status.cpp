@@ -11,6 +11,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/print/deliveries.h"
 
 namespace qnvex::salesdocs {
 namespace {
@@ -86,21 +87,6 @@ WorkTable slipLinesFor(Session& session, const Query& selection, bool history) {
     return lines;
 }
 
-QString fitted(const QString& text, int width) {
-    return text.left(width).leftJustified(width);
-}
-
-/// A heading, a rule and a line for each slip, each ended by a carriage return.
-QString shipmentText(Session& session, const std::vector<const Row*>& slipLines) {
-    const int decimals = session.decimals().quantity;
-    QString text = "銷貨日期      銷貨單號      銷貨數量  \r" + QString(38, u'-') + "\r";
-    for (const Row* line : slipLines)
-        text += fitted(session.format((*line)[opitem::tradedate]), 10) + "    " +
-                fitted((*line)[opitem::tradeno].trimmed(), 10) + "    " + (*line)[opitem::tradeqty].toFixed(decimals) +
-                "\r";
-    return text;
-}
-
 /// The table that the layouts with shipments read: each order line, and the slips that delivered it.
 WorkTable shippedLines(Session& session, const WorkTable& orderLines, const WorkTable& slipLines) {
     WorkTable rows({textColumn("salcno", 10), dateColumn("datadate"), textColumn("goodno", 20), dateColumn("shipdate"),
@@ -115,11 +101,12 @@ WorkTable shippedLines(Session& session, const WorkTable& orderLines, const Work
     for (const Row& line : orderLines) {
         Row& row = rows.append(line);
         const auto [first, last] = slips.equal_range(key(line));
-        std::vector<const Row*> found;
+        std::vector<trade::Delivery> found;
         for (auto it = first; it != last; ++it)
-            found.push_back(it->second);
+            found.push_back(
+                {(*it->second)[opitem::tradedate], (*it->second)[opitem::tradeno], (*it->second)[opitem::tradeqty]});
         if (!found.empty())
-            row.set(shipments, shipmentText(session, found));
+            row.set(shipments, trade::deliveryText(session, "銷貨", found));
     }
     return rows;
 }

@@ -261,7 +261,6 @@ TEST_F(SupplierQuotes, AreFoundByTheirEntryDatesOrInTheBrowseWindowAndDeletedWho
     EXPECT_THAT(clerk.column("supname"), ElementsAre("大同五金行", "永豐實業", "", ""));
     clerk.keys("{Up}{Up}{Enter}");
     EXPECT_EQ(clerk.text("fgetkey1"), "S2");
-    EXPECT_FALSE(clerk.canUse("prnbtn"));
 
     addLine("S2", "G1");
     clerk.expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
