@@ -123,12 +123,16 @@ void SlipForm::copyDocument() {
         set(outp::rem, notes);
     takeAddressAndMonth(customer());
     deductions_.removeAll();
-    trade::bringIn(*this, original.lines, {Fill::Lines::replace, [&](Row& line) {
-                                               completeLine(line.set(opitem::cost, 0));
-                                               if (!original.isPriced)
-                                                   priceByRule(line, trade::pricing::copied);
-                                               warnBelowSafetyStock(session, line);
-                                           }});
+    // The plainer layouts leave room for more lines after a copy.
+    trade::bringIn(*this, original.lines,
+                   {Fill::Lines::replace,
+                    [&](Row& line) {
+                        completeLine(line.set(opitem::cost, 0));
+                        if (!original.isPriced)
+                            priceByRule(line, trade::pricing::copied);
+                        warnBelowSafetyStock(session, line);
+                    },
+                    !isFull()});
 }
 
 void SlipForm::copyOpenOrderLines() {
