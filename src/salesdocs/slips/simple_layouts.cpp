@@ -130,7 +130,10 @@ Item SlipForm::simpleTools() {
 Item SlipForm::simpleLines() {
     const auto fillOnLeaving = [this](Entry& at) { fillSimpleLine(at.row, false); };
     std::vector<Field> columns{
-        lineNumber(opitem::line_no),
+        // F5 goes from a line's number to the accounts month.
+        lineNumber(opitem::line_no)
+            .onEnter([this] { setFocusKey(Qt::Key_F5, "monthsec"); })
+            .onLeave([this] { setFocusKey(Qt::Key_F5, "fgetkey1"); }),
         orderCell(),
         trade::plainGoodsCell(*this, "貨品代號").onLeave(fillOnLeaving),
         lookedUp(goods::goodname, "貨品名稱", opitem::goodno).wide(),

@@ -88,6 +88,10 @@ TEST_F(PlainSlips, ThePackageLayoutCountsPackagesPricesByTheRuleAndTakesItAllBac
     // The plainer layouts leave lots alone.
     EXPECT_THAT(counters(), ElementsAre(64, 64, 100, 100, 3780));
 
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "poutput1");
+    clerk.keys("{Esc}");
+
     clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("10{Enter}{F3}");
     EXPECT_THAT(counters(), ElementsAre(90, 90, 100, 100, 1050));
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
@@ -103,6 +107,28 @@ TEST_F(PlainSlips, TheListPriceLayoutPricesEachLineAtItsRate) {
     saveNew();
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(170));
     EXPECT_EQ(slip()[outp::amount], 340);
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "poutput2");
+    clerk.keys("{Esc}{Esc}");
+
+    // The full layout shows the slip as it was saved, and saving it there changes nothing.
+    const Row saved = slip();
+    clerk.open("output");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "170.00");
+    EXPECT_EQ(clerk.cell(0, "discrate"), "85");
+    clerk.keys("{Alt+E}{F3}");
+    EXPECT_EQ(slip()[outp::tamount], saved[outp::tamount]);
+    // Only the lot moves, which the full layout posts and the plainer ones do not.
+    EXPECT_THAT(counters(), ElementsAre(98, 98, 98, 100, 357));
+}
+
+TEST_F(PlainSlips, TheBrowseWindowShowsOnlyTheSlipsOfTheUsersDataGroups) {
+    for (const char* group : {"A", "B"})
+        firm.add(outp::table, {{outp::tradeno, QString("S") + group}, {outp::ctmno, "C1"}, {outp::dtgno, group}});
+    firm.session.user.groups = {true, "A"};
+    clerk.open("output1").keys("{Alt+M}");
+    EXPECT_EQ(clerk.formName(), "lookoutpbrs");
+    EXPECT_EQ(clerk.column("tradeno"), QStringList({"SA"}));
 }
 
 // The full layout's slip keeps its deduction and accessory lines and its lots through an edit in either plainer
