@@ -131,9 +131,9 @@ Item SlipForm::simpleLines() {
     const auto fillOnLeaving = [this](Entry& at) { fillSimpleLine(at.row, false); };
     std::vector<Field> columns{
         // F5 goes from a line's number to the accounts month.
-        lineNumber(opitem::line_no)
-            .onEnter([this] { setFocusKey(Qt::Key_F5, "monthsec"); })
-            .onLeave([this] { setFocusKey(Qt::Key_F5, "fgetkey1"); }),
+        lineNumber(opitem::line_no).onEnter([this] { setFocusKey(Qt::Key_F5, "monthsec"); }).onLeave([this] {
+            setFocusKey(Qt::Key_F5, "fgetkey1");
+        }),
         orderCell(),
         trade::plainGoodsCell(*this, "貨品代號").onLeave(fillOnLeaving),
         lookedUp(goods::goodname, "貨品名稱", opitem::goodno).wide(),
@@ -200,7 +200,10 @@ std::vector<Field> SlipForm::packageCells() {
 
 /// The unit price is the list price at the line's rate, worked out as either is typed.
 std::vector<Field> SlipForm::listPriceCells() {
-    const auto derive = [](Entry& at) { at.row.set(opitem::saleprice, trade::discountedPrice(at.row, 4)); };
+    const auto derive = [this](Entry& at) {
+        at.row.set(opitem::saleprice, trade::discountedPrice(at.row, 4));
+        subtotal();
+    };
     return {
         field(opitem::unit, "單位").readOnly(),
         simpleQuantityCell(),
