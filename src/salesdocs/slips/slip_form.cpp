@@ -186,7 +186,7 @@ void SlipForm::opened() {
 void SlipForm::onNew() {
     DocumentForm::onNew();
     if (!isFull()) {
-        if (isOn("pctmnodef"))
+        if (isOn("pctmnodef") && layout_ == SlipLayout::inPackages)
             set(outp::ctmno, lastCustomer_);
         return;
     }

@@ -110,10 +110,12 @@ void SlipForm::copyDocument() {
     if (!chosen || std::ranges::all_of(chosen->rows[0].values(), &Value::isBlank))
         return;
     trade::confirmReplacing(*this, replaceQuestion);
-    const Original original = originalOf(session, chosen->rows[0]);
+    Original original = originalOf(session, chosen->rows[0]);
     const auto source = store.first(original.header);
     if (!source || original.lines.empty())
         throw Refusal(original.whenEmpty);
+    if (layout_ == SlipLayout::inPackages)
+        original.lines.sort({opitem::goodno});
 
     header().copyFrom(*source, original.taken).copyFrom(*source, {outp::curtype, outp::exrate});
     const QString notes = (*source)[outp::rem].trimmed();
@@ -130,7 +132,8 @@ void SlipForm::copyDocument() {
                         completeLine(line.set(opitem::cost, 0));
                         if (!original.isPriced)
                             priceByRule(line, trade::pricing::copied);
-                        warnBelowSafetyStock(session, line);
+                        if (isFull())
+                            warnBelowSafetyStock(session, line);
                     },
                     !isFull()});
 }

@@ -1,5 +1,6 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
 #include "salesdocs/slips/rules.h"
@@ -10,6 +11,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/random_documents.h"
@@ -162,6 +165,46 @@ TEST_F(PlainSlips, ASlipOfTheFullLayoutIsChangedAndDeletedWhole) {
         clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}").keys("{Esc}");
         EXPECT_THAT(counters(), ElementsAre(100, 100, 100, 100, 0)) << form;
         EXPECT_FALSE(store.any(from(opitem::table)) || store.any(from(opitembl::table))) << form;
+    }
+}
+
+// The package layout sorts a copied order by goods and leaves spare lines, which the line limit does not count; the
+// list-price layout saves an ordered line at the order's price, with the list price and rate that give it.
+TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
+    firm.add(goods::table, {{goods::goodno, "A1"}, {goods::goodname, "止水帶"}, {goods::listprice, 20}});
+    firm.add(salc::table, {{salc::salcno, "S1"}, {salc::ctmno, "C1"}, {salc::curtype, "NTD"}, {salc::exrate, 1}});
+    for (const auto& [code, price] : {std::pair("G1", 90), {"A1", 15}})
+        firm.add(sitem::table, {{sitem::salcno, "S1"},
+                                {sitem::ctmno, "C1"},
+                                {sitem::goodno, code},
+                                {sitem::tradeqty, 10},
+                                {sitem::shipqty, 4},
+                                {sitem::saleprice, price},
+                                {sitem::curtype, "NTD"}});
+    settings.set(setting::salesLineLimit, 2);
+    settings.set(setting::batchBlankLines, 3);
+    for (const char* form : {"output1", "output2"}) {
+        clerk.open(form).keys("{Alt+A}").fill("stno", "W1").click("salcref").keys("S1{Enter}{F3}").photograph(form);
+        EXPECT_EQ(clerk.text("ctmno"), "C1");
+        if (form == std::string("output1")) {
+            EXPECT_THAT(clerk.column("goodno"), ElementsAre("A1", "G1", "", "", ""));
+        }
+        saveNew();
+        const QString number = clerk.text("tradeno");
+        const WorkTable lines =
+            store.fetch(from(opitem::table).where(opitem::tradeno == number).orderBy({opitem::goodno}));
+        ASSERT_EQ(lines.size(), 2) << form;
+        EXPECT_EQ(lines[0][opitem::saleprice], 15) << form;
+        EXPECT_EQ(lines[1][opitem::saleprice], 90) << form;
+        EXPECT_EQ(lines[1][opitem::tradeqty], 6) << form;
+        if (form == std::string("output2")) {
+            EXPECT_EQ(lines[1][opitem::saleprice2], 90);
+            EXPECT_EQ(lines[1][opitem::discrate], 100);
+        }
+        clerk.keys("{Esc}");
+        store.remove(opitem::table, {});
+        store.remove(outp::table, {});
+        store.update(sitem::table, {{sitem::shipqty, 4}}, {});
     }
 }
 
