@@ -94,6 +94,7 @@ private:
     void warnBelowSafety(const Row& line);
     void warnBelowStandardCost(const Row& line);
     void completeBroughtLine(Row& line);
+    void showPurchaseCost(const Row& line);
 
     // slip_commands.cpp: the other buttons.
     Item lineTools();

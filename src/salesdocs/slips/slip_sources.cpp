@@ -17,6 +17,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/cost.h"
 #include "trade/form/fills.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/movements/linked_systems.h"
@@ -130,12 +131,25 @@ void SlipForm::copyDocument() {
                    {Fill::Lines::replace,
                     [&](Row& line) {
                         completeLine(line.set(opitem::cost, 0));
+                        if (layout_ == SlipLayout::atListPrice)
+                            showPurchaseCost(line);
                         if (!original.isPriced)
                             priceByRule(line, trade::pricing::copied);
                         if (isFull())
                             warnBelowSafetyStock(session, line);
                     },
                     !isFull()});
+}
+
+/// The list-price layout shows what a copied line's purchase cost came from, and waits for each.
+void SlipForm::showPurchaseCost(const Row& line) {
+    const auto bought = trade::costBasis(settings) == trade::CostBasis::purchasePrice
+                            ? trade::unitCost(session, trade::CostBasis::purchasePrice, line, 1)
+                            : std::nullopt;
+    if (!bought)
+        return;
+    prompter.inform(QString("%1").arg(bought->toFixed(4), 13));
+    prompter.inform(QString("%1").arg(line[opitem::cost].toFixed(4), 13));
 }
 
 void SlipForm::copyOpenOrderLines() {

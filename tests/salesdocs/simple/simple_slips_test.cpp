@@ -1,3 +1,4 @@
+#include "core/settings/cost.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
@@ -11,6 +12,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
@@ -181,9 +183,14 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
                                 {sitem::shipqty, 4},
                                 {sitem::saleprice, price},
                                 {sitem::curtype, "NTD"}});
+    firm.add(pitem::table, {{pitem::salcno, "S1"}, {pitem::goodno, "G1"}, {pitem::saleprice, 2}, {pitem::exrate, 30}});
+    settings.set(setting::unitCostRule, 2);
     settings.set(setting::salesLineLimit, 2);
     settings.set(setting::batchBlankLines, 3);
     for (const char* form : {"output1", "output2"}) {
+        // The list-price layout shows the purchase price that a line's cost comes from, and the cost.
+        if (form == std::string("output2"))
+            clerk.expect("      60.0000").expect("      60.0000");
         clerk.open(form).keys("{Alt+A}").fill("stno", "W1").click("salcref").keys("S1{Enter}{F3}").photograph(form);
         EXPECT_EQ(clerk.text("ctmno"), "C1");
         if (form == std::string("output1")) {
