@@ -261,10 +261,13 @@ void SlipForm::warnBelowStandardCost(const Row& line) {
         prompter.inform("單價小於標準成本");
 }
 
-/// A line that a fill or a scan brought: the bulk fill's price rule, and in the list-price layout a list price and
+/// A line that the bulk fill brought: the bulk fill's price rule, and in the list-price layout a list price and
 /// a rate that give the price it came with, since the save prices each line from those two.
 void SlipForm::completeBroughtLine(Row& line) {
     completeLine(line);
+    // The bulk fill knows only the goods' own two costs.
+    const trade::CostBasis basis = trade::costBasisOr(settings, trade::CostBasis::average);
+    line.set(opitem::cost, trade::unitCost(session, basis, line, trade::rateOf(header())).value_or(0));
     if (line[opitem::saleprice2] == 0)
         line.set(opitem::saleprice2, trade::storedGoods(store, line[opitem::goodno])[goods::listprice]);
     const trade::PriceRule rule = trade::salesPriceRule(settings);

@@ -215,6 +215,19 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
     }
 }
 
+// The bulk fill knows only the goods' two costs: a purchase-price rule costs at the average.
+TEST_F(PlainSlips, TheBulkFillPricesAtTheListPriceAndCostsAtTheAverage) {
+    store.update(goods::table, {{goods::scost, 30}, {goods::cost, 40}}, {});
+    settings.set(setting::unitCostRule, 2);
+    settings.set(setting::batchBlankLines, 2);
+    start("output2").click("opgoodadd").keys("{Alt+L} {Enter}3{Enter}{F3}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "", ""));
+    saveNew();
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(100));
+    EXPECT_THAT(onLines(opitem::discrate), ElementsAre(100));
+    EXPECT_THAT(onLines(opitem::cost), ElementsAre(40));
+}
+
 TEST(PlainSlipPrices, ALineBroughtWithAPriceKeepsItAndDerivesItsListPriceAndRate) {
     const struct {
         int price, standard, rate;
