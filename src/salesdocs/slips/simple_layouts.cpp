@@ -131,9 +131,12 @@ Item SlipForm::simpleLines() {
     const auto fillOnLeaving = [this](Entry& at) { fillSimpleLine(at.row, false); };
     std::vector<Field> columns{
         // F5 goes from a line's number to the accounts month.
-        lineNumber(opitem::line_no).onEnter([this] { setFocusKey(Qt::Key_F5, "monthsec"); }).onLeave([this] {
-            setFocusKey(Qt::Key_F5, "fgetkey1");
-        }),
+        lineNumber(opitem::line_no)
+            .onEnter([this](Entry& at) {
+                setFocusKey(Qt::Key_F5, "monthsec");
+                giveLineId(at.row);
+            })
+            .onLeave([this] { setFocusKey(Qt::Key_F5, "fgetkey1"); }),
         orderCell(),
         trade::plainGoodsCell(*this, "貨品代號").onLeave(fillOnLeaving),
         lookedUp(goods::goodname, "貨品名稱", opitem::goodno).wide(),
@@ -213,6 +216,14 @@ std::vector<Field> SlipForm::listPriceCells() {
         trade::amountCell(*this, "總價").onEnter([this](Entry& at) { warnBelowStandardCost(at.row); }),
         field(opitem::rem, "備註").width(16),
     };
+}
+
+/// The list-price layout gives a line its id as soon as the cursor reaches it; the save gives any line without one.
+void SlipForm::giveLineId(Row& line) {
+    if (layout_ != SlipLayout::atListPrice || !isEditing() || line[opitem::pkno] != 0)
+        return;
+    set(outp::imaxno, get(outp::imaxno) + 1);
+    line.set(opitem::pkno, get(outp::imaxno));
 }
 
 const trade::PriceOptions& SlipForm::simplePricing() const {

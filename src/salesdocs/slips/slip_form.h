@@ -95,6 +95,7 @@ private:
     void warnBelowStandardCost(const Row& line);
     void completeBroughtLine(Row& line);
     void showPurchaseCost(const Row& line);
+    void giveLineId(Row& line);
 
     // slip_commands.cpp: the other buttons.
     Item lineTools();
