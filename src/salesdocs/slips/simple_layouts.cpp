@@ -129,6 +129,7 @@ Item SlipForm::simpleTools() {
 
 Item SlipForm::simpleLines() {
     const auto fillOnLeaving = [this](Entry& at) { fillSimpleLine(at.row, false); };
+    Field name = lookedUp(goods::goodname, "貨品名稱", opitem::goodno);
     std::vector<Field> columns{
         // F5 goes from a line's number to the accounts month.
         lineNumber(opitem::line_no)
@@ -139,7 +140,7 @@ Item SlipForm::simpleLines() {
             .onLeave([this] { setFocusKey(Qt::Key_F5, "fgetkey1"); }),
         orderCell(),
         trade::plainGoodsCell(*this, "貨品代號").onLeave(fillOnLeaving),
-        lookedUp(goods::goodname, "貨品名稱", opitem::goodno).wide(),
+        layout_ == SlipLayout::inPackages ? std::move(name).wide() : std::move(name).width(22),
     };
     std::ranges::move(layout_ == SlipLayout::inPackages ? packageCells() : listPriceCells(),
                       std::back_inserter(columns));

@@ -1,6 +1,7 @@
 #include "core/settings/cost.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
@@ -226,6 +227,20 @@ TEST_F(PlainSlips, TheBulkFillPricesAtTheListPriceAndCostsAtTheAverage) {
     EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(100));
     EXPECT_THAT(onLines(opitem::discrate), ElementsAre(100));
     EXPECT_THAT(onLines(opitem::cost), ElementsAre(40));
+}
+
+TEST_F(PlainSlips, FitASmallScreenWithEveryOptionOn) {
+    for (const Setting<bool>* option : {&setting::documentsHaveCurrency, &setting::taxIsTyped,
+                                        &setting::footerChosenPerDocument, &setting::salesShowsUnitCost})
+        settings.set(*option, true);
+    settings.set(setting::salesPriceRule, 4);
+    for (const char* form : {"output1", "output2"}) {
+        const QSize least = start(form).photograph(QString(form) + "_all_options").form().minimumSizeHint();
+        EXPECT_LE(least.width(), 1350) << form;
+        EXPECT_LE(least.height(), 670) << form;
+        EXPECT_TRUE(clerk.sees("sliprate") && clerk.sees("curtype") && clerk.sees("signo")) << form;
+        clerk.keys("{Alt+U}{Esc}");
+    }
 }
 
 TEST(PlainSlipPrices, ALineBroughtWithAPriceKeepsItAndDerivesItsListPriceAndRate) {
