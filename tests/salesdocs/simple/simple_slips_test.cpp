@@ -100,6 +100,14 @@ TEST_F(PlainSlips, ThePackageLayoutCountsPackagesPricesByTheRuleAndTakesItAllBac
 
     clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("10{Enter}{F3}");
     EXPECT_THAT(counters(), ElementsAre(90, 90, 100, 100, 1050));
+
+    // A slip that a consignment stocktaking made is changed only there.
+    store.update(outp::table, {{outp::ctmgkno, "K1"}}, {});
+    clerk.keys("{Alt+L}");
+    clerk.expect("若要修改此單據,請將寄櫃盤點單號:K1 修改即可").keys("{Alt+E}");
+    clerk.expect("若要刪除此單據,請將寄櫃盤點單號:K1 刪除即可").keys("{Alt+D}");
+    store.update(outp::table, {{outp::ctmgkno, ""}}, {});
+    clerk.keys("{Alt+L}");
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(counters(), ElementsAre(100, 100, 100, 100, 0));
     EXPECT_FALSE(store.any(from(outp::table)) || store.any(from(opitem::table)));
