@@ -25,7 +25,7 @@ struct Menu : testing::Test {
     }
 
     static void registerStandIns(FormRegistry& forms) {
-        for (const char* name : {"output", "output1", "autondx", "helpview"})
+        for (const char* name : {"output", "output1", "output2", "autondx", "helpview"})
             forms.add(name, [] { return Prompt{"替身", label("替身")}; });
         registerGroupsAndTerminals(forms);
         assignMenuCells(forms);
@@ -62,6 +62,11 @@ TEST_F(Menu, OpensTheVariantThatTheSettingsChooseWithTheBarsRights) {
     EXPECT_FALSE(clerk.forms().rightsOf("output1").allows(Right::add));
     clerk.keys("{Esc}");
     EXPECT_EQ(state("銷貨資料處理系統"), BarState::ready);
+
+    firm.settings.set(setting::salesSlipFormat, 3);
+    pick("銷貨資料處理系統");
+    EXPECT_EQ(clerk.formName(), "output2");
+    clerk.keys("{Esc}");
 }
 
 TEST_F(Menu, OpensToAUserOnlyTheFunctionsThatTheUserHasRowsForAndToTheAdministratorAll) {

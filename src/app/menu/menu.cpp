@@ -14,11 +14,9 @@ const struct {
     int value;
     const char* other;
 } variants[] = {
-    {"input", setting::receivingFormat, 2, "input2"},
-    {"inpback", setting::purchaseReturnFormat, 2, "inpback2"},
-    {"salc", setting::orderFormat, 1, "salc1"},
-    {"output", setting::salesSlipFormat, 2, "output1"},
-    {"outpback", setting::salesReturnFormat, 2, "outpback2"},
+    {"input", setting::receivingFormat, 2, "input2"},   {"inpback", setting::purchaseReturnFormat, 2, "inpback2"},
+    {"salc", setting::orderFormat, 1, "salc1"},         {"output", setting::salesSlipFormat, 2, "output1"},
+    {"output", setting::salesSlipFormat, 3, "output2"}, {"outpback", setting::salesReturnFormat, 2, "outpback2"},
     {"pctmde", setting::salesSlipFormat, 1, "pctmde4"},
 };
 

@@ -11,6 +11,7 @@
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
+#include "trade/lines/line_defaults.h"
 #include "trade/settlement/settlement.h"
 
 namespace qnvex::salesdocs {
@@ -77,14 +78,22 @@ void checkCredit(Session& session, const Row& customer, const Document& draft, c
         session.prompter.inform("使用額度大於信用額度");
 }
 
-void check(Session& session, const Document& draft, const Document* stored, SlipRules rules) {
-    const Query standing =
-        rowsWith({{ctm::ctmno, draft.header[outp::ctmno]}}).select({ctm::stopmk, ctm::credit, ctm::usecredit});
-    const Row customer = session.store.firstOrBlank(standing);
-    checkStopMark(session, customer);
+Row standingOf(Session& session, const Document& draft) {
+    return session.store.firstOrBlank(
+        rowsWith({{ctm::ctmno, draft.header[outp::ctmno]}}).select({ctm::stopmk, ctm::credit, ctm::usecredit}));
+}
+
+/// Counted once the blank lines are gone, so that the spare lines of a fill do not count.
+void checkLineLimit(Session& session, const Document& draft) {
     if (const int limit = session.settings[setting::salesLineLimit];
         limit != 0 && std::ranges::count_if(draft.lines, std::not_fn(isDeduction)) > limit)
         throw Refusal("銷貨明細輸入筆數超過系統限制筆數,故不可存檔");
+}
+
+void check(Session& session, const Document& draft, const Document* stored, SlipRules rules) {
+    const Row customer = standingOf(session, draft);
+    checkStopMark(session, customer);
+    checkLineLimit(session, draft);
     if (rules.needsSalesperson && draft.header[outp::salesno].isEmpty())
         throw Refusal("未輸入業務代號,故不可存檔", BoxKind::stop);
     checkCredit(session, customer, draft, stored);
@@ -114,6 +123,37 @@ DocumentKind salesSlip(SlipRules rules) {
     };
     kind.eraseChecks = checkErasable;
     return kind;
+}
+
+DocumentKind simpleSalesSlip(SlipLayout layout) {
+    DocumentKind kind = kinds::simpleSalesSlip();
+    kind.checks = [checkStock = kind.checks](Session& session, const Document& draft, const Document* stored) {
+        checkLineLimit(session, draft);
+        checkCredit(session, standingOf(session, draft), draft, stored);
+        checkStock(session, draft, stored);
+    };
+    kind.effects = [](Session& session, Document& slip, Direction direction) {
+        useCredit(session.store, slip.header[outp::ctmno], direction * creditTakenBy(session, slip.header));
+    };
+    if (layout == SlipLayout::atListPrice)
+        kind.prepare = [](Session&, Document& slip) {
+            for (Row& line : slip.lines)
+                if (!isDeduction(line))
+                    priceAtListRate(line);
+        };
+    kind.eraseChecks = checkErasable;
+    return kind;
+}
+
+void priceAtListRate(Row& line) {
+    const Decimal price = line[opitem::saleprice];
+    if (price == 0 || discountedPrice(line, 4) == price) {
+        line.set(opitem::saleprice, discountedPrice(line, 4));
+        return;
+    }
+    if (line[opitem::saleprice2] == 0)
+        line.set(opitem::saleprice2, price);
+    deriveDiscount(line, 4);
 }
 
 void refuseConsignmentSlip(const Row& header, const QString& verb) {

@@ -15,6 +15,16 @@ struct SlipRules {
 /// With the customer's credit, the stop mark, and every total of the full layout.
 trade::DocumentKind salesSlip(SlipRules rules = {});
 
+/// The full layout, and the two plainer ones that setting 1:282 puts in its place: one counts each line in packages,
+/// the other prices it as a rate of its list price.
+enum class SlipLayout { full, inPackages, atListPrice };
+/// The plainer layouts keep the same slips and post them alike, without lots or sub-quantities, and check the line
+/// limit, the credit and the warehouse's stock. A slip that the full layout made keeps its deduction and accessory
+/// lines, and the save undoes whatever its stored version posted.
+trade::DocumentKind simpleSalesSlip(SlipLayout layout);
+/// A line brought in with a price of its own keeps it, and its list price and rate are derived from it.
+void priceAtListRate(Row& line);
+
 /// A slip that a consignment document made is changed only through that document. `verb` is what was tried.
 void refuseConsignmentSlip(const Row& header, const QString& verb);
 /// When the customer will have used the line's goods up, unless the line has such a date. One unit lasts `days`.

@@ -32,8 +32,20 @@ const char* printFormOf(const Settings& settings) {
     }
 }
 
-RecordEditor editorOf(const Settings& settings) {
-    return {"客戶銷貨資料管理系統", views::outp_v, outp::tradeno, "outpsfmt", "lookoutpbrs", printFormOf(settings)};
+const char* printFormOf(const Settings& settings, SlipLayout layout) {
+    switch (layout) {
+    case SlipLayout::inPackages:
+        return "poutput1";
+    case SlipLayout::atListPrice:
+        return "poutput2";
+    default:
+        return printFormOf(settings);
+    }
+}
+
+RecordEditor editorOf(const Settings& settings, SlipLayout layout) {
+    return {"客戶銷貨資料管理系統",       views::outp_v, outp::tradeno, "outpsfmt", "lookoutpbrs",
+            printFormOf(settings, layout)};
 }
 
 Field ofCustomer(const ColumnDef& column, const QString& caption) {
@@ -69,13 +81,18 @@ Item deductionTotals() {
 
 } // namespace
 
-SlipForm::SlipForm(FormContext context)
-    : DocumentForm(context, salesSlip(), editorOf(context.session.settings), views::opitem_v, "houtput"),
-      deductions_(addLines(views::opitemb_v)), accessories_(addLines(views::opitembl_v)) {
+SlipForm::SlipForm(FormContext context, SlipLayout chosen)
+    : DocumentForm(context, chosen == SlipLayout::full ? salesSlip() : simpleSalesSlip(chosen),
+                   editorOf(context.session.settings, chosen), views::opitem_v, "houtput"),
+      layout_(chosen), deductions_(addLines(views::opitemb_v)), accessories_(addLines(views::opitembl_v)) {
     for (const char* name :
          {"pctmnodef", "pkeysales", "pcalmark", "pshowunpay", "pclosechkwz", "paddsalc", "pshowcgrem", "pbackmk"})
         switches[name] = false;
     switches["paddremark"] = 0;
+    if (!isFull()) {
+        arrange(simpleLayout());
+        return;
+    }
 
     arrange(stack({
         headerFields(),
@@ -161,12 +178,18 @@ Item SlipForm::furtherFields() {
 }
 
 void SlipForm::opened() {
-    kind = salesSlip({.needsSalesperson = isOn("pkeysales"), .earnsCommission = isOn("pcalmark")});
+    if (isFull())
+        kind = salesSlip({.needsSalesperson = isOn("pkeysales"), .earnsCommission = isOn("pcalmark")});
     DocumentForm::opened();
 }
 
 void SlipForm::onNew() {
     DocumentForm::onNew();
+    if (!isFull()) {
+        if (isOn("pctmnodef") && layout_ == SlipLayout::inPackages)
+            set(outp::ctmno, lastCustomer_);
+        return;
+    }
     header().set(outp::erpuser, session.user.code).set(outp::dtgno, session.user.group);
     set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
     if (settings[setting::useDefaultCustomer])
@@ -235,6 +258,8 @@ void SlipForm::retax() {
 
 void registerSlipForm(FormRegistry& forms) {
     forms.add<SlipForm>("output");
+    forms.add<SlipForm>("output1", SlipLayout::inPackages);
+    forms.add<SlipForm>("output2", SlipLayout::atListPrice);
 }
 
 } // namespace qnvex::salesdocs

@@ -8,10 +8,11 @@ namespace qnvex::salesdocs {
 
 struct ImportedSlip;
 
-/// The sales slip in its full layout: goods lines, with deduction and accessory lines in windows of their own.
+/// The sales slip: goods lines, with deduction and accessory lines in windows of their own. The two plainer layouts
+/// show the goods lines alone, but keep the others of a slip that the full layout made.
 class SlipForm : public trade::DocumentForm {
 public:
-    explicit SlipForm(FormContext context);
+    explicit SlipForm(FormContext context, SlipLayout chosen = SlipLayout::full);
 
     void subtotal() override;
     void retax() override;
@@ -77,6 +78,25 @@ private:
     WorkTable pricedLines(const ImportedSlip& file, const trade::PriceOptions& options);
     void takeImport(const ImportedSlip& file, const trade::PriceOptions& options);
 
+    // simple_layouts.cpp: the two plainer layouts.
+    bool isFull() const { return layout_ == SlipLayout::full; }
+    Item simpleLayout();
+    Item simpleHeader();
+    Item simpleTools();
+    Item simpleLines();
+    std::vector<Field> packageCells();
+    std::vector<Field> listPriceCells();
+    Item simpleCustomerField();
+    Field simpleQuantityCell();
+    const trade::PriceOptions& simplePricing() const;
+    void fillSimpleLine(Row& line, bool enteringQuantity);
+    void priceSimpleLine(Row& line);
+    void warnBelowSafety(const Row& line);
+    void warnBelowStandardCost(const Row& line);
+    void completeBroughtLine(Row& line);
+    void showPurchaseCost(const Row& line);
+    void giveLineId(Row& line);
+
     // slip_commands.cpp: the other buttons.
     Item lineTools();
     Items fillButtons();
@@ -87,6 +107,7 @@ private:
     void editLinesIn(const char* dialog, Cursor& lines);
     void collect();
 
+    const SlipLayout layout_;
     Cursor& deductions_;
     Cursor& accessories_;
     /// Of the last new slip that was saved.

@@ -17,6 +17,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/cost.h"
 #include "trade/form/fills.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/movements/linked_systems.h"
@@ -110,10 +111,12 @@ void SlipForm::copyDocument() {
     if (!chosen || std::ranges::all_of(chosen->rows[0].values(), &Value::isBlank))
         return;
     trade::confirmReplacing(*this, replaceQuestion);
-    const Original original = originalOf(session, chosen->rows[0]);
+    Original original = originalOf(session, chosen->rows[0]);
     const auto source = store.first(original.header);
     if (!source || original.lines.empty())
         throw Refusal(original.whenEmpty);
+    if (layout_ == SlipLayout::inPackages)
+        original.lines.sort({opitem::goodno});
 
     header().copyFrom(*source, original.taken).copyFrom(*source, {outp::curtype, outp::exrate});
     const QString notes = (*source)[outp::rem].trimmed();
@@ -123,12 +126,30 @@ void SlipForm::copyDocument() {
         set(outp::rem, notes);
     takeAddressAndMonth(customer());
     deductions_.removeAll();
-    trade::bringIn(*this, original.lines, {Fill::Lines::replace, [&](Row& line) {
-                                               completeLine(line.set(opitem::cost, 0));
-                                               if (!original.isPriced)
-                                                   priceByRule(line, trade::pricing::copied);
-                                               warnBelowSafetyStock(session, line);
-                                           }});
+    // The plainer layouts leave room for more lines after a copy.
+    trade::bringIn(*this, original.lines,
+                   {Fill::Lines::replace,
+                    [&](Row& line) {
+                        completeLine(line.set(opitem::cost, 0));
+                        if (layout_ == SlipLayout::atListPrice)
+                            showPurchaseCost(line);
+                        if (!original.isPriced)
+                            priceByRule(line, trade::pricing::copied);
+                        if (isFull())
+                            warnBelowSafetyStock(session, line);
+                    },
+                    !isFull()});
+}
+
+/// The list-price layout shows what a copied line's purchase cost came from, and waits for each.
+void SlipForm::showPurchaseCost(const Row& line) {
+    const auto bought = trade::costBasis(settings) == trade::CostBasis::purchasePrice
+                            ? trade::unitCost(session, trade::CostBasis::purchasePrice, line, 1)
+                            : std::nullopt;
+    if (!bought)
+        return;
+    prompter.inform(QString("%1").arg(bought->toFixed(4), 13));
+    prompter.inform(QString("%1").arg(line[opitem::cost].toFixed(4), 13));
 }
 
 void SlipForm::copyOpenOrderLines() {
