@@ -50,8 +50,9 @@ struct OpenCustomerOrderLines {
 
 /// The period whose sales the sales fill draws.
 Prompt salesPeriod() {
-    return {"銷貨日期範圍", beside({field(dateColumn("bdate"), "銷貨日期 從:").todayIfEmpty(),
-                                    field(dateColumn("edate"), "至:").todayIfEmpty()})};
+    const auto today = [](Session& session) { return Value(session.today()); };
+    return {"銷貨日期範圍", beside({field(dateColumn("bdate"), "銷貨日期 從:").initially(today),
+                                    field(dateColumn("edate"), "至:").initially(today)})};
 }
 
 /// The footer fields that the form itself does not show.

@@ -8,6 +8,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/prepo.h"
 #include "schema/tables/sig.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
@@ -55,7 +56,7 @@ Item PurchaseOrderForm::headerFields() {
          ofSupplier(sup::tel1, "電        話"), ofSupplier(sup::fax1, "傳        真")},
         {field(po::payment, "付款條件").width(28).phrases().skipped(),
          beside({field(po::salcno, "訂單單號").readOnly(), sources[0]}),
-         beside({key(po::prepono, "請購單號", {po::prepono, "seekprepo"}).skipped(), sources[1]}), sources[2]},
+         beside({key(po::prepono, "請購單號", {prepo::prepono, "seekprepo"}).skipped(), sources[1]}), sources[2]},
         {field(po::addresss, "交貨地址").width(28).phrases().skipped(),
          beside({combo(po::salesno, "採購人員", refer::salespeople).width(8).skipped()}),
          beside({trade::documentKindField(*this), keyHint("F8")}),

@@ -39,8 +39,9 @@ void completeOrder(Session& session, const Row& header, Report& report) {
         {"cTaxmark", taxMark == 1   ? "外加"
                      : taxMark == 2 ? "內含"
                                     : "零稅"},
-        {"dShipdate", report.rows[0][pitem::shipdate]},
     });
+    // The order's own `shipdate` is not the one printed: that of its first line is.
+    report.variables["dShipdate"] = report.rows[0][pitem::shipdate];
 }
 
 /// The second code of each line, and the order of the lines, as chosen.

@@ -1,6 +1,7 @@
 #include "core/settings/numbering_purchasing.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
@@ -9,10 +10,14 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/poitem.h"
+#include "schema/tables/prepo.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/sqitem.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
@@ -128,6 +133,104 @@ TEST_F(Purchasing, ACustomerOrderInAForeignCurrencyIsPricedInIt) {
     saveNew();
     EXPECT_EQ(store.first(from(po::table))->value("curtype").toText(), "USD");
     EXPECT_THAT(onLines(pitem::saleprice), ElementsAre(4, 0.8_d));
+}
+
+/// A requisition is taken as it stands; sales of the supplier's goods are summed per goods item and priced anew.
+TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
+    firm.add(prepo::table, {{prepo::prepono, "R1"},
+                            {prepo::supno, "S1"},
+                            {prepo::payment, "現金"},
+                            {prepo::taxmark, 3},
+                            {prepo::amount, 90},
+                            {prepo::tamount, 90},
+                            {prepo::caseno, "K1"}});
+    firm.add(poitem::table,
+             {{poitem::prepono, "R1"}, {poitem::goodno, "G2"}, {poitem::tradeqty, 3}, {poitem::saleprice, 30}});
+    clerk.open("po").keys("{Alt+A}").expect("請購單號不能為空白").click("代請購");
+    clerk.fill("prepono", "R1").click("代請購");
+    EXPECT_EQ(clerk.text("supno"), "S1");
+    EXPECT_EQ(clerk.text("amount"), "90");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G2"));
+
+    store.update(goods::table, {{goods::supno, "S1"}}, goods::goodno == "G1");
+    for (const int quantity : {2, 5})
+        firm.add(opitem::table, {{opitem::tradeno, "T1"},
+                                 {opitem::pkno, quantity},
+                                 {opitem::tradedate, firm.session.today()},
+                                 {opitem::goodno, "G1"},
+                                 {opitem::tradeqty, quantity},
+                                 {opitem::saleprice, 999}});
+    clerk.click("代銷貨").keys("{F3}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("7.00"));
+    saveNew();
+    EXPECT_THAT(onLines(pitem::saleprice), ElementsAre(100));
+    EXPECT_EQ(store.first(from(po::table))->value("prepono").toText(), "R1");
+
+    firm.add(sup::table, {{sup::supno, "S9"}});
+    clerk.keys("{Alt+E}").fill("supno", "S9");
+    clerk.expect("銷貨中無此供應商的商品可代入").click("代銷貨").keys("{F3}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+}
+
+/// In mode 4 an order is numbered after its customer order, and the number is drawn in the save's own transaction.
+TEST_F(Purchasing, NumbersFollowTheCustomerOrderAndAreNeverBlankOrTwice) {
+    settings.set(setting::purchaseOrderNumbering, 4);
+    clerk.open("po").keys("{Alt+A}").keys("{Enter}");
+    EXPECT_EQ(clerk.text("pono"), "O1-003");
+    clerk.keys("S1{Enter}");
+    saveNew();
+    EXPECT_EQ(store.value(salc::pomaxno, from(salc::table)), 3);
+    EXPECT_TRUE(store.any(from(po::table).where(po::pono == "O1-003")));
+
+    // Without an open customer order there is nothing to number it after.
+    clerk.expect("未輸入客戶訂單單號或訂單單號不存在!").keys("{Alt+A}");
+
+    store.update(salc::table, {{salc::pomaxno, 999}}, salc::salcno == "O1");
+    trade::Document draft{Row(po::table)};
+    draft.header.set(po::salcno, "O1").set(po::supno, "S1");
+    EXPECT_THROW(trade::save(firm.session, purchasing::purchaseOrder(), draft), Refusal);
+    draft.header.set(po::salcno, "O9");
+    EXPECT_THROW(trade::save(firm.session, purchasing::purchaseOrder(), draft), Refusal);
+
+    settings.set(setting::purchaseOrderNumbering, 1);
+    for (const char* typed : {"", "O1-003"}) {
+        draft.header.set(po::pono, typed);
+        EXPECT_THROW(trade::save(firm.session, purchasing::purchaseOrder(), draft), Refusal) << typed;
+    }
+    EXPECT_EQ(store.fetch(from(po::table)).size(), 1);
+}
+
+/// The stored order, as its supplier reads it: with the supplier's own codes, in goods order, filled to whole pages.
+TEST_F(Purchasing, ThePrintShowsTheStoredOrderInTheChosenCodes) {
+    settings.set(setting::printFillBlocks, 1);
+    firm.add(sqitem::table, {{sqitem::supno, "S1"}, {sqitem::goodno, "G2"}, {sqitem::sgoodno, "WS-20"}});
+    clerk.open("po").keys("{Alt+A}").click("代訂單").keys("{Enter}S1{Enter}");
+    saveNew();
+    clerk.keys("{Alt+P}").click("codekind").keys("3").click("noprice").photograph("print").keys("{Alt+V}{Esc}");
+    ASSERT_FALSE(firm.outputs.empty());
+    const RecordedOutput& output = firm.outputs.back();
+    if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+        output.savePng(folder + "/" + output.report.layout + ".png");
+    EXPECT_EQ(output.report.layout, "rppo");
+    ASSERT_EQ(output.report.rows.size(), 5);
+    EXPECT_EQ(output.report.rows[0].value("goodno").toText(), "G1");
+    EXPECT_EQ(output.report.rows[1].value("goodno2").toText(), "WS-20");
+    EXPECT_EQ(output.report.rows[2].value("goodno").toText(), "***以下空白***");
+    EXPECT_EQ(output.report.rows[0].value("saleprice").toDecimal(), 0);
+    EXPECT_THAT(output.texts(), testing::IsSupersetOf({"S1 大同五金行", "O1 永和水電", "止水帶"}));
+}
+
+/// A typed number is found; a blank one lists the orders of the dates whose supplier is on file.
+TEST_F(Purchasing, TheSearchFindsAnOrderByNumberOrFromTheOrdersOfADay) {
+    for (const auto& [number, supplier] : {std::pair("P7", "S1"), {"P8", "S9"}, {"P9", "S1"}})
+        firm.add(po::table, {{po::pono, number}, {po::supno, supplier}, {po::datadate, firm.session.today()}});
+    clerk.open("po").keys("{Alt+R}").photograph("search").keys("P9{F3}");
+    EXPECT_EQ(clerk.text("pono"), "P9");
+    clerk.keys("{Alt+R}{F3}");
+    EXPECT_THAT(clerk.column("pono"), ElementsAre("P7", "P9"));
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.text("pono"), "P7");
 }
 
 } // namespace
