@@ -169,6 +169,7 @@ void PurchaseOrderForm::updateCustomerDates() {
 void registerPurchaseOrderForm(FormRegistry& forms) {
     forms.add<PurchaseOrderForm>("po");
     registerPurchaseOrderDialogs(forms);
+    registerPurchaseGoodsQuery(forms);
 }
 
 } // namespace qnvex::purchasing

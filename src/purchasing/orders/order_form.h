@@ -34,6 +34,7 @@ private:
     Field quantityCell();
     std::vector<Field> customerOrderCells();
     void numberLine(Row& line);
+    void pickGoods(Row& line);
     void takeGoodsUnits(Row& line);
     void takeCustomerOrderLine(const QString& picker, Row& line);
     void calculateQuantity(Row& line);
@@ -50,5 +51,6 @@ private:
 
 void registerPurchaseOrderForm(FormRegistry& forms);
 void registerPurchaseOrderDialogs(FormRegistry& forms);
+void registerPurchaseGoodsQuery(FormRegistry& forms);
 
 } // namespace qnvex::purchasing

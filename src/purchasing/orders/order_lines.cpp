@@ -38,6 +38,7 @@ Item PurchaseOrderForm::lineColumns() {
 Field PurchaseOrderForm::goodsCell() {
     return trade::goodsCell(*this, "貨 品 代 號")
         .onEnter([this](Entry& at) { numberLine(at.row); })
+        .onRightClick([this](Entry& at) { pickGoods(at.row); })
         .onLeave([this](Entry& at) {
             priceByDefault(at.row);
             subtotal();
@@ -71,6 +72,14 @@ void PurchaseOrderForm::numberLine(Row& line) {
     const int next = get(po::imaxno) + 1;
     set(po::imaxno, next);
     line.set(pitem::line_no, next);
+}
+
+/// By the maker's, a customer's or this supplier's own code, the barcode, the category or the name.
+void PurchaseOrderForm::pickGoods(Row& line) {
+    if (!isEditing())
+        return;
+    if (const auto chosen = ask("getgoods1", {.key = get(po::supno)}); chosen && !chosen->key.isEmpty())
+        line.set(pitem::goodno, chosen->key);
 }
 
 void PurchaseOrderForm::takeGoodsUnits(Row& line) {

@@ -7,6 +7,7 @@
 #include "purchasing/forms.h"
 #include "purchasing/orders/rules.h"
 #include "schema/tables/case.h"
+#include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ipitem.h"
@@ -174,6 +175,41 @@ TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
     clerk.keys("{Alt+E}").fill("supno", "S9");
     clerk.expect("銷貨中無此供應商的商品可代入").click("代銷貨").keys("{F3}");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+}
+
+/// The first criterion that is filled decides; a supplier's code is sought among the calling order's supplier's.
+TEST_F(Purchasing, TheGoodsPickerFindsByOneCriterion) {
+    store.update(goods::table, {{goods::sgoodno, "MK-1"}, {goods::kindno, "K"}}, goods::goodno == "G1");
+    store.update(goods::table, {{goods::gbarcode, "4710"}, {goods::kindno, "K"}}, goods::goodno == "G2");
+    firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G2"}, {cgitem::ctmgno, "C-77"}});
+    for (const auto& [supplier, goods] : {std::pair("S1", "G1"), {"S2", "G2"}})
+        firm.add(sqitem::table, {{sqitem::supno, supplier}, {sqitem::goodno, goods}, {sqitem::sgoodno, "W-1"}});
+    const struct {
+        std::vector<std::pair<const char*, const char*>> typed;
+        const char* supplier;
+        QString found;
+    } cases[] = {
+        {{{"sgoodno", "MK-1"}}, "S1", "G1"},
+        {{{"gbarcode", "4710"}}, "S1", "G2"},
+        {{{"ctmno", "C1"}, {"ctmgno", "C-77"}}, "S1", "G2"},
+        {{{"ctmgno", "C-77"}}, "S1", ""},
+        {{{"sgoodno1", "W-1"}}, "S1", "G1"},
+        {{{"sgoodno1", "W-1"}}, "S2", "G2"},
+        {{{"sgoodno1", "W-1"}}, "S3", ""},
+        {{{"goodname", "水"}}, "S1", "G2"},
+    };
+    for (const auto& [typed, supplier, found] : cases) {
+        clerk.ask("getgoods1", {.key = supplier});
+        for (const auto& [box, text] : typed)
+            clerk.fill(box, text);
+        clerk.keys("{F3}");
+        EXPECT_EQ(clerk.answer().value_or(Choice()).key, found) << typed[0].first << " " << supplier;
+    }
+    // Typing one criterion closes the others but the customer's pair.
+    clerk.ask("getgoods1").fill("ctmno", "C1");
+    EXPECT_TRUE(clerk.canUse("ctmgno"));
+    EXPECT_FALSE(clerk.canUse("sgoodno"));
+    clerk.keys("{Esc}");
 }
 
 /// In mode 4 an order is numbered after its customer order, and the number is drawn in the save's own transaction.
