@@ -6,6 +6,7 @@
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
 #include "purchasing/orders/rules.h"
+#include "purchasing/slips/rules.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
@@ -22,6 +23,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/random_documents.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -210,6 +212,26 @@ TEST_F(Purchasing, TheGoodsPickerFindsByOneCriterion) {
     EXPECT_TRUE(clerk.canUse("ctmgno"));
     EXPECT_FALSE(clerk.canUse("sgoodno"));
     clerk.keys("{Esc}");
+}
+
+/// With 5:374 each line serves a customer-order line of its own, chosen among the open ones of its goods.
+TEST_F(Purchasing, ALineServesTheCustomerOrderLineChosenForIt) {
+    settings.set(setting::purchaseOrderLinesNameOrder, true);
+    firm.add(salc::table, {{salc::salcno, "O2"}, {salc::ctmno, "C1"}});
+    firm.add(sitem::table,
+             {{sitem::salcno, "O2"}, {sitem::goodno, "G1"}, {sitem::tradeqty, 3}, {sitem::shipdate, Date(2026, 4, 1)}});
+    clerk.open("po").keys("{Alt+A}").fill("supno", "S1").keys("{F6}G1{Enter}");
+    clerk.clickCell(0, "salcno", Qt::RightButton).photograph("open lines").keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "salcno"), "O2");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "3.00");
+    saveNew();
+    EXPECT_THAT(bought(), ElementsAre(4, 3, 0));
+    EXPECT_EQ(store.value(po::salcno, from(po::table)), "");
+}
+
+TEST(PurchaseOrders, LeaveNothingForTheRetotal) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {purchasing::purchaseOrder(), purchasing::receiving()}).run(300);
 }
 
 /// In mode 4 an order is numbered after its customer order, and the number is drawn in the save's own transaction.
