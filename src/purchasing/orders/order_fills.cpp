@@ -90,6 +90,9 @@ void PurchaseOrderForm::copyCustomerOrder() {
     };
     trade::bringIn(*this, lines, {.lines = trade::Fill::Lines::replace, .complete = complete});
     plainSubtotal();
+    // Numbered after its customer order, a new order shows the number that it will get.
+    if (mode() == Mode::add && numbersByCustomerOrder(settings))
+        set(po::pono, nextNumberOf(store, number));
     moveTo(po::supno);
 }
 

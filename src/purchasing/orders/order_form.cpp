@@ -129,10 +129,8 @@ void PurchaseOrderForm::onNew() {
     if (!numbersByCustomerOrder(settings))
         return;
     copyCustomerOrder();
-    const QString number = nextNumberOf(store, get(po::salcno));
-    if (number.isEmpty())
+    if (get(po::pono).isEmpty())
         throw Refusal("未輸入客戶訂單單號或訂單單號不存在!", BoxKind::stop);
-    set(po::pono, number);
 }
 
 void PurchaseOrderForm::adjust() {
