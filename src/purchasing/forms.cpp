@@ -1,5 +1,6 @@
 #include "purchasing/forms.h"
 
+#include "purchasing/orders/order_form.h"
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
 #include "purchasing/slips/slip_form.h"
@@ -17,6 +18,9 @@ void registerForms(FormRegistry& forms) {
     registerBarcodeLabels(forms);
     registerSupplierQuotes(forms);
     registerSupplierQuoteLists(forms);
+    registerPurchaseOrderForm(forms);
+    registerOrderQueries(forms);
+    registerOrderPrints(forms);
 }
 
 } // namespace qnvex::purchasing

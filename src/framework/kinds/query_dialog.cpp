@@ -119,15 +119,31 @@ Field historyMark() {
 }
 
 std::vector<Field> oneAtATime(std::vector<Field> fields) {
+    std::vector<std::vector<Field>> groups;
+    for (Field& field : fields)
+        groups.push_back({std::move(field)});
+    return oneAtATime(std::move(groups));
+}
+
+std::vector<Field> oneAtATime(std::vector<std::vector<Field>> groups) {
     std::vector<Name> names;
-    for (const Field& field : fields)
-        names.push_back(field.column.name);
-    for (Field& field : fields) {
-        const auto isFree = [names, own = field.column.name](Entry& at) {
-            const auto isFilled = [&](const Name& name) { return at.row.has(name) && !at.row.value(name).isBlank(); };
-            return isFilled(own) || std::ranges::none_of(names, isFilled);
-        };
-        field = std::move(field).onTyping(true).enabledIf(isFree);
+    for (const auto& group : groups)
+        for (const Field& field : group)
+            names.push_back(field.column.name);
+    std::vector<Field> fields;
+    for (auto& group : groups) {
+        std::vector<Name> own;
+        for (const Field& field : group)
+            own.push_back(field.column.name);
+        for (Field& field : group) {
+            const auto isFree = [names, own](Entry& at) {
+                const auto isFilled = [&](const Name& name) {
+                    return at.row.has(name) && !at.row.value(name).isBlank();
+                };
+                return std::ranges::any_of(own, isFilled) || std::ranges::none_of(names, isFilled);
+            };
+            fields.push_back(std::move(field).onTyping(true).enabledIf(isFree));
+        }
     }
     return fields;
 }

@@ -52,5 +52,7 @@ Field historyMark();
 
 /// Typing into one of these fields closes the others, until it is emptied again.
 std::vector<Field> oneAtATime(std::vector<Field> fields);
+/// The same, where the fields of one group stay open together.
+std::vector<Field> oneAtATime(std::vector<std::vector<Field>> groups);
 
 } // namespace qnvex

@@ -6,6 +6,8 @@ namespace qnvex::purchasing {
 
 void registerReceivingReports(FormRegistry& forms);
 void registerSlipPrints(FormRegistry& forms);
+/// The purchase order's print.
+void registerOrderPrints(FormRegistry& forms);
 void registerBarcodeLabels(FormRegistry& forms);
 /// The reports of purchase orders and the prints of supplier quotations.
 void registerPurchaseReports(FormRegistry& forms);

@@ -44,13 +44,6 @@ trade::TickList openOrderLineList() {
     return list;
 }
 
-Picker orderPicker() {
-    return {"採購單瀏覽視窗",
-            views::po_sv,
-            {field(po::pono, "採購單號"), field(po::datadate, "採購日期"), field(po::supno, "廠商代號"),
-             lookedUp(sup::supname, "廠商名稱", po::supno)}};
-}
-
 Prompt orderPrompt() {
     return {"採購單資料選擇", key(po::pono, "採購單號", {po::pono, "seekpo"})};
 }
@@ -94,7 +87,6 @@ void registerSlipDialogs(FormRegistry& forms) {
     using namespace trade;
     forms.add("seekpi", openOrderLinePicker);
     forms.add("poadd", openOrderLineList);
-    forms.add("seekpo", orderPicker);
     forms.add("poref", orderPrompt);
     forms.add("lookprice2", earlierPrices);
     forms.add("lookiprice", earlierPrices);

@@ -31,8 +31,10 @@ public:
     /// Where the settings leave the tax type to the partner. `asks` before it replaces one that was chosen.
     void takeTaxType(int partners, bool asks);
 
-    /// Whether the number is typed rather than drawn from a counter.
-    bool typesNumber() const { return !numbering || !numbering->isCounted(); }
+    /// Whether the number is typed rather than drawn from a counter or made from another document's.
+    bool typesNumber() const {
+        return !numbering || (!numbering->isCounted() && numbering->mode() != NumberMode::byOrder);
+    }
     void previewNumber();
     /// The project code is the document's number.
     bool projectFollowsNumber() const { return kind.projectIsNumber(settings); }

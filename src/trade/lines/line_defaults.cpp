@@ -20,8 +20,9 @@ void takeUnits(Row& line, const Row& goodsRecord) {
             line.setValue(column, goodsRecord.value(column));
 }
 
+/// Lines without a discount, as a purchase order's, have none to default.
 void defaultDiscount(const Settings& settings, Row& line) {
-    if (settings[setting::zeroDiscountMeansFull] && line[opitem::discrate] == 0)
+    if (line.has(opitem::discrate.name) && settings[setting::zeroDiscountMeansFull] && line[opitem::discrate] == 0)
         line.set(opitem::discrate, 100);
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "purchasing/orders/rules.h"
+#include "trade/form/document_form.h"
+
+namespace qnvex::purchasing {
+
+/// The purchase order: goods ordered from a supplier, each with its delivery date, for a customer order or a
+/// requisition. Saving it counts the goods as on order and in transit and charges the order to its project.
+class PurchaseOrderForm : public trade::DocumentForm {
+public:
+    explicit PurchaseOrderForm(FormContext context);
+
+    /// The price that the rule of setting 4:248 gives a line without one.
+    void priceByDefault(Row& line);
+
+private:
+    // order_form.cpp: the header, the toolbar and what comes with the supplier.
+    Item headerFields();
+    Item supplierFields();
+    Item furtherFields();
+    Item totalsBlock();
+    Command footerButton();
+    Command calendarButton();
+    void opened() override;
+    void onNew() override;
+    void adjust() override;
+    void takeSupplierDefaults();
+    void updateCustomerDates();
+
+    // order_lines.cpp: the grid and how a line's cells fill one another.
+    Item lineColumns();
+    Field goodsCell();
+    Field quantityCell();
+    std::vector<Field> customerOrderCells();
+    void numberLine(Row& line);
+    void pickGoods(Row& line);
+    void takeGoodsUnits(Row& line);
+    void takeCustomerOrderLine(const QString& picker, Row& line);
+    void calculateQuantity(Row& line);
+
+    // order_fills.cpp: lines from customer orders, requisitions, sales and the batch buttons.
+    Items sourceButtons();
+    Item fillButtons();
+    void copyCustomerOrder();
+    void copyRequisition();
+    void copySales();
+    /// The unrounded sum of the lines, as the fills that replace the lines leave it.
+    void plainSubtotal();
+};
+
+void registerPurchaseOrderForm(FormRegistry& forms);
+void registerPurchaseOrderDialogs(FormRegistry& forms);
+void registerPurchaseGoodsQuery(FormRegistry& forms);
+
+} // namespace qnvex::purchasing
