@@ -92,7 +92,7 @@ void PurchaseOrderForm::copyCustomerOrder() {
     plainSubtotal();
     // Numbered after its customer order, a new order shows the number that it will get.
     if (mode() == Mode::add && numbersByCustomerOrder(settings))
-        set(po::pono, nextNumberOf(store, number));
+        set(po::pono, nextNumberOf(session, number));
     moveTo(po::supno);
 }
 

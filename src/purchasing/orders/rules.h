@@ -10,13 +10,10 @@ namespace qnvex::purchasing {
 /// charges the order to its project. In numbering mode 4 a new order is numbered after its customer order.
 trade::DocumentKind purchaseOrder();
 
-/// The order's total in home currency, as its project's budget counts it.
-Decimal chargedToProject(const Session& session, const Row& header);
-
 /// Whether purchase orders are numbered after their customer order (setting 1:246 "4").
 bool numbersByCustomerOrder(const Settings& settings);
 /// The number that the next purchase order of a customer order gets: that order's number, "-" and three digits. Empty
 /// when the customer order is not on file.
-QString nextNumberOf(Store& store, const QString& customerOrder);
+QString nextNumberOf(Session& session, const QString& customerOrder);
 
 } // namespace qnvex::purchasing
