@@ -2,6 +2,7 @@
 
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
+#include "purchasing/requirements/requirement_form.h"
 #include "purchasing/slips/slip_form.h"
 #include "purchasing/supplier_quotes/supplier_quotes.h"
 
@@ -16,6 +17,9 @@ void registerForms(FormRegistry& forms) {
     registerBarcodeLabels(forms);
     registerSupplierQuotes(forms);
     registerSupplierQuoteLists(forms);
+    registerRequirementForm(forms);
+    registerRequirementQueries(forms);
+    registerRequirementPrints(forms);
 }
 
 } // namespace qnvex::purchasing
