@@ -22,24 +22,18 @@ DocumentQuery requirementQuery() {
     };
 }
 
-std::vector<Field> orderColumns(const QString& prefix, const QStringList& counted) {
-    std::vector<Field> columns;
-    const ColumnDef orders[] = {salcno1, salcno2, salcno3, salcno4, salcno5};
-    for (int index = 0; index < 5; ++index)
-        columns.push_back(field(orders[index], prefix + "(" + counted[index] + ")"));
-    return columns;
-}
-
 Picker foundRequirements() {
-    std::vector<Field> columns{field(reqno, "需求代號"), field(datadate, "處理日期")};
-    std::ranges::move(orderColumns("訂單", {"一", "二", "三", "四", "五"}), std::back_inserter(columns));
-    return {.caption = "採購需求計算資料瀏覽", .columns = columns};
+    return {.caption = "採購需求計算資料瀏覽",
+            .columns = {field(reqno, "需求代號"), field(datadate, "處理日期"), field(salcno1, "訂單(一)"),
+                        field(salcno2, "訂單(二)"), field(salcno3, "訂單(三)"), field(salcno4, "訂單(四)"),
+                        field(salcno5, "訂單(五)")}};
 }
 
 Picker requirementPicker() {
-    std::vector<Field> columns{field(reqno, "需求代號")};
-    std::ranges::move(orderColumns("訂單編號", {"一", "二", "三", "四", "五"}), std::back_inserter(columns));
-    return {"採購需求選擇視窗", views::require_sv, columns};
+    return {"採購需求選擇視窗",
+            views::require_sv,
+            {field(reqno, "需求代號"), field(salcno1, "訂單編號(一)"), field(salcno2, "訂單編號(二)"),
+             field(salcno3, "訂單編號(三)"), field(salcno4, "訂單編號(四)"), field(salcno5, "訂單編號(五)")}};
 }
 
 } // namespace

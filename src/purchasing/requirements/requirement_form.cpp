@@ -102,9 +102,10 @@ Item RequirementForm::supplierFields() {
             set(require::supno, chosen->key);
         moveTo(require::supno);
     };
-    const auto takeRate = [this] {
+    const auto takeRate = [this] { set(require::exrate, rules::rateOfCurrency(store, get(require::curtype))); };
+    const auto fillRate = [this, takeRate] {
         if (get(require::exrate).isZero())
-            set(require::exrate, rules::rateOfCurrency(store, get(require::curtype)));
+            takeRate();
     };
     if (!oneSupplier)
         return beside({label("備　　註"), field(require::rem, "附註說明").lines(2).wide().phrases("附註說明")});
@@ -112,7 +113,10 @@ Item RequirementForm::supplierFields() {
         key(require::supno, "廠商代號", refer::supplier),
         button(Icon::more, "綜合查詢廠商資料", query).named("supssfmt").whileEditing(),
         lookedUp(sup::supname, "廠商名稱", require::supno, sup::supno).width(30),
-        combo(require::curtype, "幣　　別", listOf(currency::curtype, currency::exrate)).onLeave(takeRate),
+        // A new requirement starts in the home currency at 1, which another currency must not keep.
+        combo(require::curtype, "幣　　別", listOf(currency::curtype, currency::exrate))
+            .onChange(takeRate)
+            .onLeave(fillRate),
         field(require::exrate, "/").width(10),
     });
 }

@@ -1,8 +1,10 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "core/settings/printing.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
 #include "purchasing/requirements/requirement_firm.h"
+#include "schema/tables/currency.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/sqitem.h"
@@ -134,6 +136,29 @@ TEST_F(RequirementStory, MarkedLinesAreDeletedTogetherAndTheRestRenumbered) {
         .keys("{Ctrl+Del}");
     EXPECT_EQ(clerk.column("goodno"), (QStringList{"B", "C", "K", "K"}));
     EXPECT_EQ(clerk.column("line_no"), (QStringList{"1", "2", "3", "4"}));
+}
+
+TEST_F(RequirementStory, ALineTakesASuppliersQuotationByARightClick) {
+    start().keys("{F6}C{Enter}").clickCell(0, "supno", Qt::RightButton);
+    EXPECT_EQ(clerk.formName(), "looksqprice");
+    clerk.keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "supno"), "S1");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "35.00");
+}
+
+TEST_F(RequirementStory, WithOneSupplierTheLinesAreTheHeaders) {
+    settings.set(setting::requirementHasOneSupplier, true);
+    add(currency::table, {{currency::curtype, "USD"}, {currency::exrate, 31.5_d}});
+    start().fill("supno", "S2");
+    EXPECT_EQ(clerk.text("supname"), "大同電料");
+    clerk.fill("curtype", "USD");
+    EXPECT_EQ(clerk.text("exrate"), "31.5");
+    clerk.keys("{F6}C{Enter}");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
+    const Row line = *store.first(from(reqitem::table));
+    EXPECT_EQ(line[reqitem::supno], "S2");
+    EXPECT_EQ(line[reqitem::curtype], "USD");
+    EXPECT_EQ(line[reqitem::exrate], 31.5_d);
 }
 
 } // namespace
