@@ -34,7 +34,9 @@ trade::SlipPrint requirementPrint() {
         .options = std::vector<Items>{{check(withPrices, "加印單價")}},
         .layoutBy = [](const Criteria& criteria) -> QString { return criteria[withPrices] ? "rpscbom2" : "rpscbom"; },
         .customLayout = "udfrpt_bomse",
-        .missingLayout = "報表檔未建立!"};
+        .missingLayout = "報表檔未建立!",
+        // It says nothing of its own: a requirement without stored lines prints without lines.
+        .printsUnstored = true};
 }
 
 } // namespace

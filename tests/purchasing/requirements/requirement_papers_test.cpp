@@ -63,6 +63,12 @@ TEST_F(RequirementPapers, ThePrintShowsTheSupplierAndTheStoredLinesWithPricesWhe
     EXPECT_THAT(printed().texts(), IsSupersetOf({"35.00", "420"}));
 }
 
+TEST_F(RequirementPapers, ARequirementNotStoredPrintsWithoutLines) {
+    clerk.open("pscbom", {.key = "R9"}).keys("{Alt+V}{Esc}");
+    EXPECT_TRUE(printed().report.rows.empty());
+    EXPECT_THAT(printed().texts(), Contains("R9"));
+}
+
 TEST_F(RequirementPapers, ACustomLayoutMustExist) {
     clerk.open("pscbom", {.key = "R1"}).click("custom");
     EXPECT_EQ(clerk.text("filename"), "udfrpt_bomse");
