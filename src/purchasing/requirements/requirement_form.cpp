@@ -87,8 +87,8 @@ Item RequirementForm::calculationFields() {
         label("展料計算"),
         options(require::bomtype, "", {"單階", "尾階", "多階"}),
         check(byDueDate, "客交期不同不加總").tip("獨立計算時不同客戶訂單交期不相加"),
-        button("加總", [this] { calculate(false); }).named("sumbtn").icon(Icon::calculator),
-        button("獨立", [this] { calculate(true); }).named("eachbtn").icon(Icon::calculator),
+        button("加總", [this] { calculate(false); }).named("sumbtn").hotKey('T').icon(Icon::calculator),
+        button("獨立", [this] { calculate(true); }).named("eachbtn").hotKey('W').icon(Icon::calculator),
         gap(),
         keyHint("F6"),
     });
@@ -122,7 +122,7 @@ Item RequirementForm::supplierFields() {
 }
 
 Item RequirementForm::toolButtons() {
-    const auto tool = [this](const QString& caption, const char* name, const QString& tip,
+    const auto tool = [this](const QString& caption, const char* name, char hotKey, const QString& tip,
                              void (*rule)(Session&, trade::Document&)) {
         return button(caption,
                       [this, rule] {
@@ -130,15 +130,16 @@ Item RequirementForm::toolButtons() {
                           onDraft([this, rule](trade::Document& draft) { rule(session, draft); });
                       })
             .named(name)
+            .hotKey(hotKey)
             .tip(tip);
     };
     const auto attachments = [this] { ask("reqeditrem", {.record = &header()}); };
     return beside({
-        tool("代低量", "minqbtn", "抓取廠商貨品檔之最低採購量", rules::applyMinimums),
-        tool("核包裝", "pkbtn", "抓取廠商貨品檔之包裝數量,調整包裝倍數", rules::applyPacks),
-        tool("代批價", "ckpbtn", "抓取廠商貨品檔之採購批量之單價", rules::applyTierPrices),
-        button("轉採購", [this] { convert(); }).named("tpobtn").icon(Icon::copy),
-        button("圖檔附件", attachments).named("reqeditrem").needsForm("reqeditrem"),
+        tool("代低量", "minqbtn", 'M', "抓取廠商貨品檔之最低採購量", rules::applyMinimums),
+        tool("核包裝", "pkbtn", 'B', "抓取廠商貨品檔之包裝數量,調整包裝倍數", rules::applyPacks),
+        tool("代批價", "ckpbtn", 'Q', "抓取廠商貨品檔之採購批量之單價", rules::applyTierPrices),
+        button("轉採購", [this] { convert(); }).named("tpobtn").hotKey('G').icon(Icon::copy),
+        button("圖檔附件", attachments).named("reqeditrem").hotKey('F').needsForm("reqeditrem"),
         gap(),
     });
 }
@@ -182,6 +183,15 @@ void RequirementForm::convert() {
 void RequirementForm::onNew() {
     DocumentForm::onNew();
     set(require::bomtype, int(rules::Explosion::singleLevel));
+}
+
+/// A number that is not stored, or a list closed without a choice, shows the first requirement; a cancelled search
+/// changes nothing.
+std::optional<QString> RequirementForm::search() {
+    const auto found = DocumentForm::search();
+    if (!found || store.any(from(require::table).where(require::reqno == *found)))
+        return found;
+    return store.value(require::reqno, from(views::require_v));
 }
 
 /// Yes goes on with another new requirement after a new one, and with this one after an edit.

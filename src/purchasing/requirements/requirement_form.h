@@ -23,6 +23,7 @@ private:
     void onDraft(const std::function<void(trade::Document&)>& rule);
     void convert();
     void onNew() override;
+    std::optional<QString> search() override;
     /// A requirement has no totals.
     void subtotal() override {}
     void retax() override {}

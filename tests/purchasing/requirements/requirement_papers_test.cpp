@@ -88,6 +88,11 @@ TEST_F(RequirementPapers, TheSearchHandsBackATypedNumberOrOneListedWithinTheDate
     EXPECT_EQ(clerk.column("reqno"), QStringList{"R2"});
     clerk.keys("{Enter}");
     EXPECT_EQ(clerk.text("reqno"), "R2");
+
+    // Nothing within the dates: the first requirement.
+    clerk.keys("{Alt+R}").fill("datadate", session.format(session.today().addDays(-1)));
+    clerk.fill("datadate_to", session.format(session.today().addDays(-1))).click("okbtn").keys("{Esc}");
+    EXPECT_EQ(clerk.text("reqno"), "R1");
 }
 
 TEST_F(RequirementPapers, ThePickerStartsAtTheTypedNumber) {
