@@ -113,6 +113,21 @@ TEST_F(RequirementStory, ToolsSaveAndConvertOncePerGroup) {
     work("轉採購", "此需求單已轉採購單");
     EXPECT_EQ(purchaseOrders(), 2);
     EXPECT_EQ(store.value(require::minq_mark, from(require::table).where(require::reqno == number)), 1);
+
+    // The delete gives back what the save took, and the purchase orders stay.
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_EQ(ofGoods(goods::mpqty, "C"), 24);
+    EXPECT_FALSE(store.any(from(require::table)));
+    EXPECT_EQ(purchaseOrders(), 2);
+}
+
+TEST_F(RequirementStory, GoingOnAfterASaveStartsAnother) {
+    start();
+    work("加總", "採購數量請依需要自行調整");
+    clerk.expect("存檔完畢!是否繼續", Answer::yes).keys("{F3}");
+    EXPECT_TRUE(clerk.form().isEditing());
+    EXPECT_EQ(clerk.text("reqno"), "N00002");
+    EXPECT_EQ(clerk.text("salcno1"), "");
 }
 
 TEST_F(RequirementStory, CommandsRefuseTheWrongMode) {
