@@ -1,3 +1,4 @@
+#include "core/settings/numbering_purchasing.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
@@ -163,12 +164,13 @@ TEST_F(RequirementStory, ALineTakesASuppliersQuotationByARightClick) {
 
 TEST_F(RequirementStory, WithOneSupplierTheLinesAreTheHeaders) {
     settings.set(setting::requirementHasOneSupplier, true);
+    settings.set(setting::purchaseOrderNumbering, 4); // which the notes under the tools explain
     add(currency::table, {{currency::curtype, "USD"}, {currency::exrate, 31.5_d}});
     start().fill("supno", "S2");
     EXPECT_EQ(clerk.text("supname"), "大同電料");
     clerk.fill("curtype", "USD");
     EXPECT_EQ(clerk.text("exrate"), "31.5");
-    clerk.keys("{F6}C{Enter}");
+    clerk.keys("{F6}C{Enter}").photograph("scbom-one-supplier");
     clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
     const Row line = *store.first(from(reqitem::table));
     EXPECT_EQ(line[reqitem::supno], "S2");
