@@ -3,6 +3,7 @@
 #include "purchasing/orders/order_form.h"
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
+#include "purchasing/requirements/requirement_form.h"
 #include "purchasing/slips/slip_form.h"
 #include "purchasing/supplier_quotes/supplier_quotes.h"
 
@@ -21,6 +22,9 @@ void registerForms(FormRegistry& forms) {
     registerPurchaseOrderForm(forms);
     registerOrderQueries(forms);
     registerOrderPrints(forms);
+    registerRequirementForm(forms);
+    registerRequirementQueries(forms);
+    registerRequirementPrints(forms);
 }
 
 } // namespace qnvex::purchasing

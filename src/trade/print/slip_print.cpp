@@ -33,7 +33,9 @@ QString chosenLayout(const SlipPrint& print, const Session& session, const Crite
 }
 
 Report printedSlip(const SlipPrint& print, Session& session, const Criteria& criteria) {
-    const auto slip = load(session.store, print.kind, criteria.key);
+    auto slip = load(session.store, print.kind, criteria.key);
+    if (!slip && print.printsUnstored)
+        slip = Document{.header = Row(*print.kind.table).set(print.kind.number, criteria.key)};
     if (!slip)
         throw Refusal("無資料", BoxKind::information);
     Report report = slipReport(session, print.kind, *slip);

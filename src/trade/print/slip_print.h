@@ -36,6 +36,8 @@ struct SlipPrint {
     QString customLayout = "udf_rpt1";
     /// Set, it refuses a typed layout that is blank or that is not in the report folder with this stop.
     QString missingLayout = {};
+    /// A number that is not stored prints as a blank document of that number, where it would say that there is none.
+    bool printsUnstored = false;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };
