@@ -1,0 +1,159 @@
+#include "core/lookup/lookup.h"
+#include "core/settings/numbering_sales.h"
+#include "core/settings/system.h"
+#include "masterdata/forms.h"
+#include "salesdocs/forms.h"
+#include "salesdocs/returns/return_form.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
+#include "support/clerk.h"
+#include "trade/document/save.h"
+#include "trade/forms.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using salesdocs::ReturnProfile;
+using testing::ElementsAre;
+using Layout = ReturnProfile::Layout;
+
+struct SalesReturns : testing::Test {
+    SalesReturns() {
+        settings.set(setting::amountDecimals, 0);
+        firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永和水電工程行"}, {ctm::usecredit, 900}});
+        firm.add(goods::table,
+                 {{goods::goodno, "G1"}, {goods::goodname, "水龍頭"}, {goods::listprice, 100}, {goods::quantity, 10}});
+        firm.add(goods::table, {{goods::goodno, "Z1"}, {goods::goodname, "折讓"}});
+        for (const char* warehouse : {"W1", "W2"})
+            firm.add(stock::table, {{stock::stno, warehouse}, {stock::stname, warehouse}});
+        firm.add(dgoods::table, {{dgoods::stno, "W1"}, {dgoods::goodno, "G1"}, {dgoods::quantity, 10}});
+        firm.add(bgoods::table,
+                 {{bgoods::lotno, "L1"}, {bgoods::goodno, "G1"}, {bgoods::stno, "W1"}, {bgoods::quantity, 10}});
+        firm.add(outp::table, {{outp::tradeno, "S1"},
+                               {outp::ctmno, "C1"},
+                               {outp::stno, "W1"},
+                               {outp::salesno, "A1"},
+                               {outp::amount, 450},
+                               {outp::taxmark, 1}});
+        firm.add(opitem::table, {{opitem::tradeno, "S1"},
+                                 {opitem::goodno, "G1"},
+                                 {opitem::tradeqty, 5},
+                                 {opitem::saleprice, 100},
+                                 {opitem::lotno, "L1"},
+                                 {opitem::pkno, 7},
+                                 {opitem::line_no, 1}});
+        firm.add(opitem::table, {{opitem::tradeno, "S1"},
+                                 {opitem::goodno, "Z1"},
+                                 {opitem::btype, 1},
+                                 {opitem::btradeqty, 1},
+                                 {opitem::tradeqty, -1},
+                                 {opitem::saleprice, 50},
+                                 {opitem::pkno, 8}});
+    }
+
+    /// Total, warehouse and lot stock of G1.
+    std::vector<Decimal> stockOfG1(const char* warehouse = "W1") {
+        return {store.value(goods::quantity, rowsWith({{goods::goodno, "G1"}})),
+                store.value(dgoods::quantity, rowsWith({{dgoods::goodno, "G1"}, {dgoods::stno, warehouse}})),
+                store.value(bgoods::quantity, rowsWith({{bgoods::goodno, "G1"}, {bgoods::stno, warehouse}}))};
+    }
+    Row saved() { return *store.first(from(outback::table)); }
+
+    TestFirm firm;
+    Settings& settings = firm.settings;
+    Store& store = firm.store;
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    masterdata::registerForms(forms);
+                    trade::registerForms(forms);
+                    salesdocs::registerForms(forms);
+                }};
+};
+
+TEST_F(SalesReturns, ACopiedSlipLessOneReturnedPutsGoodsBackAtEveryLevelAndAnEditAndADeleteUndoIt) {
+    clerk.open("outpback").keys("{Alt+A}").fill("otradeno", "S1").click("copyslip");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    clerk.keys("{F6}");
+    EXPECT_EQ(clerk.cursor(), "line_no@0");
+    clerk.keys("{Enter}{Enter}4{Enter}").photograph("outpback");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+
+    const Row header = saved();
+    EXPECT_EQ(header[outback::tradeno], "R00001");
+    EXPECT_EQ(header[outback::otradeno], "S1");
+    // The deduction takes its 50 off, and moves no goods.
+    EXPECT_THAT((std::vector{header[outback::amount], header[outback::tax], header[outback::tamount]}),
+                ElementsAre(350, 18, 368));
+    EXPECT_THAT(stockOfG1(), ElementsAre(14, 14, 14));
+    EXPECT_EQ(store.value(goods::quantity, rowsWith({{goods::goodno, "Z1"}})), 0);
+    EXPECT_EQ(store.value(ctm::usecredit, rowsWith({{ctm::ctmno, "C1"}})), 900);
+    // The lines have ids of the return's own.
+    std::vector<int> ids;
+    for (const Row& line : store.fetch(from(obitem::table).orderBy({obitem::pkno})))
+        ids.push_back(line[obitem::pkno]);
+    EXPECT_THAT(ids, ElementsAre(1, 2));
+    EXPECT_EQ(header[outback::imaxno], 2);
+
+    clerk.keys("{Alt+E}").fill("stno", "W2").keys("{F6}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.keys("3{Enter}").photograph("outpback-edit").keys("{F3}");
+    EXPECT_THAT(stockOfG1("W1"), ElementsAre(13, 10, 10));
+    EXPECT_THAT(stockOfG1("W2"), ElementsAre(13, 3, 3));
+
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_THAT(stockOfG1("W1"), ElementsAre(10, 10, 10));
+    EXPECT_THAT(stockOfG1("W2"), ElementsAre(10, 0, 0));
+    EXPECT_FALSE(store.any(from(outback::table)));
+}
+
+TEST_F(SalesReturns, TheClosingDateAndAWriteOffRefuseChanges) {
+    clerk.open("outpback").keys("{Alt+A}").fill("ctmno", "C1").fill("stno", "W1").keys("{F6}");
+    EXPECT_EQ(clerk.cursor(), "goodno@0");
+    clerk.keys("G1{Enter}2{Enter}");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(12, 12, 10));
+
+    firm.add(cashtrb::table, {{cashtrb::cashino, "K1"}, {cashtrb::tradeno, "R00001"}});
+    clerk.expect("此單據已由收款單 K1 沖帳,無法修改").keys("{Alt+E}");
+    clerk.expect("此單據已由收款單 K1 沖帳,無法刪除").keys("{Alt+D}");
+    store.remove(cashtrb::table, cashtrb::cashino == "K1");
+
+    settings.set(setting::closingDate, firm.session.today());
+    clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(firm.session.format(firm.session.today()))).keys("{Alt+E}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(12, 12, 10));
+}
+
+TEST_F(SalesReturns, TheOtherLayoutsChangeAndDeleteAReturnOfTheFullOneWithItsLotStock) {
+    clerk.open("outpback").keys("{Alt+A}").fill("otradeno", "S1").click("copyslip");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(15, 15, 15));
+
+    for (const char* layout : {"outpback2", "outpback3"}) {
+        clerk.keys("{Alt+C}").open(layout).photograph(layout);
+        EXPECT_EQ(clerk.text("tradeno"), "R00001");
+    }
+    // A line that moved its lot keeps moving it, whichever layout changes it.
+    clerk.keys("{Alt+E}{F6}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
+    clerk.keys("2{Enter}{F3}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(12, 12, 12));
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(10, 10, 10));
+}
+
+TEST_F(SalesReturns, ACopyNeedsASlipNumber) {
+    clerk.open("outpback").keys("{Alt+A}").expect("請輸入出貨單號").click("copyslip");
+    EXPECT_EQ(clerk.text("ctmno"), "");
+}
+
+} // namespace
+} // namespace qnvex
