@@ -93,7 +93,6 @@ void registerReturnDialogs(FormRegistry& forms) {
                              lookedUp(ctm::ctmname, "客戶名稱", ctmno)};
     });
     forms.add("poutpback", [] { return returnPrint("rpoutbfmt", false); });
-    forms.add("poutpback2", [] { return returnPrint("rpoutb2", false); });
     forms.add("poutbcolor", [] { return returnPrint("rpoutbcolor", true); });
 }
 

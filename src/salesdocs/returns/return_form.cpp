@@ -19,10 +19,14 @@ namespace {
 
 constexpr int fromPartner = 3;
 
+/// The plainer layouts show no hints of the function keys.
+Item hintIf(bool shown, const QString& key) {
+    return shown ? keyHint(key) : gap();
+}
+
 RecordEditor editorOf(ReturnProfile profile, const Settings& settings) {
-    const char* printForm = !profile.isFull()                           ? "poutpback2"
-                            : settings[setting::salesReturnPrintBySize] ? "poutbcolor"
-                                                                        : "poutpback";
+    // The plainer layouts always print the plain return.
+    const char* printForm = profile.isFull() && settings[setting::salesReturnPrintBySize] ? "poutbcolor" : "poutpback";
     return {"客戶銷貨退貨資料管理系統", views::outpback_v, outback::tradeno, "outpbacksfmt",
             "lookoutbackbrs",           printForm};
 }
@@ -43,10 +47,12 @@ ReturnForm::ReturnForm(FormContext context, ReturnProfile chosen)
         headerFields(),
         commands(),
         lineColumns(),
-        beside({profile_.isFull() ? furtherFields() : gap(), trade::TotalsBlock{.subtotalCaption = "金額小計",
-                                                                                .taxCaption = "加  值  稅",
-                                                                                .rateDialog = "getobtax",
-                                                                                .totalCaption = "退貨總計"}}),
+        beside({profile_.isFull() ? furtherFields() : gap(),
+                trade::TotalsBlock{.subtotalCaption = profile_.inPackages() ? "稅前合計" : "金額小計",
+                                   .taxCaption = "加  值  稅",
+                                   .rateDialog = "getobtax",
+                                   .totalCaption = "退貨總計",
+                                   .showsHomeCurrency = profile_.isFull()}}),
     }));
     setFocusKey(Qt::Key_F5, profile_.atListPrice() ? "tradeno" : "ctmno");
     setFocusKey(Qt::Key_F7, "tradedate");
@@ -70,27 +76,26 @@ Item ReturnForm::headerFields() {
     };
     const Item customer =
         beside({key(outback::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomerDefaults(); }),
-                button(Icon::more, "按此鈕可查詢客戶資料", query).named("ctmsfmt").whileEditing(), keyHint("F5")});
+                button(Icon::more, "按此鈕可查詢客戶資料", query).named("ctmsfmt").whileEditing(),
+                hintIf(profile_.isFull(), "F5")});
     const bool full = profile_.isFull();
     return rows({
         {trade::numberField(*this, "退貨單號", "seekoutpback"),
-         beside({trade::dateField(*this, "退貨日期", "日期未輸入"), keyHint("F7")}),
-         beside({trade::taxTypeField(*this, "營 業 稅"), keyHint(profile_.atListPrice() ? "" : "F11")}),
-         trade::currencyFields(*this)},
+         beside({trade::dateField(*this, "退貨日期", "日期未輸入"), hintIf(full, "F7")}),
+         beside({trade::taxTypeField(*this, "營 業 稅"), hintIf(full, "F11")}), trade::currencyFields(*this)},
         {customer, lookedUp(ctm::ctmname, "客戶名稱", outback::ctmno).width(30),
          ofCustomer(ctm::tel1, "電        話").shownIf(full), ofCustomer(ctm::fax1, "傳 真").shownIf(full)},
         {field(outback::recpno, "發票號碼").skipped(),
          field(outback::addresss, "取貨地址").width(34).phrases().skipped(),
          beside({combo(outback::salesno, "業務人員", refer::salespeople).width(6).skipped().onChange(takeGroup),
                  lookedUp(sales::salesname, "", outback::salesno).width(7).tip("業務名稱")}),
-         trade::warehouseField(*this, profile_.atListPrice() ? "出貨庫別" : "退貨庫別")},
+         trade::warehouseField(*this, full ? "退貨庫別" : "出貨庫別")},
         {field(outback::remark, "備        註").width(34).phrases().skipped(),
-         field(outback::sendtype, profile_.atListPrice() ? "送貨方式" : "退貨方式").phrases().skipped(),
+         field(outback::sendtype, full ? "退貨方式" : "送貨方式").phrases().skipped(),
          field(outback::monthsec, "帳款月份").width(12).skipped(), trade::documentKindField(*this)},
-        {beside({key(outback::salcno, "訂單單號", {outback::salcno, "seeksalc"}).skipped(),
-                 keyHint(profile_.atListPrice() ? "" : "F9")}),
-         options(outback::paymark, profile_.atListPrice() ? "沖       帳" : "沖帳狀態",
-                 profile_.atListPrice() ? QStringList{"未沖帳", "已沖帳"} : QStringList{"未沖", "已沖"})
+        {beside({key(outback::salcno, "訂單單號", {outback::salcno, "seeksalc"}).skipped(), hintIf(full, "F9")}),
+         options(outback::paymark, full ? "沖帳狀態" : "沖        帳",
+                 full ? QStringList{"未沖", "已沖"} : QStringList{"未沖帳", "已沖帳"})
              .skipped()},
     });
 }
@@ -129,7 +134,7 @@ void ReturnForm::openFromSlip() {
     // The return of another group is not this user's to change, and no other return stands in for it.
     if (!store.any(from(outback::table)
                        .where(outback::tradeno == (*linked)[outback::tradeno] &&
-                              session.user.groups.admitting(outback::dtgno))))
+                              session.user.groups.admitting(outback::dtgno, GroupTest::wholeItem))))
         throw Refusal("此銷貨單的退貨單不在您的資料群組內,無法修改");
     if (!rights.allows(Right::edit))
         throw notPermitted();
@@ -173,7 +178,8 @@ void ReturnForm::takeCustomerDefaults() {
     if (!found)
         return;
     const Row& customer = *found;
-    header().copyFrom(customer, {ctm::salesno, ctm::deptno});
+    if (profile_.isFull())
+        header().copyFrom(customer, {ctm::salesno, ctm::deptno});
     if (get(outback::addresss).isEmpty())
         set(outback::addresss, customer[ctm::addresss]);
     if (get(outback::monthsec).left(4).trimmed().isEmpty())

@@ -33,7 +33,8 @@ std::vector<Field> ReturnForm::fullColumns() {
     const auto& options = profile_.atListPrice() ? trade::pricing::listPriceReturn : trade::pricing::salesReturn;
     const bool showsDiscount = profile_.atListPrice() || settings[setting::salesReturnFormat] == withDiscounts;
     const auto priceFromDiscount = [this](Entry& at) {
-        trade::defaultDiscount(settings, at.row);
+        if (!profile_.atListPrice())
+            trade::defaultDiscount(settings, at.row);
         if (profile_.atListPrice() || at.row[obitem::saleprice] == 0)
             at.row.set(obitem::saleprice, trade::discountedPrice(at.row, decimals.price));
         subtotal();
@@ -56,12 +57,13 @@ std::vector<Field> ReturnForm::fullColumns() {
                           : lookedUp(goods::goodname, "貨品名稱", obitem::goodno).wide(),
         trade::unitCell(),
         trade::quantityCell(*this, obitem::tradeqty, "退貨數量 ", "getobqty").tip("按滑鼠右鍵可計算數量"),
-        field(obitem::saleprice2, "標準售價")
-            .price()
-            .shownIf(showsDiscount && seesPrices())
-            .onEnter(listed)
-            .onLeave(priceFromDiscount),
-        field(obitem::discrate, "折    數%")
+        profile_.atListPrice() ? field(obitem::saleprice2, "標準售價").price().shownIf(seesPrices())
+                               : field(obitem::saleprice2, "標準售價")
+                                     .price()
+                                     .shownIf(showsDiscount && seesPrices())
+                                     .onEnter(listed)
+                                     .onLeave(priceFromDiscount),
+        field(obitem::discrate, profile_.atListPrice() ? "折數%" : "折    數%")
             .decimals(settings[setting::discountDecimals])
             .width(6)
             .shownIf(showsDiscount && seesPrices())
@@ -79,7 +81,12 @@ std::vector<Field> ReturnForm::fullColumns() {
 }
 
 std::vector<Field> ReturnForm::packageColumns() {
-    const auto takeUnits = [this](Entry& at) { takeGoodsDefaults(at.row, trade::pricing::salesReturn); };
+    const auto takeUnits = [this](Entry& at) {
+        const Row record = storedGoods(store, at.row[obitem::goodno]);
+        trade::takeUnits(at.row, record);
+        if (at.row[obitem::cost] == 0)
+            at.row.set(obitem::cost, costOf(record));
+    };
     const auto countUnits = [this](Entry& at) {
         const Row item = storedGoods(store, at.row[obitem::goodno]);
         if (at.row[obitem::pqty1] != 0 && item[goods::pquan1] != 0)
@@ -95,7 +102,14 @@ std::vector<Field> ReturnForm::packageColumns() {
         lookedUp(goods::punit1, "@", obitem::goodno),
         trade::quantityCell(*this, obitem::tradeqty, "退貨數量 ", "getobqty"),
         trade::unitCell(),
-        field(obitem::saleprice, "單     價").price().shownIf(seesPrices()).onLeave([this] { subtotal(); }),
+        field(obitem::saleprice, "單    價")
+            .price()
+            .shownIf(seesPrices())
+            .onEnter([this](Entry& at) {
+                if (isEditing() && at.row[obitem::saleprice] == 0)
+                    at.row.set(obitem::saleprice, storedGoods(store, at.row[obitem::goodno])[goods::listprice]);
+            })
+            .onLeave([this] { subtotal(); }),
         trade::amountCell(*this, "總      價"),
     };
 }
@@ -129,9 +143,10 @@ void ReturnForm::fillListPrice(Row& line) {
         line.set(obitem::saleprice, trade::discountedPrice(line, decimals.price));
 }
 
-/// By setting 1:328, in the return's currency.
+/// By setting 1:328 in the full layout, and the average cost in the others, in the return's currency.
 Decimal ReturnForm::costOf(const Row& goodsRecord) {
-    const bool standard = trade::costBasisOr(settings, trade::CostBasis::average) == trade::CostBasis::standard;
+    const bool standard =
+        profile_.isFull() && trade::costBasisOr(settings, trade::CostBasis::average) == trade::CostBasis::standard;
     return inOwnCurrency(goodsRecord[standard ? goods::scost : goods::cost]);
 }
 

@@ -29,15 +29,29 @@ Item ReturnForm::commands() {
         takeGoodsDefaults(line, options);
         fillListPrice(line);
     };
+    const auto batchPriced = [this, &options](Row& line) {
+        line.set(obitem::cost, costOf(storedGoods(store, line[obitem::goodno])));
+        if (profile_.atListPrice()) {
+            line.set(obitem::saleprice, 0);
+            takeGoodsDefaults(line, options);
+        } else {
+            trade::takeUnits(line, storedGoods(store, line[obitem::goodno]));
+        }
+    };
+    const Field slipNumber = key(outback::otradeno, "出貨單號", {outp::tradeno, "seekoutp"}).skipped();
     Items all{
-        beside({key(outback::otradeno, "出貨單號", {outp::tradeno, "seekoutp"}).skipped(),
-                keyHint(profile_.atListPrice() ? "" : "F8")}),
+        profile_.isFull() ? beside({slipNumber, keyHint("F8")}) : Item(slipNumber),
         button(profile_.isFull() ? "代銷貨" : "帶銷貨單", [this] { copySlip(); })
             .named("copyslip")
-            .tip(profile_.atListPrice() ? "按右鍵由客戶訂單抓取資料" : "按右鍵由銷單抓取資料")
+            .tip(profile_.isFull()       ? "按右鍵由銷單抓取資料"
+                 : profile_.inPackages() ? "按右鍵由銷貨抓取資料"
+                                         : "按右鍵由客戶訂單抓取資料")
             .whileEditing(),
+        // The plainer layouts add the chosen goods after every line there is, with no spare ones.
         trade::batchFillButton(*this, "ogoodadd",
-                               {.complete = priced, .spareLines = true, .whenEmpty = QString("無資料代入")}),
+                               {.complete = profile_.isFull() ? std::function<void(Row&)>(priced) : batchPriced,
+                                .spareLines = profile_.isFull(),
+                                .whenEmpty = QString("無資料代入")}),
     };
     if (profile_.isFull()) {
         const auto scan = [this](const QString& barcode) {
@@ -76,16 +90,21 @@ Item ReturnForm::commands() {
 void ReturnForm::copySlip() {
     trade::requireEditing(*this);
     const QString number = get(outback::otradeno);
-    WorkTable lines = returnLinesOf(session, number);
+    WorkTable lines = returnLinesOf(session, number, profile_.isFull());
     const auto slip = store.first(from(outp::table).where(outp::tradeno == number));
     if (!slip)
         throw Refusal("此資料不在檔內");
     trade::confirmReplacing(*this, replaceQuestion);
     header().copyFrom(*slip, {outp::curtype, outp::exrate, outp::ctmno, outp::salcno, outp::addresss, outp::remark,
                               outp::salesno, outp::stno, outp::recpno, outp::sendtype, outp::amount, outp::tax,
-                              outp::tamount, outp::caseno, outp::deptno});
+                              outp::tamount});
+    if (profile_.isFull())
+        header().copyFrom(*slip, {outp::caseno, outp::deptno});
     const Row customer = store.firstOrBlank(from(ctm::table).where(ctm::ctmno == (*slip)[outp::ctmno]));
-    if (!settings[setting::returnMonthByClosingDay])
+    // The plainer layouts bill a copied return in the month of its own date.
+    if (!profile_.isFull())
+        set(outback::monthsec, accountsMonth(session, get(outback::tradedate)));
+    else if (!settings[setting::returnMonthByClosingDay])
         set(outback::monthsec, getdebtm(session, 0, get(outback::tradedate)));
     else if (get(outback::monthsec).left(4).trimmed().isEmpty())
         set(outback::monthsec, getdebtm(session, customer[ctm::debtday], get(outback::tradedate)));

@@ -41,13 +41,26 @@ void refuseWrittenOff(Session& session, const Row& header, const QString& verb) 
         throw Refusal(QString("此單據已由收款單 %1 沖帳,無法%2").arg(receipt, verb));
 }
 
+/// A line entered without passing its number's cell comes after those that have one.
+void numberLines(Document& draft) {
+    Decimal last;
+    for (const Row& line : draft.lines)
+        last = std::max(last, line[obitem::line_no]);
+    for (Row& line : draft.lines)
+        if (line[obitem::line_no] == 0)
+            line.set(obitem::line_no, last += 1);
+}
+
 } // namespace
 
 DocumentKind salesReturn(ReturnProfile profile) {
     DocumentKind kind = profile.isFull() ? kinds::salesReturn() : kinds::simpleSalesReturn();
     kind.lines.posting->moves = movesGoods;
-    if (profile.isFull())
-        kind.prepare = stamp;
+    kind.prepare = [profile](Session& session, Document& draft) {
+        numberLines(draft);
+        if (profile.isFull())
+            stamp(session, draft);
+    };
     kind.checks = [](Session& session, const Document&, const Document* stored) {
         if (stored)
             refuseWrittenOff(session, stored->header, "修改");
@@ -62,11 +75,12 @@ void checkChangeable(Session& session, const Row& header) {
     refuseWrittenOff(session, header, "修改");
 }
 
-WorkTable returnLinesOf(Session& session, const QString& slip) {
+WorkTable returnLinesOf(Session& session, const QString& slip, bool ofUsersGroups) {
     if (slip.isEmpty())
         throw Refusal("請輸入出貨單號");
     const Query sold = from(opitem::table)
-                           .where(opitem::tradeno == slip && session.user.groups.admitting(opitem::dtgno))
+                           .where(opitem::tradeno == slip &&
+                                  (ofUsersGroups ? session.user.groups.admitting(opitem::dtgno) : Condition()))
                            .orderBy({opitem::btype, opitem::line_no});
     WorkTable lines(Row(obitem::table).shape());
     session.store.forEach(sold, [&](const Row& line) {
