@@ -16,12 +16,8 @@ namespace {
 
 using namespace trade;
 
-/// `gmark` of a return line that was a deduction of its sales slip.
+/// `gmark` of a return line that was a deduction of its sales slip, which moves no goods.
 constexpr char deduction[] = "1";
-
-bool movesGoods(const Row& line) {
-    return line[obitem::gmark] != deduction;
-}
 
 /// The full layout names who keyed the return and the group that sees it.
 void stamp(Session& session, Document& draft) {
@@ -55,7 +51,6 @@ void numberLines(Document& draft) {
 
 DocumentKind salesReturn(ReturnProfile profile) {
     DocumentKind kind = profile.isFull() ? kinds::salesReturn() : kinds::simpleSalesReturn();
-    kind.lines.posting->moves = movesGoods;
     kind.prepare = [profile](Session& session, Document& draft) {
         numberLines(draft);
         if (profile.isFull())

@@ -15,6 +15,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
+#include "support/random_documents.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -153,6 +154,13 @@ TEST_F(SalesReturns, TheOtherLayoutsChangeAndDeleteAReturnOfTheFullOneWithItsLot
 TEST_F(SalesReturns, ACopyNeedsASlipNumber) {
     clerk.open("outpback").keys("{Alt+A}").expect("請輸入出貨單號").click("copyslip");
     EXPECT_EQ(clerk.text("ctmno"), "");
+}
+
+TEST(SalesReturnLayouts, EachChangesWhatTheOthersSavedAndTheRetotalChangesNothing) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {salesdocs::salesReturn({Layout::full}), salesdocs::salesReturn({Layout::packages}),
+                                  salesdocs::salesReturn({Layout::listPrice})})
+        .run(300);
 }
 
 } // namespace
