@@ -1,5 +1,6 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/numbering_sales.h"
+#include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
@@ -149,6 +150,28 @@ TEST_F(SalesReturns, TheOtherLayoutsChangeAndDeleteAReturnOfTheFullOneWithItsLot
     EXPECT_THAT(stockOfG1(), ElementsAre(12, 12, 12));
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(stockOfG1(), ElementsAre(10, 10, 10));
+}
+
+TEST_F(SalesReturns, FromASlipTheReturnStartsFromItOrOpensTheOneThatNamesItWhereTheUserMaySeeIt) {
+    settings.set(setting::salesSettlementStyle, 1);
+    const Arguments fromSlip{.options = {{"slip", "S1"}, {"partner", "C1"}, {"salesno", "A1"}}};
+    clerk.open("outpback", fromSlip);
+    EXPECT_EQ(clerk.text("otradeno"), "S1");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    clerk.click("copyslip").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(15, 15, 15));
+
+    // Opened again, it edits that return: a save without a change moves nothing and asks nothing.
+    clerk.keys("{Alt+C}").open("outpback", fromSlip);
+    EXPECT_EQ(clerk.text("tradeno"), "R00001");
+    EXPECT_TRUE(clerk.form().isEditing());
+    clerk.keys("{F3}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(15, 15, 15));
+
+    store.update(outback::table, {{outback::dtgno, "D9"}}, outback::tradeno == "R00001");
+    firm.session.user.groups = {true, "D1"};
+    clerk.keys("{Alt+C}").expect("此銷貨單的退貨單不在您的資料群組內,無法修改").open("outpback", fromSlip);
+    EXPECT_EQ(clerk.text("tradeno"), "");
 }
 
 TEST_F(SalesReturns, ACopyNeedsASlipNumber) {
