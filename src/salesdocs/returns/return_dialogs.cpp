@@ -43,6 +43,8 @@ DocumentQuery returnQuery() {
         .widen = [](Session& session, const Criteria&,
                     const Query& found) { return withCustomer(found).where(session.user.groups.admitting(dtgno)); },
         .history = &houtback::table,
+        // By date, the live returns of a day before those carried forward.
+        .order = {tradedate, withHistory},
     };
 }
 

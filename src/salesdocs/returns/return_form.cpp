@@ -54,9 +54,10 @@ ReturnForm::ReturnForm(FormContext context, ReturnProfile chosen)
                                    .totalCaption = "退貨總計",
                                    .showsHomeCurrency = profile_.isFull()}}),
     }));
-    setFocusKey(Qt::Key_F5, profile_.atListPrice() ? "tradeno" : "ctmno");
+    // The plainer layouts keep the usual keys: F5 the number, F6 the lines, F7 the date.
+    setFocusKey(Qt::Key_F5, profile_.isFull() ? "ctmno" : "tradeno");
     setFocusKey(Qt::Key_F7, "tradedate");
-    if (!profile_.atListPrice()) {
+    if (profile_.isFull()) {
         setFocusKey(Qt::Key_F8, "otradeno");
         setFocusKey(Qt::Key_F9, "salcno");
         setFocusKey(Qt::Key_F11, "taxmark");
@@ -159,6 +160,12 @@ void ReturnForm::onNew() {
 void ReturnForm::beforeEdit() {
     DocumentForm::beforeEdit();
     checkChangeable(session, header());
+}
+
+void ReturnForm::onShown() {
+    DocumentForm::onShown();
+    // The line number's cell borrows the key, and an undo leaves that cell without its rule.
+    setFocusKey(Qt::Key_F5, profile_.isFull() ? "ctmno" : "tradeno");
 }
 
 void ReturnForm::onSaved(const trade::Document& saved) {

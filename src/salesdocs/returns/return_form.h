@@ -26,6 +26,7 @@ private:
     void opened() override;
     void onNew() override;
     void beforeEdit() override;
+    void onShown() override;
     void onSaved(const trade::Document& saved) override;
     void print() override;
     void takeCustomerDefaults();

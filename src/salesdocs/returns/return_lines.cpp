@@ -24,7 +24,7 @@ Item ReturnForm::lineColumns() {
     std::vector<Field> columns = profile_.inPackages() ? packageColumns() : fullColumns();
     columns.insert(columns.begin(),
                    lineNumber(obitem::line_no).onEnter([this] { setFocusKey(Qt::Key_F5, "monthsec"); }).onLeave([this] {
-                       setFocusKey(Qt::Key_F5, profile_.atListPrice() ? "tradeno" : "ctmno");
+                       setFocusKey(Qt::Key_F5, profile_.isFull() ? "ctmno" : "tradeno");
                    }));
     return trade::lineGridOf(*this, {.columns = columns});
 }

@@ -10,6 +10,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/houtback.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -172,6 +173,33 @@ TEST_F(SalesReturns, FromASlipTheReturnStartsFromItOrOpensTheOneThatNamesItWhere
     firm.session.user.groups = {true, "D1"};
     clerk.keys("{Alt+C}").expect("此銷貨單的退貨單不在您的資料群組內,無法修改").open("outpback", fromSlip);
     EXPECT_EQ(clerk.text("tradeno"), "");
+}
+
+TEST_F(SalesReturns, AreFoundByNumberAndByDatesWithinTheUsersGroupsAndPrinted) {
+    const Date today = firm.session.today();
+    firm.add(outback::table, {{outback::tradeno, "R1"},
+                              {outback::tradedate, today},
+                              {outback::ctmno, "C1"},
+                              {outback::tamount, 105},
+                              {outback::dtgno, "D1"}});
+    firm.add(outback::table, {{outback::tradeno, "R2"}, {outback::tradedate, today}, {outback::dtgno, "D9"}});
+    firm.add(houtback::table, {{houtback::tradeno, "!1"}, {houtback::tradedate, today}});
+    firm.session.user.groups = {true, "D1"};
+
+    clerk.ask("outpbacksfmt").keys("{F3}");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("R1", "!1"));
+    clerk.keys("{Esc}");
+    for (const char* list : {"seekoutpback", "lookoutbackbrs"}) {
+        clerk.open(list);
+        EXPECT_THAT(clerk.column("tradeno"), ElementsAre("R1")) << list;
+        clerk.keys("{Esc}");
+    }
+
+    clerk.open("outpback").keys("{Alt+L}");
+    EXPECT_EQ(clerk.text("tradeno"), "R1");
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "poutpback");
+    EXPECT_EQ(clerk.form().arguments.key, "R1");
 }
 
 TEST_F(SalesReturns, ACopyNeedsASlipNumber) {
