@@ -162,6 +162,17 @@ void ReturnForm::beforeEdit() {
     checkChangeable(session, header());
 }
 
+/// The full layout takes the tax base from the goods' own tax marks where the settings say so (5:394).
+void ReturnForm::retax() {
+    Decimal base = get(outback::amount);
+    if (profile_.isFull() && settings[setting::taxByGoods]) {
+        auto lines = draft().lines;
+        base = trade::levyOf(store, lines, amountDecimals()).taxable;
+    }
+    set(outback::tax, trade::taxOn(settings, header(), base, amountDecimals()));
+    addTax();
+}
+
 void ReturnForm::onShown() {
     DocumentForm::onShown();
     // The line number's cell borrows the key, and an undo leaves that cell without its rule.

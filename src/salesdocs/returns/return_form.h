@@ -19,6 +19,8 @@ class ReturnForm : public trade::DocumentForm {
 public:
     ReturnForm(FormContext context, ReturnProfile chosen);
 
+    void retax() override;
+
 private:
     // return_form.cpp: the header and the toolbar.
     Item headerFields();

@@ -70,7 +70,8 @@ Item ReturnForm::commands() {
             line->add(obitem::tradeqty, 1);
             return int(line - items.begin());
         };
-        all.insert(all.end(), {trade::categoryFillButton(*this, priced), trade::sizeColourFillButton(*this, priced),
+        all.insert(all.end(), {trade::categoryFillButton(*this, priced),
+                               trade::sizeColourFillButton(*this, priced, trade::Repriced::everyLine),
                                trade::importButton(*this, "盤點機", "chkoutbin", priced).shownIf([this] {
                                    return !switches["pclosechkwz"].toBool();
                                }),

@@ -1,6 +1,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
+#include "core/settings/prices.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
@@ -200,6 +201,27 @@ TEST_F(SalesReturns, AreFoundByNumberAndByDatesWithinTheUsersGroupsAndPrinted) {
     clerk.keys("{Alt+P}");
     EXPECT_EQ(clerk.formName(), "poutpback");
     EXPECT_EQ(clerk.form().arguments.key, "R1");
+}
+
+TEST_F(SalesReturns, EachLayoutPricesATypedLineItsOwnWay) {
+    settings.set(setting::salesReturnPriceRule, 4); // by the goods' own rate
+    store.update(goods::table, {{goods::discrate, 80}, {goods::scost, 55}, {goods::cost, 60}}, goods::goodno == "G1");
+    // The full layout and the list-price layout take the rule; the package layout the list price at its price cell.
+    for (const auto& [layout, price, cost] :
+         {std::tuple{"outpback", "80.00", "55.00"}, {"outpback3", "80.00", ""}, {"outpback2", "100.00", ""}}) {
+        clerk.open(layout).keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}G1{Enter}");
+        if (QString(layout) == "outpback2")
+            clerk.keys("{Enter}{Enter}");
+        EXPECT_EQ(clerk.cell(0, "saleprice"), price) << layout;
+        if (QString(layout) == "outpback") {
+            EXPECT_EQ(clerk.cell(0, "cost"), cost);
+        }
+        clerk.keys("{Alt+U}{Alt+C}");
+    }
+    // In the list-price layout the price follows the rate that is typed.
+    clerk.open("outpback3").keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}G1{Enter}2{Enter}{Enter}50{Enter}");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "50.00");
+    EXPECT_EQ(clerk.text("amount"), "100");
 }
 
 TEST_F(SalesReturns, ACopyNeedsASlipNumber) {
