@@ -157,13 +157,19 @@ TEST_F(SalesReturns, TheOtherLayoutsChangeAndDeleteAReturnOfTheFullOneWithItsLot
 TEST_F(SalesReturns, FromASlipTheReturnStartsFromItOrOpensTheOneThatNamesItWhereTheUserMaySeeIt) {
     settings.set(setting::salesSettlementStyle, 1);
     const Arguments fromSlip{.options = {{"slip", "S1"}, {"partner", "C1"}, {"salesno", "A1"}}};
-    clerk.open("outpback", fromSlip);
+    clerk.expect("使用權限不足,不可使用此功能").open("outpback", fromSlip, Rights().without(Right::add));
+    EXPECT_FALSE(clerk.form().isEditing());
+    clerk.keys("{Alt+C}").open("outpback", fromSlip);
     EXPECT_EQ(clerk.text("otradeno"), "S1");
     EXPECT_EQ(clerk.text("ctmno"), "C1");
     clerk.click("copyslip").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(stockOfG1(), ElementsAre(15, 15, 15));
 
     // Opened again, it edits that return: a save without a change moves nothing and asks nothing.
+    clerk.keys("{Alt+C}")
+        .expect("使用權限不足,不可使用此功能")
+        .open("outpback", fromSlip, Rights().without(Right::edit));
+    EXPECT_FALSE(clerk.form().isEditing());
     clerk.keys("{Alt+C}").open("outpback", fromSlip);
     EXPECT_EQ(clerk.text("tradeno"), "R00001");
     EXPECT_TRUE(clerk.form().isEditing());
@@ -227,6 +233,20 @@ TEST_F(SalesReturns, EachLayoutPricesATypedLineItsOwnWay) {
 TEST_F(SalesReturns, ACopyNeedsASlipNumber) {
     clerk.open("outpback").keys("{Alt+A}").expect("請輸入出貨單號").click("copyslip");
     EXPECT_EQ(clerk.text("ctmno"), "");
+}
+
+TEST_F(SalesReturns, LinesWithoutANumberAreNumberedAfterTheOthers) {
+    Row header(outback::table);
+    header.set(outback::ctmno, "C1").set(outback::stno, "W1");
+    std::vector<Row> lines;
+    for (const int number : {0, 4, 0})
+        lines.push_back(
+            Row(obitem::table).set(obitem::goodno, "G1").set(obitem::tradeqty, 1).set(obitem::line_no, number));
+    trade::save(firm.session, salesdocs::salesReturn({Layout::listPrice}), {header, lines});
+    std::vector<Decimal> numbers;
+    for (const Row& line : store.fetch(from(obitem::table).orderBy({obitem::pkno})))
+        numbers.push_back(line[obitem::line_no]);
+    EXPECT_THAT(numbers, ElementsAre(5, 4, 6));
 }
 
 TEST(SalesReturnLayouts, EachChangesWhatTheOthersSavedAndTheRetotalChangesNothing) {
