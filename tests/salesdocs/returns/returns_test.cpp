@@ -2,6 +2,7 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
@@ -228,6 +229,16 @@ TEST_F(SalesReturns, EachLayoutPricesATypedLineItsOwnWay) {
     clerk.open("outpback3").keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}G1{Enter}2{Enter}{Enter}50{Enter}");
     EXPECT_EQ(clerk.cell(0, "saleprice"), "50.00");
     EXPECT_EQ(clerk.text("amount"), "100");
+}
+
+TEST_F(SalesReturns, ASizeAndColourFillCostsItsLinesInTheReturnsCurrency) {
+    settings.set(setting::sizeCodeSeparator, "-");
+    firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}, {goods::scost, 120}});
+    clerk.open("outpback").keys("{Alt+A}").fill("ctmno", "C1").form().set(outback::exrate, 2);
+    clerk.click("addsizecolor2").fill("gitemnon", "T").fill("sizes", "M").keys("R{Enter}2{F3}");
+    EXPECT_EQ(clerk.column("goodno"), QStringList({"T-R-M"}));
+    EXPECT_EQ(clerk.cell(0, "cost"), "60.00");
+    EXPECT_EQ(clerk.cell(0, "saleprice"), "300.00");
 }
 
 TEST_F(SalesReturns, ACopyNeedsASlipNumber) {
