@@ -7,6 +7,7 @@
 #include "salesdocs/prints/prints.h"
 #include "salesdocs/queries/queries.h"
 #include "salesdocs/quotations/quotation_form.h"
+#include "salesdocs/returns/return_form.h"
 #include "salesdocs/slips/slip_form.h"
 
 namespace qnvex::salesdocs {
@@ -26,6 +27,8 @@ void registerForms(FormRegistry& forms) {
     registerQuotationForm(forms);
     registerOrderReports(forms);
     registerOrderForm(forms);
+    registerReturnForms(forms);
+    registerReturnDialogs(forms);
 }
 
 } // namespace qnvex::salesdocs

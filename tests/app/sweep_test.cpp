@@ -19,6 +19,7 @@
 #include "schema/tables/helpzr.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/post.h"
@@ -232,8 +233,11 @@ private:
 
     /// A slip's form reaches only the one of its prints that the settings choose.
     QString slipToPrint(const QString& name) {
-        for (const auto& [prints, slips] :
-             {std::pair{"pinpb", &inpback::table}, {"pinp", &inp::table}, {"poutp", &outp::table}})
+        for (const auto& [prints, slips] : {std::pair{"pinpb", &inpback::table},
+                                            {"pinp", &inp::table},
+                                            {"poutpback", &outback::table},
+                                            {"poutb", &outback::table},
+                                            {"poutp", &outp::table}})
             if (name.startsWith(prints))
                 return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},

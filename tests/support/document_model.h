@@ -173,7 +173,7 @@ private:
         const bool received = !(marked && receivingMaySkipStock_());
         if (table == "ipitem" && received)
             move(header, moved);
-        if (table == "obitem")
+        if (table == "obitem" && line.value("gmark") != Value("1"))
             move(header, moved);
         if (table == "ibitem" || table == "britem" || table == "tritem")
             move(header, -moved);

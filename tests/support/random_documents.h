@@ -86,6 +86,7 @@ private:
                    {"baseqty", quantity()},
                    {"saleprice", below(500)},
                    {"btype", int(below(8) == 0)},
+                   {"gmark", below(8) == 0 ? "1" : ""},
                    {"mpmark", int(below(8) == 0)},
                    {"ttype", oneOf({"-", "+"})},
                    {"outmark", below(2) == 0}});

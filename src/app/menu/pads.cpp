@@ -58,6 +58,7 @@ const std::vector<MenuEntry>& menuPads() {
             {1, "銷貨資料處理系統", "output"},
             {2, "銷貨單整批列印表", "pdayoutp"}, line,
             {3, "銷貨退回處理系統", "outpback"},
+            {19, "銷退定價處理系統", "outpback3"},
             {4, "期間銷退明細報表", "pdayob"}, line,
             {5, "期間銷貨明細報表", "pdayo"},
             {6, "期間銷貨退貨分析", "pdob"},

@@ -119,7 +119,7 @@ Placed TotalsBlock::place(Form& base) const {
         figure(outp::tamount, totalCaption).readOnly(),
     };
     // A document without totals in home currency, as the customer order, shows its own alone.
-    if (!form.header().has(outp::otamount.name))
+    if (!form.header().has(outp::otamount.name) || !showsHomeCurrency)
         return totals(own)(form);
     return totals({homeFigure(outp::oamount, "台幣小計"), own[0], homeFigure(outp::otax, "台幣稅金"), own[1],
                    homeFigure(outp::otamount, "台幣總計"), own[2]},

@@ -27,6 +27,8 @@ struct TotalsBlock {
     /// Of a tax worked out from a typed rate, where they are not the amounts' own.
     std::optional<int> ratedTaxDecimals = {};
     QString totalCaption = "總計金額";
+    /// Where the document has them: a plainer layout may leave them out.
+    bool showsHomeCurrency = true;
 
     Placed place(Form& form) const;
 };

@@ -135,6 +135,9 @@ Condition countedLines(const Settings& settings, MovementProfile profile, Moveme
         return outp::stmark != 1 || outp::upno != "" || outp::ctmgkno != "";
     if (kind == sale)
         return outp::stmark != 1 && (isMonthly(profile) ? Condition() : opitem::btype == 0);
+    // A deduction that a return copied from its slip moves no goods either.
+    if (kind == salesReturn && !isMonthly(profile))
+        return obitem::gmark != "1";
     return kind == saleAccessory && !isMonthly(profile) ? outp::stmark != 1 : Condition();
 }
 

@@ -3,6 +3,7 @@
 #include "schema/tables/britem.h"
 #include "schema/tables/chitem.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
@@ -42,7 +43,8 @@ PostingPolicy saleAccessory() {
 }
 
 PostingPolicy salesReturn() {
-    return {.lots = Lots::created};
+    // `gmark` 1: a deduction that the return copied from its sales slip, which moves no goods.
+    return {.moves = [](const Row& line) { return line[obitem::gmark] != "1"; }, .lots = Lots::created};
 }
 
 PostingPolicy receiving() {

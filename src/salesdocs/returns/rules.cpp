@@ -1,0 +1,89 @@
+// What a sales return keeps, whichever of its three forms saves it.
+
+#include "core/lookup/lookup.h"
+#include "core/settings/data_groups.h"
+#include "salesdocs/returns/return_form.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/sales.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+
+namespace qnvex::salesdocs {
+namespace {
+
+using namespace trade;
+
+/// `gmark` of a return line that was a deduction of its sales slip, which moves no goods.
+constexpr char deduction[] = "1";
+
+/// The full layout names who keyed the return and the group that sees it.
+void stamp(Session& session, Document& draft) {
+    Row& header = draft.header;
+    if (header[outback::erpuser].isEmpty())
+        header.set(outback::erpuser, session.user.code);
+    if (header[outback::dtgno].isEmpty() && session.settings[setting::groupFollowsSalesperson])
+        header.set(outback::dtgno, getfldname(session.store, sales::dtgno, sales::salesno, header[outback::salesno]));
+    if (header[outback::dtgno].isEmpty())
+        header.set(outback::dtgno, session.user.group);
+}
+
+/// A receipt that offsets the return has taken its total; changing it would leave the receipt wrong.
+void refuseWrittenOff(Session& session, const Row& header, const QString& verb) {
+    const QString receipt = getfldname(session.store, cashtrb::cashino, cashtrb::tradeno, header[outback::tradeno]);
+    if (!receipt.isEmpty())
+        throw Refusal(QString("此單據已由收款單 %1 沖帳,無法%2").arg(receipt, verb));
+}
+
+/// A line entered without passing its number's cell comes after those that have one.
+void numberLines(Document& draft) {
+    Decimal last;
+    for (const Row& line : draft.lines)
+        last = std::max(last, line[obitem::line_no]);
+    for (Row& line : draft.lines)
+        if (line[obitem::line_no] == 0)
+            line.set(obitem::line_no, last += 1);
+}
+
+} // namespace
+
+DocumentKind salesReturn(ReturnProfile profile) {
+    DocumentKind kind = profile.isFull() ? kinds::salesReturn() : kinds::simpleSalesReturn();
+    kind.prepare = [profile](Session& session, Document& draft) {
+        numberLines(draft);
+        if (profile.isFull())
+            stamp(session, draft);
+    };
+    kind.checks = [](Session& session, const Document&, const Document* stored) {
+        if (stored)
+            refuseWrittenOff(session, stored->header, "修改");
+    };
+    kind.eraseChecks = [](Session& session, const Document& stored) {
+        refuseWrittenOff(session, stored.header, "刪除");
+    };
+    return kind;
+}
+
+void checkChangeable(Session& session, const Row& header) {
+    refuseWrittenOff(session, header, "修改");
+}
+
+WorkTable returnLinesOf(Session& session, const QString& slip, bool ofUsersGroups) {
+    if (slip.isEmpty())
+        throw Refusal("請輸入出貨單號");
+    const Query sold = from(opitem::table)
+                           .where(opitem::tradeno == slip &&
+                                  (ofUsersGroups ? session.user.groups.admitting(opitem::dtgno) : Condition()))
+                           .orderBy({opitem::btype, opitem::line_no});
+    WorkTable lines(Row(obitem::table).shape());
+    session.store.forEach(sold, [&](const Row& line) {
+        Row& returned = lines.append(line);
+        if (isDeduction(line))
+            returned.set(obitem::gmark, deduction);
+    });
+    return lines;
+}
+
+} // namespace qnvex::salesdocs
