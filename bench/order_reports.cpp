@@ -1,0 +1,64 @@
+// What a clerk waits for at the order reports, against bare SQLite reading the same rows. Every timing of ours includes
+// the painting of the first page.
+
+#include "desk.h"
+#include "firms.h"
+#include "measure.h"
+
+#include "core/output/criteria.h"
+
+namespace qnvex::bench {
+namespace {
+
+constexpr int undelivered = 2;
+
+/// With the lines that are still to be delivered, which the sample firm's orders all are, over the whole period that
+/// the form offers.
+void previewingUndelivered(benchmark::State& state, Firm& firm, const QString& function) {
+    Desk desk(firm, function);
+    desk.form().set(deliveryState, undelivered);
+    desk.paint();
+    previewing(state, desk);
+}
+
+/// The order lines that are still to come, joined to their orders, and for the goods status to the goods' main
+/// supplier, in the order of the orders. The codes are ASCII, so byte order is Big5 order; the form's ranges of codes
+/// and dates take in every line, so the floor leaves them out.
+void selectingBarely(benchmark::State& state, const char* sql) {
+    const Bare lines(Firm::large().bare(), sql);
+    for (auto _ : state)
+        lines.run();
+}
+
+constexpr const char* goodsStatusSql = R"(
+    SELECT sitem.salcno, sitem.datadate, sitem.ctmno, sitem.goodno, sitem.shipdate, sitem.tradeqty, sitem.shipqty,
+           sitem.unit, coalesce(goods.supno, '')
+    FROM sitem JOIN salc ON salc.salcno = sitem.salcno LEFT JOIN goods ON goods.goodno = sitem.goodno
+    WHERE sitem.tradeqty > sitem.shipqty ORDER BY sitem.salcno, sitem.datadate)";
+
+constexpr const char* periodOrdersSql = R"(
+    SELECT sitem.salcno, sitem.datadate, sitem.ctmno, sitem.goodno, sitem.shipdate, sitem.tradeqty, sitem.saleprice,
+           sitem.shipqty, sitem.unit, sitem.curtype, sitem.exrate, sitem.rem
+    FROM sitem LEFT JOIN salc ON salc.salcno = sitem.salcno
+    WHERE sitem.tradeqty > sitem.shipqty ORDER BY sitem.salcno, sitem.datadate)";
+
+Measure againstBare(const std::string& name, const QString& function, const char* sql) {
+    return {name + " to its first page against bare SQLite reading the same lines", 3,
+            [=](auto& state) { previewingUndelivered(state, Firm::large(), function); },
+            [=](auto& state) { selectingBarely(state, sql); }};
+}
+
+Measure bySize(const std::string& name, const QString& function) {
+    return {name + ", large firm against small", 0,
+            [=](auto& state) { previewingUndelivered(state, Firm::large(), function); },
+            [=](auto& state) { previewingUndelivered(state, Firm::small(), function); }};
+}
+
+const Measure measures[] = {
+    againstBare("preview the order goods status report", "pscbal", goodsStatusSql),
+    againstBare("preview the period order report", "pdaysc", periodOrdersSql),
+    bySize("preview the order goods status report", "pscbal"),
+};
+
+} // namespace
+} // namespace qnvex::bench
