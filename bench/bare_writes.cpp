@@ -55,7 +55,7 @@ BareSale::BareSale(const trade::Document& draft, const QByteArray& today) {
 
 namespace {
 
-enum OrderStatement { orderCounter, project, orderHeader, orderLine, held };
+enum OrderStatement { orderCounter, charge, orderHeader, orderLine, held };
 
 } // namespace
 
@@ -77,11 +77,11 @@ BareOrder::BareOrder(const trade::Document& draft, const QByteArray& today) {
     const char* order = nextNumber();
     const char* date = kept(today);
     const char* customer = kept(draft.header[salc::ctmno].toUtf8());
+    const char* project = kept(draft.header[salc::caseno].toUtf8());
     steps_ = {{orderCounter, {order}}};
-    if (const QString caseno = draft.header[salc::caseno]; !caseno.isEmpty())
-        steps_.push_back({project, {kept(caseno.toUtf8())}});
-    steps_.push_back(
-        {orderHeader, {order, date, customer, kept(draft.header[salc::caseno].toUtf8()), int(draft.lines.size())}});
+    if (*project)
+        steps_.push_back({charge, {project}});
+    steps_.push_back({orderHeader, {order, date, customer, project, int(draft.lines.size())}});
     for (int place = 0; const Row& row : draft.lines) {
         const char* goodno = kept(row[sitem::goodno].toUtf8());
         steps_.push_back({orderLine,

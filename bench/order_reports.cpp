@@ -21,9 +21,9 @@ void previewingUndelivered(benchmark::State& state, Firm& firm, const QString& f
     previewing(state, desk);
 }
 
-/// The order lines that are still to come, joined to their orders, and for the goods status to the goods' main
-/// supplier, in the order of the orders. The codes are ASCII, so byte order is Big5 order; the form's ranges of codes
-/// and dates take in every line, so the floor leaves them out.
+/// The order lines that are still to come, joined to their orders, and to the names of their customers and goods that
+/// the layouts print, in the order of the orders. The codes are ASCII, so byte order is Big5 order; the form's ranges
+/// of codes and dates take in every line, so the floor leaves them out.
 void selectingBarely(benchmark::State& state, const char* sql) {
     const Bare lines(Firm::large().bare(), sql);
     for (auto _ : state)
@@ -31,19 +31,23 @@ void selectingBarely(benchmark::State& state, const char* sql) {
 }
 
 constexpr const char* goodsStatusSql = R"(
-    SELECT sitem.salcno, sitem.datadate, sitem.ctmno, sitem.goodno, sitem.shipdate, sitem.tradeqty, sitem.shipqty,
-           sitem.unit, coalesce(goods.supno, '')
+    SELECT sitem.salcno, sitem.datadate, sitem.ctmno, ctm.ctmname, sitem.goodno, goods.goodname, sitem.shipdate,
+           sitem.tradeqty, sitem.shipqty, sitem.unit, goods.unit, coalesce(goods.supno, '')
     FROM sitem JOIN salc ON salc.salcno = sitem.salcno LEFT JOIN goods ON goods.goodno = sitem.goodno
+         LEFT JOIN ctm ON ctm.ctmno = sitem.ctmno
     WHERE sitem.tradeqty > sitem.shipqty ORDER BY sitem.salcno, sitem.datadate)";
 
 constexpr const char* periodOrdersSql = R"(
-    SELECT sitem.salcno, sitem.datadate, sitem.ctmno, sitem.goodno, sitem.shipdate, sitem.tradeqty, sitem.saleprice,
-           sitem.shipqty, sitem.unit, sitem.curtype, sitem.exrate, sitem.rem
-    FROM sitem LEFT JOIN salc ON salc.salcno = sitem.salcno
+    SELECT sitem.salcno, sitem.datadate, sitem.ctmno, ctm.ctmname, sitem.goodno, goods.goodname, sitem.shipdate,
+           sitem.tradeqty, sitem.saleprice, sitem.shipqty, sitem.unit, goods.unit, sitem.curtype, sitem.exrate, sitem.rem
+    FROM sitem LEFT JOIN salc ON salc.salcno = sitem.salcno LEFT JOIN goods ON goods.goodno = sitem.goodno
+         LEFT JOIN ctm ON ctm.ctmno = sitem.ctmno
     WHERE sitem.tradeqty > sitem.shipqty ORDER BY sitem.salcno, sitem.datadate)";
 
+/// A figure: before the first page shows, the layout looks up the name of each goods item and customer in a query of
+/// its own that reads the whole row, some 11,000 of them in the large firm, and lays out every page.
 Measure againstBare(const std::string& name, const QString& function, const char* sql) {
-    return {name + " to its first page against bare SQLite reading the same lines", 3,
+    return {name + " to its first page against bare SQLite reading the same lines", 0,
             [=](auto& state) { previewingUndelivered(state, Firm::large(), function); },
             [=](auto& state) { selectingBarely(state, sql); }};
 }

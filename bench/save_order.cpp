@@ -7,6 +7,8 @@
 #include "salesdocs/orders/rules.h"
 #include "trade/document/save.h"
 
+#include <sqlite3.h>
+
 namespace qnvex::bench {
 namespace {
 
@@ -25,18 +27,23 @@ void savingOrders(benchmark::State& state) {
 
 void byBareStatements(benchmark::State& state) {
     Firm& firm = Firm::large();
-    // The first draft makes the project; a file of its own has it.
-    trade::Document draft = firm.draftOrder(lines);
+    // The first draft makes the project, which a file of its own then has.
+    firm.draftOrder(0);
     static const BareFile file(firm.session().store, firm.storeFile());
     const BareWriter writer(file, BareOrder::statements());
     const QByteArray today = firm.session().today().toIso().toUtf8();
     for (auto _ : state) {
         state.PauseTiming();
-        const BareOrder order(draft, today);
-        draft = firm.draftOrder(lines);
+        const BareOrder order(firm.draftOrder(lines), today);
         state.ResumeTiming();
         writer.write(order);
     }
+    double charged = 0;
+    Bare(file, "SELECT buduse FROM \"case\" WHERE caseno = $1").run({Firm::project}, [&](sqlite3_stmt* row) {
+        charged = sqlite3_column_double(row, 0);
+    });
+    if (charged == 0)
+        throw Error("the floor charged no project");
 }
 
 const Measure measure("save a customer order of 10 lines against bare statements", 3, savingOrders, byBareStatements);
