@@ -3,6 +3,7 @@
 #include "sales_form.h"
 
 #include "core/output/previewer.h"
+#include "trade/document/columns.h"
 
 namespace qnvex::bench {
 namespace {
@@ -78,6 +79,38 @@ void Desk::waitFor(Form& dialog) {
     paint();
     dialog.cancel();
     ++dialogsShown;
+}
+
+void DocumentDesk::goToBlankLine() {
+    Grid& grid = form().lineGrid();
+    grid.blankLine();
+    grid.goTo(trade::common::goodno);
+    paint();
+}
+
+void DocumentDesk::enterLine(const QString& goodno) {
+    Grid& grid = form().lineGrid();
+    const int line = grid.lineIndex();
+    type(goodno);
+    for (int presses = 0; grid.lineIndex() == line; press(Qt::Key_Enter)) {
+        if (grid.currentColumn().answersTo("tradeqty"))
+            type("1");
+        if (++presses > 20)
+            throw Error("the cursor does not reach the next line");
+    }
+}
+
+void untimed(benchmark::State& state, const std::function<void()>& work) {
+    state.PauseTiming();
+    work();
+    state.ResumeTiming();
+}
+
+void previewing(benchmark::State& state, Desk& desk) {
+    for (auto _ : state)
+        desk.press(Qt::Key_V, Qt::AltModifier);
+    if (desk.previewsShown == 0)
+        throw Error("the previewer did not open");
 }
 
 double peakMemory() {

@@ -3,6 +3,9 @@
 #include "firms.h"
 
 #include "app/window/main_window.h"
+#include "trade/form/document_form.h"
+
+#include <benchmark/benchmark.h>
 
 namespace qnvex::bench {
 
@@ -34,5 +37,24 @@ private:
     Form* form_ = nullptr;
     std::unique_ptr<QObject> previewCloser_;
 };
+
+/// At a document's form.
+class DocumentDesk : public Desk {
+public:
+    using Desk::Desk;
+
+    trade::DocumentForm& form() { return dynamic_cast<trade::DocumentForm&>(Desk::form()); }
+
+    /// The cursor in the goods cell of a blank line below the others.
+    void goToBlankLine();
+    /// The goods code, then Enter through the line, with a quantity of 1, until the cursor is in the next one.
+    void enterLine(const QString& goodno);
+};
+
+/// Outside the timing.
+void untimed(benchmark::State& state, const std::function<void()>& work);
+
+/// To the first page in the previewer.
+void previewing(benchmark::State& state, Desk& desk);
 
 } // namespace qnvex::bench

@@ -4,8 +4,12 @@
 #include "platform/values/big5.h"
 #include "schema/creation.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/case.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -56,6 +60,29 @@ trade::Document Firm::draftSale(int lines) {
         slip.lines.push_back(line.set(opitem::tradeqty, 1).set(opitem::saleprice, 25));
     }
     return slip;
+}
+
+trade::Document Firm::draftOrder(int lines) {
+    Store& store = session().store;
+    if (goods_.empty()) {
+        goods_ = store.fetch(from(goods::table).select({goods::goodno, goods::unit}));
+        if (!store.any(from(case_::table).where(case_::caseno == project)))
+            store.insert(case_::table, Row(case_::table).set(case_::caseno, project).set(case_::casename, "展示專案"));
+    }
+    trade::Document order{Row(salc::table)};
+    order.header.set(salc::ctmno, "C000" + zeroFilled(dice_.between(1, 9), 2)).set(salc::caseno, project);
+    order.header.set(salc::datadate, session().today()).set(salc::taxmark, 1);
+    order.header.set(salc::curtype, "NTD").set(salc::exrate, 1);
+    const Date due = session().today().addDays(7);
+    std::set<int> chosen;
+    while (std::ssize(chosen) < std::min(lines, int(goods_.size())))
+        chosen.insert(int(dice_.below(goods_.size())));
+    for (Row line(sitem::table); const int item : chosen) {
+        line.copyFrom(goods_[item], {goods::goodno, goods::unit});
+        line.set(sitem::line_no, int(order.lines.size()) + 1).set(sitem::shipdate, due);
+        order.lines.push_back(line.set(sitem::tradeqty, 1).set(sitem::saleprice, 25));
+    }
+    return order;
 }
 
 QString Firm::storeFile() const {

@@ -33,6 +33,10 @@ public:
 
     /// A sales slip of today for one unit each of goods that warehouse A has plenty of; others at every call.
     trade::Document draftSale(int lines);
+    /// A customer order of today for one unit each of as many goods, due in a week and charged to the project
+    /// `project`, which this makes if the firm has none; others at every call.
+    trade::Document draftOrder(int lines);
+    static constexpr const char* project = "P0001";
 
 private:
     /// Takes note of low stock and of the end of a closing, and does not go on to another slip after a save.
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<BareFile> bare_;
     ServerLogin serverLogin_;
     WorkTable lots_;
+    WorkTable goods_;
     sample::Dice dice_;
 };
 

@@ -13,14 +13,6 @@
 namespace qnvex::bench {
 namespace {
 
-/// To the first page in the previewer.
-void previewing(benchmark::State& state, Desk& desk) {
-    for (auto _ : state)
-        desk.press(Qt::Key_V, Qt::AltModifier);
-    if (desk.previewsShown == 0)
-        throw Error("the previewer did not open");
-}
-
 void goodsStock(benchmark::State& state, Firm& firm) {
     Desk desk(firm, "pgqty");
     previewing(state, desk);

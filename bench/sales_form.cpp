@@ -9,17 +9,14 @@
 #include "core/settings/prices.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
-#include "trade/form/document_form.h"
 
 namespace qnvex::bench {
 namespace {
 
 /// At the sales form.
-class SalesDesk : public Desk {
+class SalesDesk : public DocumentDesk {
 public:
-    explicit SalesDesk(Firm& firm) : Desk(firm, "output") {}
-
-    trade::DocumentForm& form() { return dynamic_cast<trade::DocumentForm&>(Desk::form()); }
+    explicit SalesDesk(Firm& firm) : DocumentDesk(firm, "output") {}
 
     /// A new slip with these lines, and the cursor in a blank one below them.
     void startSlip(int lines) {
@@ -30,30 +27,7 @@ public:
             form().items.append(line);
         goToBlankLine();
     }
-    void goToBlankLine() {
-        Grid& grid = form().lineGrid();
-        grid.blankLine();
-        grid.goTo(opitem::goodno);
-        paint();
-    }
-    void enterLine(const QString& goodno) {
-        Grid& grid = form().lineGrid();
-        const int line = grid.lineIndex();
-        type(goodno);
-        for (int presses = 0; grid.lineIndex() == line; press(Qt::Key_Enter)) {
-            if (grid.currentColumn().answersTo("tradeqty"))
-                type("1");
-            if (++presses > 20)
-                throw Error("the cursor does not reach the next line");
-        }
-    }
 };
-
-void untimed(benchmark::State& state, const std::function<void()>& work) {
-    state.PauseTiming();
-    work();
-    state.ResumeTiming();
-}
 
 void opening(benchmark::State& state, Firm& firm) {
     SalesDesk desk(firm);

@@ -1,6 +1,6 @@
 #include "save_slip.h"
 
-#include "bare_sale.h"
+#include "bare_writes.h"
 #include "firms.h"
 #include "measure.h"
 
@@ -24,20 +24,13 @@ namespace {
 
 void byBareStatements(benchmark::State& state, int lines) {
     Firm& firm = Firm::large();
-    const BareFile& file = firm.bare();
-    const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
-    std::vector<Bare> statements;
-    for (const char* sql : BareSale::statements())
-        statements.emplace_back(file, sql);
+    const BareWriter writer(firm.bare(), BareSale::statements());
     const QByteArray today = firm.session().today().toIso().toUtf8();
     for (auto _ : state) {
         state.PauseTiming();
         const BareSale sale(firm.draftSale(lines), today);
         state.ResumeTiming();
-        begin.run();
-        for (const auto& [statement, values] : sale.steps())
-            statements[statement].run(values);
-        commit.run();
+        writer.write(sale);
     }
 }
 

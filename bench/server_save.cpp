@@ -1,6 +1,6 @@
 // The server route: a save through the program's ODBC store against the same rows sent over libpq.
 
-#include "bare_sale.h"
+#include "bare_writes.h"
 #include "firms.h"
 #include "measure.h"
 
@@ -74,9 +74,9 @@ void byTheRules(benchmark::State& state) {
 }
 
 /// The values as the server reads them, all as text.
-std::vector<std::pair<int, std::vector<QByteArray>>> asTexts(const BareSale& sale) {
+std::vector<std::pair<int, std::vector<QByteArray>>> asTexts(const BareWrites& writes) {
     std::vector<std::pair<int, std::vector<QByteArray>>> steps;
-    for (const auto& [statement, values] : sale.steps()) {
+    for (const auto& [statement, values] : writes.steps()) {
         std::vector<QByteArray>& texts = steps.emplace_back(statement, std::vector<QByteArray>()).second;
         for (const auto& value : values)
             texts.push_back(std::holds_alternative<int>(value) ? QByteArray::number(std::get<int>(value))

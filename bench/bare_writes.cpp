@@ -1,0 +1,107 @@
+#include "bare_writes.h"
+
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+
+namespace qnvex::bench {
+
+const char* BareWrites::nextNumber() {
+    static int made = 0;
+    return kept("T" + QByteArray::number(++made));
+}
+
+const char* BareWrites::kept(const QByteArray& text) {
+    return texts_.emplace_back(text).constData();
+}
+
+namespace {
+
+enum SaleStatement { saleCounter, credit, saleHeader, saleLine, item, warehouse, lot };
+
+} // namespace
+
+const std::vector<const char*>& BareSale::statements() {
+    // A slip of 10 lines at 25 each: 250, 13 of tax and 263 in all.
+    static const std::vector<const char*> sql{
+        "UPDATE oseqno SET seqno = seqno WHERE _id = (SELECT max(_id) FROM oseqno)",
+        "UPDATE ctm SET usecredit = usecredit + 263 WHERE ctmno = $1",
+        "INSERT INTO outp (tradeno, ctmno, tradedate, stno, taxmark, curtype, exrate, amount, tax, tamount, unpay, "
+        "clsmark) VALUES ($1, $2, $3, 'A', 1, 'NTD', 1, 250, 13, 263, 263, 'N')",
+        "INSERT INTO opitem (tradeno, ctmno, tradedate, line_no, pkno, goodno, lotno, unit, tradeqty, saleprice, "
+        "curtype, exrate) VALUES ($1, $2, $3, $4, $5, $6, $7, '瓶', 1, 25, 'NTD', 1)",
+        "UPDATE goods SET quantity = quantity - 1, lastout = $1 WHERE goodno = $2",
+        "UPDATE dgoods SET quantity = quantity - 1 WHERE stno = 'A' AND goodno = $1",
+        "UPDATE bgoods SET quantity = quantity - 1 WHERE lotno = $1 AND goodno = $2 AND stno = 'A'",
+    };
+    return sql;
+}
+
+BareSale::BareSale(const trade::Document& draft, const QByteArray& today) {
+    const char* slip = nextNumber();
+    const char* date = kept(today);
+    const char* customer = kept(draft.header[outp::ctmno].toUtf8());
+    steps_ = {{saleCounter, {}}, {credit, {customer}}, {saleHeader, {slip, customer, date}}};
+    for (int place = 0; const Row& row : draft.lines) {
+        const char* goodno = kept(row[opitem::goodno].toUtf8());
+        const char* lotno = kept(row[opitem::lotno].toUtf8());
+        steps_.push_back({saleLine, {slip, customer, date, ++place, place, goodno, lotno}});
+        steps_.push_back({item, {date, goodno}});
+        steps_.push_back({warehouse, {goodno}});
+        steps_.push_back({lot, {lotno, goodno}});
+    }
+}
+
+namespace {
+
+enum OrderStatement { orderCounter, charge, orderHeader, orderLine, held };
+
+} // namespace
+
+const std::vector<const char*>& BareOrder::statements() {
+    // An order of 10 lines at 25 each: 250, 13 of tax and 263 in all, held back from the order stock of its goods.
+    static const std::vector<const char*> sql{
+        "UPDATE seqno SET ordseqno = $1",
+        "UPDATE \"case\" SET buduse = buduse + 263 WHERE caseno = $1",
+        "INSERT INTO salc (salcno, datadate, ctmno, taxmark, curtype, exrate, amount, tax, tamount, caseno, imaxno) "
+        "VALUES ($1, $2, $3, 1, 'NTD', 1, 250, 13, 263, $4, $5)",
+        "INSERT INTO sitem (salcno, datadate, ctmno, goodno, shipdate, line_no, unit, tradeqty, saleprice, curtype, "
+        "exrate) VALUES ($1, $2, $3, $4, $5, $6, $7, 1, 25, 'NTD', 1)",
+        "UPDATE goods SET scqty = scqty - 1, mpqty = mpqty - 1 WHERE goodno = $1",
+    };
+    return sql;
+}
+
+BareOrder::BareOrder(const trade::Document& draft, const QByteArray& today) {
+    const char* order = nextNumber();
+    const char* date = kept(today);
+    const char* customer = kept(draft.header[salc::ctmno].toUtf8());
+    const char* project = kept(draft.header[salc::caseno].toUtf8());
+    steps_ = {{orderCounter, {order}}};
+    if (*project)
+        steps_.push_back({charge, {project}});
+    steps_.push_back({orderHeader, {order, date, customer, project, int(draft.lines.size())}});
+    for (int place = 0; const Row& row : draft.lines) {
+        const char* goodno = kept(row[sitem::goodno].toUtf8());
+        steps_.push_back({orderLine,
+                          {order, date, customer, goodno, kept(row[sitem::shipdate].toIso().toUtf8()), ++place,
+                           kept(row[sitem::unit].toUtf8())}});
+        steps_.push_back({held, {goodno}});
+    }
+}
+
+BareWriter::BareWriter(const BareFile& file, const std::vector<const char*>& statements)
+    : begin_(file, "BEGIN IMMEDIATE"), commit_(file, "COMMIT") {
+    for (const char* sql : statements)
+        statements_.emplace_back(file, sql);
+}
+
+void BareWriter::write(const BareWrites& writes) const {
+    begin_.run();
+    for (const auto& [statement, values] : writes.steps())
+        statements_[statement].run(values);
+    commit_.run();
+}
+
+} // namespace qnvex::bench

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "firms.h"
+
+#include "trade/document/document.h"
+
+#include <deque>
+#include <variant>
+
+namespace qnvex::bench {
+
+/// The least SQL that writes the rows of one save, with the answers of the rules known beforehand, to be run in one
+/// transaction that takes the store's turn: the steps of one save, each a statement of its kind's list and its
+/// values. The parameters are $1, $2…, which SQLite and PostgreSQL read alike.
+class BareWrites {
+public:
+    using Values = std::vector<std::variant<int, const char*>>;
+    struct Step {
+        int statement; // in the kind's statements()
+        Values values;
+    };
+
+    BareWrites(const BareWrites&) = delete;
+
+    const std::vector<Step>& steps() const { return steps_; }
+
+protected:
+    BareWrites() = default;
+
+    /// Numbered T1, T2… in the order made, which the rules never give.
+    const char* nextNumber();
+    const char* kept(const QByteArray& text);
+
+    std::vector<Step> steps_;
+
+private:
+    std::deque<QByteArray> texts_; // which the values point into
+};
+
+/// A save of a sales slip of today from warehouse A.
+class BareSale : public BareWrites {
+public:
+    static const std::vector<const char*>& statements();
+
+    BareSale(const trade::Document& draft, const QByteArray& today);
+};
+
+/// A save of a customer order of today, charged to its project if it has one.
+class BareOrder : public BareWrites {
+public:
+    static const std::vector<const char*>& statements();
+
+    BareOrder(const trade::Document& draft, const QByteArray& today);
+};
+
+/// The statements of one kind of bare writes, prepared once on a bare file.
+class BareWriter {
+public:
+    BareWriter(const BareFile& file, const std::vector<const char*>& statements);
+
+    /// In one transaction that takes the file's turn.
+    void write(const BareWrites& writes) const;
+
+private:
+    Bare begin_, commit_;
+    std::vector<Bare> statements_;
+};
+
+} // namespace qnvex::bench
