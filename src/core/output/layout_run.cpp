@@ -101,8 +101,9 @@ void checkLayout(const Session& session, const QString& name, const QString& tex
 }
 
 report::Environment expressionEnvironment(Session& session) {
-    const auto findRow = [&store = session.store](const TableDef& table, const report::Environment::Keys& keys) {
-        Query query = from(table);
+    const auto findRow = [&store = session.store](const TableDef& table, const report::Environment::Keys& keys,
+                                                  const std::vector<ColumnDef>& columns) {
+        Query query = from(table).select(std::vector<Selected>(columns.begin(), columns.end()));
         for (const auto& [column, value] : keys)
             query = query.where(Term(column) == keyFor(column, value));
         return store.first(query);

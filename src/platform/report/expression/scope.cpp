@@ -185,7 +185,11 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
         keys.emplace_back(columnOf(*table, column), bind(namesColumn ? key.arguments.back() : key));
         signature += ' ' + column;
     }
-    return [this, table, keys, &wanted, &found = foundRows_[signature]](const Place& place) {
+    // A row is read once for all the look-ups of its table by the same keys, and only the columns that they print.
+    std::vector<ColumnDef>& columns = lookedUpColumns_[signature];
+    if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == wanted.name; }))
+        columns.push_back(wanted);
+    return [this, table, keys, &wanted, &columns, &found = foundRows_[signature]](const Place& place) {
         Environment::Keys values;
         QString identity;
         for (const auto& [column, formula] : keys) {
@@ -193,8 +197,9 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
             identity += values.back().second.toText() + '\t';
         }
         auto row = found.find(identity);
-        if (row == found.end())
-            row = found.insert(identity, environment_.findRow(*table, values));
+        // A look-up bound after the row was read asks for a column that it lacks.
+        if (row == found.end() || (*row && !(*row)->has(wanted.name)))
+            row = found.insert(identity, environment_.findRow(*table, values, columns));
         return *row ? (*row)->value(wanted.name) : wanted.blank();
     };
 }

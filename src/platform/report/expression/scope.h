@@ -13,9 +13,10 @@ struct Environment {
     std::map<QString, Value> variables; // names are matched without regard to case
     Functions functions;                // added to the standard ones
     DateStyle dateStyle = DateStyle::era;
-    /// For look-ups: the table of a name or null, and its first row with those values.
+    /// For look-ups: the table of a name or null, and its first row with those values, of which only `columns` are
+    /// read.
     std::function<const TableDef*(const QString& name)> findTable;
-    std::function<std::optional<Row>(const TableDef&, const Keys&)> findRow;
+    std::function<std::optional<Row>(const TableDef&, const Keys&, const std::vector<ColumnDef>& columns)> findRow;
     /// When set, it makes up the values of unknown fields and of look-ups, for trying a layout without data.
     std::function<Value(const QString& name, int row)> sample;
 };
@@ -63,7 +64,9 @@ private:
     QStringList fieldsBeingBound_;
     bool pageIsKnown_ = true;
     /// By table and key columns, then by key values.
+    /// By table and key columns: the rows found, and the columns that the layout's look-ups read of them.
     std::map<QString, QHash<QString, std::optional<Row>>> foundRows_;
+    std::map<QString, std::vector<ColumnDef>> lookedUpColumns_;
 };
 
 /// The column that a look-up into the table matches with the row's column of that name, when it names no key.
