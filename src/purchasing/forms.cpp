@@ -2,6 +2,7 @@
 
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
+#include "purchasing/requisitions/requisition_form.h"
 #include "purchasing/slips/slip_form.h"
 #include "purchasing/supplier_quotes/supplier_quotes.h"
 
@@ -16,6 +17,9 @@ void registerForms(FormRegistry& forms) {
     registerBarcodeLabels(forms);
     registerSupplierQuotes(forms);
     registerSupplierQuoteLists(forms);
+    registerRequisitionForm(forms);
+    registerRequisitionQueries(forms);
+    registerRequisitionPrints(forms);
 }
 
 } // namespace qnvex::purchasing

@@ -12,6 +12,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/poitem.h"
+#include "schema/tables/prepo.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
@@ -232,6 +234,24 @@ DocumentKind purchaseOrder() {
                       .lastNumber = po::imaxno,
                       .posting = policies::purchaseOrder()},
             .logging = Logging::standard,
+            .totals = plainTotals};
+}
+
+DocumentKind requisition() {
+    return {.caption = "請購管理系統",
+            .table = &prepo::table,
+            .number = prepo::prepono,
+            .date = prepo::datadate,
+            .partner = supplierIn(prepo::supno),
+            .savesEmpty = true,
+            .numbering = Numbered::requisition,
+            .obeysClosingDate = false,
+            .lines = {.table = &poitem::table,
+                      .copied = {prepo::datadate, prepo::supno, prepo::salcno, prepo::curtype, prepo::exrate},
+                      // What a purchase order received of a line; no form writes it into a requisition.
+                      .foreign = {{poitem::shipqty, poitem::clsmark}},
+                      .identity = {poitem::goodno, poitem::shipdate},
+                      .lastNumber = prepo::imaxno},
             .totals = plainTotals};
 }
 

@@ -10,8 +10,9 @@ namespace qnvex::trade {
 namespace {
 
 void finish(DocumentForm& form) {
+    // Lines without a discount, as a requisition's, have none to fill.
     for (Row& line : form.items) {
-        if (hasGoods(line))
+        if (hasGoods(line) && line.has(opitem::discrate.name))
             defaultDiscount(form.settings, line);
     }
     form.lineGrid().renumber();
