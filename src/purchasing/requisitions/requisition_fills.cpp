@@ -51,18 +51,37 @@ Item RequisitionForm::lineTools() {
     const auto atListPrice = [this](Row& line) {
         line.set(poitem::saleprice, getfldname(store, goods::listprice, goods::goodno, line[poitem::goodno]));
     };
+    // The batch picker's own price, where one was typed there.
+    const auto pickedPrice = [this, atListPrice](Row& line) {
+        if (line[poitem::saleprice] == 0)
+            atListPrice(line);
+        takeUserFields(line);
+    };
     const auto atCostIfUnpriced = [this](Row& line) {
         if (line[poitem::saleprice] == 0)
             priceAtCost(line);
     };
     return beside({
         keyHint("F6"),
-        trade::batchFillButton(*this, "pegoodadd", {.complete = atListPrice}),
-        trade::categoryFillButton(*this, atListPrice),
+        trade::batchFillButton(*this, "pegoodadd", {.complete = pickedPrice, .alsoTaken = {poitem::saleprice}}),
+        trade::categoryFillButton(*this,
+                                  [this, atListPrice](Row& line) {
+                                      atListPrice(line);
+                                      takeUserFields(line);
+                                  }),
         std::move(trade::sizeColourFillButton(*this, atCostIfUnpriced)).shownIf([this] {
             return bool(settings[setting::sizesAndColoursModule]);
         }),
     });
+}
+
+/// The goods' own user fields and descriptions, which a line picked from the goods list starts with.
+void RequisitionForm::takeUserFields(Row& line) {
+    const Row item = trade::storedGoods(store, line[poitem::goodno]);
+    for (const Name& column : {goods::udcname1.name, goods::udcname2.name, goods::udcname3.name, goods::udcname4.name,
+                               goods::udcname5.name, goods::udcname6.name, goods::packing.name, goods::desc2.name})
+        if (item.has(column) && line.has(column))
+            line.setValue(column, item.value(column));
 }
 
 /// "...": the open lines of a customer order in place of the requisition's, in that order's currency.

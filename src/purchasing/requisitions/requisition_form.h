@@ -34,6 +34,7 @@ private:
     Item lineTools();
     void copyOrder();
     void priceAtCost(Row& line);
+    void takeUserFields(Row& line);
 };
 
 /// With its own small windows.

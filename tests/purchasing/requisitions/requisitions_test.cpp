@@ -14,6 +14,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/random_documents.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -24,6 +25,17 @@ namespace qnvex {
 namespace {
 
 using testing::ElementsAre;
+
+Decimal pickedPrice = 0;
+
+struct PickedGoods {
+    std::unique_ptr<Form> make(FormContext context) const {
+        WorkTable rows({poitem::goodno, poitem::tradeqty, poitem::saleprice});
+        rows.append().set(poitem::goodno, "G1").set(poitem::tradeqty, 3).set(poitem::saleprice, pickedPrice);
+        context.arguments.rows = rows;
+        return Picker{.caption = "整批代入", .columns = {field(poitem::goodno, "貨品代號")}}.make(std::move(context));
+    }
+};
 
 struct Requisitions : testing::Test {
     Requisitions() {
@@ -45,6 +57,9 @@ struct Requisitions : testing::Test {
         masterdata::registerForms(forms);
         trade::registerForms(forms);
         purchasing::registerForms(forms);
+        // The batch goods picker, until the purchase order's is built: three of G1 at the fixture's price.
+        if (!forms.has("pegoodadd"))
+            forms.add("pegoodadd", [] { return PickedGoods(); });
         // The open customer orders, until the purchase order's list of them is built.
         if (!forms.has("looksapo"))
             forms.add("looksapo",
@@ -54,8 +69,9 @@ struct Requisitions : testing::Test {
     Clerk& start() { return clerk.open("prepo").keys("{Alt+A}").fill("supno", "S1").keys("{F6}"); }
     Clerk& saveNew() { return clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}"); }
     Row requisition() { return *store.first(from(prepo::table)); }
-    std::vector<Row> lines() {
-        const WorkTable rows = store.fetch(from(poitem::table).orderBy({poitem::line_no}));
+    std::vector<Row> lines(const QString& number = {}) {
+        const Condition of = number.isEmpty() ? Condition() : poitem::prepono == number;
+        const WorkTable rows = store.fetch(from(poitem::table).where(of).orderBy({poitem::line_no}));
         return {rows.begin(), rows.end()};
     }
 
@@ -202,6 +218,26 @@ TEST_F(Requisitions, TheQueryFindsByDateAndKnownSupplierAndThePrintNeedsLines) {
     EXPECT_EQ(firm.outputs.back().report.layout, "rpprepo");
     EXPECT_EQ(firm.outputs.back().report.variables.at("cSupname").toText(), "大同五金行");
     clerk.open("pprepo", {.key = "R2"}).expect("無資料").keys("{Alt+V}{Esc}");
+}
+
+TEST_F(Requisitions, ABatchOfGoodsKeepsThePickedPriceOrTakesTheListPrice) {
+    store.update(goods::table, {{goods::udcname1, "紅"}}, goods::goodno == "G1");
+    for (const auto& [picked, price] : std::vector<std::pair<Decimal, Decimal>>{{88, 88}, {0, 100}}) {
+        pickedPrice = picked;
+        start().keys("G2{Enter}").click("pegoodadd").keys("{Enter}");
+        saveNew();
+        const std::vector<Row> stored = lines(clerk.text("prepono"));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0][poitem::tradeqty], 3);
+        EXPECT_EQ(stored[0][poitem::saleprice], price);
+        EXPECT_EQ(stored[0][poitem::udcname1], "紅");
+        clerk.keys("{Esc}");
+    }
+}
+
+TEST(RequisitionsAmongPurchaseOrders, LeaveNothingForTheRetotal) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {trade::kinds::requisition(), trade::kinds::purchaseOrder()}).run(200);
 }
 
 } // namespace
