@@ -11,6 +11,9 @@ public:
     explicit RequisitionForm(FormContext context);
 
 private:
+    /// Asks after every save, unless setting 1:113 says not to, and goes on with a new one or the same one.
+    bool goesOn(Mode saved) override { return RecordForm::goesOn(saved); }
+
     // requisition_form.cpp: the header and the totals.
     Item headerFields();
     Item supplierField();

@@ -252,7 +252,8 @@ DocumentKind requisition() {
                       .foreign = {{poitem::shipqty, poitem::clsmark}},
                       .identity = {poitem::goodno, poitem::shipdate},
                       .lastNumber = prepo::imaxno},
-            .totals = plainTotals};
+            .totals = plainTotals,
+            .eraseQuestion = "是否確定刪除?"};
 }
 
 DocumentKind requirement() {

@@ -67,7 +67,7 @@ struct Requisitions : testing::Test {
     }
 
     Clerk& start() { return clerk.open("prepo").keys("{Alt+A}").fill("supno", "S1").keys("{F6}"); }
-    Clerk& saveNew() { return clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}"); }
+    Clerk& saveNew() { return clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}"); }
     Row requisition() { return *store.first(from(prepo::table)); }
     std::vector<Row> lines(const QString& number = {}) {
         const Condition of = number.isEmpty() ? Condition() : poitem::prepono == number;
@@ -162,6 +162,18 @@ TEST_F(Requisitions, PricesWithTaxLoseItByTheDifferenceOfTheRoundedSums) {
     EXPECT_EQ(requisition()[prepo::amount], 28.56_d);
     EXPECT_EQ(requisition()[prepo::tax], 1.44_d);
     EXPECT_EQ(requisition()[prepo::taxmark], 1);
+}
+
+TEST_F(Requisitions, ARateGivesTheTaxAndADeleteTakesTheLinesAlong) {
+    settings.set(setting::taxIsTyped, true);
+    start().keys("G1{Enter}{Enter}2{Enter}50{Enter}").click("tax", Qt::RightButton).keys("{Ctrl+A}10{F3}");
+    EXPECT_EQ(clerk.text("tax"), "10");
+    saveNew();
+    EXPECT_EQ(requisition()[prepo::tax], 10);
+    EXPECT_EQ(requisition()[prepo::tamount], 110);
+    clerk.expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
+    EXPECT_FALSE(store.any(from(prepo::table)));
+    EXPECT_FALSE(store.any(from(poitem::table)));
 }
 
 TEST_F(Requisitions, ACustomerOrderGivesItsOpenRestAndItsCurrencyAndKeepsItsLines) {
