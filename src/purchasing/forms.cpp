@@ -4,6 +4,7 @@
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
 #include "purchasing/requirements/requirement_form.h"
+#include "purchasing/requisitions/requisition_form.h"
 #include "purchasing/slips/slip_form.h"
 #include "purchasing/supplier_quotes/supplier_quotes.h"
 
@@ -25,6 +26,9 @@ void registerForms(FormRegistry& forms) {
     registerRequirementForm(forms);
     registerRequirementQueries(forms);
     registerRequirementPrints(forms);
+    registerRequisitionForm(forms);
+    registerRequisitionQueries(forms);
+    registerRequisitionPrints(forms);
 }
 
 } // namespace qnvex::purchasing

@@ -13,6 +13,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/poitem.h"
 #include "schema/tables/sitem.h"
 #include "stockdocs/costing/closing.h"
 #include "trade/amounts/cost.h"
@@ -98,6 +99,21 @@ public:
         for (const auto& [supplier, lines] : wanted)
             save(session_, purchaseOrder_.kind,
                  {headerFor(purchaseOrder_, masters_.suppliers[supplier], today, 0), lines});
+    }
+
+    /// What the buyer means to order next from the first suppliers, at standard cost.
+    void planRequisitions() {
+        constexpr int requisitions = 3;
+        const Date today = session_.today();
+        for (int article = 0; article < std::min(requisitions, size_.goods); ++article) {
+            Row line = requisition_.line;
+            line.copyFrom(goodsOf(article), {goods::goodno, goods::unit});
+            line.set(poitem::shipdate, today.addDays(2 * daysPerWeek))
+                .set(poitem::tradeqty, 5 * cartonOf(article))
+                .set(poitem::saleprice, goodsOf(article)[goods::scost]);
+            save(session_, requisition_.kind,
+                 {headerFor(requisition_, masters_.suppliers[masters_.articles[article].supplier], today, 0), {line}});
+        }
     }
 
     Date dateOf(int day) const { return session_.today().addDays(day + 1 - size_.days); }
@@ -258,6 +274,7 @@ private:
     const Pad salesReturn_{kinds::salesReturn()};
     const Pad order_{kinds::customerOrder()};
     const Pad purchaseOrder_{kinds::purchaseOrder()};
+    const Pad requisition_{kinds::requisition()};
     const Pad receipt_{receiptKind()};
     std::vector<std::deque<Lot>> lots_{size_.goods * std::size(warehouses)};
     std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
@@ -295,6 +312,7 @@ void doBusiness(Session& session, const Size& size, const Masters& masters, Dice
         closings.closeBefore(trader.dateOf(day + daysPerWeek));
     }
     trader.placePurchaseOrders();
+    trader.planRequisitions();
 }
 
 } // namespace qnvex::sample

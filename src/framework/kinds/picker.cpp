@@ -40,7 +40,7 @@ class PickerForm : public Dialog {
 public:
     PickerForm(FormContext context, const Picker& picker)
         : Dialog(std::move(context), picker.caption), key_(picker.returns.value_or(picker.columns.front().column)),
-          sorted_(picker.columns.front().column), rows_(*this, query(picker)) {
+          sorted_(picker.columns.front().column), answers_(picker.answers), rows_(*this, query(picker)) {
         if (picker.source.isSet())
             if (const auto order = picker.source.query(session, arguments.key, arguments.record).order();
                 !order.empty())
@@ -91,11 +91,15 @@ private:
         Grid& list = Grid::of(*this);
         if (pastEnd_)
             return cancel();
-        finish(list.size() == 0 ? Choice() : choiceOf(list.line(), key_));
+        if (list.size() == 0)
+            return finish(Choice());
+        const Choice chosen = choiceOf(list.line(), key_);
+        finish(answers_ ? answers_(session, chosen) : chosen);
     }
 
     ColumnDef key_;
     ColumnDef sorted_;
+    std::function<Choice(Session&, Choice)> answers_;
     ListedRows rows_;
     bool pastEnd_ = false;
 };

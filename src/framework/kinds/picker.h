@@ -18,6 +18,8 @@ struct Picker {
     std::optional<ColumnDef> returns = {};
     /// Beside OK and Cancel.
     Items buttons = {};
+    /// What the caller gets for the chosen row, where that is more than the row: a document's lines, say.
+    std::function<Choice(Session&, Choice chosen)> answers = {};
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

@@ -13,6 +13,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/poitem.h"
+#include "schema/tables/prepo.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
@@ -248,6 +250,25 @@ DocumentKind purchaseOrder() {
             .logging = Logging::standard,
             .totals = plainTotals,
             .effects = chargeProject};
+}
+
+DocumentKind requisition() {
+    return {.caption = "請購管理系統",
+            .table = &prepo::table,
+            .number = prepo::prepono,
+            .date = prepo::datadate,
+            .partner = supplierIn(prepo::supno),
+            .savesEmpty = true,
+            .numbering = Numbered::requisition,
+            .obeysClosingDate = false,
+            .lines = {.table = &poitem::table,
+                      .copied = {prepo::datadate, prepo::supno, prepo::salcno, prepo::curtype, prepo::exrate},
+                      // What a purchase order received of a line; no form writes it into a requisition.
+                      .foreign = {{poitem::shipqty, poitem::clsmark}},
+                      .identity = {poitem::goodno, poitem::shipdate},
+                      .lastNumber = prepo::imaxno},
+            .totals = plainTotals,
+            .eraseQuestion = "是否確定刪除?"};
 }
 
 DocumentKind requirement() {

@@ -33,6 +33,8 @@ DocumentKind customerOrder();
 /// Moves no counter: header, lines and, as `extraLines`, the combination rows under the lines.
 DocumentKind customerQuotation();
 DocumentKind purchaseOrder();
+/// Moves no counter: a planning document that a purchase order may copy. Saved with or without supplier and lines.
+DocumentKind requisition();
 DocumentKind requirement();
 
 } // namespace qnvex::trade::kinds

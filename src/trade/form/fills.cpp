@@ -10,8 +10,9 @@ namespace qnvex::trade {
 namespace {
 
 void finish(DocumentForm& form) {
+    // Lines without a discount, as a requisition's, have none to fill.
     for (Row& line : form.items) {
-        if (hasGoods(line))
+        if (hasGoods(line) && line.has(opitem::discrate.name))
             defaultDiscount(form.settings, line);
     }
     form.lineGrid().renumber();
@@ -25,8 +26,12 @@ void finish(DocumentForm& form) {
 }
 
 /// Just the goods and quantities of chosen goods records, whose other columns mean something else in a line.
-WorkTable goodsAndQuantities(const WorkTable& chosen) {
-    return only({opitem::goodno, opitem::tradeqty}, chosen);
+WorkTable goodsAndQuantities(const WorkTable& chosen, const std::vector<ColumnDef>& alsoTaken = {}) {
+    std::vector<ColumnDef> columns{opitem::goodno, opitem::tradeqty};
+    for (const ColumnDef& column : alsoTaken)
+        if (chosen.shape()->find(column.name) >= 0)
+            columns.push_back(column);
+    return only(columns, chosen);
 }
 
 std::function<void(Row&)> withUnits(DocumentForm& form, std::function<void(Row&)> complete) {
@@ -101,7 +106,7 @@ Command batchFillButton(DocumentForm& form, const char* picker, Fill fill) {
             form.ask(picker, {.key = form.header().has(outp::ctmno.name) ? form.get(outp::ctmno) : QString()});
         if (!chosen || chosen->rows.empty())
             throw Refusal("無資料代入");
-        bringIn(form, goodsAndQuantities(chosen->rows), fill);
+        bringIn(form, goodsAndQuantities(chosen->rows, fill.alsoTaken), fill);
     };
     return button("整批", bring)
         .named(picker)

@@ -23,6 +23,8 @@ struct Fill {
     /// Columns of the source rows that the lines must not take, besides the document's own: the quantities that other
     /// documents write into its lines, which a new line has none of.
     std::vector<ColumnDef> leftOut = {};
+    /// Of a batch picker's rows, what the lines take besides goods and quantity, as a price typed in it.
+    std::vector<ColumnDef> alsoTaken = {};
 };
 
 /// Source rows, taken by column name, become lines; then each is completed, and the lines are numbered and totalled.

@@ -64,7 +64,7 @@ Field companyField(DocumentForm& form) {
     return key(form.own(outp::titleno), "公司代號", {company::titleno, "seekcompany"}).skipped();
 }
 
-Item currencyFields(DocumentForm& form, CurrencyShown currency) {
+Item currencyFields(DocumentForm& form, CurrencyShown currency, const QString& rateCaption) {
     const bool shown = form.settings[setting::documentsHaveCurrency];
     const auto takeCurrency = [&form](Entry& at) {
         if (at.row[outp::exrate] == 0)
@@ -78,7 +78,7 @@ Item currencyFields(DocumentForm& form, CurrencyShown currency) {
             .skipped()
             .shownIf(shown || currency == CurrencyShown::always)
             .onLeave(takeCurrency),
-        field(form.own(outp::exrate), "匯率NT$").width(7).skipped().shownIf(shown).onChange([&form] {
+        field(form.own(outp::exrate), rateCaption).width(7).skipped().shownIf(shown).onChange([&form] {
             form.subtotal();
         }),
     });

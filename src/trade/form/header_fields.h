@@ -16,7 +16,8 @@ Item departmentFields(DocumentForm& form);
 Field companyField(DocumentForm& form);
 /// Currency and rate, shown when documents carry a currency; or the currency always, and its rate when they do.
 enum class CurrencyShown { bySetting, always };
-Item currencyFields(DocumentForm& form, CurrencyShown currency = CurrencyShown::bySetting);
+Item currencyFields(DocumentForm& form, CurrencyShown currency = CurrencyShown::bySetting,
+                    const QString& rateCaption = "匯率NT$");
 Field taxTypeField(DocumentForm& form, const QString& caption);
 
 /// Subtotal, tax and total beside their home-currency twins, hidden from a user without the price right.

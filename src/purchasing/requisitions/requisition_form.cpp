@@ -1,0 +1,129 @@
+#include "purchasing/requisitions/requisition_form.h"
+
+#include "core/lookup/lookup.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "masterdata/references.h"
+#include "schema/tables/case.h"
+#include "schema/tables/prepo.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sales.h"
+#include "schema/tables/sig.h"
+#include "schema/tables/sup.h"
+#include "schema/views.h"
+#include "trade/dialogs/dialogs.h"
+#include "trade/document/kinds.h"
+#include "trade/form/header_fields.h"
+
+namespace qnvex::purchasing {
+namespace {
+
+RecordEditor requisitionEditor() {
+    return {"請購管理系統", views::prepo_v, prepo::prepono, "preposfmt", "lookprepobrs", "pprepo"};
+}
+
+Field ofSupplier(const ColumnDef& column, const QString& caption) {
+    return lookedUp(column, caption, prepo::supno).width(12);
+}
+
+/// "貨到" or "月結", the days, and the kind of cheque, as the supplier's terms are written on a requisition.
+QString termsOf(const Row& supplier) {
+    return QString("%1%2 天內期票").arg(supplier[sup::paytype] == 1 ? "貨到" : "月結").arg(supplier[sup::payday], 3);
+}
+
+} // namespace
+
+RequisitionForm::RequisitionForm(FormContext context)
+    : DocumentForm(context, trade::kinds::requisition(), requisitionEditor(), views::poitem_v) {
+    arrange(stack({headerFields(), lineTools(), lineColumns(), remarksAndTotals()}));
+    setFocusKey(Qt::Key_F5, "supno");
+    setFocusKey(Qt::Key_F7, "datadate");
+}
+
+Item RequisitionForm::headerFields() {
+    const bool projectIsNumber =
+        settings[setting::projectFollowsNumber] && settings[setting::receivingProjectFollowsNumber];
+    return rows({
+        {trade::numberField(*this, "請購單號", "seekprepo"),
+         beside({trade::dateField(*this, "下單日期", "請購日期未輸入"), calendarButton(), keyHint("F7")}),
+         trade::taxTypeField(*this, "稅        別"),
+         trade::currencyFields(*this, trade::CurrencyShown::always, "匯率=NT$")},
+        {supplierField(), lookedUp(sup::supname, "廠商名稱", prepo::supno).width(28),
+         ofSupplier(sup::tel1, "電        話"), ofSupplier(sup::fax1, "傳        真")},
+        {field(prepo::payment, "付款條件").width(30).phrases().skipped(),
+         beside({combo(prepo::salesno, "採購人員", refer::salespeople).width(6).skipped(),
+                 lookedUp(sales::salesname, "", prepo::salesno).width(7).tip("採購人員名稱")}),
+         trade::companyField(*this), trade::documentKindField(*this)},
+        {orderField(), beside({key(prepo::caseno, "專案代號", refer::project).skipped().enabledIf(!projectIsNumber),
+                               lookedUp(case_::casename, "", prepo::caseno).width(12).tip("專案名稱")})},
+    });
+}
+
+Item RequisitionForm::supplierField() {
+    return beside(
+        {key(prepo::supno, "廠商代號", refer::supplier).onLeave([this] { takeSupplierDefaults(); }), keyHint("F5")});
+}
+
+/// Filled only by its button, from the open lines of a customer order.
+Item RequisitionForm::orderField() {
+    return beside(
+        {key(prepo::salcno, "訂單單號", {salc::salcno, "seeksalc"}).readOnly(), button("...", [this] { copyOrder(); })
+                                                                                    .named("salcadd")
+                                                                                    .tip("由客戶訂單抓取資料")
+                                                                                    .whileEditing()
+                                                                                    .needsForm("looksapo")});
+}
+
+Item RequisitionForm::remarksAndTotals() {
+    return beside({
+        beside({field(prepo::rem, "備        註").width(40).lines(3).phrases().skipped(), footerButton()}),
+        stack({trade::TotalsBlock{.subtotalCaption = "金額小計",
+                                  .taxCaption = "營  業  稅",
+                                  .rateDialog = "getpotax",
+                                  .totalCaption = "總計金額"},
+               trade::removeTaxButton(*this, "轉未稅")}),
+    });
+}
+
+Command RequisitionForm::calendarButton() {
+    const auto pick = [this] {
+        if (const auto day = ask("zrcalendar", {.key = get(prepo::datadate).toIso()}); day && !day->key.isEmpty())
+            set(prepo::datadate, Date::fromIso(day->key));
+    };
+    return button(Icon::calendar, "萬年曆", pick).named("calendar").whileEditing();
+}
+
+/// Adds the eight lines of a chosen footer to the remark.
+Command RequisitionForm::footerButton() {
+    const auto addFooter = [this] {
+        const auto chosen = ask("getsigno");
+        if (!chosen || chosen->key.isEmpty())
+            return;
+        const Row footer = store.firstOrBlank(rowsWith({{sig::signo, chosen->key}}));
+        QStringList lines;
+        for (const ColumnDef& line :
+             {sig::line_1, sig::line_2, sig::line_3, sig::line_4, sig::line_5, sig::line_6, sig::line_7, sig::line_8})
+            lines.push_back(footer.value(line.name).toText().trimmed());
+        const QString remark = get(prepo::rem).trimmed();
+        set(prepo::rem, (remark.isEmpty() ? QString() : remark + "\r") + lines.join("\r"));
+    };
+    return button(Icon::more, "代入單尾資料", addFooter).named("getsigno").whileEditing().needsForm("getsigno");
+}
+
+/// The terms only where none are typed; the tax type where the settings leave it to the supplier.
+void RequisitionForm::takeSupplierDefaults() {
+    const Row supplier = store.firstOrBlank(rowsWith({{sup::supno, get(prepo::supno)}}));
+    if (supplier[sup::supno].isEmpty())
+        return;
+    if (get(prepo::payment).isEmpty())
+        set(prepo::payment, termsOf(supplier));
+    takeTaxType(supplier[sup::taxmark], false);
+}
+
+void registerRequisitionForm(FormRegistry& forms) {
+    forms.add<RequisitionForm>("prepo");
+    forms.add("getpotax", trade::taxRateDialog);
+    forms.add("preitemrem", [] { return trade::LineDetails{"請購明細備註欄位輸入視窗"}; });
+}
+
+} // namespace qnvex::purchasing
