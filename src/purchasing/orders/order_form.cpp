@@ -50,7 +50,7 @@ Item PurchaseOrderForm::headerFields() {
     const Items sources = sourceButtons();
     return rows({
         {trade::numberField(*this, "採購單號", "seekpo"),
-         beside({trade::dateField(*this, "下單日期", "日期未輸入"), calendarButton(), keyHint("F7")}),
+         beside({trade::dateField(*this, "下單日期", "日期未輸入"), trade::calendarButton(*this), keyHint("F7")}),
          trade::taxTypeField(*this, "稅        別"), trade::currencyFields(*this, trade::CurrencyShown::always)},
         {supplierFields(), lookedUp(sup::supname, "廠商名稱", po::supno, sup::supno).width(28),
          ofSupplier(sup::tel1, "電        話"), ofSupplier(sup::fax1, "傳        真")},
@@ -78,7 +78,8 @@ Item PurchaseOrderForm::furtherFields() {
                        button("更新客戶交期", updateDates).named("updsalc").needsForm("poshipadd").shownIf([this] {
                            return switches["pupdsalc"].toBool();
                        })})}),
-        beside({field(po::rem, "備        註").width(40).lines(3).phrases().skipped(), footerButton()}),
+        beside({field(po::rem, "備        註").width(40).lines(3).phrases().skipped(),
+                trade::footerButton(*this, po::rem)}),
     });
 }
 
@@ -88,31 +89,6 @@ Item PurchaseOrderForm::totalsBlock() {
                                      .rateDialog = "getpotax",
                                      .totalCaption = "總計金額"},
                   trade::removeTaxButton(*this, "...")});
-}
-
-/// Adds the eight lines of a chosen footer to the notes.
-Command PurchaseOrderForm::footerButton() {
-    const auto addFooter = [this] {
-        const auto chosen = ask("getsigno");
-        if (!chosen || chosen->key.isEmpty())
-            return;
-        const Row footer = store.firstOrBlank(rowsWith({{sig::signo, chosen->key}}));
-        QStringList lines;
-        for (const ColumnDef& line :
-             {sig::line_1, sig::line_2, sig::line_3, sig::line_4, sig::line_5, sig::line_6, sig::line_7, sig::line_8})
-            lines.push_back(footer.value(line.name).toText().trimmed());
-        const QString notes = get(po::rem).trimmed();
-        set(po::rem, (notes.isEmpty() ? QString() : notes + "\r") + lines.join("\r"));
-    };
-    return button(Icon::more, "代入單尾資料", addFooter).named("getsigno").whileEditing().needsForm("getsigno");
-}
-
-Command PurchaseOrderForm::calendarButton() {
-    const auto pick = [this] {
-        if (const auto day = ask("zrcalendar", {.key = get(po::datadate).toIso()}); day && !day->key.isEmpty())
-            set(po::datadate, Date::fromIso(day->key));
-    };
-    return button(Icon::calendar, "萬年曆", pick).named("calendar").whileEditing();
 }
 
 /// After the site's script, which may have asked for the goods' supplier in place of the unit.

@@ -20,8 +20,6 @@ private:
     Item supplierFields();
     Item furtherFields();
     Item totalsBlock();
-    Command footerButton();
-    Command calendarButton();
     void opened() override;
     void onNew() override;
     void adjust() override;

@@ -55,14 +55,10 @@ RequirementForm::RequirementForm(FormContext context)
 }
 
 Item RequirementForm::headerFields() {
-    const auto pickDate = [this] {
-        if (const auto day = ask("zrcalendar", {.key = get(require::datadate).toIso()}); day && !day->key.isEmpty())
-            set(require::datadate, Date::fromIso(day->key));
-    };
     return stack({
         rows({{trade::numberField(*this, "需求單號", "seekreq"),
-               beside({field(require::datadate, "處理日期").todayIfEmpty(),
-                       button(Icon::calendar, "萬年曆", pickDate).named("calendar").whileEditing(), keyHint("F7")})}}),
+               beside({field(require::datadate, "處理日期").todayIfEmpty(), trade::calendarButton(*this),
+                       keyHint("F7")})}}),
         orderFields(),
         calculationFields(),
         supplierFields(),

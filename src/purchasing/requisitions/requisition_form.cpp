@@ -45,7 +45,7 @@ Item RequisitionForm::headerFields() {
         settings[setting::projectFollowsNumber] && settings[setting::receivingProjectFollowsNumber];
     return rows({
         {trade::numberField(*this, "請購單號", "seekprepo"),
-         beside({trade::dateField(*this, "下單日期", "請購日期未輸入"), calendarButton(), keyHint("F7")}),
+         beside({trade::dateField(*this, "下單日期", "請購日期未輸入"), trade::calendarButton(*this), keyHint("F7")}),
          trade::taxTypeField(*this, "稅        別"),
          trade::currencyFields(*this, trade::CurrencyShown::always, "匯率=NT$")},
         {supplierField(), lookedUp(sup::supname, "廠商名稱", prepo::supno).width(28),
@@ -76,38 +76,14 @@ Item RequisitionForm::orderField() {
 
 Item RequisitionForm::remarksAndTotals() {
     return beside({
-        beside({field(prepo::rem, "備        註").width(40).lines(3).phrases().skipped(), footerButton()}),
+        beside({field(prepo::rem, "備        註").width(40).lines(3).phrases().skipped(),
+                trade::footerButton(*this, prepo::rem)}),
         stack({trade::TotalsBlock{.subtotalCaption = "金額小計",
                                   .taxCaption = "營  業  稅",
                                   .rateDialog = "getpotax",
                                   .totalCaption = "總計金額"},
                trade::removeTaxButton(*this, "轉未稅")}),
     });
-}
-
-Command RequisitionForm::calendarButton() {
-    const auto pick = [this] {
-        if (const auto day = ask("zrcalendar", {.key = get(prepo::datadate).toIso()}); day && !day->key.isEmpty())
-            set(prepo::datadate, Date::fromIso(day->key));
-    };
-    return button(Icon::calendar, "萬年曆", pick).named("calendar").whileEditing();
-}
-
-/// Adds the eight lines of a chosen footer to the remark.
-Command RequisitionForm::footerButton() {
-    const auto addFooter = [this] {
-        const auto chosen = ask("getsigno");
-        if (!chosen || chosen->key.isEmpty())
-            return;
-        const Row footer = store.firstOrBlank(rowsWith({{sig::signo, chosen->key}}));
-        QStringList lines;
-        for (const ColumnDef& line :
-             {sig::line_1, sig::line_2, sig::line_3, sig::line_4, sig::line_5, sig::line_6, sig::line_7, sig::line_8})
-            lines.push_back(footer.value(line.name).toText().trimmed());
-        const QString remark = get(prepo::rem).trimmed();
-        set(prepo::rem, (remark.isEmpty() ? QString() : remark + "\r") + lines.join("\r"));
-    };
-    return button(Icon::more, "代入單尾資料", addFooter).named("getsigno").whileEditing().needsForm("getsigno");
 }
 
 /// The terms only where none are typed; the tax type where the settings leave it to the supplier.

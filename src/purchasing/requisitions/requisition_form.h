@@ -19,8 +19,6 @@ private:
     Item supplierField();
     Item orderField();
     Item remarksAndTotals();
-    Command calendarButton();
-    Command footerButton();
     void takeSupplierDefaults();
 
     // requisition_lines.cpp: the grid and how a line's cells fill one another.

@@ -54,7 +54,7 @@ Item OrderForm::headerFields() {
         currency.push_back(keyHint("F8"));
     return rows({
         {trade::numberField(*this, "訂單單號", "seeksalc"),
-         beside({trade::dateField(*this, "下單日期", "訂單日期未輸入"), calendarButton(), keyHint("F7")}),
+         beside({trade::dateField(*this, "下單日期", "訂單日期未輸入"), trade::calendarButton(*this), keyHint("F7")}),
          trade::taxTypeField(*this, "加值稅別"), beside(currency)},
         {customerField(), lookedUp(ctm::ctmname, "客戶名稱", salc::ctmno).width(30), ofCustomer(ctm::tel1, "電　　話"),
          ofCustomer(ctm::fax1, "傳　　真")},
@@ -82,7 +82,8 @@ Item OrderForm::furtherFields() {
     };
     std::ranges::move(hiddenFields(), std::back_inserter(charged));
     return beside({
-        beside({field(salc::rem, "備        註").width(40).lines(3).phrases().skipped(), footerButton()}),
+        beside({field(salc::rem, "備        註").width(40).lines(3).phrases().skipped(),
+                trade::footerButton(*this, salc::rem)}),
         flow(1, charged),
     });
 }

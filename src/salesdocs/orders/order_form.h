@@ -66,8 +66,6 @@ private:
     void priceUnpricedLines();
 
     // order_extras.cpp: the header's further boxes and buttons.
-    Command footerButton();
-    Command calendarButton();
     Field discountField();
     void priceAtOrderDiscount();
 

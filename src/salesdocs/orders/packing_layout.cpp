@@ -55,7 +55,7 @@ Item OrderForm::packingHeader() {
     const bool pricesAtOrderRate = trade::orderPriceRule(settings) == trade::PriceRule::slipRate;
     return rows({
         {trade::numberField(*this, "訂單單號", "seeksalc"),
-         beside({trade::dateField(*this, "下單日期", "銷貨日期未輸入"), calendarButton()}),
+         beside({trade::dateField(*this, "下單日期", "銷貨日期未輸入"), trade::calendarButton(*this)}),
          trade::taxTypeField(*this, "稅        別")},
         {customerField(), lookedUp(ctm::ctmname, "客戶名稱", salc::ctmno).width(30),
          trade::currencyFields(*this, trade::CurrencyShown::always)},

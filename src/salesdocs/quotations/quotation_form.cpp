@@ -53,10 +53,6 @@ QuotationForm::QuotationForm(FormContext context)
 }
 
 Item QuotationForm::headerFields() {
-    const auto pickDay = [this] {
-        if (const auto day = ask("zrcalendar", {.key = get(quot::datadate).toIso()}))
-            set(quot::datadate, Date::fromIso(day->key));
-    };
     const auto takeGroup = [this] {
         if (settings[setting::groupFollowsSalesperson])
             set(quot::dtgno, getfldname(store, sales::dtgno, sales::salesno, get(quot::salesno)));
@@ -68,8 +64,7 @@ Item QuotationForm::headerFields() {
         {mainKey(quot::quotno, "報價單號", "seekquot").enabledIf([this] { return typesNumber(); }).onLeave([this] {
              previewNumber();
          }),
-         beside({field(quot::datadate, "報價日期").todayIfEmpty(),
-                 button(Icon::calendar, "萬年曆", pickDay).whileEditing(), keyHint("F7")}),
+         beside({field(quot::datadate, "報價日期").todayIfEmpty(), trade::calendarButton(*this), keyHint("F7")}),
          taxTypeField(), beside(currency)},
         {beside({customerField(), keyHint("F5")}), lookedUp(ctm::ctmname, "客戶名稱", quot::ctmno).width(30),
          ofCustomer(ctm::tel1, "電        話"), ofCustomer(ctm::fax1, "傳　　真")},

@@ -10,6 +10,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/sig.h"
 #include "schema/tables/tkind.h"
 
 namespace qnvex::trade {
@@ -170,6 +171,31 @@ void requireEditing(const Form& form) {
 void requireBrowsing(const Form& form) {
     if (form.isEditing())
         throw Refusal("此功能在查詢狀態下才可以使用");
+}
+
+Command calendarButton(DocumentForm& form) {
+    const auto pick = [&form] {
+        if (const auto day = form.ask("zrcalendar", {.key = form.get(form.kind.date).toIso()});
+            day && !day->key.isEmpty())
+            form.set(form.kind.date, Date::fromIso(day->key));
+    };
+    return button(Icon::calendar, "萬年曆", pick).named("calendar").whileEditing();
+}
+
+Command footerButton(DocumentForm& form, const Column<QString>& remarks) {
+    const auto addFooter = [&form, remarks] {
+        const auto chosen = form.ask("getsigno");
+        if (!chosen || chosen->key.isEmpty())
+            return;
+        const Row footer = form.store.firstOrBlank(rowsWith({{sig::signo, chosen->key}}));
+        QStringList lines;
+        for (const ColumnDef& line :
+             {sig::line_1, sig::line_2, sig::line_3, sig::line_4, sig::line_5, sig::line_6, sig::line_7, sig::line_8})
+            lines.push_back(footer.value(line.name).toText().trimmed());
+        const QString notes = form.get(remarks).trimmed();
+        form.set(remarks, (notes.isEmpty() ? QString() : notes + "\r") + lines.join("\r"));
+    };
+    return button(Icon::more, "代入單尾資料", addFooter).named("getsigno").whileEditing().needsForm("getsigno");
 }
 
 } // namespace qnvex::trade

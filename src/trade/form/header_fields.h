@@ -38,6 +38,10 @@ struct TotalsBlock {
 Command removeTaxButton(DocumentForm& form, const QString& caption = "換未稅");
 /// The photo of the current line's goods, shown when the settings ask for it.
 Item goodsPhoto(DocumentForm& form);
+/// 萬年曆: a day picked there becomes the document's date.
+Command calendarButton(DocumentForm& form);
+/// Adds the eight lines of a footer chosen in `getsigno` to the document's remarks.
+Command footerButton(DocumentForm& form, const Column<QString>& remarks);
 
 /// Refuses a command that belongs to the other mode.
 void requireEditing(const Form& form);
