@@ -122,10 +122,17 @@ report::Pages layOutText(Session& session, const Report& report, const QString& 
         layout.paper = *report.paper;
         layout.mayTurnPaper = false;
     }
+    const auto written = [&] {
+        // The look-ups of every row see one state of the data, under one lock rather than one each.
+        Transaction reading(session.store, Transaction::Mode::read);
+        report::Pages pages = report::write(layout, report.rows, jobOf(session, report));
+        reading.commit();
+        return pages;
+    };
     if (layout.chart.type.empty())
-        return report::write(layout, report.rows, jobOf(session, report));
+        return written();
     const Waiting waiting(session.prompter, session.inLanguage("圖表整理中,請稍後", "Chart finishing, please wait.."));
-    report::Pages pages = report::write(layout, report.rows, jobOf(session, report));
+    report::Pages pages = written();
     session.prompter.progress(session.inLanguage("圖表整理完成", "Chart finishing is completed"));
     return pages;
 }
