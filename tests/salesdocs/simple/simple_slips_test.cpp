@@ -10,6 +10,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
@@ -21,6 +22,7 @@
 #include "support/random_documents.h"
 #include "trade/document/document.h"
 #include "trade/document/save.h"
+#include "trade/form/document_form.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -134,6 +136,23 @@ TEST_F(PlainSlips, TheListPriceLayoutPricesEachLineAtItsRate) {
     EXPECT_EQ(slip()[outp::tamount], saved[outp::tamount]);
     // Only the lot moves, which the full layout posts and the plainer ones do not.
     EXPECT_THAT(counters(), ElementsAre(98, 98, 98, 100, 357));
+}
+
+// The full layout opens the archive's viewer on a slip that was carried forward; the plainer layouts stay where they
+// were.
+TEST_F(PlainSlips, ASearchThatFindsOnlyACarriedForwardSlipOpensItOnlyInTheFullLayout) {
+    firm.add(houtp::table, {{houtp::tradeno, "H1"}, {houtp::tradedate, firm.session.today()}, {houtp::ctmno, "C1"}});
+    firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::tradedate, firm.session.today()}, {outp::ctmno, "C1"}});
+    for (const char* form : {"output", "output1", "output2"}) {
+        clerk.open(form).keys("{Alt+R}{F3}");
+        ASSERT_THAT(clerk.column("tradeno"), ElementsAre("H1", "S1")) << form;
+        clerk.keys("{Enter}");
+        EXPECT_EQ(clerk.formName(), form == std::string("output") ? "houtput" : form) << form;
+        if (clerk.formName() == "houtput")
+            clerk.keys("{Esc}");
+        EXPECT_EQ(clerk.text("tradeno"), "S1") << form;
+        clerk.keys("{Esc}");
+    }
 }
 
 TEST_F(PlainSlips, TheBrowseWindowShowsOnlyTheSlipsOfTheUsersDataGroups) {
