@@ -243,6 +243,35 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
     }
 }
 
+// The list-price layout gives an inserted or copied line its id at once; an inserted line goes below the cursor's,
+// and every line is numbered afresh, while a copy goes last, numbered after the last line.
+TEST_F(PlainSlips, TheListPriceLayoutInsertsAndCopiesLinesWithTheirIds) {
+    start("output2").keys("G1{Enter}2{Enter}{Enter}{Enter}{Enter}").keys("G1{Enter}3{Enter}{Enter}{Enter}{Enter}");
+    auto& form = dynamic_cast<trade::DocumentForm&>(clerk.form());
+    const auto lines = [&] {
+        QStringList shown;
+        for (const Row& line : form.items)
+            shown << QString("%1 %2 %3")
+                         .arg(line[opitem::line_no].toString())
+                         .arg(line[opitem::pkno])
+                         .arg(line[opitem::goodno]);
+        return shown;
+    };
+    ASSERT_THAT(lines(), ElementsAre("1 1 G1", "2 2 G1", "3 3 "));
+    clerk.clickCell(0, "goodno").click("Scmdbtn1");
+    EXPECT_THAT(lines(), ElementsAre("1 1 G1", "2 4 ", "3 2 G1", "4 3 "));
+    EXPECT_EQ(clerk.cursor(), "goodno@1");
+    clerk.clickCell(2, "goodno").click("Scmdbtn3");
+    EXPECT_THAT(lines(), ElementsAre("1 1 G1", "2 4 ", "3 2 G1", "4 3 ", "5 5 G1"));
+    saveNew();
+    EXPECT_EQ(slip()[outp::imaxno], 5);
+    const WorkTable stored = store.fetch(from(opitem::table).orderBy({opitem::line_no}));
+    std::vector<int> ids;
+    for (const Row& line : stored)
+        ids.push_back(line[opitem::pkno]);
+    EXPECT_THAT(ids, ElementsAre(1, 2, 5));
+}
+
 // The bulk fill knows only the goods' two costs: a purchase-price rule costs at the average.
 TEST_F(PlainSlips, TheBulkFillPricesAtTheListPriceAndCostsAtTheAverage) {
     store.update(goods::table, {{goods::scost, 30}, {goods::cost, 40}}, {});
