@@ -27,6 +27,7 @@ private:
     Field quantityCell();
     Field priceCell();
     void numberLine(Row& line);
+    void pickGoods(Row& line);
     void takeEarlierDate(Row& line);
     void takeGoodsUnits(Row& line);
     void editLineIn(const char* dialog, Row& line);

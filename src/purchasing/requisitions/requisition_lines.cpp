@@ -29,7 +29,18 @@ Item RequisitionForm::lineColumns() {
 }
 
 Field RequisitionForm::goodsCell() {
-    return trade::goodsCell(*this, "貨 品 代 號").onEnter([this](Entry& at) { numberLine(at.row); });
+    return trade::goodsCell(*this, "貨 品 代 號")
+        .onEnter([this](Entry& at) { numberLine(at.row); })
+        .onRightClick([this](Entry& at) { pickGoods(at.row); });
+}
+
+/// As on a purchase order: by the maker's, a customer's or this supplier's own code, the barcode, the category or the
+/// name. The cell checks the code when it is left.
+void RequisitionForm::pickGoods(Row& line) {
+    if (!isEditing())
+        return;
+    if (const auto chosen = ask("getgoods1", {.key = get(prepo::supno)}); chosen && !chosen->key.isEmpty())
+        line.set(poitem::goodno, chosen->key);
 }
 
 Field RequisitionForm::quantityCell() {

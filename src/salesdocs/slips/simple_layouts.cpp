@@ -148,7 +148,10 @@ Item SlipForm::simpleLines() {
                           .price()
                           .readOnly()
                           .shownIf(settings[setting::salesShowsUnitCost] && session.seesCosts()));
-    return trade::lineGridOf(*this, {.columns = columns, .copyFollowsLastNumber = true});
+    // An inserted or copied line of the list-price layout has its id at once.
+    return trade::lineGridOf(*this, {.columns = columns, .copyFollowsLastNumber = true, .onNewLine = [this](Entry& at) {
+                                         giveLineId(at.row);
+                                     }});
 }
 
 Field SlipForm::simpleQuantityCell() {
@@ -219,7 +222,8 @@ std::vector<Field> SlipForm::listPriceCells() {
     };
 }
 
-/// The list-price layout gives a line its id as soon as the cursor reaches it; the save gives any line without one.
+/// The list-price layout gives a line its id as soon as it is inserted or copied, or the cursor reaches it; the save
+/// gives any line without one.
 void SlipForm::giveLineId(Row& line) {
     if (layout_ != SlipLayout::atListPrice || !isEditing() || line[opitem::pkno] != 0)
         return;

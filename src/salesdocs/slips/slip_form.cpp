@@ -83,7 +83,9 @@ Item deductionTotals() {
 
 SlipForm::SlipForm(FormContext context, SlipLayout chosen)
     : DocumentForm(context, chosen == SlipLayout::full ? salesSlip() : simpleSalesSlip(chosen),
-                   editorOf(context.session.settings, chosen), views::opitem_v, "houtput"),
+                   editorOf(context.session.settings, chosen), views::opitem_v,
+                   // The plainer layouts do not show a slip that was carried forward.
+                   chosen == SlipLayout::full ? "houtput" : nullptr),
       layout_(chosen), deductions_(addLines(views::opitemb_v)), accessories_(addLines(views::opitembl_v)) {
     for (const char* name :
          {"pctmnodef", "pkeysales", "pcalmark", "pshowunpay", "pclosechkwz", "paddsalc", "pshowcgrem", "pbackmk"})

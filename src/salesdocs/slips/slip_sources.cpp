@@ -40,13 +40,25 @@ struct Original {
     bool isPriced = true;
 };
 
-Original originalOf(const Session& session, const Row& numbers) {
-    if (const QString number = numbers[salc::salcno]; !number.isEmpty())
+/// The full layout copies an order, a quotation or a receiving slip with the most of its header and lines. The plainer
+/// ones copy an order alone: its customer and what each open line is, costs and sells for and is due, and keep the
+/// salesperson, the tax type and the slip's other fields as they were.
+Original originalOf(const Session& session, const Row& numbers, bool whole) {
+    if (const QString number = numbers[salc::salcno]; !number.isEmpty()) {
+        const WorkTable open = openOrderLines(session, sitem::salcno == number, {sitem::line_no});
+        if (!whole)
+            return {rowsWith({{salc::salcno, number}}),
+                    trade::only({opitem::goodno, opitem::tradeqty, opitem::saleprice, opitem::ctmno, opitem::shipdate,
+                                 opitem::salcno},
+                                open),
+                    {salc::ctmno},
+                    "此訂單無資料"};
         return {rowsWith({{salc::salcno, number}}),
-                openOrderLines(session, sitem::salcno == number, {sitem::line_no}),
+                open,
                 {salc::ctmno, salc::salesno, salc::addresss, salc::payment, salc::deptno, salc::taxmark, salc::udfkey1,
                  salc::udfkey2, salc::udfkey3},
                 "此訂單無資料"};
+    }
     if (const QString number = numbers[quot::quotno]; !number.isEmpty()) {
         using namespace qitem;
         return {rowsWith({{quot::quotno, number}}),
@@ -107,11 +119,11 @@ Items SlipForm::sourceButtons() {
 }
 
 void SlipForm::copyDocument() {
-    const auto chosen = ask("salcref");
+    const auto chosen = ask("salcref", {.options = {{"ordersOnly", !isFull()}}});
     if (!chosen || std::ranges::all_of(chosen->rows[0].values(), &Value::isBlank))
         return;
-    trade::confirmReplacing(*this, replaceQuestion);
-    Original original = originalOf(session, chosen->rows[0]);
+    trade::confirmReplacing(*this, isFull() ? replaceQuestion : "此進貨單已有資料,是否刪除重新抓入");
+    Original original = originalOf(session, chosen->rows[0], isFull());
     const auto source = store.first(original.header);
     if (!source || original.lines.empty())
         throw Refusal(original.whenEmpty);
@@ -122,15 +134,23 @@ void SlipForm::copyDocument() {
     const QString notes = (*source)[outp::rem].trimmed();
     if (original.isPriced)
         set(outp::remark, notes.simplified());
-    if (get(outp::rem).isEmpty())
+    if (isFull() && get(outp::rem).isEmpty())
         set(outp::rem, notes);
     takeAddressAndMonth(customer());
-    deductions_.removeAll();
-    // The plainer layouts leave room for more lines after a copy.
+    // The plainer layouts show no deduction lines, and keep those of a slip that the full layout made.
+    if (isFull())
+        deductions_.removeAll();
+    // They also leave room for more lines after a copy.
     trade::bringIn(*this, original.lines,
                    {Fill::Lines::replace,
                     [&](Row& line) {
-                        completeLine(line.set(opitem::cost, 0));
+                        line.set(opitem::cost, 0);
+                        if (isFull()) {
+                            completeLine(line);
+                        } else {
+                            trade::takeUnits(line, trade::storedGoods(store, line[opitem::goodno]));
+                            trade::fillCost(session, header(), line);
+                        }
                         if (layout_ == SlipLayout::atListPrice)
                             showPurchaseCost(line);
                         if (!original.isPriced)

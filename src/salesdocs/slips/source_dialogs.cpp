@@ -96,10 +96,13 @@ trade::TickList openOrderList() {
              field(sitem::tradeqty, "未交數量").quantity(), field(salc::caseno, "專案代號")}};
 }
 
+/// The plainer layouts of the slip copy orders alone.
 Prompt originalChooser() {
-    const std::vector<Field> numbers = oneAtATime({key(salc::salcno, "訂單單號", {salc::salcno, "seeksalc"}),
-                                                   key(quot::quotno, "報價單號", {quot::quotno, "seekquot"}),
-                                                   key(inp::tradeno, "進貨單號", {inp::tradeno, "seekinp"})});
+    const auto anyDocument = [](Entry& at) { return !at.form.arguments.option("ordersOnly").toBool(); };
+    const std::vector<Field> numbers =
+        oneAtATime({key(salc::salcno, "訂單單號", {salc::salcno, "seeksalc"}),
+                    key(quot::quotno, "報價單號", {quot::quotno, "seekquot"}).shownIf(anyDocument),
+                    key(inp::tradeno, "進貨單號", {inp::tradeno, "seekinp"}).shownIf(anyDocument)});
     return {"帶入資料選擇視窗", flow(1, {numbers.begin(), numbers.end()})};
 }
 

@@ -12,6 +12,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/seqno.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/sqitem.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/random_documents.h"
@@ -245,6 +246,27 @@ TEST_F(Requisitions, ABatchOfGoodsKeepsThePickedPriceOrTakesTheListPrice) {
         EXPECT_EQ(stored[0][poitem::udcname1], "紅");
         clerk.keys("{Esc}");
     }
+}
+
+// The purchasing goods query knows the goods by the codes that the requisition's supplier gives them.
+TEST_F(Requisitions, ARightClickFindsGoodsByTheSuppliersOwnCode) {
+    firm.add(sup::table, {{sup::supno, "S2"}});
+    firm.add(sqitem::table, {{sqitem::supno, "S1"}, {sqitem::goodno, "G2"}, {sqitem::sgoodno, "W-1"}});
+    for (const auto& [supplier, found] : {std::pair("S1", "G2"), {"S2", ""}}) {
+        clerk.open("prepo").keys("{Alt+A}").fill("supno", supplier).keys("{F6}");
+        clerk.clickCell(0, "goodno", Qt::RightButton);
+        EXPECT_EQ(clerk.formName(), "getgoods1") << supplier;
+        clerk.fill("sgoodno1", "W-1").keys("{F3}");
+        EXPECT_EQ(clerk.formName(), "prepo") << supplier;
+        EXPECT_EQ(clerk.cell(0, "goodno"), found) << supplier;
+        clerk.keys("{Alt+U}{Esc}");
+    }
+    // A requisition that is only shown is left alone.
+    settings.set(setting::requisitionNumbering, 1);
+    ASSERT_EQ(saved("R1"), "R1");
+    clerk.open("prepo").clickCell(0, "goodno", Qt::RightButton);
+    EXPECT_EQ(clerk.formName(), "prepo");
+    EXPECT_EQ(clerk.cell(0, "goodno"), "G1");
 }
 
 TEST(RequisitionsAmongPurchaseOrders, LeaveNothingForTheRetotal) {

@@ -10,6 +10,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
@@ -21,6 +22,7 @@
 #include "support/random_documents.h"
 #include "trade/document/document.h"
 #include "trade/document/save.h"
+#include "trade/form/document_form.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -136,6 +138,23 @@ TEST_F(PlainSlips, TheListPriceLayoutPricesEachLineAtItsRate) {
     EXPECT_THAT(counters(), ElementsAre(98, 98, 98, 100, 357));
 }
 
+// The full layout opens the archive's viewer on a slip that was carried forward; the plainer layouts stay where they
+// were.
+TEST_F(PlainSlips, ASearchThatFindsOnlyACarriedForwardSlipOpensItOnlyInTheFullLayout) {
+    firm.add(houtp::table, {{houtp::tradeno, "H1"}, {houtp::tradedate, firm.session.today()}, {houtp::ctmno, "C1"}});
+    firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::tradedate, firm.session.today()}, {outp::ctmno, "C1"}});
+    for (const char* form : {"output", "output1", "output2"}) {
+        clerk.open(form).keys("{Alt+R}{F3}");
+        ASSERT_THAT(clerk.column("tradeno"), ElementsAre("H1", "S1")) << form;
+        clerk.keys("{Enter}");
+        EXPECT_EQ(clerk.formName(), form == std::string("output") ? "houtput" : form) << form;
+        if (clerk.formName() == "houtput")
+            clerk.keys("{Esc}");
+        EXPECT_EQ(clerk.text("tradeno"), "S1") << form;
+        clerk.keys("{Esc}");
+    }
+}
+
 TEST_F(PlainSlips, TheBrowseWindowShowsOnlyTheSlipsOfTheUsersDataGroups) {
     for (const char* group : {"A", "B"})
         firm.add(outp::table, {{outp::tradeno, QString("S") + group}, {outp::ctmno, "C1"}, {outp::dtgno, group}});
@@ -183,7 +202,13 @@ TEST_F(PlainSlips, ASlipOfTheFullLayoutIsChangedAndDeletedWhole) {
 // list-price layout saves an ordered line at the order's price, with the list price and rate that give it.
 TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
     firm.add(goods::table, {{goods::goodno, "A1"}, {goods::goodname, "止水帶"}, {goods::listprice, 20}});
-    firm.add(salc::table, {{salc::salcno, "S1"}, {salc::ctmno, "C1"}, {salc::curtype, "NTD"}, {salc::exrate, 1}});
+    firm.add(salc::table, {{salc::salcno, "S1"},
+                           {salc::ctmno, "C1"},
+                           {salc::curtype, "NTD"},
+                           {salc::exrate, 1},
+                           {salc::salesno, "E9"},
+                           {salc::taxmark, 3},
+                           {salc::rem, "週五前送達"}});
     for (const auto& [code, price] : {std::pair("G1", 90), {"A1", 15}})
         firm.add(sitem::table, {{sitem::salcno, "S1"},
                                 {sitem::ctmno, "C1"},
@@ -191,6 +216,9 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
                                 {sitem::tradeqty, 10},
                                 {sitem::shipqty, 4},
                                 {sitem::saleprice, price},
+                                {sitem::saleprice2, 120},
+                                {sitem::shipdate, Date(2026, 1, 9)},
+                                {sitem::rem, "加急"},
                                 {sitem::curtype, "NTD"}});
     firm.add(pitem::table, {{pitem::salcno, "S1"}, {pitem::goodno, "G1"}, {pitem::saleprice, 2}, {pitem::exrate, 30}});
     settings.set(setting::unitCostRule, 2);
@@ -200,7 +228,10 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
         // The list-price layout shows the purchase price that a line's cost comes from, and the cost.
         if (form == std::string("output2"))
             clerk.expect("      60.0000").expect("      60.0000");
-        clerk.open(form).keys("{Alt+A}").fill("stno", "W1").click("salcref").keys("S1{Enter}{F3}").photograph(form);
+        clerk.open(form).keys("{Alt+A}").fill("stno", "W1").click("salcref").photograph(QString(form) + "_salcref");
+        // Orders alone.
+        EXPECT_FALSE(clerk.sees("quotno") || clerk.sees("tradeno")) << form;
+        clerk.keys("S1{Enter}{F3}").photograph(form);
         EXPECT_EQ(clerk.text("ctmno"), "C1");
         if (form == std::string("output1")) {
             EXPECT_THAT(clerk.column("goodno"), ElementsAre("A1", "G1", "", "", ""));
@@ -213,6 +244,13 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
         EXPECT_EQ(lines[0][opitem::saleprice], 15) << form;
         EXPECT_EQ(lines[1][opitem::saleprice], 90) << form;
         EXPECT_EQ(lines[1][opitem::tradeqty], 6) << form;
+        EXPECT_EQ(lines[1][opitem::salcno], "S1") << form;
+        EXPECT_EQ(lines[1][opitem::shipdate], Date(2026, 1, 9)) << form;
+        // The order's remark heads the slip; the salesperson, tax type and line remarks stay as they were.
+        EXPECT_EQ(lines[1][opitem::rem], "") << form;
+        EXPECT_EQ(slip()[outp::remark], "週五前送達") << form;
+        EXPECT_EQ(slip()[outp::salesno], "") << form;
+        EXPECT_EQ(slip()[outp::taxmark], 1) << form;
         if (form == std::string("output2")) {
             EXPECT_EQ(lines[1][opitem::saleprice2], 90);
             EXPECT_EQ(lines[1][opitem::discrate], 100);
@@ -222,6 +260,62 @@ TEST_F(PlainSlips, ACopiedOrderKeepsItsPricesAndLeavesSpareLines) {
         store.remove(outp::table, {});
         store.update(sitem::table, {{sitem::shipqty, 4}}, {});
     }
+}
+
+// The list-price layout gives an inserted or copied line its id at once; an inserted line goes below the cursor's,
+// and every line is numbered afresh, while a copy goes last, numbered after the last line.
+TEST_F(PlainSlips, TheListPriceLayoutInsertsAndCopiesLinesWithTheirIds) {
+    start("output2").keys("G1{Enter}2{Enter}{Enter}{Enter}{Enter}").keys("G1{Enter}3{Enter}{Enter}{Enter}{Enter}");
+    auto& form = dynamic_cast<trade::DocumentForm&>(clerk.form());
+    const auto lines = [&] {
+        QStringList shown;
+        for (const Row& line : form.items)
+            shown << QString("%1 %2 %3")
+                         .arg(line[opitem::line_no].toString())
+                         .arg(line[opitem::pkno])
+                         .arg(line[opitem::goodno]);
+        return shown;
+    };
+    ASSERT_THAT(lines(), ElementsAre("1 1 G1", "2 2 G1", "3 3 "));
+    clerk.clickCell(0, "goodno").click("Scmdbtn1");
+    EXPECT_THAT(lines(), ElementsAre("1 1 G1", "2 4 ", "3 2 G1", "4 3 "));
+    EXPECT_EQ(clerk.cursor(), "goodno@1");
+    clerk.clickCell(2, "goodno").click("Scmdbtn3");
+    EXPECT_THAT(lines(), ElementsAre("1 1 G1", "2 4 ", "3 2 G1", "4 3 ", "5 5 G1"));
+    saveNew();
+    EXPECT_EQ(slip()[outp::imaxno], 5);
+    const WorkTable stored = store.fetch(from(opitem::table).orderBy({opitem::line_no}));
+    std::vector<int> ids;
+    for (const Row& line : stored)
+        ids.push_back(line[opitem::pkno]);
+    EXPECT_THAT(ids, ElementsAre(1, 2, 5));
+}
+
+// The plainer layouts show no deduction lines, so an order copied into a slip of the full layout leaves them be.
+TEST_F(PlainSlips, AnOrderCopiedIntoASlipOfTheFullLayoutKeepsItsDeductions) {
+    firm.add(salc::table, {{salc::salcno, "S1"}, {salc::ctmno, "C1"}, {salc::curtype, "NTD"}, {salc::exrate, 1}});
+    firm.add(sitem::table, {{sitem::salcno, "S1"},
+                            {sitem::ctmno, "C1"},
+                            {sitem::goodno, "G1"},
+                            {sitem::tradeqty, 3},
+                            {sitem::saleprice, 100},
+                            {sitem::curtype, "NTD"}});
+    trade::Document made = trade::Document{Row(outp::table)};
+    made.header.set(outp::ctmno, "C1").set(outp::stno, "W1").set(outp::taxmark, 1);
+    made.lines.push_back(
+        Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 5).set(opitem::saleprice, 100));
+    made.lines.push_back(Row(opitem::table)
+                             .set(opitem::goodno, "G1")
+                             .set(opitem::btype, 1)
+                             .set(opitem::btradeqty, 1)
+                             .set(opitem::saleprice, 50));
+    trade::save(firm.session, salesdocs::salesSlip(), made);
+
+    clerk.open("output1").keys("{Alt+E}");
+    clerk.expect("此進貨單已有資料,是否刪除重新抓入", Answer::yes).click("salcref").keys("S1{Enter}{F3}{F3}");
+    EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(3, -1));
+    EXPECT_EQ(store.count(from(opitem::table).where(opitem::btype == 1)), 1);
+    EXPECT_EQ(slip()[outp::amount], 250);
 }
 
 // The bulk fill knows only the goods' two costs: a purchase-price rule costs at the average.
