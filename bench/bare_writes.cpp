@@ -65,10 +65,12 @@ const std::vector<const char*>& BareReturn::statements() {
     // A return of 10 lines at 25 each: 250, 13 of tax and 263 in all, which raises the stock and leaves the credit.
     static const std::vector<const char*> sql{
         "UPDATE obseqno SET seqno = seqno WHERE _id = (SELECT max(_id) FROM obseqno)",
-        "INSERT INTO outback (tradeno, ctmno, tradedate, stno, taxmark, curtype, exrate, amount, tax, tamount, unpay, "
-        "clsmark, erpuser, dtgno, imaxno) VALUES ($1, $2, $3, 'A', 1, 'NTD', 1, 250, 13, 263, 263, 'N', $4, $5, $6)",
+        "INSERT INTO outback (tradeno, ctmno, tradedate, stno, taxmark, curtype, exrate, amount, tax, tamount, oamount, "
+        "otax, otamount, taxamount, erpuser, dtgno, imaxno) "
+        "VALUES ($1, $2, $3, 'A', 1, 'NTD', 1, 250, 13, 263, 250, 13, 263, 250, $4, $5, $6)",
+        // _posted 7: recorded, and posted to the goods item with its warehouse, and to the lot.
         "INSERT INTO obitem (tradeno, ctmno, tradedate, line_no, pkno, goodno, lotno, unit, tradeqty, saleprice, "
-        "curtype, exrate, erpuser, dtgno) VALUES ($1, $2, $3, $4, $5, $6, $7, '瓶', 1, 25, 'NTD', 1, $8, $9)",
+        "curtype, exrate, erpuser, dtgno, _posted) VALUES ($1, $2, $3, $4, $5, $6, $7, '瓶', 1, 25, 'NTD', 1, $8, $9, 7)",
         "UPDATE goods SET quantity = quantity + 1 WHERE goodno = $1",
         "UPDATE dgoods SET quantity = quantity + 1 WHERE stno = 'A' AND goodno = $1",
         "UPDATE bgoods SET quantity = quantity + 1 WHERE lotno = $1 AND goodno = $2 AND stno = 'A'",

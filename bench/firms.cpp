@@ -67,12 +67,13 @@ trade::Document Firm::draftSale(int lines) {
 trade::Document Firm::draftReturn(int lines) {
     const trade::Document sale = draftSale(lines);
     trade::Document back{Row(outback::table)};
-    back.header.copyFrom(
-        sale.header, {outp::ctmno, outp::stno, outp::tradedate, outp::taxmark, outp::curtype, outp::exrate});
+    back.header.copyFrom(sale.header,
+                         {outp::ctmno, outp::stno, outp::tradedate, outp::taxmark, outp::curtype, outp::exrate});
     back.header.set(outback::erpuser, session().user.code).set(outback::dtgno, session().user.group);
     for (const Row& sold : sale.lines)
-        back.lines.push_back(Row(obitem::table).copyFrom(sold, {opitem::line_no, opitem::goodno, opitem::lotno,
-                                                                opitem::unit, opitem::tradeqty, opitem::saleprice}));
+        back.lines.push_back(Row(obitem::table)
+                                 .copyFrom(sold, {opitem::line_no, opitem::goodno, opitem::lotno, opitem::unit,
+                                                  opitem::tradeqty, opitem::saleprice}));
     return back;
 }
 
