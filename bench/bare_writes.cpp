@@ -1,6 +1,8 @@
 #include "bare_writes.h"
 
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
@@ -50,6 +52,46 @@ BareSale::BareSale(const trade::Document& draft, const QByteArray& today) {
         steps_.push_back({item, {date, goodno}});
         steps_.push_back({warehouse, {goodno}});
         steps_.push_back({lot, {lotno, goodno}});
+    }
+}
+
+namespace {
+
+enum ReturnStatement { returnCounter, returnHeader, returnLine, returnedItem, returnedWarehouse, returnedLot };
+
+} // namespace
+
+const std::vector<const char*>& BareReturn::statements() {
+    // A return of 10 lines at 25 each: 250, 13 of tax and 263 in all, which raises the stock and leaves the credit.
+    static const std::vector<const char*> sql{
+        "UPDATE obseqno SET seqno = seqno WHERE _id = (SELECT max(_id) FROM obseqno)",
+        "INSERT INTO outback (tradeno, ctmno, tradedate, stno, taxmark, curtype, exrate, amount, tax, tamount, oamount, "
+        "otax, otamount, taxamount, erpuser, dtgno, imaxno) "
+        "VALUES ($1, $2, $3, 'A', 1, 'NTD', 1, 250, 13, 263, 250, 13, 263, 250, $4, $5, $6)",
+        // _posted 7: recorded, and posted to the goods item with its warehouse, and to the lot.
+        "INSERT INTO obitem (tradeno, ctmno, tradedate, line_no, pkno, goodno, lotno, unit, tradeqty, saleprice, "
+        "curtype, exrate, erpuser, dtgno, _posted) VALUES ($1, $2, $3, $4, $5, $6, $7, '瓶', 1, 25, 'NTD', 1, $8, $9, 7)",
+        "UPDATE goods SET quantity = quantity + 1 WHERE goodno = $1",
+        "UPDATE dgoods SET quantity = quantity + 1 WHERE stno = 'A' AND goodno = $1",
+        "UPDATE bgoods SET quantity = quantity + 1 WHERE lotno = $1 AND goodno = $2 AND stno = 'A'",
+    };
+    return sql;
+}
+
+BareReturn::BareReturn(const trade::Document& draft, const QByteArray& today) {
+    const char* slip = nextNumber();
+    const char* date = kept(today);
+    const char* customer = kept(draft.header[outback::ctmno].toUtf8());
+    const char* user = kept(draft.header[outback::erpuser].toUtf8());
+    const char* group = kept(draft.header[outback::dtgno].toUtf8());
+    steps_ = {{returnCounter, {}}, {returnHeader, {slip, customer, date, user, group, int(draft.lines.size())}}};
+    for (int place = 0; const Row& row : draft.lines) {
+        const char* goodno = kept(row[obitem::goodno].toUtf8());
+        const char* lotno = kept(row[obitem::lotno].toUtf8());
+        steps_.push_back({returnLine, {slip, customer, date, ++place, place, goodno, lotno, user, group}});
+        steps_.push_back({returnedItem, {goodno}});
+        steps_.push_back({returnedWarehouse, {goodno}});
+        steps_.push_back({returnedLot, {lotno, goodno}});
     }
 }
 

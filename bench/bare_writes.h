@@ -45,6 +45,14 @@ public:
     BareSale(const trade::Document& draft, const QByteArray& today);
 };
 
+/// A save of a sales return of today into warehouse A, by the user and group that its header names.
+class BareReturn : public BareWrites {
+public:
+    static const std::vector<const char*>& statements();
+
+    BareReturn(const trade::Document& draft, const QByteArray& today);
+};
+
 /// A save of a customer order of today, charged to its project if it has one.
 class BareOrder : public BareWrites {
 public:

@@ -6,7 +6,9 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/case.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
@@ -60,6 +62,19 @@ trade::Document Firm::draftSale(int lines) {
         slip.lines.push_back(line.set(opitem::tradeqty, 1).set(opitem::saleprice, 25));
     }
     return slip;
+}
+
+trade::Document Firm::draftReturn(int lines) {
+    const trade::Document sale = draftSale(lines);
+    trade::Document back{Row(outback::table)};
+    back.header.copyFrom(sale.header,
+                         {outp::ctmno, outp::stno, outp::tradedate, outp::taxmark, outp::curtype, outp::exrate});
+    back.header.set(outback::erpuser, session().user.code).set(outback::dtgno, session().user.group);
+    for (const Row& sold : sale.lines)
+        back.lines.push_back(Row(obitem::table)
+                                 .copyFrom(sold, {opitem::line_no, opitem::goodno, opitem::lotno, opitem::unit,
+                                                  opitem::tradeqty, opitem::saleprice}));
+    return back;
 }
 
 trade::Document Firm::draftOrder(int lines) {

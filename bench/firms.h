@@ -33,6 +33,9 @@ public:
 
     /// A sales slip of today for one unit each of goods that warehouse A has plenty of; others at every call.
     trade::Document draftSale(int lines);
+    /// A sales return of today of one unit each of goods and lots that warehouse A keeps, keyed by the firm's user in
+    /// the user's group; others at every call.
+    trade::Document draftReturn(int lines);
     /// A customer order of today for one unit each of as many goods, due in a week and charged to the project
     /// `project`, which this makes if the firm has none; others at every call.
     trade::Document draftOrder(int lines);
