@@ -14,7 +14,7 @@ Condition orderLine(const QString& order, const QString& goods, const Date& due)
 }
 
 QString named(Session& session, const DueDateMove& move, const Date& due) {
-    return QString("訂單 %1 貨品 %2 交期 %3").arg(move.order, move.goods, due.toString(session.dateStyle()));
+    return QString("訂單 %1 貨品 %2 交期 %3").arg(move.order, move.goods, session.format(due));
 }
 
 void moveOne(Session& session, const DueDateMove& move) {

@@ -279,6 +279,13 @@ TEST_F(Purchasing, ANewCustomerDueDateMovesWithTheDocumentsThatDrawOnTheLine) {
 
     EXPECT_EQ(retotalled(), items);
 
+    // A line that another workstation has moved meanwhile is not found, and the moves before it are undone.
+    const Date third(2026, 3, 20);
+    EXPECT_THROW(purchasing::moveCustomerDueDates(firm.session, {{"O1", "G2", due, third}, {"O1", "G1", due, third}}),
+                 Refusal);
+    EXPECT_THAT(dates(sitem::shipdate, sitem::table), ElementsAre(later, due, later));
+    EXPECT_THAT(dates(pitem::pshipdate, pitem::table), ElementsAre(later, due));
+
     clerk.expect("確定刪除本筆資料", Answer::yes);
     ASSERT_TRUE(trade::erase(firm.session, trade::kinds::salesSlip(), number));
     EXPECT_EQ(shipped(), 0);
