@@ -4,6 +4,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 
@@ -130,6 +132,42 @@ BareOrder::BareOrder(const trade::Document& draft, const QByteArray& today) {
                           {order, date, customer, goodno, kept(row[sitem::shipdate].toIso().toUtf8()), ++place,
                            kept(row[sitem::unit].toUtf8())}});
         steps_.push_back({held, {goodno}});
+    }
+}
+
+namespace {
+
+enum PurchaseStatement { purchaseCounter, purchaseCharge, purchaseHeader, purchaseLine, onOrder };
+
+} // namespace
+
+const std::vector<const char*>& BarePurchaseOrder::statements() {
+    // An order of 10 lines at 25 each: 250, 13 of tax and 263 in all, on order and in transit for each goods item.
+    static const std::vector<const char*> sql{
+        "UPDATE seqno SET poseqno = $1",
+        "UPDATE \"case\" SET buduse2 = buduse2 + 263 WHERE caseno = $1",
+        "INSERT INTO po (pono, datadate, supno, taxmark, curtype, exrate, amount, tax, tamount, caseno, imaxno) "
+        "VALUES ($1, $2, $3, 1, 'NTD', 1, 250, 13, 263, $4, $5)",
+        "INSERT INTO pitem (pono, datadate, supno, goodno, shipdate, line_no, unit, tradeqty, saleprice, curtype, "
+        "exrate) VALUES ($1, $2, $3, $4, $5, $6, $7, 1, 25, 'NTD', 1)",
+        "UPDATE goods SET mpqty = mpqty + 1, uniqty = uniqty + 1 WHERE goodno = $1",
+    };
+    return sql;
+}
+
+BarePurchaseOrder::BarePurchaseOrder(const trade::Document& draft, const QByteArray& today) {
+    const char* order = nextNumber();
+    const char* date = kept(today);
+    const char* supplier = kept(draft.header[po::supno].toUtf8());
+    const char* project = kept(draft.header[po::caseno].toUtf8());
+    steps_ = {{purchaseCounter, {order}}, {purchaseCharge, {project}}};
+    steps_.push_back({purchaseHeader, {order, date, supplier, project, int(draft.lines.size())}});
+    for (int place = 0; const Row& row : draft.lines) {
+        const char* goodno = kept(row[pitem::goodno].toUtf8());
+        steps_.push_back({purchaseLine,
+                          {order, date, supplier, goodno, kept(row[pitem::shipdate].toIso().toUtf8()), ++place,
+                           kept(row[pitem::unit].toUtf8())}});
+        steps_.push_back({onOrder, {goodno}});
     }
 }
 

@@ -61,6 +61,14 @@ public:
     BareOrder(const trade::Document& draft, const QByteArray& today);
 };
 
+/// A save of a purchase order of today for no customer order, charged to its project.
+class BarePurchaseOrder : public BareWrites {
+public:
+    static const std::vector<const char*>& statements();
+
+    BarePurchaseOrder(const trade::Document& draft, const QByteArray& today);
+};
+
 /// The statements of one kind of bare writes, prepared once on a bare file.
 class BareWriter {
 public:

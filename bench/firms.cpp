@@ -10,6 +10,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 
@@ -96,6 +98,19 @@ trade::Document Firm::draftOrder(int lines) {
         line.copyFrom(goods_[item], {goods::goodno, goods::unit});
         line.set(sitem::line_no, int(order.lines.size()) + 1).set(sitem::shipdate, due);
         order.lines.push_back(line.set(sitem::tradeqty, 1).set(sitem::saleprice, 25));
+    }
+    return order;
+}
+
+trade::Document Firm::draftPurchaseOrder(int lines) {
+    const trade::Document customerOrder = draftOrder(lines);
+    trade::Document order{Row(po::table)};
+    order.header.set(po::supno, "V00001").set(po::caseno, project).set(po::datadate, session().today());
+    order.header.set(po::taxmark, 1).set(po::curtype, "NTD").set(po::exrate, 1);
+    for (const Row& wanted : customerOrder.lines) {
+        Row line(pitem::table);
+        line.copyFrom(wanted, {sitem::goodno, sitem::unit, sitem::line_no, sitem::shipdate});
+        order.lines.push_back(line.set(pitem::tradeqty, 1).set(pitem::saleprice, 25));
     }
     return order;
 }

@@ -40,6 +40,9 @@ public:
     /// `project`, which this makes if the firm has none; others at every call.
     trade::Document draftOrder(int lines);
     static constexpr const char* project = "P0001";
+    /// A purchase order of today from supplier V00001 for one unit each of as many goods at 25, due in a week and
+    /// charged to the project; others at every call.
+    trade::Document draftPurchaseOrder(int lines);
 
 private:
     /// Takes note of low stock and of the end of a closing, and does not go on to another slip after a save.

@@ -6,6 +6,7 @@
 #include "purchasing/orders/order_form.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
@@ -69,6 +70,40 @@ SubWindow footer() {
             })};
 }
 
+/// The order's stored lines, each with the customer-order line that it serves, whose due date the clerk may type anew.
+class CustomerDueDates : public Dialog {
+public:
+    explicit CustomerDueDates(FormContext context)
+        : Dialog(std::move(context), "更新客戶交期"), lines_(arguments.rows.value_or(WorkTable())) {
+        setMode(Mode::edit);
+        arrange(grid(lines_, {.columns = {field(pitem::goodno, "貨品代號").readOnly(),
+                                          field(goods::goodname, "貨品名稱").width(24).readOnly(),
+                                          field(pitem::shipdate, "預交日期").readOnly(),
+                                          field(pitem::salcno, "訂單單號").readOnly(),
+                                          field(pitem::pshipdate, "客戶交期").readOnly(), field(newDue, "新客戶交期")},
+                              .use = GridSpec::Use::cells,
+                              .shownLines = 12}));
+    }
+
+    static constexpr auto newDue = dateColumn("bdate");
+
+private:
+    void accept() override {
+        std::vector<DueDateMove> moves;
+        for (const Row& line : lines_) {
+            if (line[newDue].isEmpty())
+                continue;
+            if (line[pitem::salcno].isEmpty())
+                throw Refusal(QString("貨品 %1 未對應客戶訂單,無客戶交期可更新!").arg(line[pitem::goodno]));
+            moves.push_back({line[pitem::salcno], line[pitem::goodno], line[pitem::pshipdate], line[newDue]});
+        }
+        moveCustomerDueDates(session, moves);
+        finish({.rows = lines_});
+    }
+
+    WorkTable lines_;
+};
+
 } // namespace
 
 void registerPurchaseOrderDialogs(FormRegistry& forms) {
@@ -77,6 +112,7 @@ void registerPurchaseOrderDialogs(FormRegistry& forms) {
     forms.add("seeksi4", [] { return OpenCustomerOrderLines{.ofGoods = true}; });
     forms.add("pogetoutp", salesPeriod);
     forms.add("getpomore", footer);
+    forms.add<CustomerDueDates>("poshipadd");
     forms.add("getpoqty", [] { return trade::QuantityCalculator{"採購數量計算"}; });
     forms.add("pitemrem", [] { return trade::LineDetails{"採購明細備註欄位輸入視窗"}; });
 }

@@ -130,14 +130,16 @@ void PurchaseOrderForm::takeSupplierDefaults() {
 void PurchaseOrderForm::updateCustomerDates() {
     if (isEditing())
         throw Refusal("查詢狀態下才可執行!");
-    WorkTable lines({pitem::goodno, goods::goodname, pitem::shipdate, dateColumn("bdate"), dateColumn("edate")});
+    WorkTable lines({pitem::goodno, goods::goodname, pitem::shipdate, pitem::salcno, pitem::pshipdate,
+                     dateColumn("bdate"), dateColumn("edate")});
     store.forEach(from(pitem::table)
                       .leftJoin(goods::table, goods::goodno == pitem::goodno)
-                      .select({pitem::goodno, goods::goodname, pitem::shipdate})
+                      .select({pitem::goodno, goods::goodname, pitem::shipdate, pitem::salcno, pitem::pshipdate})
                       .where(pitem::pono == recordKey())
                       .orderBy({pitem::goodno}),
                   [&](const Row& line) { lines.append(line); });
-    ask("poshipadd", {.key = recordKey(), .rows = lines});
+    if (ask("poshipadd", {.key = recordKey(), .rows = lines}))
+        reload();
 }
 
 void registerPurchaseOrderForm(FormRegistry& forms) {

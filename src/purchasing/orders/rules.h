@@ -16,4 +16,17 @@ bool numbersByCustomerOrder(const Settings& settings);
 /// when the customer order is not on file.
 QString nextNumberOf(Session& session, const QString& customerOrder);
 
+/// A customer-order line, named as the documents that draw on it name it, and the due date that it is to have.
+struct DueDateMove {
+    QString order;
+    QString goods;
+    Date from;
+    Date to;
+};
+
+/// Gives each customer-order line its new due date, and so does every sales slip line and purchase order line that
+/// names it, so that they go on finding it; all of them or none. Refuses a line that is not on file, and a date that
+/// another line of the same order and goods has already.
+void moveCustomerDueDates(Session& session, const std::vector<DueDateMove>& moves);
+
 } // namespace qnvex::purchasing

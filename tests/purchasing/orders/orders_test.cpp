@@ -13,6 +13,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/poitem.h"
@@ -23,9 +24,12 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/files.h"
 #include "support/random_documents.h"
+#include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
+#include "trade/recheck/recheck.h"
 
 #include <gmock/gmock.h>
 
@@ -227,6 +231,67 @@ TEST_F(Purchasing, ALineServesTheCustomerOrderLineChosenForIt) {
     saveNew();
     EXPECT_THAT(bought(), ElementsAre(4, 3, 0));
     EXPECT_EQ(store.value(po::salcno, from(po::table)), "");
+}
+
+/// A customer-order line's new due date goes to the sales slips and purchase orders that draw on it, which go on
+/// finding it: deleting them takes back what they moved.
+TEST_F(Purchasing, ANewCustomerDueDateMovesWithTheDocumentsThatDrawOnTheLine) {
+    putFile(firm.folder.filePath("prg/Scr_po.js"), "ooKey.pupdsalc = true;");
+    clerk.open("po").keys("{Alt+A}").click("代訂單").keys("{Enter}S1{Enter}");
+    saveNew();
+    const Date due(2026, 3, 1);
+    const Date later(2026, 3, 15);
+    Row slip(outp::table);
+    slip.set(outp::tradedate, due).set(outp::ctmno, "C1").set(outp::stno, "W1");
+    Row line(opitem::table);
+    line.set(opitem::goodno, "G1").set(opitem::tradeqty, 3).set(opitem::salcno, "O1").set(opitem::shipdate, due);
+    const QString number = trade::save(firm.session, trade::kinds::salesSlip(), {slip, {line}}).header[outp::tradeno];
+    const auto shipped = [&] { return store.value(sitem::shipqty, from(sitem::table).where(sitem::goodno == "G1")); };
+    EXPECT_EQ(shipped(), 3);
+    const auto retotalled = [&] {
+        for (const auto retotal :
+             {trade::retotalOrderStock, trade::retotalOverPurchaseStock, trade::retotalInTransitStock})
+            retotal(firm.session);
+        std::vector<QList<Value>> values;
+        for (const Row& item : store.fetch(from(goods::table)))
+            values.push_back(item.values());
+        return values;
+    };
+    const auto items = retotalled();
+
+    // Another line of the order has the date already: nothing moves.
+    firm.add(sitem::table, {{sitem::salcno, "O1"}, {sitem::goodno, "G2"}, {sitem::shipdate, later}});
+    clerk.click("更新客戶交期").photograph("customer due dates");
+    clerk.clickCell(0, "bdate").keys("1150315{Enter}").clickCell(1, "bdate").keys("1150315{Enter}");
+    clerk.expect("客戶訂單 O1 貨品 G2 交期 115.03.15之明細已存在,不可更新!").keys("{F3}");
+    EXPECT_EQ(store.count(from(sitem::table).where(sitem::shipdate == later)), 1);
+    clerk.clickCell(1, "bdate").keys("{Ctrl+A}{Del}{Enter}{F3}");
+
+    const auto dates = [&](const ColumnDef& column, const TableDef& table) {
+        std::vector<Date> found;
+        for (const Row& row : store.fetch(from(table).orderBy({rowId(table)})))
+            found.push_back(row.value(column.name).toDate());
+        return found;
+    };
+    EXPECT_THAT(dates(sitem::shipdate, sitem::table), ElementsAre(later, due, later));
+    EXPECT_THAT(dates(pitem::pshipdate, pitem::table), ElementsAre(later, due));
+    EXPECT_THAT(dates(opitem::shipdate, opitem::table), ElementsAre(later));
+
+    EXPECT_EQ(retotalled(), items);
+
+    // A line that another workstation has moved meanwhile is not found, and the moves before it are undone.
+    const Date third(2026, 3, 20);
+    EXPECT_THROW(purchasing::moveCustomerDueDates(firm.session, {{"O1", "G2", due, third}, {"O1", "G1", due, third}}),
+                 Refusal);
+    EXPECT_THAT(dates(sitem::shipdate, sitem::table), ElementsAre(later, due, later));
+    EXPECT_THAT(dates(pitem::pshipdate, pitem::table), ElementsAre(later, due));
+
+    clerk.expect("確定刪除本筆資料", Answer::yes);
+    ASSERT_TRUE(trade::erase(firm.session, trade::kinds::salesSlip(), number));
+    EXPECT_EQ(shipped(), 0);
+    EXPECT_THAT(bought(), ElementsAre(10, 5, 0));
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_THAT(bought(), ElementsAre(4, 0, 0));
 }
 
 TEST(PurchaseOrders, LeaveNothingForTheRetotal) {
