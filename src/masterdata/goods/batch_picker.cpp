@@ -20,6 +20,8 @@ struct BatchPicker {
     QString quantityCaption;
     bool hasFilters = true; // besides the codes and the main supplier
     bool offersSales = false;
+    /// A purchase's: the list starts narrowed to the goods of the key's supplier, and each row's price may be changed.
+    bool forSupplier = false;
 };
 
 class BatchForm : public Dialog {
@@ -40,7 +42,8 @@ private:
 
     Item criteria() {
         const Item codes = range(goods::goodno, "貨品代號從", {goods::goodno, "seekgood"});
-        const Item supplier = key(goods::supno, "主供應商", refer::supplier);
+        const Item supplier =
+            key(goods::supno, "主供應商", refer::supplier).initially(picker_.forSupplier ? arguments.key : QString());
         if (!picker_.hasFilters)
             return rows({{codes, supplier}});
 
@@ -83,8 +86,10 @@ private:
             field(goods::quantity, "目前庫存").quantity().skipped(),
             field(batch::tradeqty, picker_.quantityCaption).quantity(),
             field(goods::unit, "單位").skipped(),
-            field(goods::listprice, "標準售價").price().skipped().shownIf(seesPrices()),
+            field(goods::listprice, "標準售價").price().skipped().shownIf(seesPrices() && !picker_.forSupplier),
         };
+        if (picker_.forSupplier)
+            all.push_back(field(batch::saleprice, "單價").price().shownIf(seesPrices()));
         for (Field column : customGoodsColumns(session, customCount()))
             all.push_back(std::move(column).width(10).skipped());
         return all;
@@ -122,6 +127,7 @@ void registerGoodsBatchPickers(FormRegistry& forms) {
     forms.add<BatchForm>("ogoodadd", BatchPicker{"本次數量"});
     forms.add<BatchForm>("opgoodadd", BatchPicker{.quantityCaption = "本次出貨數", .offersSales = true});
     forms.add<BatchForm>("ipgoodadd", BatchPicker{.quantityCaption = "本次進貨數", .hasFilters = false});
+    forms.add<BatchForm>("pegoodadd", BatchPicker{.quantityCaption = "本次請購數", .forSupplier = true});
 }
 
 } // namespace qnvex::masterdata

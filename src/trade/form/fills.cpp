@@ -102,8 +102,9 @@ void confirmReplacing(DocumentForm& form, const QString& question) {
 Command batchFillButton(DocumentForm& form, const char* picker, Fill fill) {
     fill.complete = withUnits(form, fill.complete);
     const auto bring = [&form, picker, fill] {
-        const auto chosen =
-            form.ask(picker, {.key = form.header().has(outp::ctmno.name) ? form.get(outp::ctmno) : QString()});
+        // The customer or supplier that the document is with.
+        const auto& partner = form.kind.partner;
+        const auto chosen = form.ask(picker, {.key = partner ? form.header()[partner->column] : QString()});
         if (!chosen || chosen->rows.empty())
             throw Refusal("無資料代入");
         bringIn(form, goodsAndQuantities(chosen->rows, fill.alsoTaken), fill);

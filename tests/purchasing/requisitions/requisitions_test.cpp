@@ -27,17 +27,6 @@ namespace {
 
 using testing::ElementsAre;
 
-Decimal pickedPrice = 0;
-
-struct PickedGoods {
-    std::unique_ptr<Form> make(FormContext context) const {
-        WorkTable rows({poitem::goodno, poitem::tradeqty, poitem::saleprice});
-        rows.append().set(poitem::goodno, "G1").set(poitem::tradeqty, 3).set(poitem::saleprice, pickedPrice);
-        context.arguments.rows = rows;
-        return Picker{.caption = "整批代入", .columns = {field(poitem::goodno, "貨品代號")}}.make(std::move(context));
-    }
-};
-
 struct Requisitions : testing::Test {
     Requisitions() {
         firm.add(sup::table, {{sup::supno, "S1"},
@@ -58,9 +47,6 @@ struct Requisitions : testing::Test {
         masterdata::registerForms(forms);
         trade::registerForms(forms);
         purchasing::registerForms(forms);
-        // The batch goods picker, until the purchase order's is built: three of G1 at the fixture's price.
-        if (!forms.has("pegoodadd"))
-            forms.add("pegoodadd", [] { return PickedGoods(); });
         // The open customer orders, until the purchase order's list of them is built.
         if (!forms.has("looksapo"))
             forms.add("looksapo",
@@ -234,10 +220,17 @@ TEST_F(Requisitions, TheQueryFindsByDateAndKnownSupplierAndThePrintNeedsLines) {
 }
 
 TEST_F(Requisitions, ABatchOfGoodsKeepsThePickedPriceOrTakesTheListPrice) {
-    store.update(goods::table, {{goods::udcname1, "紅"}}, goods::goodno == "G1");
-    for (const auto& [picked, price] : std::vector<std::pair<Decimal, Decimal>>{{88, 88}, {0, 100}}) {
-        pickedPrice = picked;
-        start().keys("G2{Enter}").click("pegoodadd").keys("{Enter}");
+    store.update(goods::table, {{goods::udcname1, "紅"}, {goods::supno, "S1"}}, goods::goodno == "G1");
+    for (const auto& [typed, price] : std::vector<std::pair<QString, Decimal>>{{"88", 88}, {"", 100}}) {
+        start().keys("G2{Enter}").click("pegoodadd");
+        ASSERT_EQ(clerk.formName(), "pegoodadd");
+        EXPECT_EQ(clerk.text("supno"), "S1");
+        clerk.keys("{Alt+L}");
+        EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+        clerk.keys(" {Enter}3{Enter}");
+        if (!typed.isEmpty())
+            clerk.fill("saleprice", typed);
+        clerk.keys("{F3}");
         saveNew();
         const std::vector<Row> stored = lines(clerk.text("prepono"));
         ASSERT_EQ(stored.size(), 1u);
