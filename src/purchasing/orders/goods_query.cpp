@@ -9,6 +9,7 @@
 #include "schema/tables/cgitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sqitem.h"
+#include "trade/document/columns.h"
 
 namespace qnvex::purchasing {
 namespace {
@@ -94,6 +95,14 @@ QueryDialog purchaseGoodsQuery() {
 
 void registerPurchaseGoodsQuery(FormRegistry& forms) {
     forms.add("getgoods1", purchaseGoodsQuery);
+}
+
+void pickSuppliersGoods(trade::DocumentForm& form, Row& line) {
+    if (!form.isEditing())
+        return;
+    const QString supplier = form.kind.partner ? form.header()[form.kind.partner->column] : QString();
+    if (const auto chosen = form.ask("getgoods1", {.key = supplier}); chosen && !chosen->key.isEmpty())
+        line.set(trade::common::goodno, chosen->key);
 }
 
 } // namespace qnvex::purchasing

@@ -32,7 +32,6 @@ private:
     Field quantityCell();
     std::vector<Field> customerOrderCells();
     void numberLine(Row& line);
-    void pickGoods(Row& line);
     void takeGoodsUnits(Row& line);
     void takeCustomerOrderLine(const QString& picker, Row& line);
     void calculateQuantity(Row& line);
@@ -50,5 +49,8 @@ private:
 void registerPurchaseOrderForm(FormRegistry& forms);
 void registerPurchaseOrderDialogs(FormRegistry& forms);
 void registerPurchaseGoodsQuery(FormRegistry& forms);
+/// Right-click in a purchase's goods cell: by the maker's, a customer's or the document's supplier's own code, the
+/// barcode, the category or the name. The cell checks the code when it is left.
+void pickSuppliersGoods(trade::DocumentForm& form, Row& line);
 
 } // namespace qnvex::purchasing

@@ -38,7 +38,7 @@ Item PurchaseOrderForm::lineColumns() {
 Field PurchaseOrderForm::goodsCell() {
     return trade::goodsCell(*this, "貨 品 代 號")
         .onEnter([this](Entry& at) { numberLine(at.row); })
-        .onRightClick([this](Entry& at) { pickGoods(at.row); })
+        .onRightClick([this](Entry& at) { pickSuppliersGoods(*this, at.row); })
         .onLeave([this](Entry& at) {
             priceByDefault(at.row);
             subtotal();
@@ -72,14 +72,6 @@ void PurchaseOrderForm::numberLine(Row& line) {
     const int next = get(po::imaxno) + 1;
     set(po::imaxno, next);
     line.set(pitem::line_no, next);
-}
-
-/// By the maker's, a customer's or this supplier's own code, the barcode, the category or the name.
-void PurchaseOrderForm::pickGoods(Row& line) {
-    if (!isEditing())
-        return;
-    if (const auto chosen = ask("getgoods1", {.key = get(po::supno)}); chosen && !chosen->key.isEmpty())
-        line.set(pitem::goodno, chosen->key);
 }
 
 void PurchaseOrderForm::takeGoodsUnits(Row& line) {
@@ -116,8 +108,7 @@ void PurchaseOrderForm::takeCustomerOrderLine(const QString& picker, Row& line) 
 void PurchaseOrderForm::calculateQuantity(Row& line) {
     if (!isEditing())
         return;
-    if (const auto terms = ask("getpoqty", {.record = &line}); terms && !terms->rows.empty())
-        line.copyFrom(terms->rows[0]);
+    editLineIn("getpoqty", line);
     subtotal();
 }
 

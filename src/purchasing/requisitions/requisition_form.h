@@ -27,10 +27,8 @@ private:
     Field quantityCell();
     Field priceCell();
     void numberLine(Row& line);
-    void pickGoods(Row& line);
     void takeEarlierDate(Row& line);
     void takeGoodsUnits(Row& line);
-    void editLineIn(const char* dialog, Row& line);
 
     // requisition_fills.cpp: lines brought in many at once.
     Item lineTools();

@@ -1,5 +1,6 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
+#include "purchasing/orders/order_form.h"
 #include "purchasing/requisitions/requisition_form.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/poitem.h"
@@ -31,22 +32,16 @@ Item RequisitionForm::lineColumns() {
 Field RequisitionForm::goodsCell() {
     return trade::goodsCell(*this, "貨 品 代 號")
         .onEnter([this](Entry& at) { numberLine(at.row); })
-        .onRightClick([this](Entry& at) { pickGoods(at.row); });
-}
-
-/// As on a purchase order: by the maker's, a customer's or this supplier's own code, the barcode, the category or the
-/// name. The cell checks the code when it is left.
-void RequisitionForm::pickGoods(Row& line) {
-    if (!isEditing())
-        return;
-    if (const auto chosen = ask("getgoods1", {.key = get(prepo::supno)}); chosen && !chosen->key.isEmpty())
-        line.set(poitem::goodno, chosen->key);
+        .onRightClick([this](Entry& at) { pickSuppliersGoods(*this, at.row); });
 }
 
 Field RequisitionForm::quantityCell() {
     return trade::quantityCell(*this, poitem::tradeqty, "數      量", "getpoqty")
         .onEnter([this](Entry& at) { takeGoodsUnits(at.row); })
-        .onRightClick([this](Entry& at) { editLineIn("getpoqty", at.row); });
+        .onRightClick([this](Entry& at) {
+            if (editLineIn("getpoqty", at.row))
+                subtotal();
+        });
 }
 
 /// An unpriced line starts at the goods' cost.
@@ -82,16 +77,6 @@ void RequisitionForm::takeGoodsUnits(Row& line) {
 
 void RequisitionForm::priceAtCost(Row& line) {
     line.set(poitem::saleprice, getfldname(store, goods::cost, goods::goodno, line[poitem::goodno]));
-}
-
-/// The calculator opens only while editing, and not at all in a build that lacks it.
-void RequisitionForm::editLineIn(const char* dialog, Row& line) {
-    if (!isEditing() || !forms.has(dialog))
-        return;
-    if (const auto entered = ask(dialog, {.record = &line}); entered && !entered->rows.empty()) {
-        line.copyFrom(entered->rows[0]);
-        subtotal();
-    }
 }
 
 } // namespace qnvex::purchasing

@@ -50,7 +50,6 @@ private:
     void takeQuantity(Row& line);
     void takePrice(Row& line);
     void pickRecentPrice(Row& line);
-    void editLineIn(const char* dialog, Row& line);
     void fullDiscounts();
 
     // order_fills.cpp: lines from quotations, jobs, files and the batch buttons.

@@ -148,21 +148,13 @@ void OrderForm::takePrice(Row& line) {
 
 /// The customer's earlier orders of the goods, which the list gathers. Closing it without a choice leaves the price.
 void OrderForm::pickRecentPrice(Row& line) {
-    if (!isEditing() || !forms.has("lookscpri"))
+    if (!isEditing())
         return;
     const auto chosen = ask("lookscpri", {.key = get(salc::ctmno), .record = &line});
     if (chosen && !chosen->rows.empty()) {
         line.set(sitem::saleprice, chosen->rows[0][sitem::saleprice]);
         takePrice(line);
     }
-}
-
-/// The dialogs of a line's cells open only while editing, and those of a later build not at all.
-void OrderForm::editLineIn(const char* dialog, Row& line) {
-    if (!isEditing() || !forms.has(dialog))
-        return;
-    if (const auto entered = ask(dialog, {.record = &line}); entered && !entered->rows.empty())
-        line.copyFrom(entered->rows[0]);
 }
 
 void OrderForm::fullDiscounts() {

@@ -24,11 +24,8 @@ constexpr Column<QString> addresses[] = {ctm::addresss, ctm::addresss2, ctm::add
 /// Option 4 of 1:245 prices empty lines at the header's rate.
 constexpr int byQuotationRate = 4;
 
-/// The query, the browse window and the print form come from elsewhere; until they do, their buttons are hidden.
-RecordEditor editorOf(const FormRegistry& forms) {
-    const auto ifBuilt = [&forms](const char* name) { return forms.has(name) ? name : nullptr; };
-    return {"客戶報價管理系統", views::quot_v,          quot::quotno,
-            ifBuilt("quosfmt"), ifBuilt("lookquotbrs"), ifBuilt("pquot")};
+RecordEditor editorOf() {
+    return {"客戶報價管理系統", views::quot_v, quot::quotno, "quosfmt", "lookquotbrs", "pquot"};
 }
 
 Field figure(const ColumnDef& column, const QString& caption) {
@@ -42,8 +39,7 @@ Field ofCustomer(const ColumnDef& column, const QString& caption) {
 } // namespace
 
 QuotationForm::QuotationForm(FormContext context)
-    : DocumentForm(context, customerQuotation(), editorOf(context.forms), views::qitem_v),
-      combinations_(addLines(views::qitem2_v)) {
+    : DocumentForm(context, customerQuotation(), editorOf(), views::qitem_v), combinations_(addLines(views::qitem2_v)) {
     switches["pshowgsupname"] = false;
     extraActions = toolbarButtons();
     arrange(stack({headerFields(), lineTools(), lineColumns(), beside({furtherFields(), totalsFields()})}));
@@ -148,7 +144,7 @@ Field QuotationForm::taxTypeField() {
 
 Field QuotationForm::taxField() {
     const auto askRate = [this] {
-        const auto rate = isEditing() ? askIfBuilt("getqtax") : std::nullopt;
+        const auto rate = isEditing() ? ask("getqtax") : std::nullopt;
         if (!rate)
             return;
         set(quot::tax, (Decimal::leading(rate->key) / 100 * get(quot::amount)).rounded(amountDecimals()));
@@ -226,10 +222,6 @@ trade::Document QuotationForm::draft() {
     trade::Document quotation = DocumentForm::draft();
     quotation.extraLines = {combinations_.begin(), combinations_.end()};
     return quotation;
-}
-
-std::optional<Choice> QuotationForm::askIfBuilt(const QString& formName, Arguments arguments) {
-    return forms.has(formName) ? ask(formName, std::move(arguments)) : std::nullopt;
 }
 
 void QuotationForm::subtotal() {

@@ -34,7 +34,6 @@ private:
     void adjust() override;
     trade::Document draft() override;
     /// Opens a dialog that another part of the program may not have yet; without it nothing happens.
-    std::optional<Choice> askIfBuilt(const QString& formName, Arguments arguments = {});
 
     // quotation_lines.cpp: the grid and its cells.
     Item lineColumns();
@@ -46,7 +45,6 @@ private:
     void takePrice(Row& line);
     void pickRecentPrice(Row& line);
     void editCombination(Row& line);
-    void editLineIn(const char* dialog, Row& line);
     /// Drops the combination rows of lines that are gone.
     void pruneCombinations();
 

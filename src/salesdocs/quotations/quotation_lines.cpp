@@ -63,10 +63,14 @@ Item QuotationForm::lineColumns() {
             .quantity()
             .tip("按右鍵可計算數量")
             .onLeave([this](Entry& at) { takeQuantity(at.row); })
-            .onRightClick([this](Entry& at) { editLineIn("getqtqty", at.row); })
+            .onRightClick([this](Entry& at) {
+                if (editLineIn("getqtqty", at.row))
+                    subtotal();
+            })
             .onDoubleClick([this](Entry& at) {
                 if (settings[setting::secondQuantityUnit] != 0)
-                    editLineIn("getosqty", at.row);
+                    if (editLineIn("getosqty", at.row))
+                        subtotal();
             }),
     };
     std::ranges::move(priceCells(), std::back_inserter(columns));
@@ -85,7 +89,10 @@ std::vector<Field> QuotationForm::priceCells() {
             .price()
             .tip("按滑鼠右鍵可輸入貨品折數;按滑鼠左鍵二下可瀏覽最近報價單價")
             .onLeave([this](Entry& at) { takePrice(at.row); })
-            .onRightClick([this](Entry& at) { editLineIn("getcqpri", at.row); })
+            .onRightClick([this](Entry& at) {
+                if (editLineIn("getcqpri", at.row))
+                    subtotal();
+            })
             .onDoubleClick([this](Entry& at) { pickRecentPrice(at.row); }),
         trade::amountCell(*this, "總      價"),
         field(qitem::limitprice, "最低成交價").price().onLeave(renew),
@@ -109,7 +116,8 @@ std::vector<Field> QuotationForm::furtherCells() {
             .shownIf(settings[setting::subQuantityUnit] != 0)
             .onRightClick([this, inSalesUnits](Entry& at) {
                 if (inSalesUnits)
-                    editLineIn("getsubqty", at.row);
+                    if (editLineIn("getsubqty", at.row))
+                        subtotal();
             }),
     };
 }
@@ -158,22 +166,13 @@ void QuotationForm::takePrice(Row& line) {
 
 /// Closing the list without a choice leaves the price as it was.
 void QuotationForm::pickRecentPrice(Row& line) {
-    if (!isEditing() || !forms.has("lookcqpri"))
+    if (!isEditing())
         return;
     const auto chosen = ask("lookcqpri", {.key = get(quot::ctmno), .record = &line});
     if (!chosen || chosen->rows.empty())
         return;
     line.set(qitem::saleprice, chosen->rows[0][qitem::saleprice]);
     subtotal();
-}
-
-void QuotationForm::editLineIn(const char* dialog, Row& line) {
-    if (!isEditing())
-        return;
-    if (const auto entered = askIfBuilt(dialog, {.record = &line}); entered && !entered->rows.empty()) {
-        line.copyFrom(entered->rows[0]);
-        subtotal();
-    }
 }
 
 /// The dialog edits a copy of the line's rows, which take the place of the old ones when it is accepted.

@@ -50,7 +50,6 @@ private:
     void takeOrderLine(Row& line);
     void calculateQuantity(Row& line);
     void calculatePrice(Row& line);
-    void editLineIn(const char* dialog, Row& line, const QString& key = {});
 
     // slip_pricing.cpp: how a line's cells fill one another.
     trade::PriceQuestion questionFor(const Row& line);

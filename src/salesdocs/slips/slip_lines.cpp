@@ -176,11 +176,6 @@ void SlipForm::takeOrderLine(Row& line) {
     lineGrid().goTo(opitem::goodno);
 }
 
-void SlipForm::editLineIn(const char* dialog, Row& line, const QString& key) {
-    if (const auto entered = isEditing() ? ask(dialog, {.key = key, .record = &line}) : std::nullopt)
-        line.copyFrom(entered->rows[0]);
-}
-
 void SlipForm::calculateQuantity(Row& line) {
     constexpr int byExpression = 2;
     const int method = settings[setting::quantityEntryWindow];
@@ -191,8 +186,10 @@ void SlipForm::calculateQuantity(Row& line) {
 
 void SlipForm::calculatePrice(Row& line) {
     using Use = trade::PriceOptions::Use;
-    if (!settings[setting::priceByMultiplication])
-        return editLineIn("getprice", line);
+    if (!settings[setting::priceByMultiplication]) {
+        editLineIn("getprice", line);
+        return;
+    }
     const trade::PriceOptions base{.dealerLevels =
                                        settings[setting::multiplicationTakesDealerPrice] ? Use::always : Use::never,
                                    .listBeyondHighestLevel = true};

@@ -149,4 +149,12 @@ void DocumentForm::askWith(const Rights& own, const QString& formName, Arguments
     forms.make(std::move(context))->exec();
 }
 
+bool DocumentForm::editLineIn(const char* dialog, Row& line, const QString& key) {
+    const auto entered = isEditing() ? ask(dialog, {.key = key, .record = &line}) : std::nullopt;
+    if (!entered || entered->rows.empty())
+        return false;
+    line.copyFrom(entered->rows[0]);
+    return true;
+}
+
 } // namespace qnvex::trade

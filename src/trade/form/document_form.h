@@ -42,6 +42,9 @@ public:
     /// Opens another function as a dialog with rights that are not its menu function's, as the serial numbers of a
     /// slip have a cell of their own, or refuses when they do not allow opening. Other forms open with `ask`.
     void askWith(const Rights& own, const QString& formName, Arguments given = {});
+    /// A line's dialog, which edits a copy of the line: only while editing, and the line takes the answer's first row.
+    /// Whether it did.
+    bool editLineIn(const char* dialog, Row& line, const QString& key = {});
 
     /// A subclass may complete it with hooks that depend on the form's switches.
     DocumentKind kind;

@@ -101,9 +101,7 @@ Placed TotalsBlock::place(Form& base) const {
     };
     const bool isTyped = form.settings[setting::taxIsTyped];
     const auto askRate = [&form, isTyped, block = *this] {
-        // The dialog may be one that this build lacks.
-        const bool asks = isTyped && form.isEditing() && form.forms.has(block.rateDialog);
-        const auto rate = asks ? form.ask(block.rateDialog) : std::nullopt;
+        const auto rate = isTyped && form.isEditing() ? form.ask(block.rateDialog) : std::nullopt;
         if (!rate)
             return;
         const Decimal tax = Decimal::leading(rate->key) / 100 * form.get(outp::amount);
