@@ -47,10 +47,6 @@ struct Requisitions : testing::Test {
         masterdata::registerForms(forms);
         trade::registerForms(forms);
         purchasing::registerForms(forms);
-        // The open customer orders, until the purchase order's list of them is built.
-        if (!forms.has("looksapo"))
-            forms.add("looksapo",
-                      [] { return Picker{.caption = "客戶訂單", .columns = {field(sitem::salcno, "訂單單號")}}; });
     }
 
     Clerk& start() { return clerk.open("prepo").keys("{Alt+A}").fill("supno", "S1").keys("{F6}"); }
