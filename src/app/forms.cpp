@@ -1,6 +1,7 @@
 #include "app/forms.h"
 
 #include "app/menu/menu.h"
+#include "invoices/forms.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
 #include "salesdocs/forms.h"
@@ -15,6 +16,7 @@ void registerForms(FormRegistry& forms) {
     purchasing::registerForms(forms);
     salesdocs::registerForms(forms);
     stockdocs::registerForms(forms);
+    invoices::registerForms(forms);
 
     registerMainScreen(forms);
     registerLogin(forms);

@@ -1,0 +1,7 @@
+#include "invoices/forms.h"
+
+namespace qnvex::invoices {
+
+void registerForms(FormRegistry&) {}
+
+} // namespace qnvex::invoices

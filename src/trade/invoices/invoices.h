@@ -1,0 +1,120 @@
+#pragma once
+
+// Uniform invoices: the books of numbers, the one way in which a number is drawn and given, and what the printed
+// invoice needs. The invoice form, the sales slip form and the cashier all come here.
+
+#include "core/output/report.h"
+#include "core/session/session.h"
+
+namespace qnvex::trade::invoices {
+
+/// The two ranges of a book. A combined book draws every invoice from the triplicate one.
+enum class Range { triplicate = 1, duplicate = 2 };
+
+/// The text that ends a run when a range is used up.
+inline const QString spentMessage = "發票號碼已用完,請輸入另一組新的號碼";
+
+/// The book of that number, or nothing. Trailing blanks of the number do not matter.
+std::optional<Row> bookOf(Store& store, const QString& book);
+
+/// The book that the cashier and the sales slip form draw from by 5:316: the first book of the settings, the second
+/// one on the computer of that name, or the book of the terminal.
+QString bookFor(Session& session, const QString& terminal);
+
+/// The year and month that a book's months are written in: the year in the date style without leading zeros and the
+/// two-digit month, as "11310" or "202410".
+QString monthOf(Date date, DateStyle style);
+/// Whether a slip of that date may take a number of the book.
+bool serves(const Row& book, Date date, DateStyle style);
+
+/// The range that a slip of this tax type draws from, or nothing when it draws none. A zero-rate slip draws from the
+/// triplicate range only when `zeroRateFromTriplicate`; a slip without a tax type only from a combined book.
+std::optional<Range> rangeFor(const Row& book, int taxmark, bool zeroRateFromTriplicate = false);
+/// Whether the book is combined.
+bool isCombined(const Row& book);
+
+/// Whether every range that the book uses has its letters, a start and an end, and an end not below the start.
+bool isComplete(const Row& book);
+/// Whether a range that the book uses has given its last number.
+bool isSpent(const Row& book);
+
+/// How a draw treats a number that a slip or the register already holds. It stays used in either case.
+enum class OnUsed {
+    stop,     // ends the draw and says which; the caller may ask and draw again
+    passOver, // draws the next, for callers that cannot ask
+};
+
+/// What is to be drawn, for one slip.
+struct Draw {
+    QString book;
+    Range range = Range::triplicate;
+    QString slip;
+    /// Dates the range's last issue.
+    Date date;
+    /// One number per printed invoice; the slip keeps the last.
+    int pages = 1;
+    OnUsed onUsed = OnUsed::stop;
+};
+
+struct Drawn {
+    /// In page order. Empty unless every page got one.
+    std::vector<QString> numbers;
+    /// A number that was drawn and found in use. It stays used.
+    std::optional<QString> inUse;
+    /// The range ran out first. Nothing is used then.
+    bool spent = false;
+
+    bool ok() const { return !numbers.empty(); }
+    const QString& last() const { return numbers.back(); }
+};
+
+/// Draws the numbers, registers each under the slip and dates the range, in one transaction, or in the caller's when
+/// one is open. A number that another slip or the register holds is never given. The counters of the book serialise
+/// workstations: its next number is the greater of the counter's plus one and the start, and the book is closed once
+/// its end is given.
+Drawn draw(Session& session, const Draw& request);
+
+/// The same for a stored slip, which takes the last number in the same transaction, and only while it has none. A slip
+/// that has a number meanwhile keeps it and draws nothing: its number comes back as the only one.
+Drawn issue(Session& session, const Draw& request);
+
+/// Whether a slip or the register holds the number.
+bool isInUse(Store& store, const QString& number);
+
+/// The check code of an invoice number by the company's method 1 to 5; "未定" for any other.
+QString checkCode(Session& session, int method, const QString& number);
+/// The eight digits of a whole amount, from ten-millions to units, as capital numerals: 零 壹 貳 … 玖.
+std::array<QString, 8> capitalDigits(const Decimal& amount);
+
+/// A company's print format of invoices.
+struct Format {
+    int code = 0;
+    QString layout; // empty for the receipt printer
+    int rowsPerForm = 0;
+    bool isA4() const { return code == 8; }
+    bool isReceiptPrinter() const { return code == 9; }
+};
+/// Nothing for a code outside 1 to 11. `lineCount` is the rows per form of formats 2 and 11, 0 meaning 8.
+std::optional<Format> formatOf(Session& session, int recpform, int lineCount = 0);
+inline const QString formatMessage = "(發票格式)資料不完全，無法列印發票";
+
+/// What the printed invoice of a slip is made of, besides its number.
+struct PrintChoices {
+    /// 發票抬頭: the buyer is the customer's invoice title where it has one; otherwise the customer's name.
+    bool buyerIsTitle = false;
+    /// One line per invoice goods code.
+    bool sumByInvoiceGoods = false;
+    /// Shows the company's title, tax number, phone, fax and address (5:363).
+    bool showsCompany = false;
+};
+
+/// The kinds of row of an invoice's line table, in its column `rowtype`.
+enum class RowType { line = 0, filler = 1 };
+
+/// The invoice of a stored slip: its lines, each with its goods name and invoice goods code, blank rows up to whole
+/// forms of `format`, the first of them saying 以下空白, and the print variables that the invoice layouts read.
+/// `company` is the row of the book's company. The slip must have its number.
+Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
+                 const PrintChoices& choices);
+
+} // namespace qnvex::trade::invoices
