@@ -1,5 +1,6 @@
 #include "trade/invoices/receipt.h"
 
+#include "core/output/waiting.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
@@ -129,8 +130,32 @@ QByteArray bytesOf(const ReceiptRows& receipt, const CommandSet& commands, const
     return bytes + pageEnd(commands, int(rows.size())) + commands.end;
 }
 
+namespace {
+
+/// What the device said, as the printer's.
+template <class Action>
+auto atPrinter(Action&& action) {
+    try {
+        return action();
+    } catch (const Error& error) {
+        throw Error("發票機無法列印: " + error.message());
+    }
+}
+
+} // namespace
+
 void send(ByteSink& sink, const ReceiptRows& receipt, const CommandSet& commands, const Head& head) {
-    sink.write(bytesOf(receipt, commands, head));
+    const QByteArray bytes = bytesOf(receipt, commands, head);
+    atPrinter([&] { sink.write(bytes); });
+}
+
+void pauseAfterPrinting(Session& session, const QString& slip, int counter, int total) {
+    const int seconds = session.settings[setting::invoicePauseSeconds];
+    if (!session.settings[setting::pauseBetweenInvoices] || seconds <= 0)
+        return;
+    const Waiting waiting(session.prompter,
+                          QString("單號:%1資料傳送列印中,請稍後..目前第%2共%3筆").arg(slip).arg(counter).arg(total));
+    session.prompter.pause(std::chrono::seconds(seconds));
 }
 
 CommandSet invoicePrinter(Session& session, const InvoicePrinter& printer) {
@@ -150,7 +175,7 @@ CommandSet invoicePrinter(Session& session, const InvoicePrinter& printer) {
 }
 
 std::unique_ptr<ByteSink> openInvoicePrinter(Session& session, const InvoicePrinter& printer) {
-    return openSerialPort(session, printer.port);
+    return atPrinter([&] { return openSerialPort(session, printer.port); });
 }
 
 namespace cashier {
@@ -190,9 +215,10 @@ CommandSet cashierPrinter(Session& session, const CashierPrinter& printer) {
 }
 
 std::unique_ptr<ByteSink> openCashierPrinter(Session& session, const CashierPrinter& printer) {
-    if (session.settings[setting::invoicePrinterOnParallelPort])
-        return openPrinterPort(session, printer.portName);
-    return openSerialPort(session, printer.port);
+    return atPrinter([&] {
+        return session.settings[setting::invoicePrinterOnParallelPort] ? openPrinterPort(session, printer.portName)
+                                                                       : openSerialPort(session, printer.port);
+    });
 }
 
 } // namespace qnvex::trade::invoices

@@ -165,8 +165,12 @@ CommandSet cashierPrinter(Session& session, const CashierPrinter& printer);
 /// Throws Error, in words for the clerk, when the printer cannot be opened.
 std::unique_ptr<ByteSink> openCashierPrinter(Session& session, const CashierPrinter& printer);
 
+/// In an invoice run, the pause after a slip's invoice has gone to the printer, while 5:390 asks for one: 5:391
+/// seconds, or until the clerk stops it.
+void pauseAfterPrinting(Session& session, const QString& slip, int counter, int total);
+
 /// Writes the rows through the sink: start, head, the rows that are not blank, and the end of each page, with the head
-/// again after each continuation. Throws Error when the printer takes not all of them.
+/// again after each continuation. Throws Error, in words for the clerk, when the printer takes not all of them.
 void send(ByteSink& sink, const ReceiptRows& receipt, const CommandSet& commands, const Head& head);
 /// The same bytes, for a test or a file.
 QByteArray bytesOf(const ReceiptRows& receipt, const CommandSet& commands, const Head& head);

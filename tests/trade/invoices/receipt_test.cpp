@@ -2,6 +2,7 @@
 
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
+#include "core/settings/report_formats.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "platform/values/big5.h"
@@ -411,8 +412,38 @@ TEST_F(Receipt, APortThatIsNotThereSaysSo) {
         openInvoicePrinter(session, {.port = 7});
         FAIL() << "opened";
     } catch (const Error& error) {
+        EXPECT_TRUE(error.message().startsWith("發票機無法列印: ")) << error.message().toStdString();
         EXPECT_TRUE(error.message().contains("none/com7")) << error.message().toStdString();
     }
+}
+
+TEST_F(Receipt, TheRunPausesAfterEachInvoiceWhenAskedTo) {
+    pauseAfterPrinting(session, "S1", 1, 2);
+    settings.setRaw(setting::pauseBetweenInvoices, "!");
+    pauseAfterPrinting(session, "S1", 1, 2);
+    EXPECT_TRUE(prompter.progressTexts.isEmpty());
+    settings.set(setting::invoicePauseSeconds, 3);
+    prompter.patience = 0;
+    pauseAfterPrinting(session, "S1", 1, 2);
+    EXPECT_EQ(prompter.progressTexts, QStringList({"單號:S1資料傳送列印中,請稍後..目前第1共2筆", ""}));
+}
+
+// The numbers to draw before printing: a form for every seven lines, or for every seven invoice goods codes.
+TEST_F(Receipt, AnInvoiceTakesAFormForEverySevenLines) {
+    add(goods::table, {{goods::goodno, "R1"}, {goods::rgoodno, "INV"}});
+    add(goods::table, {{goods::goodno, "R2"}, {goods::rgoodno, "INV"}});
+    settings.set(setting::defaultInvoiceGoods, "INV");
+    int pkno = 0;
+    const auto line = [&](const QString& slip, const QString& goodno) {
+        add(opitem::table, {{opitem::tradeno, slip}, {opitem::goodno, goodno}, {opitem::pkno, ++pkno}});
+    };
+    for (int index = 0; index < 8; ++index)
+        line("S1", index % 2 ? "R1" : "R2");
+    line("S1", "G"); // no invoice goods code of its own: the general one
+    line("S2", "G");
+    EXPECT_EQ(invoicePages(session, "S1", {}), 2);
+    EXPECT_EQ(invoicePages(session, "S1", {.sumByInvoiceGoods = true}), 1);
+    EXPECT_EQ(invoicePages(session, "S2", {}), 1);
 }
 
 } // namespace
