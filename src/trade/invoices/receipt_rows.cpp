@@ -3,16 +3,14 @@
 
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
-#include "core/settings/report_formats.h"
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
+#include "schema/tables/company.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 #include "trade/invoices/receipt.h"
-
-#include <set>
 
 namespace qnvex::trade::invoices {
 namespace {
@@ -100,15 +98,10 @@ QString endCodeOf(Session& session, const QString& goodno) {
 } // namespace
 
 int invoicePages(Session& session, const QString& slip, const PrintChoices& choices) {
-    const WorkTable lines = session.store.fetch(from(opitem::table).where(opitem::tradeno == slip));
-    if (!choices.sumByInvoiceGoods)
-        return pagesOf(lines.size());
-    std::set<QString> codes;
-    for (const Row& line : lines) {
-        const QString code = getfldname(session.store, goods::rgoodno, goods::goodno, line[opitem::goodno]);
-        codes.insert(code.isEmpty() ? session.settings[setting::defaultInvoiceGoods] : code);
-    }
-    return pagesOf(int(codes.size()));
+    // The lines as the invoice gathers them, before its number is known.
+    const Report invoice =
+        invoiceOf(session, slip, Row(company::table), {.code = 9, .layout = {}, .rowsPerForm = 1}, choices);
+    return pagesOf(invoice.rows.size());
 }
 
 ReceiptRows invoiceRows(Session& session, const Report& invoice) {

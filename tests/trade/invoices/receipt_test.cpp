@@ -149,7 +149,18 @@ protected:
         return report;
     }
 
+    /// A stored line of a slip.
+    void line(const QString& slip, const QString& goodno, const Decimal& price, int lineNo) {
+        add(opitem::table, {{opitem::tradeno, slip},
+                            {opitem::goodno, goodno},
+                            {opitem::saleprice, price},
+                            {opitem::tradeqty, 1},
+                            {opitem::line_no, lineNo},
+                            {opitem::pkno, ++pkno}});
+    }
+
     Row issuer;
+    int pkno = 0;
 };
 
 TEST(ReceiptNumbers, AreWrittenInTheirFieldLosingDecimalsFirst) {
@@ -379,6 +390,34 @@ TEST_F(Receipt, InvoiceFootShowsTheLevyAndTheInvoicedAmount) {
     EXPECT_EQ(invoiceRows(session, slip).rows.back().kind(), RowKind::blank);
 }
 
+// From a stored slip through the invoice service: its head, and a continuation page after the seventh line.
+TEST_F(Receipt, InvoiceOfAStoredSlip) {
+    add(outp::table, {{outp::tradeno, "S1"},
+                      {outp::tradedate, Date(2025, 3, 10)},
+                      {outp::stno, "A1"},
+                      {outp::salesno, "S0123456"},
+                      {outp::idno, "12345675"},
+                      {outp::taxmark, 1},
+                      {outp::amount, 80},
+                      {outp::tax, 4},
+                      {outp::recpno, "KT40718265"}});
+    for (int index = 1; index <= 8; ++index)
+        line("S1", index == 3 ? "Q" : "G", 10, index * 5);
+    const Format format{.code = 9, .layout = {}, .rowsPerForm = 1};
+    const ReceiptRows receipt = invoiceRows(session, invoiceOf(session, "S1", issuer, format, {}));
+    EXPECT_EQ(receipt.pages, invoicePages(session, "S1", {}));
+    const std::vector<QString> texts = textsOf(receipt);
+    ASSERT_EQ(texts.size(), 3u + 14u + 1u + 3u + 2u + 3u);
+    EXPECT_EQ(
+        std::vector<QString>(texts.begin(), texts.begin() + 3),
+        (std::vector<QString>{"20250310  機:A1         ", "統編:12345675 人員:S0123", "序:S1         頁:1/2    "}));
+    EXPECT_EQ(texts[7], "續杯咖啡                ");
+    EXPECT_EQ(texts[8], "$10.00*1.0           10T");
+    EXPECT_EQ(texts[17], "                *續下頁*");
+    EXPECT_EQ(texts[20], "序:S1         頁:2/2    ");
+    EXPECT_EQ(texts.back(), "合計:                $84");
+}
+
 #ifndef Q_OS_WIN
 // The bytes reach a real serial device: the far end of a pseudo-terminal reads exactly what was sent.
 TEST_F(Receipt, ReachesASerialDevice) {
@@ -433,14 +472,12 @@ TEST_F(Receipt, AnInvoiceTakesAFormForEverySevenLines) {
     add(goods::table, {{goods::goodno, "R1"}, {goods::rgoodno, "INV"}});
     add(goods::table, {{goods::goodno, "R2"}, {goods::rgoodno, "INV"}});
     settings.set(setting::defaultInvoiceGoods, "INV");
-    int pkno = 0;
-    const auto line = [&](const QString& slip, const QString& goodno) {
-        add(opitem::table, {{opitem::tradeno, slip}, {opitem::goodno, goodno}, {opitem::pkno, ++pkno}});
-    };
+    add(outp::table, {{outp::tradeno, "S1"}});
+    add(outp::table, {{outp::tradeno, "S2"}});
     for (int index = 0; index < 8; ++index)
-        line("S1", index % 2 ? "R1" : "R2");
-    line("S1", "G"); // no invoice goods code of its own: the general one
-    line("S2", "G");
+        line("S1", index % 2 ? "R1" : "R2", 10, index + 1);
+    line("S1", "G", 10, 9); // no invoice goods code of its own: the general one
+    line("S2", "G", 10, 1);
     EXPECT_EQ(invoicePages(session, "S1", {}), 2);
     EXPECT_EQ(invoicePages(session, "S1", {.sumByInvoiceGoods = true}), 1);
     EXPECT_EQ(invoicePages(session, "S2", {}), 1);
