@@ -360,7 +360,7 @@ TEST_F(Receipt, InvoicePrinterThatWrapsSendsWholeRows) {
                                     "段一百二十三號          ", "02-2345-6789            "},
                                    {});
     const QByteArray expected =
-        hex("") + title +
+        title +
         lines({"20250310  機:A1         ", "統編:12345675 人員:S01  ", "序:S140310001 頁:1/1    ",
                "綠茶                    ", "$100.00*1          100TX", "米                      ",
                "$30.00*1            30FR", "合計:               $130"},
