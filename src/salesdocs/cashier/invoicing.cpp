@@ -12,7 +12,7 @@
 #include "trade/invoices/devices.h"
 #include "trade/invoices/receipt.h"
 
-namespace qnvex::salesdocs {
+namespace qnvex::salesdocs::cashier {
 namespace {
 
 namespace invoices = trade::invoices;
@@ -208,4 +208,4 @@ void checkSerialPort(Session& session, const CounterDevices& devices) {
     }
 }
 
-} // namespace qnvex::salesdocs
+} // namespace qnvex::salesdocs::cashier

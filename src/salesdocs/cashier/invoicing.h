@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace qnvex::salesdocs {
+namespace qnvex::salesdocs::cashier {
 
 /// The counter's devices, as the cashier form's switches set them.
 struct CounterDevices {
@@ -89,4 +89,4 @@ void openCounterDrawer(Session& session, const CounterDevices& devices);
 /// can be opened, and refuses with a stop box when it cannot.
 void checkSerialPort(Session& session, const CounterDevices& devices);
 
-} // namespace qnvex::salesdocs
+} // namespace qnvex::salesdocs::cashier

@@ -19,7 +19,7 @@
 #include <QSysInfo>
 #include <gmock/gmock.h>
 
-namespace qnvex::salesdocs {
+namespace qnvex::salesdocs::cashier {
 namespace {
 
 using testing::ElementsAre;
@@ -390,4 +390,4 @@ TEST_F(CounterFirm, TheRegistrationPictureSaysWhenTheSerialPortIsMissing) {
 }
 
 } // namespace
-} // namespace qnvex::salesdocs
+} // namespace qnvex::salesdocs::cashier
