@@ -9,6 +9,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 #include "trade/document/kind.h"
+#include "trade/document/kinds.h"
 #include "trade/invoices/devices.h"
 #include "trade/invoices/receipt.h"
 
@@ -113,6 +114,8 @@ InvoicePlan planInvoice(Session& session, InvoiceCheckout checkout, bool prints,
     const std::optional<Row> book = invoices::bookOf(store, plan.book);
 
     if (checkout == InvoiceCheckout::ordinaryPrinter) {
+        session.insertlog(
+            {.program = trade::kinds::cashierSlip().caption, .number = header[outp::tradeno], .command = "prnbtn"});
         const Row shown = book.value_or(Row(recpseq::table));
         checkOrdinaryBook(session, shown, date);
         plan.company = companyOf(store, shown);
