@@ -18,7 +18,7 @@ using namespace smpitemp;
 
 namespace {
 
-/// Which partner the issues show, and so which one the report may be kept to: 1 the supplier, 2 the customer.
+/// Which partner the issues show (2:157), and so which one the report may be kept to.
 enum Counterpart { none, supplier, customer };
 
 std::optional<Item> partnerBox(Session& session) {
