@@ -15,7 +15,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 namespace kinds = trade::kinds;
 
-/// Materials issued from G1's 40 at A between the 5th and the 8th, and a line carried forward on each side of them.
+/// Materials issued at A and B between the 5th and the 8th, and a line carried forward before them and among them.
 struct IssueReport : TradingFirm {
     IssueReport() {
         firm.settings.set(setting::historyTables, true);
