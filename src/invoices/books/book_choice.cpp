@@ -29,12 +29,14 @@ Field nextOf(Range range, const QString& caption) {
                     });
 }
 
-Item bookBoxes() {
+/// Under the lines that say whose book it is.
+Item bookBoxes(std::vector<Items> whose = {}) {
     const auto separate = [](Entry& at) {
         const auto book = bookNamed(at.session, at.row[tradeno]);
         return !book || (*book)[rfixmark] != 1;
     };
-    return rows({
+    std::vector<Items> lines = std::move(whose);
+    lines.insert(lines.end(), {
         {key(tradeno, "發票購買序號", {tradeno, "seekrecpseq"})
              .initially(std::function<Value(Session&)>([](Session& session) { return workstationBook(session); }))},
         {lookedUp(brecpmoth, "始迄月份", tradeno), lookedUp(erecpmoth, "~", tradeno)},
@@ -42,6 +44,7 @@ Item bookBoxes() {
         {lookedUp(rphead2, "二聯字軌", tradeno).shownIf(separate),
          nextOf(Range::duplicate, "下一號碼").shownIf(separate)},
     });
+    return rows(std::move(lines));
 }
 
 void choose(Entry& at) {
@@ -55,9 +58,8 @@ Prompt bookOfWorkstation() {
 Prompt bookOfTerminal(Session& session) {
     const QString terminal = session.user.shopFront.terminal;
     return {"機台發票序號設定",
-            stack({rows({{field(mach::machno, "機台編號").initially(terminal).readOnly(),
-                          lookedUp(mach::machname, "機台名稱", mach::machno)}}),
-                   bookBoxes()}),
+            bookBoxes({{field(mach::machno, "機台編號").initially(terminal).readOnly(),
+                        lookedUp(mach::machname, "機台名稱", mach::machno)}}),
             choose};
 }
 

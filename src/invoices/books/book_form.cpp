@@ -28,14 +28,14 @@ public:
                                              .key = tradeno,
                                              .searchForm = "recpisfmt",
                                              .browseForm = "lookrecpbrs",
+                                             .startWhenKeyIssued = titleno,
                                          }) {
         const auto separate = [this] { return get(rfixmark) != 1; };
         arrange(rows({
-            {mainKey(tradeno, "序號", "seekrecpseq").enabledIf([this] { return !numbering_.isCounted(); }),
-             field(datadate, "建檔日期").todayIfEmpty()},
+            {mainKey(tradeno, "序號", "seekrecpseq").enabledIf([this] { return !numbering_.isCounted(); })},
             {key(titleno, "公司代號", company).acceptsUnknown().onLeave([this] { noticeUnknownCompany(); }),
              lookedUp(company::titlename, "公司名稱", titleno)},
-            {key(machno, "機台編號", terminal)},
+            {field(datadate, "建檔日期").todayIfEmpty(), key(machno, "機台編號", terminal)},
             {beside({field(brecpmoth, "始迄月份").onLeave([this] { fillLastMonth(); }), field(erecpmoth, "~"),
                      label("(例如：101年10月，請輸入 10110)")})},
             {combo(rphead3, "三聯", tracks("3")), field(init3, "啟始號碼"), field(final3, "終止號碼"),

@@ -50,8 +50,9 @@ public:
                 {field(brecpmoth, "發票月份"), field(erecpmoth, "~"), field(tradeno, "銷貨單號")},
             }),
             grid(lines_, {.columns = lineColumns(), .required = outritem::goodname}),
-            totals({field(amount, "銷  售  額").amount().readOnly(), field(tax, "稅      額").amount(),
-                    field(tamount, "總      計").amount().readOnly()}),
+            totals({computed(amount, "銷  售  額", [this](Entry&) { return Value(linesTotal()); }).amount(),
+                    field(tax, "稅      額").amount(),
+                    computed(tamount, "總      計", [this](Entry&) { return Value(linesTotal() + get(tax)); }).amount()}),
         }));
     }
 
@@ -77,6 +78,13 @@ private:
         };
     }
 
+    Decimal linesTotal() {
+        Decimal total;
+        for (const Row& line : lines_)
+            total += line[outritem::amount];
+        return total;
+    }
+
     void takeCustomer() {
         const auto customer = store.first(from(ctm::table).where(ctm::ctmno == get(ctmno)));
         if (!customer)
@@ -93,11 +101,8 @@ private:
     void beforeSave() override {
         if (mode() == Mode::add)
             checkNumber(store, get(recpno));
-        Decimal total;
-        for (const Row& line : lines_)
-            total += line[outritem::amount];
-        set(amount, total);
-        set(tamount, total + get(tax));
+        set(amount, linesTotal());
+        set(tamount, get(amount) + get(tax));
     }
 
     Cursor& lines_ = addLines(views::outritem_v, outritem::goodname, {recpdate, tradeno});
