@@ -10,6 +10,8 @@
 #include "schema/tables/rphitem.h"
 #include "support/clerk.h"
 
+#include <QSysInfo>
+
 #include <gmock/gmock.h>
 
 namespace qnvex {
@@ -118,16 +120,27 @@ TEST_F(Books, ThePickerOffersOpenBooksOnlyAndTheSearchFindsTheFirstWhenNoneMatch
 TEST_F(Books, AWorkstationChoosesItsBookWhereTheSettingsOrItsTerminalKeepIt) {
     book("B1");
     book("B2");
+    book("B3");
     firm.store.update(recpseq::table, {{recpseq::nowcount3, "00000199"}, {recpseq::nowcount2, "00000007"}},
                       recpseq::tradeno == "B2");
     firm.settings.set(setting::firstInvoiceBook, QString("B1"));
     clerk.ask("recpseqset");
     EXPECT_EQ(clerk.text("tradeno"), "B1");
     EXPECT_EQ(clerk.text("brecpmoth"), "11403");
+    EXPECT_EQ(clerk.text("next3"), "KT00000100");
     clerk.fill("tradeno", "B2").photograph();
     EXPECT_EQ(clerk.text("next3"), "已用完");
     EXPECT_EQ(clerk.text("next2"), "KD00000008");
     clerk.keys("{F3}");
+    EXPECT_EQ(firm.settings[setting::firstInvoiceBook], "B2");
+
+    firm.settings.set(setting::invoiceBookChoice, 1);
+    firm.settings.set(setting::secondInvoiceBook, QString("B1"));
+    firm.settings.set(setting::secondComputerName, QSysInfo::machineHostName().left(15).toLower());
+    clerk.ask("recpseqset");
+    EXPECT_EQ(clerk.text("tradeno"), "B1");
+    clerk.fill("tradeno", "B3").keys("{F3}");
+    EXPECT_EQ(firm.settings[setting::secondInvoiceBook], "B3");
     EXPECT_EQ(firm.settings[setting::firstInvoiceBook], "B2");
 
     firm.settings.set(setting::invoiceBookChoice, 2);

@@ -36,14 +36,16 @@ Item bookBoxes(std::vector<Items> whose = {}) {
         return !book || (*book)[rfixmark] != 1;
     };
     std::vector<Items> lines = std::move(whose);
-    lines.insert(lines.end(), {
-        {key(tradeno, "發票購買序號", {tradeno, "seekrecpseq"})
-             .initially(std::function<Value(Session&)>([](Session& session) { return workstationBook(session); }))},
-        {lookedUp(brecpmoth, "始迄月份", tradeno), lookedUp(erecpmoth, "~", tradeno)},
-        {lookedUp(rphead3, "三聯字軌", tradeno), nextOf(Range::triplicate, "下一號碼")},
-        {lookedUp(rphead2, "二聯字軌", tradeno).shownIf(separate),
-         nextOf(Range::duplicate, "下一號碼").shownIf(separate)},
-    });
+    lines.insert(
+        lines.end(),
+        {
+            {key(tradeno, "發票購買序號", {tradeno, "seekrecpseq"})
+                 .initially(std::function<Value(Session&)>([](Session& session) { return workstationBook(session); }))},
+            {lookedUp(brecpmoth, "始迄月份", tradeno), lookedUp(erecpmoth, "~", tradeno)},
+            {lookedUp(rphead3, "三聯字軌", tradeno), nextOf(Range::triplicate, "下一號碼")},
+            {lookedUp(rphead2, "二聯字軌", tradeno).shownIf(separate),
+             nextOf(Range::duplicate, "下一號碼").shownIf(separate)},
+        });
     return rows(std::move(lines));
 }
 

@@ -16,6 +16,8 @@ using trade::invoices::Range;
 
 namespace {
 
+enum class BookPlace { firstSetting, secondSetting, terminal };
+
 /// Whether this computer is the one that the settings give the second book, as the invoice service finds it.
 bool isSecondComputer(const Settings& settings) {
     const QString computer = QSysInfo::machineHostName().section(u'#', 0, 0).trimmed().left(15);
@@ -25,6 +27,19 @@ bool isSecondComputer(const Settings& settings) {
 
 const Setting<QString>& bookSetting(BookPlace place) {
     return place == BookPlace::secondSetting ? setting::secondInvoiceBook : setting::firstInvoiceBook;
+}
+
+/// Where the book that the workstation draws from is kept.
+BookPlace bookPlaceOf(Session& session) {
+    const Settings& settings = session.settings;
+    switch (settings[setting::invoiceBookChoice]) {
+    case 1:
+        return isSecondComputer(settings) ? BookPlace::secondSetting : BookPlace::firstSetting;
+    case 2:
+        return BookPlace::terminal;
+    default:
+        return BookPlace::firstSetting;
+    }
 }
 
 /// The user's terminal, which must be on file.
@@ -83,18 +98,6 @@ std::optional<QString> getnotna(Session& session, const Column<QString>& name, c
         return (*found)[name];
     session.prompter.inform("資料不在檔內");
     return std::nullopt;
-}
-
-BookPlace bookPlaceOf(Session& session) {
-    const Settings& settings = session.settings;
-    switch (settings[setting::invoiceBookChoice]) {
-    case 1:
-        return isSecondComputer(settings) ? BookPlace::secondSetting : BookPlace::firstSetting;
-    case 2:
-        return BookPlace::terminal;
-    default:
-        return BookPlace::firstSetting;
-    }
 }
 
 QString workstationBook(Session& session) {

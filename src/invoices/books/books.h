@@ -27,14 +27,11 @@ QString nextNumber(const Row& book, trade::invoices::Range range);
 std::optional<QString> getnotna(Session& session, const Column<QString>& name, const ColumnDef& key,
                                 const QString& code);
 
-/// Where a workstation keeps the number of the book that it draws from: the first or the second book of the settings,
-/// by 5:316 and the computer's name, or the row of its terminal.
-enum class BookPlace { firstSetting, secondSetting, terminal };
-BookPlace bookPlaceOf(Session& session);
-
-/// The book that this workstation draws from, and the terminal of the user for a firm that draws by terminal.
+/// The book that this workstation draws from: by 5:316 the first or the second book of the settings, the second one on
+/// the computer that they name, or the book of the user's terminal.
 QString workstationBook(Session& session);
-/// Makes the workstation draw from another book. Refuses where it draws by a terminal that is not on file.
+/// Makes the workstation draw from another book, where the book that it draws from now is kept. Refuses where it draws
+/// by a terminal that is not on file.
 void chooseWorkstationBook(Session& session, const QString& book);
 
 } // namespace qnvex::invoices

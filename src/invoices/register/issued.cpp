@@ -50,9 +50,10 @@ public:
                 {field(brecpmoth, "發票月份"), field(erecpmoth, "~"), field(tradeno, "銷貨單號")},
             }),
             grid(lines_, {.columns = lineColumns(), .required = outritem::goodname}),
-            totals({computed(amount, "銷  售  額", [this](Entry&) { return Value(linesTotal()); }).amount(),
-                    field(tax, "稅      額").amount(),
-                    computed(tamount, "總      計", [this](Entry&) { return Value(linesTotal() + get(tax)); }).amount()}),
+            totals(
+                {computed(amount, "銷  售  額", [this](Entry&) { return Value(linesTotal()); }).amount(),
+                 field(tax, "稅      額").amount(),
+                 computed(tamount, "總      計", [this](Entry&) { return Value(linesTotal() + get(tax)); }).amount()}),
         }));
     }
 
