@@ -1,3 +1,4 @@
+#include "core/session/refusal.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/system.h"
 #include "invoices/books/books.h"
@@ -97,6 +98,33 @@ TEST_F(Books, TheLastMonthFollowsTheFirstByTheCompanysFilingKind) {
     };
     for (const auto& [first, company, last] : cases)
         EXPECT_EQ(invoices::lastMonthOf(firm.store, first, company), last) << first << " " << company;
+}
+
+TEST_F(Books, AnEndBelowItsStartIsRefusedInEitherRangeComparedAsText) {
+    const struct {
+        const char *init3, *final3, *init2, *final2;
+        int combined;
+        bool refused;
+    } cases[] = {
+        {"00000100", "00000149", "00000001", "00000050", 0, false},
+        {"00000100", "00000099", "00000001", "00000050", 0, true},
+        {"00000100", "00000149", "00000051", "00000050", 0, true},
+        {"00000100", "00000149", "00000051", "00000050", 1, true}, // the hidden range still counts
+        {"00000100", "00000100", "", "", 1, false},
+        {"100", "99", "", "", 0, false}, // as text, "99" follows "100"
+    };
+    for (const auto& each : cases) {
+        Row book(recpseq::table);
+        book.set(recpseq::init3, each.init3).set(recpseq::final3, each.final3).set(recpseq::init2, each.init2);
+        book.set(recpseq::final2, each.final2).set(recpseq::rfixmark, each.combined);
+        bool refused = false;
+        try {
+            invoices::checkRanges(book);
+        } catch (const Refusal& refusal) {
+            refused = refusal.message() == "發票終止號碼不可小於啟始號碼";
+        }
+        EXPECT_EQ(refused, each.refused) << each.init3 << " " << each.final3 << " " << each.init2 << " " << each.final2;
+    }
 }
 
 TEST_F(Books, ThePickerOffersOpenBooksOnlyAndTheSearchFindsTheFirstWhenNoneMatches) {
