@@ -1,7 +1,11 @@
 #include "invoices/forms.h"
 
+#include "invoices/period_list/period_list.h"
+
 namespace qnvex::invoices {
 
-void registerForms(FormRegistry&) {}
+void registerForms(FormRegistry& forms) {
+    registerPeriodList(forms);
+}
 
 } // namespace qnvex::invoices
