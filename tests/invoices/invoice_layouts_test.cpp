@@ -22,6 +22,10 @@ using namespace trade::invoices;
 constexpr auto rowtype = numberColumn("rowtype", 1, 0);
 constexpr auto accname = textColumn("accname", 2);
 
+auto holding(const QString& part) {
+    return testing::Truly([part](const QString& text) { return text.contains(part); });
+}
+
 struct InvoiceLayouts : testing::Test {
     InvoiceLayouts() {
         sample::fillFirm(firm.session);
@@ -87,7 +91,8 @@ struct InvoiceLayouts : testing::Test {
                 for (const report::TextItem& other : page.texts) {
                     const QRectF both = item.box.intersected(other.box);
                     if (&item < &other && both.width() > 0.3 && both.height() > 0.3)
-                        ADD_FAILURE() << "over each other: " << qPrintable(item.text) << " / " << qPrintable(other.text);
+                        ADD_FAILURE() << "over each other: " << qPrintable(item.text) << " / "
+                                      << qPrintable(other.text);
                 }
             }
             if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
@@ -117,12 +122,25 @@ TEST_F(InvoiceLayouts, PrintOneFormPerWholeSetOfRowsWithTheTotalsOnTheLast) {
         const report::Pages pages = print(report, report.layout);
         ASSERT_EQ(int(pages.pages.size()), report.rows.size() / perForm);
         const QString number = report.variables.at("cRecpno").toText();
-        EXPECT_TRUE(textsOf(pages.pages.front()).join(u' ').contains(number)) << number.toStdString();
+        EXPECT_THAT(textsOf(pages.pages.front()), testing::Contains(holding(number)));
         QStringList capitals;
         for (int place = 1; place <= 8; ++place)
             capitals << report.variables.at(QString("cGtamo%1").arg(place)).toText();
         EXPECT_THAT(textsOf(pages.pages.back()), testing::IsSupersetOf(capitals));
-        EXPECT_THAT(textsOf(pages.pages.back()), testing::Contains(report.variables.at("nTamount").toDecimal().toGrouped(0)));
+        EXPECT_THAT(textsOf(pages.pages.back()),
+                    testing::Contains(report.variables.at("nTamount").toDecimal().toGrouped(0)));
+        if (report.rows[report.rows.size() - 1][rowtype] == int(RowType::filler)) {
+            EXPECT_THAT(textsOf(pages.pages.back()), testing::Contains(holding("----- 以下空白 -----")));
+        }
+    }
+}
+
+TEST_F(InvoiceLayouts, NameTheirKindOnPlainPaper) {
+    firm.store.update(outp::table, {{outp::taxmark, 2}}, outp::tradeno == slip);
+    for (const int code : {3, 6, 11}) {
+        const Report report = invoice(code);
+        EXPECT_THAT(textsOf(print(report, report.layout + "-2").pages.front()), testing::Contains(holding("(二聯式)")))
+            << report.layout.toStdString();
     }
 }
 
