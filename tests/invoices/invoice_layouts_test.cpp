@@ -3,6 +3,7 @@
 // QNVEX_PICTURES=<folder> saves each page.
 
 #include "core/output/output.h"
+#include "core/settings/printing.h"
 #include "platform/report/export/export.h"
 #include "sample/sample_firm.h"
 #include "schema/tables/company.h"
@@ -155,6 +156,10 @@ TEST_F(InvoiceLayouts, PrintTheA4CopiesWithTheirNamesAndTheLotteryPartOnAPageOfI
     third.rows.append().set(rowtype, int(RowType::filler));
     const report::Pages pages = print(third, "rprecpA42");
     ASSERT_EQ(pages.pages.size(), 2);
+
+    // Forms of as many lines as the settings say.
+    firm.settings.set(setting::invoiceA4Lines, 10);
+    EXPECT_EQ(print(copy(invoice(8), "第一聯：存根聯", 1, 0), "rprecpA4-10").pages.size(), 2);
 }
 
 } // namespace
