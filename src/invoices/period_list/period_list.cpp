@@ -58,10 +58,24 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
             slip.set(outp::tax, containedTax(slip, decimals));
     }
     const Decimals shown = session.decimals();
+    // The criteria as the run read them, for a site's own layout.
     return {.rows = std::move(slips),
             .variables = {{"cQtydec", shown.quantity},
                           {"cPridec", shown.price},
                           {"cAmodec", shown.amount},
+                          {"dBdate", criteria[outp::tradedate]},
+                          {"dEdate", criteria.end(outp::tradedate)},
+                          {"cBctmno", criteria[outp::ctmno]},
+                          {"cEctmno", criteria.end(outp::ctmno)},
+                          {"cBtradeno", criteria[outp::tradeno]},
+                          {"cEtradeno", criteria.end(outp::tradeno)},
+                          {"cBrecpno", criteria[outp::recpno]},
+                          {"cErecpno", criteria.end(outp::recpno)},
+                          {"cBsalesno", criteria[outp::salesno]},
+                          {"cEsalesno", criteria.end(outp::salesno)},
+                          {"cCtmlist", criteria.entries().value(codeList(outp::ctmno).name)},
+                          {"lHistory", criteria.history()},
+                          {"lNovoid", bool(criteria[leavesOutVoided])},
                           {"lTaxback", backsOutTax}}};
 }
 
