@@ -19,7 +19,8 @@ constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
 /// The part of a tax-included slip's total that is not taxed.
 constexpr auto untaxed = numberColumn("ntxamount", 14, 4);
 
-enum TaxType { triplicate = 1, taxIncluded = 2 };
+/// The tax type of a slip whose amounts include the tax.
+constexpr int taxIncluded = 2;
 
 /// The tax of a tax-included slip as it is contained in its taxable amount.
 Decimal containedTax(const Row& slip, int decimals) {
@@ -49,20 +50,19 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
         slips.sort({outp::recpno});
     }
     const bool backsOutTax = criteria[taxBackedOut] && session.settings[setting::taxByGoods];
-    const int decimals = session.decimals().amount;
+    const Decimals decimals = session.decimals();
     for (Row& slip : slips) {
         if (slip[outp::taxmark] != taxIncluded)
             continue;
         slip.set(untaxed, slip[outp::tamount] - slip[outp::taxamount]);
         if (backsOutTax)
-            slip.set(outp::tax, containedTax(slip, decimals));
+            slip.set(outp::tax, containedTax(slip, decimals.amount));
     }
-    const Decimals shown = session.decimals();
     // The criteria as the run read them, for a site's own layout.
     return {.rows = std::move(slips),
-            .variables = {{"cQtydec", shown.quantity},
-                          {"cPridec", shown.price},
-                          {"cAmodec", shown.amount},
+            .variables = {{"cQtydec", decimals.quantity},
+                          {"cPridec", decimals.price},
+                          {"cAmodec", decimals.amount},
                           {"dBdate", criteria[outp::tradedate]},
                           {"dEdate", criteria.end(outp::tradedate)},
                           {"cBctmno", criteria[outp::ctmno]},
