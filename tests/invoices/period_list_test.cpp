@@ -91,7 +91,8 @@ TEST_F(PeriodList, ListsNumberedSlipsInInvoiceOrderWithArchivedOnesMerged) {
     // The first invoice bound starts blank, from the slip that has none; that slip is never listed all the same.
     EXPECT_EQ(clerk.text("recpno"), "");
     EXPECT_THAT(listed(), ElementsAre("H2", "S2", "S4", "H1", "S1"));
-    EXPECT_THAT(preview().texts(), testing::IsSupersetOf({"KT00000003", "C1 大同商行", "作廢", "合計 5 張"}));
+    EXPECT_THAT(preview().texts(),
+                testing::IsSupersetOf({"KT00000003", "C1 大同商行", "作廢", "合計 5 張　作廢 1 張"}));
 
     clerk.click("history");
     EXPECT_THAT(listed(), ElementsAre("S2", "S4", "S1"));
