@@ -1,6 +1,7 @@
 #include "invoices/forms.h"
 
 #include "invoices/books/forms.h"
+#include "invoices/period_list/period_list.h"
 #include "invoices/register/forms.h"
 
 namespace qnvex::invoices {
@@ -11,6 +12,7 @@ void registerForms(FormRegistry& forms) {
     registerHandlers(forms);
     registerVoids(forms);
     registerIssuedInvoices(forms);
+    registerPeriodList(forms);
 }
 
 } // namespace qnvex::invoices

@@ -24,7 +24,7 @@ Field nextOf(Range range, const QString& caption) {
                         const auto book = bookNamed(at.session, at.row[tradeno]);
                         if (!book)
                             return QString();
-                        const QString next = nextNumber(*book, range);
+                        const QString next = trade::invoices::nextNumber(*book, range);
                         return next.isEmpty() ? QString("已用完") : (*book)[letters] + next;
                     });
 }

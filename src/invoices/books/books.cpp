@@ -8,8 +8,6 @@
 #include "schema/tables/mach.h"
 #include "schema/tables/recpseq.h"
 
-#include <QSysInfo>
-
 namespace qnvex::invoices {
 
 using trade::invoices::Range;
@@ -17,13 +15,6 @@ using trade::invoices::Range;
 namespace {
 
 enum class BookPlace { firstSetting, secondSetting, terminal };
-
-/// Whether this computer is the one that the settings give the second book, as the invoice service finds it.
-bool isSecondComputer(const Settings& settings) {
-    const QString computer = QSysInfo::machineHostName().section(u'#', 0, 0).trimmed().left(15);
-    const QString second = settings[setting::secondComputerName];
-    return !second.isEmpty() && computer.compare(second, Qt::CaseInsensitive) == 0;
-}
 
 const Setting<QString>& bookSetting(BookPlace place) {
     return place == BookPlace::secondSetting ? setting::secondInvoiceBook : setting::firstInvoiceBook;
@@ -34,7 +25,7 @@ BookPlace bookPlaceOf(Session& session) {
     const Settings& settings = session.settings;
     switch (settings[setting::invoiceBookChoice]) {
     case 1:
-        return isSecondComputer(settings) ? BookPlace::secondSetting : BookPlace::firstSetting;
+        return trade::invoices::isSecondComputer(settings) ? BookPlace::secondSetting : BookPlace::firstSetting;
     case 2:
         return BookPlace::terminal;
     default:
@@ -76,18 +67,6 @@ std::optional<QString> lastMonthOf(Store& store, const QString& firstMonth, cons
 void checkRanges(const Row& book) {
     if (book[recpseq::final3] < book[recpseq::init3] || book[recpseq::final2] < book[recpseq::init2])
         throw Refusal("發票終止號碼不可小於啟始號碼", BoxKind::stop);
-}
-
-QString nextNumber(const Row& book, Range range) {
-    const auto serial = [&book](const Column<QString>& column) {
-        return std::max<qint64>(Decimal::leading(book[column].trimmed()).toInt(), 0);
-    };
-    const bool triplicate = range == Range::triplicate;
-    const qint64 next = std::max(serial(triplicate ? recpseq::nowcount3 : recpseq::nowcount2) + 1,
-                                 serial(triplicate ? recpseq::init3 : recpseq::init2));
-    if (next > serial(triplicate ? recpseq::final3 : recpseq::final2))
-        return {};
-    return zeroFilled(next, 8);
 }
 
 std::optional<QString> getnotna(Session& session, const Column<QString>& name, const ColumnDef& key,

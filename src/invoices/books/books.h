@@ -19,10 +19,6 @@ std::optional<QString> lastMonthOf(Store& store, const QString& firstMonth, cons
 /// book does not use are compared too.
 void checkRanges(const Row& book);
 
-/// The number that a range of the book would give next, without the letters: the greater of the counter's plus one
-/// and the start, eight digits. Empty when the range has no end or has given it.
-QString nextNumber(const Row& book, trade::invoices::Range range);
-
 /// The name of a code, or nothing when no row holds it, which the clerk is told. An empty code has an empty name.
 std::optional<QString> getnotna(Session& session, const Column<QString>& name, const ColumnDef& key,
                                 const QString& code);
