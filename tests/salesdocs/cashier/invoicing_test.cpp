@@ -49,10 +49,6 @@ protected:
         settings.set(setting::firstInvoiceBook, "B1");
         settings.set(setting::serialDevice, "file:" + path("serial"));
         settings.set(setting::parallelDevice, "file:" + path("parallel"));
-        rpt.mkpath(".");
-        QFile layout(rpt.filePath("rprecp1.yaml"));
-        EXPECT_TRUE(layout.open(QIODevice::WriteOnly));
-        layout.write("title: 統一發票\ncolumns:\n  品名: goodname\n");
     }
 
     QString path(const QString& name) const { return folder.filePath(name); }
@@ -113,7 +109,6 @@ protected:
                QString::number(store.fetch(from(id_recp::table)).size());
     }
 
-    QDir rpt{folder.filePath("rpt")};
     Row book;
     CounterDevices devices;
 };
@@ -257,6 +252,8 @@ TEST_F(CounterFirm, TheOrdinaryPrinterDrawsOneRegisteredNumberAndPrintsItsInvoic
     // Three lines and the filler rows up to the eight of a form.
     EXPECT_EQ(printed.report.rows.size(), 8u);
     EXPECT_TRUE(bytesOf("serial").isEmpty());
+    if (const QString pictures = qEnvironmentVariable("QNVEX_PICTURES"); !pictures.isEmpty())
+        printed.savePng(pictures + "/cashier_invoice.png");
 }
 
 TEST_F(CounterFirm, ANumberThatIsInUseIsPassedOver) {
