@@ -1,10 +1,17 @@
 #include "invoices/forms.h"
 
+#include "invoices/books/forms.h"
 #include "invoices/issue/issue_form.h"
+#include "invoices/register/forms.h"
 
 namespace qnvex::invoices {
 
 void registerForms(FormRegistry& forms) {
+    registerBooks(forms);
+    registerBookChoices(forms);
+    registerHandlers(forms);
+    registerVoids(forms);
+    registerIssuedInvoices(forms);
     registerIssue(forms);
 }
 

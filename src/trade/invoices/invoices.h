@@ -17,6 +17,8 @@ inline const QString spentMessage = "發票號碼已用完,請輸入另一組新
 /// The book of that number, or nothing. Trailing blanks of the number do not matter.
 std::optional<Row> bookOf(Store& store, const QString& book);
 
+/// Whether this computer is the one that 5:332 gives the second book.
+bool isSecondComputer(const Settings& settings);
 /// The book that the cashier and the sales slip form draw from by 5:316: the first book of the settings, the second
 /// one on the computer of that name, or the book of the terminal.
 QString bookFor(Session& session, const QString& terminal);
@@ -37,6 +39,10 @@ bool isCombined(const Row& book);
 bool isComplete(const Row& book);
 /// Whether a range that the book uses has given its last number.
 bool isSpent(const Row& book);
+
+/// The digits that a range of the book gives next: the greater of the counter's plus one and the start. Empty when the
+/// range has given its end, or has none.
+QString nextNumber(const Row& book, Range range);
 
 /// How a draw treats a number that a slip or the register already holds. It stays used in either case.
 enum class OnUsed {
