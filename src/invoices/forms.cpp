@@ -2,6 +2,7 @@
 
 #include "invoices/books/forms.h"
 #include "invoices/issue/issue_form.h"
+#include "invoices/period_list/period_list.h"
 #include "invoices/register/forms.h"
 
 namespace qnvex::invoices {
@@ -13,6 +14,7 @@ void registerForms(FormRegistry& forms) {
     registerVoids(forms);
     registerIssuedInvoices(forms);
     registerIssue(forms);
+    registerPeriodList(forms);
 }
 
 } // namespace qnvex::invoices

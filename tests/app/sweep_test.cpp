@@ -209,6 +209,8 @@ protected:
         for (Row& function : menuitem())
             firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
         firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
+        const QString invoiced = firm.store.first(from(outp::table))->value(outp::tradeno.name).toText();
+        firm.store.update(outp::table, {{outp::recpno, "KT40718265"}}, outp::tradeno == invoiced);
         // A closed quotation, an order delivered in full, and a purchase for an order.
         firm.add(quot::table, {{quot::quotno, "Q00001"},
                                {quot::datadate, today},

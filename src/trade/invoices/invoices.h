@@ -119,7 +119,7 @@ enum class RowType { line = 0, filler = 1 };
 
 /// The invoice of a stored slip: its lines, each with its goods name and invoice goods code, blank rows up to whole
 /// forms of `format`, the first of them saying 以下空白, and the print variables that the invoice layouts read.
-/// `company` is the row of the book's company. The slip must have its number.
+/// `nRecLineno` is the rows per form. `company` is the row of the book's company. The slip must have its number.
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices);
 
