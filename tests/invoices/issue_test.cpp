@@ -200,6 +200,27 @@ TEST_F(Issue, TheReceiptPrintersPortIsOpenedBeforeAnyNumberIsDrawn) {
     EXPECT_EQ(book()[recpseq::nowcount2], "");
 }
 
+TEST_F(Issue, TheReceiptPrinterDrawsANumberForEachPageAndPrintsANumberedSlipAgain) {
+    store.update(company::table, {{company::recpform, 9}}, {});
+    const QString path = folder.filePath("port");
+    settings.set(setting::serialDevice, "file:" + path);
+    trade::Document eight = draft(sale, 1, {{outp::taxmark, 2}});
+    eight.lines.resize(8, eight.lines[0]);
+    const QString number = trade::save(session, sale, eight).header[outp::tradeno];
+    const IssueOutcome outcome = run();
+    ASSERT_EQ(outcome.issued.size(), 1u);
+    EXPECT_EQ(outcome.issued[0].second, (std::vector<QString>{"KD00000001", "KD00000002"}));
+    EXPECT_EQ(numberOf(number), "KD00000002");
+    EXPECT_EQ(store.count(from(id_recp::table).where(id_recp::tradeno == number)), 2);
+    const qint64 sent = QFileInfo(path).size();
+    EXPECT_GT(sent, 16 * 24);
+    EXPECT_TRUE(printed.empty());
+
+    EXPECT_TRUE(run().issued.empty());
+    EXPECT_EQ(QFileInfo(path).size(), 2 * sent);
+    EXPECT_EQ(book()[recpseq::nowcount2], "00000002");
+}
+
 TEST_F(Issue, ARunStopsBetweenTwoSlipsWhenAsked) {
     const QString first = slip(1), second = slip(1);
     int asked = 0;

@@ -5,6 +5,7 @@
 #include "core/output/report.h"
 #include "core/session/session.h"
 #include "trade/invoices/invoices.h"
+#include "trade/invoices/receipt.h"
 
 namespace qnvex::invoices {
 
@@ -12,15 +13,6 @@ struct InvoicePrint {
     trade::invoices::PrintChoices choices;
     /// The A4 format prints a further copy, 副聯.
     bool a4Copy = false;
-};
-
-/// What the invoice form may set of its receipt printer.
-struct ReceiptSettings {
-    int port = 1;
-    /// Empties the printer's buffer first.
-    bool clearsBuffer = false;
-    /// Lines fed at the end; 0 for none.
-    int blankLines = 0;
 };
 
 /// The receipt printer of a run, open while it lasts.
@@ -35,7 +27,7 @@ public:
 
 /// Opens it before any number is drawn, so that a printer that is not there spends none. Throws Error, in words for
 /// the clerk, when its port cannot be opened.
-std::unique_ptr<ReceiptPrinter> openReceiptPrinter(Session& session, const ReceiptSettings& settings);
+std::unique_ptr<ReceiptPrinter> openReceiptPrinter(Session& session, const trade::invoices::InvoicePrinter& printer);
 
 /// Where the invoice goes.
 struct InvoiceOutputs {

@@ -1,8 +1,5 @@
 #include "invoices/issue/printing.h"
 
-#if __has_include("trade/invoices/receipt.h")
-#include "trade/invoices/receipt.h"
-
 namespace qnvex::invoices {
 namespace {
 
@@ -10,11 +7,8 @@ using namespace trade::invoices;
 
 class SerialReceiptPrinter : public ReceiptPrinter {
 public:
-    SerialReceiptPrinter(Session& session, const ReceiptSettings& settings)
-        : session_(session), printer_{.port = settings.port,
-                                      .clearsBuffer = settings.clearsBuffer,
-                                      .blankLines = settings.blankLines},
-          sink_(openInvoicePrinter(session, printer_)) {}
+    SerialReceiptPrinter(Session& session, const InvoicePrinter& printer)
+        : session_(session), printer_(printer), sink_(openInvoicePrinter(session, printer)) {}
 
     int pagesOf(const QString& slip, const PrintChoices& choices) override {
         return invoicePages(session_, slip, choices);
@@ -32,15 +26,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ReceiptPrinter> openReceiptPrinter(Session& session, const ReceiptSettings& settings) {
-    return std::make_unique<SerialReceiptPrinter>(session, settings);
+std::unique_ptr<ReceiptPrinter> openReceiptPrinter(Session& session, const InvoicePrinter& printer) {
+    return std::make_unique<SerialReceiptPrinter>(session, printer);
 }
 
 } // namespace qnvex::invoices
-#else
-namespace qnvex::invoices {
-std::unique_ptr<ReceiptPrinter> openReceiptPrinter(Session&, const ReceiptSettings&) {
-    throw Error("receipt printer not built");
-}
-} // namespace qnvex::invoices
-#endif

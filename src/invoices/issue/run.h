@@ -32,7 +32,7 @@ struct IssueRequest {
     trade::invoices::PrintChoices choices;
     /// The rows per form of formats 2 and 11; 0 means 8.
     int lineCount = 0;
-    ReceiptSettings receiptPrinter;
+    trade::invoices::InvoicePrinter receiptPrinter;
     /// Names the run in the activity log.
     QString runId;
 };
