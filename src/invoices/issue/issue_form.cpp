@@ -34,7 +34,7 @@ constexpr auto onlyTriplicate = logicalColumn("only3");
 constexpr auto onlyDuplicate = logicalColumn("only2");
 constexpr auto zeroRate = logicalColumn("zerorate");
 constexpr auto a4Copy = logicalColumn("a4copy");
-constexpr auto batchList = textColumn("outpnorem", 254);
+constexpr auto batchList = memoColumn("outpnorem");
 
 const Reference books{recpseq::tradeno, "seekrecpseq"};
 const Reference slips{outp::tradeno, "seekoutp"};
@@ -82,11 +82,13 @@ public:
                     at.form.set(other, false);
             };
         };
-        const Field month = field(firstMonth, "發票月份").shownIf(byHandler).onLeave([this] { bookFromHandler(); });
+        Items book{key(bookNo, "發票設定序號", books).onLeave([this] { followFormat(); })};
+        if (byHandler)
+            book.insert(book.end(), {field(firstMonth, "發票月份").onLeave([this] { bookFromHandler(); }), label("~"),
+                                     field(lastMonth).onLeave([this] { bookFromHandler(); })});
         arrange(rows({
             {range(outp::tradeno, "銷貨單號 從", slips)},
-            {key(bookNo, "發票設定序號", books).onLeave([this] { followFormat(); }), Field(month), label("~"),
-             field(lastMonth).shownIf(byHandler).onLeave([this] { bookFromHandler(); })},
+            book,
             {field(handler, "經辦人").shownIf(settings[setting::userRights]).initially([](Session& session) {
                  const bool isUser =
                      session.settings[setting::userRights] && session.settings[setting::invoiceHandlerIsUser];
@@ -103,7 +105,7 @@ public:
              check(onlyTriplicate, "只印三聯").onChange(untick(onlyTriplicate, onlyDuplicate)),
              check(onlyDuplicate, "只印二聯").onChange(untick(onlyDuplicate, onlyTriplicate)),
              check(zeroRate, "印零稅率"), check(a4Copy, "A4列印副聯")},
-            {field(batchList, "整批明細").lines(3).wide(), label("輸入方式:#+單號")},
+            {field(batchList, "整批明細").lines(3).width(50), label("輸入方式:#+單號")},
             {button("發票開立", [this] { issueBatch(); }).named("outpbtn").hotKey('K').needs(Right::toPrinter),
              button(Icon::settings, "註冊通訊元件mscomm32", [this] { checkSerialPorts(); }).named("regbtn"),
              label("F4中斷列印")},
