@@ -11,6 +11,7 @@
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
 #include "schema/tables/cgitem.h"
+#include "schema/tables/company.h"
 #include "schema/tables/costi.h"
 #include "schema/tables/ctmgood.h"
 #include "schema/tables/ctmp.h"
@@ -28,6 +29,7 @@
 #include "schema/tables/psitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
+#include "schema/tables/recpseq.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
@@ -37,6 +39,7 @@
 #include "schema/tables/usermark.h"
 #include "support/clerk.h"
 #include "support/source_tree.h"
+#include "trade/invoices/invoices.h"
 
 #include <QtWidgets>
 
@@ -55,6 +58,8 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"pgsquot", {"goodno", "G00001"}},
     // The sample firm's purchase orders are all still to come.
     {"pdaypo", {"ptype", "3"}},
+    // The invoice run draws from the book that the firm is given below.
+    {"outptax", {"recpseqno", "B00001"}},
     {"ppobal", {"ptype", "3"}},
 };
 
@@ -209,6 +214,16 @@ protected:
         for (Row& function : menuitem())
             firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
         firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
+        firm.add(company::table, {{company::titleno, "T1"}, {company::chkrpno, 1}, {company::recpform, 1}});
+        const QString month = trade::invoices::monthOf(today, firm.session.dateStyle());
+        firm.add(recpseq::table, {{recpseq::tradeno, "B00001"},
+                                  {recpseq::titleno, "T1"},
+                                  {recpseq::brecpmoth, month},
+                                  {recpseq::erecpmoth, month},
+                                  {recpseq::rphead3, "KT"},
+                                  {recpseq::init3, "40718200"},
+                                  {recpseq::final3, "40718299"},
+                                  {recpseq::rfixmark, 1}});
         const QString invoiced = firm.store.first(from(outp::table))->value(outp::tradeno.name).toText();
         firm.store.update(outp::table, {{outp::recpno, "KT40718265"}}, outp::tradeno == invoiced);
         // A closed quotation, an order delivered in full, and a purchase for an order.
