@@ -47,7 +47,9 @@ Field figure(const ColumnDef& column, const QString& caption) {
 } // namespace
 
 CashierForm::CashierForm(FormContext context)
-    : DocumentForm(std::move(context), cashierKind(), editorOf(), views::opitem_v), sale(session, header(), items) {
+    : DocumentForm(std::move(context), cashierKind(), editorOf(), views::opitem_v),
+      sale(
+          session, [this]() -> Row& { return header(); }, items) {
     switches["pcomport"] = 1;
     switches["pmachtype"] = 1;
     switches["pportname"] = "LPT1";

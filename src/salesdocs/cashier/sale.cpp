@@ -137,7 +137,7 @@ bool Sale::enter(const QString& typed) {
         takeCustomer(text);
         break;
     case EntryMode::taxId:
-        header_.set(outp::idno, text);
+        header().set(outp::idno, text);
         break;
     case EntryMode::removal:
         remove(text);
@@ -155,19 +155,19 @@ bool Sale::enter(const QString& typed) {
         return !takeCard(text);
     case EntryMode::warehouse:
         if (session_.store.any(rowsWith({{stock::stno, text}})))
-            header_.set(outp::stno, text);
+            header().set(outp::stno, text);
         else
             session_.prompter.inform("無此庫別號碼,請重新輸入");
         break;
     case EntryMode::machine:
         if (session_.store.any(rowsWith({{mach::machno, text}})))
-            header_.set(outp::machno, text);
+            header().set(outp::machno, text);
         else
             session_.prompter.inform("無此機台號碼,請重新輸入");
         break;
     case EntryMode::cashier:
         if (session_.store.any(rowsWith({{sales::salesno, text}})))
-            header_.set(outp::salesno, text);
+            header().set(outp::salesno, text);
         else
             session_.prompter.inform("無此收銀人員代號,請重新輸入");
         break;
@@ -183,7 +183,7 @@ void Sale::addGoods(const QString& code) {
     }
     Row& line = append(scanned.goodno);
     const trade::PriceQuestion question{
-        .customer = header_[outp::ctmno], .goods = scanned.goodno, .scannedPrice = scanned.price};
+        .customer = header()[outp::ctmno], .goods = scanned.goodno, .scannedPrice = scanned.price};
     trade::priceOf(session_, question, trade::cashierPriceRule(session_.settings), trade::pricing::cashier)
         .writeTo(line);
     line.set(opitem::rem, scanned.remark);
@@ -196,7 +196,7 @@ void Sale::takeCustomer(const QString& code) {
         session_.prompter.inform("無此客戶代號,請重新輸入");
         return;
     }
-    header_.set(outp::ctmno, code).set(outp::idno, (*customer)[ctm::idno]);
+    header().set(outp::ctmno, code).set(outp::idno, (*customer)[ctm::idno]);
 }
 
 void Sale::remove(const QString& number) {
@@ -231,7 +231,7 @@ void Sale::discountSale(const QString& rate) {
     const Decimal percent = numberIn(rate);
     if (percent.isZero())
         return;
-    const Decimal off = (header_[outp::amount] * (100 - percent) / 100).rounded(amountDecimals());
+    const Decimal off = (header()[outp::amount] * (100 - percent) / 100).rounded(amountDecimals());
     append(discountGoods).set(opitem::saleprice, -off);
     total();
 }
@@ -242,11 +242,11 @@ void Sale::findByPhone(const QString& phone) {
                                                    .where(ctm::tel1 == phone || ctm::tel2 == phone)
                                                    .orderBy({ctm::ctmno}));
     if (customer) {
-        header_.set(outp::ctmno, (*customer)[ctm::ctmno]).set(outp::idno, (*customer)[ctm::idno]);
-        takeTaxType(header_, (*customer)[ctm::taxmark]);
+        header().set(outp::ctmno, (*customer)[ctm::ctmno]).set(outp::idno, (*customer)[ctm::idno]);
+        takeTaxType(header(), (*customer)[ctm::taxmark]);
     } else {
         session_.prompter.inform("無此客戶代號,請重新輸入");
-        header_.set(outp::taxmark, int(trade::TaxType::included));
+        header().set(outp::taxmark, int(trade::TaxType::included));
     }
     total();
 }
@@ -258,7 +258,7 @@ bool Sale::takeCard(const QString& card) {
         return false;
     }
     // Only the end of the number is kept, so that neither the file nor the paper gives the card away.
-    header_.set(outp::crdno, lastFourDigits(card));
+    header().set(outp::crdno, lastFourDigits(card));
     return true;
 }
 
@@ -266,7 +266,7 @@ void Sale::discountByCustomer() {
     if (!session_.settings[setting::cashierUsesCustomerDiscount])
         return;
     dropDiscounts();
-    const Decimal rate = session_.store.value(ctm::discrate, rowsWith({{ctm::ctmno, header_[outp::ctmno]}}));
+    const Decimal rate = session_.store.value(ctm::discrate, rowsWith({{ctm::ctmno, header()[outp::ctmno]}}));
     if (rate > 0 && rate < 100)
         append(discountGoods).set(opitem::saleprice, -(amount() * (100 - rate) / 100).rounded(amountDecimals()));
     total();
@@ -289,12 +289,12 @@ void Sale::giveAway() {
 
 void Sale::total() {
     const Decimal sum = amount();
-    const Decimal tax = trade::addedTax(header_, sum, amountDecimals());
-    header_.set(outp::amount, sum).set(outp::tax, tax).set(outp::tamount, sum + tax);
+    const Decimal tax = trade::addedTax(header(), sum, amountDecimals());
+    header().set(outp::amount, sum).set(outp::tax, tax).set(outp::tamount, sum + tax);
 }
 
 int Sale::amountDecimals() const {
-    return trade::amountDecimals(session_, trade::AmountDecimals::ofTotals, header_);
+    return trade::amountDecimals(session_, trade::AmountDecimals::ofTotals, header());
 }
 
 Decimal Sale::amount() const {
@@ -309,8 +309,8 @@ Row& Sale::append(const QString& goodno) {
     Decimal last;
     for (const Row& line : lines_)
         last = std::max(last, line[opitem::line_no]);
-    header_.set(outp::imaxno, header_[outp::imaxno] + 1);
-    currentLine = header_[outp::imaxno];
+    header().set(outp::imaxno, header()[outp::imaxno] + 1);
+    currentLine = header()[outp::imaxno];
     return lines_.append()
         .set(opitem::line_no, last + 1)
         .set(opitem::goodno, goodno)

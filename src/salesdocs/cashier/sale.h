@@ -38,10 +38,12 @@ QString lastFourDigits(const QString& card);
 /// The accounts month of a sale: the era year's last two digits and the month, whatever the date style.
 QString accountsMonthOf(Date date);
 
-/// The sale on the screen. `lines` are the slip's, in the order shown.
+/// The sale on the screen. `lines` are the slip's, in the order shown; `header` gives the slip's header as it is now,
+/// for a form that replaces it with each new sale.
 class Sale {
 public:
-    Sale(Session& session, Row& header, Cursor& lines) : session_(session), header_(header), lines_(lines) {}
+    Sale(Session& session, std::function<Row&()> header, Cursor& lines)
+        : session_(session), header_(std::move(header)), lines_(lines) {}
 
     EntryMode mode = EntryMode::item;
     /// The `pkno` of the line last added, or of the grid line last touched; 0 for none.
@@ -73,8 +75,10 @@ private:
     Decimal amount() const;
     void renumber();
 
+    Row& header() const { return header_(); }
+
     Session& session_;
-    Row& header_;
+    std::function<Row&()> header_;
     Cursor& lines_;
 };
 

@@ -60,7 +60,7 @@ struct Till : testing::Test {
     Settings& settings = firm.settings;
     Row header{outp::table};
     Cursor lines{firm.store, from(opitem::table).where(opitem::tradeno == "-")};
-    Sale sale{firm.session, header, lines};
+    Sale sale{firm.session, [this]() -> Row& { return header; }, lines};
 };
 
 TEST_F(Till, PricesEachItemByTheCounterRule) {
