@@ -58,7 +58,7 @@ CashierForm::CashierForm(FormContext context)
     printsItself = true;
     hold(itemBox);
     hold(cashBox);
-    arrange(stack({headerBoxes(), entryBox(), beside({linesGrid(), figures()}), beside({keyHelp(), smallButtons()})}));
+    arrange(stack({headerBoxes(), entryBox(), linesGrid(), beside({keyHelp(), figures()}), smallButtons()}));
     installKeys();
 }
 
@@ -100,12 +100,10 @@ Item CashierForm::linesGrid() {
 Item CashierForm::figures() {
     const auto cashAllowed = [this] { return get(outp::tamount) != 0 || settings[setting::cashierAllowsZeroTotal]; };
     const auto showChange = [this] { set(outp::retcash, std::max(get(cashBox) - get(outp::tamount), Decimal())); };
-    return stack(
-        {rows({{figure(outp::amount, "金額小計")},
-               {figure(outp::tax, "稅金")},
-               {figure(outp::tamount, "總計").named("stextbox1")},
-               {field(cashBox, "收現").amount().named(cashBoxName).between(0, 999'999'999).enabledIf(cashAllowed)},
-               {field(outp::retcash, "找零").amount().named(changeBoxName).onLeave(showChange)}})});
+    return totals({figure(outp::amount, "金額小計"), figure(outp::tax, "稅金"),
+                   figure(outp::tamount, "總計").named("stextbox1"),
+                   field(cashBox, "收現").amount().named(cashBoxName).between(0, 999'999'999).enabledIf(cashAllowed),
+                   field(outp::retcash, "找零").amount().named(changeBoxName).onLeave(showChange)});
 }
 
 Item CashierForm::keyHelp() {
@@ -116,7 +114,7 @@ Item CashierForm::keyHelp() {
           "[F2]放棄整張單據", "[CTRL+X]發票是否列印", "[CTRL+O]輸入信用卡號", "(CTRL+W開窗選擇)",
           "[CTRL+M]修改庫別號碼", "[CTRL+P]修改收銀人員", "[CTRL+ L]贈品", "[CTRL+E]單折"})
         labels.push_back(label(text));
-    return framed("功能鍵說明", flow(6, labels));
+    return framed("功能鍵說明", flow(3, labels));
 }
 
 Item CashierForm::smallButtons() {
@@ -128,18 +126,13 @@ Item CashierForm::smallButtons() {
     const auto kick = [this, settlement] {
         openDrawer(drawerOf(settlement, int(switches["pmachtype"].toDecimal().toInt())));
     };
-    return stack({
-        beside({button("修改數量<F3>", [this] { toGrid(); }).named("scmdbtn1").whileEditing(),
-                button("結束作業<F12>", [this] { undo(), cancel(); }).named("scmdbtn6").alwaysGetsThrough()}),
-        beside({button("開錢櫃", kick)
-                    .named("scmdbtn7")
-                    .hotKey('P')
-                    .icon(Icon::money)
-                    .shownIf(hasDrawerButton(settlement)),
-                button(Icon::keyboard, "呼叫螢幕鍵盤", [this] { screenKeyboard(); }).named("scmdbtn3"),
-                button(Icon::adjust, "調整劃面", [this] { adjust(); }).named("image2"),
-                button("發票作廢", voidInvoice).named("scmdbtn4").needsForm("badrecp").shownIf(false)}),
-    });
+    return beside(
+        {button("修改數量<F3>", [this] { toGrid(); }).named("scmdbtn1").whileEditing(),
+         button("結束作業<F12>", [this] { undo(), cancel(); }).named("scmdbtn6").alwaysGetsThrough(),
+         button("開錢櫃", kick).named("scmdbtn7").hotKey('P').icon(Icon::money).shownIf(hasDrawerButton(settlement)),
+         button(Icon::keyboard, "呼叫螢幕鍵盤", [this] { screenKeyboard(); }).named("scmdbtn3"),
+         button(Icon::adjust, "調整劃面", [this] { adjust(); }).named("image2"),
+         button("發票作廢", voidInvoice).named("scmdbtn4").needsForm("badrecp").shownIf(false), gap()});
 }
 
 /// The till's keys act wherever the cursor is, before any box's own use of them.
