@@ -178,5 +178,47 @@ TEST_F(TillStories, RefusesABlankTypedNumber) {
     EXPECT_FALSE(store.any(from(outp::table)));
 }
 
+TEST_F(TillStories, PrintsTheCashiersSlipWhenTheSwitchSaysSo) {
+    settings.set(setting::cashierSettlementOutput, int(Settlement::drawerAndSlip));
+    clerk.open("output3").keys("G1{Enter}G2{Enter}{F8}200{Enter}{Enter}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    const Report& printed = firm.outputs[0].report;
+    EXPECT_EQ(printed.layout, "rpoutfmtpos");
+    EXPECT_EQ(firm.outputs[0].request.mode, OutputMode::printer);
+    EXPECT_EQ(printed.rows.size(), 10);
+    EXPECT_EQ(printed.rows[3][opitem::goodno], "***以下空白***");
+    EXPECT_EQ(printed.variables.at("cCtmname").toText(), "現金客");
+    EXPECT_EQ(printed.variables.at("nTotpage").toDecimal(), 1);
+    EXPECT_TRUE(firm.outputs[0].texts().join("").contains("S00001"));
+
+    // Ctrl+X turns the print off for one sale; the drawer has a button of its own.
+    clerk.keys("{Ctrl+X}");
+    EXPECT_EQ(clerk.text("stextbox7"), "不列印");
+    clerk.keys("G1{Enter}{F8}200{Enter}{Enter}");
+    EXPECT_EQ(firm.outputs.size(), 1u);
+    EXPECT_EQ(clerk.text("stextbox7"), "列印");
+    EXPECT_EQ(store.count(from(outp::table)), 2);
+    EXPECT_TRUE(drawerBytes().isEmpty());
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(drawerBytes(), QByteArray::fromHex("1b703032fa"));
+}
+
+TEST_F(TillStories, LeavesTheInvoiceCheckoutsToTheInvoicePrinter) {
+    for (const Settlement settlement : {Settlement::invoice, Settlement::invoicePrinter}) {
+        settings.set(setting::cashierSettlementOutput, int(settlement));
+        clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
+        clerk.expect("發票印表機尚未設定,無法結帳").keys("{Enter}");
+        EXPECT_FALSE(store.any(from(outp::table)));
+        EXPECT_EQ(clerk.form().mode(), Mode::add);
+        clerk.keys("{F12}");
+    }
+}
+
+TEST_F(TillStories, NumbersByMonthInTheFourthMode) {
+    settings.set(setting::salesSlipNumbering, 4);
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}{Enter}");
+    EXPECT_EQ(slip()[outp::tradeno], "S" + accountsMonthOf(firm.session.today()) + "0001");
+}
+
 } // namespace
 } // namespace qnvex::salesdocs::cashier
