@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/reports/reports.h"
 
 namespace qnvex::stockdocs {
@@ -9,6 +10,9 @@ void registerForms(FormRegistry& forms) {
     registerGoodsStockReports(forms);
     registerWarehouseStockReports(forms);
     registerMovementReports(forms);
+    registerMaterialIssueReports(forms);
+    registerStockReceiptReports(forms);
+    registerDailySalesReports(forms);
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);

@@ -19,6 +19,8 @@
 #include "schema/tables/helpzr.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/instock.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
@@ -28,6 +30,8 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemp.h"
 #include "schema/tables/tritem.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
@@ -168,6 +172,20 @@ protected:
                                  {tritem::stno, "A"},
                                  {tritem::istno, "B"},
                                  {tritem::tradeqty, 24}});
+        firm.add(smop::table, {{smop::smopno, "M00001"}, {smop::datadate, today}});
+        firm.add(smpitemp::table, {{smpitemp::smopno, "M00001"},
+                                   {smpitemp::tradedate, today},
+                                   {smpitemp::goodno, "G00002"},
+                                   {smpitemp::stno, "A"},
+                                   {smpitemp::prodno, "G00001"},
+                                   {smpitemp::tradeqty, 6}});
+        firm.add(instock::table, {{instock::itradeno, "W00001"}, {instock::datadate, today}});
+        firm.add(insitem::table, {{insitem::itradeno, "W00001"},
+                                  {insitem::datadate, today},
+                                  {insitem::goodno, "G00001"},
+                                  {insitem::stno, "A"},
+                                  {insitem::tradeqty, 1},
+                                  {insitem::cost, 120}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},
@@ -193,6 +211,8 @@ protected:
         for (Row& function : menuitem())
             firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
         firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
+        const QString invoiced = firm.store.first(from(outp::table))->value(outp::tradeno.name).toText();
+        firm.store.update(outp::table, {{outp::recpno, "KT40718265"}}, outp::tradeno == invoiced);
         // A closed quotation, an order delivered in full, and a purchase for an order.
         firm.add(quot::table, {{quot::quotno, "Q00001"},
                                {quot::datadate, today},

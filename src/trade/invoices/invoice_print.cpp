@@ -1,0 +1,187 @@
+#include "trade/invoices/invoices.h"
+
+#include "core/lookup/lookup.h"
+#include "core/settings/report_formats.h"
+#include "core/settings/system.h"
+#include "core/text/numbers.h"
+#include "platform/values/text.h"
+#include "schema/tables/company.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sales.h"
+
+// What an invoice layout reads: the slip's lines as rows, and the values of the invoice as named variables.
+
+namespace qnvex::trade::invoices {
+namespace {
+
+constexpr auto goodname = textColumn("goodname", 40);
+constexpr auto rgoodno = textColumn("rgoodno", 20);
+constexpr auto rowtype = numberColumn("rowtype", 1, 0);
+constexpr auto accname = textColumn("accname", 2);
+constexpr auto lineAmount = numberColumn("saleprice2", 20, 4);
+
+const QString noMore = "     ----- 以下空白 -----";
+
+WorkTable linesOf(Session& session, const QString& slip) {
+    WorkTable rows(Shape::of(opitem::table));
+    rows = rows.widened({goodname, rgoodno, rowtype, accname});
+    for (const Row& line : session.store.fetch(
+             from(opitem::table).where(opitem::tradeno == slip).orderBy({opitem::line_no, rowId(opitem::table)}))) {
+        Row& row = rows.append(line);
+        const Row item = session.store.firstOrBlank(
+            rowsWith({{goods::goodno, line[opitem::goodno]}}).select({goods::goodname, goods::rgoodno}));
+        row.set(goodname, item[goods::goodname]).set(rgoodno, item[goods::rgoodno]);
+    }
+    return rows;
+}
+
+/// One line per invoice goods code, in code order, priced at the mean of its amounts. Gives what the lines now add
+/// up to.
+Decimal sumByInvoiceGoods(Session& session, WorkTable& rows, const Decimals& decimals) {
+    const QString general = session.settings[setting::defaultInvoiceGoods];
+    std::map<QString, Row> byCode;
+    for (Row& row : rows) {
+        const QString code = row[rgoodno].isEmpty() ? general : row[rgoodno];
+        const Decimal amount = (row[opitem::tradeqty] * row[opitem::saleprice]).rounded(decimals.amount);
+        auto [place, isFirst] = byCode.try_emplace(code, row);
+        Row& summed = place->second;
+        if (isFirst) {
+            summed.set(opitem::goodno, code)
+                .set(goodname, getfldname(session.store, goods::goodname, goods::goodno, code))
+                .set(lineAmount, amount);
+            continue;
+        }
+        summed.add(opitem::tradeqty, row[opitem::tradeqty]).add(lineAmount, amount);
+    }
+    WorkTable summedRows(rows.shape());
+    Decimal total;
+    for (auto& [code, row] : byCode) {
+        const Decimal quantity = row[opitem::tradeqty];
+        row.set(opitem::saleprice,
+                quantity.isZero() ? Decimal() : (row[lineAmount] / quantity).rounded(decimals.price));
+        total += (quantity * row[opitem::saleprice]).rounded(decimals.amount);
+        summedRows.append(row);
+    }
+    rows = std::move(summedRows);
+    return total;
+}
+
+void fill(WorkTable& rows, int perForm) {
+    if (perForm <= 1 || rows.size() % perForm == 0)
+        return;
+    rows.append().set(rowtype, int(RowType::filler)).set(goodname, noMore);
+    while (rows.size() % perForm != 0)
+        rows.append().set(rowtype, int(RowType::filler));
+}
+
+QString dayText(int value) {
+    return QString::number(value);
+}
+
+} // namespace
+
+Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
+                 const PrintChoices& choices) {
+    Store& store = session.store;
+    const Row header = store.firstOrBlank(from(outp::table).where(outp::tradeno == slip.trimmed()));
+    const auto customer = store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}));
+    const Row buyer = customer.value_or(Row(ctm::table));
+    Decimals decimals = session.decimals();
+    Report report{.layout = format.layout, .rows = linesOf(session, header[outp::tradeno])};
+
+    const Decimal amount = header[outp::amount], tamount = amount + header[outp::tax];
+    Decimal tax = header[outp::tax];
+    if (choices.sumByInvoiceGoods)
+        tax = tamount - sumByInvoiceGoods(session, report.rows, decimals);
+    fill(report.rows, format.rowsPerForm);
+
+    const QString recpno = header[outp::recpno];
+    const Date date = header[outp::tradedate];
+    const int year = session.dateStyle() == DateStyle::era ? date.year() - Date::eraOffset : date.year();
+    QString buyerName = buyer[ctm::ctmname];
+    if (choices.buyerIsTitle && !buyer[ctm::ctmnamer].isEmpty())
+        buyerName = buyer[ctm::ctmnamer];
+    // The slip's own tax number stands first, also when its customer is not on file.
+    QString idno = header[outp::idno];
+    if (idno.isEmpty() && customer)
+        idno = choices.buyerIsTitle && !buyer[ctm::ctmidno].isEmpty() ? buyer[ctm::ctmidno] : buyer[ctm::idno];
+    const QString salesName = getfldname(store, sales::salesname, sales::salesno, header[outp::salesno]);
+    const QString firstOrder = report.rows.empty() ? QString() : report.rows[0][opitem::salcno];
+
+    auto& v = report.variables;
+    v = {{"cRecpno", recpno},
+         {"cChkrecpno", recpno.isEmpty() ? QString() : checkCode(session, company[company::chkrpno], recpno)},
+         {"cTradeno", header[outp::tradeno]},
+         {"lcTradeno", header[outp::tradeno]},
+         {"dTradedate", date},
+         {"lcTradedate", date.isEmpty()
+                             ? QString()
+                             : zeroFilled(date.year(), 4) + zeroFilled(date.month(), 2) + zeroFilled(date.day(), 2)},
+         {"lcTradetime", header[outp::tradetime]},
+         {"lcYear", date.isEmpty() ? QString() : dayText(year)},
+         {"lcMon", date.isEmpty() ? QString() : dayText(date.month())},
+         {"lcDay", date.isEmpty() ? QString() : dayText(date.day())},
+         {"cCtmno", header[outp::ctmno]},
+         {"lcCtmno", header[outp::ctmno]},
+         {"lcCtmname", buyer[ctm::ctmname]},
+         {"cCtmname", buyerName},
+         {"cIdno", idno},
+         {"lcIdno", header[outp::idno]},
+         {"cAreano", buyer[ctm::areano]},
+         {"cAddressr", buyer[ctm::addressr]},
+         {"cAddressc", buyer[ctm::addressc]},
+         {"cAttention", buyer[ctm::attention]},
+         {"cTel", buyer[ctm::tel1]},
+         {"cFax", buyer[ctm::fax1]},
+         {"cAddresss", header[outp::addresss]},
+         {"cSalesno", header[outp::salesno]},
+         {"lcSalesno", header[outp::salesno]},
+         {"cSalesname", salesName},
+         {"cStno", header[outp::stno]},
+         {"lcMno", header[outp::stno]},
+         {"nAmount", amount},
+         {"nTax", tax},
+         {"nTamount", tamount},
+         {"cCapprice", capprice(tamount)},
+         {"nTaxmark", header[outp::taxmark]},
+         {"lnTaxmark", header[outp::taxmark]},
+         {"cCurtype", header[outp::curtype]},
+         {"nExrate", header[outp::exrate]},
+         {"nMoneypay", header[outp::moneypay]},
+         {"cMonthsec", header[outp::monthsec]},
+         {"cSender", header[outp::sender]},
+         {"cPayment", header[outp::payment]},
+         {"cSendtype", header[outp::sendtype]},
+         {"cRemark", header[outp::remark]},
+         {"lnTamount", header[outp::tamount]},
+         {"lnCashpay", header[outp::cashpay]},
+         {"lnRetpay", header[outp::retcash]},
+         {"lnStaxamo", header[outp::staxamo]},
+         {"lnTaxamount", header[outp::taxamount]},
+         {"lnTaxamount0", header[outp::taxamount0]},
+         {"lcCrdno", header[outp::crdno].trimmed()},
+         {"cCtmpo", firstOrder.isEmpty() ? QString() : getfldname(store, salc::ctmpo, salc::salcno, firstOrder)},
+         {"nTotpage", -1},
+         {"nRecLineno", format.rowsPerForm},
+         {"lnType", 1},
+         {"lnPh", 0},
+         {"cQtydec", decimals.quantity},
+         {"cPridec", decimals.price},
+         {"cAmodec", decimals.amount}};
+    const std::array<QString, 8> capitals = capitalDigits(tamount);
+    for (int place = 0; place < 8; ++place)
+        v[QString("cGtamo%1").arg(place + 1)] = capitals[size_t(place)];
+    const bool shows = choices.showsCompany;
+    v["cNowtitlename"] = shows ? company[company::titlename] : QString();
+    v["cNowidno"] = shows ? company[company::idno] : QString();
+    v["cNowtel1"] = shows ? company[company::tel1] : QString();
+    v["cNowFax1"] = shows ? company[company::fax1] : QString();
+    v["cNowaddresss"] = shows ? company[company::addresss] : QString();
+    return report;
+}
+
+} // namespace qnvex::trade::invoices

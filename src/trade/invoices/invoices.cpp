@@ -1,0 +1,291 @@
+#include "trade/invoices/invoices.h"
+
+#include "core/lookup/lookup.h"
+#include "core/scripts/library.h"
+#include "core/settings/printing.h"
+#include "core/settings/report_formats.h"
+#include "core/settings/system.h"
+#include "core/text/numbers.h"
+#include "platform/script/script.h"
+#include "platform/values/text.h"
+#include "schema/tables/company.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/mach.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/outrecp.h"
+#include "schema/tables/recpseq.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sales.h"
+
+#include <QSysInfo>
+
+namespace qnvex::trade::invoices {
+namespace {
+
+constexpr int numberDigits = 8;
+
+/// The columns of one range of a book.
+struct RangeColumns {
+    Column<QString> letters, start, end, counter;
+    Column<Date> lastIssue;
+};
+
+RangeColumns columnsOf(Range range) {
+    if (range == Range::triplicate)
+        return {recpseq::rphead3, recpseq::init3, recpseq::final3, recpseq::nowcount3, recpseq::rpdate3};
+    return {recpseq::rphead2, recpseq::init2, recpseq::final2, recpseq::nowcount2, recpseq::rpdate2};
+}
+
+std::vector<Range> rangesOf(const Row& book) {
+    return isCombined(book) ? std::vector{Range::triplicate} : std::vector{Range::triplicate, Range::duplicate};
+}
+
+/// A counter or a bound as a number; a blank one is 0.
+qint64 serialOf(const QString& digits) {
+    return std::max<qint64>(Decimal::leading(digits.trimmed()).toInt(), 0);
+}
+
+/// The serial after `counter`, or nothing when the range has given its end.
+std::optional<qint64> nextAfter(qint64 counter, const Row& book, const RangeColumns& range) {
+    const qint64 next = std::max(counter + 1, serialOf(book[range.start]));
+    if (next > serialOf(book[range.end]))
+        return std::nullopt;
+    return next;
+}
+
+} // namespace
+
+std::optional<Row> bookOf(Store& store, const QString& book) {
+    if (book.trimmed().isEmpty())
+        return std::nullopt;
+    return store.first(from(recpseq::table).where(recpseq::tradeno == book.trimmed()));
+}
+
+bool isSecondComputer(const Settings& settings) {
+    const QString computer = QSysInfo::machineHostName().section(u'#', 0, 0).trimmed().left(15);
+    const QString second = settings[setting::secondComputerName];
+    return !second.isEmpty() && computer.compare(second, Qt::CaseInsensitive) == 0;
+}
+
+QString bookFor(Session& session, const QString& terminal) {
+    const Settings& settings = session.settings;
+    switch (settings[setting::invoiceBookChoice]) {
+    case 1:
+        return settings[isSecondComputer(settings) ? setting::secondInvoiceBook : setting::firstInvoiceBook];
+    case 2:
+        return getfldname(session.store, mach::tno, mach::machno, terminal.trimmed());
+    default:
+        return settings[setting::firstInvoiceBook];
+    }
+}
+
+QString monthOf(Date date, DateStyle style) {
+    const int year = style == DateStyle::era ? date.year() - Date::eraOffset : date.year();
+    return QString::number(year) + zeroFilled(date.month(), 2);
+}
+
+bool serves(const Row& book, Date date, DateStyle style) {
+    if (date.isEmpty())
+        return false;
+    const QString month = monthOf(date, style);
+    return month == book[recpseq::brecpmoth].trimmed() || month == book[recpseq::erecpmoth].trimmed();
+}
+
+bool isCombined(const Row& book) {
+    return book[recpseq::rfixmark] == 1;
+}
+
+std::optional<Range> rangeFor(const Row& book, int taxmark, bool zeroRateFromTriplicate) {
+    if (taxmark == 3)
+        return zeroRateFromTriplicate ? std::optional(Range::triplicate) : std::nullopt;
+    if (isCombined(book))
+        return Range::triplicate;
+    if (taxmark == 1)
+        return Range::triplicate;
+    if (taxmark == 2)
+        return Range::duplicate;
+    return std::nullopt;
+}
+
+bool isComplete(const Row& book) {
+    return std::ranges::all_of(rangesOf(book), [&](Range range) {
+        const RangeColumns columns = columnsOf(range);
+        const QString start = book[columns.start], end = book[columns.end];
+        return !book[columns.letters].isEmpty() && !start.isEmpty() && !end.isEmpty() && start <= end;
+    });
+}
+
+bool isSpent(const Row& book) {
+    return std::ranges::any_of(rangesOf(book), [&](Range range) {
+        const RangeColumns columns = columnsOf(range);
+        return book[columns.counter] >= book[columns.end];
+    });
+}
+
+QString nextNumber(const Row& book, Range range) {
+    const RangeColumns columns = columnsOf(range);
+    const auto next = nextAfter(serialOf(book[columns.counter]), book, columns);
+    return next ? zeroFilled(*next, numberDigits) : QString();
+}
+
+bool isInUse(Store& store, const QString& number) {
+    return store.any(from(outp::table).where(outp::recpno == number)) ||
+           store.any(from(outrecp::table).where(outrecp::recpno == number)) ||
+           store.any(from(id_recp::table).where(id_recp::recpno == number));
+}
+
+Drawn draw(Session& session, const Draw& request) {
+    Store& store = session.store;
+    Transaction transaction(store);
+    const auto book = bookOf(store, request.book);
+    if (!book)
+        return {.spent = true};
+    const RangeColumns range = columnsOf(request.range);
+    qint64 counter = serialOf((*book)[range.counter]);
+
+    const auto storeCounter = [&](bool given) {
+        const QString digits = zeroFilled(counter, numberDigits);
+        std::vector<Selected> assignments{{range.counter, digits}};
+        // A bound typed short never equals the counter, and so never closes the book.
+        if (digits == (*book)[range.end])
+            assignments.push_back({recpseq::clsmark, 1});
+        if (given && !request.date.isEmpty())
+            assignments.push_back({range.lastIssue, request.date});
+        store.update(recpseq::table, assignments, rowId(recpseq::table) == book->id());
+    };
+
+    Drawn drawn;
+    while (int(drawn.numbers.size()) < std::max(request.pages, 1)) {
+        const auto next = nextAfter(counter, *book, range);
+        if (!next)
+            return {.spent = true};
+        counter = *next;
+        const QString number = (*book)[range.letters].leftJustified(2) + zeroFilled(counter, numberDigits);
+        if (isInUse(store, number)) {
+            if (request.onUsed == OnUsed::passOver)
+                continue;
+            // What was drawn so far stays used, as the number found in use does.
+            storeCounter(false);
+            transaction.commit();
+            return {.inUse = number};
+        }
+        drawn.numbers.push_back(number);
+    }
+    storeCounter(true);
+    for (const QString& number : drawn.numbers)
+        store.insert(id_recp::table, Row(id_recp::table)
+                                         .set(id_recp::recpno, number)
+                                         .set(id_recp::tradeno, request.slip)
+                                         .set(id_recp::datadate, Date::today())
+                                         .set(id_recp::dbuser, session.user.code));
+    transaction.commit();
+    return drawn;
+}
+
+Drawn issue(Session& session, const Draw& request) {
+    Store& store = session.store;
+    Transaction transaction(store);
+    const auto slip = store.first(
+        from(outp::table).select({outp::recpno, outp::tradedate}).where(outp::tradeno == request.slip.trimmed()));
+    if (!slip)
+        return {};
+    if (!(*slip)[outp::recpno].isEmpty())
+        return {.numbers = {(*slip)[outp::recpno]}};
+    Draw dated = request;
+    if (dated.date.isEmpty())
+        dated.date = (*slip)[outp::tradedate];
+    const Drawn drawn = draw(session, dated);
+    if (drawn.ok())
+        store.update(outp::table, {{outp::recpno, drawn.last()}},
+                     outp::tradeno == request.slip.trimmed() && outp::recpno == QString());
+    if (drawn.ok() || drawn.inUse)
+        transaction.commit();
+    return drawn;
+}
+
+QString checkCode(Session& session, int method, const QString& number) {
+    const QString digits = number.mid(2, numberDigits);
+    const auto digitAt = [&](int place) { return place < digits.size() ? digits[place].digitValue() : 0; };
+    const qint64 value = serialOf(digits);
+    switch (method) {
+    case 1: {
+        std::vector<int> values;
+        for (const QChar letter : number.left(2).toUpper())
+            values.push_back(letter >= u'A' && letter <= u'Z' ? std::min((letter.unicode() - u'A') / 3 + 1, 9) : 0);
+        for (int place = 0; place < numberDigits; ++place)
+            values.push_back(std::max(digitAt(place), 0));
+        constexpr std::array weights{1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+        int sum = 0;
+        for (size_t place = 0; place < values.size() && place < weights.size(); ++place)
+            sum += values[place] * weights[place];
+        return QString::number(9 - sum % 10);
+    }
+    case 2:
+    case 3: {
+        const int by = method == 2 ? 13 : 11;
+        return QString::number((value - value / by) * by % 10);
+    }
+    case 4:
+        return QString::number(
+            (digitAt(0) * digitAt(3) + digitAt(1) * digitAt(2) + digitAt(4) * digitAt(7) + digitAt(5) * digitAt(6)) %
+            100);
+    case 5:
+        try {
+            // The site's own rule, given the number; its last value is the code.
+            Script script;
+            bindLibrary(script, session);
+            script.bind("recpno", number);
+            return script.run(readProgram(session, "udfchkrecno"), "udfchkrecno.js").toText().trimmed();
+        } catch (const Error&) {
+            return "未定";
+        }
+    default:
+        return "未定";
+    }
+}
+
+std::array<QString, 8> capitalDigits(const Decimal& amount) {
+    static const QString numerals = "零壹貳參肆伍陸柒捌玖";
+    const QString digits = zeroFilled(amount.rounded(0).abs().toInt() % 100000000, numberDigits);
+    std::array<QString, 8> capitals;
+    for (int place = 0; place < numberDigits; ++place)
+        capitals[size_t(place)] = numerals[digits[place].digitValue()];
+    return capitals;
+}
+
+std::optional<Format> formatOf(Session& session, int recpform, int lineCount) {
+    const int nLines = lineCount > 0 ? lineCount : 8;
+    switch (recpform) {
+    case 1:
+        return Format{1, "rprecp1", 8};
+    case 2:
+        return Format{2, "rprecpn", nLines};
+    case 3:
+        return Format{3, "rprecpa", 8};
+    case 4:
+        return Format{4, "rprecp6", 6};
+    case 5:
+        return Format{5, "rprecpa6", 6};
+    case 6:
+        return Format{6, "rpoutptax", 20};
+    case 7:
+        return Format{7, "rprecp5", 5};
+    case 8: {
+        const int rows = session.settings[setting::invoiceA4Lines];
+        return Format{8, "rprecpA4", rows > 0 ? rows : 20};
+    }
+    case 9:
+        return Format{9, {}, 1};
+    case 10:
+        return Format{10, "rprecps", 8};
+    case 11:
+        return Format{11, "rprecps2", nLines};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace qnvex::trade::invoices

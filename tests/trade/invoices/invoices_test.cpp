@@ -1,0 +1,180 @@
+#include "core/settings/system.h"
+#include "schema/tables/company.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/mach.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/outrecp.h"
+#include "schema/tables/recpseq.h"
+#include "trade/invoices/invoices.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade::invoices {
+namespace {
+
+class Books : public TradingFirm {
+protected:
+    Row book(const QString& counter, const QString& start = "00000100", const QString& end = "00000102",
+             int combined = 0) {
+        return add(recpseq::table, {{recpseq::tradeno, "B1"},
+                                    {recpseq::brecpmoth, "11403"},
+                                    {recpseq::erecpmoth, "11404"},
+                                    {recpseq::rphead3, "KT"},
+                                    {recpseq::init3, start},
+                                    {recpseq::final3, end},
+                                    {recpseq::nowcount3, counter},
+                                    {recpseq::rphead2, "KD"},
+                                    {recpseq::init2, "00000001"},
+                                    {recpseq::final2, "00000050"},
+                                    {recpseq::rfixmark, combined}});
+    }
+    QString slip(int taxmark = 1) { return enter(sale, 1, {{outp::taxmark, taxmark}}).header[outp::tradeno]; }
+    Drawn issueTo(const QString& number, int pages = 1, OnUsed onUsed = OnUsed::stop) {
+        return issue(session, {.book = "B1", .slip = number, .pages = pages, .onUsed = onUsed});
+    }
+    Row stock() { return store.firstOrBlank(from(recpseq::table)); }
+};
+
+TEST_F(Books, TheFirstNumberIsTheStartWhateverTheCounterAndTheEndClosesTheBook) {
+    book("");
+    const QString first = slip(), second = slip(), third = slip(), fourth = slip();
+    EXPECT_EQ(issueTo(first).last(), "KT00000100");
+    EXPECT_EQ(issueTo(second).last(), "KT00000101");
+    EXPECT_EQ(stock()[recpseq::clsmark], 0);
+    EXPECT_EQ(issueTo(third).last(), "KT00000102");
+    EXPECT_EQ(stock()[recpseq::clsmark], 1);
+    EXPECT_TRUE(issueTo(fourth).spent);
+    EXPECT_EQ(stock()[recpseq::nowcount3], "00000102");
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == third), "KT00000102");
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == fourth), "");
+    EXPECT_EQ(stock()[recpseq::rpdate3], day);
+    EXPECT_EQ(store.count(from(id_recp::table)), 3);
+    EXPECT_EQ(stored(id_recp::tradeno, id_recp::recpno == "KT00000101"), second);
+}
+
+TEST_F(Books, ANumberedSlipKeepsItsNumberAndDrawsNothing) {
+    book("00000099");
+    const QString number = slip();
+    issueTo(number);
+    EXPECT_EQ(issueTo(number).numbers, std::vector<QString>{"KT00000100"});
+    EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
+}
+
+TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
+    book("00000099");
+    add(outrecp::table, {{outrecp::recpno, "KT00000100"}});
+    const QString number = slip();
+    EXPECT_EQ(issueTo(number).inUse, "KT00000100");
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == number), "");
+    EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
+    EXPECT_EQ(issueTo(number).last(), "KT00000101");
+    // Passing over what is in use, as a save must.
+    store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == number);
+    store.update(recpseq::table, {{recpseq::nowcount3, "00000099"}}, {});
+    EXPECT_EQ(issueTo(number, 1, OnUsed::passOver).last(), "KT00000102");
+}
+
+TEST_F(Books, PagesDrawAllOrNothing) {
+    book("00000100");
+    const QString number = slip();
+    EXPECT_TRUE(issueTo(number, 3).spent);
+    EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
+    EXPECT_EQ(store.count(from(id_recp::table)), 0);
+    const Drawn two = issueTo(number, 2);
+    EXPECT_EQ(two.numbers, (std::vector<QString>{"KT00000101", "KT00000102"}));
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == number), "KT00000102");
+    EXPECT_EQ(store.count(from(id_recp::table)), 2);
+}
+
+TEST_F(Books, ChecksAndRanges) {
+    Row row = book("");
+    EXPECT_TRUE(isComplete(row));
+    EXPECT_FALSE(isSpent(row));
+    for (const auto& column : {recpseq::rphead2, recpseq::init2, recpseq::final2}) {
+        Row incomplete = row;
+        incomplete.set(column, QString());
+        EXPECT_FALSE(isComplete(incomplete)) << column.name.toString().toStdString();
+        // A combined book uses no duplicate range.
+        EXPECT_TRUE(isComplete(incomplete.set(recpseq::rfixmark, 1)));
+    }
+    EXPECT_FALSE(isComplete(Row(row).set(recpseq::final3, "00000099")));
+    EXPECT_TRUE(isSpent(Row(row).set(recpseq::nowcount2, "00000050")));
+
+    EXPECT_EQ(rangeFor(row, 1), Range::triplicate);
+    EXPECT_EQ(rangeFor(row, 2), Range::duplicate);
+    EXPECT_EQ(rangeFor(row, 0), std::nullopt);
+    EXPECT_EQ(rangeFor(row, 3), std::nullopt);
+    EXPECT_EQ(rangeFor(row, 3, true), Range::triplicate);
+    EXPECT_EQ(rangeFor(Row(row).set(recpseq::rfixmark, 1), 2), Range::triplicate);
+
+    EXPECT_EQ(monthOf({2025, 3, 31}, DateStyle::era), "11403");
+    EXPECT_EQ(monthOf({2025, 3, 31}, DateStyle::yearMonthDay), "202503");
+    EXPECT_TRUE(serves(row, {2025, 4, 1}, DateStyle::era));
+    EXPECT_FALSE(serves(row, {2025, 5, 1}, DateStyle::era));
+}
+
+TEST_F(Books, TheBookOfTheWorkstation) {
+    settings.set(setting::firstInvoiceBook, "B1");
+    settings.set(setting::secondInvoiceBook, "B2");
+    EXPECT_EQ(bookFor(session, "M1"), "B1");
+    settings.set(setting::invoiceBookChoice, 2);
+    add(mach::table, {{mach::machno, "M1"}, {mach::tno, "B3"}});
+    EXPECT_EQ(bookFor(session, "M1"), "B3");
+    EXPECT_EQ(bookFor(session, "M9"), "");
+}
+
+TEST(InvoiceCodes, CheckCodesAndCapitalDigits) {
+    TestFirm firm;
+    for (const auto& [method, number, code] : std::vector<std::tuple<int, QString, QString>>{{1, "KT40718265", "1"},
+                                                                                             {2, "KT40718265", "3"},
+                                                                                             {3, "KT40718265", "5"},
+                                                                                             {4, "KT40718265", "56"},
+                                                                                             {1, "KD20593176", "8"},
+                                                                                             {2, "KD20593176", "8"},
+                                                                                             {3, "KD20593176", "0"},
+                                                                                             {6, "KD20593176", "未定"},
+                                                                                             {5, "KD20593176", "未定"}})
+        EXPECT_EQ(checkCode(firm.session, method, number), code) << method << " " << number.toStdString();
+    EXPECT_EQ(capitalDigits(1205), (std::array<QString, 8>{"零", "零", "零", "零", "壹", "貳", "零", "伍"}));
+    EXPECT_EQ(capitalDigits(Decimal(123456789)),
+              (std::array<QString, 8>{"貳", "參", "肆", "伍", "陸", "柒", "捌", "玖"}));
+}
+
+TEST_F(Books, TheInvoiceOfASlip) {
+    book("00000099");
+    const Document stored = enter(sale, 2, {{common::saleprice, 100}, {outp::idno, "12345678"}, {outp::ctmno, "X"}});
+    const QString number = stored.header[outp::tradeno];
+    issueTo(number);
+    const Row firm =
+        add(company::table, {{company::titleno, "T"}, {company::chkrpno, 1}, {company::titlename, "本公司"}});
+    const Report report = invoiceOf(session, number, firm, *formatOf(session, 1), {.showsCompany = true});
+    EXPECT_EQ(report.layout, "rprecp1");
+    ASSERT_EQ(report.rows.size(), 8u);
+    EXPECT_EQ(report.rows[1].value("goodname").toText(), "     ----- 以下空白 -----");
+    EXPECT_EQ(report.rows[1].value("rowtype"), 1);
+    EXPECT_EQ(report.rows[0].value("rowtype"), 0);
+    EXPECT_EQ(report.variables.at("cRecpno"), "KT00000100");
+    EXPECT_EQ(report.variables.at("cChkrecpno"), checkCode(session, 1, "KT00000100"));
+    // The customer is not on file, yet the slip's own tax number is printed.
+    EXPECT_EQ(report.variables.at("cIdno"), "12345678");
+    EXPECT_EQ(report.variables.at("cNowtitlename"), "本公司");
+    EXPECT_FALSE(formatOf(session, 12));
+    EXPECT_EQ(formatOf(session, 2, 5)->rowsPerForm, 5);
+}
+
+TEST_F(Books, SummedByInvoiceGoodsTheTaxTakesTheRounding) {
+    add(goods::table, {{goods::goodno, "R"}, {goods::goodname, "總品"}});
+    store.update(goods::table, {{goods::rgoodno, "R"}}, {});
+    Document draft = this->draft(sale, 1, {{common::saleprice, 10}, {outp::taxmark, 1}});
+    draft.lines.push_back(line(opitem::table, 1, {{common::saleprice, 11}, {common::goodno, "H"}}));
+    const QString number = save(session, sale, draft).header[outp::tradeno];
+    settings.set(setting::priceDecimals, 1);
+    const Report report =
+        invoiceOf(session, number, Row(company::table), *formatOf(session, 1), {.sumByInvoiceGoods = true});
+    EXPECT_EQ(report.rows[0][opitem::tradeqty], 2);
+    EXPECT_EQ(report.rows[0][opitem::saleprice], Decimal::parse(u"10.5").value());
+    EXPECT_EQ(report.rows[0].value("goodname").toText(), "總品");
+}
+
+} // namespace
+} // namespace qnvex::trade::invoices
