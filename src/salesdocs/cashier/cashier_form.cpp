@@ -266,8 +266,14 @@ void CashierForm::checkout() {
     case Settlement::drawer:
         if (!saveSale())
             return;
-        if (settlement == Settlement::drawer)
-            openDrawer(trade::Drawer::standard);
+        if (settlement == Settlement::drawer) {
+            // The sale is stored: a drawer that does not answer is said, and the next sale opens all the same.
+            try {
+                openDrawer(trade::Drawer::standard);
+            } catch (const Error& error) {
+                prompter.stop(error.message());
+            }
+        }
         closeSale(false);
         break;
     case Settlement::slip:

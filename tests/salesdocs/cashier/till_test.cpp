@@ -220,5 +220,14 @@ TEST_F(TillStories, NumbersByMonthInTheFourthMode) {
     EXPECT_EQ(slip()[outp::tradeno], "S" + accountsMonthOf(firm.session.today()) + "0001");
 }
 
+TEST_F(TillStories, ASaleIsStoredAndTheNextOpensWhenTheDrawerDoesNotAnswer) {
+    settings.set(setting::serialDevice, "file:" + firm.folder.filePath("none/drawer.bin"));
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
+    clerk.expect("無法開啟").keys("{Enter}");
+    EXPECT_EQ(store.count(from(outp::table)), 1);
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+}
+
 } // namespace
 } // namespace qnvex::salesdocs::cashier
