@@ -16,6 +16,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
+#include "trade/document/save.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -227,6 +228,31 @@ TEST_F(TillStories, ASaleIsStoredAndTheNextOpensWhenTheDrawerDoesNotAnswer) {
     EXPECT_EQ(store.count(from(outp::table)), 1);
     EXPECT_EQ(clerk.form().mode(), Mode::add);
     EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+}
+
+TEST_F(TillStories, TheInvoiceDrawIsStoredWithTheSaleOrNotAtAll) {
+    trade::Document sale{Row(outp::table)};
+    sale.header.set(outp::ctmno, "9999").set(outp::tradedate, firm.session.today()).set(outp::stno, "W1");
+    sale.lines.push_back(
+        Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 1).set(opitem::saleprice, 100));
+    const auto failing = [](Session&, Row& header) {
+        header.set(outp::recpno, "AB00000001");
+        throw Refusal("發票號碼已用完,請輸入另一組新的號碼");
+    };
+    EXPECT_THROW(trade::save(firm.session, cashierKind(failing), sale), Refusal);
+    EXPECT_FALSE(store.any(from(outp::table)) || store.any(from(cashin::table)));
+    EXPECT_THAT(stock(), ElementsAre(10, 10, 10, 10));
+
+    QString numbered;
+    const auto drawing = [&](Session&, Row& header) {
+        numbered = header[outp::tradeno];
+        header.set(outp::recpno, "AB00000001");
+    };
+    trade::save(firm.session, cashierKind(drawing), sale);
+    EXPECT_EQ(numbered, slip()[outp::tradeno]);
+    EXPECT_EQ(slip()[outp::recpno], "AB00000001");
+    EXPECT_EQ(store.value(opitem::recpno, from(opitem::table)), "AB00000001");
+    EXPECT_THAT(receipt(), ElementsAre(100, 100, 1, 1)); // of no tax type: zero-rated
 }
 
 } // namespace
