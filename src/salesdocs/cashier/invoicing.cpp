@@ -194,15 +194,6 @@ void reprintInvoice(Session& session, QWidget* parent, InvoiceCheckout checkout,
                  {.cash = (*header)[outp::tamount] + change, .change = change, .card = (*header)[outp::crdno]});
 }
 
-void openCounterDrawer(Session& session, const CounterDevices& devices) {
-    // Where the drawer is the counter's only device, its pulse is the shorter one.
-    const bool drawerOnly = session.settings[setting::cashierSettlementOutput] == 4;
-    const trade::Drawer drawer = devices.printerType != 1 ? trade::Drawer::second
-                                 : drawerOnly             ? trade::Drawer::short_
-                                                          : trade::Drawer::standard;
-    trade::openDrawer(session, devices.serialPort, drawer);
-}
-
 void checkSerialPort(Session& session, const CounterDevices& devices) {
     try {
         trade::openSerialPort(session, devices.serialPort);

@@ -82,9 +82,6 @@ void printInvoice(Session& session, QWidget* parent, const InvoicePlan& plan, co
 void reprintInvoice(Session& session, QWidget* parent, InvoiceCheckout checkout, const CounterDevices& devices,
                     const QString& slip);
 
-/// The drawer button: one pulse on the serial port, by the printer type and 3:132.
-void openCounterDrawer(Session& session, const CounterDevices& devices);
-
 /// The registration picture. Our serial ports need no registration: it makes sure that the counter's serial port
 /// can be opened, and refuses with a stop box when it cannot.
 void checkSerialPort(Session& session, const CounterDevices& devices);

@@ -3,6 +3,10 @@
 #include "core/settings/output.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
+#include "masterdata/forms.h"
+#include "salesdocs/cashier/cashier_form.h"
+#include "salesdocs/cashier/checkout.h"
+#include "salesdocs/forms.h"
 #include "schema/tables/company.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
@@ -10,9 +14,10 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "support/clerk.h"
 #include "support/test_firm.h"
-#include "trade/document/kinds.h"
 #include "trade/document/save.h"
+#include "trade/forms.h"
 #include "trade/invoices/receipt.h"
 
 #include <QFile>
@@ -83,11 +88,8 @@ protected:
     std::optional<Row> checkout(InvoiceCheckout mode, const Row& header, const std::vector<Row>& lines,
                                 bool prints = true) {
         const InvoicePlan plan = planInvoice(session, mode, prints, devices, header, lines);
-        trade::DocumentKind kind = trade::kinds::cashierSlip();
-        kind.complete = [&](Session& session, trade::Document& draft, const trade::Document*) {
-            drawInvoice(session, plan, draft.header);
-        };
-        const trade::Document saved = trade::save(session, kind, {header, lines});
+        const auto draw = [&](Session& session, Row& header) { drawInvoice(session, plan, header); };
+        const trade::Document saved = trade::save(session, cashierKind(draw), {header, lines});
         const QString slip = saved.header[outp::tradeno];
         printInvoice(session, nullptr, plan, slip, {.cash = 2000, .change = 2000 - saved.header[outp::tamount]});
         return store.first(from(outp::table).where(outp::tradeno == slip));
@@ -362,21 +364,18 @@ TEST_F(CounterFirm, WithThePrintSwitchOffTheReceiptPrinterOnlyOpensTheDrawer) {
     EXPECT_TRUE(outputs.empty());
 }
 
-TEST_F(CounterFirm, TheDrawerButtonSendsOnePulseByPrinterTypeAndCheckout) {
+TEST(CashierDrawer, PulsesByPrinterTypeAndCheckout) {
     struct Case {
         int printerType;
-        int checkout;
-        const char* pulse;
+        Settlement checkout;
+        trade::Drawer pulse;
     };
-    QByteArray expected;
     for (const Case& c :
-         {Case{1, 2, "1b703032fa"}, Case{1, 4, "1b700019fa"}, Case{2, 4, "1b7030200a"}, Case{3, 5, "1b7030200a"}}) {
-        settings.set(setting::cashierSettlementOutput, c.checkout);
-        devices.printerType = c.printerType;
-        openCounterDrawer(session, devices);
-        expected += QByteArray::fromHex(c.pulse);
-        EXPECT_EQ(bytesOf("serial"), expected) << c.printerType << " " << c.checkout;
-    }
+         {Case{1, Settlement::invoicePrinter, trade::Drawer::standard},
+          Case{1, Settlement::drawerAndSlip, trade::Drawer::standard},
+          Case{1, Settlement::drawer, trade::Drawer::short_}, Case{2, Settlement::drawer, trade::Drawer::second},
+          Case{3, Settlement::invoicePrinter, trade::Drawer::second}})
+        EXPECT_EQ(drawerOf(c.checkout, c.printerType), c.pulse) << c.printerType << " " << int(c.checkout);
 }
 
 TEST_F(CounterFirm, TheRegistrationPictureSaysWhenTheSerialPortIsMissing) {
@@ -384,6 +383,103 @@ TEST_F(CounterFirm, TheRegistrationPictureSaysWhenTheSerialPortIsMissing) {
     EXPECT_TRUE(bytesOf("serial").isEmpty());
     settings.set(setting::serialDevice, "file:" + path("none/serial"));
     EXPECT_EQ(refusalOf([&] { checkSerialPort(session, devices); }), "硬體未安裝通訊套件,請洽電腦硬體人員");
+}
+
+/// The till itself, issuing invoices from the book of this month.
+class TillInvoices : public CounterFirm {
+protected:
+    TillInvoices() {
+        add(goods::table, {{goods::goodno, "Z"}});
+        settings.set(setting::cashierDiscountGoods, "Z");
+        for (int n = 1; n <= 9; ++n)
+            store.update(goods::table, {{goods::listprice, 100}}, goods::goodno == QString("G%1").arg(n));
+        const QString month = trade::invoices::monthOf(session.today(), session.dateStyle());
+        setBook({{recpseq::brecpmoth, month}, {recpseq::erecpmoth, month}});
+    }
+
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        salesdocs::registerForms(forms);
+    }
+
+    /// Rings up so many lines of G1 and pays 2000.
+    Clerk& ringUp(int lines) {
+        for (int n = 0; n < lines; ++n)
+            clerk.keys("G1{Enter}");
+        return clerk.keys("{F8}2000{Enter}");
+    }
+    Row slip(const QString& number) {
+        return store.first(from(outp::table).where(outp::tradeno == number)).value_or(Row(outp::table));
+    }
+
+    Clerk clerk{*this, registerForms};
+};
+
+TEST_F(TillInvoices, TheReceiptPrinterNumbersEachPageAndTheNextSaleOpens) {
+    settings.set(setting::cashierSettlementOutput, int(Settlement::invoicePrinter));
+    clerk.open("output3");
+    ringUp(8).photograph("output3_receipt_printer").keys("{Enter}");
+    const Row stored = slip("S00001");
+    EXPECT_EQ(stored[outp::recpno], "AB00000002");
+    EXPECT_THAT(stored[outp::rem].toStdString(), testing::EndsWith("/AB00000001/AB00000002"));
+    EXPECT_EQ(stored[outp::tamount], 840);
+    const QByteArray sent = bytesOf("serial");
+    EXPECT_TRUE(sent.startsWith(QByteArray::fromHex("1b703032fa")));
+    EXPECT_TRUE(sent.contains("2/2") && sent.contains("$840") && sent.contains("$1160"));
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+    EXPECT_EQ(clerk.cursor(), "stextbox4");
+
+    // Without the print, the drawer alone opens, the print switch comes back on, and no number is drawn.
+    clerk.keys("{Ctrl+X}");
+    EXPECT_EQ(clerk.text("stextbox7"), "不列印");
+    ringUp(1).keys("{Enter}");
+    EXPECT_EQ(slip("S00002")[outp::recpno], "");
+    EXPECT_TRUE(bytesOf("serial").endsWith(sent + QByteArray::fromHex("1b703032fa")));
+    EXPECT_EQ(clerk.text("stextbox7"), "列印");
+    // The drawer button sends one pulse each time it is pressed.
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(bytesOf("serial"), sent + QByteArray::fromHex("1b703032fa1b703032fa"));
+
+    // Print on the stored sale sends its receipt again, and draws nothing.
+    clerk.click("abortbtn");
+    clerk.run([&] { dynamic_cast<CashierForm&>(clerk.form()).showRecord("S00001"); });
+    clerk.click("prnbtn");
+    EXPECT_EQ(bytesOf("serial"), sent + QByteArray::fromHex("1b703032fa1b703032fa") + sent);
+    EXPECT_EQ(drawnSoFar(), "|00000002|2");
+}
+
+TEST_F(TillInvoices, ARefusedBookKeepsTheSaleUntilItIsPutRight) {
+    settings.set(setting::cashierSettlementOutput, int(Settlement::invoice));
+    setBook({{recpseq::nowcount3, "20593199"}});
+    clerk.open("output3");
+    ringUp(2).expect("發票號碼已用完,請輸入另一組新的號碼").keys("{Enter}");
+    EXPECT_FALSE(store.any(from(outp::table)));
+    EXPECT_EQ(clerk.cursor(), "stextbox2");
+    EXPECT_EQ(clerk.column("goodno").size(), 2);
+
+    setBook({{recpseq::nowcount3, ""}});
+    clerk.keys("2000{Enter}{Enter}");
+    EXPECT_EQ(slip("S00001")[outp::recpno], "KD20593176");
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].report.layout, "rprecp1");
+    EXPECT_EQ(outputs[0].report.variables.at("cChkrecpno").toText(), "8");
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+}
+
+TEST_F(TillInvoices, AReceiptPrinterThatFailsAfterTheSaveIsSaidAndTheSaleStays) {
+    settings.set(setting::cashierSettlementOutput, int(Settlement::invoicePrinter));
+    // A printer that opens but takes nothing.
+    settings.set(setting::serialDevice, "file:/dev/full");
+    clerk.open("output3");
+    ringUp(1).expect("發票機無法列印").keys("{Enter}");
+    EXPECT_EQ(slip("S00001")[outp::recpno], "AB00000001");
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+}
+
+TEST_F(TillInvoices, TheRegistrationPictureLooksForTheSerialPort) {
+    settings.set(setting::serialDevice, "file:" + path("none/serial"));
+    clerk.open("output3").expect("硬體未安裝通訊套件,請洽電腦硬體人員").click("image5");
 }
 
 } // namespace
