@@ -2,6 +2,7 @@
 
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/transfers/transfer_form.h"
 
 namespace qnvex::stockdocs {
 
@@ -12,6 +13,9 @@ void registerForms(FormRegistry& forms) {
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerTransferForm(forms);
+    registerTransferQueries(forms);
+    registerTransferPrints(forms);
 }
 
 } // namespace qnvex::stockdocs
