@@ -36,11 +36,12 @@ TransferForm::TransferForm(FormContext context)
         headerFields(),
         commands(),
         lineColumns(),
-        beside({barcodeEntry(), trade::TotalsBlock{.subtotalCaption = "金額小計",
-                                                   .taxCaption = "加  值  稅",
-                                                   .rateDialog = "getotax",
-                                                   .totalCaption = "銷貨總計",
-                                                   .showsHomeCurrency = false}}),
+        beside({barcodeEntry(), isPriced() ? Item(trade::TotalsBlock{.subtotalCaption = "金額小計",
+                                                                     .taxCaption = "加  值  稅",
+                                                                     .rateDialog = "getotax",
+                                                                     .totalCaption = "銷貨總計",
+                                                                     .showsHomeCurrency = false})
+                                           : gap()}),
     }));
     setFocusKey(Qt::Key_F5, "stno");
     setFocusKey(Qt::Key_F7, "tradedate");

@@ -39,7 +39,7 @@ Item TransferForm::lineColumns() {
         settings[setting::transferShowsCustomerGoodsCode] ? computed(cgitem::ctmgno, "單位", customersCode).width(14)
                                                           : trade::unitCell(),
         key(tritem::istno, "調入庫別", refer::warehouse).shownIf(settings[setting::transferDestinationPerLine]),
-        field(tritem::desc2, "說明").width(14),
+        field(tritem::desc2, "說明").width(10),
         lotCell(),
         field(tritem::saleprice2, "標準售價").price().shownIf(priced),
         field(tritem::discrate, "折 數%")
@@ -81,7 +81,7 @@ Field TransferForm::lotCell() {
             at.row.set(tritem::lotno, chosen->rows[0].value(tritem::lotno.name).toText());
     };
     return field(tritem::lotno, "批號")
-        .width(14)
+        .width(12)
         .tip("按滑鼠二下可瀏覽批號庫存")
         .onDoubleClick(pick)
         .onLeave([this](Entry& at) {
