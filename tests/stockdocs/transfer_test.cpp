@@ -222,6 +222,33 @@ TEST_F(Transfers, APrintedTransferListsItsLotsAndPricesOnlyWhenPriced) {
     }
 }
 
+TEST_F(Transfers, TheWholeSlipTakesItsDiscountAndPricesWithTaxLoseIt) {
+    settings.set(setting::transferHasCustomer, true);
+    settings.set(setting::taxIsTyped, true);
+    settings.set(setting::salesPriceRule, 5); // no price of its own
+    startTransfer().fill("discrate", "90").fill("taxmark", "1").keys("{F6}G1{Enter}1{Enter}");
+    clerk.click("整批折扣");
+    EXPECT_EQ(clerk.cell(0, "salepricea"), "94.50");
+    clerk.clickCell(0, "salepricea").fill("salepricea", "105");
+    EXPECT_EQ(clerk.text("amount"), "105");
+    clerk.click("...");
+    EXPECT_EQ(clerk.cell(0, "salepricea"), "100.00");
+    EXPECT_EQ(clerk.text("amount"), "100");
+    EXPECT_EQ(clerk.text("tax"), "5");
+    EXPECT_EQ(clerk.text("tamount"), "105");
+    clerk.keys("{Alt+U}");
+}
+
+TEST_F(Transfers, ThePrintMayBeAdjustedOnlyByAUserWhoMayAdjustTheTransfer) {
+    firm.add(tran::table, {{tran::tradeno, "T1"}, {tran::stno, "A"}});
+    for (const bool adjusts : {true, false}) {
+        clerk.open("tran", {}, adjusts ? Rights() : Rights().without(Right::adjust)).keys("{Alt+P}");
+        EXPECT_EQ(clerk.formName(), "ptran");
+        EXPECT_EQ(clerk.canUse("prgsetbtn"), adjusts);
+        clerk.keys("{Esc}{Alt+C}");
+    }
+}
+
 TEST_F(Transfers, ALineFromASaleGoesBackAndOneFromAStockReceiptKeepsToItsFirstWarehouse) {
     firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::stno, "C"}});
     firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::goodno, "G2"}, {opitem::tradeqty, 4}});

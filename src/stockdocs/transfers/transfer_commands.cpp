@@ -39,7 +39,7 @@ QString goodsStartingWith(Store& store, const QString& text) {
 Item TransferForm::commands() {
     Items all = sourceButtons();
     std::ranges::move(fillButtons(), std::back_inserter(all));
-    all.push_back(gap());
+    all.insert(all.end(), {gap(), keyHint("F6")});
     return beside(all);
 }
 
