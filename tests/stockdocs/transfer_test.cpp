@@ -239,6 +239,30 @@ TEST_F(Transfers, TheWholeSlipTakesItsDiscountAndPricesWithTaxLoseIt) {
     clerk.keys("{Alt+U}");
 }
 
+TEST_F(Transfers, TheWarehousePickerListsFromTheTypedCodeOnAndFillsALinesDestination) {
+    for (const auto& [typed, listed] :
+         {std::pair{"", QStringList{"A", "B", "C"}}, {"B", QStringList{"B", "C"}}, {"Z", QStringList{}}}) {
+        clerk.open("seekstock", {.key = typed});
+        EXPECT_EQ(clerk.column("stno"), listed) << typed;
+        clerk.keys("{Esc}");
+    }
+    settings.set(setting::transferDestinationPerLine, true);
+    startTransfer().keys("{F6}G2{Enter}1{Enter}");
+    EXPECT_EQ(clerk.cursor(), "istno@0");
+    clerk.keys("{F2}").photograph("seekstock").keys("{Down}{Down}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "istno"), "C");
+    EXPECT_EQ(clerk.cursor().section('@', 1), "0");
+    clerk.keys("{Alt+U}");
+}
+
+TEST_F(Transfers, ASearchThatFindsATransferOnlyAmongThoseCarriedForwardShowsIt) {
+    firm.add(htran::table, {{htran::tradeno, "H1"}, {htran::tradedate, received}, {htran::stno, "A"}});
+    clerk.open("tran").keys("{Alt+R}").fill("tradeno", "H1").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "htran");
+    EXPECT_EQ(clerk.text("tradeno"), "H1");
+    EXPECT_EQ(clerk.text("stno"), "A");
+}
+
 TEST_F(Transfers, ThePrintMayBeAdjustedOnlyByAUserWhoMayAdjustTheTransfer) {
     firm.add(tran::table, {{tran::tradeno, "T1"}, {tran::stno, "A"}});
     for (const bool adjusts : {true, false}) {
