@@ -184,7 +184,9 @@ TEST_F(Transfers, AreFoundByNumberOrByDatesAndWarehouseAmongThoseCarriedForwardT
     clerk.ask("transfmt").fill("stno", "B").keys("{F3}");
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("T2"));
     clerk.keys("{Esc}");
-    clerk.ask("transfmt").fill("tradeno", "H1").keys("{F3}");
+    clerk.ask("transfmt").fill("tradeno", "H1");
+    EXPECT_FALSE(clerk.canUse("stno"));
+    clerk.keys("{F3}");
     EXPECT_EQ(clerk.answer()->key, "H1");
     clerk.ask("transfmt").expect("此編號不存在檔內").fill("tradeno", "X9");
     clerk.keys("{Esc}");

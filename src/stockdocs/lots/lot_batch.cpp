@@ -67,12 +67,13 @@ private:
     }
 
     void accept() override {
-        WorkTable chosen({bgoods::goodno, bgoods::lotno, common::tradeqty});
+        WorkTable chosen({bgoods::goodno, bgoods::lotno, bgoods::stno, common::tradeqty});
         for (const Row& row : listed_)
             if (row[ticked] != 0 && row[taken] != 0)
                 chosen.append()
                     .set(bgoods::goodno, row[bgoods::goodno])
                     .set(bgoods::lotno, row[bgoods::lotno])
+                    .set(bgoods::stno, row[bgoods::stno])
                     .set(common::tradeqty, row[taken]);
         chosen.empty() ? cancel() : finish({.rows = chosen});
     }

@@ -18,7 +18,7 @@ struct LotDetails {
 };
 
 /// The lots with stock in the warehouse given as the key, narrowed by goods and lot. It hands back the ticked rows as
-/// `goodno`, `lotno` and `tradeqty`, the quantity to take, which starts at the lot's stock.
+/// `goodno`, `lotno`, `stno` and `tradeqty`, the quantity to take, which starts at the lot's stock.
 struct LotBatch {
     QString caption;
 

@@ -27,6 +27,8 @@ std::vector<Field> transferColumns() {
 }
 
 DocumentQuery transferQuery() {
+    // A typed number is looked for alone.
+    const auto withoutNumber = [](Entry& at) { return at.row.value(tran::tradeno.name).isBlank(); };
     const auto fromWarehouse = [](Session&, const Criteria& criteria, const Query& found) {
         return found.where(criteria.equals(tran::stno));
     };
@@ -34,7 +36,7 @@ DocumentQuery transferQuery() {
         .caption = "貨品調撥查詢處理",
         .number = key(tran::tradeno, "調撥單號", {tran::tradeno, "seektran"}),
         .date = field(tran::tradedate, "查詢調撥日期範圍 從:"),
-        .further = {{key(tran::stno, "調撥庫別", refer::warehouse).onTyping(true),
+        .further = {{key(tran::stno, "調撥庫別", refer::warehouse).onTyping(true).enabledIf(withoutNumber),
                      lookedUp(stock::stname, "庫別名稱", tran::stno)}},
         .list = "looktran",
         .widen = fromWarehouse,

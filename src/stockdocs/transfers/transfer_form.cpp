@@ -64,7 +64,7 @@ Item TransferForm::headerFields() {
          combo(tran::salesno, "人員代號", refer::salespeople).skipped()},
         customerFields(),
         {field(tran::remark, "備        註").width(40).phrases().skipped(),
-         beside({field(tran::discrate, "折數").width(6).skipped().shownIf(priced), label(priced ? "％" : "")}),
+         priced ? beside({field(tran::discrate, "折數").width(6).skipped(), label("％")}) : gap(),
          trade::taxTypeField(*this, "稅別").shownIf(priced)},
         {field(tran::rem, "備註").width(60).lines(2).phrases().skipped().shownIf(!priced)},
     });
