@@ -130,6 +130,13 @@ TEST_F(Transfers, TheLotIsCheckedAsItIsTypedAndAShortLotIsSaid) {
     clerk.keys("{Enter}").expect("此貨品批號庫存不在檔內,貨品代號:G1 庫別:A 批號:L9").keys("L9{Enter}");
     EXPECT_EQ(clerk.cursor(), "lotno@0");
     clerk.fill("lotno", "L1");
+    // The line's lot as it lies in the warehouse that the goods leave.
+    clerk.clickCell(0, "goodname", Qt::RightButton);
+    EXPECT_EQ(clerk.formName(), "tritemrem2");
+    EXPECT_EQ(clerk.text("quantity"), "10");
+    EXPECT_EQ(clerk.text("limitdate"), firm.session.format(expires));
+    clerk.photograph("tritemrem2").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "tradeqty@0");
     clerk.clickCell(0, "tradeqty").expect("此G1目前批號庫存數為10.0,不足無法調撥").fill("tradeqty", "12");
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "12");
     clerk.fill("tradeqty", "10");
