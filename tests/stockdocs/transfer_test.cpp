@@ -1,6 +1,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "schema/tables/bgoods.h"
@@ -270,6 +271,19 @@ TEST_F(Transfers, ASearchThatFindsATransferOnlyAmongThoseCarriedForwardShowsIt) 
     EXPECT_EQ(clerk.formName(), "htran");
     EXPECT_EQ(clerk.text("tradeno"), "H1");
     EXPECT_EQ(clerk.text("stno"), "A");
+}
+
+TEST_F(Transfers, ASizeAndColourFillPricesEveryLineAndTakesTheGridsCommonPrice) {
+    settings.set(setting::transferHasCustomer, true);
+    settings.set(setting::sizeCodeSeparator, "-");
+    firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::listprice, 300}});
+    startTransfer().click("addsizecolor2").fill("gitemnon", "T").fill("sizes", "M").keys("R{Enter}2");
+    clerk.fill("saleprice", "250").keys("{F3}");
+    EXPECT_EQ(clerk.column("goodno"), QStringList({"T-R-M"}));
+    EXPECT_EQ(clerk.cell(0, "saleprice2"), "300.00");
+    EXPECT_EQ(clerk.cell(0, "salepricea"), "250.00");
+    EXPECT_EQ(clerk.text("amount"), "500");
+    clerk.keys("{Alt+U}");
 }
 
 TEST_F(Transfers, ThePrintMayBeAdjustedOnlyByAUserWhoMayAdjustTheTransfer) {
