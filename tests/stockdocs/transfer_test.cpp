@@ -388,10 +388,13 @@ TEST_F(Transfers, PricedLinesTakeTheRuleOfTheSettings) {
     // At the form: the customer at whose premises the destination is, and the price and totals of the typed line.
     settings.set(setting::salesPriceRule, 0);
     store.update(stock::table, {{stock::ctmno2, "C1"}}, stock::stno == "B");
+    settings.set(setting::totalDecimalsRule, 1);
+    settings.set(setting::totalDecimals, 2);
     startTransfer();
     EXPECT_EQ(clerk.text("ctmno"), "C1");
     clerk.fill("taxmark", "1").keys("{F6}G1{Enter}2{Enter}").photograph("tran-priced");
     EXPECT_EQ(clerk.cell(0, "salepricea"), "100.00");
+    EXPECT_EQ(clerk.cell(0, "lineamount"), "200.00");
     EXPECT_EQ(clerk.text("amount"), "200");
     EXPECT_EQ(clerk.text("tamount"), "210");
     clerk.keys("{Alt+U}");

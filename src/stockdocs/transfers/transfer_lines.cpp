@@ -30,7 +30,10 @@ Item TransferForm::lineColumns() {
         if (at.row[tritem::salepricea].isZero())
             at.row.set(tritem::salepricea, at.row[tritem::saleprice2] * at.row[tritem::discrate] * 0.01_d);
     };
-    const auto amount = [this](Entry& at) { return trade::lineAmount(at.row, amountDecimals(), tritem::salepricea); };
+    // The shown line totals may have decimals of their own; the slip's amounts keep the system's.
+    const int shown = settings[setting::totalDecimalsRule] == 0 ? settings[setting::amountDecimals]
+                                                                : settings[setting::totalDecimals];
+    const auto amount = [shown](Entry& at) { return trade::lineAmount(at.row, shown, tritem::salepricea); };
     std::vector<Field> columns{
         lineNumber(tritem::line_no, "項 次").width(5),
         goodsCell(),
@@ -52,7 +55,7 @@ Item TransferForm::lineColumns() {
             .shownIf(priced)
             .onDoubleClick([this](Entry& at) { pickEarlierPrice(at.row); })
             .onLeave([this] { subtotal(); }),
-        computed(numberColumn("lineamount"), "總        價", amount).amount().shownIf(priced),
+        computed(numberColumn("lineamount"), "總        價", amount).decimals(shown).shownIf(priced),
     };
     return trade::lineGridOf(*this, {.columns = columns});
 }
