@@ -9,8 +9,10 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/htran.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
@@ -309,6 +311,12 @@ TEST_F(Transfers, ALineFromASaleGoesBackAndOneFromAStockReceiptKeepsToItsFirstWa
     clerk.expect("選入兩個以上庫別,系統僅代入:A庫別").click("帶入庫").fill("itradeno", receipt).keys("{Enter}");
     EXPECT_EQ(clerk.text("stno"), "A");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1"));
+
+    firm.add(inp::table, {{inp::tradeno, "R1"}, {inp::stno, "B"}});
+    firm.add(ipitem::table, {{ipitem::tradeno, "R1"}, {ipitem::goodno, "G2"}, {ipitem::tradeqty, 6}});
+    clerk.click("帶進貨").fill("tradeno", "R1").keys("{Enter}");
+    EXPECT_EQ(clerk.text("stno"), "B");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("6"));
     clerk.keys("{Alt+U}");
 }
 
@@ -397,6 +405,16 @@ TEST_F(Transfers, PricedLinesTakeTheRuleOfTheSettings) {
     EXPECT_EQ(clerk.cell(0, "lineamount"), "200.00");
     EXPECT_EQ(clerk.text("amount"), "200");
     EXPECT_EQ(clerk.text("tamount"), "210");
+    clerk.keys("{Alt+U}");
+
+    // The price of an earlier transfer to the customer, chosen from the list.
+    firm.add(tritem::table,
+             {{tritem::tradeno, "T0"}, {tritem::goodno, "G1"}, {tritem::ctmno, "C1"}, {tritem::salepricea, 88}});
+    startTransfer().keys("{F6}G1{Enter}2{Enter}").clickCell(0, "salepricea").keys("{F2}");
+    EXPECT_EQ(clerk.formName(), "lookpricet");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.cell(0, "salepricea"), "88.00");
+    EXPECT_EQ(clerk.text("amount"), "176");
     clerk.keys("{Alt+U}");
 }
 
