@@ -34,10 +34,13 @@ Item TransferForm::lineColumns() {
     const int shown = settings[setting::totalDecimalsRule] == 0 ? settings[setting::amountDecimals]
                                                                 : settings[setting::totalDecimals];
     const auto amount = [shown](Entry& at) { return trade::lineAmount(at.row, shown, tritem::salepricea); };
+    Field nameCell = computed(goods::goodname, "貨品名稱", name).tip("按右鍵輸入明細批號").onRightClick(details);
+    // The priced layout needs the room for its prices.
+    nameCell = priced ? std::move(nameCell).width(16) : std::move(nameCell).wide();
     std::vector<Field> columns{
         lineNumber(tritem::line_no, "項 次").width(5),
         goodsCell(),
-        computed(goods::goodname, "貨品名稱", name).wide().tip("按右鍵輸入明細批號").onRightClick(details),
+        std::move(nameCell),
         quantityCell(),
         settings[setting::transferShowsCustomerGoodsCode] ? computed(cgitem::ctmgno, "單位", customersCode).width(14)
                                                           : trade::unitCell(),
