@@ -3,6 +3,7 @@
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/transfers/transfer_form.h"
 
 namespace qnvex::stockdocs {
 
@@ -16,6 +17,9 @@ void registerForms(FormRegistry& forms) {
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerTransferForm(forms);
+    registerTransferQueries(forms);
+    registerTransferPrints(forms);
 }
 
 } // namespace qnvex::stockdocs

@@ -34,6 +34,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
@@ -171,6 +172,8 @@ protected:
         const Date today = firm.session.today();
         firm.add(bom::table, {{bom::prodno, "G00001"}, {bom::stdqty, 1}, {bom::datadate, today}});
         firm.add(bitem::table, {{bitem::prodno, "G00001"}, {bitem::goodno, "G00002"}, {bitem::bomqty, 6}});
+        firm.add(tran::table,
+                 {{tran::tradeno, "T00001"}, {tran::tradedate, today}, {tran::stno, "A"}, {tran::istno, "B"}});
         firm.add(tritem::table, {{tritem::tradeno, "T00001"},
                                  {tritem::tradedate, today},
                                  {tritem::goodno, "G00001"},
@@ -274,7 +277,8 @@ private:
                                             {"pinp", &inp::table},
                                             {"poutpback", &outback::table},
                                             {"poutb", &outback::table},
-                                            {"poutp", &outp::table}})
+                                            {"poutp", &outp::table},
+                                            {"ptran", &tran::table}})
             if (name.startsWith(prints))
                 return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},

@@ -106,7 +106,6 @@ void checkErasable(Session& session, const Document& stored) {
 
 trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
     trade::DocumentKind kind = trade::kinds::cashierSlip();
-    kind.obeysClosingDate = true;
     kind.logging = trade::Logging::withNumbering;
     // Between the undoing of the stored version and the writing of the new one, in one transaction.
     auto replaced = std::make_shared<QString>();
