@@ -131,7 +131,8 @@ Item CashierForm::smallButtons() {
          button("結束作業<F12>", [this] { undo(), cancel(); }).named("scmdbtn6").alwaysGetsThrough(),
          button("開錢櫃", kick).named("scmdbtn7").hotKey('P').icon(Icon::money).shownIf(hasDrawerButton(settlement)),
          button(Icon::keyboard, "呼叫螢幕鍵盤", [this] { screenKeyboard(); }).named("scmdbtn3"),
-         button(Icon::settings, "註冊通訊元件mscomm32", [this] { checkSerialPort(session, counterDevices()); })
+         button(Icon::settings, "註冊通訊元件mscomm32",
+                [this] { trade::checkSerialPort(session, counterDevices().serialPort); })
              .named("image5"),
          button(Icon::adjust, "調整劃面", [this] { adjust(); }).named("image2"),
          button("發票作廢", voidInvoice).named("scmdbtn4").needsForm("badrecp").shownIf(false), gap()});

@@ -194,12 +194,4 @@ void reprintInvoice(Session& session, QWidget* parent, InvoiceCheckout checkout,
                  {.cash = (*header)[outp::tamount] + change, .change = change, .card = (*header)[outp::crdno]});
 }
 
-void checkSerialPort(Session& session, const CounterDevices& devices) {
-    try {
-        trade::openSerialPort(session, devices.serialPort);
-    } catch (const Error&) {
-        throw Refusal("硬體未安裝通訊套件,請洽電腦硬體人員", BoxKind::stop);
-    }
-}
-
 } // namespace qnvex::salesdocs::cashier

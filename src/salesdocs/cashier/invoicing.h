@@ -82,8 +82,4 @@ void printInvoice(Session& session, QWidget* parent, const InvoicePlan& plan, co
 void reprintInvoice(Session& session, QWidget* parent, InvoiceCheckout checkout, const CounterDevices& devices,
                     const QString& slip);
 
-/// The registration picture. Our serial ports need no registration: it makes sure that the counter's serial port
-/// can be opened, and refuses with a stop box when it cannot.
-void checkSerialPort(Session& session, const CounterDevices& devices);
-
 } // namespace qnvex::salesdocs::cashier

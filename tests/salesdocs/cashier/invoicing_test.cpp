@@ -379,10 +379,11 @@ TEST(CashierDrawer, PulsesByPrinterTypeAndCheckout) {
 }
 
 TEST_F(CounterFirm, TheRegistrationPictureSaysWhenTheSerialPortIsMissing) {
-    checkSerialPort(session, devices);
+    trade::checkSerialPort(session, devices.serialPort);
     EXPECT_TRUE(bytesOf("serial").isEmpty());
     settings.set(setting::serialDevice, "file:" + path("none/serial"));
-    EXPECT_EQ(refusalOf([&] { checkSerialPort(session, devices); }), "硬體未安裝通訊套件,請洽電腦硬體人員");
+    EXPECT_EQ(refusalOf([&] { trade::checkSerialPort(session, devices.serialPort); }),
+              "硬體未安裝通訊套件,請洽電腦硬體人員");
 }
 
 /// The till itself, issuing invoices from the book of this month.
