@@ -3,6 +3,7 @@
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/stocktaking/stocktaking.h"
 
 namespace qnvex::stockdocs {
 
@@ -16,6 +17,8 @@ void registerForms(FormRegistry& forms) {
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerStocktakingForms(forms);
+    registerStocktakingDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs
