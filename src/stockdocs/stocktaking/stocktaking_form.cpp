@@ -25,7 +25,7 @@ StocktakingForm::StocktakingForm(FormContext context)
 Item StocktakingForm::headerFields() {
     return rows({
         {trade::numberField(*this, "盤點單號", "seekchkst"),
-         beside({trade::dateField(*this, "盤點日期", "日期未輸入"), trade::calendarButton(*this), keyHint("F5")})},
+         beside({trade::dateField(*this, "盤點日期", "日期未輸入"), keyHint("F5")})},
         {beside({key(sgoods::stno, "代入庫別", refer::warehouse),
                  lookedUp(stock::stname, "", sgoods::stno).width(12).tip("庫別名稱")}),
          trade::projectFields(*this)},

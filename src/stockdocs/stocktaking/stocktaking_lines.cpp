@@ -61,7 +61,7 @@ Item StocktakingForm::commands() {
         line.set(sgitem::cost, trade::storedGoods(store, line[sgitem::goodno])[goods::cost]);
     };
     const auto requantified = [](Row& line) { difference(line); };
-    return beside({
+    Items fills{
         trade::batchFillButton(*this, "ogoodadd",
                                {.complete = atSlip, .whenEmpty = QString("無資料代入"), .stays = trade::hasGoods}),
         trade::categoryFillButton(*this, atSlip),
@@ -80,14 +80,16 @@ Item StocktakingForm::commands() {
             .tip("刷條碼或按快速鍵Alt+B")
             .whileEditing()
             .needsForm("chkstockin"),
-        trade::BarcodeEntry{.startCaption = "刷條碼",
-                            .quantityCaption = "實盤數量",
-                            .partner = sgoods::stno,
-                            .quantity = sgitem::factqty,
-                            .scan = [this](const QString& code) { return scan(code); },
-                            .requantified = requantified},
         keyHint("F6"),
-    });
+    };
+    const trade::BarcodeEntry scanning{.startCaption = "刷條碼",
+                                       .quantityCaption = "實盤數量",
+                                       .partner = sgoods::stno,
+                                       .quantity = sgitem::factqty,
+                                       .scan = [this](const QString& code) { return scan(code); },
+                                       .requantified = requantified};
+    // The scanning panel has a row of its own, so that the buttons do not squeeze its boxes.
+    return stack({beside(std::move(fills)), beside({scanning})});
 }
 
 /// One more piece of the goods, counted in the slip's warehouse on its first line, or on a new one.
