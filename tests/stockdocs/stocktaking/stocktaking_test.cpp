@@ -251,6 +251,14 @@ TEST_F(Stocktaking, TheCountSheetPrintsOneWarehouseOfTheStoredSlipInTheChosenOrd
     clerk.keys("{Alt+V}");
     EXPECT_THAT(firm.outputs.back().texts(), IsSupersetOf({"貨品實盤表", "螺絲", "2"}));
     EXPECT_EQ(firm.outputs.back().report.rows.size(), 1);
+
+    // The sheet may be adjusted only by a user who may adjust the count.
+    clerk.keys("{Esc}");
+    for (const bool adjusts : {true, false}) {
+        clerk.open("chkstock", {}, adjusts ? Rights() : Rights().without(Right::adjust));
+        EXPECT_EQ(clerk.keys("{Alt+P}").canUse("prgsetbtn"), adjusts);
+        clerk.keys("{Esc}{Alt+C}");
+    }
 }
 
 } // namespace
