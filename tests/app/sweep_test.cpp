@@ -29,6 +29,7 @@
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
@@ -255,7 +256,8 @@ private:
                                             {"pinp", &inp::table},
                                             {"poutpback", &outback::table},
                                             {"poutb", &outback::table},
-                                            {"poutp", &outp::table}})
+                                            {"poutp", &outp::table},
+                                            {"pchk", &sgoods::table}})
             if (name.startsWith(prints))
                 return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},

@@ -124,6 +124,16 @@ TEST_F(Stocktaking, PassingTheWarehouseAgainRetakesTheBookAndMovesOnlyAnUntouche
     }
 }
 
+TEST_F(Stocktaking, ABatchFillCountsAtTheSlipsWarehouseAndKeepsLinesThatFoundNoDifference) {
+    clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").keys("{F6}G1{Enter}A{Enter}");
+    clerk.click("ogoodadd").keys("{Alt+L}{Down} {Enter}3{Enter}{F3}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2"));
+    EXPECT_THAT(clerk.column("stno"), ElementsAre("A", "A"));
+    EXPECT_THAT(clerk.column("baseqty"), ElementsAre("10", "8"));
+    EXPECT_THAT(clerk.column("factqty"), ElementsAre("10", "8"));
+    EXPECT_EQ(clerk.cell(1, "cost"), "2.00");
+}
+
 TEST_F(Stocktaking, ASizeAndColourFillCountsWhatIsTypedAtTheSlipsWarehouseAndKeepsTheOtherCounts) {
     settings.set(setting::sizeCodeSeparator, "-");
     settings.set(setting::sizeEntryReplacesLines, false);
