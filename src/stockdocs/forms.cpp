@@ -4,6 +4,7 @@
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/reports/reports.h"
 #include "stockdocs/stocktaking/stocktaking.h"
+#include "stockdocs/transfers/transfer_form.h"
 
 namespace qnvex::stockdocs {
 
@@ -17,6 +18,9 @@ void registerForms(FormRegistry& forms) {
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerTransferForm(forms);
+    registerTransferQueries(forms);
+    registerTransferPrints(forms);
     registerStocktakingForms(forms);
     registerStocktakingDialogs(forms);
 }

@@ -7,7 +7,9 @@
 #include "schema/tables/sgoods.h"
 #include "schema/tables/stock.h"
 #include "schema/views.h"
+#include "stockdocs/lots/lots.h"
 #include "stockdocs/stocktaking/stocktaking.h"
+#include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/print/slip_print.h"
 
@@ -121,6 +123,8 @@ void registerStocktakingDialogs(FormRegistry& forms) {
     forms.add("lookchsbrs", allStocktakings);
     forms.add("pchkstock", countSheet);
     forms.add("pchkcolor", countBySize);
+    forms.add("sglotadd", [] { return LotBatch{"批號整批代入"}; });
+    forms.add("chkstockin", [] { return TerminalImport{"盤點機匯入", sgitem::stno}; });
 }
 
 } // namespace qnvex::stockdocs

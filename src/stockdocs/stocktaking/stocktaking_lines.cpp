@@ -142,7 +142,8 @@ void StocktakingForm::bringSizes() {
 }
 
 /// Lines of lots or of a terminal's file: each at the slip's warehouse unless it names one, with the book quantity of
-/// its warehouse and lot, and counted as the row says.
+/// its warehouse and lot, and counted as the row's quantity says: a lot at its stock, a terminal's line as it was
+/// counted.
 void StocktakingForm::bringFrom(const char* dialog, Arguments given) {
     const auto chosen = ask(dialog, std::move(given));
     if (!chosen)
@@ -151,6 +152,7 @@ void StocktakingForm::bringFrom(const char* dialog, Arguments given) {
     const auto complete = [this, &warehouse](Row& line) {
         if (line[sgitem::stno].isEmpty())
             line.set(sgitem::stno, warehouse);
+        line.set(sgitem::factqty, line[sgitem::tradeqty]);
         line.set(sgitem::baseqty, bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno]));
         difference(line);
         if (line[sgitem::cost] == 0)

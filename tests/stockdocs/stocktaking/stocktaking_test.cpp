@@ -10,6 +10,7 @@
 #include "stockdocs/forms.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "support/clerk.h"
+#include "support/files.h"
 #include "support/recorded_output.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -132,6 +133,24 @@ TEST_F(Stocktaking, ABatchFillCountsAtTheSlipsWarehouseAndKeepsLinesThatFoundNoD
     EXPECT_THAT(clerk.column("baseqty"), ElementsAre("10", "8"));
     EXPECT_THAT(clerk.column("factqty"), ElementsAre("10", "8"));
     EXPECT_EQ(clerk.cell(1, "cost"), "2.00");
+}
+
+TEST_F(Stocktaking, LotsAndATerminalsFileBecomeLinesCountedAsTheyHandThemOver) {
+    clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").click("sglotadd").keys("{Alt+L} {Down} {Down} {F3}");
+    EXPECT_THAT(clerk.column("lotno"), Contains("L1"));
+    const int lot = int(clerk.column("lotno").indexOf("L1"));
+    EXPECT_EQ(clerk.cell(lot, "baseqty"), "5");
+    EXPECT_EQ(clerk.cell(lot, "factqty"), "5");
+    EXPECT_EQ(clerk.cell(lot, "tradeqty"), "0");
+    clerk.keys("{Alt+U}{Alt+C}");
+
+    putFile(firm.folder.filePath("count.csv"), "4711,3\nG2,2,L1\nG2,1,,B\n");
+    clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").click("chkstockin").fill("path", "count.csv").keys("{F3}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2", "G2"));
+    EXPECT_THAT(clerk.column("stno"), ElementsAre("A", "A", "B"));
+    EXPECT_THAT(clerk.column("baseqty"), ElementsAre("10", "5", "0"));
+    EXPECT_THAT(clerk.column("factqty"), ElementsAre("3", "2", "1"));
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("-7", "-3", "1"));
 }
 
 TEST_F(Stocktaking, ASizeAndColourFillCountsWhatIsTypedAtTheSlipsWarehouseAndKeepsTheOtherCounts) {
