@@ -3,6 +3,7 @@
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/stocktaking/stocktaking.h"
 #include "stockdocs/transfers/transfer_form.h"
 
 namespace qnvex::stockdocs {
@@ -20,6 +21,8 @@ void registerForms(FormRegistry& forms) {
     registerTransferForm(forms);
     registerTransferQueries(forms);
     registerTransferPrints(forms);
+    registerStocktakingForms(forms);
+    registerStocktakingDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs
