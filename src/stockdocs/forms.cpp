@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
 
 namespace qnvex::stockdocs {
@@ -12,6 +13,8 @@ void registerForms(FormRegistry& forms) {
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerReceiptForm(forms);
+    registerReceiptDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs

@@ -66,7 +66,7 @@ public:
 
 private:
     void requirePartner() const {
-        if (form_.header().value(declared_.partner.name).isBlank())
+        if (!declared_.withoutPartner.isEmpty() && form_.header().value(declared_.partner.name).isBlank())
             throw Refusal(declared_.withoutPartner);
     }
 

@@ -11,7 +11,8 @@ struct BarcodeEntry {
     QString correctCaption = "修改";
     QString endCaption = "取消";
     bool showsLot = false;
-    /// The partner, who must be entered first, and what to say otherwise.
+    /// The partner, who must be entered first, and what to say otherwise; the entry ends there. A document without a
+    /// partner leaves `withoutPartner` empty and names the box that follows the entry.
     ColumnDef partner;
     QString withoutPartner;
     /// Adds a line for the scanned code, or raises one, and gives its index. A Refusal is shown and scanning goes on.
