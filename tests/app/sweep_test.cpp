@@ -19,6 +19,8 @@
 #include "schema/tables/helpzr.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/instock.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
@@ -180,6 +182,14 @@ protected:
                                  {ecitem::itemname, "交通費"},
                                  {ecitem::amount, 800},
                                  {ecitem::tamount, 800}});
+        firm.add(instock::table, {{instock::itradeno, "W00001"}, {instock::datadate, today}});
+        firm.add(insitem::table, {{insitem::itradeno, "W00001"},
+                                  {insitem::datadate, today},
+                                  {insitem::line_no, 1},
+                                  {insitem::goodno, "G00001"},
+                                  {insitem::stno, "A"},
+                                  {insitem::tradeqty, 12},
+                                  {insitem::cost, 15}});
         firm.add(post::table, {{post::tradeno, "M00001"}, {post::datadate, today}});
         firm.add(psitem::table,
                  {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}, {psitem::supname, "萬豐食品股份有限公司"}});
@@ -243,6 +253,7 @@ private:
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},
                                             {"psalc1", ColumnDef(salc::salcno)},
                                             {"pquot", ColumnDef(quot::quotno)},
+                                            {"pinstock", ColumnDef(instock::itradeno)},
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)}})
             if (name == print)
                 return firm.store.first(from(tableOf(number)))

@@ -46,7 +46,8 @@ BrowseWindow allReceipts() {
 }
 
 /// A carried-forward receipt, to be looked at only.
-RecordEditor archivedReceipt() {
+std::unique_ptr<Form> archivedReceipt(FormContext context) {
+    context.rights = context.rights.without(Right::add).without(Right::edit).without(Right::remove);
     const auto linesOf = [](Session&, const ViewArguments& shown) {
         return from(hinsitem::table).where(hinsitem::itradeno == shown.key).orderBy({hinsitem::line_no});
     };
@@ -61,7 +62,7 @@ RecordEditor archivedReceipt() {
         field(hinsitem::cost, "成本").price(),
         field(hinsitem::grem, "說明").width(14),
     };
-    return {
+    return RecordEditor{
         .caption = "歷史入庫資料",
         .source = views::hinstock_v,
         .key = hinstock::itradeno,
@@ -73,7 +74,8 @@ RecordEditor archivedReceipt() {
                   {field(hinstock::remark, "備        註").width(40)}}),
             lines(linesOf, {.columns = columns, .use = GridSpec::Use::list}),
         }),
-    };
+    }
+        .make(std::move(context));
 }
 
 /// The receipt prints its cost where a slip prints its price, so that 不印單價 and the price right keep it back too.
@@ -112,7 +114,7 @@ void registerReceiptDialogs(FormRegistry& forms) {
         return Picker{"入庫資料查詢視窗", views::instock_sv, receiptColumns({field(instock::remark, "備     註")})};
     });
     forms.add("lookinstbrs", allReceipts);
-    forms.add("hinstock", archivedReceipt);
+    forms.addFactory("hinstock", archivedReceipt);
     forms.add("pinstock", receiptPrint);
     forms.add("getsmop", issueWays);
 }

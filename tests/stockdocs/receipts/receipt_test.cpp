@@ -14,6 +14,8 @@
 #include "stockdocs/forms.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "support/clerk.h"
+#include "support/random_documents.h"
+#include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -260,6 +262,7 @@ TEST_F(Receipts, AreFoundByNumberOrDatesAmongThoseCarriedForwardTooListedAndPrin
     clerk.keys("{Alt+R}").fill("itradeno", "H1").keys("{F3}");
     EXPECT_EQ(clerk.formName(), "hinstock");
     EXPECT_EQ(clerk.text("itradeno"), "H1");
+    EXPECT_FALSE(clerk.canUse("newbtn"));
 }
 
 TEST_F(Receipts, ThePrintMayBeAdjustedOnlyByAUserWhoMayAdjustTheReceipt) {
@@ -270,6 +273,11 @@ TEST_F(Receipts, ThePrintMayBeAdjustedOnlyByAUserWhoMayAdjustTheReceipt) {
         EXPECT_EQ(clerk.canUse("prgsetbtn"), adjusts);
         clerk.keys("{Esc}{Alt+C}");
     }
+}
+
+TEST(ReceiptRun, StockFollowsReceiptsBesideTransfersAndIssuesAndTheReTotalChangesNothing) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {stockReceipt(), trade::kinds::transfer(), trade::kinds::materialIssue()}).run(400);
 }
 
 } // namespace
