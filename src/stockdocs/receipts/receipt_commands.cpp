@@ -36,11 +36,14 @@ Item ReceiptForm::commands() {
         trade::sizeColourFillButton(
             *this, [this](Row& line) { line.set(insitem::cost, goodsCost(store, line[insitem::goodno])); },
             trade::Repriced::everyLine),
-        button("代批號", [] {}).named("smplotadd").tip("提供整批批號之資料代入").whileEditing().needsForm("smplotadd"),
-        button("盤點機匯入", [] {})
+        button("代批號", [this] { bringLines("smplotadd", {.key = ""}); })
+            .named("smplotadd")
+            .tip("提供整批批號之資料代入")
+            .whileEditing()
+            .needsForm("smplotadd"),
+        button("盤點機匯入", [this] { bringLines("chkinstin"); })
             .named("chkinstin")
             .icon(Icon::importData)
-            .tip("刷條碼或按快速鍵Alt+B")
             .whileEditing()
             .needsForm("chkinstin"),
         button("印條碼", printLabels).hotKey('Y').needsForm("plabelg2"),
@@ -90,6 +93,19 @@ int ReceiptForm::scan(const QString& text) {
     }
     line->add(insitem::tradeqty, 1);
     return int(line - items.begin());
+}
+
+/// Further lines from a dialog that hands back goods, quantities and lots: each without a cost takes the goods'.
+void ReceiptForm::bringLines(const char* dialog, Arguments arguments) {
+    trade::requireEditing(*this);
+    const auto chosen = ask(dialog, std::move(arguments));
+    if (!chosen || chosen->rows.empty())
+        return;
+    trade::bringIn(*this, chosen->rows, {.complete = [this](Row& line) {
+        trade::takeUnits(line, storedGoods(store, line[insitem::goodno]));
+        if (line[insitem::cost] == 0)
+            line.set(insitem::cost, goodsCost(store, line[insitem::goodno]));
+    }});
 }
 
 /// 領料資料代入: the lines of the issue named in the header, in the way chosen, in place of the receipt's lines.

@@ -26,6 +26,7 @@ private:
     Item commands();
     Item barcodeEntry();
     void copyIssue();
+    void bringLines(const char* dialog, Arguments arguments = {});
     int scan(const QString& text);
 };
 
