@@ -79,7 +79,10 @@ std::unique_ptr<Form> archivedReceipt(FormContext context) {
 }
 
 /// The receipt prints its cost where a slip prints its price, so that 不印單價 and the price right keep it back too.
+/// One without lines has nothing to print, not even a blank form.
 void costAsPrice(Session& session, const Row&, Report& report) {
+    if (report.rows.empty())
+        throw Refusal("無資料", BoxKind::information);
     const int decimals = session.decimals().amount;
     Decimal total;
     for (Row& line : report.rows) {

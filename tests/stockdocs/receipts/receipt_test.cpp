@@ -257,6 +257,8 @@ TEST_F(Receipts, AreFoundByNumberOrDatesAmongThoseCarriedForwardTooListedAndPrin
     if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
         output.savePng(folder + "/rpinstock.png");
     clerk.keys("{Esc}");
+    clerk.ask("pinstock", {.key = "R1"}).expect("無資料").keys("{Alt+V}{Esc}");
+    EXPECT_EQ(firm.outputs.size(), 1u);
 
     // Found only among those carried forward, it is shown in their viewer.
     clerk.keys("{Alt+R}").fill("itradeno", "H1").keys("{F3}");
