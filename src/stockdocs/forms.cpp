@@ -1,8 +1,10 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/transfers/transfer_form.h"
 
 namespace qnvex::stockdocs {
 
@@ -10,9 +12,15 @@ void registerForms(FormRegistry& forms) {
     registerGoodsStockReports(forms);
     registerWarehouseStockReports(forms);
     registerMovementReports(forms);
+    registerMaterialIssueReports(forms);
+    registerStockReceiptReports(forms);
+    registerDailySalesReports(forms);
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerTransferForm(forms);
+    registerTransferQueries(forms);
+    registerTransferPrints(forms);
     registerReceiptForm(forms);
     registerReceiptDialogs(forms);
 }

@@ -5,6 +5,7 @@
 #include "masterdata/references.h"
 #include "schema/tables/dtg.h"
 #include "schema/tables/mach.h"
+#include "schema/tables/recpseq.h"
 #include "schema/views.h"
 
 namespace qnvex::app {
@@ -68,7 +69,8 @@ Picker groupPicker() {
 CodeTable terminals() {
     return {"機台基本資料建立",
             views::mach_v,
-            {field(mach::machno, "機台編號"), field(mach::machname, "機台名稱"), field(mach::tno, "發票本號"),
+            {field(mach::machno, "機台編號"), field(mach::machname, "機台名稱"),
+             key(mach::tno, "發票本號", {recpseq::tradeno, "seekrecpseq"}),
              key(mach::stno, "庫別代號", refer::warehouse), key(mach::deptno, "部門代號", refer::department)}};
 }
 

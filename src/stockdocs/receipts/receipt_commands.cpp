@@ -36,16 +36,14 @@ Item ReceiptForm::commands() {
         trade::sizeColourFillButton(
             *this, [this](Row& line) { line.set(insitem::cost, goodsCost(store, line[insitem::goodno])); },
             trade::Repriced::everyLine),
-        button("代批號", [this] { bringLines("smplotadd", {.key = ""}); })
+        button("代批號", [this] { bringLines("smplotadd"); })
             .named("smplotadd")
             .tip("提供整批批號之資料代入")
-            .whileEditing()
-            .needsForm("smplotadd"),
+            .whileEditing(),
         button("盤點機匯入", [this] { bringLines("chkinstin"); })
             .named("chkinstin")
             .icon(Icon::importData)
-            .whileEditing()
-            .needsForm("chkinstin"),
+            .whileEditing(),
         button("印條碼", printLabels).hotKey('Y').needsForm("plabelg2"),
         gap(),
     });
@@ -96,9 +94,9 @@ int ReceiptForm::scan(const QString& text) {
 }
 
 /// Further lines from a dialog that hands back goods, quantities and lots: each without a cost takes the goods'.
-void ReceiptForm::bringLines(const char* dialog, Arguments arguments) {
+void ReceiptForm::bringLines(const char* dialog) {
     trade::requireEditing(*this);
-    const auto chosen = ask(dialog, std::move(arguments));
+    const auto chosen = ask(dialog);
     if (!chosen || chosen->rows.empty())
         return;
     trade::bringIn(*this, chosen->rows, {.complete = [this](Row& line) {

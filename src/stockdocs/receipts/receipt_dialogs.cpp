@@ -9,7 +9,9 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/stock.h"
 #include "schema/views.h"
+#include "stockdocs/lots/lots.h"
 #include "stockdocs/receipts/receipt_form.h"
+#include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/amounts/totals.h"
 #include "trade/print/slip_print.h"
 
@@ -120,6 +122,10 @@ void registerReceiptDialogs(FormRegistry& forms) {
     forms.addFactory("hinstock", archivedReceipt);
     forms.add("pinstock", receiptPrint);
     forms.add("getsmop", issueWays);
+    forms.add("insitemrem", [] { return LotDetails{"入庫明細批號資料"}; });
+    forms.add("chkinstin", [] { return TerminalImport{"盤點機匯入", insitem::stno}; });
+    // The lots of every warehouse, each line to its lot's. The material issue opens it too.
+    forms.add("smplotadd", [] { return LotBatch{.caption = "批號庫存整批代入", .everyWarehouse = true}; });
 }
 
 } // namespace qnvex::stockdocs

@@ -26,7 +26,7 @@ private:
     Item commands();
     Item barcodeEntry();
     void copyIssue();
-    void bringLines(const char* dialog, Arguments arguments = {});
+    void bringLines(const char* dialog);
     int scan(const QString& text);
 };
 

@@ -50,8 +50,6 @@ Item ReceiptForm::lineColumns() {
 
 /// The lot, its dates and the line's remark, in any mode: the dialog lets them change only while editing.
 void ReceiptForm::openLotDetails(Entry& at) {
-    if (!forms.has("insitemrem"))
-        return;
     ask("insitemrem", {.key = at.row[insitem::stno], .record = &at.row});
     lineGrid().goTo(insitem::tradeqty);
 }

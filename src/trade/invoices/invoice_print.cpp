@@ -166,6 +166,7 @@ Report invoiceOf(Session& session, const QString& slip, const Row& company, cons
          {"lcCrdno", header[outp::crdno].trimmed()},
          {"cCtmpo", firstOrder.isEmpty() ? QString() : getfldname(store, salc::ctmpo, salc::salcno, firstOrder)},
          {"nTotpage", -1},
+         {"nRecLineno", format.rowsPerForm},
          {"lnType", 1},
          {"lnPh", 0},
          {"cQtydec", decimals.quantity},

@@ -48,7 +48,7 @@ qint64 serialOf(const QString& digits) {
     return std::max<qint64>(Decimal::leading(digits.trimmed()).toInt(), 0);
 }
 
-/// Draws one number after `counter`, or nothing when the range has given its end.
+/// The serial after `counter`, or nothing when the range has given its end.
 std::optional<qint64> nextAfter(qint64 counter, const Row& book, const RangeColumns& range) {
     const qint64 next = std::max(counter + 1, serialOf(book[range.start]));
     if (next > serialOf(book[range.end]))
@@ -64,16 +64,17 @@ std::optional<Row> bookOf(Store& store, const QString& book) {
     return store.first(from(recpseq::table).where(recpseq::tradeno == book.trimmed()));
 }
 
+bool isSecondComputer(const Settings& settings) {
+    const QString computer = QSysInfo::machineHostName().section(u'#', 0, 0).trimmed().left(15);
+    const QString second = settings[setting::secondComputerName];
+    return !second.isEmpty() && computer.compare(second, Qt::CaseInsensitive) == 0;
+}
+
 QString bookFor(Session& session, const QString& terminal) {
     const Settings& settings = session.settings;
     switch (settings[setting::invoiceBookChoice]) {
-    case 1: {
-        const QString computer = QSysInfo::machineHostName().section(u'#', 0, 0).trimmed().left(15);
-        const QString second = settings[setting::secondComputerName];
-        if (!second.isEmpty() && computer.compare(second, Qt::CaseInsensitive) == 0)
-            return settings[setting::secondInvoiceBook];
-        return settings[setting::firstInvoiceBook];
-    }
+    case 1:
+        return settings[isSecondComputer(settings) ? setting::secondInvoiceBook : setting::firstInvoiceBook];
     case 2:
         return getfldname(session.store, mach::tno, mach::machno, terminal.trimmed());
     default:
@@ -122,6 +123,12 @@ bool isSpent(const Row& book) {
         const RangeColumns columns = columnsOf(range);
         return book[columns.counter] >= book[columns.end];
     });
+}
+
+QString nextNumber(const Row& book, Range range) {
+    const RangeColumns columns = columnsOf(range);
+    const auto next = nextAfter(serialOf(book[columns.counter]), book, columns);
+    return next ? zeroFilled(*next, numberDigits) : QString();
 }
 
 bool isInUse(Store& store, const QString& number) {

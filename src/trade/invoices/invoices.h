@@ -17,6 +17,8 @@ inline const QString spentMessage = "發票號碼已用完,請輸入另一組新
 /// The book of that number, or nothing. Trailing blanks of the number do not matter.
 std::optional<Row> bookOf(Store& store, const QString& book);
 
+/// Whether this computer is the one that 5:332 gives the second book.
+bool isSecondComputer(const Settings& settings);
 /// The book that the cashier and the sales slip form draw from by 5:316: the first book of the settings, the second
 /// one on the computer of that name, or the book of the terminal.
 QString bookFor(Session& session, const QString& terminal);
@@ -37,6 +39,10 @@ bool isCombined(const Row& book);
 bool isComplete(const Row& book);
 /// Whether a range that the book uses has given its last number.
 bool isSpent(const Row& book);
+
+/// The digits that a range of the book gives next: the greater of the counter's plus one and the start. Empty when the
+/// range has given its end, or has none.
+QString nextNumber(const Row& book, Range range);
 
 /// How a draw treats a number that a slip or the register already holds. It stays used in either case.
 enum class OnUsed {
@@ -113,7 +119,7 @@ enum class RowType { line = 0, filler = 1 };
 
 /// The invoice of a stored slip: its lines, each with its goods name and invoice goods code, blank rows up to whole
 /// forms of `format`, the first of them saying 以下空白, and the print variables that the invoice layouts read.
-/// `company` is the row of the book's company. The slip must have its number.
+/// `nRecLineno` is the rows per form. `company` is the row of the book's company. The slip must have its number.
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices);
 

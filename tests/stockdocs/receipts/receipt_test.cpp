@@ -14,6 +14,7 @@
 #include "stockdocs/forms.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "support/clerk.h"
+#include "support/files.h"
 #include "support/random_documents.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -109,6 +110,42 @@ TEST_F(Receipts, ALotReceivedRaisesEveryLevelAndTheOverPurchaseStockAtItsOwnCost
     EXPECT_THAT(stockOfG1(), ElementsAre(0, 2, 0, 0, 0, 0));
     EXPECT_FALSE(store.any(from(insitem::table)));
     EXPECT_FALSE(store.any(from(instock::table)));
+}
+
+TEST_F(Receipts, ALotTypedInItsDetailsKeepsItsDatesAndLotsOfEveryWarehouseAndATerminalsFileComeIn) {
+    const Date made{2024, 1, 10}, expires{2025, 6, 30};
+    firm.add(bgoods::table,
+             {{bgoods::lotno, "L1"}, {bgoods::goodno, "G1"}, {bgoods::stno, "A"}, {bgoods::quantity, 5}});
+    firm.add(bgoods::table,
+             {{bgoods::lotno, "L2"}, {bgoods::goodno, "G2"}, {bgoods::stno, "B"}, {bgoods::quantity, 3}});
+    clerk.open("instock").keys("{Alt+A}{F6}").fill("goodno", "G1").fill("tradeqty", "2").fill("stno", "A");
+    clerk.clickCell(0, "goodname", Qt::RightButton);
+    EXPECT_EQ(clerk.formName(), "insitemrem");
+    clerk.fill("lotno", "L9")
+        .fill("makedate", firm.session.format(made))
+        .fill("limitdate", firm.session.format(expires));
+    clerk.photograph("insitemrem").keys("{F3}");
+    saveIt();
+    const Row lot = *store.first(from(bgoods::table).where(bgoods::lotno == "L9"));
+    EXPECT_EQ(lot[bgoods::stno], "A");
+    EXPECT_EQ(lot[bgoods::quantity], 2);
+    EXPECT_EQ(lot[bgoods::makedate], made);
+    EXPECT_EQ(lot[bgoods::limitdate], expires);
+
+    putFile(firm.folder.filePath("scans.csv"), "貨品代號,數量,批號,庫別\nG2,4,L5,B\n");
+    clerk.keys("{Alt+A}").click("smplotadd").keys("{Alt+L}{Alt+A}").photograph("smplotadd").keys("{F3}");
+    clerk.click("chkinstin").fill("path", "scans.csv").keys("{F3}");
+    // Each line: goods, lot, warehouse, quantity, cost.
+    QStringList lines;
+    for (const Row& line : dynamic_cast<trade::DocumentForm&>(clerk.form()).items)
+        lines << QStringList{line[insitem::goodno], line[insitem::lotno], line[insitem::stno],
+                             line[insitem::tradeqty].toFixed(0), line[insitem::cost].toFixed(2)}
+                     .join(" ");
+    EXPECT_THAT(lines, ElementsAre("G1 L1 A 5 7.50", "G1 L9 A 2 7.50", "G2 L2 B 3 3.00", "G2 L5 B 4 3.00"));
+    saveIt();
+    EXPECT_EQ(held("B", "L2", "G2"), 6);
+    EXPECT_EQ(held("B", "L5", "G2"), 4);
+    EXPECT_EQ(held("A", "L1"), 10);
 }
 
 TEST_F(Receipts, TheClosingDateRefusesSaveEditAndDelete) {

@@ -1,0 +1,97 @@
+#include "invoices/books/books.h"
+
+#include "core/lookup/lookup.h"
+#include "core/session/refusal.h"
+#include "core/settings/system.h"
+#include "platform/values/text.h"
+#include "schema/tables/company.h"
+#include "schema/tables/mach.h"
+#include "schema/tables/recpseq.h"
+
+namespace qnvex::invoices {
+
+using trade::invoices::Range;
+
+namespace {
+
+enum class BookPlace { firstSetting, secondSetting, terminal };
+
+const Setting<QString>& bookSetting(BookPlace place) {
+    return place == BookPlace::secondSetting ? setting::secondInvoiceBook : setting::firstInvoiceBook;
+}
+
+/// Where the book that the workstation draws from is kept.
+BookPlace bookPlaceOf(Session& session) {
+    const Settings& settings = session.settings;
+    switch (settings[setting::invoiceBookChoice]) {
+    case 1:
+        return trade::invoices::isSecondComputer(settings) ? BookPlace::secondSetting : BookPlace::firstSetting;
+    case 2:
+        return BookPlace::terminal;
+    default:
+        return BookPlace::firstSetting;
+    }
+}
+
+/// The user's terminal, which must be on file.
+QString terminalOf(Session& session) {
+    const QString terminal = session.user.shopFront.terminal.trimmed();
+    if (terminal.isEmpty() || !session.store.any(from(mach::table).where(mach::machno == terminal)))
+        throw Refusal("機台在機台基本資料中未建立,請檢查", BoxKind::stop);
+    return terminal;
+}
+
+} // namespace
+
+std::optional<QString> monthAfter(const QString& month) {
+    const QString text = month.trimmed();
+    bool isYear = false, isMonth = false;
+    const int year = text.chopped(2).toInt(&isYear);
+    const int number = text.right(2).toInt(&isMonth);
+    if (text.size() < 3 || !isYear || !isMonth || number < 1 || number > 12)
+        return std::nullopt;
+    if (number == 12)
+        return QString::number(year + 1) + "01";
+    return QString::number(year) + zeroFilled(number + 1, 2);
+}
+
+std::optional<QString> lastMonthOf(Store& store, const QString& firstMonth, const QString& company) {
+    const auto filer = store.first(from(company::table).where(company::titleno == company));
+    if (!filer)
+        return std::nullopt;
+    if ((*filer)[company::busitypeno] != "1")
+        return firstMonth.trimmed();
+    return monthAfter(firstMonth);
+}
+
+void checkRanges(const Row& book) {
+    if (book[recpseq::final3] < book[recpseq::init3] || book[recpseq::final2] < book[recpseq::init2])
+        throw Refusal("發票終止號碼不可小於啟始號碼", BoxKind::stop);
+}
+
+std::optional<QString> getnotna(Session& session, const Column<QString>& name, const ColumnDef& key,
+                                const QString& code) {
+    if (code.trimmed().isEmpty())
+        return QString();
+    if (const auto found = session.store.first(rowsWith({{key, code.trimmed()}})))
+        return (*found)[name];
+    session.prompter.inform("資料不在檔內");
+    return std::nullopt;
+}
+
+QString workstationBook(Session& session) {
+    return trade::invoices::bookFor(session, session.user.shopFront.terminal);
+}
+
+void chooseWorkstationBook(Session& session, const QString& book) {
+    const BookPlace place = bookPlaceOf(session);
+    if (place == BookPlace::terminal) {
+        const QString terminal = terminalOf(session);
+        session.store.update(mach::table, {{mach::tno, book}}, mach::machno == terminal);
+        return;
+    }
+    session.settings.set(bookSetting(place), book);
+    session.settings.save();
+}
+
+} // namespace qnvex::invoices

@@ -1,0 +1,112 @@
+// The invoices given to sales slips over a period, in invoice-number order.
+
+#include "invoices/period_list/period_list.h"
+
+#include "core/settings/operation.h"
+#include "framework/forms.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::invoices {
+namespace {
+
+constexpr auto taxBackedOut = logicalColumn("taxback");
+constexpr auto leavesOutVoided = logicalColumn("novoid");
+constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
+/// The part of a tax-included slip's total that is not taxed.
+constexpr auto untaxed = numberColumn("ntxamount", 14, 4);
+
+/// The tax type of a slip whose amounts include the tax.
+constexpr int taxIncluded = 2;
+
+/// The tax of a tax-included slip as it is contained in its taxable amount.
+Decimal containedTax(const Row& slip, int decimals) {
+    const Decimal taxed = slip[outp::taxamount] - slip[outp::taxamount0];
+    return taxed - (taxed / 1.05_d).rounded(decimals);
+}
+
+Report invoicedSlips(Session& session, const Criteria& criteria) {
+    Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) &&
+                       criteria.range(outp::tradeno) && criteria.range(outp::recpno) && criteria.range(outp::salesno) &&
+                       outp::recpno != "" && criteria.listed(outp::ctmno) && session.user.groups.admitting(outp::dtgno);
+    if (criteria[leavesOutVoided])
+        wanted &= outp::outmark != 1;
+    const auto slipsOf = [&](const TableDef& table) {
+        const Query query = from(table, "outp")
+                                .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
+                                .alsoSelect({ctm::ctmname, {customerTaxId, ctm::idno}})
+                                .where(wanted)
+                                .orderBy({outp::recpno});
+        return session.store.fetch(criteria.narrowed(
+            query, {outp::recpno, outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0}));
+    };
+    WorkTable slips = slipsOf(outp::table).widened({untaxed});
+    // Archived slips follow live ones of the same number.
+    if (criteria.history()) {
+        slips.append(slipsOf(houtp::table));
+        slips.sort({outp::recpno});
+    }
+    const bool backsOutTax = criteria[taxBackedOut] && session.settings[setting::taxByGoods];
+    const Decimals decimals = session.decimals();
+    for (Row& slip : slips) {
+        if (slip[outp::taxmark] != taxIncluded)
+            continue;
+        slip.set(untaxed, slip[outp::tamount] - slip[outp::taxamount]);
+        if (backsOutTax)
+            slip.set(outp::tax, containedTax(slip, decimals.amount));
+    }
+    // The criteria as the run read them, for a site's own layout.
+    return {.rows = std::move(slips),
+            .variables = {{"cQtydec", decimals.quantity},
+                          {"cPridec", decimals.price},
+                          {"cAmodec", decimals.amount},
+                          {"dBdate", criteria[outp::tradedate]},
+                          {"dEdate", criteria.end(outp::tradedate)},
+                          {"cBctmno", criteria[outp::ctmno]},
+                          {"cEctmno", criteria.end(outp::ctmno)},
+                          {"cBtradeno", criteria[outp::tradeno]},
+                          {"cEtradeno", criteria.end(outp::tradeno)},
+                          {"cBrecpno", criteria[outp::recpno]},
+                          {"cErecpno", criteria.end(outp::recpno)},
+                          {"cBsalesno", criteria[outp::salesno]},
+                          {"cEsalesno", criteria.end(outp::salesno)},
+                          {"cCtmlist", criteria.entries().value(codeList(outp::ctmno).name)},
+                          {"lHistory", criteria.history()},
+                          {"lNovoid", bool(criteria[leavesOutVoided])},
+                          {"lTaxback", backsOutTax}}};
+}
+
+ReportKind periodList() {
+    Range salespeople = range(outp::salesno, "業務代號 從", refer::salesperson);
+    salespeople.from = std::move(salespeople.from).initially(QString());
+    return {
+        .caption = "發票期間明細表",
+        .criteria = rows({
+            {range(outp::tradedate, "查詢期間 從")},
+            {range(
+                key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"))},
+            {range(outp::tradeno, "銷貨單號 從", {outp::tradeno, "seekoutp"})},
+            {range(outp::recpno, "發票號碼 從")},
+            {salespeople},
+            {masterdata::customerList(outp::ctmno)},
+            {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢"),
+                     check(taxBackedOut, "二聯反算稅金").shownIf([](Entry& at) {
+                         return at.session.settings[setting::taxByGoods];
+                     })})},
+            {dataGroupBox()},
+        }),
+        .layout = "rprecp",
+        .run = invoicedSlips,
+    };
+}
+
+} // namespace
+
+void registerPeriodList(FormRegistry& forms) {
+    forms.add("precp", periodList);
+}
+
+} // namespace qnvex::invoices
