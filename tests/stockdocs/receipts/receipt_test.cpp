@@ -249,6 +249,15 @@ TEST_F(Receipts, ScansRaiseTheLineOfTheirGoodsAndAnUnknownCodeIsSaid) {
     clerk.click("correctscan").fill("scannedqty", "6").click("endscan");
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("2", "6"));
     clerk.keys("{Alt+U}");
+
+    // By lot: a lot in stock names its goods and warehouse, and one that is not waits for its goods.
+    settings.set(setting::scanLotNumbers, true);
+    firm.add(bgoods::table, {{bgoods::lotno, "L1"}, {bgoods::goodno, "G2"}, {bgoods::stno, "B"}});
+    clerk.keys("{Alt+A}").click("getbarcode").fill("barcode", "L8").fill("barcode", "L1").fill("barcode", "L8");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("", "G2"));
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("2", "1"));
+    EXPECT_EQ(clerk.cell(1, "stno"), "B");
+    clerk.keys("{Alt+U}");
 }
 
 TEST_F(Receipts, AreFoundByNumberOrDatesAmongThoseCarriedForwardTooListedAndPrinted) {
