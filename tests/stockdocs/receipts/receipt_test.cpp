@@ -1,3 +1,4 @@
+#include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
@@ -192,6 +193,25 @@ TEST_F(Receipts, KeepEveryLineThatHasGoodsAndQuantityNumberedAndTheHeadersSuppli
     // A line without a warehouse posts to the blank one.
     EXPECT_EQ(inWarehouse("", "G2"), 8);
     EXPECT_EQ(held("", "", "G2"), 8);
+}
+
+TEST_F(Receipts, AreNumberedAsTheSettingSaysPastTheHighestStoredNumber) {
+    settings.set(setting::stockReceiptHead, "R");
+    settings.set(setting::dateStyle, 1);
+    const Date day{2024, 3, 5};
+    const auto received = [&] {
+        const Row line = Row(insitem::table).set(insitem::goodno, "G2").set(insitem::tradeqty, 1);
+        return trade::save(firm.session, stockReceipt(), {Row(instock::table).set(instock::datadate, day), {line}})
+            .header[instock::itradeno];
+    };
+    firm.add(instock::table, {{instock::itradeno, "R00007"}});
+    settings.set(setting::stockReceiptNumbering, 0);
+    EXPECT_EQ(received(), "R00008");
+    EXPECT_EQ(received(), "R00009");
+    settings.set(setting::stockReceiptNumbering, 2);
+    EXPECT_EQ(received(), "2024030501");
+    settings.set(setting::stockReceiptNumbering, 3);
+    EXPECT_EQ(received(), "R24030001");
 }
 
 TEST_F(Receipts, TheLinesOfAMaterialIssueComeInTheWayChosen) {
