@@ -2,6 +2,7 @@
 
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/period_reports/period_reports.h"
+#include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "stockdocs/transfers/transfer_form.h"
@@ -23,6 +24,8 @@ void registerForms(FormRegistry& forms) {
     registerTransferPrints(forms);
     registerStocktakingForms(forms);
     registerStocktakingDialogs(forms);
+    registerReceiptForm(forms);
+    registerReceiptDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs

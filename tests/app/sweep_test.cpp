@@ -286,6 +286,7 @@ private:
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},
                                             {"psalc1", ColumnDef(salc::salcno)},
                                             {"pquot", ColumnDef(quot::quotno)},
+                                            {"pinstock", ColumnDef(instock::itradeno)},
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)}})
             if (name == print)
                 return firm.store.first(from(tableOf(number)))

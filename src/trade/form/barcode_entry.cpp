@@ -28,7 +28,11 @@ public:
         form_.set(barcode, "");
         form_.attempt([&] {
             requirePartner();
-            form_.items.removeIf([](const Row& line) { return line[opitem::goodno].isEmpty(); });
+            // A line of a scanned lot that is not in stock yet waits for its goods code.
+            form_.items.removeIf([](const Row& line) {
+                return line[opitem::goodno].isEmpty() &&
+                       (!line.has(opitem::lotno.name) || line[opitem::lotno].isEmpty());
+            });
             const int line = declared_.scan(code);
             form_.lineGrid().renumber();
             form_.lineGrid().select(line);

@@ -116,6 +116,9 @@ bool printsTypedLayout(const Criteria& criteria) {
 }
 
 std::unique_ptr<Form> SlipPrint::make(FormContext context) const {
+    // A print is no function of the menu: it may be adjusted only by a user who may adjust the document.
+    if (context.caller && !context.caller->rights.allows(Right::adjust))
+        context.rights = context.rights.without(Right::adjust);
     return std::make_unique<SlipPrintForm>(std::move(context), *this);
 }
 
