@@ -141,9 +141,17 @@ void MainWindow::showMainScreen() {
 
 void MainWindow::show(Form& form) {
     // In the frame, a form that a dialog opens would be out of reach behind that dialog.
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || form.standsAlone) {
         form.setParent(this, Qt::Dialog);
+        form.setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
         form.setWindowModality(Qt::ApplicationModal);
+        if (form.standsAlone) {
+            // Its own size, in the middle of the program's window, as a frame in the desk would have it.
+            form.resize(form.sizeHint().boundedTo(desk_->viewport()->size()));
+            QRect place = form.rect();
+            place.moveCenter(geometry().center());
+            form.move(place.topLeft());
+        }
         return FormHost::show(form);
     }
     const int others = int(forms_.openForms().size()) - 1;

@@ -135,6 +135,12 @@ protected:
     /// For a login: no site script may reach into it, and nobody is there yet to be logged.
     bool startsBare = false;
 
+public:
+    /// Shown as a window of its own that keeps the keys until it closes, without minimise and maximise buttons, as a
+    /// site may ask of a counter's form.
+    bool standsAlone = false;
+
+protected:
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;

@@ -55,6 +55,7 @@ CashierForm::CashierForm(FormContext context)
     switches["pportname"] = "LPT1";
     switches["pptradeno"] = true;
     switches["preclineno"] = 0;
+    switches["pwintype"] = 0;
     printsItself = true;
     hold(itemBox);
     hold(cashBox);
@@ -212,6 +213,8 @@ void CashierForm::installKeys() {
 }
 
 void CashierForm::opened() {
+    // The site script has run by now, and may have asked for a window of its own.
+    standsAlone = switches["pwintype"].toDecimal().toInt() == 1;
     DocumentForm::opened();
     for (const QString& warning : startWarnings(session))
         prompter.inform(warning);

@@ -16,6 +16,7 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
+#include "support/files.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -126,6 +127,13 @@ TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
     EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
     EXPECT_TRUE(clerk.column("goodno").isEmpty());
     EXPECT_EQ(clerk.text("stextbox1"), "0");
+}
+
+TEST_F(TillStories, ASiteMayGiveTheTillAWindowOfItsOwn) {
+    EXPECT_FALSE(clerk.open("output3").form().standsAlone);
+    clerk.keys("{F12}");
+    putFile(firm.folder.filePath("prg/Scr_output3.js"), "ooKey.pwintype = 1;");
+    EXPECT_TRUE(clerk.open("output3").form().standsAlone);
 }
 
 TEST_F(TillStories, AFailedSaveKeepsTheSaleForAnotherTry) {
