@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/reports/reports.h"
 
@@ -16,6 +17,8 @@ void registerForms(FormRegistry& forms) {
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerIssueForm(forms);
+    registerIssueDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs

@@ -1,0 +1,209 @@
+#include "core/settings/numbering_sales.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/bitem.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemg.h"
+#include "schema/tables/smpitemp.h"
+#include "stockdocs/material_issues/rules.h"
+#include "stockdocs/trading_firm.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+using testing::ElementsAre;
+
+struct Issues : TradingFirm {
+    Issues() {
+        for (const char* code : {"P", "Q", "A", "A1", "B"})
+            add(goods::table, {{"goodno", code}, {"goodname", QString("品") + code}, {"cost", 1}});
+        bill("P", {{"A", 2}, {"B", 1}});
+        bill("A", {{"A1", 3}});
+        bill("Q", {{"B", 0.5_d}});
+    }
+
+    void bill(const QString& product, const std::vector<std::pair<QString, Decimal>>& parts) {
+        int line = 0;
+        for (const auto& [part, quantity] : parts)
+            add(bitem::table, {{"prodno", product}, {"goodno", part}, {"bomqty", quantity}, {"line_no", ++line}});
+    }
+
+    static Row product(const QString& goods, Decimal quantity, const QString& warehouse = "A") {
+        return Row(smpitemg::table)
+            .set(smpitemg::goodno, goods)
+            .set(smpitemg::tradeqty, quantity)
+            .set(smpitemg::stno, warehouse);
+    }
+    static Row material(const QString& goods, Decimal quantity, const QString& warehouse = "A") {
+        return Row(smpitemp::table)
+            .set(smpitemp::goodno, goods)
+            .set(smpitemp::tradeqty, quantity)
+            .set(smpitemp::stno, warehouse);
+    }
+
+    QStringList exploded(const std::vector<Row>& products, Explosion explosion) {
+        return listed(explodeProducts(firm.session, products, explosion), {"goodno", "tradeqty", "stno", "prodno"});
+    }
+
+    /// Stock of a goods item in total, at warehouse A, and in its blank lot at A.
+    std::vector<Decimal> stockOf(const QString& goods) {
+        Store& store = firm.store;
+        return {
+            store.value(goods::quantity, from(goods::table).where(goods::goodno == goods)),
+            store.value(dgoods::quantity, from(dgoods::table).where(dgoods::goodno == goods && dgoods::stno == "A")),
+            store.value(
+                bgoods::quantity,
+                from(bgoods::table).where(bgoods::goodno == goods && bgoods::stno == "A" && bgoods::lotno == ""))};
+    }
+
+    void stock(const QString& goods, Decimal quantity) {
+        add(dgoods::table, {{"goodno", goods}, {"stno", "A"}, {"quantity", quantity}});
+        add(bgoods::table, {{"goodno", goods}, {"stno", "A"}, {"lotno", ""}, {"quantity", quantity}});
+        firm.store.update(goods::table, {{goods::quantity, quantity}}, goods::goodno == goods);
+    }
+
+    trade::Document saved(std::vector<Row> materials, std::vector<Row> products = {}) {
+        return trade::save(firm.session, materialIssue(),
+                           {Row(smop::table).set(smop::datadate, march(5)).set(smop::deptno, "D1"),
+                            std::move(materials), std::move(products)});
+    }
+
+    Decimal issuedOn(const QString& order) {
+        return firm.store.value(pitem::smopqty, from(pitem::table).where(pitem::pono == order));
+    }
+};
+
+TEST_F(Issues, ProductsExplodeToOneLevelOrToTheLeavesWithinTheDepthAndMergeByGoodsAndWarehouse) {
+    firm.settings.set(setting::bomLevels, 2);
+    const Explosion leavesMerged{}, single{.singleLevel = true, .merged = false}, leavesApart{.merged = false};
+    // A, 10, gives way to its own component A1, 3 × 10; a goods without a bill is issued as itself.
+    EXPECT_THAT(exploded({product("P", 5), product("G1", 4)}, leavesMerged),
+                ElementsAre("A1 30 A ", "B 5 A ", "G1 4 A "));
+    EXPECT_THAT(exploded({product("P", 5)}, single), ElementsAre("A 10 A P", "B 5 A P"));
+    // Two products that share B: one line in one warehouse, two in two, and kept apart each names its product.
+    EXPECT_THAT(exploded({product("P", 5), product("Q", 3)}, leavesMerged), ElementsAre("A1 30 A ", "B 6.5 A "));
+    EXPECT_THAT(exploded({product("P", 5), product("Q", 3, "B")}, leavesMerged),
+                ElementsAre("A1 30 A ", "B 5 A ", "B 1.5 B "));
+    EXPECT_THAT(exploded({product("P", 5), product("Q", 3)}, leavesApart),
+                ElementsAre("A1 30 A P", "B 5 A P", "B 1.5 A Q"));
+    // One level deep, the leaves are those of a single level.
+    firm.settings.set(setting::bomLevels, 0);
+    EXPECT_THAT(exploded({product("P", 5)}, leavesApart), ElementsAre("A 10 A P", "B 5 A P"));
+}
+
+TEST_F(Issues, EachLevelIsHeldInThreeDecimalsBeforeTheNextMultipliesIt) {
+    bill("R", {{"S", 0.3333_d}});
+    bill("S", {{"A1", 3}});
+    firm.settings.set(setting::bomLevels, 2);
+    // 0.3333 × 1 is held as 0.333, which makes 0.999 of A1, where one unit's 0.9999 would make 1.
+    EXPECT_THAT(exploded({product("R", 1)}, {}), ElementsAre("A1 0.999 A "));
+}
+
+TEST_F(Issues, TheShortageTestSumsTheLinesOfEachGoodsAndWarehouse) {
+    firm.settings.set(setting::refuseShortStock, true);
+    stock("G1", 10);
+    firm.prompter.expect("目前G1的庫存數為10不足");
+    EXPECT_THROW(saved({material("G1", 6), material("G1", 6)}), Refusal);
+    EXPECT_THAT(stockOf("G1"), ElementsAre(10, 10, 10));
+    const trade::Document issue = saved({material("G1", 6), material("G1", 4)});
+    EXPECT_THAT(stockOf("G1"), ElementsAre(0, 0, 0));
+    // An edit counts what the issue took itself as there.
+    trade::Document edited = issue;
+    edited.lines = {material("G1", 7), material("G1", 3)};
+    trade::save(firm.session, materialIssue(), edited);
+    EXPECT_THAT(stockOf("G1"), ElementsAre(0, 0, 0));
+}
+
+TEST_F(Issues, AnEditAndADeleteGiveBackEveryCounterTheOrderLinesIssuedQuantityAmongThem) {
+    stock("G1", 20);
+    add(pitem::table, {{"pono", "PO1"}, {"goodno", "G1"}, {"tradeqty", 100}, {"shipqty", 100}});
+    Row drawn = material("G1", 5);
+    drawn.set(smpitemp::pono, "PO1");
+    const trade::Document issue = saved({drawn});
+    EXPECT_THAT(stockOf("G1"), ElementsAre(15, 15, 15));
+    EXPECT_EQ(issuedOn("PO1"), 5);
+    trade::Document edited = issue;
+    edited.lines[0].set(smpitemp::tradeqty, 3);
+    trade::save(firm.session, materialIssue(), edited);
+    EXPECT_THAT(stockOf("G1"), ElementsAre(17, 17, 17));
+    EXPECT_EQ(issuedOn("PO1"), 3);
+    EXPECT_EQ(notIssued(firm.store, "PO1", "G1", {}), 97);
+    firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+    EXPECT_TRUE(trade::erase(firm.session, materialIssue(), issue.header[smop::smopno]));
+    EXPECT_THAT(stockOf("G1"), ElementsAre(20, 20, 20));
+    EXPECT_EQ(issuedOn("PO1"), 0);
+    EXPECT_FALSE(firm.store.any(from(smpitemp::table)));
+}
+
+TEST_F(Issues, TheProductsBecomeOneStockReceiptDatedTodayAndASecondConversionIsRefused) {
+    Row made = product("P", 4);
+    made.set(smpitemg::lotno, "L1").set(smpitemg::cost, 12.345_d).set(smpitemg::line_no, 1);
+    const QString number = saved({}, {made}).header[smop::smopno];
+    firm.prompter.expect("轉檔成功，入庫單號為：");
+    const QString receipt = convertToReceipt(firm.session, number);
+    const Row header = *firm.store.first(from(instock::table));
+    EXPECT_EQ(header[instock::itradeno], receipt);
+    EXPECT_EQ(header[instock::datadate], firm.session.today());
+    EXPECT_EQ(header[instock::smopno], number);
+    EXPECT_EQ(header[instock::deptno], "D1");
+    EXPECT_THAT(stored(insitem::table, {"goodno", "tradeqty", "stno", "lotno", "cost"}), ElementsAre("P 4 A L1 12.35"));
+    EXPECT_THAT(stockOf("P"), ElementsAre(4, 4, 0));
+    EXPECT_EQ(firm.store.value(smop::inpno, from(smop::table)), receipt);
+
+    EXPECT_THROW(convertToReceipt(firm.session, number), Refusal);
+    EXPECT_EQ(firm.store.count(from(instock::table)), 1);
+}
+
+TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbers) {
+    const QString empty = saved({material("G1", 1)}).header[smop::smopno];
+    EXPECT_THROW(convertToReceipt(firm.session, empty), Refusal);
+    firm.settings.set(setting::stockReceiptNumbering, 1);
+    const QString typed = saved({}, {product("P", 1)}).header[smop::smopno];
+    EXPECT_THROW(convertToReceipt(firm.session, typed), Refusal);
+    EXPECT_FALSE(firm.store.any(from(instock::table)));
+}
+
+using IssueForms = Issues;
+
+TEST_F(IssueForms, AClerkExplodesAProductSavesTheIssueAndConvertsItOnce) {
+    firm.settings.set(setting::bomLevels, 2);
+    firm.settings.set(setting::batchBlankLines, 2);
+    Clerk& typing = clerk;
+    typing.open("smop").keys("{Alt+A}").fill("deptno", "D1").keys("{Alt+G}");
+    typing.fill("goodno", "P").fill("stno", "A").fill("tradeqty", "5");
+    typing.keys("{Alt+N}").click("explode");
+    EXPECT_EQ(typing.cell(0, "goodno"), "A1");
+    EXPECT_EQ(typing.cell(0, "tradeqty"), "30");
+    EXPECT_EQ(typing.cell(1, "goodno"), "B");
+    EXPECT_EQ(typing.cell(3, "line_no"), "4");
+    typing.photograph("smop");
+    typing.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stored(smpitemp::table, {"line_no", "goodno", "tradeqty"}), ElementsAre("1 A1 30", "2 B 5"));
+    EXPECT_EQ(firm.store.value(smop::bomtype, from(smop::table)), 0);
+    EXPECT_THAT(stockOf("A1"), ElementsAre(-30, -30, 0));
+
+    typing.expect("轉檔成功，入庫單號為：").click("convert");
+    EXPECT_THAT(stockOf("P"), ElementsAre(5, 5, 5));
+    typing.expect("已轉過入庫單，不可以再轉").click("convert");
+    EXPECT_EQ(firm.store.count(from(instock::table)), 1);
+}
+
+TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
+    saved({material("G1", 1)});
+    firm.settings.set(setting::closingDate, march(5));
+    const QString closed = firm.session.format(march(5));
+    Clerk& typing = clerk;
+    typing.open("smop");
+    typing.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
+    typing.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
+    EXPECT_TRUE(firm.store.any(from(smop::table)));
+}
+
+} // namespace
+} // namespace qnvex::stockdocs
