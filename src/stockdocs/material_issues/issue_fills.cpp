@@ -59,18 +59,21 @@ Item IssueForm::productButtons() {
     };
     return beside({
         button("整批", fromGoods)
+            .hotKey('H')
             .named("ogoodadd")
             .icon(Icon::list)
             .tip("整批代入資料做代入")
             .whileEditing()
             .needsForm("ogoodadd"),
         button("類別", fromCategory)
+            .hotKey('Q')
             .named("gctgform")
             .icon(Icon::boxes)
             .tip("按此鈕可依貨品類別整批帶入")
             .whileEditing()
             .needsForm("gctgform"),
         button("尺寸色盤", fromSizes)
+            .hotKey('W')
             .named("addsizecolor2")
             .tip("按此鈕可依尺寸色盤整批帶入")
             .whileEditing()

@@ -98,7 +98,7 @@ Item IssueForm::partnerFields() {
 }
 
 Item IssueForm::formButtons() {
-    const auto hint = "部門:ALT+L/領料明細:ALT+N/成品明細:ALT+G/加總:ALT+T/尾階:ALT+F";
+    const auto hint = "部門:F5/領料明細:ALT+N/成品明細:ALT+G/加總:ALT+T/尾階:ALT+F";
     const auto toggle = [this](const Column<int>& option) {
         return [this, option] {
             trade::requireEditing(*this);
@@ -110,7 +110,8 @@ Item IssueForm::formButtons() {
     return beside({
         button("成品明細", [this] { showPage(1); }).hotKey('G'),
         button("領料明細", [this] { showPage(0); }).hotKey('N'),
-        button("回部門", [this] { moveTo(smop::deptno); }).hotKey('L'),
+        // Alt+L is the toolbar's; F5 leads there too.
+        button("回部門", [this] { moveTo(smop::deptno); }),
         button("加總", toggle(smop::tottype)).hotKey('T'),
         button("尾階", toggle(smop::bomtype)).hotKey('F'),
         button(Icon::help, hint, [this, hint] { prompter.inform(hint); }),

@@ -113,13 +113,14 @@ Item IssueForm::materialPage() {
                                              .endCaption = "結束輸入",
                                              .partner = smop::deptno,
                                              .scan = [this](const QString& text) { return scan(text); }};
+    // Above the grid, which Tab does not leave.
     return stack({
-        trade::lineGridOf(*this, std::move(spec)),
-        beside({options(smop::bomtype, "展料方式", {"單階", "尾階"}).skipped(),
-                options(smop::tottype, "合計方式", {"加總", "不加總"}).skipped(),
+        beside({options(smop::bomtype, "展料方式", {"單階", "尾階"}),
+                options(smop::tottype, "合計方式", {"加總", "不加總"}),
                 button("計  算", [this] { explode(); }).named("explode").whileEditing(),
                 button("代入組立說明", [this] { addBillNotes(); }).named("billnotes").whileEditing(), Item(scanner),
                 gap()}),
+        trade::lineGridOf(*this, std::move(spec)),
     });
 }
 
@@ -147,7 +148,7 @@ Item IssueForm::productPage() {
     };
     GridSpec spec{.columns = columns, .required = smpitemg::goodno, .name = "xbrowse2", .shownLines = 9};
     spec.afterDelete = [this] { productGrid().renumber(); };
-    return stack({grid(products, std::move(spec)), productButtons()});
+    return stack({productButtons(), grid(products, std::move(spec))});
 }
 
 void IssueForm::spareAndRenumber(Grid& grid, Cursor& lines, bool spare) {

@@ -108,7 +108,8 @@ QString convertToReceipt(Session& session, const QString& issue) {
             store.fetch(from(smpitemg::table).where(smpitemg::smopno == issue).orderBy({smpitemg::line_no}));
         if (products.empty())
             throw Refusal(" 明細無資料，無法轉入庫單");
-        if (Numbering(session, Numbered::stockReceipt).mode() == NumberMode::typed)
+        const Numbering numbering(session, Numbered::stockReceipt);
+        if (numbering.mode() == NumberMode::typed)
             throw Refusal(" 不是流水號不可以轉入庫單");
         const trade::Document receipt =
             trade::save(session, trade::kinds::stockReceipt(), receiptOf(session, *header, products));

@@ -1,3 +1,4 @@
+#include "core/numbering/numbering.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
@@ -160,13 +161,21 @@ TEST_F(Issues, TheProductsBecomeOneStockReceiptDatedTodayAndASecondConversionIsR
     EXPECT_EQ(firm.store.count(from(instock::table)), 1);
 }
 
-TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbers) {
+TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbersAndPassesOverANumberInUse) {
     const QString empty = saved({material("G1", 1)}).header[smop::smopno];
     EXPECT_THROW(convertToReceipt(firm.session, empty), Refusal);
+    const QString products = saved({}, {product("P", 1)}).header[smop::smopno];
     firm.settings.set(setting::stockReceiptNumbering, 1);
-    const QString typed = saved({}, {product("P", 1)}).header[smop::smopno];
-    EXPECT_THROW(convertToReceipt(firm.session, typed), Refusal);
-    EXPECT_FALSE(firm.store.any(from(instock::table)));
+    EXPECT_THROW(convertToReceipt(firm.session, products), Refusal);
+    EXPECT_EQ(firm.store.value(smop::inpno, from(smop::table).where(smop::smopno == products)), "");
+
+    // A receipt that holds the next number already, as when its counter was set back, is passed over.
+    firm.settings.set(setting::stockReceiptNumbering, 0);
+    const QString next = Numbering(firm.session, Numbered::stockReceipt).preview(firm.session.today());
+    firm.store.insert(instock::table, Row(instock::table).set(instock::itradeno, next));
+    firm.prompter.expect("轉檔成功");
+    EXPECT_NE(convertToReceipt(firm.session, products), next);
+    EXPECT_EQ(firm.store.count(from(instock::table)), 2);
 }
 
 using IssueForms = Issues;
