@@ -3,15 +3,18 @@
 #include "core/settings/links.h"
 #include "core/settings/operation.h"
 #include "masterdata/references.h"
+#include "platform/dbf/reader.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemg.h"
+#include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
 #include "stockdocs/material_issues/rules.h"
 #include "trade/form/header_fields.h"
+#include "trade/movements/linked_systems.h"
 
 #include <QTime>
 
@@ -23,6 +26,13 @@ enum Counterpart { nobody, supplier, customer };
 
 RecordEditor issueEditor() {
     return {"領料出庫管理系統", views::smop_v, smop::smopno, "smopsfmt", "looksmopbrs", "psmop"};
+}
+
+/// The rows of a table of the export-trade system, or those of one of its invoices.
+WorkTable exportRows(const Session& session, const char* file, const std::optional<QString>& invoice = {}) {
+    WorkTable rows = dbf::read(trade::linkedFile(session, setting::exportTradeFolder, file));
+    rows.removeIf([&](const Row& row) { return invoice && row[smop::invono] != *invoice; });
+    return rows;
 }
 
 QString now() {
@@ -46,7 +56,6 @@ Item IssueForm::headerFields() {
         if (isEditing() && get(smop::stime).isEmpty())
             set(smop::stime, now());
     };
-    const bool hasInvoice = settings[setting::showExportInvoice];
     return rows({
         {trade::numberField(*this, "領料單號", "seeksmop"),
          beside({field(smop::datadate, "領料日期").todayIfEmpty(), trade::calendarButton(*this), keyHint("F7")}),
@@ -66,7 +75,7 @@ Item IssueForm::headerFields() {
          field(smop::inpno, "入庫單號").readOnly()},
         {partnerFields()},
         {beside({field(smop::deptno, "部門").phrases().skipped(), keyHint("F5")}), trade::projectFields(*this),
-         field(smop::invono, "INVOICE").skipped().shownIf(hasInvoice)},
+         invoiceField()},
         {field(smop::rem, "備        註").width(60).phrases().skipped()},
     });
 }
@@ -126,6 +135,43 @@ Item IssueForm::formButtons() {
         button("轉入庫", [this] { convert(); }).named("convert"),
         gap(),
     });
+}
+
+Item IssueForm::invoiceField() {
+    const auto pick = [this] {
+        if (!isEditing())
+            return;
+        WorkTable invoices = exportRows(session, "invoice.dbf");
+        if (invoices.empty())
+            throw Refusal(" 無資料");
+        invoices.sort({smop::invono});
+        if (const auto chosen = ask("lookinvo", {.rows = invoices}); chosen && !chosen->key.isEmpty())
+            set(smop::invono, chosen->key);
+    };
+    const bool shown = settings[setting::showExportInvoice];
+    return beside({field(smop::invono, "INVOICE").skipped().shownIf(shown).onDoubleClick(pick),
+                   button(Icon::importData, "按右鍵由客戶訂單抓取資料", [this] { materialsFromInvoice(); })
+                       .named("copyinvoice")
+                       .whileEditing()
+                       .shownIf(shown)});
+}
+
+/// The lines of the export invoice named in the header, in place of the materials.
+void IssueForm::materialsFromInvoice() {
+    trade::requireEditing(*this);
+    if (!items.empty() && !items[0][smpitemp::goodno].isEmpty() &&
+        !prompter.confirm("此領料明細已有資料,是否刪除重新抓入"))
+        return;
+    WorkTable lines = exportRows(session, "iitem.dbf", get(smop::invono));
+    if (lines.empty())
+        prompter.inform(" 此INVOICE明細無資料");
+    lines.sort({smpitemp::line_no});
+    lineGrid().discard();
+    items.removeAll();
+    for (const Row& line : lines)
+        items.append().set(smpitemp::goodno, line[smpitemp::goodno]).set(smpitemp::tradeqty, line[smpitemp::tradeqty]);
+    lineGrid().renumber();
+    lineGrid().select(0);
 }
 
 /// Turns the notebook to a page and puts the cursor in its grid.

@@ -17,6 +17,8 @@ private:
     Item headerFields();
     Item partnerFields();
     Item formButtons();
+    Item invoiceField();
+    void materialsFromInvoice();
     /// An issue has no totals.
     void subtotal() override {}
     void retax() override {}

@@ -92,13 +92,14 @@ Item IssueForm::materialPage() {
         field(smpitemp::tradeqty, "領料數量").quantity(),
         key(smpitemp::stno, "庫別", refer::warehouse).onRightClick(perWarehouse),
         field(smpitemp::rem1, "說明").width(14),
-        field(smpitemp::prodno, "成品貨號"),
+        field(smpitemp::prodno, "成品貨號").width(10),
         field(smpitemp::pdqty, "成品數量").quantity(),
         field(smpitemp::lotno, "批號").width(12).onLeave(checkLot),
         field(smpitemp::tradeqty2, "驗收數量").quantity().shownIf(shown != 0),
         field(smpitemp::cost, "單位成本").price().shownIf(shown == 1),
         field(smpitemp::saleprice, "單位單價").price().shownIf(shown == 2),
         field(smpitemp::pono, "採購單號")
+            .width(10)
             .tip("按滑鼠二下可瀏覽採購單,滑鼠右鍵可開貨品採購視窗")
             .onDoubleClick(pickOrderLine(false))
             .onRightClick(pickOrderLine(true))

@@ -1,5 +1,6 @@
 #include "core/numbering/numbering.h"
 #include "core/settings/numbering_sales.h"
+#include "core/settings/numbering_stock.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "schema/tables/bgoods.h"
@@ -8,7 +9,11 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/seqno.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemg.h"
 #include "schema/tables/smpitemp.h"
@@ -176,6 +181,44 @@ TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbersAnd
     firm.prompter.expect("轉檔成功");
     EXPECT_NE(convertToReceipt(firm.session, products), next);
     EXPECT_EQ(firm.store.count(from(instock::table)), 2);
+}
+
+TEST_F(Issues, PurchaseLinesAreOfferedWhileReceivedAndNotAllIssuedWithWhatIsStillToIssue) {
+    for (const auto& [order, received, issued] :
+         {std::tuple{"PO1", 100, 30}, std::tuple{"PO2", 0, 0}, std::tuple{"PO3", 100, 100}})
+        add(pitem::table,
+            {{"pono", order}, {"goodno", "G1"}, {"tradeqty", 100}, {"shipqty", received}, {"smopqty", issued}});
+    EXPECT_THAT(listed(openPurchaseLines(firm.store), {"pono", "tradeqty", "goodname"}), ElementsAre("PO1 70 螺絲"));
+    EXPECT_TRUE(openPurchaseLines(firm.store, "G2").empty());
+}
+
+TEST_F(Issues, ProductsComeFromASalesSlipAnOrderOrEverySaleOfAPeriod) {
+    add(outp::table, {{"tradeno", "S1"}, {"tradedate", march(1)}});
+    add(outp::table, {{"tradeno", "S2"}, {"tradedate", march(9)}});
+    add(opitem::table, {{"tradeno", "S1"}, {"pkno", 1}, {"goodno", "P"}, {"tradeqty", 2}});
+    add(opitem::table, {{"tradeno", "S1"}, {"pkno", 2}, {"goodno", "G1"}, {"tradeqty", 1}});
+    // This sale put A1 where the bill of P has B.
+    add(opitem::table,
+        {{"tradeno", "S2"}, {"pkno", 1}, {"goodno", "P"}, {"tradeqty", 3}, {"goodno2", "B"}, {"goodno3", "A1"}});
+    add(sitem::table, {{"salcno", "O1"}, {"goodno", "Q"}, {"tradeqty", 10}, {"shipqty", 4}});
+    const std::vector<Name> columns{"goodno", "tradeqty"};
+    EXPECT_THAT(listed(salesSlipProducts(firm.store, "S1"), columns), ElementsAre("G1 1", "P 2"));
+    EXPECT_THAT(listed(orderProducts(firm.store, "O1"), columns), ElementsAre("Q 10"));
+    EXPECT_THAT(listed(periodSalesProducts(firm.session, march(1), march(31)), columns),
+                ElementsAre("G1 1", "P 2", "P 3"));
+    EXPECT_THAT(listed(periodSalesProducts(firm.session, march(2), march(31)), columns), ElementsAre("P 3"));
+    firm.settings.set(setting::materialIssueExplodesOneLevel, true);
+    EXPECT_THAT(listed(periodSalesProducts(firm.session, march(1), march(31)), columns),
+                ElementsAre("A 4", "B 2", "A 6", "A1 3"));
+    EXPECT_TRUE(periodSalesProducts(firm.session, march(9), march(1)).empty());
+}
+
+TEST_F(Issues, ASerialNumberBehindTheStoredIssuesFollowsTheHighest) {
+    firm.settings.set(setting::materialIssueHead, "A");
+    add(smop::table, {{"smopno", "A00009"}, {"datadate", march(1)}});
+    add(seqno::table, {{"smopseqno", "A00005"}});
+    EXPECT_EQ(saved({material("G1", 1)}).header[smop::smopno], "A00010");
+    EXPECT_EQ(firm.store.value(seqno::smopseqno, from(seqno::table)), "A00010");
 }
 
 using IssueForms = Issues;
