@@ -7,6 +7,7 @@
 #include "schema/tables/bitem.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hsmop.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/opitem.h"
@@ -255,6 +256,57 @@ TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
     typing.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
     typing.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     EXPECT_TRUE(firm.store.any(from(smop::table)));
+}
+
+TEST_F(IssueForms, TheSearchListsTheIssuesOfItsDatesWithThoseCarriedForwardAndTheListAndPrintShowThem) {
+    const Date today = firm.session.today();
+    for (const char* number : {"M1", "M2"}) {
+        add(smop::table, {{"smopno", number}, {"datadate", today}, {"deptno", "D1"}});
+        add(smpitemp::table, {{"smopno", number}, {"line_no", 1}, {"goodno", "G1"}, {"tradeqty", 4}, {"stno", "A"}});
+    }
+    add(hsmop::table, {{"smopno", "H1"}, {"datadate", today}});
+
+    clerk.ask("smopsfmt").keys("{F3}");
+    EXPECT_THAT(clerk.column("smopno"), ElementsAre("M1", "M2", "H1"));
+    EXPECT_THAT(clerk.column("marked"), ElementsAre("", "", "*"));
+    clerk.photograph("looksmop").keys("{Esc}");
+    clerk.ask("smopsfmt").fill("smopno", "H1").keys("{F3}");
+    EXPECT_EQ(clerk.answer()->key, "H1");
+    clerk.ask("smopsfmt").expect("此編號不存在檔內").fill("smopno", "X9");
+    clerk.keys("{Esc}");
+
+    clerk.open("seeksmop", {.key = "M2"});
+    EXPECT_THAT(clerk.column("smopno"), ElementsAre("M2"));
+    clerk.keys("{Esc}");
+
+    clerk.open("smop").keys("{Alt+M}");
+    EXPECT_EQ(clerk.formName(), "looksmopbrs");
+    clerk.keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.text("smopno"), "M2");
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "psmop");
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    EXPECT_EQ(firm.outputs[0].report.layout, "rpsmop");
+    EXPECT_EQ(listed(firm.outputs[0].report.rows, {"goodno", "tradeqty"}).first(), "G1 4");
+    if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+        firm.outputs[0].savePng(folder + "/rpsmop.png");
+    clerk.keys("{Esc}");
+
+    // Found only among those carried forward, it is shown in their viewer.
+    clerk.keys("{Alt+R}").fill("smopno", "H1").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "hsmop");
+    EXPECT_EQ(clerk.text("smopno"), "H1");
+}
+
+TEST_F(IssueForms, ThePrintMayBeAdjustedOnlyByAUserWhoMayAdjustTheIssue) {
+    add(smop::table, {{"smopno", "M1"}});
+    for (const bool adjusts : {true, false}) {
+        clerk.open("smop", {}, adjusts ? Rights() : Rights().without(Right::adjust)).keys("{Alt+P}");
+        EXPECT_EQ(clerk.formName(), "psmop");
+        EXPECT_EQ(clerk.canUse("prgsetbtn"), adjusts);
+        clerk.keys("{Esc}{Esc}");
+    }
 }
 
 } // namespace
