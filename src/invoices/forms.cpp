@@ -1,6 +1,7 @@
 #include "invoices/forms.h"
 
 #include "invoices/books/forms.h"
+#include "invoices/issue/issue_form.h"
 #include "invoices/period_list/period_list.h"
 #include "invoices/register/forms.h"
 
@@ -12,6 +13,7 @@ void registerForms(FormRegistry& forms) {
     registerHandlers(forms);
     registerVoids(forms);
     registerIssuedInvoices(forms);
+    registerIssue(forms);
     registerPeriodList(forms);
 }
 

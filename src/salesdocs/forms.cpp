@@ -1,5 +1,6 @@
 #include "salesdocs/forms.h"
 
+#include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/order_reports/reports.h"
@@ -14,6 +15,7 @@ namespace qnvex::salesdocs {
 
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
+    cashier::registerCashierForm(forms);
     registerLineDialogs(forms);
     registerSourceDialogs(forms);
     registerSideDialogs(forms);

@@ -4,6 +4,7 @@
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/transfers/transfer_form.h"
 
 namespace qnvex::stockdocs {
 
@@ -17,6 +18,9 @@ void registerForms(FormRegistry& forms) {
     registerMonthForms(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
+    registerTransferForm(forms);
+    registerTransferQueries(forms);
+    registerTransferPrints(forms);
     registerIssueForm(forms);
     registerIssueDialogs(forms);
 }

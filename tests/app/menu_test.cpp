@@ -41,7 +41,7 @@ TEST_F(Menu, ListsEveryBarOnceAsAFunction) {
     for (const Row& function : menuitem())
         EXPECT_TRUE(numbers.insert(function[useritem::funno]).second);
     EXPECT_EQ(numbers.size(), menuBars().size() - 2); // help and exit need no right
-    EXPECT_EQ(std::ranges::count_if(menuBars(), [](const Bar& bar) { return bar.cell.pad <= 16; }), 193);
+    EXPECT_EQ(std::ranges::count_if(menuBars(), [](const Bar& bar) { return bar.cell.pad <= 16; }), 194);
 }
 
 TEST_F(Menu, OpensTheVariantThatTheSettingsChooseWithTheBarsRights) {

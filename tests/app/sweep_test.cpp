@@ -11,6 +11,7 @@
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
 #include "schema/tables/cgitem.h"
+#include "schema/tables/company.h"
 #include "schema/tables/costi.h"
 #include "schema/tables/ctmgood.h"
 #include "schema/tables/ctmp.h"
@@ -28,15 +29,18 @@
 #include "schema/tables/psitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
+#include "schema/tables/recpseq.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
 #include "support/clerk.h"
 #include "support/source_tree.h"
+#include "trade/invoices/invoices.h"
 
 #include <QtWidgets>
 
@@ -55,6 +59,8 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"pgsquot", {"goodno", "G00001"}},
     // The sample firm's purchase orders are all still to come.
     {"pdaypo", {"ptype", "3"}},
+    // The invoice run draws from the book that the firm is given below.
+    {"outptax", {"recpseqno", "B00001"}},
     {"ppobal", {"ptype", "3"}},
 };
 
@@ -79,6 +85,8 @@ protected:
     /// Opens each form as a person would, and hands it to `check`.
     void forEveryForm(const std::function<void()>& check) {
         const QRegularExpression wanted(qEnvironmentVariable("QNVEX_SWEEP"));
+        // The till says at its start that the firm has named no discount goods.
+        firm.prompter.answerWhenever("折扣代號,未在貨品基本資料建立,請檢查", Answer::ok);
         for (const QString& name : clerk.forms().names().filter(wanted)) {
             SCOPED_TRACE(name.toStdString());
             open(name);
@@ -164,6 +172,8 @@ protected:
         const Date today = firm.session.today();
         firm.add(bom::table, {{bom::prodno, "G00001"}, {bom::stdqty, 1}, {bom::datadate, today}});
         firm.add(bitem::table, {{bitem::prodno, "G00001"}, {bitem::goodno, "G00002"}, {bitem::bomqty, 6}});
+        firm.add(tran::table,
+                 {{tran::tradeno, "T00001"}, {tran::tradedate, today}, {tran::stno, "A"}, {tran::istno, "B"}});
         firm.add(tritem::table, {{tritem::tradeno, "T00001"},
                                  {tritem::tradedate, today},
                                  {tritem::goodno, "G00001"},
@@ -209,6 +219,16 @@ protected:
         for (Row& function : menuitem())
             firm.store.insert(useritem::table, function.set(useritem::logno, "AMY"));
         firm.store.update(inp::table, {{inp::recpno, "AB12345678"}}, {});
+        firm.add(company::table, {{company::titleno, "T1"}, {company::chkrpno, 1}, {company::recpform, 1}});
+        const QString month = trade::invoices::monthOf(today, firm.session.dateStyle());
+        firm.add(recpseq::table, {{recpseq::tradeno, "B00001"},
+                                  {recpseq::titleno, "T1"},
+                                  {recpseq::brecpmoth, month},
+                                  {recpseq::erecpmoth, month},
+                                  {recpseq::rphead3, "KT"},
+                                  {recpseq::init3, "40718200"},
+                                  {recpseq::final3, "40718299"},
+                                  {recpseq::rfixmark, 1}});
         const QString invoiced = firm.store.first(from(outp::table))->value(outp::tradeno.name).toText();
         firm.store.update(outp::table, {{outp::recpno, "KT40718265"}}, outp::tradeno == invoiced);
         // A closed quotation, an order delivered in full, and a purchase for an order.
@@ -257,7 +277,8 @@ private:
                                             {"pinp", &inp::table},
                                             {"poutpback", &outback::table},
                                             {"poutb", &outback::table},
-                                            {"poutp", &outp::table}})
+                                            {"poutp", &outp::table},
+                                            {"ptran", &tran::table}})
             if (name.startsWith(prints))
                 return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},

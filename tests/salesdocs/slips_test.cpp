@@ -267,8 +267,10 @@ TEST_F(Selling, AForeignSlipShowsAndSettlesItsAmountsInItsCurrencysDecimals) {
     EXPECT_EQ(clerk.text("due"), "53.54");
     clerk.keys("70{Enter}");
     EXPECT_EQ(clerk.text("retcash"), "16.46");
-    clerk.expect("此筆收帳沖完!").keys("{F3}");
-    EXPECT_EQ(slip()[outp::remark].trimmed(), "前台找零:16.46");
+    clerk.fill("crdno", "4311222233334444").expect("此筆收帳沖完!").keys("{F3}");
+    // Of a card, only the last four digits are kept.
+    EXPECT_EQ(slip()[outp::remark].trimmed(), "前台找零:16.46 卡號:4444");
+    EXPECT_EQ(slip()[outp::crdno], "4444");
     EXPECT_THAT(figures({outp::moneypay, outp::unpay}), ElementsAre(53.54_d, 0));
 }
 

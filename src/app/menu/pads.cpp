@@ -56,6 +56,7 @@ const std::vector<MenuEntry>& menuPads() {
         }),
         submenu(4, "銷貨", {
             {1, "銷貨資料處理系統", "output"},
+            {20, "前台收銀管理系統", "output3"},
             {2, "銷貨單整批列印表", "pdayoutp"}, line,
             {3, "銷貨退回處理系統", "outpback"},
             {19, "銷退定價處理系統", "outpback3"},

@@ -29,6 +29,7 @@ enum class Icon : char16_t {
     fitWidth = 0xf07e,
     folder = 0xf07c,
     help = 0xf29c,
+    keyboard = 0xf11c,
     importData = 0xf019,
     last = 0xf051,
     list = 0xf03a,

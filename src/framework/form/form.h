@@ -76,6 +76,11 @@ public:
     bool followRedirection();
     /// Where F5 to F12 lead.
     void setFocusKey(Qt::Key key, const QString& wanted) { focusKeys_[key] = wanted; }
+    /// A key that acts before the control under the cursor sees it, as the function keys of a till do, whatever box
+    /// has the cursor. `applies`, where given, says whether it acts now; otherwise the key goes on as usual.
+    void onKey(QKeyCombination key, Handler action, Handler applies = {}) {
+        commandKeys_.push_back({key, std::move(action), std::move(applies)});
+    }
     void pageTurned(QWidget* page);
 
     /// Runs an action. Whatever it throws is shown in a box, and the screen is brought up to date either way.
@@ -149,6 +154,12 @@ private:
     std::vector<std::unique_ptr<Control>> controls_;
     std::map<int, QString> focusKeys_{{Qt::Key_F5, "fgetkey1"}, {Qt::Key_F6, "xbrowse1"}, {Qt::Key_F7, "getkey1"}};
     std::vector<std::pair<QString, Handler>> shortcuts_;
+    struct CommandKey {
+        QKeyCombination key;
+        Handler action, applies;
+    };
+    std::vector<CommandKey> commandKeys_;
+    bool commandKeyPressed(const QKeyEvent& event);
     Control* current_ = nullptr;
     Control* redirected_ = nullptr;
     bool leaving_ = false;

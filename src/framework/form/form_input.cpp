@@ -141,10 +141,14 @@ bool Form::eventFilter(QObject* target, QEvent* event) {
         return false;
     auto& widget = *static_cast<QWidget*>(target);
     switch (event->type()) {
-    case QEvent::ShortcutOverride: // our hot keys go before the main menu's
-        if (Button::withHotKey(*this, hotKeyOf(*static_cast<QKeyEvent*>(event))))
+    case QEvent::ShortcutOverride: { // our hot keys go before the main menu's
+        const auto& pressed = *static_cast<QKeyEvent*>(event);
+        if (Button::withHotKey(*this, hotKeyOf(pressed)) ||
+            std::ranges::any_of(commandKeys_,
+                                [&](const CommandKey& command) { return command.key == pressed.keyCombination(); }))
             event->accept();
         return false;
+    }
     case QEvent::KeyPress:
         return keyPressed(*static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress:
@@ -173,6 +177,8 @@ bool Form::keyPressed(const QKeyEvent& event) {
             shift ? button->pressRight() : button->press();
         return true;
     }
+    if (commandKeyPressed(event))
+        return true;
     if (current_ && current_->keyPressed(event))
         return true;
 
@@ -195,6 +201,18 @@ bool Form::keyPressed(const QKeyEvent& event) {
     else
         return false;
     return true;
+}
+
+bool Form::commandKeyPressed(const QKeyEvent& event) {
+    for (const CommandKey& command : commandKeys_) {
+        if (command.key != event.keyCombination())
+            continue;
+        if (Entry at = entry(); !command.applies.isSet() || command.applies(at)) {
+            attempt(command.action);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Form::pressButton(const QString& wanted) {

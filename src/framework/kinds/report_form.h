@@ -57,10 +57,10 @@ protected:
     /// The report has been printed, previewed or exported.
     virtual void afterOutput(OutputMode) {}
 
-    const ReportKind kind;
+    /// Gathers and puts out the report; a form whose run is more than one report does its own.
+    virtual void runbtn(const OutputRequest& request);
 
-private:
-    void runbtn(const OutputRequest& request);
+    const ReportKind kind;
 };
 
 } // namespace qnvex

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 
 namespace qnvex {
 namespace {
@@ -63,6 +64,13 @@ QString serialPortName(int number) {
 #else
     return QString("/dev/ttyS%1").arg(number - 1);
 #endif
+}
+
+QStringList serialPorts() {
+    QStringList names;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        names << port.portName();
+    return names;
 }
 
 } // namespace qnvex

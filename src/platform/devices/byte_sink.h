@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,5 +24,7 @@ std::unique_ptr<ByteSink> openSink(const QString& address);
 
 /// The serial port of a number as this system names it: COM1 on Windows, /dev/ttyS0 elsewhere.
 QString serialPortName(int number);
+/// The names of the serial ports that the system offers.
+QStringList serialPorts();
 
 } // namespace qnvex

@@ -3,6 +3,7 @@
 #include "platform/devices/program.h"
 #include "platform/files/output_file.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -86,6 +87,15 @@ void writeShortcut(const QDir& folder, const Shortcut& shortcut) {
     const QString name = shortcut.name.trimmed();
     if (name.isEmpty() || name.contains(leavesFolder) || !save(folder.filePath(name), shortcut))
         throw Error("無法建立桌面捷徑: " + name);
+}
+
+bool startScreenKeyboard() {
+#ifdef Q_OS_WIN
+    return QProcess::startDetached("osk.exe", {});
+#else
+    return std::ranges::any_of(std::array{"onboard", "florence", "matchbox-keyboard", "squeekboard"},
+                               [](const char* program) { return QProcess::startDetached(program, {}); });
+#endif
 }
 
 } // namespace qnvex

@@ -13,6 +13,9 @@ QString missingDisplay();
 
 /// Makes Chinese (Taiwan) the active keyboard, with US English beside it. Where the desktop offers no way, nothing.
 void activateChineseKeyboard();
+/// Starts the system's on-screen keyboard without waiting for it: osk on Windows, elsewhere the first of the usual
+/// ones that is installed. False where there is none.
+bool startScreenKeyboard();
 
 struct Shortcut {
     QString name;

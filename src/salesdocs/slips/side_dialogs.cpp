@@ -3,6 +3,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/accessories.h"
 #include "masterdata/references.h"
+#include "salesdocs/cashier/sale.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cprepay.h"
@@ -117,7 +118,12 @@ Prompt cashCheckout() {
     const auto take = [change](Entry& at) {
         WorkTable payment({cashin::totpay, cashin::cashpay, cashin::dispay, outp::retcash, outp::crdno});
         const Decimal cash = at.row[handed] - change(at);
-        payment.append(at.row).set(cashin::totpay, cash).set(cashin::cashpay, cash).set(outp::retcash, change(at));
+        // Only the end of a card number is kept, so that neither the slip nor its paper gives the card away.
+        payment.append(at.row)
+            .set(cashin::totpay, cash)
+            .set(cashin::cashpay, cash)
+            .set(outp::retcash, change(at))
+            .set(outp::crdno, cashier::lastFourDigits(at.row[outp::crdno]));
         at.form.finish({.rows = payment});
     };
     Items fields = amountsDue();

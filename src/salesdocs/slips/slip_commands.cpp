@@ -2,6 +2,7 @@
 #include "core/settings/accessories.h"
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
+#include "platform/values/big5.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctmgood.h"
@@ -244,7 +245,7 @@ void SlipForm::collect() {
             remark += " 前台找零:" + payment[outp::retcash].toFixed(decimals.amount);
         if (!payment[outp::crdno].isEmpty())
             remark += " 卡號:" + payment[outp::crdno];
-        slip.set(outp::remark, remark).copyFrom(payment, {outp::crdno});
+        slip.set(outp::remark, big5::left(remark, outp::remark.width)).copyFrom(payment, {outp::crdno});
     };
     const Row slip = inCash ? trade::collect(session, recordKey(), payment, noteCash)
                             : trade::collect(session, recordKey(), payment);

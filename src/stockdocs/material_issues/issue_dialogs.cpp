@@ -13,8 +13,10 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/views.h"
+#include "stockdocs/lots/lots.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
+#include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/dialogs/dialogs.h"
 #include "trade/print/slip_print.h"
 
@@ -160,6 +162,10 @@ void registerIssueDialogs(FormRegistry& forms) {
     forms.add("spoadd", [] { return trade::TickList{"採購單明細代入", purchaseLineColumns()}; });
     forms.add("seeksmpi", [] { return purchaseLines(false); });
     forms.add("seeksmpig", [] { return purchaseLines(true); });
+    forms.add("smpitemprem", [] { return LotDetails{"領料明細批號資料"}; });
+    forms.add("smpitemgrem", [] { return LotDetails{"成品明細批號資料"}; });
+    forms.add("smplotadd", [] { return LotBatch{"批號庫存整批代入"}; });
+    forms.add("chksmopin", [] { return TerminalImport{"盤點機匯入", smpitemp::stno}; });
 }
 
 } // namespace qnvex::stockdocs

@@ -7,6 +7,7 @@
 #include "schema/tables/smpitemp.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
+#include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
 
 namespace qnvex::stockdocs {
@@ -156,6 +157,15 @@ void IssueForm::fromPurchaseOrders() {
             .set(smpitemp::prodno, row[pitem::prodno]);
     lineGrid().renumber();
     lineGrid().select(0);
+}
+
+/// 代批號: lots of the current line's warehouse, each with the quantity chosen, become further lines.
+void IssueForm::fromLots() {
+    trade::requireEditing(*this);
+    const auto chosen = ask("smplotadd", {.key = lineGrid().line()[smpitemp::stno]});
+    if (!chosen || chosen->rows.empty())
+        return;
+    trade::bringIn(*this, chosen->rows, {});
 }
 
 /// A purchase-order line chosen for a line: its order, goods and due date, and what it has still to issue unless the

@@ -13,6 +13,7 @@
 #include "schema/tables/sup.h"
 #include "schema/views.h"
 #include "stockdocs/material_issues/rules.h"
+#include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/form/header_fields.h"
 #include "trade/movements/linked_systems.h"
 
@@ -125,13 +126,12 @@ Item IssueForm::formButtons() {
         button("尾階", toggle(smop::bomtype)).hotKey('F'),
         button(Icon::help, hint, [this, hint] { prompter.inform(hint); }),
         button("代採購", [this] { fromPurchaseOrders(); }).named("spoadd").whileEditing(),
-        button("代批號", [] {}).named("smplotadd").tip("提供整批批號之資料代入").whileEditing().needsForm("smplotadd"),
-        button("盤點機匯入", [] {})
-            .named("chksmopin")
-            .icon(Icon::importData)
-            .tip("刷條碼或按快速鍵Alt+B")
+        button("代批號", [this] { fromLots(); })
+            .named("smplotadd")
+            .tip("提供整批批號之資料代入")
             .whileEditing()
-            .needsForm("chksmopin"),
+            .needsForm("smplotadd"),
+        terminalImportButton(*this, "chksmopin"),
         button("轉入庫", [this] { convert(); }).named("convert"),
         gap(),
     });

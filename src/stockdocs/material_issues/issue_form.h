@@ -44,6 +44,7 @@ private:
     /// The products in place of those there are, after the question where a product is there.
     void replaceProducts(const WorkTable& rows, const QString& question, bool spare);
     void fromPurchaseOrders();
+    void fromLots();
     void takePurchaseLine(Row& line, const Choice& chosen, bool keepsQuantity);
 };
 

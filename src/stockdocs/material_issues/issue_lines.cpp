@@ -63,8 +63,8 @@ Item IssueForm::materialPage() {
             at.row.set(smpitemp::stno, chosen->key);
     };
     const auto lotDetails = [this](Entry& at) {
-        if (forms.has("smpitemprem"))
-            ask("smpitemprem", {.key = at.row[smpitemp::stno], .record = &at.row});
+        ask("smpitemprem", {.key = at.row[smpitemp::stno], .record = &at.row});
+        lineGrid().goTo(smpitemp::tradeqty);
     };
     const auto pickOrderLine = [this](bool ofGoods) {
         return [this, ofGoods](Entry& at) {
@@ -85,8 +85,12 @@ Item IssueForm::materialPage() {
     const auto remaining = [this](Entry& at) -> Value {
         return notIssued(store, at.row[smpitemp::pono], at.row[smpitemp::goodno], at.row[smpitemp::shipdate]);
     };
+    const auto numberLine = [this](Entry& at) {
+        if (isEditing() && at.row[smpitemp::line_no] == 0)
+            at.row.set(smpitemp::line_no, lineGrid().lineIndex() + 1);
+    };
     std::vector<Field> columns{
-        lineNumber(smpitemp::line_no).onDoubleClick(copyAbove),
+        lineNumber(smpitemp::line_no).onEnter(numberLine).onDoubleClick(copyAbove),
         trade::plainGoodsCell(*this, "貨品代號"),
         computed(goods::goodname, "貨品名稱", name).wide().tip("按右鍵輸入明細批號").onRightClick(lotDetails),
         field(smpitemp::tradeqty, "領料數量").quantity(),
@@ -131,8 +135,7 @@ Item IssueForm::productPage() {
         return getfldname(store, goods::unit, goods::goodno, at.row[smpitemg::goodno]);
     };
     const auto lotDetails = [this](Entry& at) {
-        if (forms.has("smpitemgrem"))
-            ask("smpitemgrem", {.record = &at.row});
+        ask("smpitemgrem", {.key = at.row[smpitemg::stno], .record = &at.row});
     };
     const auto numberLine = [this](Entry& at) {
         if (isEditing() && at.row[smpitemg::line_no] == 0)

@@ -112,7 +112,6 @@ DocumentKind simpleSalesSlip() {
 DocumentKind cashierSlip() {
     DocumentKind kind = simpleSalesSlip();
     kind.caption = "前台收銀管理系統";
-    kind.obeysClosingDate = false;
     kind.lines.posting->leftOut |= Posted::orderLine;
     kind.logging = Logging::standard;
     kind.checks = {};

@@ -1,3 +1,4 @@
+#include "core/session/refusal.h"
 #include "core/settings/operation.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
@@ -47,17 +48,28 @@ DocumentKind transfer() {
                       .numbering = Numbered::transfer,
                       .lines = {.table = &tritem::table,
                                 .copied = {tran::tradedate, tran::stno, tran::ctmno},
+                                .lastId = tran::imaxno,
                                 .posting = policies::transfer()},
                       .logging = Logging::standard};
+    // A line without a warehouse of its own goes to the slip's; with neither, the stock would go nowhere.
     kind.prepare = [](Session& session, Document& draft) {
-        if (!session.settings[setting::transferDestinationPerLine])
-            setInEveryLine(draft, tran::istno);
+        const bool perLine = session.settings[setting::transferDestinationPerLine];
+        for (Row& line : draft.lines)
+            if (!perLine || line[tritem::istno].isEmpty())
+                line.set(tritem::istno, draft.header[tran::istno]);
     };
     kind.totals = [](Session& session, Document& draft, int decimals) {
         if (session.settings[setting::transferHasCustomer])
             setTotals(session.settings, draft.header, amountOf(draft.lines, decimals, tritem::salepricea), decimals);
     };
-    return requiring(lotFileHasIt, kind);
+    kind = requiring(lotFileHasIt, kind);
+    kind.checks = [checkLots = kind.checks](Session& session, const Document& draft, const Document* stored) {
+        const auto nowhere = [](const Row& line) { return line[tritem::istno].isEmpty(); };
+        if (session.settings[setting::transferDestinationPerLine] && std::ranges::any_of(draft.lines, nowhere))
+            throw Refusal("調入庫別不可空白", BoxKind::stop);
+        checkLots(session, draft, stored);
+    };
+    return kind;
 }
 
 DocumentKind stocktaking() {

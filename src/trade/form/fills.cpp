@@ -131,8 +131,9 @@ Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complet
         .needsForm("gctgform");
 }
 
-Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice, Repriced repriced) {
-    const auto bring = [&form, reprice = std::move(reprice), repriced] {
+Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice, Repriced repriced,
+                             Column<Decimal> price) {
+    const auto bring = [&form, reprice = std::move(reprice), repriced, price] {
         const auto matrix = form.ask("addsizecolor2");
         if (!matrix || matrix->rows.empty())
             return;
@@ -147,7 +148,7 @@ Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> repri
                 continue;
             reprice(line);
             if (commonPrice != 0)
-                line.set(opitem::saleprice, commonPrice);
+                line.set(price, commonPrice);
         }
         finish(form);
     };

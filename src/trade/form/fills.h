@@ -45,8 +45,9 @@ enum class Repriced {
     broughtLines, // those that were there before keep what was typed in them
     everyLine,
 };
+/// The grid's common price goes to `price`, the line's unit price.
 Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> reprice,
-                             Repriced repriced = Repriced::broughtLines);
+                             Repriced repriced = Repriced::broughtLines, Column<Decimal> price = common::saleprice);
 /// By goods code, numbered afresh; or by `keys`, each line keeping its number.
 Command sortByGoodsButton(DocumentForm& form, const QString& tip = "按此鈕可依貨品重新排序",
                           std::vector<SortKey> keys = {});

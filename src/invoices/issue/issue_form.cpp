@@ -1,0 +1,240 @@
+// The invoice issue: a book, a range of sales slips and the print panel, whose every output numbers the slips.
+
+#include "invoices/issue/issue_form.h"
+
+#include "core/settings/operation.h"
+#include "core/settings/printing.h"
+#include "core/settings/system.h"
+#include "framework/forms.h"
+#include "invoices/issue/batch_dialog.h"
+#include "invoices/issue/run.h"
+#include "masterdata/references.h"
+#include "platform/devices/byte_sink.h"
+#include "schema/tables/company.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/recpitem.h"
+#include "schema/tables/recpseq.h"
+#include "schema/tables/tkind.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+
+namespace qnvex::invoices {
+namespace {
+
+constexpr auto bookNo = textColumn("recpseqno", 10);
+constexpr auto firstMonth = textColumn("brecpmonth", 6);
+constexpr auto lastMonth = textColumn("erecpmonth", 6);
+constexpr auto handler = textColumn("wakerno", 20);
+constexpr auto titleSource = integerColumn("titlesource");
+constexpr auto byInvoiceGoods = logicalColumn("bygoods");
+constexpr auto leavesOutIssued = logicalColumn("exclude");
+constexpr auto onlyTriplicate = logicalColumn("only3");
+constexpr auto onlyDuplicate = logicalColumn("only2");
+constexpr auto zeroRate = logicalColumn("zerorate");
+constexpr auto a4Copy = logicalColumn("a4copy");
+constexpr auto batchList = memoColumn("outpnorem");
+
+const Reference books{recpseq::tradeno, "seekrecpseq"};
+const Reference slips{outp::tradeno, "seekoutp"};
+
+/// While a run lets the screen catch up between two slips, F4 asks it to stop, and every other key and click waits
+/// for its end.
+class StopKey : public QObject {
+public:
+    bool pressed = false;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4)
+                pressed = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+class IssueForm : public ReportForm {
+public:
+    explicit IssueForm(FormContext context)
+        : ReportForm(std::move(context), {.caption = issueCaption, .layout = "rprecp1"}),
+          runId_(QDateTime::currentDateTime().toString("yyyyMMddhh:mm:ss")) {
+        switches["pComport"] = 1;
+        switches["pRecLineno"] = 0;
+        switches["pdelbuffer"] = false;
+        switches["pshop_blank"] = 0;
+        const bool byHandler = settings[setting::invoiceBookByHandler];
+        // Ticking one of these clears the other.
+        const auto untick = [](const Column<bool>& box, const Column<bool>& other) {
+            return [box, other](Entry& at) {
+                if (at.form.get(box))
+                    at.form.set(other, false);
+            };
+        };
+        Items book{key(bookNo, "發票設定序號", books).onLeave([this] { followFormat(); })};
+        if (byHandler)
+            book.insert(book.end(), {field(firstMonth, "發票月份").onLeave([this] { bookFromHandler(); }), label("~"),
+                                     field(lastMonth).onLeave([this] { bookFromHandler(); })});
+        arrange(rows({
+            {range(outp::tradeno, "銷貨單號 從", slips)},
+            book,
+            {field(handler, "經辦人").shownIf(settings[setting::userRights]).initially([](Session& session) {
+                 const bool isUser =
+                     session.settings[setting::userRights] && session.settings[setting::invoiceHandlerIsUser];
+                 return Value(isUser ? session.user.code : QString());
+             }),
+             dataGroupBox()},
+            {combo(outp::stno, "庫別", refer::warehouses), combo(outp::deptno, "部門", refer::departments),
+             combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname))},
+            {options(titleSource, "發票抬頭來源", {"客戶名稱", "發票抬頭"}).initially(1),
+             check(byInvoiceGoods, "依發票貨號加總").initially([](Session& session) {
+                 return Value(bool(session.settings[setting::invoiceTotalsByInvoiceGoods]));
+             })},
+            {check(leavesOutIssued, "排除已開").onChange(untick(leavesOutIssued, onlyDuplicate)),
+             check(onlyTriplicate, "只印三聯").onChange(untick(onlyTriplicate, onlyDuplicate)),
+             check(onlyDuplicate, "只印二聯").onChange(untick(onlyDuplicate, onlyTriplicate)),
+             check(zeroRate, "印零稅率"), check(a4Copy, "A4列印副聯")},
+            {field(batchList, "整批明細").lines(3).width(50), label("輸入方式:#+單號")},
+            {button("發票開立", [this] { issueBatch(); }).named("outpbtn").hotKey('K').needs(Right::toPrinter),
+             button(Icon::settings, "註冊通訊元件mscomm32", [this] { checkSerialPorts(); }).named("regbtn"),
+             label("F4中斷列印")},
+        }));
+    }
+
+private:
+    void opened() override {
+        // From a sales slip: that slip, and the book of its workstation.
+        const QString slip = arguments.option("slip").toText().trimmed();
+        if (slip.isEmpty())
+            return;
+        set(outp::tradeno, slip);
+        set(rangeEnd(outp::tradeno), slip);
+        const bool byTerminal = settings[setting::invoiceBookChoice] == 2;
+        set(bookNo, byTerminal ? trade::invoices::bookFor(session, arguments.option("machno").toText())
+                               : settings[setting::firstInvoiceBook]);
+        followFormat();
+    }
+
+    /// The receipt printer prints duplicate invoices only, and the 140 × 75 form triplicate ones.
+    void followFormat() {
+        const auto book = trade::invoices::bookOf(store, get(bookNo));
+        if (!book)
+            return;
+        const int format =
+            store.value(company::recpform, from(company::table).where(company::titleno == (*book)[recpseq::titleno]));
+        if (format == 10 || format == 9) {
+            set(onlyTriplicate, format == 10);
+            set(onlyDuplicate, format == 9);
+        }
+    }
+
+    /// 1:380: the book of the handler's stretch for those months.
+    void bookFromHandler() {
+        const auto stretch =
+            store.first(from(recpitem::table)
+                            .select({recpitem::tradeno})
+                            .where(startsWith(recpitem::brecpmonth, get(firstMonth).trimmed().left(4)) &&
+                                   startsWith(recpitem::erecpmonth, get(lastMonth).trimmed().left(4)) &&
+                                   recpitem::wakerno == session.user.code));
+        set(bookNo, stretch ? (*stretch)[recpitem::tradeno] : QString());
+    }
+
+    IssueRequest request() {
+        const Criteria criteria = criteriaOf(*this);
+        return {
+            .book = criteria[bookNo],
+            .firstSlip = criteria[outp::tradeno],
+            .lastSlip = criteria.end(outp::tradeno),
+            .department = criteria[outp::deptno],
+            .warehouse = criteria[outp::stno],
+            .kind = criteria[tkind::tkindname],
+            .handler = criteria[handler],
+            .batch = criteria[batchList],
+            .onlyTriplicate = criteria[onlyTriplicate],
+            .onlyDuplicate = criteria[onlyDuplicate],
+            .leavesOutIssued = criteria[leavesOutIssued],
+            .zeroRateFromTriplicate = criteria[zeroRate],
+            .a4Copy = criteria[a4Copy],
+            .choices = {.buyerIsTitle = criteria[titleSource] == 2, .sumByInvoiceGoods = criteria[byInvoiceGoods]},
+            .lineCount = switches["pRecLineno"].to<int>(),
+            .receiptPrinter = {.port = switches["pComport"].to<int>(),
+                               .clearsBuffer = switches["pdelbuffer"].toBool(),
+                               .blankLines = switches["pshop_blank"].to<int>()},
+            .runId = runId_,
+        };
+    }
+
+    void runbtn(const OutputRequest& output) override {
+        const IssueHooks hooks{.shouldStop = [this] { return stopAsked(); },
+                               .output = [&](const Report& invoice) { this->output(invoice, output); }};
+        const auto cleared = qScopeGuard([this] { prompter.progress({}); });
+        issueInvoices(session, request(), hooks);
+    }
+
+    /// Lets the screen catch up, and tells whether F4 was pressed meanwhile.
+    bool stopAsked() {
+        StopKey key;
+        qApp->installEventFilter(&key);
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&key);
+        return key.pressed;
+    }
+
+    /// Ticks slips without a number and issues their invoices to the printer at once, if so asked.
+    void issueBatch() {
+        if (get(bookNo).trimmed().isEmpty())
+            throw Refusal("發票設定序號未輸入,請先選擇", BoxKind::information);
+        BatchDialog dialog(childContext("outptaxt"));
+        dialog.exec();
+        const auto batch = dialog.batch();
+        if (!batch)
+            return;
+        set(batchList, batch->list);
+        set(leavesOutIssued, true);
+        set(onlyDuplicate, false);
+        if (!batch->goAhead)
+            return;
+        const Row bounds = store.firstOrBlank(from(outp::table)
+                                                  .select({{outp::tradeno, sql::min(outp::tradeno)},
+                                                           {rangeEnd(outp::tradeno), sql::max(outp::tradeno)}}));
+        set(outp::tradeno, bounds[outp::tradeno]);
+        set(rangeEnd(outp::tradeno), bounds.value(rangeEnd(outp::tradeno).name));
+        refresh();
+        runbtn({.mode = OutputMode::printer});
+    }
+
+    /// Serial ports need no registering here; what can be missing is the port itself.
+    void checkSerialPorts() {
+        const QStringList ports = serialPorts();
+        if (ports.isEmpty())
+            throw Refusal("硬體未安裝通訊套件,請洽電腦硬體人員", BoxKind::stop);
+        prompter.inform(ports.join(", "));
+    }
+
+    void escape() override {
+        log(runId_, "exitbtn", "END_EXIT");
+        cancel();
+    }
+
+    const QString runId_;
+};
+
+} // namespace
+
+void registerIssue(FormRegistry& forms) {
+    forms.add<IssueForm>("outptax");
+    forms.add<BatchDialog>("outptaxt");
+}
+
+} // namespace qnvex::invoices

@@ -1,0 +1,254 @@
+#include "invoices/issue/run.h"
+
+#include "core/session/refusal.h"
+#include "core/settings/printing.h"
+#include "core/settings/system.h"
+#include "schema/tables/company.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/recpseq.h"
+
+#include <QRegularExpression>
+
+namespace qnvex::invoices {
+namespace {
+
+using namespace trade::invoices;
+using End = IssueOutcome::End;
+
+const QString bookRefused = "發票資料設定有誤,請重新確認";
+const QString companyUnset = "公司營業資料中的檢查碼或發票格式未設定正確,請檢查";
+
+/// One pass, with what it has learnt so far.
+class Run {
+public:
+    Run(Session& session, const IssueRequest& request, const IssueHooks& hooks)
+        : session(session), store(session.store), request(request), hooks(hooks) {}
+
+    IssueOutcome operator()() {
+        log(request.runId, "runbtn", "START");
+        const auto book = bookOf(store, request.book);
+        if (!book || !isComplete(*book)) {
+            log("input", "runbtn", "ABORT", bookRefused);
+            throw Refusal(bookRefused, BoxKind::information);
+        }
+        slips_ = gatherSlips(session, request);
+        for (int counter = 1; const QString& slip : slips_) {
+            if (hooks.shouldStop())
+                return ended(End::stopped);
+            if (const auto end = handle(slip, counter))
+                return ended(*end);
+            if (hooks.shouldStop())
+                return ended(End::stopped);
+            ++counter;
+        }
+        return ended(End::done);
+    }
+
+private:
+    /// Nothing while the run goes on.
+    std::optional<End> handle(const QString& number, int counter) {
+        // As it is now: another workstation may have numbered it, or deleted it, since the slips were gathered.
+        const auto slip = store.first(from(outp::table)
+                                          .select({outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark})
+                                          .where(outp::tradeno == number));
+        // The book as it is now, with the dates of the numbers just given.
+        const auto book = bookOf(store, request.book);
+        if (!slip || !book)
+            return std::nullopt;
+        const Date date = (*slip)[outp::tradedate];
+        if (!serves(*book, date, session.dateStyle()))
+            return std::nullopt;
+        const QString neverPrinted = session.settings[setting::skippedInvoiceMark];
+        if (!neverPrinted.isEmpty() && number == neverPrinted)
+            return std::nullopt;
+        const int taxmark = (*slip)[outp::taxmark];
+        const bool numbered = !(*slip)[outp::recpno].isEmpty();
+        if (!numbered && isBeforeLastIssue(*book, number, date, taxmark))
+            return std::nullopt;
+        if (const auto end = prepare(*book, number))
+            return end;
+
+        if (!numbered) {
+            const auto range = rangeFor(*book, taxmark, request.zeroRateFromTriplicate);
+            if (!range)
+                return std::nullopt; // a zero-rate slip or one without a tax type
+            const int pages = printer_ ? printer_->pagesOf(number, request.choices) : 1;
+            std::optional<End> end;
+            const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
+            if (end)
+                return end;
+            if (!numbers.empty())
+                outcome_.issued.emplace_back(number, numbers);
+            else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
+                return std::nullopt; // gone meanwhile
+        }
+        printInvoice(session, number, *company_, *format_, {.choices = request.choices, .a4Copy = request.a4Copy},
+                     {.output = hooks.output, .receiptPrinter = printer_.get()});
+        outcome_.printed << number;
+        if (format_->isReceiptPrinter())
+            waitAfterSending(number, counter);
+        return std::nullopt;
+    }
+
+    /// Once, at the first slip that is to be numbered or printed: the company, the format and, for the receipt
+    /// printer, its port, so that nothing is drawn for an invoice that cannot come out.
+    std::optional<End> prepare(const Row& book, const QString& slip) {
+        if (format_)
+            return std::nullopt;
+        company_ = store.first(from(company::table).where(company::titleno == book[recpseq::titleno]));
+        if (!company_ || (*company_)[company::chkrpno] == 0 || (*company_)[company::recpform] == 0) {
+            log(slip, "runbtn", "ABORT", companyUnset);
+            session.prompter.inform(companyUnset);
+            return End::company;
+        }
+        format_ = formatOf(session, (*company_)[company::recpform], request.lineCount);
+        if (!format_) {
+            log(slip, "runbtn", "ABORT", formatMessage);
+            session.prompter.stop(formatMessage);
+            return End::format;
+        }
+        if (format_->isReceiptPrinter()) {
+            try {
+                printer_ = openReceiptPrinter(session, request.receiptPrinter);
+            } catch (const Error& failure) {
+                log(slip, "runbtn", "ABORT", failure.message());
+                session.prompter.stop(failure.message());
+                format_.reset();
+                return End::printer;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// Invoice numbers follow the dates of the slips: a slip dated before the last issue of its range takes none.
+    bool isBeforeLastIssue(const Row& book, const QString& slip, Date date, int taxmark) {
+        if (taxmark != 1 && taxmark != 2)
+            return false;
+        const bool combined = isCombined(book);
+        const Date last = combined || taxmark == 1 ? book[recpseq::rpdate3] : book[recpseq::rpdate2];
+        if (last.isEmpty() || !(date < last))
+            return false;
+        const QString note = combined ? "銷貨日小於發票日" : "銷貨日小於此發票最後日期";
+        log(slip, "runbtn", "ABORT", note);
+        session.prompter.inform("銷貨單:" + slip +
+                                (combined ? "的銷貨日小於發票日不可列印" : "的銷貨日小於此發票最後日期"));
+        return true;
+    }
+
+    /// The slip's numbers, or none, with `end` set when the run ends here.
+    std::vector<QString> drawFor(const QString& slip, Date date, Range range, int pages, std::optional<End>& end) {
+        for (;;) {
+            const auto drawn = drawHere(slip, date, range, pages);
+            if (!drawn)
+                return {}; // another workstation was first
+            if (drawn->ok()) {
+                for (const QString& number : drawn->numbers) {
+                    log(slip, number, "OK", "發票本" + request.book.trimmed());
+                    log(slip, number, "OK", "銷貨單in發票號碼");
+                }
+                return drawn->numbers;
+            }
+            if (drawn->inUse) {
+                const QString number = *drawn->inUse;
+                if (session.prompter.confirm("發票號碼已使用,是否重抓? (" + number + ")")) {
+                    log(slip, number, "LOOP", "發票號碼已使用,是否重抓");
+                    continue;
+                }
+                log(slip, number, "EXIT", "發票號碼已使用,不重抓");
+                end = End::notRedrawn;
+                return {};
+            }
+            if (drawn->spent) {
+                log(slip, "NODATA", "ABORT", spentMessage);
+                session.prompter.inform(spentMessage);
+                end = End::spent;
+                return {};
+            }
+            return {}; // the slip is gone
+        }
+    }
+
+    /// Nothing when the slip has a number already: it was given one since it was read, by another workstation, and
+    /// this run has given it nothing. The write transaction keeps the others out between the look and the draw.
+    std::optional<Drawn> drawHere(const QString& slip, Date date, Range range, int pages) {
+        Transaction transaction(store);
+        if (!store.value(outp::recpno, from(outp::table).where(outp::tradeno == slip)).isEmpty())
+            return std::nullopt;
+        const Drawn drawn =
+            issue(session, {.book = request.book, .range = range, .slip = slip, .date = date, .pages = pages});
+        // What was found in use stays spent, as the book says.
+        transaction.commit();
+        return drawn;
+    }
+
+    /// 5:390: the receipt printer is given time for each invoice, which a key cuts short.
+    void waitAfterSending(const QString& slip, int counter) {
+        const int seconds = session.settings[setting::invoicePauseSeconds];
+        if (!session.settings[setting::pauseBetweenInvoices] || seconds <= 0)
+            return;
+        session.prompter.progress(QString("單號:%1資料傳送列印中,請稍後..目前第%2共%3筆")
+                                      .arg(slip.trimmed())
+                                      .arg(counter)
+                                      .arg(slips_.size()));
+        session.prompter.pause(std::chrono::seconds(seconds));
+        session.prompter.progress({});
+    }
+
+    IssueOutcome ended(End end) {
+        outcome_.end = end;
+        return std::move(outcome_);
+    }
+
+    void log(const QString& number, const QString& command, const QString& phase, const QString& note = {}) {
+        session.insertlog({issueCaption, number, command, phase, note.isEmpty() ? QString() : request.runId + note});
+    }
+
+    Session& session;
+    Store& store;
+    const IssueRequest& request;
+    const IssueHooks& hooks;
+    QStringList slips_;
+    std::optional<Row> company_;
+    std::optional<Format> format_;
+    std::unique_ptr<ReceiptPrinter> printer_;
+    IssueOutcome outcome_;
+};
+
+} // namespace
+
+bool isListed(const QString& batch, const QString& slip) {
+    static const QRegularExpression separators("[#,\\s]+");
+    return batch.split(separators, Qt::SkipEmptyParts).contains(slip.trimmed());
+}
+
+QStringList gatherSlips(Session& session, const IssueRequest& request) {
+    Condition wanted = between(outp::tradeno, request.firstSlip.trimmed(), request.lastSlip.trimmed()) &&
+                       session.user.groups.admitting(outp::dtgno);
+    if (!request.department.trimmed().isEmpty())
+        wanted &= outp::deptno == request.department.trimmed();
+    if (!request.warehouse.trimmed().isEmpty())
+        wanted &= outp::stno == request.warehouse.trimmed();
+    // A slip keeps as much of its kind's name as fits.
+    if (!request.kind.trimmed().isEmpty())
+        wanted &= outp::tkindno == outp::tkindno.fit(request.kind.trimmed());
+    if (!request.handler.trimmed().isEmpty())
+        wanted &= outp::erpuser == request.handler.trimmed();
+    if (request.onlyDuplicate)
+        wanted &= outp::taxmark == 2;
+    if (request.onlyTriplicate)
+        wanted &= outp::taxmark == 1;
+    if (request.leavesOutIssued)
+        wanted &= outp::recpno == QString();
+    QStringList slips;
+    for (const Row& slip :
+         session.store.fetch(from(outp::table).select({outp::tradeno}).where(wanted).orderBy({outp::tradeno})))
+        if (request.batch.trimmed().isEmpty() || isListed(request.batch, slip[outp::tradeno]))
+            slips << slip[outp::tradeno];
+    return slips;
+}
+
+IssueOutcome issueInvoices(Session& session, const IssueRequest& request, const IssueHooks& hooks) {
+    return Run(session, request, hooks)();
+}
+
+} // namespace qnvex::invoices

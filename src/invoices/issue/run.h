@@ -1,0 +1,67 @@
+#pragma once
+
+// The issue of sales invoices: one pass over a range of sales slips that gives each slip without a number the next
+// number of its range of the book, and prints the invoice of each slip that has one.
+
+#include "core/output/report.h"
+#include "core/session/session.h"
+#include "invoices/issue/printing.h"
+#include "trade/invoices/invoices.h"
+
+#include <functional>
+
+namespace qnvex::invoices {
+
+inline const QString issueCaption = "銷貨發票列印處理";
+
+/// What a run is given: the book, the slips and what is printed of them.
+struct IssueRequest {
+    QString book;
+    QString firstSlip, lastSlip;
+    // Filters; a blank one takes every slip.
+    QString department, warehouse, kind, handler;
+    /// Entries "#" and a slip number; only the slips listed when it is not blank.
+    QString batch;
+    bool onlyTriplicate = false;
+    bool onlyDuplicate = false;
+    bool leavesOutIssued = false;
+    /// Zero-rate slips draw from the triplicate range; otherwise they are passed over.
+    bool zeroRateFromTriplicate = false;
+    /// The A4 format prints a further copy, without the lines' remarks.
+    bool a4Copy = false;
+    trade::invoices::PrintChoices choices;
+    /// The rows per form of formats 2 and 11; 0 means 8.
+    int lineCount = 0;
+    trade::invoices::InvoicePrinter receiptPrinter;
+    /// Names the run in the activity log.
+    QString runId;
+};
+
+/// What a run does not decide itself.
+struct IssueHooks {
+    /// Asked between two slips: the person has asked the run to stop.
+    std::function<bool()> shouldStop = [] { return false; };
+    /// Prints, previews or exports one invoice form made by a layout.
+    std::function<void(const Report&)> output = [](const Report&) {};
+};
+
+struct IssueOutcome {
+    enum class End { done, stopped, spent, notRedrawn, company, format, printer };
+    End end = End::done;
+    /// The slips that took a number in this run, with their numbers in page order.
+    std::vector<std::pair<QString, std::vector<QString>>> issued;
+    /// The slips printed, in order.
+    QStringList printed;
+};
+
+/// The slips of the range that the filters keep, in number order.
+QStringList gatherSlips(Session& session, const IssueRequest& request);
+
+/// Whether the batch list names the slip, as a whole entry.
+bool isListed(const QString& batch, const QString& slip);
+
+/// Runs the issue. Refuses a book that is unknown or incomplete before it looks at a slip; any other end is told
+/// to the person and comes back in the outcome. What was numbered and printed before the end stays so.
+IssueOutcome issueInvoices(Session& session, const IssueRequest& request, const IssueHooks& hooks);
+
+} // namespace qnvex::invoices

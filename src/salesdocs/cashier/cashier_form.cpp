@@ -1,0 +1,385 @@
+#include "salesdocs/cashier/cashier_form.h"
+
+#include "core/output/output.h"
+#include "core/settings/system.h"
+#include "masterdata/references.h"
+#include "platform/devices/desktop.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/views.h"
+#include "trade/form/header_fields.h"
+
+namespace qnvex::salesdocs::cashier {
+namespace {
+
+// The till's own boxes, which no table holds.
+constexpr auto itemBox = textColumn("stextbox4", 25);
+constexpr auto cashBox = numberColumn("stextbox2", 14, 4);
+constexpr auto modeBox = textColumn("stextbox5", 10);
+constexpr auto printBox = textColumn("stextbox7", 6);
+constexpr auto taxTypeBox = textColumn("getkey3", 4);
+
+constexpr char itemBoxName[] = "stextbox4";
+constexpr char cashBoxName[] = "stextbox2";
+constexpr char changeBoxName[] = "stextbox3";
+
+/// Setting 5:316.
+constexpr int booksByMachine = 2;
+
+RecordEditor editorOf() {
+    return {.caption = "前台收銀管理系統",
+            .source = views::outp_v,
+            .key = outp::tradeno,
+            .searchForm = "seekoutp",
+            .start = RecordEditor::Start::empty};
+}
+
+Field shown(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).readOnly();
+}
+
+Field figure(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).amount().readOnly();
+}
+
+} // namespace
+
+CashierForm::CashierForm(FormContext context)
+    : DocumentForm(std::move(context), cashierKind(), editorOf(), views::opitem_v),
+      sale(
+          session, [this]() -> Row& { return header(); }, items) {
+    switches["pcomport"] = 1;
+    switches["pmachtype"] = 1;
+    switches["pportname"] = "LPT1";
+    switches["pptradeno"] = true;
+    switches["preclineno"] = 0;
+    printsItself = true;
+    hold(itemBox);
+    hold(cashBox);
+    arrange(stack({headerBoxes(), entryBox(), linesGrid(), beside({keyHelp(), figures()}), smallButtons()}));
+    installKeys();
+}
+
+Item CashierForm::headerBoxes() {
+    const auto taxType = [this](Entry&) { return taxTypeText(get(outp::taxmark)); };
+    return rows({
+        {trade::numberField(*this, "帳單單號", "seekoutp"), shown(outp::recpno, "發票號碼"),
+         shown(outp::tradedate, "收銀日期"), shown(outp::tradetime, "時間")},
+        {shown(outp::ctmno, "客戶代號"), lookedUp(ctm::ctmname, "客戶名稱", outp::ctmno).width(24),
+         shown(outp::idno, "統編"), computed(taxTypeBox, "稅別", taxType).width(6)},
+        {shown(outp::salesno, "收銀人員"), shown(outp::stno, "庫別"), shown(outp::machno, "機台"),
+         shown(outp::crdno, "卡號")},
+    });
+}
+
+Item CashierForm::entryBox() {
+    const auto modeName = [this](Entry&) { return captionOf(sale.mode); };
+    const auto printing = [this](Entry&) { return QString(prints ? "列印" : "不列印"); };
+    return beside({computed(modeBox, "目前狀態", modeName).width(12),
+                   field(itemBox, "").named(itemBoxName).width(30).asTyped(),
+                   computed(printBox, "發票列印", printing).width(8)});
+}
+
+Item CashierForm::linesGrid() {
+    const auto retotal = [this] { sale.total(); };
+    const auto amount = [this](Entry& at) { return trade::lineAmount(at.row, sale.amountDecimals()); };
+    return grid(items,
+                {.columns = {lineNumber(opitem::line_no).readOnly(), shown(opitem::goodno, "貨品代號").width(14),
+                             lookedUp(goods::goodname, "名稱", opitem::goodno).width(24),
+                             field(opitem::tradeqty, "數量").quantity().onLeave(retotal),
+                             lookedUp(goods::unit, "單位", opitem::goodno),
+                             field(opitem::saleprice, "單價").price().onLeave(retotal),
+                             computed(opitem::gamount, "總價", amount).amount(), shown(opitem::okind, "附").width(6)},
+                 .use = GridSpec::Use::cells,
+                 .shownLines = 12,
+                 .onLineEntered = [this](Entry& at) { sale.currentLine = at.row[opitem::pkno]; }});
+}
+
+Item CashierForm::figures() {
+    const auto cashAllowed = [this] { return get(outp::tamount) != 0 || settings[setting::cashierAllowsZeroTotal]; };
+    const auto showChange = [this] { set(outp::retcash, std::max(get(cashBox) - get(outp::tamount), Decimal())); };
+    return totals({figure(outp::amount, "金額小計"), figure(outp::tax, "稅金"),
+                   figure(outp::tamount, "總計").named("stextbox1"),
+                   field(cashBox, "收現").amount().named(cashBoxName).between(0, 999'999'999).enabledIf(cashAllowed),
+                   field(outp::retcash, "找零").amount().named(changeBoxName).onLeave(showChange)});
+}
+
+Item CashierForm::keyHelp() {
+    Items labels;
+    for (const char* text :
+         {"[F3]修改數量金額", "[F5]修改客戶", "[F6]修改統編", "[CTRL+T]更換發票", "[CTRL+K]修改機台號碼",
+          "[F11]修改客戶-查電話", "[F9]輸入折扣(%)", "[F7]繼續新增項目", "[F4]刪除單一品項", "[F8]結帳",
+          "[F2]放棄整張單據", "[CTRL+X]發票是否列印", "[CTRL+O]輸入信用卡號", "(CTRL+W開窗選擇)",
+          "[CTRL+M]修改庫別號碼", "[CTRL+P]修改收銀人員", "[CTRL+ L]贈品", "[CTRL+E]單折"})
+        labels.push_back(label(text));
+    return framed("功能鍵說明", flow(3, labels));
+}
+
+Item CashierForm::smallButtons() {
+    const auto voidInvoice = [this] {
+        ask("badrecp");
+        backToEntry();
+    };
+    const Settlement settlement = settlementOf(settings);
+    const auto kick = [this, settlement] {
+        openDrawer(drawerOf(settlement, int(switches["pmachtype"].toDecimal().toInt())));
+    };
+    return beside(
+        {button("修改數量<F3>", [this] { toGrid(); }).named("scmdbtn1").whileEditing(),
+         button("結束作業<F12>", [this] { undo(), cancel(); }).named("scmdbtn6").alwaysGetsThrough(),
+         button("開錢櫃", kick).named("scmdbtn7").hotKey('P').icon(Icon::money).shownIf(hasDrawerButton(settlement)),
+         button(Icon::keyboard, "呼叫螢幕鍵盤", [this] { screenKeyboard(); }).named("scmdbtn3"),
+         button(Icon::adjust, "調整劃面", [this] { adjust(); }).named("image2"),
+         button("發票作廢", voidInvoice).named("scmdbtn4").needsForm("badrecp").shownIf(false), gap()});
+}
+
+/// The till's keys act wherever the cursor is, before any box's own use of them.
+void CashierForm::installKeys() {
+    const auto in = [this](const char* box) {
+        return Handler([this, box] { return isEditing() && current() && current()->answersTo(box); });
+    };
+    const Handler editing = [this] { return isEditing(); };
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        onKey(
+            enter, [this] { enterTyped(); }, in(itemBoxName));
+        onKey(
+            QKeyCombination(Qt::KeypadModifier, enter), [this] { enterTyped(); }, in(itemBoxName));
+        onKey(
+            enter, [this] { checkCash(); }, in(cashBoxName));
+        onKey(
+            QKeyCombination(Qt::KeypadModifier, enter), [this] { checkCash(); }, in(cashBoxName));
+        onKey(
+            enter, [this] { checkout(); }, in(changeBoxName));
+        onKey(
+            QKeyCombination(Qt::KeypadModifier, enter), [this] { checkout(); }, in(changeBoxName));
+    }
+    onKey(
+        Qt::Key_Tab, [this] { checkCash(); }, in(cashBoxName));
+
+    const std::pair<QKeyCombination, EntryMode> modes[] = {
+        {Qt::Key_F4, EntryMode::removal},
+        {Qt::Key_F5, EntryMode::customer},
+        {Qt::Key_F6, EntryMode::taxId},
+        {Qt::Key_F9, EntryMode::saleDiscount},
+        {Qt::Key_F11, EntryMode::phone},
+        {Qt::CTRL | Qt::Key_E, EntryMode::lineDiscount},
+        {Qt::CTRL | Qt::Key_O, EntryMode::card},
+        {Qt::CTRL | Qt::Key_M, EntryMode::warehouse},
+        {Qt::CTRL | Qt::Key_K, EntryMode::machine},
+        {Qt::CTRL | Qt::Key_P, EntryMode::cashier},
+    };
+    for (const auto& [key, mode] : modes)
+        onKey(
+            key, [this, mode] { switchTo(mode); }, editing);
+    onKey(
+        Qt::Key_F7, [this] { backToEntry(); }, editing);
+    onKey(
+        Qt::Key_F8,
+        [this] {
+            if (current() && current()->answersTo(itemBoxName))
+                sale.discountByCustomer();
+            if (get(outp::tamount) == 0 && !settings[setting::cashierAllowsZeroTotal]) {
+                prompter.inform("總計金額為零,固不可結帳");
+                backToEntry();
+                return;
+            }
+            set(cashBox, 0);
+            moveTo(cashBoxName);
+        },
+        editing);
+    onKey(
+        Qt::Key_F3, [this] { toGrid(); }, editing);
+    onKey(Qt::Key_F2, [this] { abandon(); });
+    onKey(Qt::Key_F12, [this] { undo(), cancel(); });
+    onKey(
+        Qt::CTRL | Qt::Key_V,
+        [this] {
+            sale.giveAway();
+            backToEntry();
+        },
+        editing);
+    onKey(
+        Qt::CTRL | Qt::Key_X, [this] { prints = !prints; }, editing);
+    onKey(
+        Qt::CTRL | Qt::Key_W, [this] { pickCustomer(); },
+        [this] { return isEditing() && sale.mode == EntryMode::customer; });
+    onKey(Qt::CTRL | Qt::Key_T, [this] { chooseInvoiceBook(); });
+}
+
+void CashierForm::opened() {
+    DocumentForm::opened();
+    for (const QString& warning : startWarnings(session))
+        prompter.inform(warning);
+    add();
+}
+
+void CashierForm::onNew() {
+    DocumentForm::onNew();
+    startSale(session, header());
+    sale.mode = EntryMode::item;
+    sale.currentLine = 0;
+    set(cashBox, 0);
+    set(itemBox, "");
+    moveTo(itemBoxName);
+}
+
+bool CashierForm::goesOn(Mode) {
+    return false;
+}
+
+/// The last line's quantity, from where its price can be changed too.
+void CashierForm::toGrid() {
+    if (!items.empty())
+        lineGrid().goTo(items.size() - 1, opitem::tradeqty.name.toString());
+}
+
+void CashierForm::enterTyped() {
+    if (!settle())
+        return;
+    const QString typed = get(itemBox);
+    set(itemBox, "");
+    if (sale.enter(typed))
+        set(itemBox, typed);
+}
+
+void CashierForm::checkCash() {
+    if (!settle())
+        return;
+    if (get(cashBox) < get(outp::tamount)) {
+        prompter.inform("收現金額不可少於總計金額");
+        return;
+    }
+    set(outp::retcash, get(cashBox) - get(outp::tamount));
+    moveTo(changeBoxName);
+}
+
+/// Numbers and stores the sale, then its paper and drawer, as setting 3:132 says; the next sale follows.
+void CashierForm::checkout() {
+    if (!settle())
+        return;
+    set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
+    set(outp::retcash, get(cashBox) - get(outp::tamount));
+    switch (const Settlement settlement = settlementOf(settings)) {
+    case Settlement::none:
+    case Settlement::drawer:
+        if (!saveSale())
+            return;
+        if (settlement == Settlement::drawer) {
+            // The sale is stored: a drawer that does not answer is said, and the next sale opens all the same.
+            try {
+                openDrawer(trade::Drawer::standard);
+            } catch (const Error& error) {
+                prompter.stop(error.message());
+            }
+        }
+        closeSale(false);
+        break;
+    case Settlement::slip:
+    case Settlement::drawerAndSlip:
+        if (!saveSale())
+            return;
+        closeSale(prints);
+        prints = true;
+        break;
+    case Settlement::invoice:
+    case Settlement::invoicePrinter:
+        invoiceCheckout(settlement);
+        break;
+    case Settlement::unknown:
+        break;
+    }
+}
+
+void CashierForm::invoiceCheckout(Settlement) {
+    prompter.inform("發票印表機尚未設定,無法結帳");
+    moveTo(cashBoxName);
+}
+
+bool CashierForm::saveSale(const InvoiceDraw& drawInvoice) {
+    kind = cashierKind(drawInvoice);
+    try {
+        save();
+    } catch (const Refusal& refusal) {
+        // Nothing of the sale was stored: it stays on the screen, and Enter saves it again.
+        if (!refusal.message().isEmpty())
+            prompter.show({refusal.kind, refusal.message(), refusal.caption});
+        kind = cashierKind();
+        return false;
+    }
+    kind = cashierKind();
+    return true;
+}
+
+void CashierForm::closeSale(bool printsSlip) {
+    if (printsSlip) {
+        try {
+            print();
+        } catch (const Error& error) {
+            prompter.stop(error.message());
+        }
+    }
+    add();
+}
+
+void CashierForm::print() {
+    logClick("prnbtn");
+    const auto stored = trade::load(store, kind, recordKey());
+    if (!stored)
+        throw Refusal("無此單據");
+    xreport2(session, this, cashierSlipReport(session, *stored), {OutputMode::printer});
+}
+
+void CashierForm::openDrawer(trade::Drawer drawer) {
+    trade::openDrawer(session, serialPort(), drawer);
+}
+
+int CashierForm::serialPort() {
+    return int(switches["pcomport"].toDecimal().toInt());
+}
+
+void CashierForm::backToEntry() {
+    if (current() && current()->answersTo(cashBoxName))
+        sale.dropDiscounts();
+    switchTo(EntryMode::item);
+}
+
+void CashierForm::abandon() {
+    if (isEditing())
+        undo();
+    add();
+}
+
+void CashierForm::switchTo(EntryMode mode) {
+    sale.mode = mode;
+    set(itemBox, "");
+    moveTo(itemBoxName);
+}
+
+void CashierForm::pickCustomer() {
+    settle();
+    if (const auto chosen = ask(refer::customer.picker, {.key = get(itemBox)}); chosen && !chosen->key.isEmpty())
+        set(itemBox, chosen->key);
+    moveTo(itemBoxName);
+}
+
+void CashierForm::screenKeyboard() {
+    moveTo(itemBoxName);
+    if (!startScreenKeyboard())
+        prompter.inform("本機沒有螢幕鍵盤程式");
+    moveTo(itemBoxName);
+}
+
+void CashierForm::chooseInvoiceBook() {
+    const char* name = settings[setting::invoiceBookChoice] == booksByMachine ? "recpseqset2" : "recpseqset";
+    if (forms.has(name))
+        ask(name);
+    backToEntry();
+}
+
+void registerCashierForm(FormRegistry& forms) {
+    forms.add<CashierForm>("output3");
+}
+
+} // namespace qnvex::salesdocs::cashier

@@ -1,0 +1,60 @@
+#pragma once
+
+// The till, `output3`: a sales slip typed through one box by function keys, paid in cash and finished at once.
+
+#include "framework/forms.h"
+#include "salesdocs/cashier/checkout.h"
+#include "salesdocs/cashier/sale.h"
+#include "trade/form/document_form.h"
+
+namespace qnvex::salesdocs::cashier {
+
+class CashierForm : public trade::DocumentForm {
+public:
+    explicit CashierForm(FormContext context);
+
+    Sale sale;
+    /// What Ctrl+X switches: whether the checkout prints.
+    bool prints = true;
+
+    /// Stores the sale; `drawInvoice` runs inside the save once the slip has its number. A failed save is shown, and
+    /// the sale stays as it is, to be saved again. False when nothing was stored.
+    bool saveSale(const InvoiceDraw& drawInvoice = {});
+    /// After the sale was stored: prints the cashier's slip, as the print switch says, and opens the next sale.
+    void closeSale(bool printsSlip);
+
+protected:
+    void opened() override;
+    void onNew() override;
+    void print() override;
+    bool goesOn(Mode saved) override;
+
+private:
+    Item headerBoxes();
+    Item entryBox();
+    Item linesGrid();
+    Item figures();
+    Item keyHelp();
+    Item smallButtons();
+    void installKeys();
+
+    void toGrid();
+    void enterTyped();
+    void checkCash();
+    void checkout();
+    /// The invoice checkouts of settings 3:132 "1" and "2". Each is complete in itself: it checks the book, saves the
+    /// sale through store() with the invoice's draw, prints, and opens the next sale.
+    void invoiceCheckout(Settlement settlement);
+    void openDrawer(trade::Drawer drawer);
+    void backToEntry();
+    void abandon();
+    void switchTo(EntryMode mode);
+    void pickCustomer();
+    void screenKeyboard();
+    void chooseInvoiceBook();
+    int serialPort();
+};
+
+void registerCashierForm(FormRegistry& forms);
+
+} // namespace qnvex::salesdocs::cashier

@@ -1,0 +1,191 @@
+#include "salesdocs/cashier/checkout.h"
+
+#include "core/lookup/lookup.h"
+#include "core/output/output.h"
+#include "core/session/refusal.h"
+#include "core/settings/cost.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "salesdocs/cashier/sale.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sales.h"
+#include "trade/document/kinds.h"
+#include "trade/print/slip_report.h"
+#include "trade/settlement/settlement.h"
+
+namespace qnvex::salesdocs::cashier {
+namespace {
+
+using trade::Direction;
+using trade::Document;
+
+constexpr char tillName[] = "前台收銀";
+constexpr char receiptRemark[] = "前台收銀轉帳";
+/// Setting 1:328.
+constexpr int standardCost = 0;
+
+Query receiptsOf(const QString& slip) {
+    return from(cashin::table).where(cashin::otradeno == slip && cashin::remark == receiptRemark);
+}
+
+void stamp(Session& session, Document& sale) {
+    Row& header = sale.header;
+    const QString currency = session.settings[setting::homeCurrency].trimmed();
+    header.set(outp::tkname, tillName)
+        .set(outp::monthsec, accountsMonthOf(header[outp::tradedate]))
+        .set(outp::curtype, currency.isEmpty() ? "NTD" : currency)
+        .set(outp::exrate, 1);
+    if (const int taxmark = header[outp::taxmark]; taxmark < 1 || taxmark > 3)
+        header.set(outp::taxmark, int(trade::TaxType::zeroRated));
+    const bool byStandardCost = session.settings[setting::unitCostRule] == standardCost;
+    for (Row& line : sale.lines)
+        if (line[opitem::cost].isZero())
+            line.set(opitem::cost, session.store.value(byStandardCost ? goods::scost : goods::cost,
+                                                       rowsWith({{goods::goodno, line[opitem::goodno]}})));
+}
+
+/// The change as the slip's remark keeps it, once the total is known.
+void noteChange(Session& session, Document& sale, int decimals) {
+    Row& header = sale.header;
+    header.set(outp::remark, "前台收銀找零:" + header[outp::retcash].toFixed(decimals));
+    (void)session;
+}
+
+/// The receipt's own number: drawn, or on a slip whose numbers are typed, the slip's.
+QString receiptNumber(Session& session, const Row& slip) {
+    const Numbering numbering(session, Numbered::receipt);
+    const QString number = numbering.isCounted() ? numbering.take(slip[outp::tradedate]) : slip[outp::tradeno];
+    if (session.store.any(from(cashin::table).where(cashin::cashino == number)))
+        throw Refusal(QString("收款單號 %1 已存在檔內,無法存檔").arg(number), BoxKind::stop);
+    return number;
+}
+
+void writeReceipt(Session& session, const Row& slip, const QString& number) {
+    const Decimal total = slip[outp::tamount];
+    Row receipt(cashin::table);
+    receipt.set(cashin::cashino, number)
+        .copyFrom(slip, {outp::ctmno, outp::monthsec, outp::curtype, outp::exrate, outp::salesno})
+        .set(cashin::datadate, slip[outp::tradedate])
+        .set(cashin::cashpay, total)
+        .set(cashin::totpay, total)
+        .set(cashin::tottpay, total)
+        .set(cashin::remark, receiptRemark)
+        .set(cashin::otradeno, slip[outp::tradeno]);
+    session.store.insert(cashin::table, receipt);
+    session.store.insert(cashtra::table, Row(cashtra::table)
+                                             .set(cashtra::cashino, number)
+                                             .set(cashtra::tradeno, slip[outp::tradeno])
+                                             .set(cashtra::tpay, total));
+}
+
+/// Whose number it had, so that a sale saved again keeps its receipt's number.
+QString removeReceipt(Session& session, const QString& slip) {
+    QString number;
+    for (const Row& receipt : session.store.fetch(receiptsOf(slip))) {
+        number = receipt[cashin::cashino];
+        session.store.remove(cashtra::table, cashtra::cashino == number && cashtra::tradeno == slip);
+        session.store.remove(cashin::table, receipt.id());
+    }
+    return number;
+}
+
+/// A slip that some other receipt settles is left to that receipt.
+void checkErasable(Session& session, const Document& stored) {
+    const QString slip = stored.header[outp::tradeno];
+    for (const Row& line : session.store.fetch(rowsWith({{cashtra::tradeno, slip}}).select({cashtra::cashino})))
+        if (!session.store.any(receiptsOf(slip).where(cashin::cashino == line[cashtra::cashino])))
+            throw Refusal(QString("此單據已由收款單 %1 沖帳,無法刪除").arg(line[cashtra::cashino]));
+}
+
+} // namespace
+
+trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
+    trade::DocumentKind kind = trade::kinds::cashierSlip();
+    kind.logging = trade::Logging::withNumbering;
+    // Between the undoing of the stored version and the writing of the new one, in one transaction.
+    auto replaced = std::make_shared<QString>();
+    kind.prepare = [replaced](Session& session, Document& sale) {
+        replaced->clear();
+        stamp(session, sale);
+    };
+    kind.totals = [](Session& session, Document& sale, int decimals) {
+        trade::plainTotals(session, sale, decimals);
+        noteChange(session, sale, decimals);
+    };
+    kind.complete = [drawInvoice](Session& session, Document& sale, const Document*) {
+        // Paid in full at the till: restateBalance() then closes it.
+        sale.header.set(outp::moneypay, sale.header[outp::tamount]).set(outp::discount, 0);
+        if (drawInvoice)
+            drawInvoice(session, sale.header);
+    };
+    kind.effects = [replaced](Session& session, Document& sale, Direction direction) {
+        const QString slip = sale.header[outp::tradeno];
+        if (direction == Direction::undo) {
+            *replaced = removeReceipt(session, slip);
+            return;
+        }
+        writeReceipt(session, sale.header, replaced->isEmpty() ? receiptNumber(session, sale.header) : *replaced);
+        replaced->clear();
+    };
+    kind.eraseChecks = checkErasable;
+    return kind;
+}
+
+std::optional<Document> receiptOf(Store& store, const QString& slip) {
+    const auto header = store.first(receiptsOf(slip));
+    if (!header)
+        return {};
+    Document receipt{*header};
+    for (const Row& line : store.fetch(rowsWith({{cashtra::cashino, (*header)[cashin::cashino]}})))
+        receipt.lines.push_back(line);
+    return receipt;
+}
+
+Settlement settlementOf(const Settings& settings) {
+    const int chosen = settings[setting::cashierSettlementOutput];
+    return chosen >= 0 && chosen < int(Settlement::unknown) ? Settlement(chosen) : Settlement::unknown;
+}
+
+bool hasDrawerButton(Settlement settlement) {
+    return settlement == Settlement::invoicePrinter || settlement == Settlement::drawer ||
+           settlement == Settlement::drawerAndSlip;
+}
+
+trade::Drawer drawerOf(Settlement settlement, int printerType) {
+    if (printerType != 1)
+        return trade::Drawer::second;
+    return settlement == Settlement::drawer ? trade::Drawer::short_ : trade::Drawer::standard;
+}
+
+Report cashierSlipReport(Session& session, const Document& slip) {
+    constexpr int linesPerPage = 10;
+    Report report = trade::slipReport(session, cashierKind(), slip);
+    report.layout = "rpoutfmtpos";
+    trade::fillLastPage(report.rows, linesPerPage);
+
+    const Row& header = slip.header;
+    const auto customer =
+        session.store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}})
+                                .select({ctm::ctmname, ctm::idno, ctm::tel1, ctm::fax1, ctm::placeno, ctm::attention}));
+    const auto ofCustomer = [&](const Column<QString>& column, int blanks) {
+        return customer ? (*customer)[column] : QString(blanks, u' ');
+    };
+    const auto cashier = session.store.first(rowsWith({{sales::salesno, header[outp::salesno]}}));
+    report.variables.insert_or_assign("cCtmname", customer ? (*customer)[ctm::ctmname] : QString());
+    report.variables.insert_or_assign("cIdno", ofCustomer(ctm::idno, 8));
+    report.variables.insert_or_assign("cTel", ofCustomer(ctm::tel1, 20));
+    report.variables.insert_or_assign("cFax", ofCustomer(ctm::fax1, 20));
+    report.variables.insert_or_assign("cPlaceno", ofCustomer(ctm::placeno, 10));
+    report.variables.insert_or_assign("cAttention", ofCustomer(ctm::attention, 30));
+    report.variables.insert_or_assign("cSalesname", cashier ? (*cashier)[sales::salesname] : QString(10, u' '));
+    report.variables.insert_or_assign("nTotpquan1", 0);
+    report.variables.insert_or_assign("nTotpage", int(layOut(session, report).pages.size()));
+    return report;
+}
+
+} // namespace qnvex::salesdocs::cashier

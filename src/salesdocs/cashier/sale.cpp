@@ -1,0 +1,379 @@
+#include "salesdocs/cashier/sale.h"
+
+#include "core/lookup/lookup.h"
+#include "core/settings/operation.h"
+#include "core/settings/printing.h"
+#include "core/settings/system.h"
+#include "platform/values/big5.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/mach.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sales.h"
+#include "schema/tables/stock.h"
+#include "trade/amounts/totals.h"
+#include "trade/lines/line_defaults.h"
+#include "trade/prices/price_options.h"
+
+namespace qnvex::salesdocs::cashier {
+namespace {
+
+/// Settings 1:279.
+enum class DefaultTax { triplicate, duplicate, zeroRated, ofCustomer };
+/// Settings 5:316.
+constexpr int booksByMachine = 2;
+
+struct Scanned {
+    QString goodno;
+    std::optional<Decimal> price = {};
+    QString remark = {};
+};
+
+/// The empty text when the code is neither a goods code nor a barcode.
+QString goodsCalled(Store& store, const QString& code) {
+    if (code.isEmpty())
+        return {};
+    return store.any(rowsWith({{goods::goodno, code}})) ? code : trade::goodsWithBarcode(store, code);
+}
+
+/// A composite barcode holds a goods code or barcode, a price and a remark at the places that 5:207 to 5:218 give;
+/// one whose goods part is on file is read so, and any other code is looked up whole.
+Scanned decode(Session& session, const QString& code) {
+    const Settings& settings = session.settings;
+    if (settings[setting::compositeBarcodes]) {
+        const auto part = [&](const Setting<int>& start, const Setting<int>& length) {
+            return big5::mid(code, std::max(settings[start] - 1, 0), settings[length]).trimmed();
+        };
+        if (const QString goodno =
+                goodsCalled(session.store, part(setting::compositeCodeStart, setting::compositeCodeLength));
+            !goodno.isEmpty())
+            return {goodno, Decimal::leading(part(setting::compositePriceStart, setting::compositePriceLength)),
+                    part(setting::compositeSpecificationStart, setting::compositeSpecificationLength)};
+    }
+    return {goodsCalled(session.store, code)};
+}
+
+Decimal numberIn(const QString& text) {
+    return Decimal::leading(text.trimmed());
+}
+
+bool isDiscountLine(const Row& line) {
+    return line[opitem::goodno] == discountGoods;
+}
+
+void takeTaxType(Row& header, int taxmark) {
+    header.set(outp::taxmark, taxmark >= 1 && taxmark <= 3 ? taxmark : int(trade::TaxType::included));
+}
+
+} // namespace
+
+QString captionOf(EntryMode mode) {
+    switch (mode) {
+    case EntryMode::item:
+        return "新增項目";
+    case EntryMode::customer:
+        return "客戶代號";
+    case EntryMode::taxId:
+        return "統一編號";
+    case EntryMode::removal:
+        return "刪除項目";
+    case EntryMode::lineDiscount:
+        return "單品折扣%";
+    case EntryMode::saleDiscount:
+        return "輸入折扣%";
+    case EntryMode::phone:
+        return "電話查詢";
+    case EntryMode::card:
+        return "信用卡號";
+    case EntryMode::warehouse:
+        return "庫別號碼";
+    case EntryMode::machine:
+        return "機台號碼";
+    case EntryMode::cashier:
+        return "收銀人員";
+    }
+    return {};
+}
+
+QString taxTypeText(int taxmark) {
+    switch (trade::TaxType(taxmark)) {
+    case trade::TaxType::added:
+        return "三聯";
+    case trade::TaxType::included:
+        return "二聯";
+    case trade::TaxType::zeroRated:
+        return "零稅";
+    default:
+        return {};
+    }
+}
+
+QString lastFourDigits(const QString& card) {
+    QString digits;
+    for (const QChar character : card)
+        if (character.isDigit())
+            digits += character;
+    return digits.right(4);
+}
+
+QString accountsMonthOf(Date date) {
+    return QString("%1%2")
+        .arg((date.year() - Date::eraOffset) % 100, 2, 10, QChar('0'))
+        .arg(date.month(), 2, 10, QChar('0'));
+}
+
+bool Sale::enter(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return false;
+    const EntryMode was = mode;
+    mode = EntryMode::item;
+    switch (was) {
+    case EntryMode::item:
+        addGoods(text);
+        break;
+    case EntryMode::customer:
+        takeCustomer(text);
+        break;
+    case EntryMode::taxId:
+        header().set(outp::idno, text);
+        break;
+    case EntryMode::removal:
+        remove(text);
+        break;
+    case EntryMode::lineDiscount:
+        discountLine(text);
+        break;
+    case EntryMode::saleDiscount:
+        discountSale(text);
+        break;
+    case EntryMode::phone:
+        findByPhone(text);
+        break;
+    case EntryMode::card:
+        return !takeCard(text);
+    case EntryMode::warehouse:
+        if (session_.store.any(rowsWith({{stock::stno, text}})))
+            header().set(outp::stno, text);
+        else
+            session_.prompter.inform("無此庫別號碼,請重新輸入");
+        break;
+    case EntryMode::machine:
+        if (session_.store.any(rowsWith({{mach::machno, text}})))
+            header().set(outp::machno, text);
+        else
+            session_.prompter.inform("無此機台號碼,請重新輸入");
+        break;
+    case EntryMode::cashier:
+        if (session_.store.any(rowsWith({{sales::salesno, text}})))
+            header().set(outp::salesno, text);
+        else
+            session_.prompter.inform("無此收銀人員代號,請重新輸入");
+        break;
+    }
+    return false;
+}
+
+void Sale::addGoods(const QString& code) {
+    const Scanned scanned = decode(session_, code);
+    if (scanned.goodno.isEmpty()) {
+        session_.prompter.inform("無此貨品,請重新輸入");
+        return;
+    }
+    Row& line = append(scanned.goodno);
+    const trade::PriceQuestion question{
+        .customer = header()[outp::ctmno], .goods = scanned.goodno, .scannedPrice = scanned.price};
+    trade::priceOf(session_, question, trade::cashierPriceRule(session_.settings), trade::pricing::cashier)
+        .writeTo(line);
+    line.set(opitem::rem, scanned.remark);
+    total();
+}
+
+void Sale::takeCustomer(const QString& code) {
+    const auto customer = session_.store.first(rowsWith({{ctm::ctmno, code}}).select({ctm::ctmno, ctm::idno}));
+    if (!customer) {
+        session_.prompter.inform("無此客戶代號,請重新輸入");
+        return;
+    }
+    header().set(outp::ctmno, code).set(outp::idno, (*customer)[ctm::idno]);
+}
+
+void Sale::remove(const QString& number) {
+    const int wanted = int(numberIn(number).toInt());
+    if (wanted == 0)
+        return;
+    const auto found = std::ranges::find_if(lines_, [&](const Row& line) { return line[opitem::line_no] == wanted; });
+    if (found == lines_.end()) {
+        session_.prompter.inform("請輸入正確的項次編號");
+        return;
+    }
+    if ((*found)[opitem::pkno] == currentLine)
+        currentLine = 0;
+    lines_.remove(int(found - lines_.begin()));
+    renumber();
+    total();
+}
+
+void Sale::discountLine(const QString& rate) {
+    const Decimal percent = numberIn(rate).rounded(2);
+    Row* line = lineWithId(currentLine);
+    if (percent.isZero() || !line)
+        return;
+    const Decimal price = (*line)[opitem::saleprice];
+    line->set(opitem::saleprice2, price)
+        .set(opitem::saleprice, (price * percent / 100).rounded(session_.decimals().price))
+        .set(opitem::discrate, percent);
+    total();
+}
+
+void Sale::discountSale(const QString& rate) {
+    const Decimal percent = numberIn(rate);
+    if (percent.isZero())
+        return;
+    const Decimal off = (header()[outp::amount] * (100 - percent) / 100).rounded(amountDecimals());
+    append(discountGoods).set(opitem::saleprice, -off);
+    total();
+}
+
+void Sale::findByPhone(const QString& phone) {
+    const auto customer = session_.store.first(from(ctm::table)
+                                                   .select({ctm::ctmno, ctm::idno, ctm::taxmark})
+                                                   .where(ctm::tel1 == phone || ctm::tel2 == phone)
+                                                   .orderBy({ctm::ctmno}));
+    if (customer) {
+        header().set(outp::ctmno, (*customer)[ctm::ctmno]).set(outp::idno, (*customer)[ctm::idno]);
+        takeTaxType(header(), (*customer)[ctm::taxmark]);
+    } else {
+        session_.prompter.inform("無此客戶代號,請重新輸入");
+        header().set(outp::taxmark, int(trade::TaxType::included));
+    }
+    total();
+}
+
+bool Sale::takeCard(const QString& card) {
+    constexpr int cardLength = 16;
+    if (card.size() != cardLength) {
+        session_.prompter.inform("輸入之信用卡號有誤");
+        return false;
+    }
+    // Only the end of the number is kept, so that neither the file nor the paper gives the card away.
+    header().set(outp::crdno, lastFourDigits(card));
+    return true;
+}
+
+void Sale::discountByCustomer() {
+    if (!session_.settings[setting::cashierUsesCustomerDiscount])
+        return;
+    dropDiscounts();
+    const Decimal rate = session_.store.value(ctm::discrate, rowsWith({{ctm::ctmno, header()[outp::ctmno]}}));
+    if (rate > 0 && rate < 100)
+        append(discountGoods).set(opitem::saleprice, -(amount() * (100 - rate) / 100).rounded(amountDecimals()));
+    total();
+}
+
+void Sale::dropDiscounts() {
+    if (!session_.settings[setting::cashierUsesCustomerDiscount])
+        return;
+    lines_.removeIf(isDiscountLine);
+    total();
+}
+
+void Sale::giveAway() {
+    Row* line = lineWithId(currentLine);
+    if (!line)
+        return;
+    line->set(opitem::okind, giftKind).set(opitem::saleprice, 0).set(opitem::saleprice2, 0).set(opitem::discrate, 100);
+    total();
+}
+
+void Sale::total() {
+    const Decimal sum = amount();
+    const Decimal tax = trade::addedTax(header(), sum, amountDecimals());
+    header().set(outp::amount, sum).set(outp::tax, tax).set(outp::tamount, sum + tax);
+}
+
+int Sale::amountDecimals() const {
+    return trade::amountDecimals(session_, trade::AmountDecimals::ofTotals, header());
+}
+
+Decimal Sale::amount() const {
+    Decimal sum;
+    for (const Row& line : lines_)
+        sum += trade::lineAmount(line, amountDecimals());
+    return sum;
+}
+
+/// One more line, numbered after the last and given the sale's next line id.
+Row& Sale::append(const QString& goodno) {
+    Decimal last;
+    for (const Row& line : lines_)
+        last = std::max(last, line[opitem::line_no]);
+    header().set(outp::imaxno, header()[outp::imaxno] + 1);
+    currentLine = header()[outp::imaxno];
+    return lines_.append()
+        .set(opitem::line_no, last + 1)
+        .set(opitem::goodno, goodno)
+        .set(opitem::tradeqty, 1)
+        .set(opitem::pkno, currentLine);
+}
+
+Row* Sale::lineWithId(int pkno) {
+    if (pkno == 0)
+        return nullptr;
+    const auto found = std::ranges::find_if(lines_, [&](const Row& line) { return line[opitem::pkno] == pkno; });
+    return found == lines_.end() ? nullptr : &*found;
+}
+
+void Sale::renumber() {
+    for (int number = 0; Row & line : lines_)
+        line.set(opitem::line_no, ++number);
+}
+
+void startSale(Session& session, Row& header) {
+    const Settings& settings = session.settings;
+    header.set(outp::amount, 0).set(outp::tax, 0).set(outp::tamount, 0).set(outp::retcash, 0);
+    header.set(outp::salesno, session.user.code).set(outp::ctmno, walkInCustomer);
+    header.set(outp::tradedate, session.today()).set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
+    if (settings[setting::invoiceBookChoice] == booksByMachine) {
+        const QString terminal = session.user.shopFront.terminal;
+        header.set(outp::stno, session.store.value(mach::stno, rowsWith({{mach::machno, terminal}})))
+            .set(outp::machno, terminal);
+    } else {
+        header.set(outp::stno, settings[setting::cashierWarehouse].trimmed())
+            .set(outp::machno, settings[setting::cashierMachine].trimmed());
+    }
+    switch (DefaultTax(settings[setting::defaultTaxType])) {
+    case DefaultTax::triplicate:
+    case DefaultTax::duplicate:
+    case DefaultTax::zeroRated:
+        header.set(outp::taxmark, settings[setting::defaultTaxType] + 1);
+        break;
+    case DefaultTax::ofCustomer:
+        takeTaxType(header, session.store.value(ctm::taxmark, rowsWith({{ctm::ctmno, walkInCustomer}})));
+        break;
+    }
+}
+
+QStringList startWarnings(Session& session) {
+    const Settings& settings = session.settings;
+    Store& store = session.store;
+    QStringList warnings;
+    if (const QString user = session.user.code.trimmed();
+        !user.isEmpty() && !store.any(rowsWith({{sales::salesno, user}})))
+        warnings << "登入者帳號在業務基本資料未建立,請檢查";
+    if (settings[setting::invoiceBookChoice] != booksByMachine) {
+        if (const QString warehouse = settings[setting::cashierWarehouse].trimmed();
+            !warehouse.isEmpty() && !store.any(rowsWith({{stock::stno, warehouse}})))
+            warnings << "庫別在庫別基本資料中未建立,請檢查";
+        if (const QString machine = settings[setting::cashierMachine].trimmed();
+            !machine.isEmpty() && !store.any(rowsWith({{mach::machno, machine}})))
+            warnings << "機台在機台基本資料中未建立,請檢查";
+    }
+    // Asked also when the setting is blank, since a sale then has no discount goods at all.
+    if (!store.any(rowsWith({{goods::goodno, settings[setting::cashierDiscountGoods].trimmed()}})))
+        warnings << "折扣代號,未在貨品基本資料建立,請檢查";
+    return warnings;
+}
+
+} // namespace qnvex::salesdocs::cashier

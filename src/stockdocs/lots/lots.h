@@ -1,0 +1,31 @@
+#pragma once
+
+// The lot dialogs that every stock document shares. Each document registers them under its own names:
+//
+//     forms.add("tritemrem2", [] { return LotDetails{"調撥明細批號資料"}; });
+//     forms.add("tranlotadd", [] { return LotBatch{"批號整批代入"}; });
+
+#include "trade/form/document_form.h"
+
+namespace qnvex::stockdocs {
+
+/// The lot and remarks of the caller's line, as far as its table has them, with the stock, dates and cost that the lot
+/// holds in the warehouse given as the key. A double-click on the lot lists the goods' lots of that warehouse.
+struct LotDetails {
+    QString caption;
+
+    std::unique_ptr<Form> make(FormContext context) const;
+};
+
+/// The lots with stock in the warehouse given as the key, narrowed by goods and lot. It hands back the ticked rows as
+/// `goodno`, `lotno`, `stno` and `tradeqty`, the quantity to take, which starts at the lot's stock.
+struct LotBatch {
+    QString caption;
+
+    std::unique_ptr<Form> make(FormContext context) const;
+};
+
+/// 代批號: the lots that the picker of that name gives for the document's warehouse become further lines.
+Command lotBatchButton(trade::DocumentForm& form, const char* picker, const ColumnDef& warehouse);
+
+} // namespace qnvex::stockdocs

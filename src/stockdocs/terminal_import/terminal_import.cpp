@@ -1,0 +1,107 @@
+#include "stockdocs/terminal_import/terminal_import.h"
+
+#include "platform/values/big5.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
+#include "trade/form/fills.h"
+#include "trade/form/header_fields.h"
+#include "trade/lines/line_defaults.h"
+#include "trade/lines/line_file.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+using namespace trade;
+
+/// The cells of one line: by comma or tab, each perhaps in double quotes, in which a doubled quote is one.
+QStringList cellsOf(const QString& line) {
+    QStringList cells{QString()};
+    bool quoted = false;
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        const QChar c = line[at];
+        if (quoted && c == u'"' && at + 1 < line.size() && line[at + 1] == u'"')
+            cells.back() += line[++at];
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u',' || c == u'\t'))
+            cells.push_back({});
+        else
+            cells.back() += c;
+    }
+    for (QString& cell : cells)
+        cell = cell.trimmed();
+    return cells;
+}
+
+QString goodsOf(Store& store, const QString& typed) {
+    if (store.any(from(goods::table).where(goods::goodno == typed)))
+        return typed;
+    return goodsWithBarcode(store, typed);
+}
+
+} // namespace
+
+WorkTable parseTerminalFile(Store& store, const QString& text, const ColumnDef& warehouse) {
+    WorkTable rows({common::goodno, common::tradeqty, common::lotno, warehouse});
+    std::map<std::tuple<QString, QString, QString>, int> seen;
+    const QStringList lines = QString(text).remove(QChar(0x1a)).remove(u'\r').split(u'\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QStringList cells = cellsOf(lines[index]);
+        if (cells.join("").isEmpty() || (index == 0 && cells[0] == "貨品代號"))
+            continue;
+        const QString code = cells[0].isEmpty() ? QString() : goodsOf(store, cells[0]);
+        if (code.isEmpty())
+            throw badLine(index, "的貨品不存在: " + cells[0]);
+        const QString counted = cells.value(1);
+        const auto quantity = counted.isEmpty() ? std::optional(Decimal(1)) : Decimal::parse(counted);
+        if (!quantity || quantity->abs() >= 100'000'000)
+            throw badLine(index, "的數量不正確: " + counted);
+        const QString lot = cells.value(2);
+        if (big5::width(lot) > common::lotno.width)
+            throw badLine(index, "的批號太長: " + lot);
+        const QString place = cells.value(3);
+        if (!place.isEmpty() && !store.any(from(stock::table).where(stock::stno == place)))
+            throw badLine(index, "的庫別不存在: " + place);
+
+        const auto [found, isNew] = seen.try_emplace({code, lot, place}, rows.size());
+        if (isNew)
+            rows.append().set(common::goodno, code).set(common::lotno, lot).set(warehouse, place);
+        rows[found->second].add(common::tradeqty, *quantity);
+    }
+    return rows;
+}
+
+std::unique_ptr<Form> TerminalImport::make(FormContext context) const {
+    static constexpr auto path = textColumn("path", 250);
+    const auto browse = [](Entry& at) {
+        if (const auto chosen = at.form.prompter.chooseFile({.prompt = "請選擇檔案", .filter = "文字檔 (*.csv *.txt)"}))
+            at.row.set(path, *chosen);
+    };
+    const auto read = [warehouse = warehouse](Entry& at) {
+        const QString text = readTextFile(at.session.folder.filePath(at.row[path]));
+        const WorkTable rows = parseTerminalFile(at.session.store, text, warehouse);
+        if (rows.empty())
+            throw Refusal("無資料代入");
+        at.form.finish({.rows = rows});
+    };
+    return Prompt{caption,
+                  stack({beside({field(path, "檔案名稱").width(44).onDoubleClick(browse),
+                                 button(Icon::folder, "選擇檔案 (F2)", browse)}),
+                         label("每行一筆: 貨品代號或條碼,數量,批號,庫別 (數量空白為 1,批號及庫別可省略)")}),
+                  read}
+        .make(std::move(context));
+}
+
+Command terminalImportButton(DocumentForm& form, const char* dialog) {
+    const auto bring = [&form, dialog] {
+        requireEditing(form);
+        const auto chosen = form.ask(dialog);
+        if (!chosen)
+            return;
+        bringIn(form, chosen->rows,
+                {.complete = [&form](Row& line) { takeUnits(line, storedGoods(form.store, line[common::goodno])); }});
+    };
+    return button("盤點機匯入", bring).named(dialog).icon(Icon::importData).whileEditing().needsForm(dialog);
+}
+
+} // namespace qnvex::stockdocs

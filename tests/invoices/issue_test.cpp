@@ -1,0 +1,261 @@
+#include "core/session/activity_log.h"
+#include "core/settings/system.h"
+#include "core/settings/variables.h"
+#include "invoices/issue/run.h"
+#include "schema/tables/company.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/outrecp.h"
+#include "schema/tables/recpseq.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::invoices {
+namespace {
+
+using End = IssueOutcome::End;
+
+/// A company that prints eight-line invoices, and the book B1 for March and April of ROC year 114.
+class Issue : public trade::TradingFirm {
+protected:
+    Issue() {
+        add(company::table, {{company::titleno, "C1"}, {company::chkrpno, 1}, {company::recpform, 1}});
+        add(recpseq::table, {{recpseq::tradeno, "B1"},
+                             {recpseq::titleno, "C1"},
+                             {recpseq::brecpmoth, "11403"},
+                             {recpseq::erecpmoth, "11404"},
+                             {recpseq::rphead3, "KT"},
+                             {recpseq::init3, "00000100"},
+                             {recpseq::final3, "00000199"},
+                             {recpseq::rphead2, "KD"},
+                             {recpseq::init2, "00000001"},
+                             {recpseq::final2, "00000050"}});
+    }
+
+    QString slip(int taxmark, Date date = {2025, 3, 10}) {
+        return enter(sale, 1, {{outp::taxmark, taxmark}, {outp::tradedate, date}}).header[outp::tradeno];
+    }
+    IssueOutcome run(IssueRequest request = {}) {
+        request.book = "B1";
+        request.runId = "R1";
+        if (request.lastSlip.isEmpty())
+            request.lastSlip = "~";
+        return issueInvoices(session, request, {.output = [this](const Report& r) { printed.push_back(r); }});
+    }
+    QString numberOf(const QString& slip) { return stored(outp::recpno, outp::tradeno == slip); }
+    Row book() { return store.firstOrBlank(from(recpseq::table)); }
+    void setBook(const ColumnDef& column, const Value& value) { store.update(recpseq::table, {{column, value}}, {}); }
+    QStringList phases() {
+        crtzrlog(store);
+        QStringList logged;
+        for (const Row& row : store.fetch(
+                 from(syszrlog::table).where(syszrlog::sysname == issueCaption).orderBy({rowId(syszrlog::table)})))
+            logged << row[syszrlog::okmark];
+        return logged;
+    }
+
+    std::vector<Report> printed;
+};
+
+TEST_F(Issue, NumbersComeFromTheSlipsRangeAndSlipsBookAndRegisterAgree) {
+    const QString first = slip(1), second = slip(2), third = slip(1, {2025, 4, 2});
+    const QString otherMonth = slip(1, {2025, 5, 1});
+    const IssueOutcome outcome = run();
+    EXPECT_EQ(outcome.end, End::done);
+    EXPECT_EQ(numberOf(first), "KT00000100");
+    EXPECT_EQ(numberOf(second), "KD00000001");
+    EXPECT_EQ(numberOf(third), "KT00000101");
+    EXPECT_EQ(numberOf(otherMonth), "");
+    EXPECT_EQ(book()[recpseq::nowcount3], "00000101");
+    EXPECT_EQ(book()[recpseq::nowcount2], "00000001");
+    EXPECT_EQ(book()[recpseq::rpdate3], Date(2025, 4, 2));
+    EXPECT_EQ(book()[recpseq::rpdate2], Date(2025, 3, 10));
+    for (const QString& slip : {first, second, third})
+        EXPECT_EQ(stored(id_recp::tradeno, id_recp::recpno == numberOf(slip)), slip);
+    EXPECT_EQ(store.count(from(id_recp::table)), 3);
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[1].variables["cRecpno"], "KD00000001");
+    EXPECT_EQ(printed[1].layout, "rprecp1");
+    EXPECT_EQ(outcome.printed, (QStringList{first, second, third}));
+
+    // Again: nothing is drawn, and the invoices are printed once more.
+    const IssueOutcome again = run();
+    EXPECT_TRUE(again.issued.empty());
+    EXPECT_EQ(book()[recpseq::nowcount3], "00000101");
+    EXPECT_EQ(store.count(from(id_recp::table)), 3);
+    EXPECT_EQ(printed.size(), 6u);
+    // Leaving out what has a number leaves nothing.
+    EXPECT_TRUE(run({.leavesOutIssued = true}).printed.isEmpty());
+}
+
+TEST_F(Issue, TheRunIsLogged) {
+    settings.set(setting::activityLog, true);
+    slip(1);
+    run();
+    EXPECT_EQ(phases(), (QStringList{"START", "OK", "OK"}));
+    EXPECT_EQ(store.value(syszrlog::tradeno, from(syszrlog::table).where(syszrlog::okmark == "OK")),
+              stored(outp::tradeno));
+}
+
+TEST_F(Issue, ASlipDatedBeforeTheRangesLastIssueIsPassedOver) {
+    setBook(recpseq::rpdate3, Date(2025, 3, 15));
+    const QString early = slip(1), duplicate = slip(2), later = slip(1, {2025, 3, 20});
+    prompter.expect("銷貨單:" + early + "的銷貨日小於此發票最後日期");
+    run();
+    EXPECT_EQ(numberOf(early), "");
+    EXPECT_EQ(numberOf(duplicate), "KD00000001");
+    EXPECT_EQ(numberOf(later), "KT00000100");
+
+    // A combined book dates every slip by its one range.
+    setBook(recpseq::rfixmark, 1);
+    const QString earlyDuplicate = slip(2, {2025, 3, 19});
+    prompter.expect("銷貨單:" + early + "的銷貨日小於發票日不可列印");
+    prompter.expect("銷貨單:" + earlyDuplicate + "的銷貨日小於發票日不可列印");
+    run();
+    EXPECT_EQ(numberOf(earlyDuplicate), "");
+}
+
+TEST_F(Issue, ANumberInUseIsDrawnAgainOnlyWhenTheClerkSaysSo) {
+    add(outrecp::table, {{outrecp::recpno, "KT00000100"}});
+    add(outrecp::table, {{outrecp::recpno, "KT00000101"}});
+    const QString first = slip(1), second = slip(1);
+    prompter.expect("發票號碼已使用,是否重抓? (KT00000100)", Answer::yes);
+    prompter.expect("發票號碼已使用,是否重抓? (KT00000101)", Answer::yes);
+    run({.firstSlip = first, .lastSlip = first});
+    EXPECT_EQ(numberOf(first), "KT00000102");
+
+    add(outrecp::table, {{outrecp::recpno, "KT00000103"}});
+    prompter.expect("發票號碼已使用,是否重抓? (KT00000103)", Answer::no);
+    const QString third = slip(1);
+    EXPECT_EQ(run().end, End::notRedrawn);
+    EXPECT_EQ(numberOf(second), "");
+    EXPECT_EQ(numberOf(third), "");
+    // What was found in use stays spent.
+    EXPECT_EQ(book()[recpseq::nowcount3], "00000103");
+}
+
+TEST_F(Issue, ASpentRangeEndsTheRunAndClosesTheBook) {
+    setBook(recpseq::final3, "00000101");
+    const QString first = slip(1), second = slip(1), third = slip(1), duplicate = slip(2);
+    prompter.expect(trade::invoices::spentMessage);
+    EXPECT_EQ(run().end, End::spent);
+    EXPECT_EQ(numberOf(second), "KT00000101");
+    EXPECT_EQ(numberOf(third), "");
+    EXPECT_EQ(numberOf(duplicate), "");
+    EXPECT_EQ(book()[recpseq::clsmark], 1);
+    EXPECT_EQ(printed.size(), 2u);
+    (void)first;
+}
+
+TEST_F(Issue, AZeroRateSlipIsPassedOverUnlessItDrawsFromTheTriplicateRange) {
+    const QString before = slip(1), zero = slip(3), none = slip(0), after = slip(1);
+    run();
+    EXPECT_EQ(numberOf(zero), "");
+    EXPECT_EQ(numberOf(none), "");
+    EXPECT_EQ(numberOf(after), "KT00000101");
+    run({.zeroRateFromTriplicate = true});
+    EXPECT_EQ(numberOf(zero), "KT00000102");
+    EXPECT_EQ(numberOf(none), "");
+    (void)before;
+}
+
+TEST_F(Issue, FiltersAndTheBatchListChooseTheSlips) {
+    const QString triplicate = slip(1), duplicate = slip(2), listed = slip(1);
+    EXPECT_EQ(gatherSlips(session, {.lastSlip = "~", .onlyDuplicate = true}), QStringList{duplicate});
+    EXPECT_EQ(gatherSlips(session, {.lastSlip = "~", .onlyTriplicate = true}), (QStringList{triplicate, listed}));
+    EXPECT_EQ(gatherSlips(session, {.lastSlip = "~", .batch = "#" + listed + "\n#" + duplicate}),
+              (QStringList{duplicate, listed}));
+    for (const auto& [batch, slip, expected] :
+         std::vector<std::tuple<QString, QString, bool>>{{"#S0001#S0002", "S0001", true},
+                                                         {"#S00012", "S0001", false},
+                                                         {"#S0001, #S0003", "S0003", true},
+                                                         {"#XS0001", "S0001", false},
+                                                         {"", "S0001", false}})
+        EXPECT_EQ(isListed(batch, slip), expected) << batch.toStdString();
+}
+
+TEST_F(Issue, AnIncompleteBookOrCompanyStopsTheRun) {
+    const QString number = slip(1);
+    setBook(recpseq::rphead2, QString());
+    EXPECT_EQ(refusalOf([this] { run(); }), "發票資料設定有誤,請重新確認");
+    setBook(recpseq::rphead2, "KD");
+    store.update(company::table, {{company::chkrpno, 0}}, {});
+    prompter.expect("公司營業資料中的檢查碼或發票格式未設定正確,請檢查");
+    EXPECT_EQ(run().end, End::company);
+    store.update(company::table, {{company::chkrpno, 1}, {company::recpform, 12}}, {});
+    prompter.expect(trade::invoices::formatMessage);
+    EXPECT_EQ(run().end, End::format);
+    // Nothing is drawn before the invoice can come out.
+    EXPECT_EQ(numberOf(number), "");
+    EXPECT_EQ(book()[recpseq::nowcount3], "");
+}
+
+TEST_F(Issue, TheReceiptPrintersPortIsOpenedBeforeAnyNumberIsDrawn) {
+    store.update(company::table, {{company::recpform, 9}}, {});
+    settings.set(setting::serialDevice, "/nonexistent/folder/port%1");
+    const QString number = slip(2);
+    prompter.expect("");
+    EXPECT_EQ(run().end, End::printer);
+    EXPECT_EQ(numberOf(number), "");
+    EXPECT_EQ(book()[recpseq::nowcount2], "");
+}
+
+TEST_F(Issue, TheReceiptPrinterDrawsANumberForEachPageAndPrintsANumberedSlipAgain) {
+    store.update(company::table, {{company::recpform, 9}}, {});
+    const QString path = folder.filePath("port");
+    settings.set(setting::serialDevice, "file:" + path);
+    trade::Document eight = draft(sale, 1, {{outp::taxmark, 2}});
+    eight.lines.resize(8, eight.lines[0]);
+    const QString number = trade::save(session, sale, eight).header[outp::tradeno];
+    const IssueOutcome outcome = run();
+    ASSERT_EQ(outcome.issued.size(), 1u);
+    EXPECT_EQ(outcome.issued[0].second, (std::vector<QString>{"KD00000001", "KD00000002"}));
+    EXPECT_EQ(numberOf(number), "KD00000002");
+    EXPECT_EQ(store.count(from(id_recp::table).where(id_recp::tradeno == number)), 2);
+    const qint64 sent = QFileInfo(path).size();
+    EXPECT_GT(sent, 16 * 24);
+    EXPECT_TRUE(printed.empty());
+
+    EXPECT_TRUE(run().issued.empty());
+    EXPECT_EQ(QFileInfo(path).size(), 2 * sent);
+    EXPECT_EQ(book()[recpseq::nowcount2], "00000002");
+}
+
+TEST_F(Issue, ARunStopsBetweenTwoSlipsWhenAsked) {
+    const QString first = slip(1), second = slip(1);
+    int asked = 0;
+    const IssueOutcome outcome =
+        issueInvoices(session, {.book = "B1", .lastSlip = "~"}, {.shouldStop = [&] { return ++asked > 1; }});
+    EXPECT_EQ(outcome.end, End::stopped);
+    EXPECT_EQ(numberOf(first), "KT00000100");
+    EXPECT_EQ(numberOf(second), "");
+}
+
+TEST_F(Issue, TheA4FormatPrintsItsCopies) {
+    store.update(company::table, {{company::recpform, 8}}, {});
+    enter(sale, 1, {{outp::taxmark, 1}, {opitem::rem, "備註"}});
+    run({.a4Copy = true});
+    ASSERT_EQ(printed.size(), 4u);
+    const auto accname = textColumn("accname", 2);
+    QStringList names, types, layouts;
+    for (const Report& copy : printed) {
+        QString name;
+        for (size_t row = 0; row < 7; ++row)
+            name += copy.rows[row][accname];
+        names << name;
+        types << copy.variables.at("lnType").toText();
+        layouts << copy.layout;
+    }
+    EXPECT_EQ(names, (QStringList{"第一聯：存根聯", "第二聯：扣抵聯", "副聯", "第三聯：收執聯"}));
+    EXPECT_EQ(types, (QStringList{"1", "2", "4", "3"}));
+    EXPECT_EQ(layouts, (QStringList{"rprecpA4", "rprecpA4", "rprecpA4", "rprecpA42"}));
+    EXPECT_EQ(printed[1].rows[0][opitem::rem], "備註");
+    EXPECT_EQ(printed[2].rows[0][opitem::rem], "");
+    EXPECT_EQ(printed[3].rows[0][opitem::rem], "");
+    // The lottery part goes onto a page of its own.
+    EXPECT_EQ(printed[3].rows.size(), printed[0].rows.size() + 1);
+    EXPECT_EQ(printed[3].variables.at("lnPh"), 1);
+}
+
+} // namespace
+} // namespace qnvex::invoices

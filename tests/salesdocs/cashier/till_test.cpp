@@ -1,0 +1,259 @@
+#include "core/lookup/lookup.h"
+#include "core/settings/numbering_sales.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "core/settings/variables.h"
+#include "masterdata/forms.h"
+#include "salesdocs/cashier/cashier_form.h"
+#include "salesdocs/forms.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/stock.h"
+#include "support/clerk.h"
+#include "support/failing_disk.h"
+#include "trade/document/save.h"
+#include "trade/forms.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::salesdocs::cashier {
+namespace {
+
+using testing::ElementsAre;
+
+/// A till over a store on disk, which the failing disk lies under.
+struct TillStories : testing::Test {
+    TillStories() {
+        const QString path = firm.folder.filePath("till.sqlite");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path);
+        firm.store = Store::open(path);
+        for (const auto& [code, price] : {std::pair("G1", 100), {"G2", 50}, {"Z", 0}})
+            firm.add(goods::table, {{goods::goodno, code}, {goods::listprice, price}, {goods::quantity, 10}});
+        firm.add(ctm::table, {{ctm::ctmno, "9999"}, {ctm::ctmname, "現金客"}, {ctm::discrate, 90}});
+        firm.add(stock::table, {{stock::stno, "W1"}});
+        for (const char* code : {"G1", "G2"})
+            firm.add(dgoods::table, {{dgoods::stno, "W1"}, {dgoods::goodno, code}, {dgoods::quantity, 10}});
+        settings.set(setting::cashierWarehouse, "W1");
+        settings.set(setting::cashierDiscountGoods, "Z");
+        settings.set(setting::cashierUsesCustomerDiscount, true);
+        settings.set(setting::cashierSettlementOutput, int(Settlement::drawer));
+        settings.set(setting::serialDevice, "file:" + drawer());
+        settings.set(setting::amountDecimals, 0);
+    }
+
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        salesdocs::registerForms(forms);
+    }
+
+    QString drawer() const { return firm.folder.filePath("drawer.bin"); }
+    QByteArray drawerBytes() const {
+        QFile file(drawer());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    CashierForm& till() { return dynamic_cast<CashierForm&>(clerk.form()); }
+    Row slip() { return store.first(from(outp::table)).value_or(Row(outp::table)); }
+    std::vector<Decimal> stock() {
+        std::vector<Decimal> quantities;
+        for (const char* code : {"G1", "G2"})
+            quantities.push_back(store.value(goods::quantity, rowsWith({{goods::goodno, code}})));
+        for (const char* code : {"G1", "G2"})
+            quantities.push_back(store.value(dgoods::quantity, rowsWith({{dgoods::goodno, code}})));
+        return quantities;
+    }
+    std::vector<Decimal> receipt() {
+        return {store.value(cashin::totpay, from(cashin::table)), store.value(cashtra::tpay, from(cashtra::table)),
+                Decimal(store.count(from(cashin::table))), Decimal(store.count(from(cashtra::table)))};
+    }
+
+    FailingDisk disk;
+    TestFirm firm;
+    Settings& settings = firm.settings;
+    Store& store = firm.store;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
+    clerk.open("output3");
+    EXPECT_EQ(clerk.cursor(), "stextbox4");
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00001");
+    EXPECT_EQ(clerk.text("stextbox5"), "新增項目");
+
+    clerk.keys("G1{Enter}G2{Enter}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2"));
+    // The quantity of the last line, changed in the grid; then that line at half its price.
+    clerk.keys("{F3}3{Enter}{F7}{Ctrl+E}");
+    EXPECT_EQ(clerk.text("stextbox5"), "單品折扣%");
+    clerk.keys("50{Enter}G1{Enter}{Ctrl+V}G2{Enter}{F4}4{Enter}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2", "G1"));
+    EXPECT_THAT(clerk.column("okind"), ElementsAre("", "", "贈品"));
+    EXPECT_EQ(clerk.text("amount"), "175");
+
+    // The checkout gives 10% off by the customer's rate; 5% tax is added.
+    clerk.keys("{F8}").photograph("output3");
+    EXPECT_EQ(clerk.cursor(), "stextbox2");
+    EXPECT_EQ(clerk.text("stextbox1"), "165");
+    clerk.expect("收現金額不可少於總計金額").keys("100{Enter}");
+    EXPECT_EQ(clerk.cursor(), "stextbox2");
+    clerk.keys("{Ctrl+A}200{Enter}");
+    EXPECT_EQ(clerk.cursor(), "retcash");
+    EXPECT_EQ(clerk.text("stextbox3"), "35");
+    EXPECT_FALSE(store.any(from(outp::table)));
+    clerk.keys("{Enter}");
+
+    const Row stored = slip();
+    EXPECT_EQ(stored[outp::tradeno], "S00001");
+    EXPECT_THAT((std::vector{stored[outp::amount], stored[outp::tax], stored[outp::tamount], stored[outp::moneypay],
+                             stored[outp::unpay], stored[outp::retcash]}),
+                ElementsAre(157, 8, 165, 165, 0, 35));
+    EXPECT_EQ(stored[outp::clsmark], "Y");
+    EXPECT_EQ(stored[outp::tkname], "前台收銀");
+    EXPECT_EQ(stored[outp::remark], "前台收銀找零:35");
+    EXPECT_EQ(store.count(from(opitem::table)), 4);
+    EXPECT_THAT(stock(), ElementsAre(8, 7, 8, 7));
+    EXPECT_THAT(receipt(), ElementsAre(165, 165, 1, 1));
+    EXPECT_EQ(store.value(cashin::cashino, from(cashin::table)), "E00001");
+    EXPECT_EQ(drawerBytes(), QByteArray::fromHex("1b703032fa"));
+
+    // The next sale is open at once.
+    EXPECT_EQ(clerk.cursor(), "stextbox4");
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+    EXPECT_TRUE(clerk.column("goodno").isEmpty());
+    EXPECT_EQ(clerk.text("stextbox1"), "0");
+}
+
+TEST_F(TillStories, AFailedSaveKeepsTheSaleForAnotherTry) {
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
+    disk.failAt(0, FailingDisk::Fault::full);
+    clerk.expect("存檔不成功").keys("{Enter}");
+    disk.mend();
+    EXPECT_FALSE(store.any(from(outp::table)) || store.any(from(cashin::table)));
+    EXPECT_THAT(stock(), ElementsAre(10, 10, 10, 10));
+    EXPECT_EQ(clerk.cursor(), "retcash");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "Z"));
+    EXPECT_TRUE(clerk.form().mode() == Mode::add);
+
+    clerk.keys("{Enter}");
+    EXPECT_EQ(store.count(from(outp::table)), 1);
+    EXPECT_THAT(receipt(), ElementsAre(95, 95, 1, 1));
+    EXPECT_THAT(stock(), ElementsAre(9, 10, 9, 10));
+}
+
+TEST_F(TillStories, SavingAgainReplacesTheReceiptAndDeletingTakesItAway) {
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}{Enter}");
+    clerk.click("abortbtn");
+    clerk.run([&] { till().showRecord("S00001"); });
+    clerk.click("editbtn").keys("G2{Enter}{F8}200{Enter}{Enter}");
+    EXPECT_EQ(store.count(from(outp::table)), 1);
+    EXPECT_THAT(receipt(), ElementsAre(142, 142, 1, 1));
+    EXPECT_EQ(store.value(cashin::cashino, from(cashin::table)), "E00001");
+    EXPECT_EQ(slip()[outp::moneypay], 142);
+    EXPECT_THAT(stock(), ElementsAre(9, 9, 9, 9));
+
+    clerk.click("abortbtn");
+    clerk.run([&] { till().showRecord("S00001"); });
+    clerk.expect("確定刪除本筆資料", Answer::yes).click("delbtn");
+    EXPECT_FALSE(store.any(from(outp::table)) || store.any(from(opitem::table)));
+    EXPECT_THAT(receipt(), ElementsAre(0, 0, 0, 0));
+    EXPECT_THAT(stock(), ElementsAre(10, 10, 10, 10));
+}
+
+TEST_F(TillStories, ObeysTheClosingDate) {
+    settings.set(setting::closingDate, firm.session.today());
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
+    clerk.expect("日期小於關帳日").keys("{Enter}");
+    EXPECT_FALSE(store.any(from(outp::table)));
+    EXPECT_EQ(clerk.cursor(), "retcash");
+}
+
+TEST_F(TillStories, RefusesABlankTypedNumber) {
+    settings.set(setting::salesSlipNumbering, 1);
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
+    clerk.expect("單號").keys("{Enter}");
+    EXPECT_FALSE(store.any(from(outp::table)));
+}
+
+TEST_F(TillStories, PrintsTheCashiersSlipWhenTheSwitchSaysSo) {
+    settings.set(setting::cashierSettlementOutput, int(Settlement::drawerAndSlip));
+    clerk.open("output3").keys("G1{Enter}G2{Enter}{F8}200{Enter}{Enter}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    const Report& printed = firm.outputs[0].report;
+    EXPECT_EQ(printed.layout, "rpoutfmtpos");
+    EXPECT_EQ(firm.outputs[0].request.mode, OutputMode::printer);
+    EXPECT_EQ(printed.rows.size(), 10);
+    EXPECT_EQ(printed.rows[3][opitem::goodno], "***以下空白***");
+    EXPECT_EQ(printed.variables.at("cCtmname").toText(), "現金客");
+    EXPECT_EQ(printed.variables.at("nTotpage").toDecimal(), 1);
+    EXPECT_TRUE(firm.outputs[0].texts().join("").contains("S00001"));
+
+    // Ctrl+X turns the print off for one sale; the drawer has a button of its own.
+    clerk.keys("{Ctrl+X}");
+    EXPECT_EQ(clerk.text("stextbox7"), "不列印");
+    clerk.keys("G1{Enter}{F8}200{Enter}{Enter}");
+    EXPECT_EQ(firm.outputs.size(), 1u);
+    EXPECT_EQ(clerk.text("stextbox7"), "列印");
+    EXPECT_EQ(store.count(from(outp::table)), 2);
+    EXPECT_TRUE(drawerBytes().isEmpty());
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(drawerBytes(), QByteArray::fromHex("1b703032fa"));
+}
+
+TEST_F(TillStories, LeavesTheInvoiceCheckoutsToTheInvoicePrinter) {
+    for (const Settlement settlement : {Settlement::invoice, Settlement::invoicePrinter}) {
+        settings.set(setting::cashierSettlementOutput, int(settlement));
+        clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
+        clerk.expect("發票印表機尚未設定,無法結帳").keys("{Enter}");
+        EXPECT_FALSE(store.any(from(outp::table)));
+        EXPECT_EQ(clerk.form().mode(), Mode::add);
+        clerk.keys("{F12}");
+    }
+}
+
+TEST_F(TillStories, NumbersByMonthInTheFourthMode) {
+    settings.set(setting::salesSlipNumbering, 4);
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}{Enter}");
+    EXPECT_EQ(slip()[outp::tradeno], "S" + accountsMonthOf(firm.session.today()) + "0001");
+}
+
+TEST_F(TillStories, ASaleIsStoredAndTheNextOpensWhenTheDrawerDoesNotAnswer) {
+    settings.set(setting::serialDevice, "file:" + firm.folder.filePath("none/drawer.bin"));
+    clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
+    clerk.expect("無法開啟").keys("{Enter}");
+    EXPECT_EQ(store.count(from(outp::table)), 1);
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00002");
+}
+
+TEST_F(TillStories, TheInvoiceDrawIsStoredWithTheSaleOrNotAtAll) {
+    trade::Document sale{Row(outp::table)};
+    sale.header.set(outp::ctmno, "9999").set(outp::tradedate, firm.session.today()).set(outp::stno, "W1");
+    sale.lines.push_back(
+        Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 1).set(opitem::saleprice, 100));
+    const auto failing = [](Session&, Row& header) {
+        header.set(outp::recpno, "AB00000001");
+        throw Refusal("發票號碼已用完,請輸入另一組新的號碼");
+    };
+    EXPECT_THROW(trade::save(firm.session, cashierKind(failing), sale), Refusal);
+    EXPECT_FALSE(store.any(from(outp::table)) || store.any(from(cashin::table)));
+    EXPECT_THAT(stock(), ElementsAre(10, 10, 10, 10));
+
+    QString numbered;
+    const auto drawing = [&](Session&, Row& header) {
+        numbered = header[outp::tradeno];
+        header.set(outp::recpno, "AB00000001");
+    };
+    trade::save(firm.session, cashierKind(drawing), sale);
+    EXPECT_EQ(numbered, slip()[outp::tradeno]);
+    EXPECT_EQ(slip()[outp::recpno], "AB00000001");
+    EXPECT_EQ(store.value(opitem::recpno, from(opitem::table)), "AB00000001");
+    EXPECT_THAT(receipt(), ElementsAre(100, 100, 1, 1)); // of no tax type: zero-rated
+}
+
+} // namespace
+} // namespace qnvex::salesdocs::cashier
