@@ -159,10 +159,14 @@ void IssueForm::fromPurchaseOrders() {
     lineGrid().select(0);
 }
 
-/// 代批號: lots of the current line's warehouse, each with the quantity chosen, become further lines.
+/// 代批號: lots of the current line's warehouse, or of the first product's, each with the quantity chosen, become
+/// further lines.
 void IssueForm::fromLots() {
     trade::requireEditing(*this);
-    const auto chosen = ask("smplotadd", {.key = lineGrid().line()[smpitemp::stno]});
+    QString warehouse = lineGrid().line()[smpitemp::stno];
+    if (warehouse.isEmpty() && !products.empty())
+        warehouse = products[0][smpitemg::stno];
+    const auto chosen = ask("smplotadd", {.key = warehouse});
     if (!chosen || chosen->rows.empty())
         return;
     trade::bringIn(*this, chosen->rows, {});
