@@ -83,9 +83,11 @@ Item IssueForm::productButtons() {
     });
 }
 
-void IssueForm::replaceProducts(const WorkTable& rows, const QString& question, bool spare) {
-    if (!products.empty() && !products[0][smpitemg::goodno].isEmpty() && !prompter.confirm(question))
-        return;
+bool IssueForm::mayReplaceProducts(const QString& question) {
+    return products.empty() || products[0][smpitemg::goodno].isEmpty() || prompter.confirm(question);
+}
+
+void IssueForm::replaceProducts(const WorkTable& rows, bool spare) {
     productGrid().discard();
     products.removeAll();
     for (const Row& row : rows)
@@ -97,8 +99,7 @@ void IssueForm::replaceProducts(const WorkTable& rows, const QString& question, 
 void IssueForm::productsFromSalesSlip() {
     trade::requireEditing(*this);
     if (settings[setting::materialIssueTakesManySales]) {
-        if (!products.empty() && !products[0][smpitemg::goodno].isEmpty() &&
-            !prompter.confirm("此銷貨單已有資料,是否刪除重新抓入"))
+        if (!mayReplaceProducts("此銷貨單已有資料,是否刪除重新抓入"))
             return;
         const auto period = ask("addg");
         if (!period || period->rows.empty())
@@ -107,27 +108,25 @@ void IssueForm::productsFromSalesSlip() {
         const WorkTable sold = periodSalesProducts(session, range.value("from").toDate(), range.value("to").toDate());
         if (sold.empty())
             prompter.inform(" 此期間無資料");
-        replaceProducts(sold, {}, true);
+        replaceProducts(sold, true);
         return;
     }
-    const WorkTable lines = salesSlipProducts(store, get(smop::tradeno));
-    if (!products.empty() && !products[0][smpitemg::goodno].isEmpty() &&
-        !prompter.confirm("此銷貨單已有資料,是否刪除重新抓入"))
+    if (!mayReplaceProducts("此銷貨單已有資料,是否刪除重新抓入"))
         return;
+    const WorkTable lines = salesSlipProducts(store, get(smop::tradeno));
     if (lines.empty())
         prompter.show({BoxKind::stop, "無此銷貨單未出貨資料"});
-    replaceProducts(lines, {}, false);
+    replaceProducts(lines, false);
 }
 
 void IssueForm::productsFromOrder() {
     trade::requireEditing(*this);
-    const WorkTable lines = orderProducts(store, get(smop::salcno));
-    if (!products.empty() && !products[0][smpitemg::goodno].isEmpty() &&
-        !prompter.confirm("此領料單已有資料,是否刪除重新抓入"))
+    if (!mayReplaceProducts("此領料單已有資料,是否刪除重新抓入"))
         return;
+    const WorkTable lines = orderProducts(store, get(smop::salcno));
     if (lines.empty())
         prompter.show({BoxKind::stop, "無此訂單未出貨資料"});
-    replaceProducts(lines, {}, false);
+    replaceProducts(lines, false);
 }
 
 /// 代採購: the chosen purchase-order lines, each with what it has still to issue.

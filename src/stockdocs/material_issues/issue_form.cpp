@@ -100,7 +100,15 @@ Item IssueForm::partnerFields() {
             if (!known[ctm::ctmno].isEmpty() && get(smop::addresss).isEmpty())
                 set(smop::addresss, smop::addresss.fit(known[ctm::addresss]));
         };
-        return beside({key(smop::ctmno, "客戶代號", refer::customer).skipped().onChange(takeAddress),
+        // A code that is not on file is refused without a word, as the customer's picker is at hand.
+        const auto known = [this] {
+            return get(smop::ctmno).isEmpty() || store.any(from(ctm::table).where(ctm::ctmno == get(smop::ctmno)));
+        };
+        return beside({key(smop::ctmno, "客戶代號", refer::customer)
+                           .acceptsUnknown()
+                           .skipped()
+                           .onLeave(known)
+                           .onChange(takeAddress),
                        lookedUp(ctm::ctmname, "客戶名稱", smop::ctmno).width(24),
                        field(smop::addresss, "送貨地址").width(40).skipped()});
     }
@@ -188,6 +196,13 @@ void IssueForm::onNew() {
     set(smop::stime, now());
     if (!typesNumber())
         moveTo(smop::datadate);
+}
+
+bool IssueForm::storeRecord() {
+    // The time of issue is when a new issue is stored.
+    if (mode() == Mode::add || get(smop::stime).isEmpty())
+        set(smop::stime, now());
+    return DocumentForm::storeRecord();
 }
 
 trade::Document IssueForm::draft() {

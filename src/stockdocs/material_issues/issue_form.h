@@ -24,6 +24,7 @@ private:
     void retax() override {}
     void onNew() override;
     trade::Document draft() override;
+    bool storeRecord() override;
     void convert();
     void showPage(int page);
 
@@ -41,8 +42,10 @@ private:
     Item productButtons();
     void productsFromSalesSlip();
     void productsFromOrder();
-    /// The products in place of those there are, after the question where a product is there.
-    void replaceProducts(const WorkTable& rows, const QString& question, bool spare);
+    /// Asks where the first product line has goods.
+    bool mayReplaceProducts(const QString& question);
+    /// The products in place of those there are.
+    void replaceProducts(const WorkTable& rows, bool spare);
     void fromPurchaseOrders();
     void fromLots();
     void takePurchaseLine(Row& line, const Choice& chosen, bool keepsQuantity);

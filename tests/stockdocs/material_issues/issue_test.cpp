@@ -13,11 +13,13 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/salc.h"
 #include "schema/tables/seqno.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemg.h"
 #include "schema/tables/smpitemp.h"
+#include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
 #include "stockdocs/trading_firm.h"
 
@@ -165,6 +167,12 @@ TEST_F(Issues, TheProductsBecomeOneStockReceiptDatedTodayAndASecondConversionIsR
 
     EXPECT_THROW(convertToReceipt(firm.session, number), Refusal);
     EXPECT_EQ(firm.store.count(from(instock::table)), 1);
+
+    // Deleted, the issue leaves its receipt and what came in by it.
+    firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+    trade::erase(firm.session, materialIssue(), number);
+    EXPECT_EQ(firm.store.count(from(instock::table)), 1);
+    EXPECT_THAT(stockOf("P"), ElementsAre(4, 4, 0));
 }
 
 TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbersAndPassesOverANumberInUse) {
@@ -257,6 +265,23 @@ TEST_F(IssueForms, LotsPickedInTheProductsWarehouseBecomeMaterialsThatTakeFromTh
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "3");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_EQ(firm.store.value(bgoods::quantity, from(bgoods::table).where(bgoods::lotno == "L1")), 7);
+}
+
+TEST_F(IssueForms, ASalesSlipOrAnOrderFillsTheProductsAndOneWithoutLinesEmptiesThem) {
+    add(outp::table, {{"tradeno", "S1"}});
+    add(outp::table, {{"tradeno", "S9"}});
+    add(opitem::table, {{"tradeno", "S1"}, {"pkno", 1}, {"goodno", "P"}, {"tradeqty", 2}});
+    add(salc::table, {{"salcno", "O1"}});
+    add(sitem::table, {{"salcno", "O1"}, {"goodno", "Q"}, {"tradeqty", 10}, {"shipqty", 4}});
+    const auto& products = dynamic_cast<IssueForm&>(clerk.open("smop").form()).products;
+    clerk.keys("{Alt+A}").fill("tradeno", "S1").click("getoutp");
+    EXPECT_EQ(clerk.cell(0, "goodno", "xbrowse2"), "P");
+    clerk.fill("tradeno", "S9").expect("此銷貨單已有資料,是否刪除重新抓入", Answer::yes);
+    clerk.expect("無此銷貨單未出貨資料").click("getoutp");
+    EXPECT_EQ(products.size(), 0);
+    // An order's lines come with what was ordered, whatever was shipped.
+    clerk.fill("tradeno", "").fill("salcno", "O1").click("getsalc");
+    EXPECT_EQ(clerk.cell(0, "tradeqty", "xbrowse2"), "10");
 }
 
 TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
