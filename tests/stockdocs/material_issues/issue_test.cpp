@@ -127,6 +127,17 @@ TEST_F(Issues, TheShortageTestSumsTheLinesOfEachGoodsAndWarehouse) {
     edited.lines = {material("G1", 7), material("G1", 3)};
     trade::save(firm.session, materialIssue(), edited);
     EXPECT_THAT(stockOf("G1"), ElementsAre(0, 0, 0));
+
+    // Each line's lot must have its row, the blank lot included.
+    Row lot = material("G2", 1);
+    lot.set(smpitemp::lotno, "L9");
+    add(dgoods::table, {{"goodno", "G2"}, {"stno", "A"}, {"quantity", 1}});
+    try {
+        saved({lot});
+        ADD_FAILURE() << "a lot without its row was issued";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "批號庫存檔不存在,貨品代號:G2 庫別:A 批號:L9");
+    }
 }
 
 TEST_F(Issues, AnEditAndADeleteGiveBackEveryCounterTheOrderLinesIssuedQuantityAmongThem) {
