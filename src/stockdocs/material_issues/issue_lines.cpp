@@ -120,8 +120,8 @@ Item IssueForm::materialPage() {
                                              .scan = [this](const QString& text) { return scan(text); }};
     // Above the grid, which Tab does not leave.
     return stack({
-        beside({options(smop::bomtype, "展料方式", {"單階", "尾階"}),
-                options(smop::tottype, "合計方式", {"加總", "不加總"}),
+        beside({options(smop::bomtype, "展料方式", {"單階", "尾階"}).skipped(),
+                options(smop::tottype, "合計方式", {"加總", "不加總"}).skipped(),
                 button("計  算", [this] { explode(); }).named("explode").whileEditing(),
                 button("代入組立說明", [this] { addBillNotes(); }).named("billnotes").whileEditing(), Item(scanner),
                 gap()}),
