@@ -75,8 +75,7 @@ Item IssueForm::headerFields() {
                      .whileEditing()}),
          field(smop::inpno, "入庫單號").readOnly()},
         {partnerFields()},
-        {beside({field(smop::deptno, "部門").phrases(), keyHint("F5")}), trade::projectFields(*this),
-         invoiceField()},
+        {beside({field(smop::deptno, "部門").phrases(), keyHint("F5")}), trade::projectFields(*this), invoiceField()},
         {field(smop::rem, "備        註").width(60).phrases().skipped()},
     });
 }
