@@ -80,6 +80,7 @@ Item IssueForm::productButtons() {
             .whileEditing()
             .needsForm("addsizecolor2"),
         gap(),
+        keyHint("F8"),
     });
 }
 

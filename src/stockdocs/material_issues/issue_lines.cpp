@@ -124,7 +124,7 @@ Item IssueForm::materialPage() {
                 options(smop::tottype, "合計方式", {"加總", "不加總"}).skipped(),
                 button("計  算", [this] { explode(); }).named("explode").whileEditing(),
                 button("代入組立說明", [this] { addBillNotes(); }).named("billnotes").whileEditing(), Item(scanner),
-                gap()}),
+                gap(), keyHint("F6")}),
         trade::lineGridOf(*this, std::move(spec)),
     });
 }

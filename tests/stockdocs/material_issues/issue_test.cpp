@@ -295,6 +295,22 @@ TEST_F(IssueForms, ASalesSlipOrAnOrderFillsTheProductsAndOneWithoutLinesEmptiesT
     EXPECT_EQ(clerk.cell(0, "tradeqty", "xbrowse2"), "10");
 }
 
+TEST_F(IssueForms, EverySaleOfAPeriodBecomesAProductLineFollowedByBlankOnes) {
+    firm.settings.set(setting::materialIssueTakesManySales, true);
+    firm.settings.set(setting::batchBlankLines, 5);
+    add(outp::table, {{"tradeno", "S1"}, {"tradedate", march(1)}});
+    add(opitem::table, {{"tradeno", "S1"}, {"pkno", 1}, {"goodno", "P"}, {"tradeqty", 2}});
+    add(opitem::table, {{"tradeno", "S1"}, {"pkno", 2}, {"goodno", "G1"}, {"tradeqty", 1}});
+    const auto& products = dynamic_cast<IssueForm&>(clerk.open("smop").form()).products;
+    clerk.keys("{Alt+A}").click("getoutp");
+    EXPECT_EQ(clerk.formName(), "addg");
+    EXPECT_EQ(clerk.text("from"), firm.session.format(march(1)));
+    clerk.photograph("addg").keys("{F3}");
+    EXPECT_EQ(products.size(), 7);
+    EXPECT_EQ(clerk.cell(0, "goodno", "xbrowse2"), "G1");
+    EXPECT_EQ(clerk.cell(6, "line_no", "xbrowse2"), "7");
+}
+
 TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
     saved({material("G1", 1)});
     firm.settings.set(setting::closingDate, march(5));
