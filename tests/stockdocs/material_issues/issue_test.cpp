@@ -311,6 +311,22 @@ TEST_F(IssueForms, EverySaleOfAPeriodBecomesAProductLineFollowedByBlankOnes) {
     EXPECT_EQ(clerk.cell(6, "line_no", "xbrowse2"), "7");
 }
 
+TEST_F(IssueForms, PurchaseOrderLinesComeInWithWhatIsStillToIssueAndAPickedLineKeepsATypedQuantity) {
+    add(pitem::table, {{"pono", "PO1"}, {"goodno", "G1"}, {"tradeqty", 100}, {"shipqty", 100}, {"smopqty", 30}});
+    clerk.open("smop").keys("{Alt+A}").click("spoadd").keys("{Alt+A}{F3}");
+    EXPECT_EQ(clerk.cell(0, "pono"), "PO1");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "70");
+    EXPECT_EQ(clerk.cell(0, "notissued"), "70");
+    clerk.clickCell(0, "tradeqty").fill("tradeqty", "5");
+    clerk.clickCell(0, "pono", Qt::RightButton).keys("{Enter}");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "5");
+    clerk.clickCell(0, "tradeqty").fill("tradeqty", "0");
+    clerk.clickCell(0, "pono", Qt::RightButton).keys("{Enter}");
+    EXPECT_EQ(clerk.cell(0, "tradeqty"), "70");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(issuedOn("PO1"), 100);
+}
+
 TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
     saved({material("G1", 1)});
     firm.settings.set(setting::closingDate, march(5));
