@@ -327,6 +327,16 @@ TEST_F(IssueForms, PurchaseOrderLinesComeInWithWhatIsStillToIssueAndAPickedLineK
     EXPECT_EQ(issuedOn("PO1"), 100);
 }
 
+TEST_F(IssueForms, AnIssueThatAnotherWorkstationConvertedMeanwhileIsNotConvertedAgain) {
+    const QString number = saved({}, {product("P", 4)}).header[smop::smopno];
+    clerk.open("smop");
+    EXPECT_EQ(clerk.text("inpno"), "");
+    firm.store.update(smop::table, {{smop::inpno, "I9"}}, smop::smopno == number);
+    clerk.expect("已轉過入庫單，不可以再轉").click("convert");
+    EXPECT_FALSE(firm.store.any(from(instock::table)));
+    EXPECT_THAT(stockOf("P"), ElementsAre(0, 0, 0));
+}
+
 TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
     saved({material("G1", 1)});
     firm.settings.set(setting::closingDate, march(5));
