@@ -7,6 +7,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sgitem.h"
 #include "schema/tables/sitem.h"
 
 namespace qnvex::bench {
@@ -94,6 +95,44 @@ BareReturn::BareReturn(const trade::Document& draft, const QByteArray& today) {
         steps_.push_back({returnedItem, {goodno}});
         steps_.push_back({returnedWarehouse, {goodno}});
         steps_.push_back({returnedLot, {lotno, goodno}});
+    }
+}
+
+namespace {
+
+enum StocktakeStatement { stocktakeCounter, stocktakeHeader, stocktakeLine, countedItem, countedWarehouse, countedLot };
+
+} // namespace
+
+const std::vector<const char*>& BareStocktake::statements() {
+    // Each line finds one piece more than the books hold, which raises the goods, the warehouse and the lot by 1.
+    static const std::vector<const char*> sql{
+        "UPDATE seqno SET chkstockno = $1",
+        "INSERT INTO sgoods (tradeno, tradedate, stno, imaxno) VALUES ($1, $2, 'A', $3)",
+        // _posted 7: recorded, and posted to the goods item with its warehouse, and to the lot.
+        "INSERT INTO sgitem (tradeno, tradedate, goodno, stno, baseqty, factqty, tradeqty, cost, line_no, lotno, "
+        "_posted) VALUES ($1, $2, $3, 'A', $4, $5, 1, $6, $7, $8, 7)",
+        "UPDATE goods SET quantity = quantity + 1 WHERE goodno = $1",
+        "UPDATE dgoods SET quantity = quantity + 1 WHERE stno = 'A' AND goodno = $1",
+        "UPDATE bgoods SET quantity = quantity + 1 WHERE lotno = $1 AND goodno = $2 AND stno = 'A'",
+    };
+    return sql;
+}
+
+BareStocktake::BareStocktake(const trade::Document& draft, const QByteArray& today) {
+    const char* slip = nextNumber();
+    const char* date = kept(today);
+    steps_ = {{stocktakeCounter, {slip}}, {stocktakeHeader, {slip, date, int(draft.lines.size())}}};
+    for (int place = 0; const Row& row : draft.lines) {
+        const char* goodno = kept(row[sgitem::goodno].toUtf8());
+        const char* lotno = kept(row[sgitem::lotno].toUtf8());
+        const char* cost = kept(row[sgitem::cost].toString().toUtf8());
+        steps_.push_back({stocktakeLine,
+                          {slip, date, goodno, int(row[sgitem::baseqty].toInt()), int(row[sgitem::factqty].toInt()),
+                           cost, ++place, lotno}});
+        steps_.push_back({countedItem, {goodno}});
+        steps_.push_back({countedWarehouse, {goodno}});
+        steps_.push_back({countedLot, {lotno, goodno}});
     }
 }
 

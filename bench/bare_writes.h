@@ -53,6 +53,14 @@ public:
     BareReturn(const trade::Document& draft, const QByteArray& today);
 };
 
+/// A save of a stocktaking of today in warehouse A, each line counted one more than its book quantity.
+class BareStocktake : public BareWrites {
+public:
+    static const std::vector<const char*>& statements();
+
+    BareStocktake(const trade::Document& draft, const QByteArray& today);
+};
+
 /// A save of a customer order of today, charged to its project if it has one.
 class BareOrder : public BareWrites {
 public:

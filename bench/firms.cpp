@@ -13,6 +13,8 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sgitem.h"
+#include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
 
 #include <sqlite3.h>
@@ -77,6 +79,20 @@ trade::Document Firm::draftReturn(int lines) {
                                  .copyFrom(sold, {opitem::line_no, opitem::goodno, opitem::lotno, opitem::unit,
                                                   opitem::tradeqty, opitem::saleprice}));
     return back;
+}
+
+trade::Document Firm::draftStocktake(int lines) {
+    if (lots_.empty())
+        draftSale(0);
+    trade::Document count{Row(sgoods::table)};
+    count.header.set(sgoods::tradedate, session().today()).set(sgoods::stno, "A");
+    for (Row line(sgitem::table); std::ssize(count.lines) < lines;) {
+        const Row& lot = lots_[dice_.below(lots_.size())];
+        const Decimal book = lot[bgoods::quantity].floor();
+        line.copyFrom(lot, {bgoods::goodno, bgoods::lotno, bgoods::stno});
+        count.lines.push_back(line.set(sgitem::baseqty, book).set(sgitem::factqty, book + 1).set(sgitem::cost, 25));
+    }
+    return count;
 }
 
 trade::Document Firm::draftOrder(int lines) {

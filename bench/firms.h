@@ -36,6 +36,9 @@ public:
     /// A sales return of today of one unit each of goods and lots that warehouse A keeps, keyed by the firm's user in
     /// the user's group; others at every call.
     trade::Document draftReturn(int lines);
+    /// A stocktaking of today in warehouse A of goods and lots that it keeps, each counted one more than the book
+    /// quantity that the lot holds; others at every call, and a lot may come twice.
+    trade::Document draftStocktake(int lines);
     /// A customer order of today for one unit each of as many goods, due in a week and charged to the project
     /// `project`, which this makes if the firm has none; others at every call.
     trade::Document draftOrder(int lines);

@@ -3,7 +3,9 @@
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/period_reports/period_reports.h"
+#include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/stocktaking/stocktaking.h"
 #include "stockdocs/transfers/transfer_form.h"
 
 namespace qnvex::stockdocs {
@@ -21,6 +23,10 @@ void registerForms(FormRegistry& forms) {
     registerTransferForm(forms);
     registerTransferQueries(forms);
     registerTransferPrints(forms);
+    registerStocktakingForms(forms);
+    registerStocktakingDialogs(forms);
+    registerReceiptForm(forms);
+    registerReceiptDialogs(forms);
     registerIssueForm(forms);
     registerIssueDialogs(forms);
 }

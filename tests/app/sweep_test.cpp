@@ -31,6 +31,7 @@
 #include "schema/tables/quot.h"
 #include "schema/tables/recpseq.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
@@ -278,12 +279,14 @@ private:
                                             {"poutpback", &outback::table},
                                             {"poutb", &outback::table},
                                             {"poutp", &outp::table},
-                                            {"ptran", &tran::table}})
+                                            {"ptran", &tran::table},
+                                            {"pchk", &sgoods::table}})
             if (name.startsWith(prints))
                 return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},
                                             {"psalc1", ColumnDef(salc::salcno)},
                                             {"pquot", ColumnDef(quot::quotno)},
+                                            {"pinstock", ColumnDef(instock::itradeno)},
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)}})
             if (name == print)
                 return firm.store.first(from(tableOf(number)))

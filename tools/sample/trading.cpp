@@ -3,6 +3,7 @@
 #include "core/calendar/accounts_month.h"
 #include "purchasing/slips/rules.h"
 #include "salesdocs/slips/rules.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
@@ -14,8 +15,11 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/poitem.h"
+#include "schema/tables/sgitem.h"
+#include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
 #include "stockdocs/costing/closing.h"
+#include "stockdocs/stocktaking/stocktaking.h"
 #include "trade/amounts/cost.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
@@ -114,6 +118,23 @@ public:
             save(session_, requisition_.kind,
                  {headerFor(requisition_, masters_.suppliers[masters_.articles[article].supplier], today, 0), {line}});
         }
+    }
+
+    /// Today's count of the fullest lots of warehouse A, which found what the books hold.
+    void countStock() {
+        constexpr int counted = 5;
+        Document count{.header = Row(sgoods::table)};
+        count.header.set(sgoods::tradedate, session_.today()).set(sgoods::stno, warehouses[0]);
+        for (const Row& lot : session_.store.fetch(from(bgoods::table)
+                                                       .where(bgoods::stno == warehouses[0])
+                                                       .orderBy({descending(bgoods::quantity), bgoods::goodno})
+                                                       .limit(counted))) {
+            Row& line = count.lines.emplace_back(sgitem::table);
+            line.copyFrom(lot, {bgoods::goodno, bgoods::stno, bgoods::lotno});
+            line.set(sgitem::baseqty, lot[bgoods::quantity]).set(sgitem::factqty, lot[bgoods::quantity]);
+            line.set(sgitem::cost, storedGoods(session_.store, lot[bgoods::goodno])[goods::cost]);
+        }
+        save(session_, stockdocs::stocktaking(), count);
     }
 
     Date dateOf(int day) const { return session_.today().addDays(day + 1 - size_.days); }
@@ -313,6 +334,7 @@ void doBusiness(Session& session, const Size& size, const Masters& masters, Dice
     }
     trader.placePurchaseOrders();
     trader.planRequisitions();
+    trader.countStock();
 }
 
 } // namespace qnvex::sample

@@ -9,12 +9,12 @@
 #include "invoices/issue/batch_dialog.h"
 #include "invoices/issue/run.h"
 #include "masterdata/references.h"
-#include "platform/devices/byte_sink.h"
 #include "schema/tables/company.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpitem.h"
 #include "schema/tables/recpseq.h"
 #include "schema/tables/tkind.h"
+#include "trade/invoices/devices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -107,7 +107,9 @@ public:
              check(zeroRate, "印零稅率"), check(a4Copy, "A4列印副聯")},
             {field(batchList, "整批明細").lines(3).width(50), label("輸入方式:#+單號")},
             {button("發票開立", [this] { issueBatch(); }).named("outpbtn").hotKey('K').needs(Right::toPrinter),
-             button(Icon::settings, "註冊通訊元件mscomm32", [this] { checkSerialPorts(); }).named("regbtn"),
+             button(Icon::settings, "註冊通訊元件mscomm32",
+                    [this] { trade::checkSerialPort(session, switches["pComport"].to<int>()); })
+                 .named("regbtn"),
              label("F4中斷列印")},
         }));
     }
@@ -212,14 +214,6 @@ private:
         set(rangeEnd(outp::tradeno), bounds.value(rangeEnd(outp::tradeno).name));
         refresh();
         runbtn({.mode = OutputMode::printer});
-    }
-
-    /// Serial ports need no registering here; what can be missing is the port itself.
-    void checkSerialPorts() {
-        const QStringList ports = serialPorts();
-        if (ports.isEmpty())
-            throw Refusal("硬體未安裝通訊套件,請洽電腦硬體人員", BoxKind::stop);
-        prompter.inform(ports.join(", "));
     }
 
     void escape() override {

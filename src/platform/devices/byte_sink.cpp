@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 
 namespace qnvex {
 namespace {
@@ -64,13 +63,6 @@ QString serialPortName(int number) {
 #else
     return QString("/dev/ttyS%1").arg(number - 1);
 #endif
-}
-
-QStringList serialPorts() {
-    QStringList names;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        names << port.portName();
-    return names;
 }
 
 } // namespace qnvex

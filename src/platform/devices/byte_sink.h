@@ -24,7 +24,5 @@ std::unique_ptr<ByteSink> openSink(const QString& address);
 
 /// The serial port of a number as this system names it: COM1 on Windows, /dev/ttyS0 elsewhere.
 QString serialPortName(int number);
-/// The names of the serial ports that the system offers.
-QStringList serialPorts();
 
 } // namespace qnvex

@@ -131,6 +131,9 @@ Item CashierForm::smallButtons() {
          button("結束作業<F12>", [this] { undo(), cancel(); }).named("scmdbtn6").alwaysGetsThrough(),
          button("開錢櫃", kick).named("scmdbtn7").hotKey('P').icon(Icon::money).shownIf(hasDrawerButton(settlement)),
          button(Icon::keyboard, "呼叫螢幕鍵盤", [this] { screenKeyboard(); }).named("scmdbtn3"),
+         button(Icon::settings, "註冊通訊元件mscomm32",
+                [this] { trade::checkSerialPort(session, counterDevices().serialPort); })
+             .named("image5"),
          button(Icon::adjust, "調整劃面", [this] { adjust(); }).named("image2"),
          button("發票作廢", voidInvoice).named("scmdbtn4").needsForm("badrecp").shownIf(false), gap()});
 }
@@ -292,9 +295,40 @@ void CashierForm::checkout() {
     }
 }
 
-void CashierForm::invoiceCheckout(Settlement) {
-    prompter.inform("發票印表機尚未設定,無法結帳");
-    moveTo(cashBoxName);
+void CashierForm::invoiceCheckout(Settlement settlement) {
+    const InvoiceCheckout checkout =
+        settlement == Settlement::invoice ? InvoiceCheckout::ordinaryPrinter : InvoiceCheckout::receiptPrinter;
+    InvoicePlan plan;
+    try {
+        const trade::Document typed = draft();
+        plan = planInvoice(session, checkout, prints, counterDevices(), typed.header, typed.lines);
+    } catch (const Refusal& refusal) {
+        // Nothing is drawn or stored: the sale stays, to be paid again once the book or the printer is put right.
+        prompter.show({refusal.kind, refusal.message(), refusal.caption});
+        moveTo(cashBoxName);
+        return;
+    }
+    const Decimal cash = get(cashBox);
+    if (!saveSale([&plan](Session& session, Row& header) { drawInvoice(session, plan, header); }))
+        return;
+    // The sale is stored with its numbers: a printer that fails now is said, and Print prints it again.
+    try {
+        printInvoice(session, this, plan, recordKey(),
+                     {.cash = cash, .change = get(outp::retcash), .card = get(outp::crdno)});
+    } catch (const Error& error) {
+        prompter.stop(error.message());
+    }
+    closeSale(false);
+    if (checkout == InvoiceCheckout::receiptPrinter)
+        prints = true;
+}
+
+CounterDevices CashierForm::counterDevices() {
+    return {.serialPort = serialPort(),
+            .printerType = int(switches["pmachtype"].toDecimal().toInt()),
+            .printerPort = switches["pportname"].toText(),
+            .printsSlipNumber = switches["pptradeno"].toBool(),
+            .invoiceLines = int(switches["preclineno"].toDecimal().toInt())};
 }
 
 bool CashierForm::saveSale(const InvoiceDraw& drawInvoice) {
@@ -325,6 +359,15 @@ void CashierForm::closeSale(bool printsSlip) {
 
 void CashierForm::print() {
     logClick("prnbtn");
+    // Where the till issues invoices, Print gives the stored sale's invoice again, and draws nothing.
+    if (const Settlement settlement = settlementOf(settings);
+        settlement == Settlement::invoice || settlement == Settlement::invoicePrinter) {
+        reprintInvoice(session, this,
+                       settlement == Settlement::invoice ? InvoiceCheckout::ordinaryPrinter
+                                                         : InvoiceCheckout::receiptPrinter,
+                       counterDevices(), recordKey());
+        return;
+    }
     const auto stored = trade::load(store, kind, recordKey());
     if (!stored)
         throw Refusal("無此單據");

@@ -4,6 +4,7 @@
 
 #include "framework/forms.h"
 #include "salesdocs/cashier/checkout.h"
+#include "salesdocs/cashier/invoicing.h"
 #include "salesdocs/cashier/sale.h"
 #include "trade/form/document_form.h"
 
@@ -46,6 +47,8 @@ private:
     /// sale through store() with the invoice's draw, prints, and opens the next sale.
     void invoiceCheckout(Settlement settlement);
     void openDrawer(trade::Drawer drawer);
+    /// The receipt printer and the drawer as the form's switches set them.
+    CounterDevices counterDevices();
     void backToEntry();
     void abandon();
     void switchTo(EntryMode mode);

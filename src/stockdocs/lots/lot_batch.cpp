@@ -18,13 +18,14 @@ constexpr auto taken = numberColumn("tradeqty", 13, 3);
 
 class LotBatchForm : public Dialog {
 public:
-    LotBatchForm(FormContext context, const LotBatch& batch) : Dialog(std::move(context), batch.caption) {
+    LotBatchForm(FormContext context, const LotBatch& batch)
+        : Dialog(std::move(context), batch.caption), everyWarehouse_(batch.everyWarehouse) {
         extraButtons = {button("全選", [this] { tickAll(1); }).hotKey('A'),
                         button("全不選", [this] { tickAll(0); }).named("untick").hotKey('N')};
         const QString warehouse = arguments.key;
         const QString name = getfldname(store, stock::stname, stock::stno, warehouse);
         arrange(stack({
-            label("庫別: " + warehouse + " " + name),
+            label(everyWarehouse_ ? QString() : "庫別: " + warehouse + " " + name),
             rows({{range(bgoods::goodno, "貨品代號從", {goods::goodno, "seekgood"})},
                   {field(bgoods::lotno, "批號含").width(20)}}),
             beside({button("資料代入", [this] { list(); }).hotKey('L').icon(Icon::importData).asStop(), gap()}),
@@ -38,6 +39,7 @@ private:
         return {check(ticked, "選取"),
                 field(bgoods::goodno, "貨品代號").width(14).skipped(),
                 lookedUp(goods::goodname, "貨品名稱", bgoods::goodno).width(20),
+                field(bgoods::stno, "庫別").skipped().shownIf(everyWarehouse_),
                 field(bgoods::lotno, "批號").width(16).skipped(),
                 field(bgoods::quantity, "批號庫存").quantity().skipped(),
                 field(taken, "本次數量").quantity(),
@@ -49,7 +51,7 @@ private:
     void list() {
         const Criteria wanted = criteriaOf(*this);
         const WorkTable lots = store.fetch(from(bgoods::table)
-                                               .where(bgoods::stno == arguments.key && bgoods::quantity > 0 &&
+                                               .where(inWarehouse() && bgoods::quantity > 0 &&
                                                       wanted.range(bgoods::goodno) && wanted.contains(bgoods::lotno))
                                                .orderBy({bgoods::goodno, bgoods::limitdate, bgoods::lotno}));
         listed_ = lots.widened({ticked, taken});
@@ -59,6 +61,8 @@ private:
         if (!listed_.empty())
             Grid::of(*this).goTo(ticked);
     }
+
+    Condition inWarehouse() const { return everyWarehouse_ ? Condition() : bgoods::stno == arguments.key; }
 
     void tickAll(int tick) {
         for (Row& row : listed_)
@@ -78,6 +82,7 @@ private:
         chosen.empty() ? cancel() : finish({.rows = chosen});
     }
 
+    const bool everyWarehouse_;
     WorkTable listed_ = WorkTable(Shape::of(bgoods::table)).widened({ticked, taken});
 };
 

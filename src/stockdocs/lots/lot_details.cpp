@@ -1,6 +1,7 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "stockdocs/lots/lots.h"
+#include "trade/dialogs/dialogs.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -14,16 +15,6 @@ Row lotOf(Entry& at) {
                                              .where(bgoods::lotno == at.row[common::lotno] &&
                                                     bgoods::goodno == at.row[common::goodno] &&
                                                     bgoods::stno == warehouse));
-}
-
-void pickLot(Entry& at) {
-    Row place = Row(bgoods::table).set(bgoods::stno, at.form.arguments.key);
-    const auto chosen = at.form.ask("seeklot", {.key = at.row[common::goodno], .record = &place});
-    if (!at.form.isEditing() || !chosen || chosen->rows.empty())
-        return;
-    for (const Name& column : {bgoods::lotno.name, bgoods::makedate.name, bgoods::limitdate.name})
-        if (at.row.has(column))
-            at.row.setValue(column, chosen->rows[0].value(column));
 }
 
 } // namespace

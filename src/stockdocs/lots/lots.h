@@ -17,10 +17,12 @@ struct LotDetails {
     std::unique_ptr<Form> make(FormContext context) const;
 };
 
-/// The lots with stock in the warehouse given as the key, narrowed by goods and lot. It hands back the ticked rows as
-/// `goodno`, `lotno`, `stno` and `tradeqty`, the quantity to take, which starts at the lot's stock.
+/// The lots with stock in the warehouse given as the key, or in every warehouse, narrowed by goods and lot. It hands
+/// back the ticked rows as `goodno`, `lotno`, `stno` and `tradeqty`, the quantity to take, which starts at the lot's
+/// stock.
 struct LotBatch {
     QString caption;
+    bool everyWarehouse = false;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

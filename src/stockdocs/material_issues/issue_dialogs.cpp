@@ -164,7 +164,6 @@ void registerIssueDialogs(FormRegistry& forms) {
     forms.add("seeksmpig", [] { return purchaseLines(true); });
     forms.add("smpitemprem", [] { return LotDetails{"領料明細批號資料"}; });
     forms.add("smpitemgrem", [] { return LotDetails{"成品明細批號資料"}; });
-    forms.add("smplotadd", [] { return LotBatch{"批號庫存整批代入"}; });
     forms.add("chksmopin", [] { return TerminalImport{"盤點機匯入", smpitemp::stno}; });
 }
 

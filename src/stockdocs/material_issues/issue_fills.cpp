@@ -159,14 +159,11 @@ void IssueForm::fromPurchaseOrders() {
     lineGrid().select(0);
 }
 
-/// 代批號: lots of the current line's warehouse, or of the first product's, each with the quantity chosen, become
-/// further lines.
+/// 代批號: lots of any warehouse, each with the quantity chosen, become further lines. The receipt's window of that
+/// name serves the issue too.
 void IssueForm::fromLots() {
     trade::requireEditing(*this);
-    QString warehouse = lineGrid().line()[smpitemp::stno];
-    if (warehouse.isEmpty() && !products.empty())
-        warehouse = products[0][smpitemg::stno];
-    const auto chosen = ask("smplotadd", {.key = warehouse});
+    const auto chosen = ask("smplotadd");
     if (!chosen || chosen->rows.empty())
         return;
     trade::bringIn(*this, chosen->rows, {});

@@ -11,11 +11,11 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
-#include "schema/tables/po.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemg.h"
 #include "schema/tables/smpitemp.h"
+#include "stockdocs/receipts/receipt_form.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -111,8 +111,7 @@ QString convertToReceipt(Session& session, const QString& issue) {
         const Numbering numbering(session, Numbered::stockReceipt);
         if (numbering.mode() == NumberMode::typed)
             throw Refusal(" 不是流水號不可以轉入庫單");
-        const trade::Document receipt =
-            trade::save(session, trade::kinds::stockReceipt(), receiptOf(session, *header, products));
+        const trade::Document receipt = trade::save(session, stockReceipt(), receiptOf(session, *header, products));
         number = receipt.header[instock::itradeno];
         store.update(smop::table, {{smop::inpno, number}}, smop::smopno == issue);
         transaction.commit();

@@ -25,15 +25,6 @@ Picker lotPicker() {
              field(bgoods::limitdate, "有效日期"), field(bgoods::lastin, "最近入庫")}};
 }
 
-void pickLot(Entry& at) {
-    Row place = Row(bgoods::table).set(bgoods::stno, at.form.arguments.key);
-    const auto chosen = at.form.ask("seeklot", {.key = at.row[opitem::goodno], .record = &place});
-    if (at.form.isEditing() && chosen && !chosen->rows.empty())
-        for (const Name& column : {bgoods::lotno.name, bgoods::makedate.name, bgoods::limitdate.name})
-            if (at.row.has(column))
-                at.row.setValue(column, chosen->rows[0].value(column));
-}
-
 Picker matchingGoods() {
     return {.caption = "貨品資料瀏覽",
             .columns = {field(goods::goodno, "貨品代號"), field(goods::goodname, "貨品名稱"),
@@ -67,6 +58,15 @@ Prompt discountDialog(const QString& caption, const QString& priceCaption) {
 
 SubWindow dueDateDialog(const QString& caption, const QString& dateCaption) {
     return {caption, field(opitem::shipdate, dateCaption)};
+}
+
+void pickLot(Entry& at) {
+    Row place = Row(bgoods::table).set(bgoods::stno, at.form.arguments.key);
+    const auto chosen = at.form.ask("seeklot", {.key = at.row[opitem::goodno], .record = &place});
+    if (at.form.isEditing() && chosen && !chosen->rows.empty())
+        for (const Name& column : {bgoods::lotno.name, bgoods::makedate.name, bgoods::limitdate.name})
+            if (at.row.has(column))
+                at.row.setValue(column, chosen->rows[0].value(column));
 }
 
 std::unique_ptr<Form> LineDetails::make(FormContext context) const {

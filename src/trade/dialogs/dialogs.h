@@ -32,6 +32,10 @@ struct QuantityCalculator {
 };
 
 /// The remarks, lot and lot dates of the caller's line, as far as it has them. A key narrows the lots to a warehouse.
+/// The double-click of a line's lot: the goods' lots with stock in the warehouse that is the form's key, the chosen
+/// one's lot and dates going into the line.
+void pickLot(Entry& at);
+
 struct LineDetails {
     QString caption;
 

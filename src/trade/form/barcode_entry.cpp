@@ -28,7 +28,11 @@ public:
         form_.set(barcode, "");
         form_.attempt([&] {
             requirePartner();
-            form_.items.removeIf([](const Row& line) { return line[opitem::goodno].isEmpty(); });
+            // A line of a scanned lot that is not in stock yet waits for its goods code.
+            form_.items.removeIf([](const Row& line) {
+                return line[opitem::goodno].isEmpty() &&
+                       (!line.has(opitem::lotno.name) || line[opitem::lotno].isEmpty());
+            });
             const int line = declared_.scan(code);
             form_.lineGrid().renumber();
             form_.lineGrid().select(line);
@@ -40,7 +44,7 @@ public:
 
     void beginCorrection() {
         correcting_ = true;
-        form_.set(scannedQuantity, form_.lineGrid().line()[opitem::tradeqty]);
+        form_.set(scannedQuantity, form_.lineGrid().line().value(declared_.quantity.name));
         form_.refresh();
         form_.moveTo(scannedQuantity);
     }
@@ -48,7 +52,7 @@ public:
     void endCorrection() {
         if (!std::exchange(correcting_, false))
             return;
-        Row& line = form_.lineGrid().line().set(opitem::tradeqty, form_.get(scannedQuantity));
+        Row& line = form_.lineGrid().line().set(declared_.quantity, form_.get(scannedQuantity));
         if (declared_.requantified)
             declared_.requantified(line);
         form_.set(scannedQuantity, 0);
@@ -66,7 +70,7 @@ public:
 
 private:
     void requirePartner() const {
-        if (form_.header().value(declared_.partner.name).isBlank())
+        if (!declared_.withoutPartner.isEmpty() && form_.header().value(declared_.partner.name).isBlank())
             throw Refusal(declared_.withoutPartner);
     }
 

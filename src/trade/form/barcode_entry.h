@@ -11,9 +11,12 @@ struct BarcodeEntry {
     QString correctCaption = "修改";
     QString endCaption = "取消";
     bool showsLot = false;
-    /// The partner, who must be entered first, and what to say otherwise.
+    /// The partner, who must be entered first, and what to say otherwise; the end of scanning goes back to it. Without
+    /// a message it need not be entered.
     ColumnDef partner;
     QString withoutPartner;
+    /// The line's quantity that the panel corrects.
+    ColumnDef quantity = common::tradeqty;
     /// Adds a line for the scanned code, or raises one, and gives its index. A Refusal is shown and scanning goes on.
     std::function<int(const QString& code)> scan;
     /// What a line does once its quantity is typed over in the panel; nothing when not given.

@@ -65,8 +65,7 @@ void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill) {
     }
 
     form.lineGrid().discard();
-    form.items.removeIf(
-        [&](const Row& line) { return fill.lines == Fill::Lines::replace || !hasGoodsAndQuantity(line); });
+    form.items.removeIf([&](const Row& line) { return fill.lines == Fill::Lines::replace || !fill.stays(line); });
     for (const Row& line : made) {
         const auto hasSameGoods = [&](const Row& other) { return other[opitem::goodno] == line[opitem::goodno]; };
         const auto same =

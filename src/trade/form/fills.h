@@ -25,6 +25,8 @@ struct Fill {
     std::vector<ColumnDef> leftOut = {};
     /// Of a batch picker's rows, what the lines take besides goods and quantity, as a price typed in it.
     std::vector<ColumnDef> alsoTaken = {};
+    /// The lines that an append or a merge keeps: a count keeps those without a difference too.
+    bool (*stays)(const Row& line) = hasGoodsAndQuantity;
 };
 
 /// Source rows, taken by column name, become lines; then each is completed, and the lines are numbered and totalled.

@@ -1,5 +1,6 @@
 #include "trade/invoices/devices.h"
 
+#include "core/session/refusal.h"
 #include "core/settings/variables.h"
 
 namespace qnvex::trade {
@@ -31,6 +32,14 @@ QByteArray drawerPulse(Drawer drawer) {
         return QByteArray::fromHex("1b7030200a");
     }
     return {};
+}
+
+void checkSerialPort(Session& session, int port) {
+    try {
+        openSerialPort(session, port);
+    } catch (const Error&) {
+        throw Refusal("硬體未安裝通訊套件,請洽電腦硬體人員", BoxKind::stop);
+    }
 }
 
 void openDrawer(Session& session, int port, Drawer drawer) {

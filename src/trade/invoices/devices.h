@@ -20,6 +20,10 @@ enum class Drawer {
 };
 QByteArray drawerPulse(Drawer drawer);
 
+/// Our serial ports need no registering, as the older control did: what can be missing is the port itself. Refuses
+/// when the port of that number cannot be opened.
+void checkSerialPort(Session& session, int port);
+
 /// Opens the drawer behind the serial port. Throws Error when the port cannot be opened.
 void openDrawer(Session& session, int port, Drawer drawer);
 

@@ -67,7 +67,7 @@ public:
                                         const Criteria& criteria) { return chosenLayout(print, session, criteria); },
                       .run = std::bind_front(printedSlip, print),
                       .printsEmpty = true}),
-          fillsPages_(print.fillsPages) {
+          fillsPages_(print.fillsPages), passed_(print.passed) {
         switches["xpage_line"] = 0;
         switches["pudfrpt"] = print.customLayout;
         std::vector<Items> lines;
@@ -86,7 +86,12 @@ public:
     }
 
 private:
-    void opened() override { set(customLayout, switches["pudfrpt"]); }
+    void opened() override {
+        set(customLayout, switches["pudfrpt"]);
+        for (const ColumnDef& column : passed_)
+            if (arguments.options.contains(column.name.toString()))
+                set(column, arguments.option(column.name.toString()));
+    }
 
     Report gather(Gathering gathering) override {
         Report report = ReportForm::gather(gathering);
@@ -101,6 +106,7 @@ private:
     }
 
     const bool fillsPages_;
+    const std::vector<ColumnDef> passed_;
 };
 
 } // namespace
@@ -110,6 +116,9 @@ bool printsTypedLayout(const Criteria& criteria) {
 }
 
 std::unique_ptr<Form> SlipPrint::make(FormContext context) const {
+    // A print is no function of the menu: it may be adjusted only by a user who may adjust the document.
+    if (context.caller && !context.caller->rights.allows(Right::adjust))
+        context.rights = context.rights.without(Right::adjust);
     return std::make_unique<SlipPrintForm>(std::move(context), *this);
 }
 

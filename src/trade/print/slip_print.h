@@ -28,6 +28,8 @@ struct SlipPrint {
 
     /// The print's own choices, in place of 不印單價 and 依貨號排序, above 自訂格式.
     std::optional<std::vector<Items>> options = {};
+    /// Of those choices, the ones that start from what the opening form passes under their names.
+    std::vector<ColumnDef> passed = {};
     /// The layout by those choices, where it is not always `layout`, unless 自訂格式 is ticked.
     std::function<QString(const Criteria&)> layoutBy = {};
     /// By those choices, once the lines are complete and before any page is filled.

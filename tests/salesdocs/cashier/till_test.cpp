@@ -204,17 +204,6 @@ TEST_F(TillStories, PrintsTheCashiersSlipWhenTheSwitchSaysSo) {
     EXPECT_EQ(drawerBytes(), QByteArray::fromHex("1b703032fa"));
 }
 
-TEST_F(TillStories, LeavesTheInvoiceCheckoutsToTheInvoicePrinter) {
-    for (const Settlement settlement : {Settlement::invoice, Settlement::invoicePrinter}) {
-        settings.set(setting::cashierSettlementOutput, int(settlement));
-        clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
-        clerk.expect("發票印表機尚未設定,無法結帳").keys("{Enter}");
-        EXPECT_FALSE(store.any(from(outp::table)));
-        EXPECT_EQ(clerk.form().mode(), Mode::add);
-        clerk.keys("{F12}");
-    }
-}
-
 TEST_F(TillStories, NumbersByMonthInTheFourthMode) {
     settings.set(setting::salesSlipNumbering, 4);
     clerk.open("output3").keys("G1{Enter}{F8}200{Enter}{Enter}");

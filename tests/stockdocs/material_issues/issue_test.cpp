@@ -266,11 +266,15 @@ TEST_F(IssueForms, AClerkExplodesAProductSavesTheIssueAndConvertsItOnce) {
     EXPECT_EQ(firm.store.count(from(instock::table)), 1);
 }
 
-TEST_F(IssueForms, LotsPickedInTheProductsWarehouseBecomeMaterialsThatTakeFromThoseLots) {
+TEST_F(IssueForms, LotsPickedInAnyWarehouseBecomeMaterialsThatTakeFromThoseLots) {
     add(dgoods::table, {{"goodno", "G1"}, {"stno", "A"}, {"quantity", 10}});
     add(bgoods::table, {{"goodno", "G1"}, {"stno", "A"}, {"lotno", "L1"}, {"quantity", 10}});
-    clerk.open("smop").keys("{Alt+A}{Alt+G}").fill("goodno", "P").fill("stno", "A");
-    clerk.click("smplotadd").keys("{Alt+L} {Enter}3{Enter}").photograph("smplotadd").keys("{F3}");
+    clerk.open("smop")
+        .keys("{Alt+A}")
+        .click("smplotadd")
+        .keys("{Alt+L} {Enter}3{Enter}")
+        .photograph("smplotadd")
+        .keys("{F3}");
     EXPECT_EQ(clerk.cell(0, "goodno"), "G1");
     EXPECT_EQ(clerk.cell(0, "lotno"), "L1");
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "3");

@@ -1,0 +1,49 @@
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/sgitem.h"
+#include "stockdocs/stocktaking/stocktaking.h"
+#include "trade/amounts/cost.h"
+#include "trade/document/kinds.h"
+#include "trade/lines/line_defaults.h"
+
+namespace qnvex::stockdocs {
+
+trade::DocumentKind stocktaking() {
+    trade::DocumentKind kind = trade::kinds::stocktaking();
+    // The switch that the settings offer for sales returns serves the count as well.
+    kind.projectFollowsNumber = &setting::salesReturnProjectFollowsNumber;
+    return kind;
+}
+
+Decimal bookQuantity(Store& store, const QString& goods, const QString& warehouse, const QString& lot) {
+    if (!lot.isEmpty())
+        return store.value(
+            bgoods::quantity,
+            from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && bgoods::stno == warehouse));
+    return store.value(dgoods::quantity,
+                       from(dgoods::table).where(dgoods::stno == warehouse && dgoods::goodno == goods));
+}
+
+Decimal countCost(Session& session, const QString& goods) {
+    const Row record = trade::storedGoods(session.store, goods);
+    const bool average = trade::costBasis(session.settings) == trade::CostBasis::average;
+    return record[average ? goods::cost : goods::scost];
+}
+
+void retakeBook(Store& store, Row& line) {
+    const Decimal before = line[sgitem::baseqty];
+    const Decimal book = bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno]);
+    if (line[sgitem::factqty] == before)
+        line.set(sgitem::factqty, book);
+    line.set(sgitem::baseqty, book).set(sgitem::tradeqty, line[sgitem::factqty] - book);
+}
+
+void countAtBook(Store& store, Row& line, const QString& warehouse) {
+    const Decimal book = bookQuantity(store, line[sgitem::goodno], warehouse, line[sgitem::lotno]);
+    line.set(sgitem::stno, warehouse).set(sgitem::baseqty, book).set(sgitem::factqty, book).set(sgitem::tradeqty, 0);
+}
+
+} // namespace qnvex::stockdocs
