@@ -2,8 +2,10 @@
 
 #include "core/settings/links.h"
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "masterdata/references.h"
 #include "platform/dbf/reader.h"
+#include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
@@ -75,9 +77,16 @@ Item IssueForm::headerFields() {
                      .whileEditing()}),
          field(smop::inpno, "入庫單號").readOnly()},
         {partnerFields()},
-        {beside({field(smop::deptno, "部門").phrases(), keyHint("F5")}), trade::projectFields(*this), invoiceField()},
+        {beside({field(smop::deptno, "部門").phrases(), keyHint("F5")}), projectFields(), invoiceField()},
         {field(smop::rem, "備        註").width(60).phrases().skipped()},
     });
+}
+
+/// Where the projects of sales slips are their numbers, none is typed here.
+Item IssueForm::projectFields() {
+    const bool typed = !(settings[setting::projectFollowsNumber] && settings[setting::salesProjectFollowsNumber]);
+    return beside({key(smop::caseno, "專案代號", refer::project).skipped().enabledIf(typed),
+                   lookedUp(case_::casename, "", smop::caseno).width(12).tip("專案名稱")});
 }
 
 Item IssueForm::partnerFields() {

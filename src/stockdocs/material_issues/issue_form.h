@@ -16,6 +16,7 @@ private:
     // issue_form.cpp: the header, the toolbar and the conversion.
     Item headerFields();
     Item partnerFields();
+    Item projectFields();
     Item formButtons();
     Item invoiceField();
     void materialsFromInvoice();
