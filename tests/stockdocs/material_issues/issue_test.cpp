@@ -341,6 +341,18 @@ TEST_F(IssueForms, AnIssueThatAnotherWorkstationConvertedMeanwhileIsNotConverted
     EXPECT_THAT(stockOf("P"), ElementsAre(0, 0, 0));
 }
 
+TEST_F(IssueForms, ALotCellRefusesALotThatTheGoodsHaveNotInTheWarehouseAndTheWarehouseCellListsTheStock) {
+    clerk.open("smop").keys("{Alt+A}{F6}").fill("goodno", "G1").fill("tradeqty", "1");
+    clerk.expect("無分倉庫存").clickCell(0, "stno", Qt::RightButton);
+    add(dgoods::table, {{"goodno", "G1"}, {"stno", "B"}, {"quantity", 6}});
+    clerk.clickCell(0, "stno", Qt::RightButton);
+    EXPECT_EQ(clerk.formName(), "looksqty");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.cell(0, "stno"), "B");
+    clerk.clickCell(0, "lotno").expect("此貨品批號庫存不在檔內,貨品代號:G1 庫別:B 批號:L9").fill("lotno", "L9");
+    EXPECT_EQ(clerk.cursor(), "lotno@0");
+}
+
 TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
     saved({material("G1", 1)});
     firm.settings.set(setting::closingDate, march(5));
