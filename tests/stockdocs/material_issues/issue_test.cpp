@@ -203,6 +203,18 @@ TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbersAnd
     EXPECT_EQ(firm.store.count(from(instock::table)), 2);
 }
 
+TEST_F(Issues, LinesAreNumberedPastNineHundredAndNinetyNine) {
+    std::vector<Row> lines;
+    for (int number = 1; number <= 1001; ++number) {
+        Row line = material("G1", 1);
+        lines.push_back(line.set(smpitemp::line_no, number));
+    }
+    saved(lines);
+    EXPECT_EQ(firm.store.value(smpitemp::line_no, from(smpitemp::table).orderBy({descending(smpitemp::line_no)})),
+              1001);
+    EXPECT_THAT(stockOf("G1"), ElementsAre(-1001, -1001, 0));
+}
+
 TEST_F(Issues, PurchaseLinesAreOfferedWhileReceivedAndNotAllIssuedWithWhatIsStillToIssue) {
     for (const auto& [order, received, issued] :
          {std::tuple{"PO1", 100, 30}, std::tuple{"PO2", 0, 0}, std::tuple{"PO3", 100, 100}})
