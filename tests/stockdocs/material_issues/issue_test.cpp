@@ -365,6 +365,15 @@ TEST_F(IssueForms, ALotCellRefusesALotThatTheGoodsHaveNotInTheWarehouseAndTheWar
     EXPECT_EQ(clerk.cursor(), "lotno@0");
 }
 
+TEST_F(IssueForms, ScannedGoodsBecomeLinesNumberedInOrderAndAScanAgainRaisesTheQuantity) {
+    clerk.open("smop").keys("{Alt+A}").fill("deptno", "D1").click("getbarcode");
+    for (const char* code : {"G2", "P", "G2", "B"})
+        clerk.fill("barcode", code);
+    clerk.click("endscan");
+    const auto& issue = dynamic_cast<IssueForm&>(clerk.form());
+    EXPECT_THAT(listed(issue.items.rows(), {"line_no", "goodno", "tradeqty"}), ElementsAre("1 G2 2", "2 P 1", "3 B 1"));
+}
+
 TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
     saved({material("G1", 1)});
     firm.settings.set(setting::closingDate, march(5));
