@@ -111,7 +111,7 @@ class FirstDay(unittest.TestCase):
         self.assertRegex(text, r"(?s)銷貨單.*大安水電行.*不鏽鋼螺絲 +30\.00 +20\.00 +600.*總計: +630")
 
     def preview_stock(self):
-        self.choose("庫存", down=3)
+        self.choose("庫存", down=4)
         self.keys("{Alt+V}")
         self.sees("螢幕預視 貨品庫存明細表")
         self.keys("{Esc}")

@@ -11,6 +11,9 @@ WorkTable billLines(Store& store, const QString& product);
 /// belongs to, `bomqty` the quantity for one product, and `bomlevel` counts from 1. A bill's standard quantity and its
 /// scrap rates do not enter. Refuses a bill that contains itself within those levels.
 WorkTable explodeBill(Store& store, const QString& product, int levels);
+/// The same for `quantity` products, as a document's lines hold it: each level's `bomqty` is formed in the bill's
+/// decimals and held in `heldDecimals` before the level below multiplies it on.
+WorkTable explodeBill(Store& store, const QString& product, int levels, const Decimal& quantity, int heldDecimals);
 /// As deep as the settings allow.
 WorkTable explodeBill(Session& session, const QString& product);
 

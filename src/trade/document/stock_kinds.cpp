@@ -103,7 +103,8 @@ DocumentKind materialIssue() {
                                 .posting = policies::materialIssue()},
                       .extraLines = {.table = &smpitemg::table}};
     kind.checks = [kind](Session& session, const Document& draft, const Document* stored) {
-        checkShortage(session, kind, draft, stored, StockLevel::warehouse);
+        // Two lines of the same goods and warehouse take from the same stock.
+        checkShortage(session, kind, draft, stored, StockLevel::warehouse, Measured::summed);
         if (session.settings[setting::refuseShortStock])
             checkLotsExist(session, kind, draft, lotFileHasIt);
     };

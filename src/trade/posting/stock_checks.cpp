@@ -18,6 +18,7 @@ struct Place {
     bool operator<(const Place& other) const {
         return std::tie(warehouse, goods, lot) < std::tie(other.warehouse, other.goods, other.lot);
     }
+    bool operator==(const Place& other) const = default;
 };
 
 std::optional<Decimal> stockAt(Store& store, const Place& place, bool byLot) {
@@ -42,7 +43,7 @@ constexpr ShortageMessages shortageMessages[] = {
 } // namespace
 
 void checkShortage(Session& session, const DocumentKind& kind, const Document& draft, const Document* stored,
-                   StockLevel level) {
+                   StockLevel level, Measured measured) {
     const bool accessories = level == StockLevel::accessoryLot;
     const bool byLot = level != StockLevel::warehouse;
     const auto [table, rows] = kind.lineTables().at(accessories);
@@ -64,14 +65,23 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
     const ShortageMessages& messages = shortageMessages[static_cast<int>(level)];
     QStringList complaints;
     Transaction reading(session.store, Transaction::Mode::read);
+    // What each line takes, or, summed, what all lines of a place take, in the order in which the places come.
+    std::vector<std::pair<Place, Decimal>> takings;
     for (const Row& line : draft.*rows | std::views::filter(takes)) {
         const Place place = placeOf(draft.header, line);
+        const auto same = std::ranges::find(takings, place, &std::pair<Place, Decimal>::first);
+        if (measured == Measured::summed && same != takings.end())
+            same->second += taken(line);
+        else
+            takings.emplace_back(place, taken(line));
+    }
+    for (const auto& [place, quantity] : takings) {
         auto stock = stockAt(session.store, place, byLot);
         if (const auto back = givenBack.find(place); back != givenBack.end())
             stock = stock.value_or(0) + back->second;
         if (!stock)
             complaints << QString(messages.missing).arg(place.goods);
-        else if (taken(line) > *stock)
+        else if (quantity > *stock)
             complaints << QString(messages.shortBy).arg(place.goods, stock->toFixed(0));
     }
     reading.commit();

@@ -8,10 +8,16 @@ namespace qnvex::trade {
 
 enum class StockLevel { warehouse, lot, accessoryLot };
 
-/// With setting 1:371, shows one box for each line that takes more than there is, then refuses. What the stored version
-/// took counts as there. Each line is compared with the whole stock on its own.
+/// How the lines of one place are measured against its stock.
+enum class Measured {
+    eachLine, // each line on its own against the whole stock
+    summed,   // all lines of the same goods and place together
+};
+
+/// With setting 1:371, shows one box for each line (or place) that takes more than there is, then refuses. What the
+/// stored version took counts as there.
 void checkShortage(Session& session, const DocumentKind& kind, const Document& draft, const Document* stored,
-                   StockLevel level);
+                   StockLevel level, Measured measured = Measured::eachLine);
 
 struct LotTest {
     /// Begins the message, and is the phase in the activity log.
