@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/lending_reports/lending_reports.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
@@ -26,6 +27,7 @@ void registerForms(FormRegistry& forms) {
     registerStocktakingDialogs(forms);
     registerReceiptForm(forms);
     registerReceiptDialogs(forms);
+    registerLendingReports(forms);
 }
 
 } // namespace qnvex::stockdocs
