@@ -184,7 +184,7 @@ ReportKind dueReport() {
     return {
         .caption = "期間預計還貨明細表",
         .criteria = rows({
-            {range(britem::pretdate, "預計還貨 從", Prefill::thisMonth)},
+            {range(britem::pretdate, "預計還貨日 從", Prefill::thisMonth)},
             {goodsRange()},
             {customerRange(britem::ctmno)},
             {masterdata::goodsList(goods::goodno)},
