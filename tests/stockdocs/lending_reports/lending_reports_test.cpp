@@ -175,7 +175,12 @@ TEST_F(LendingReports, ListsALendingFromALotUntilItIsAllBack) {
                                      {"lotno", "L1"},
                                      {"bpkno", lending.lines.at(0)[britem::pkno]}})}});
     };
+    const auto inLot = [&] {
+        return firm.store.first(from(bgoods::table).where(bgoods::lotno == "L1"))->value(bgoods::quantity.name);
+    };
+    EXPECT_EQ(inLot(), 3);
     giveBack(2);
+    EXPECT_EQ(inLot(), 5);
     clerk.open("pborday");
     EXPECT_THAT(previewed("rpborday", {"tradeno", "lotno", "tradeqty", "retqty"}), ElementsAre(number + " L1 5 2"));
     giveBack(3);
