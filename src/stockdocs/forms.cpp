@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/lending_reports/lending_reports.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
@@ -29,6 +30,7 @@ void registerForms(FormRegistry& forms) {
     registerReceiptDialogs(forms);
     registerIssueForm(forms);
     registerIssueDialogs(forms);
+    registerLendingReports(forms);
 }
 
 } // namespace qnvex::stockdocs

@@ -10,7 +10,11 @@
 #include "schema/catalogue.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
 #include "schema/tables/cgitem.h"
+#include "schema/tables/change.h"
+#include "schema/tables/chitem.h"
 #include "schema/tables/company.h"
 #include "schema/tables/costi.h"
 #include "schema/tables/ctmgood.h"
@@ -195,6 +199,26 @@ protected:
                                   {insitem::stno, "A"},
                                   {insitem::tradeqty, 1},
                                   {insitem::cost, 120}});
+        // Goods lent and due back today, of which a part has come back, and an exchange of one item for another.
+        firm.add(borrow::table, {{borrow::tradeno, "L00001"}, {borrow::tradedate, today}, {borrow::ctmno, "C00001"}});
+        firm.add(britem::table, {{britem::tradeno, "L00001"},
+                                 {britem::tradedate, today},
+                                 {britem::pretdate, today},
+                                 {britem::ctmno, "C00001"},
+                                 {britem::goodno, "G00001"},
+                                 {britem::tradeqty, 24},
+                                 {britem::retqty, 6},
+                                 {britem::pkno, 1}});
+        firm.add(change::table, {{change::tradeno, "X00001"}, {change::chadate, today}, {change::ctmno, "C00001"}});
+        for (const bool out : {true, false})
+            firm.add(chitem::table, {{chitem::tradeno, "X00001"},
+                                     {chitem::chadate, today},
+                                     {chitem::ctmno, "C00001"},
+                                     {chitem::goodno, out ? "G00001" : "G00002"},
+                                     {chitem::stno, "A"},
+                                     {chitem::outmark, out},
+                                     {chitem::inmark, !out},
+                                     {chitem::tradeqty, 2}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},
