@@ -1,0 +1,150 @@
+#include "../trading_firm.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
+#include "stockdocs/lending/lending_form.h"
+#include "trade/forms.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+using testing::ElementsAre;
+
+struct Lending : TradingFirm {
+    Lending() {
+        add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同行"}});
+        add(bgoods::table, {{"lotno", "L1"}, {"goodno", "G1"}, {"stno", "A"}, {"quantity", 20}});
+        add(bgoods::table, {{"lotno", "L1"}, {"goodno", "G1"}, {"stno", "B"}, {"quantity", 0}});
+    }
+
+    Decimal total() { return store.value(goods::quantity, from(goods::table).where(goods::goodno == "G1")); }
+    Decimal inWarehouse(const QString& warehouse) {
+        return store.value(dgoods::quantity,
+                           from(dgoods::table).where(dgoods::goodno == "G1" && dgoods::stno == warehouse));
+    }
+    Decimal inLot(const QString& warehouse) {
+        return store.value(
+            bgoods::quantity,
+            from(bgoods::table).where(bgoods::goodno == "G1" && bgoods::stno == warehouse && bgoods::lotno == "L1"));
+    }
+    /// The goods, warehouse A and B, and lot L1 at A and at B.
+    std::vector<Decimal> stock() { return {total(), inWarehouse("A"), inWarehouse("B"), inLot("A"), inLot("B")}; }
+
+    QString slip() { return store.value(borrow::tradeno, from(borrow::table)); }
+    Row lentLine(int id) {
+        return store.firstOrBlank(from(britem::table).where(britem::tradeno == slip() && britem::pkno == id));
+    }
+
+    /// A return of part of the lending line with that id, into warehouse A and lot L1.
+    trade::Document giveBack(int id, Decimal quantity) {
+        Row header(retbor::table);
+        header.set(retbor::otradeno, slip()).set(retbor::ctmno, "C1").set(retbor::stno, "A");
+        header.set(retbor::pretdate, firm.session.today());
+        Row line(retitem::table);
+        line.set(retitem::goodno, "G1").set(retitem::returqty, quantity).set(retitem::lotno, "L1");
+        line.set(retitem::bpkno, id);
+        return trade::save(firm.session, trade::kinds::lendingReturn(), {header, {line}});
+    }
+
+    /// Lends 5 and then 3 of G1 from lot L1 at A to C1, at the list price.
+    void lend() {
+        clerk.open("borrow").keys("{Alt+A}").fill("ctmno", "C1").fill("stno", "A");
+        clerk.keys("{F6}").fill("goodno", "G1").fill("tradeqty", "5").fill("lotno", "L1");
+        clerk.clickCell(1, "goodno").fill("goodno", "G1").fill("tradeqty", "3").fill("lotno", "L1");
+        clerk.photograph("borrow");
+        clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    }
+
+    Store& store = firm.store;
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    masterdata::registerForms(forms);
+                    trade::registerForms(forms);
+                    registerForms(forms);
+                }};
+};
+
+TEST_F(Lending, ALendingTakesTheGoodsOutOfTheLotWithUniqueIdsTodaysDateAndItsTotals) {
+    lend();
+    EXPECT_THAT(stock(), ElementsAre(-8, -8, 0, 12, 0));
+    EXPECT_EQ(lentLine(1)[britem::tradeqty], 5);
+    EXPECT_EQ(lentLine(2)[britem::tradeqty], 3);
+    const Row header = *store.first(from(borrow::table));
+    EXPECT_EQ(header[borrow::tradedate], firm.session.today());
+    EXPECT_GE(header[borrow::imaxno], 2);
+    EXPECT_EQ(header[borrow::amount], 80);
+    EXPECT_EQ(lentLine(1)[britem::ctmno], "C1");
+
+    // A deleted line and a copied one count in the totals of the save; the copy is a line of its own, lent anew.
+    clerk.keys("{Alt+E}").clickCell(1, "goodno").click("Scmdbtn2");
+    clerk.clickCell(0, "goodno").click("Scmdbtn3");
+    clerk.keys("{F3}");
+    EXPECT_EQ(store.first(from(borrow::table))->value("amount").toDecimal(), 100);
+    QStringList ids;
+    for (const Row& line : store.fetch(from(britem::table).orderBy({britem::pkno})))
+        ids << QString::number(line[britem::pkno]);
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids[0], "1");
+    EXPECT_GT(ids[1].toInt(), 2);
+    EXPECT_THAT(stock(), ElementsAre(-10, -10, 0, 10, 0));
+}
+
+TEST_F(Lending, AnEditAfterAReturnMovesOnlyWhatIsStillOutAndKeepsWhatTheReturnWrote) {
+    lend();
+    giveBack(1, 2);
+    EXPECT_EQ(lentLine(1)[britem::retqty], 2);
+    EXPECT_THAT(stock(), ElementsAre(-6, -6, 0, 14, 0));
+
+    // The line's quantity goes to 6 and the slip to warehouse B, while another workstation takes 1 of the second line
+    // back into A: what was out comes back to A, and the 4 and 2 still out leave B.
+    clerk.keys("{Alt+E}").clickCell(0, "tradeqty").fill("tradeqty", "6").fill("stno", "B");
+    giveBack(2, 1); // meanwhile, at another workstation
+    clerk.keys("{F3}");
+    EXPECT_EQ(lentLine(1)[britem::retqty], 2);
+    EXPECT_EQ(lentLine(2)[britem::retqty], 1);
+    EXPECT_THAT(stock(), ElementsAre(-6, 0, -6, 20, -6));
+}
+
+TEST_F(Lending, ASlipOrLineThatReturnsNameCannotBeDeleted) {
+    lend();
+    const trade::Document returned = giveBack(2, 1);
+    clerk.expect("此借貨單已有還貨資料,不可刪除").keys("{Alt+D}");
+    EXPECT_TRUE(store.any(from(borrow::table)));
+
+    clerk.keys("{Alt+E}").clickCell(1, "goodno").click("Scmdbtn2");
+    clerk.expect("貨品代號:G1 已有還貨資料,不可刪除或更換貨品").keys("{F3}");
+    EXPECT_TRUE(clerk.form().isEditing());
+    clerk.keys("{Alt+U}");
+
+    // Without returns, it goes, and its stock with it.
+    clerk.expect("確定刪除本筆資料", Answer::yes).run([&] {
+        trade::erase(firm.session, trade::kinds::lendingReturn(), returned.header[retbor::tradeno]);
+    });
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_FALSE(store.any(from(britem::table)));
+    EXPECT_THAT(stock(), ElementsAre(0, 0, 0, 20, 0));
+}
+
+TEST_F(Lending, IsCopiedFromAnotherSlipAsLentAnewAndFoundAndPrinted) {
+    lend();
+    giveBack(1, 5);
+    EXPECT_EQ(lentLine(1)[britem::closemark], "Y");
+    const QString first = slip();
+    clerk.keys("{Alt+A}").click("borrowref").fill("tradeno", first).keys("{F3}");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    const auto& lines = dynamic_cast<trade::DocumentForm&>(clerk.form()).items;
+    EXPECT_EQ(lines[0][britem::retqty], 0);
+    EXPECT_EQ(lines[0][britem::closemark], "N");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stock(), ElementsAre(-11, -11, 0, 9, 0));
+
+    clerk.ask("pborrow", {.key = first}).photograph("pborrow");
+}
+
+} // namespace
+} // namespace qnvex::stockdocs
