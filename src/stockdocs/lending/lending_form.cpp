@@ -37,6 +37,12 @@ Item LendingForm::headerFields() {
     });
 }
 
+/// A lending slip issues no invoice: it has no tax type until one is given it.
+void LendingForm::onNew() {
+    DocumentForm::onNew();
+    set(borrow::taxmark, 0);
+}
+
 /// 客戶資料查詢: the customer found there becomes the slip's.
 void LendingForm::findCustomer() {
     if (const auto chosen = ask("ctmsfmt"); chosen && !chosen->key.isEmpty())

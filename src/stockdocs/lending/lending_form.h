@@ -14,6 +14,7 @@ private:
     // lending_form.cpp: the header.
     Item headerFields();
     void findCustomer();
+    void onNew() override;
     void subtotal() override;
 
     // lending_lines.cpp: the grid.

@@ -25,11 +25,11 @@ Item LendingForm::lineColumns() {
     };
     std::vector<Field> columns{
         trade::plainGoodsCell(*this, "貨品代號").onLeave(listPrice),
-        computed(goods::goodname, "貨品名稱", name).wide().tip("按右鍵查詢批號庫存").onRightClick(lots),
+        computed(goods::goodname, "貨品名稱", name).width(16).tip("按右鍵查詢批號庫存").onRightClick(lots),
         trade::unitCell(),
         field(britem::tradeqty, "借出數量").quantity().onLeave([this] { subtotal(); }),
         field(britem::saleprice, "單價").price().onLeave([this] { subtotal(); }),
-        field(britem::desc2, "說          明").width(14),
+        field(britem::desc2, "說          明").width(10),
         field(britem::closemark, "結案").width(4),
         field(britem::retqty, "歸還數量").quantity().readOnly(),
         field(britem::retdate, "實際歸還日"),

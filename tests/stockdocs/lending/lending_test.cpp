@@ -78,6 +78,8 @@ TEST_F(Lending, ALendingTakesTheGoodsOutOfTheLotWithUniqueIdsTodaysDateAndItsTot
     EXPECT_EQ(header[borrow::tradedate], firm.session.today());
     EXPECT_GE(header[borrow::imaxno], 2);
     EXPECT_EQ(header[borrow::amount], 80);
+    EXPECT_EQ(header[borrow::tax], 0);
+    EXPECT_EQ(header[borrow::tamount], 80);
     EXPECT_EQ(lentLine(1)[britem::ctmno], "C1");
 
     // A deleted line and a copied one count in the totals of the save; the copy is a line of its own, lent anew.
@@ -92,6 +94,23 @@ TEST_F(Lending, ALendingTakesTheGoodsOutOfTheLotWithUniqueIdsTodaysDateAndItsTot
     EXPECT_EQ(ids[0], "1");
     EXPECT_GT(ids[1].toInt(), 2);
     EXPECT_THAT(stock(), ElementsAre(-10, -10, 0, 10, 0));
+}
+
+TEST_F(Lending, TotalsAreQuantityTimesPriceUnroundedWithTheTotalRoundedAndTaxOnlyWhereAdded) {
+    struct Case {
+        int taxmark;
+        Decimal quantity, price, amount, tax, total;
+    };
+    for (const auto& [taxmark, quantity, price, amount, tax, total] :
+         {Case{0, 3, 3.3333_d, 9.9999_d, 0, 10}, Case{1, 100, 10, 1000, 50, 1050}, Case{2, 1, 10, 10, 0, 10}}) {
+        save(lending(), Date(), "G1", quantity, price, {{"taxmark", taxmark}, {"ctmno", "C1"}, {"lotno", "L1"}});
+        const Row header = *store.first(from(borrow::table).orderBy({descending(rowId(borrow::table))}));
+        EXPECT_EQ(header[borrow::amount], amount);
+        EXPECT_EQ(header[borrow::tax], tax);
+        EXPECT_EQ(header[borrow::tamount], total);
+        // Saved without a date, the slip is of the day.
+        EXPECT_EQ(header[borrow::tradedate], firm.session.today());
+    }
 }
 
 TEST_F(Lending, AnEditAfterAReturnMovesOnlyWhatIsStillOutAndKeepsWhatTheReturnWrote) {
@@ -130,7 +149,7 @@ TEST_F(Lending, ASlipOrLineThatReturnsNameCannotBeDeleted) {
     EXPECT_THAT(stock(), ElementsAre(0, 0, 0, 20, 0));
 }
 
-TEST_F(Lending, IsCopiedFromAnotherSlipAsLentAnewAndFoundAndPrinted) {
+TEST_F(Lending, IsCopiedFromAnotherSlipAsLentAnew) {
     lend();
     giveBack(1, 5);
     EXPECT_EQ(lentLine(1)[britem::closemark], "Y");
@@ -142,8 +161,38 @@ TEST_F(Lending, IsCopiedFromAnotherSlipAsLentAnewAndFoundAndPrinted) {
     EXPECT_EQ(lines[0][britem::closemark], "N");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(stock(), ElementsAre(-11, -11, 0, 9, 0));
+}
 
-    clerk.ask("pborrow", {.key = first}).photograph("pborrow");
+TEST_F(Lending, IsFoundByNumberCustomerAndDayAndPrintedWithWhatCameBack) {
+    lend();
+    giveBack(1, 2);
+    const QString first = slip();
+    add(borrow::table, {{"tradeno", "Z9"}, {"tradedate", firm.session.today().addDays(-3)}, {"ctmno", "C1"}});
+
+    clerk.open("seekborrow", {.key = "M"});
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("Z9"));
+    clerk.keys("{Esc}");
+
+    // Today's slips of C1, in the search and then in its list.
+    clerk.open("borrow").keys("{Alt+R}").fill("ctmno", "C1").photograph("borrowsfmt").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "lookborrow");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre(first));
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.text("tradeno"), first);
+
+    clerk.keys("{Alt+M}");
+    EXPECT_EQ(clerk.formName(), "lookbrwbrs");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre(first, "Z9"));
+    clerk.keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.text("tradeno"), "Z9");
+
+    clerk.ask("pborrow", {.key = first}).photograph("pborrow").keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    const RecordedOutput& output = firm.outputs[0];
+    EXPECT_EQ(output.report.layout, "rpborrow");
+    EXPECT_EQ(output.report.rows[0][britem::retqty], 2);
+    if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+        output.savePng(folder + "/rpborrow.png");
 }
 
 } // namespace
