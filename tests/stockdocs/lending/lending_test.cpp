@@ -163,6 +163,21 @@ TEST_F(Lending, IsCopiedFromAnotherSlipAsLentAnew) {
     EXPECT_THAT(stock(), ElementsAre(-11, -11, 0, 9, 0));
 }
 
+TEST_F(Lending, KeepsItsRentalDataWithTheSlip) {
+    lend();
+    const Date start = firm.session.today(), end = start.addDays(7);
+    clerk.keys("{Alt+E}").click("borrowmemo");
+    EXPECT_EQ(clerk.formName(), "borrowmemo");
+    clerk.fill("bstartdate", firm.session.format(start)).fill("benddate", firm.session.format(end));
+    clerk.fill("passno", "A123456789").fill("bmoney", "500").photograph("borrowmemo").keys("{F3}");
+    clerk.keys("{F3}");
+    const Row header = *store.first(from(borrow::table));
+    EXPECT_EQ(header[borrow::bstartdate], start);
+    EXPECT_EQ(header[borrow::benddate], end);
+    EXPECT_EQ(header[borrow::passno], "A123456789");
+    EXPECT_EQ(header[borrow::bmoney], 500);
+}
+
 TEST_F(Lending, IsFoundByNumberCustomerAndDayAndPrintedWithWhatCameBack) {
     lend();
     giveBack(1, 2);
