@@ -9,6 +9,8 @@
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/lending/lending_form.h"
+#include "stockdocs/receipts/receipt_form.h"
+#include "support/random_documents.h"
 #include "trade/forms.h"
 
 namespace qnvex::stockdocs {
@@ -208,6 +210,13 @@ TEST_F(Lending, IsFoundByNumberCustomerAndDayAndPrintedWithWhatCameBack) {
     EXPECT_EQ(output.report.rows[0][britem::retqty], 2);
     if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
         output.savePng(folder + "/rpborrow.png");
+}
+
+TEST(LendingRun, StockFollowsLendingsBesideReturnsExchangesReceiptsAndTransfersAndTheReTotalChangesNothing) {
+    TestFirm firm;
+    trade::RandomDocuments(firm, {lending(), trade::kinds::lendingReturn(), trade::kinds::exchange(), stockReceipt(),
+                                  trade::kinds::transfer()})
+        .run(400);
 }
 
 } // namespace
