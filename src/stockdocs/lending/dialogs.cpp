@@ -1,6 +1,7 @@
 // What the lending slip opens: its pickers, search and browse window, the choice of a slip to copy, the lot dialogs,
 // the terminal import, the rental data and the print.
 
+#include "core/settings/printing.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/borrow.h"
@@ -87,12 +88,17 @@ SubWindow rentalData() {
                         })};
 }
 
-trade::SlipPrint lendingPrint() {
+trade::SlipPrint lendingPrint(const Settings& settings) {
+    const auto title = [](Session& session, const Row&, Report& report) {
+        report.variables["cTitle"] = session.settings[setting::lendingPrintsAsConsignment] ? "寄售出貨單" : "借貨單";
+    };
     return {.caption = "借貨單列印",
             .numberCaption = "借貨單號",
             .kind = lending(),
             .layout = "rpborrow",
-            .fillsPages = true};
+            .complete = title,
+            .fillsPages = true,
+            .hidesPrices = !settings[setting::lendingPrintsPrices]};
 }
 
 } // namespace
@@ -104,7 +110,7 @@ void registerLendingDialogs(FormRegistry& forms) {
     forms.add("borrowref", slipToCopy);
     forms.add("lookbrwbrs", allSlips);
     forms.add("borrowmemo", rentalData);
-    forms.add("pborrow", lendingPrint);
+    forms.add("pborrow", [](Session& session) { return lendingPrint(session.settings); });
     forms.add("britemrem", [] { return LotDetails{"借貨明細批號資料"}; });
     forms.add("chkborin", [] { return TerminalImport{"盤點機匯入", textColumn("stno", 10)}; });
 }

@@ -1,8 +1,10 @@
 #include "stockdocs/lending/lending_form.h"
 
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "masterdata/references.h"
 #include "schema/tables/borrow.h"
+#include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/views.h"
 #include "trade/form/header_fields.h"
@@ -32,9 +34,16 @@ Item LendingForm::headerFields() {
                  keyHint("F5")}),
          lookedUp(ctm::ctmname, "客戶名稱", borrow::ctmno).width(24),
          combo(borrow::salesno, "業務代號", refer::salespeople).skipped()},
-        {trade::warehouseField(*this, "出庫代號"), trade::documentKindField(*this), trade::projectFields(*this)},
+        {trade::warehouseField(*this, "出庫代號"), trade::documentKindField(*this), projectFields()},
         {beside({field(borrow::rem, "備        註").width(50).lines(2).phrases().skipped(), keyHint("F6")})},
     });
+}
+
+/// Where projects follow the numbers of documents, 2:377 with 2:378, a lending slip takes none.
+Item LendingForm::projectFields() {
+    const bool closed = settings[setting::projectFollowsNumber] && settings[setting::receivingProjectFollowsNumber];
+    return beside({key(borrow::caseno, "專案代號", refer::project).skipped().enabledIf(!closed),
+                   lookedUp(case_::casename, "", borrow::caseno).width(12).tip("專案名稱")});
 }
 
 /// A lending slip issues no invoice: it has no tax type until one is given it.

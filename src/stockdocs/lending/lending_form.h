@@ -13,6 +13,7 @@ public:
 private:
     // lending_form.cpp: the header.
     Item headerFields();
+    Item projectFields();
     void findCustomer();
     void onNew() override;
     void subtotal() override;

@@ -1,5 +1,6 @@
 #include "../trading_firm.h"
 #include "core/settings/operation.h"
+#include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
@@ -203,11 +204,14 @@ TEST_F(Lending, IsFoundByNumberCustomerAndDayAndPrintedWithWhatCameBack) {
     clerk.keys("{Down}{Enter}");
     EXPECT_EQ(clerk.text("tradeno"), "Z9");
 
+    firm.settings.set(setting::lendingPrintsPrices, true);
+    firm.settings.set(setting::lendingPrintsAsConsignment, true);
     clerk.ask("pborrow", {.key = first}).photograph("pborrow").keys("{Alt+V}");
     ASSERT_EQ(firm.outputs.size(), 1u);
     const RecordedOutput& output = firm.outputs[0];
     EXPECT_EQ(output.report.layout, "rpborrow");
     EXPECT_EQ(output.report.rows[0][britem::retqty], 2);
+    EXPECT_EQ(output.report.variables.at("cTitle").toText(), "寄售出貨單");
     if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
         output.savePng(folder + "/rpborrow.png");
 }
