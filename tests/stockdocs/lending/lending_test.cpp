@@ -130,6 +130,40 @@ TEST_F(Lending, AnEditAfterAReturnMovesOnlyWhatIsStillOutAndKeepsWhatTheReturnWr
     EXPECT_EQ(lentLine(1)[britem::retqty], 2);
     EXPECT_EQ(lentLine(2)[britem::retqty], 1);
     EXPECT_THAT(stock(), ElementsAre(-6, 0, -6, 20, -6));
+
+    // A copy of the partly returned line is lent whole, under an id of its own.
+    clerk.keys("{Alt+E}").clickCell(0, "goodno").click("Scmdbtn3");
+    const auto& lines = dynamic_cast<trade::DocumentForm&>(clerk.form()).items;
+    EXPECT_EQ(lines[2][britem::retqty], 0);
+    clerk.keys("{F3}");
+    const Row copy = *store.first(from(britem::table).orderBy({descending(britem::pkno)}));
+    EXPECT_GT(copy[britem::pkno], 2);
+    EXPECT_EQ(copy[britem::retqty], 0);
+    EXPECT_EQ(copy[britem::tradeqty], 6);
+    EXPECT_THAT(stock(), ElementsAre(-12, 0, -12, 20, -12));
+}
+
+TEST_F(Lending, BlankLinesAreDroppedBeforeTheLotTestAndEveryLineGetsAnIdOfItsOwn) {
+    Row header(borrow::table);
+    header.set(borrow::stno, "A").set(borrow::ctmno, "C1");
+    const auto line = [](const QString& goods, int id) {
+        return Row(britem::table)
+            .set(britem::goodno, goods)
+            .set(britem::tradeqty, 1)
+            .set(britem::lotno, "L1")
+            .set(britem::pkno, id);
+    };
+    // Brought in and never visited, and copied with the ids of the slip they came from.
+    trade::save(
+        firm.session, lending(),
+        {header, {line("G1", 0), line("G1", 0), line("G1", 7), line("G1", 7), Row(britem::table), Row(britem::table)}});
+    QStringList ids;
+    for (const Row& kept : store.fetch(from(britem::table).orderBy({britem::pkno})))
+        ids << QString::number(kept[britem::pkno]);
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(QSet(ids.begin(), ids.end()).size(), 4);
+    EXPECT_FALSE(ids.contains("0"));
+    EXPECT_GE((*store.first(from(borrow::table)))[borrow::imaxno], ids.last().toInt());
 }
 
 TEST_F(Lending, ASlipOrLineThatReturnsNameCannotBeDeleted) {
