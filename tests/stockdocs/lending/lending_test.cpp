@@ -225,6 +225,12 @@ TEST_F(Lending, IsFoundByNumberCustomerAndDayAndPrintedWithWhatCameBack) {
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("Z9"));
     clerk.keys("{Esc}");
 
+    // A typed number brings its customer and day, and is handed back as it is.
+    clerk.open("borrowsfmt").fill("tradeno", "Z9");
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_EQ(clerk.text("tradedate"), firm.session.format(firm.session.today().addDays(-3)));
+    clerk.keys("{Esc}");
+
     // Today's slips of C1, in the search and then in its list.
     clerk.open("borrow").keys("{Alt+R}").fill("ctmno", "C1").photograph("borrowsfmt").keys("{F3}");
     EXPECT_EQ(clerk.formName(), "lookborrow");
