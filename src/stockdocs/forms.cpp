@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/lending/lending_form.h"
 #include "stockdocs/lending_reports/lending_reports.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/period_reports/period_reports.h"
@@ -31,6 +32,8 @@ void registerForms(FormRegistry& forms) {
     registerIssueForm(forms);
     registerIssueDialogs(forms);
     registerLendingReports(forms);
+    registerLendingForm(forms);
+    registerLendingDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "trade/form/document_form.h"
+
+namespace qnvex::stockdocs {
+
+/// 借貨: goods lent to a customer out of one warehouse. What is still out with the customer, lent less returned, is off
+/// stock at the goods, the warehouse and the lot. The returns raise the returned quantity of the lines.
+class LendingForm : public trade::DocumentForm {
+public:
+    explicit LendingForm(FormContext context);
+
+private:
+    // lending_form.cpp: the header.
+    Item headerFields();
+    Item projectFields();
+    void findCustomer();
+    void onNew() override;
+    void subtotal() override;
+
+    // lending_lines.cpp: the grid.
+    Item lineColumns();
+    void giveId(Row& line);
+    void startCopy(Row& line);
+
+    // lending_commands.cpp: the buttons.
+    Item commands();
+    void copyLending();
+};
+
+/// What a lending slip's save and delete do.
+trade::DocumentKind lending();
+
+/// Quantity times price over the lines with goods, not rounded.
+Decimal lentAmount(const std::vector<Row>& lines);
+
+/// The stored returns that name the slip, or only its line with that id.
+bool hasReturns(Store& store, const QString& slip, std::optional<int> line = {});
+
+void registerLendingForm(FormRegistry& forms);
+void registerLendingDialogs(FormRegistry& forms);
+
+} // namespace qnvex::stockdocs
