@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/exchanges/exchange_form.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
@@ -26,6 +27,8 @@ void registerForms(FormRegistry& forms) {
     registerStocktakingDialogs(forms);
     registerReceiptForm(forms);
     registerReceiptDialogs(forms);
+    registerExchangeForm(forms);
+    registerExchangeDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs
