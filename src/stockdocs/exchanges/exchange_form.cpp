@@ -30,13 +30,13 @@ ExchangeForm::ExchangeForm(FormContext context)
 Item ExchangeForm::headerFields() {
     return rows({
         {trade::numberField(*this, "換貨單號", "seekchange"),
-         beside({trade::dateField(*this, "換貨日期", "換貨日期未輸入"), trade::calendarButton(*this), keyHint("F7")})},
-        {beside(
+         beside(
              {key(change::ctmno, "客戶代號", refer::customer),
               button(Icon::more, "按此鈕可查詢客戶資料", [this] { queryCustomer(); }).named("ctmsfmt").whileEditing(),
               keyHint("F5")}),
          lookedUp(ctm::ctmname, "客戶名稱", change::ctmno).width(24)},
-        {combo(change::closemark, "結案<Y/N>", openOrClosed).listedOnly().skipped()},
+        {beside({trade::dateField(*this, "換貨日期", "換貨日期未輸入"), trade::calendarButton(*this), keyHint("F7")}),
+         combo(change::closemark, "結案<Y/N>", openOrClosed).listedOnly().skipped()},
         {beside({field(change::rem, "備   註").width(60).lines(2).phrases().skipped(), keyHint("F6")})},
     });
 }

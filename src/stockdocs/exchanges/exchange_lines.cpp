@@ -62,7 +62,7 @@ Item ExchangeForm::commands() {
         trade::batchFillButton(*this, "ogoodadd", {.spareLines = true}),
         trade::categoryFillButton(*this, withDescription),
         button("尺寸色盤", bySizes).named("addsizecolor2").tip("按此鈕可依尺寸色盤整批帶入").whileEditing(),
-        terminalImportButton(*this, "chkchgin").tip("刷條碼或按快速鍵Alt+B"),
+        terminalImportButton(*this, "chkchgin").tip("刷條碼或按快速鍵Alt+B").hotKey('B'),
         button("代批號", byLots).named("smplotadd").tip("提供整批批號之資料代入").whileEditing().needsForm("smplotadd"),
         gap(),
     });
