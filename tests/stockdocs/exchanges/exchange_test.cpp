@@ -12,6 +12,7 @@
 #include "schema/tables/stock.h"
 #include "stockdocs/forms.h"
 #include "support/clerk.h"
+#include "support/files.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/form/document_form.h"
@@ -201,6 +202,22 @@ TEST_F(Exchanges, AreFoundByNumberOrByDatesAndTheWholeCustomerCodeAndPrinted) {
     EXPECT_EQ(firm.outputs[0].report.layout, "rpchange");
     if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
         firm.outputs[0].savePng(folder + "/rpchange.png");
+}
+
+TEST_F(Exchanges, LotsOfEveryWarehouseAndATerminalsFileBecomeLinesThatComeIn) {
+    putFile(firm.folder.filePath("scans.csv"), "貨品代號,數量,批號,庫別\nG1,2,,B\n");
+    clerk.open("change").keys("{Alt+A}").fill("ctmno", "A1");
+    clerk.click("smplotadd").keys("{Alt+L}{Alt+A}").photograph("smplotadd").keys("{F3}");
+    clerk.keys("{Alt+B}").fill("path", "scans.csv").keys("{F3}");
+    // Each line: goods, lot, warehouse, quantity, out.
+    QStringList lines;
+    for (const Row& line : dynamic_cast<trade::DocumentForm&>(clerk.form()).items)
+        lines << QStringList{line[chitem::goodno], line[chitem::lotno], line[chitem::stno],
+                             line[chitem::tradeqty].toFixed(0), line[chitem::outmark] ? "out" : "in"}
+                     .join(" ");
+    EXPECT_THAT(lines, ElementsAre("G1 L1 A 10 in", "G1  B 2 in"));
+    saveIt();
+    EXPECT_THAT(stockOfG1(), ElementsAre(22, 20, 2, 20, 2));
 }
 
 } // namespace
