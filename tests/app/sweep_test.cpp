@@ -11,6 +11,8 @@
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
 #include "schema/tables/cgitem.h"
+#include "schema/tables/change.h"
+#include "schema/tables/chitem.h"
 #include "schema/tables/company.h"
 #include "schema/tables/costi.h"
 #include "schema/tables/ctmgood.h"
@@ -195,6 +197,13 @@ protected:
                                   {insitem::stno, "A"},
                                   {insitem::tradeqty, 1},
                                   {insitem::cost, 120}});
+        firm.add(change::table, {{change::tradeno, "X00001"}, {change::chadate, today}, {change::ctmno, "C00001"}});
+        firm.add(chitem::table, {{chitem::tradeno, "X00001"},
+                                 {chitem::chadate, today},
+                                 {chitem::outmark, true},
+                                 {chitem::goodno, "G00001"},
+                                 {chitem::stno, "A"},
+                                 {chitem::tradeqty, 2}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},

@@ -53,7 +53,8 @@ trade::SlipPrint exchangePrint() {
             .kind = trade::kinds::exchange(),
             .layout = "rpchange",
             .fillsPages = true,
-            .hidesPrices = true};
+            // It has no prices to keep back, and its lines are in goods order already.
+            .options = std::vector<Items>{}};
 }
 
 } // namespace
