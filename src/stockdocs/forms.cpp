@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/exchanges/exchange_form.h"
 #include "stockdocs/lending/lending_form.h"
 #include "stockdocs/lending_reports/lending_reports.h"
 #include "stockdocs/material_issues/issue_form.h"
@@ -34,6 +35,8 @@ void registerForms(FormRegistry& forms) {
     registerLendingReports(forms);
     registerLendingForm(forms);
     registerLendingDialogs(forms);
+    registerExchangeForm(forms);
+    registerExchangeDialogs(forms);
 }
 
 } // namespace qnvex::stockdocs
