@@ -1,6 +1,7 @@
 #include "stockdocs/forms.h"
 
 #include "stockdocs/costing/costing.h"
+#include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
@@ -26,6 +27,9 @@ void registerForms(FormRegistry& forms) {
     registerStocktakingDialogs(forms);
     registerReceiptForm(forms);
     registerReceiptDialogs(forms);
+    registerLendingReturnForm(forms);
+    registerLendingReturnDialogs(forms);
+    registerLendingReturnReport(forms);
 }
 
 } // namespace qnvex::stockdocs

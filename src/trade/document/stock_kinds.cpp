@@ -144,10 +144,12 @@ DocumentKind lending() {
                       .logging = Logging::standard});
 }
 
-/// The lending line that a returned line names gets its quantity back, the day of the return and its closed mark.
+/// The lending line that a returned line names gets its quantity back, the day of the return and its closed mark. Id 0
+/// names none: a line not taken from the lending slip carries it, as may an older lending line that was never given
+/// one.
 void returnToLendingLine(Session& session, const LinePosting& posting) {
     const QString lending = posting.document.header[retbor::otradeno];
-    if (lending.isEmpty())
+    if (lending.isEmpty() || posting.line[retitem::bpkno] == 0)
         return;
     const Decimal returned = posting.direction * posting.line[retitem::returqty];
     const Term returnedSoFar = britem::retqty + returned;
