@@ -21,7 +21,7 @@ Item LendingReturnForm::lineColumns() {
     };
     const std::vector<Field> columns{
         trade::plainGoodsCell(*this, "貨品代號"),
-        computed(goods::goodname, "貨品名稱", name).wide().tip("按右鍵輸入明細批號").onRightClick([this](Entry& at) {
+        computed(goods::goodname, "貨品名稱", name).width(16).tip("按右鍵輸入明細批號").onRightClick([this](Entry& at) {
             openLineDetails(at);
         }),
         computed(numberColumn("lent"), "借出數量", [lentLine](Entry& at) { return lentLine(at).lent; }).quantity(),
@@ -30,7 +30,7 @@ Item LendingReturnForm::lineColumns() {
             .quantity(),
         field(retitem::returqty, "本次還貨").quantity().onLeave(keepRest),
         field(retitem::saleprice, "單價").price(),
-        field(retitem::desc2, "說        明").width(14).readOnly(),
+        field(retitem::desc2, "說        明").width(10).readOnly(),
         field(retitem::lotno, "批號").width(14),
         field(retitem::bpkno, "借貨序").width(6),
     };

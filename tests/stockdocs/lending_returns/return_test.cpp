@@ -8,6 +8,7 @@
 #include "schema/tables/tkind.h"
 #include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/trading_firm.h"
+#include "support/files.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -136,6 +137,52 @@ TEST_F(LendingReturns, ThePeriodReportShowsEachLineBesideItsLentLineAsItIsNow) {
     EXPECT_THAT(previewed("rpretday", columns), ElementsAre("G1 10 3 2" + of));
     clerk.fill("tkindname", "").fill("goodno_list", ",G2");
     EXPECT_THAT(previewed("rpretday", columns), ElementsAre("G2 4 1 3" + of));
+}
+
+TEST_F(LendingReturns, ATerminalsFileReturnsAgainstTheOutstandingLinesOfItsGoods) {
+    putFile(firm.folder.filePath("scans.csv"), "貨品代號,數量,批號\nG1,2,L1\nG2,1,\nG1,1,L1\n");
+    clerk.open("retbor").keys("{Alt+A}{F6}");
+    clerk.expect("請輸入借貨單號,或改整批代入方式").clickCell(0, "goodname", Qt::RightButton);
+    clerk.fill("otradeno", lending).click("chkrebin").fill("path", "scans.csv").keys("{F3}");
+    QStringList lines;
+    for (const Row& line : dynamic_cast<trade::DocumentForm&>(clerk.form()).items)
+        lines << QStringList{line[retitem::goodno], line[retitem::lotno], line[retitem::tradeqty].toFixed(0),
+                             line[retitem::returqty].toFixed(0), QString::number(line[retitem::bpkno] != 0)}
+                     .join(" ");
+    // The two scans of G1 in L1 are added together, against its one lent line.
+    EXPECT_THAT(lines, ElementsAre("G1 L1 10 3 1", "G2  4 1 1"));
+    clerk.clickCell(0, "goodname", Qt::RightButton);
+    EXPECT_EQ(clerk.formName(), "retitemrem");
+    clerk.photograph("retitemrem").keys("{Esc}");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 1 N"));
+}
+
+TEST_F(LendingReturns, AreFoundListedAndPrinted) {
+    clerk.open("retbor");
+    returnOutstanding({"3"});
+    returnOutstanding({"2"});
+    const QString first = firm.store.value(retbor::tradeno, from(retbor::table).orderBy({retbor::tradeno}));
+    clerk.keys("{Alt+M}");
+    EXPECT_EQ(clerk.formName(), "lookretbbrs");
+    EXPECT_THAT(clerk.column("ctmno"), ElementsAre("C1", "C1"));
+    clerk.keys("{Home}{Enter}");
+    EXPECT_EQ(clerk.text("tradeno"), first);
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "pretbor");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    const RecordedOutput& output = firm.outputs[0];
+    EXPECT_EQ(output.report.layout, "rpretbor");
+    EXPECT_THAT(output.texts(), testing::IsSupersetOf(QStringList{"還貨單", lending, "L1", "3"}));
+    if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+        output.savePng(folder + "/rpretbor.png");
+    clerk.keys("{Esc}");
+
+    clerk.open("seekretbor", {.key = first});
+    EXPECT_EQ(clerk.column("tradeno").size(), 2);
+    clerk.keys("{Esc}");
 }
 
 } // namespace
