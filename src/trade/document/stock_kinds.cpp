@@ -1,5 +1,6 @@
 #include "core/session/refusal.h"
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/change.h"
@@ -169,6 +170,8 @@ DocumentKind lendingReturn() {
                                      .date = retbor::pretdate,
                                      .partner = customerIn(retbor::ctmno),
                                      .numbering = Numbered::lendingReturn,
+                                     // The return follows the receiving's setting 2:378.
+                                     .projectFollowsNumber = &setting::receivingProjectFollowsNumber,
                                      .lines = {.table = &retitem::table,
                                                .keeps = isReturned,
                                                .copied = {retbor::pretdate, retbor::ctmno},

@@ -180,6 +180,16 @@ TEST_F(LendingReturns, AreFoundListedAndPrinted) {
         output.savePng(folder + "/rpretbor.png");
     clerk.keys("{Esc}");
 
+    // The search lists the day's returns of the customer, and the one chosen comes on the form.
+    clerk.keys("{Alt+R}");
+    EXPECT_EQ(clerk.formName(), "retborsfmt");
+    clerk.fill("ctmno", "C1").photograph("retborsfmt").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "lookretbor");
+    EXPECT_EQ(clerk.column("tradeno").size(), 2);
+    clerk.keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.formName(), "retbor");
+    EXPECT_NE(clerk.text("tradeno"), first);
+
     clerk.open("seekretbor", {.key = first});
     EXPECT_EQ(clerk.column("tradeno").size(), 2);
     clerk.keys("{Esc}");
