@@ -158,6 +158,25 @@ TEST_F(LendingReturns, ATerminalsFileReturnsAgainstTheOutstandingLinesOfItsGoods
     EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 1 N"));
 }
 
+TEST_F(LendingReturns, ABatchPickKeepsTheReturnedLinesAndReturnsGoodsOfNoLentLine) {
+    clerk.open("retbor").keys("{Alt+A}");
+    clerk.expect("此資料不在檔內").fill("otradeno", "X9");
+    clerk.fill("otradeno", lending).click("getborrow");
+    clerk.clickCell(0, "returqty").fill("returqty", "3").clickCell(0, "goodno");
+    clerk.click("ogoodadd").keys("{Alt+L}{Down} {Enter}2{Enter}{F3}");
+    QStringList lines;
+    for (const Row& line : dynamic_cast<trade::DocumentForm&>(clerk.form()).items)
+        if (trade::hasGoods(line))
+            lines << QStringList{line[retitem::goodno], line[retitem::returqty].toFixed(0),
+                                 line[retitem::saleprice].toFixed(0), QString::number(line[retitem::bpkno] != 0)}
+                         .join(" ");
+    // G2 came back from the lending slip with nothing returned, and gave way to the picked line.
+    EXPECT_THAT(lines, ElementsAre("G1 3 10 1", "G2 2 0 0"));
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 "));
+    EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
+}
+
 TEST_F(LendingReturns, AreFoundListedAndPrinted) {
     clerk.open("retbor");
     returnOutstanding({"3"});
