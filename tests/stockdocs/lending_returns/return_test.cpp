@@ -177,6 +177,35 @@ TEST_F(LendingReturns, ABatchPickKeepsTheReturnedLinesAndReturnsGoodsOfNoLentLin
     EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
 }
 
+TEST_F(LendingReturns, AReturnMovedToAnotherLendingSlipLeavesTheFirstsLinesAsTheyWere) {
+    const Row other = Row(britem::table).set(britem::goodno, "G1").set(britem::tradeqty, 5).set(britem::lotno, "L1");
+    const QString second =
+        trade::save(
+            firm.session, kinds::lending(),
+            {Row(borrow::table).set(borrow::tradedate, march(2)).set(borrow::ctmno, "C1").set(borrow::stno, "A"),
+             {other}})
+            .header[borrow::tradeno];
+    const auto returnAgainst = [&](const QString& slip, const QString& number) {
+        // An edit is of the stored row, by its id.
+        Row header = number.isEmpty() ? Row(retbor::table)
+                                      : *firm.store.first(from(retbor::table).where(retbor::tradeno == number));
+        header.set(retbor::pretdate, march(3)).set(retbor::otradeno, slip).set(retbor::stno, "A");
+        const int id = firm.store.value(britem::pkno,
+                                        from(britem::table).where(britem::tradeno == slip && britem::goodno == "G1"));
+        const Row line = Row(retitem::table)
+                             .set(retitem::goodno, "G1")
+                             .set(retitem::lotno, "L1")
+                             .set(retitem::returqty, 4)
+                             .set(retitem::bpkno, id);
+        return trade::save(firm.session, kinds::lendingReturn(), {header, {line}}).header[retbor::tradeno];
+    };
+    const QString number = returnAgainst(lending, {});
+    EXPECT_THAT(lentLines(), ElementsAre("G1 4 N", "G2 0 ", "G1 0 "));
+    returnAgainst(second, number);
+    EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 ", "G1 4 N"));
+    EXPECT_THAT(stockOf(), ElementsAre(9, 9, 0, 9, 0));
+}
+
 TEST_F(LendingReturns, AreFoundListedAndPrinted) {
     clerk.open("retbor");
     returnOutstanding({"3"});
