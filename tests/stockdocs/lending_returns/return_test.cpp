@@ -1,3 +1,4 @@
+#include "core/settings/numbering_stock.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
@@ -5,6 +6,7 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
+#include "schema/tables/seqno.h"
 #include "schema/tables/tkind.h"
 #include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/trading_firm.h"
@@ -204,6 +206,22 @@ TEST_F(LendingReturns, AReturnMovedToAnotherLendingSlipLeavesTheFirstsLinesAsThe
     returnAgainst(second, number);
     EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 ", "G1 4 N"));
     EXPECT_THAT(stockOf(), ElementsAre(9, 9, 0, 9, 0));
+}
+
+TEST_F(LendingReturns, AreNumberedPastTheHighestStoredNumberAndTheCounterFollows) {
+    firm.settings.set(setting::lendingReturnNumbering, 0);
+    firm.settings.set(setting::lendingReturnHead, "R");
+    for (int number = 1; number <= 7; ++number)
+        add(retbor::table, {{"tradeno", QString("R%1").arg(number, 5, 10, QChar('0'))}});
+    if (firm.store.any(from(seqno::table)))
+        firm.store.update(seqno::table, {{seqno::retseqno, "R00005"}}, Condition());
+    else
+        add(seqno::table, {{"retseqno", "R00005"}});
+    const Row line = Row(retitem::table).set(retitem::goodno, "G2").set(retitem::returqty, 1);
+    const auto saved = trade::save(firm.session, kinds::lendingReturn(),
+                                   {Row(retbor::table).set(retbor::pretdate, march(3)).set(retbor::stno, "A"), {line}});
+    EXPECT_EQ(saved.header[retbor::tradeno], "R00008");
+    EXPECT_EQ(firm.store.value(seqno::retseqno, from(seqno::table)), "R00008");
 }
 
 TEST_F(LendingReturns, AreFoundListedAndPrinted) {
