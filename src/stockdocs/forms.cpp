@@ -4,6 +4,7 @@
 #include "stockdocs/exchanges/exchange_form.h"
 #include "stockdocs/lending/lending_form.h"
 #include "stockdocs/lending_reports/lending_reports.h"
+#include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
@@ -37,6 +38,9 @@ void registerForms(FormRegistry& forms) {
     registerLendingDialogs(forms);
     registerExchangeForm(forms);
     registerExchangeDialogs(forms);
+    registerLendingReturnForm(forms);
+    registerLendingReturnDialogs(forms);
+    registerLendingReturnReport(forms);
 }
 
 } // namespace qnvex::stockdocs

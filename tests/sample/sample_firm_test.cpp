@@ -2,6 +2,7 @@
 
 #include "core/text/check_digits.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/borrow.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
@@ -11,6 +12,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/retbor.h"
 #include "schema/tables/sitem.h"
 #include "stockdocs/costing/closing.h"
 #include "support/test_firm.h"
@@ -26,7 +28,8 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
 
     EXPECT_EQ(store.count(from(opitem::table)), 1000);
     EXPECT_TRUE(store.any(from(outp::table).where(outp::tradedate == firm.session.today())));
-    for (const TableDef* table : {&outback::table, &inpback::table, &cashin::table, &sitem::table})
+    for (const TableDef* table :
+         {&outback::table, &inpback::table, &cashin::table, &sitem::table, &borrow::table, &retbor::table})
         EXPECT_TRUE(store.any(from(*table))) << table->name.view();
     EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::quantity < 0)));
     store.forEach(from(ctm::table), [](const Row& customer) { EXPECT_TRUE(isBusinessNumber(customer[ctm::idno])); });

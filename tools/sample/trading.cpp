@@ -1,5 +1,7 @@
 #include "sample/trading.h"
 
+#include "sample/lending.h"
+
 #include "core/calendar/accounts_month.h"
 #include "purchasing/slips/rules.h"
 #include "salesdocs/slips/rules.h"
@@ -335,6 +337,7 @@ void doBusiness(Session& session, const Size& size, const Masters& masters, Dice
     trader.placePurchaseOrders();
     trader.planRequisitions();
     trader.countStock();
+    lendAndTakeBack(session, masters);
 }
 
 } // namespace qnvex::sample

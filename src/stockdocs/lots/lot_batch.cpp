@@ -92,14 +92,18 @@ std::unique_ptr<Form> LotBatch::make(FormContext context) const {
     return std::make_unique<LotBatchForm>(std::move(context), *this);
 }
 
-Command lotBatchButton(DocumentForm& form, const char* picker, const ColumnDef& warehouse) {
-    const auto bring = [&form, picker, warehouse] {
+Command lotBatchButton(DocumentForm& form, const char* picker, const ColumnDef& warehouse,
+                       std::function<void(Row&)> complete) {
+    const auto bring = [&form, picker, warehouse, complete] {
         requireEditing(form);
         const auto chosen = form.ask(picker, {.key = form.header().value(warehouse.name).toText()});
         if (!chosen || chosen->rows.empty())
             return;
-        bringIn(form, chosen->rows,
-                {.complete = [&form](Row& line) { takeUnits(line, storedGoods(form.store, line[common::goodno])); }});
+        bringIn(form, chosen->rows, {.complete = [&form, complete](Row& line) {
+                    takeUnits(line, storedGoods(form.store, line[common::goodno]));
+                    if (complete)
+                        complete(line);
+                }});
     };
     return button("代批號", bring).named(picker).tip("提供整批批號之資料代入").whileEditing().needsForm(picker);
 }

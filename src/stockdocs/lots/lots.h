@@ -28,6 +28,8 @@ struct LotBatch {
 };
 
 /// 代批號: the lots that the picker of that name gives for the document's warehouse become further lines.
-Command lotBatchButton(trade::DocumentForm& form, const char* picker, const ColumnDef& warehouse);
+/// `complete` finishes each line after it has taken its goods' units.
+Command lotBatchButton(trade::DocumentForm& form, const char* picker, const ColumnDef& warehouse,
+                       std::function<void(Row&)> complete = {});
 
 } // namespace qnvex::stockdocs

@@ -92,14 +92,17 @@ std::unique_ptr<Form> TerminalImport::make(FormContext context) const {
         .make(std::move(context));
 }
 
-Command terminalImportButton(DocumentForm& form, const char* dialog) {
-    const auto bring = [&form, dialog] {
+Command terminalImportButton(DocumentForm& form, const char* dialog, std::function<void(Row&)> complete) {
+    const auto bring = [&form, dialog, complete] {
         requireEditing(form);
         const auto chosen = form.ask(dialog);
         if (!chosen)
             return;
-        bringIn(form, chosen->rows,
-                {.complete = [&form](Row& line) { takeUnits(line, storedGoods(form.store, line[common::goodno])); }});
+        bringIn(form, chosen->rows, {.complete = [&form, complete](Row& line) {
+                    takeUnits(line, storedGoods(form.store, line[common::goodno]));
+                    if (complete)
+                        complete(line);
+                }});
     };
     return button("盤點機匯入", bring).named(dialog).icon(Icon::importData).whileEditing().needsForm(dialog);
 }

@@ -24,6 +24,7 @@ struct TerminalImport {
 };
 
 /// 盤點機匯入: the file's rows become further lines of the document.
-Command terminalImportButton(trade::DocumentForm& form, const char* dialog);
+/// `complete` finishes each line after it has taken its goods' units.
+Command terminalImportButton(trade::DocumentForm& form, const char* dialog, std::function<void(Row&)> complete = {});
 
 } // namespace qnvex::stockdocs

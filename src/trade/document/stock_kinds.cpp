@@ -1,5 +1,6 @@
 #include "core/session/refusal.h"
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/change.h"
@@ -145,10 +146,12 @@ DocumentKind lending() {
                       .logging = Logging::standard});
 }
 
-/// The lending line that a returned line names gets its quantity back, the day of the return and its closed mark.
+/// The lending line that a returned line names gets its quantity back, the day of the return and its closed mark. Id 0
+/// names none: a line not taken from the lending slip carries it, as may an older lending line that was never given
+/// one.
 void returnToLendingLine(Session& session, const LinePosting& posting) {
     const QString lending = posting.document.header[retbor::otradeno];
-    if (lending.isEmpty())
+    if (lending.isEmpty() || posting.line[retitem::bpkno] == 0)
         return;
     const Decimal returned = posting.direction * posting.line[retitem::returqty];
     const Term returnedSoFar = britem::retqty + returned;
@@ -168,6 +171,8 @@ DocumentKind lendingReturn() {
                                      .date = retbor::pretdate,
                                      .partner = customerIn(retbor::ctmno),
                                      .numbering = Numbered::lendingReturn,
+                                     // The return follows the receiving's setting 2:378.
+                                     .projectFollowsNumber = &setting::receivingProjectFollowsNumber,
                                      .lines = {.table = &retitem::table,
                                                .keeps = isReturned,
                                                .copied = {retbor::pretdate, retbor::ctmno},

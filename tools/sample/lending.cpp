@@ -1,0 +1,51 @@
+#include "sample/lending.h"
+
+#include "schema/tables/bgoods.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+
+namespace qnvex::sample {
+
+void lendAndTakeBack(Session& session, const Masters& masters) {
+    const Customer& customer = masters.customers.front();
+    const QString warehouse = warehouses[customer.warehouse];
+    // The largest lots of the customer's warehouse, so that a sample lent from them never runs short.
+    const WorkTable lots = session.store.fetch(from(bgoods::table)
+                                                   .where(bgoods::stno == warehouse && bgoods::quantity >= 10)
+                                                   .orderBy({descending(bgoods::quantity), bgoods::goodno})
+                                                   .limit(2));
+    if (lots.size() < 2)
+        return;
+    const Date today = session.today();
+    trade::Document lending{Row(borrow::table)
+                                .set(borrow::tradedate, today.addDays(-3))
+                                .set(borrow::ctmno, customer.record[ctm::ctmno])
+                                .set(borrow::stno, warehouse)
+                                .set(borrow::pretdate, today.addDays(4))};
+    for (const Row& lot : lots)
+        lending.lines.push_back(Row(britem::table)
+                                    .copyFrom(lot, {britem::goodno, britem::lotno})
+                                    .set(britem::tradeqty, 6)
+                                    .set(britem::desc2, "樣品試用"));
+    const trade::Document lent = trade::save(session, trade::kinds::lending(), lending);
+
+    // Half of the first line comes back.
+    const Row& first = lent.lines.front();
+    trade::save(session, trade::kinds::lendingReturn(),
+                {Row(retbor::table)
+                     .set(retbor::pretdate, today.addDays(-1))
+                     .set(retbor::ctmno, customer.record[ctm::ctmno])
+                     .set(retbor::otradeno, lent.header[borrow::tradeno])
+                     .set(retbor::stno, warehouse),
+                 {Row(retitem::table)
+                      .copyFrom(first, {retitem::goodno, retitem::lotno, retitem::tradeqty, retitem::saleprice})
+                      .set(retitem::returqty, 3)
+                      .set(retitem::bpkno, first[britem::pkno])}});
+}
+
+} // namespace qnvex::sample

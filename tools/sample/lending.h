@@ -1,0 +1,10 @@
+#pragma once
+
+#include "sample/masters.h"
+
+namespace qnvex::sample {
+
+/// A few goods lent to the first customer as samples these last days, and part of them brought back.
+void lendAndTakeBack(Session& session, const Masters& masters);
+
+} // namespace qnvex::sample
