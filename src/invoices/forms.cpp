@@ -15,6 +15,7 @@ void registerForms(FormRegistry& forms) {
     registerIssuedInvoices(forms);
     registerIssue(forms);
     registerPeriodList(forms);
+    registerUninvoicedList(forms);
 }
 
 } // namespace qnvex::invoices

@@ -142,3 +142,23 @@ TEST_F(PeriodList, RefusesCodesThatAreNotOnFile) {
 
 } // namespace
 } // namespace qnvex::invoices
+
+namespace qnvex::invoices {
+namespace {
+
+TEST_F(PeriodList, TheSlipsWithoutAnInvoiceAreListedApart) {
+    slip(outp::table, "S5", "C2", "", 2, 500, 0, 500, 0, "B");
+    clerk.open("precp2").fill("tradeno", "").fill("tradeno_to", "");
+    firm.outputs.clear();
+    clerk.photograph().keys("{Alt+V}");
+    const RecordedOutput& output = firm.outputs.at(0);
+    EXPECT_EQ(output.report.layout, "rprecp2");
+    QStringList slips;
+    for (const Row& row : output.report.rows)
+        slips << row.value("tradeno").toText();
+    EXPECT_THAT(slips, ElementsAre("S3", "S5"));
+    EXPECT_THAT(output.texts(), testing::IsSupersetOf({"C1 大同商行", "合計 2 張"}));
+}
+
+} // namespace
+} // namespace qnvex::invoices

@@ -1,0 +1,51 @@
+// The sales slips of a period that have no invoice number yet: what the invoice run has still to issue.
+
+#include "framework/forms.h"
+#include "invoices/period_list/period_list.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::invoices {
+namespace {
+
+Report uninvoicedSlips(Session& session, const Criteria& criteria) {
+    const Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) &&
+                             criteria.range(outp::tradeno) && criteria.range(outp::salesno) && outp::recpno == "" &&
+                             criteria.listed(outp::ctmno) && session.user.groups.admitting(outp::dtgno);
+    const Query query = from(outp::table)
+                            .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
+                            .alsoSelect({ctm::ctmname})
+                            .where(wanted)
+                            .orderBy({outp::tradedate, outp::tradeno});
+    return {.rows = session.store.fetch(criteria.narrowed(query, {outp::tradeno})),
+            .variables = {{"dBdate", criteria[outp::tradedate]}, {"dEdate", criteria.end(outp::tradedate)}}};
+}
+
+ReportKind uninvoicedList() {
+    Range salespeople = range(outp::salesno, "業務代號 從", refer::salesperson);
+    salespeople.from = std::move(salespeople.from).initially(QString());
+    return {
+        .caption = "銷貨未開發票明細表",
+        .criteria = rows({
+            {range(outp::tradedate, "查詢期間 從")},
+            {range(
+                key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"))},
+            {range(outp::tradeno, "銷貨單號 從", {outp::tradeno, "seekoutp"})},
+            {salespeople},
+            {masterdata::customerList(outp::ctmno)},
+            {dataGroupBox()},
+        }),
+        .layout = "rprecp2",
+        .run = uninvoicedSlips,
+    };
+}
+
+} // namespace
+
+void registerUninvoicedList(FormRegistry& forms) {
+    forms.add("precp2", uninvoicedList);
+}
+
+} // namespace qnvex::invoices
