@@ -102,7 +102,7 @@ private:
             editLayout(*this, file, items_.front().file, previewedReport());
         else
             adjustScript(*this, file, creates || item().of == goodsName ? std::optional(starter()) : std::nullopt,
-                         item().of == exporting ? "匯出檔" : screenScript);
+                         {.missing = item().of == exporting ? "匯出檔" : screenScript});
     }
 
     /// Nothing when the criteria, as they stand, give no report. A form with a class of its own is not asked either,

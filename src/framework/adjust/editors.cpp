@@ -130,21 +130,21 @@ QString starterLayout(const Session& session, const QString& base) {
 
 } // namespace
 
-void adjustScript(Form& caller, const QString& name, const std::optional<QString>& starter, const QString& what) {
+void adjustScript(Form& caller, const QString& name, const std::optional<QString>& starter, const ScriptWords& words) {
     const Session& session = caller.session;
     const auto exists = [&] { return findSiteFile(session.folder, "prg", name + ".js").has_value(); };
     const QString path = QDir::toNativeSeparators("prg/" + name + ".js");
     if (!exists() && !starter)
-        throw Refusal(what + "(" + path + "),不存在", BoxKind::information);
+        throw Refusal(words.missing + "(" + path + "),不存在", BoxKind::information);
     for (int line = 1;;) {
         const QString source = exists() ? readProgram(session, name) : *starter;
         const bool saved = ScriptEditor(caller.childContext("scripteditor"), name, source, line).exec();
         if (!exists())
             return;
-        caller.prompter.inform("請按確定鈕開始編譯程式!");
+        caller.prompter.inform(QString(words.compiling).replace("%1", path));
         const auto fault = Script::check(readProgram(session, name), path);
         if (fault)
-            caller.prompter.stop(fault->message());
+            caller.prompter.stop(words.fault ? QString(*words.fault).replace("%1", path) : fault->message());
         if (!fault || !saved)
             return;
         line = fault->line();

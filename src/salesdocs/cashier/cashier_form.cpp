@@ -1,5 +1,7 @@
 #include "salesdocs/cashier/cashier_form.h"
 
+#include "framework/adjust/editors.h"
+
 #include "core/output/output.h"
 #include "core/settings/system.h"
 #include "masterdata/references.h"
@@ -135,8 +137,17 @@ Item CashierForm::smallButtons() {
          button(Icon::settings, "註冊通訊元件mscomm32",
                 [this] { trade::checkSerialPort(session, counterDevices().serialPort); })
              .named("image5"),
-         button(Icon::adjust, "調整劃面", [this] { adjust(); }).named("image2"),
+         button(Icon::adjust, "調整劃面", [this] { adjustOwnScript(); }).named("image2"),
          button("發票作廢", voidInvoice).named("scmdbtn4").needsForm("badrecp").shownIf(false), gap()});
+}
+
+/// The till's own script is edited and compiled at once, where other forms offer the adjust window.
+void CashierForm::adjustOwnScript() {
+    if (!rights.allows(Right::adjust))
+        throw Refusal("本功能未授權,請洽資訊管理人員", BoxKind::stop);
+    adjustScript(
+        *this, scriptName(), std::nullopt,
+        {.missing = "欄位名稱及程式調整檔", .compiling = "按確定編譯程式%1", .fault = "程式%1編寫錯誤,請修正"});
 }
 
 /// The till's keys act wherever the cursor is, before any box's own use of them.

@@ -54,6 +54,7 @@ private:
     void switchTo(EntryMode mode);
     void pickCustomer();
     void screenKeyboard();
+    void adjustOwnScript();
     void chooseInvoiceBook();
     int serialPort();
 };

@@ -136,6 +136,11 @@ TEST_F(TillStories, ASiteMayGiveTheTillAWindowOfItsOwn) {
     EXPECT_TRUE(clerk.open("output3").form().standsAlone);
 }
 
+TEST_F(TillStories, TheAdjustPictureEditsTheTillsOwnScript) {
+    clerk.open("output3");
+    clerk.expect("欄位名稱及程式調整檔(prg/Scr_output3.js),不存在").click("image2");
+}
+
 TEST_F(TillStories, AFailedSaveKeepsTheSaleForAnotherTry) {
     clerk.open("output3").keys("G1{Enter}{F8}200{Enter}");
     disk.failAt(0, FailingDisk::Fault::full);
