@@ -138,18 +138,19 @@ private:
     /// The slip's numbers, or none, with `end` set when the run ends here.
     std::vector<QString> drawFor(const QString& slip, Date date, Range range, int pages, std::optional<End>& end) {
         for (;;) {
-            const auto drawn = drawHere(slip, date, range, pages);
-            if (!drawn)
-                return {}; // another workstation was first
-            if (drawn->ok()) {
-                for (const QString& number : drawn->numbers) {
+            const Drawn drawn =
+                issue(session, {.book = request.book, .range = range, .slip = slip, .date = date, .pages = pages});
+            if (drawn.kept)
+                return {}; // another workstation was first, and this run has given it nothing
+            if (drawn.ok()) {
+                for (const QString& number : drawn.numbers) {
                     log(slip, number, "OK", "發票本" + request.book.trimmed());
                     log(slip, number, "OK", "銷貨單in發票號碼");
                 }
-                return drawn->numbers;
+                return drawn.numbers;
             }
-            if (drawn->inUse) {
-                const QString number = *drawn->inUse;
+            if (drawn.inUse) {
+                const QString number = *drawn.inUse;
                 if (session.prompter.confirm("發票號碼已使用,是否重抓? (" + number + ")")) {
                     log(slip, number, "LOOP", "發票號碼已使用,是否重抓");
                     continue;
@@ -158,7 +159,7 @@ private:
                 end = End::notRedrawn;
                 return {};
             }
-            if (drawn->spent) {
+            if (drawn.spent) {
                 log(slip, "NODATA", "ABORT", spentMessage);
                 session.prompter.inform(spentMessage);
                 end = End::spent;
@@ -166,19 +167,6 @@ private:
             }
             return {}; // the slip is gone
         }
-    }
-
-    /// Nothing when the slip has a number already: it was given one since it was read, by another workstation, and
-    /// this run has given it nothing. The write transaction keeps the others out between the look and the draw.
-    std::optional<Drawn> drawHere(const QString& slip, Date date, Range range, int pages) {
-        Transaction transaction(store);
-        if (!store.value(outp::recpno, from(outp::table).where(outp::tradeno == slip)).isEmpty())
-            return std::nullopt;
-        const Drawn drawn =
-            issue(session, {.book = request.book, .range = range, .slip = slip, .date = date, .pages = pages});
-        // What was found in use stays spent, as the book says.
-        transaction.commit();
-        return drawn;
     }
 
     /// 5:390: the receipt printer is given time for each invoice, which a key cuts short.

@@ -193,7 +193,7 @@ Drawn issue(Session& session, const Draw& request) {
     if (!slip)
         return {};
     if (!(*slip)[outp::recpno].isEmpty())
-        return {.numbers = {(*slip)[outp::recpno]}};
+        return {.numbers = {(*slip)[outp::recpno]}, .kept = true};
     Draw dated = request;
     if (dated.date.isEmpty())
         dated.date = (*slip)[outp::tradedate];

@@ -69,6 +69,8 @@ struct Drawn {
     std::optional<QString> inUse;
     /// The range ran out first. Nothing is used then.
     bool spent = false;
+    /// The slip had a number already, which comes back as the only one: nothing was drawn.
+    bool kept = false;
 
     bool ok() const { return !numbers.empty(); }
     const QString& last() const { return numbers.back(); }
@@ -81,7 +83,7 @@ struct Drawn {
 Drawn draw(Session& session, const Draw& request);
 
 /// The same for a stored slip, which takes the last number in the same transaction, and only while it has none. A slip
-/// that has a number meanwhile keeps it and draws nothing: its number comes back as the only one.
+/// that has a number meanwhile, from another workstation too, keeps it and draws nothing (`kept`).
 Drawn issue(Session& session, const Draw& request);
 
 /// Whether a slip or the register holds the number.

@@ -56,7 +56,9 @@ TEST_F(Books, ANumberedSlipKeepsItsNumberAndDrawsNothing) {
     book("00000099");
     const QString number = slip();
     issueTo(number);
-    EXPECT_EQ(issueTo(number).numbers, std::vector<QString>{"KT00000100"});
+    const Drawn again = issueTo(number);
+    EXPECT_EQ(again.numbers, std::vector<QString>{"KT00000100"});
+    EXPECT_TRUE(again.kept);
     EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
 }
 
