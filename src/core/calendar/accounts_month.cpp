@@ -15,6 +15,10 @@ QString accountsMonth(const Session& session, Date date) {
     return zeroFilled((session.dateStyle() == DateStyle::era ? year : year % 100) * 100 + date.month(), 4);
 }
 
+QString eraAccountsMonth(Date date) {
+    return zeroFilled(((date.year() - Date::eraOffset) % 100) * 100 + date.month(), 4);
+}
+
 Date closingDateOf(int closingDay, Date date) {
     const Date last = date.lastOfMonth();
     return closingDay == 0 || closingDay > last.day() ? last : Date(date.year(), date.month(), closingDay);

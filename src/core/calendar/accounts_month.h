@@ -10,6 +10,9 @@ namespace qnvex {
 /// The code of the date's own month. March 2024 is 11303 in the era style and 2403 in the others, or 011303 and
 /// 202403 when the settings ask for four-digit years. The empty date has the empty code.
 QString accountsMonth(const Session& session, Date date);
+/// The code that the cashier writes whatever the date style: the last two digits of the era year and the month, as
+/// 1412 for December 2025.
+QString eraAccountsMonth(Date date);
 /// The day on which the accounts of the date's month close for a partner who closes on `closingDay`: that day, or the
 /// month's last when the day is 0 or the month has no such day.
 Date closingDateOf(int closingDay, Date date);

@@ -1,5 +1,6 @@
 #include "salesdocs/cashier/checkout.h"
 
+#include "core/calendar/accounts_month.h"
 #include "core/lookup/lookup.h"
 #include "core/output/output.h"
 #include "core/session/refusal.h"
@@ -37,7 +38,7 @@ void stamp(Session& session, Document& sale) {
     Row& header = sale.header;
     const QString currency = session.settings[setting::homeCurrency].trimmed();
     header.set(outp::tkname, tillName)
-        .set(outp::monthsec, accountsMonthOf(header[outp::tradedate]))
+        .set(outp::monthsec, eraAccountsMonth(header[outp::tradedate]))
         .set(outp::curtype, currency.isEmpty() ? "NTD" : currency)
         .set(outp::exrate, 1);
     if (const int taxmark = header[outp::taxmark]; taxmark < 1 || taxmark > 3)

@@ -117,12 +117,6 @@ QString lastFourDigits(const QString& card) {
     return digits.right(4);
 }
 
-QString accountsMonthOf(Date date) {
-    return QString("%1%2")
-        .arg((date.year() - Date::eraOffset) % 100, 2, 10, QChar('0'))
-        .arg(date.month(), 2, 10, QChar('0'));
-}
-
 bool Sale::enter(const QString& typed) {
     const QString text = typed.trimmed();
     if (text.isEmpty())

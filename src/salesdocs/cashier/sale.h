@@ -35,8 +35,6 @@ inline constexpr char walkInCustomer[] = "9999";
 QString taxTypeText(int taxmark);
 /// A card number as it is kept and printed: its last four digits.
 QString lastFourDigits(const QString& card);
-/// The accounts month of a sale: the era year's last two digits and the month, whatever the date style.
-QString accountsMonthOf(Date date);
 
 /// The sale on the screen. `lines` are the slip's, in the order shown; `header` gives the slip's header as it is now,
 /// for a form that replaces it with each new sale.

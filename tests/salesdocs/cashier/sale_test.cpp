@@ -1,3 +1,4 @@
+#include "core/calendar/accounts_month.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
@@ -234,8 +235,8 @@ TEST_F(Till, WarnsOfWhatTheMastersLackAtTheStart) {
 
 TEST(CashierText, KeepsTheLastFourDigitsAndTheEraMonth) {
     EXPECT_EQ(lastFourDigits("4311 2222 3333 4444"), "4444");
-    EXPECT_EQ(accountsMonthOf(Date(2025, 12, 31)), "1412");
-    EXPECT_EQ(accountsMonthOf(Date(2011, 1, 5)), "0001");
+    EXPECT_EQ(eraAccountsMonth(Date(2025, 12, 31)), "1412");
+    EXPECT_EQ(eraAccountsMonth(Date(2011, 1, 5)), "0001");
 }
 
 } // namespace

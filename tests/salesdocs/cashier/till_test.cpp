@@ -1,3 +1,4 @@
+#include "core/calendar/accounts_month.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
@@ -220,7 +221,7 @@ TEST_F(TillStories, PrintsTheCashiersSlipWhenTheSwitchSaysSo) {
 TEST_F(TillStories, NumbersByMonthInTheFourthMode) {
     settings.set(setting::salesSlipNumbering, 4);
     clerk.open("output3").keys("G1{Enter}{F8}200{Enter}{Enter}");
-    EXPECT_EQ(slip()[outp::tradeno], "S" + accountsMonthOf(firm.session.today()) + "0001");
+    EXPECT_EQ(slip()[outp::tradeno], "S" + eraAccountsMonth(firm.session.today()) + "0001");
 }
 
 TEST_F(TillStories, ASaleIsStoredAndTheNextOpensWhenTheDrawerDoesNotAnswer) {
