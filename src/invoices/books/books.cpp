@@ -14,25 +14,6 @@ using trade::invoices::Range;
 
 namespace {
 
-enum class BookPlace { firstSetting, secondSetting, terminal };
-
-const Setting<QString>& bookSetting(BookPlace place) {
-    return place == BookPlace::secondSetting ? setting::secondInvoiceBook : setting::firstInvoiceBook;
-}
-
-/// Where the book that the workstation draws from is kept.
-BookPlace bookPlaceOf(Session& session) {
-    const Settings& settings = session.settings;
-    switch (settings[setting::invoiceBookChoice]) {
-    case 1:
-        return trade::invoices::isSecondComputer(settings) ? BookPlace::secondSetting : BookPlace::firstSetting;
-    case 2:
-        return BookPlace::terminal;
-    default:
-        return BookPlace::firstSetting;
-    }
-}
-
 /// The user's terminal, which must be on file.
 QString terminalOf(Session& session) {
     const QString terminal = session.user.shopFront.terminal.trimmed();
@@ -84,13 +65,13 @@ QString workstationBook(Session& session) {
 }
 
 void chooseWorkstationBook(Session& session, const QString& book) {
-    const BookPlace place = bookPlaceOf(session);
-    if (place == BookPlace::terminal) {
+    const trade::invoices::BookPlace place = trade::invoices::bookPlaceOf(session.settings);
+    if (!place.setting) {
         const QString terminal = terminalOf(session);
         session.store.update(mach::table, {{mach::tno, book}}, mach::machno == terminal);
         return;
     }
-    session.settings.set(bookSetting(place), book);
+    session.settings.set(*place.setting, book);
     session.settings.save();
 }
 

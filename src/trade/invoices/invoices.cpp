@@ -64,22 +64,31 @@ std::optional<Row> bookOf(Store& store, const QString& book) {
     return store.first(from(recpseq::table).where(recpseq::tradeno == book.trimmed()));
 }
 
+namespace {
+
 bool isSecondComputer(const Settings& settings) {
     const QString computer = QSysInfo::machineHostName().section(u'#', 0, 0).trimmed().left(15);
     const QString second = settings[setting::secondComputerName];
     return !second.isEmpty() && computer.compare(second, Qt::CaseInsensitive) == 0;
 }
 
-QString bookFor(Session& session, const QString& terminal) {
-    const Settings& settings = session.settings;
+} // namespace
+
+BookPlace bookPlaceOf(const Settings& settings) {
     switch (settings[setting::invoiceBookChoice]) {
     case 1:
-        return settings[isSecondComputer(settings) ? setting::secondInvoiceBook : setting::firstInvoiceBook];
+        return {isSecondComputer(settings) ? &setting::secondInvoiceBook : &setting::firstInvoiceBook};
     case 2:
-        return getfldname(session.store, mach::tno, mach::machno, terminal.trimmed());
+        return {};
     default:
-        return settings[setting::firstInvoiceBook];
+        return {&setting::firstInvoiceBook};
     }
+}
+
+QString bookFor(Session& session, const QString& terminal) {
+    const BookPlace place = bookPlaceOf(session.settings);
+    return place.setting ? session.settings[*place.setting]
+                         : getfldname(session.store, mach::tno, mach::machno, terminal.trimmed());
 }
 
 QString monthOf(Date date, DateStyle style) {

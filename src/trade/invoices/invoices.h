@@ -17,10 +17,14 @@ inline const QString spentMessage = "發票號碼已用完,請輸入另一組新
 /// The book of that number, or nothing. Trailing blanks of the number do not matter.
 std::optional<Row> bookOf(Store& store, const QString& book);
 
-/// Whether this computer is the one that 5:332 gives the second book.
-bool isSecondComputer(const Settings& settings);
-/// The book that the cashier and the sales slip form draw from by 5:316: the first book of the settings, the second
-/// one on the computer of that name, or the book of the terminal.
+/// Where the book that a workstation draws from is kept, by 5:316: in the first setting, in the second one on the
+/// computer that 5:332 names, or with the terminal in `mach`.
+struct BookPlace {
+    /// Null for the terminal's.
+    const Setting<QString>* setting = nullptr;
+};
+BookPlace bookPlaceOf(const Settings& settings);
+/// The book that the cashier and the sales slip form draw from.
 QString bookFor(Session& session, const QString& terminal);
 
 /// The year and month that a book's months are written in: the year in the date style without leading zeros and the
