@@ -1,6 +1,7 @@
 #include "core/output/criteria.h"
 
 #include "platform/values/text.h"
+#include "schema/tables/tkind.h"
 
 #include <algorithm>
 
@@ -47,6 +48,11 @@ QString Criteria::deliveryCaption() const {
 
 Condition Criteria::equals(const ColumnDef& column, const std::optional<Term>& on) const {
     return isFilled(column) ? on.value_or(column) == entries_.value(column.name) : Condition();
+}
+
+Condition Criteria::ofKind(const Column<QString>& column) const {
+    const QString kind = entries_.has(tkind::tkindname.name) ? entries_[tkind::tkindname].trimmed() : QString();
+    return kind.isEmpty() ? Condition() : column == column.fit(kind);
 }
 
 Condition Criteria::contains(const ColumnDef& column, const std::optional<Term>& on) const {

@@ -39,6 +39,9 @@ public:
     Condition contains(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     Condition startsWith(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     Condition listed(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    /// The document kind chosen by name (`tkind.tkindname`), cut to the width that `column` stores of it, as a document
+    /// keeps as much of its kind's name as fits.
+    Condition ofKind(const Column<QString>& column) const;
     /// Within the column's range and on its list of codes.
     Condition chosen(const ColumnDef& column) const { return range(column) && listed(column); }
     /// A range whose blank end is a limit like any other, where range() leaves it open.

@@ -6,6 +6,7 @@
 #include "framework/controls/field_box.h"
 #include "framework/form/form.h"
 #include "schema/catalogue.h"
+#include "schema/tables/tkind.h"
 
 #include <QLabel>
 
@@ -120,6 +121,10 @@ Field dataGroupBox() {
 
 Field deliveryOptions(const QString& caption) {
     return options(deliveryState, caption, {"已 交", "未 交", "全 部"});
+}
+
+Field kindChoice() {
+    return combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname));
 }
 
 Field historyBox(const QString& caption) {

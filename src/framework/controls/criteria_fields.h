@@ -44,6 +44,8 @@ Field monthBox(const ColumnDef& column, const QString& caption = "帳款月份")
 Field dataGroupBox();
 /// 已交, 未交 or 全部, starting at 已交; read it with `criteria.delivery(ordered, shipped)`.
 Field deliveryOptions(const QString& caption = "資料型態");
+/// The document kinds by name; read it with `criteria.ofKind(column)`.
+Field kindChoice();
 /// Shown and ticked when the history tables are in use.
 Field historyBox(const QString& caption = "參考歷史");
 

@@ -96,7 +96,7 @@ public:
              }),
              dataGroupBox()},
             {combo(outp::stno, "庫別", refer::warehouses), combo(outp::deptno, "部門", refer::departments),
-             combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname))},
+             kindChoice()},
             {options(titleSource, "發票抬頭來源", {"客戶名稱", "發票抬頭"}).initially(1),
              check(byInvoiceGoods, "依發票貨號加總").initially([](Session& session) {
                  return Value(bool(session.settings[setting::invoiceTotalsByInvoiceGoods]));

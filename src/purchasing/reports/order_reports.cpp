@@ -58,10 +58,8 @@ std::map<QString, Value> criteriaVariables(const Session& session, const Criteri
 }
 
 Report periodLines(Session& session, const Criteria& criteria) {
-    Condition wanted = chosenLines(criteria) && criteria.equals(po::caseno);
-    // An order holds only as much of its kind's name as fits; a line whose order is gone has no kind.
-    if (criteria.isFilled(tkind::tkindname))
-        wanted &= po::tkindno == po::tkindno.fit(criteria[tkind::tkindname].trimmed());
+    // A line whose order is gone has no kind.
+    const Condition wanted = chosenLines(criteria) && criteria.equals(po::caseno) && criteria.ofKind(po::tkindno);
     const Query query = from(pitem::table)
                             .leftJoin(po::table, po::pono == pitem::pono)
                             .alsoSelect({po::tkindno, po::caseno})
@@ -82,7 +80,7 @@ ReportKind periodReport(Session& session) {
             {range(pitem::supno, "廠商代號 從", refer::supplier)},
             {range(po::datadate, "查詢日期 從")},
             {deliveryOptions()},
-            {combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname))},
+            {kindChoice()},
             {key(po::caseno, "專案代號", refer::project).enabledIf(!projectIsNumber)},
             {masterdata::goodsList(pitem::goodno)},
             {masterdata::supplierList(pitem::supno)},

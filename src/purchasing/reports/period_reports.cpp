@@ -12,7 +12,6 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sup.h"
-#include "schema/tables/tkind.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/kinds.h"
 
@@ -52,11 +51,8 @@ Condition chosenLines(const Criteria& criteria) {
 }
 
 Report receivingDetails(Session& session, const Criteria& criteria) {
-    Condition wanted =
-        criteria.contains(slipRemark, inp::remark) && criteria.equals(inp::deptno) && criteria.equals(inp::stno);
-    // A slip holds only as much of its kind's name as fits.
-    if (criteria.isFilled(tkind::tkindname))
-        wanted &= inp::tkindno == inp::tkindno.fit(criteria[tkind::tkindname]);
+    Condition wanted = criteria.contains(slipRemark, inp::remark) && criteria.equals(inp::deptno) &&
+                       criteria.equals(inp::stno) && criteria.ofKind(inp::tkindno);
     if (criteria[byBoxes]) {
         wanted &= criteria.between(inp::tradedate) && criteria.chosen(inp::supno);
         return {.rows = gatherSlips(session.store, wanted, criteria.history())};
@@ -76,7 +72,7 @@ ReportKind detailsReport() {
             {period()},
             {beside({combo(inp::stno, "庫       別", refer::warehouses), label("空白表示全部")})},
             {combo(inp::deptno, "部       門", refer::departments)},
-            {combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname))},
+            {kindChoice()},
             {field(goodsRemark, "貨品備註").width(40).shownIf(byLines)},
             {field(slipRemark, "單據備註").width(40)},
             {goodsList(ipitem::goodno)},

@@ -31,10 +31,6 @@ Field lineStates() {
     return options(lineState, "資料型態", {"已結案", "未結案", "全 部"}).initially(open);
 }
 
-Field kindBox() {
-    return combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname));
-}
-
 Condition ofLineState(const Criteria& criteria) {
     switch (criteria[lineState]) {
     case closed:
@@ -49,12 +45,6 @@ Condition ofLineState(const Criteria& criteria) {
 QString lineStateCaption(const Criteria& criteria) {
     static const QString captions[] = {"已結案", "未結案", "全    部"};
     return captions[std::clamp(criteria[lineState], 1, 3) - 1];
-}
-
-/// A slip holds as much of its kind's name as fits, so the chosen name is cut to the same width.
-Condition ofKind(const Criteria& criteria) {
-    const QString kind = criteria[tkind::tkindname].trimmed();
-    return kind.isEmpty() ? Condition() : borrow::tkindno == borrow::tkindno.fit(kind);
 }
 
 /// The lending lines that `wanted` admits, each with the kind of its slip; a line whose slip is gone has none.
@@ -87,7 +77,7 @@ Report outstandingLines(Session& session, const Criteria& criteria) {
     // A line returned beyond what was lent is still listed, as the excess has to be settled too.
     const Condition wanted = chosenGoods(criteria, britem::goodno) && criteria.chosen(britem::ctmno) &&
                              criteria.between(borrow::tradedate, britem::tradedate) &&
-                             comparison(britem::tradeqty, "<>", britem::retqty) && ofKind(criteria);
+                             comparison(britem::tradeqty, "<>", britem::retqty) && criteria.ofKind(borrow::tkindno);
     std::map<QString, Value> variables = rangeVariables(session, criteria, britem::ctmno, borrow::tradedate);
     variables["lcTkindno"] = criteria[tkind::tkindname].trimmed();
     const Query query = lendingLines(wanted).orderBy({britem::tradedate});
@@ -103,7 +93,7 @@ ReportKind outstandingReport() {
             {range(borrow::tradedate, "借貨期間 從")},
             {masterdata::goodsList(goods::goodno)},
             {masterdata::customerList(britem::ctmno)},
-            {kindBox()},
+            {kindChoice()},
         }),
         .layout = "rpborday",
         .run = outstandingLines,
@@ -120,7 +110,7 @@ std::map<QString, Value> periodVariables(const Session& session, const Criteria&
 
 Report periodLines(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.between(borrow::tradedate, britem::tradedate) && ofLineState(criteria) &&
-                             criteria.contains(britem::desc2) && ofKind(criteria);
+                             criteria.contains(britem::desc2) && criteria.ofKind(borrow::tkindno);
     std::map<QString, Value> variables = periodVariables(session, criteria);
     variables["lcDesc2"] = criteria[britem::desc2].trimmed();
     variables["lcTkindno"] = criteria[tkind::tkindname].trimmed();
@@ -135,7 +125,7 @@ ReportKind periodReport() {
             {range(borrow::tradedate, "借貨期間 從")},
             {lineStates()},
             {field(britem::desc2, "說明條件")},
-            {kindBox()},
+            {kindChoice()},
         }),
         .layout = "rpdayb",
         .run = periodLines,

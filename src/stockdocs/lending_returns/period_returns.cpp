@@ -7,7 +7,6 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
-#include "schema/tables/tkind.h"
 #include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/reports/criteria.h"
 #include "trade/lending/lent_lines.h"
@@ -15,16 +14,10 @@
 namespace qnvex::stockdocs {
 namespace {
 
-/// A slip keeps as much of its kind's name as fits, so the chosen name is cut the same way before they are compared.
-Condition ofKind(const Criteria& criteria) {
-    const QString kind = criteria[tkind::tkindname].trimmed();
-    return kind.isEmpty() ? Condition() : retbor::tkindno == retbor::tkindno.fit(kind);
-}
-
 Report returnedLines(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.between(retbor::pretdate, retitem::pretdate) &&
                              chosenGoods(criteria, retitem::goodno) && criteria.range(ctm::ctmno, retitem::ctmno) &&
-                             criteria.listed(ctm::ctmno, retitem::ctmno) && ofKind(criteria);
+                             criteria.listed(ctm::ctmno, retitem::ctmno) && criteria.ofKind(retbor::tkindno);
     WorkTable rows = session.store.fetch(from(retitem::table)
                                              .leftJoin(retbor::table, retbor::tradeno == retitem::tradeno)
                                              .alsoSelect({retbor::otradeno, retbor::tkindno})
@@ -47,7 +40,7 @@ ReportKind periodReturns() {
             {goodsRange()},
             {masterdata::goodsList(goods::goodno)},
             {masterdata::customerList(ctm::ctmno)},
-            {combo(tkind::tkindname, "單據類別", listOf(tkind::tkindname))},
+            {kindChoice()},
         }),
         .layout = "rpretday",
         .run = returnedLines,
