@@ -1,5 +1,6 @@
 #include "app/forms.h"
 
+#include "accounts/forms.h"
 #include "app/menu/menu.h"
 #include "invoices/forms.h"
 #include "masterdata/forms.h"
@@ -17,6 +18,7 @@ void registerForms(FormRegistry& forms) {
     salesdocs::registerForms(forms);
     stockdocs::registerForms(forms);
     invoices::registerForms(forms);
+    accounts::registerForms(forms);
 
     registerMainScreen(forms);
     registerLogin(forms);

@@ -28,6 +28,7 @@
 #include "trade/document/save.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/settlement/settlement.h"
+#include "trade/settlement/write_off.h"
 
 #include <deque>
 
@@ -298,7 +299,7 @@ private:
     const Pad order_{kinds::customerOrder()};
     const Pad purchaseOrder_{kinds::purchaseOrder()};
     const Pad requisition_{kinds::requisition()};
-    const Pad receipt_{receiptKind()};
+    const Pad receipt_{writeOffKind(receivables())};
     std::vector<std::deque<Lot>> lots_{size_.goods * std::size(warehouses)};
     std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
     int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0;

@@ -20,6 +20,8 @@ std::vector<DocumentKind::Part> DocumentKind::lineTables() const {
     std::vector<Part> parts{{lines, &Document::lines}};
     if (extraLines.table)
         parts.push_back({extraLines, &Document::extraLines});
+    if (cheques.table)
+        parts.push_back({cheques, &Document::cheques});
     return parts;
 }
 

@@ -93,6 +93,7 @@ struct DocumentKind {
     const Setting<bool>* projectFollowsNumber = nullptr;
     LineTable lines;
     LineTable extraLines = {};
+    LineTable cheques = {};
     AmountDecimals decimals = AmountDecimals::system;
     Logging logging = Logging::none;
 
@@ -126,7 +127,7 @@ struct DocumentKind {
     /// Whether, as the settings stand, each document's project code is its own number.
     bool projectIsNumber(const Settings& settings) const;
 
-    /// The one or two line tables, each with its place in a Document.
+    /// The line tables, each with its place in a Document.
     std::vector<Part> lineTables() const;
 };
 

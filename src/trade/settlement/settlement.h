@@ -18,13 +18,10 @@ std::vector<Selected> restatedBalances(const TableDef& slips);
 /// Raises a customer's credit in use, by an amount in home currency.
 void useCredit(Store& store, const QString& customer, const Decimal& amount);
 
-/// The customer's receipt: `lines` settle slips (`cashtra`), `extraLines` offset returns (`cashtrb`).
-DocumentKind receiptKind();
-
 /// Refuses a quick receipt that cannot succeed, before anyone is asked for money.
 void checkCollectable(Session& session, const Row& slip);
 
-/// Stores today's receipt for one sales slip, and returns the slip as it then stands. `payment` is a row of `cashin`
+/// Stores today's write-off of one sales slip, and returns the slip as it then stands. `payment` is a row of `cashin`
 /// with `totpay` and the ways in which that was paid. Refuses more than is unpaid by then.
 /// `annotate` may note on the slip how it was paid, in the same transaction.
 Row collect(Session& session, const QString& slipNumber, const Row& payment,

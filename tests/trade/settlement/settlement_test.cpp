@@ -7,6 +7,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/settlement/settlement.h"
+#include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
 
 namespace qnvex::trade {
@@ -47,10 +48,11 @@ TEST_F(Settling, CollectingNeedsTheRightAndAnOpenDay) {
 }
 
 TEST_F(Settling, AnEditedReceiptOffsetsAReturnAndItsDeleteGivesAllBack) {
-    const Document returned = enter(kinds::salesReturn(), 1, {{common::saleprice, 100}});
+    const Document returned = enter(kinds::salesReturn(), 1, {{common::saleprice, 100}, {outback::ctmno, "C"}});
     pay(1000, {{cashin::dispay, 50}, {cashin::prepay, 100}});
-    const DocumentKind receipts = receiptKind();
+    const DocumentKind receipts = writeOffKind(receivables());
     Document receipt = *load(store, receipts, stored(cashin::cashino));
+    receipt.header.set(cashin::totpay, 600).set(cashin::dispay, 0);
     receipt.lines[0].set(cashtra::tpay, 600).set(cashtra::tdis, 0);
     receipt.extraLines = {
         with(Row(cashtrb::table), {{cashtrb::tradeno, returned.header[outback::tradeno]}, {cashtrb::cashmark, true}})};

@@ -1,0 +1,7 @@
+#include "accounts/forms.h"
+
+namespace qnvex::accounts {
+
+void registerForms(FormRegistry&) {}
+
+} // namespace qnvex::accounts

@@ -1,0 +1,39 @@
+#include "trade/settlement/ledger.h"
+
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/salc.h"
+
+namespace qnvex::trade {
+
+const Ledger& receivables() {
+    static const Ledger ledger{.writeOffs = cashin::table,
+                               .slipLines = cashtra::table,
+                               .returnLines = cashtrb::table,
+                               .cheques = checkin::table,
+                               .slips = outp::table,
+                               .returns = outback::table,
+                               .partners = ctm::table,
+                               .advances = preout::table,
+                               .balances = cprepay::table,
+                               .orders = salc::table,
+                               .partner = ctm::ctmno,
+                               .order = salc::salcno,
+                               .partnerCaption = "客戶代號",
+                               .writeOffNumbering = Numbered::receipt,
+                               .advanceNumbering = Numbered::advanceReceipt,
+                               .writeOffForm = {9, 3},
+                               .advanceForm = {9, 1},
+                               .decimals = AmountDecimals::ofTotals,
+                               .chargesCredit = true};
+    return ledger;
+}
+
+} // namespace qnvex::trade

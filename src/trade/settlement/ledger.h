@@ -1,0 +1,54 @@
+#pragma once
+
+// One side of the money: what customers owe the firm, or what it owes its suppliers. Each side keeps write-offs that
+// settle slips and offset returns, advances, cheques and balances of advances per currency, in tables whose columns
+// are named alike. Where the two differ, the profile says so; the rules that work on them name the receivable
+// columns, which a payable row answers to by the same name.
+
+#include "core/numbering/numbering.h"
+#include "core/session/rights.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::trade {
+
+struct Ledger {
+    /// The write-offs and their three sets of lines: slips settled, returns offset, cheques.
+    const TableDef& writeOffs;
+    const TableDef& slipLines;
+    const TableDef& returnLines;
+    const TableDef& cheques;
+    /// What they settle.
+    const TableDef& slips;
+    const TableDef& returns;
+    /// The partners, their advances and the balance of those per currency.
+    const TableDef& partners;
+    const TableDef& advances;
+    const TableDef& balances;
+    /// The orders that an advance is paid against.
+    const TableDef& orders;
+    /// The partner's code and the order's number, by the name that every table of the side gives them.
+    Column<QString> partner;
+    Column<QString> order;
+    /// The caption of the partner's code, as a refusal names it.
+    QString partnerCaption;
+
+    Numbered writeOffNumbering;
+    Numbered advanceNumbering;
+    /// The functions whose rights a quick write-off or an advance opened from a slip has.
+    MenuCell writeOffForm;
+    MenuCell advanceForm;
+    AmountDecimals decimals;
+    /// Whether a write-off lowers the partner's credit in use (`usecredit`).
+    bool chargesCredit = false;
+
+    /// The column of a table of this side that goes by the receivable column's name.
+    template <class T>
+    Column<T> of(const TableDef& table, Column<T> column) const {
+        return in(table.name, column);
+    }
+};
+
+/// What customers owe: sales slips and returns, write-offs `cashin`, advances `preout`, cheques received.
+const Ledger& receivables();
+
+} // namespace qnvex::trade

@@ -1,0 +1,361 @@
+#include "trade/settlement/write_off.h"
+
+#include "core/session/refusal.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/document/document.h"
+#include "trade/settlement/settlement.h"
+
+namespace qnvex::trade {
+namespace {
+
+/// A slip's stored figures, or nothing when it is not on file.
+std::optional<Row> slipNumbered(Store& store, const Ledger& ledger, const QString& number) {
+    return store.first(from(ledger.slips).where(ledger.of(ledger.slips, outp::tradeno) == number));
+}
+
+void settleSlip(Store& store, const Ledger& ledger, const Row& line, Date date, Direction direction) {
+    const auto before = slipNumbered(store, ledger, line[cashtra::tradeno]);
+    if (!before)
+        return;
+    Row slip = *before;
+    slip.add(outp::moneypay, direction * (line[cashtra::tpay] - line[cashtra::tdis]));
+    slip.add(outp::discount, direction * line[cashtra::tdis]);
+    restateBalance(slip);
+    if (direction == Direction::apply)
+        slip.set(outp::paydate, date);
+    store.update(ledger.slips, *before, slip);
+}
+
+/// A return is offset in full or not at all.
+void offsetReturn(Store& store, const Ledger& ledger, const Row& line, Date date, Direction direction) {
+    const auto own = [&](auto column) { return ledger.of(ledger.returns, column); };
+    const bool offset = direction == Direction::apply;
+    const Term paid = offset ? Term(own(outback::tamount)) : Term(0);
+    store.update(ledger.returns,
+                 {{*ledger.returns.column(outback::paymark.name), offset ? 2 : 1},
+                  {*ledger.returns.column(outback::tpay.name), paid},
+                  {*ledger.returns.column(outback::moneypay.name), paid},
+                  {*ledger.returns.column(outback::tdis.name), 0},
+                  {*ledger.returns.column(outback::discount.name), 0},
+                  {*ledger.returns.column(outback::unpay.name), own(outback::tamount) - paid},
+                  {*ledger.returns.column(outback::clsmark.name), offset ? "Y" : "N"},
+                  {*ledger.returns.column(outback::paydate.name), offset ? Term(date) : Term(own(outback::paydate))}},
+                 own(outback::tradeno) == line[cashtrb::tradeno]);
+}
+
+/// Returns what the partner has left of the write-off's currency.
+Decimal useAdvance(Store& store, const Ledger& ledger, const Row& writeOff, Direction direction) {
+    const Decimal used = direction * writeOff[cashin::prepay];
+    const Column<QString> partner = ledger.of(ledger.balances, ledger.partner);
+    const auto before =
+        store.first(from(ledger.balances)
+                        .where(partner == writeOff.value(ledger.partner.name).toText() &&
+                               ledger.of(ledger.balances, cprepay::curtype) == writeOff[cashin::curtype]));
+    Row balance = before.value_or(Row(ledger.balances).copyFrom(writeOff, {partner, cprepay::curtype}));
+    balance.add(cprepay::prepay, -used);
+    if (before)
+        store.update(ledger.balances, *before, balance);
+    else if (direction == Direction::apply)
+        store.insert(ledger.balances, balance);
+    return balance[cprepay::prepay];
+}
+
+QString partnerOf(const Ledger& ledger, const Row& row) {
+    return row.value(ledger.partner.name).toText();
+}
+
+void post(Session& session, const Ledger& ledger, Document& writeOff, Direction direction) {
+    Store& store = session.store;
+    Row& header = writeOff.header;
+    const int decimals = amountDecimals(session, ledger.decimals, header);
+    const auto inHomeCurrency = [&](const Column<Decimal>& amount) {
+        return direction * (header[amount] * rateOf(header)).rounded(decimals);
+    };
+    const QString partner = partnerOf(ledger, header);
+    const Column<QString> partnerCode = ledger.of(ledger.partners, ledger.partner);
+    if (ledger.chargesCredit)
+        useCredit(store, partner, -inHomeCurrency(cashin::totpay));
+    store.update(ledger.partners,
+                 {{*ledger.partners.column(ctm::prepay.name),
+                   ledger.of(ledger.partners, ctm::prepay) - inHomeCurrency(cashin::prepay)}},
+                 partnerCode == partner);
+    const Decimal advanceLeft = useAdvance(store, ledger, header, direction);
+    if (writeOff.isNew() && header.has(cashin::nowprepay.name) &&
+        session.settings[setting::writeOffShowsPrepaymentBalance])
+        header.set(cashin::nowprepay, advanceLeft);
+
+    for (const Row& line : writeOff.lines)
+        settleSlip(store, ledger, line, header[cashin::datadate], direction);
+    for (const Row& line : writeOff.extraLines)
+        offsetReturn(store, ledger, line, header[cashin::datadate], direction);
+}
+
+/// What an edit takes off a write-off is dated by the stored version; the rest gets the new date when it is applied.
+void redateStoredLines(Session& session, const Ledger& ledger, const Document& stored) {
+    const Date date = stored.header[cashin::datadate];
+    for (const Row& line : stored.lines)
+        session.store.update(ledger.slips, {{*ledger.slips.column(outp::paydate.name), date}},
+                             ledger.of(ledger.slips, outp::tradeno) == line[cashtra::tradeno]);
+    for (const Row& line : stored.extraLines)
+        session.store.update(ledger.returns, {{*ledger.returns.column(outback::paydate.name), date}},
+                             ledger.of(ledger.returns, outback::tradeno) == line[cashtrb::tradeno]);
+}
+
+bool isStoredReturn(const Document* stored, const QString& number) {
+    return stored &&
+           std::ranges::any_of(stored->extraLines, [&](const Row& line) { return line[cashtrb::tradeno] == number; });
+}
+
+/// A return is offset once, and only for its own partner: one typed by hand may be another's, or offset already.
+void checkReturns(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
+    const QString partner = partnerOf(ledger, writeOff.header);
+    const bool group = writeOff.header.has(cashin::ctm2mark.name) && writeOff.header[cashin::ctm2mark] != 0;
+    const QStringList members = group ? groupMembers(session, ledger, partner) : QStringList{};
+    for (const Row& line : writeOff.extraLines) {
+        const QString number = line[cashtrb::tradeno];
+        const auto found =
+            session.store.first(from(ledger.returns).where(ledger.of(ledger.returns, outback::tradeno) == number));
+        if (!found)
+            continue;
+        const QString owner = partnerOf(ledger, *found);
+        if (owner != partner && !members.contains(owner))
+            throw Refusal(QString("退貨單 %1 不是本%2的退貨,不可沖帳").arg(number, ledger.partnerCaption.left(2)));
+        if ((*found)[outback::paymark] == 2 && !isStoredReturn(stored, number))
+            throw Refusal(QString("退貨單 %1 已由其他沖帳單沖帳,不可重複沖帳").arg(number));
+    }
+}
+
+void checkSlipsArePartners(Session& session, const Ledger& ledger, const Document& writeOff) {
+    if (writeOff.header.has(cashin::ctm2mark.name) && writeOff.header[cashin::ctm2mark] != 0)
+        return;
+    const QString partner = partnerOf(ledger, writeOff.header);
+    for (const Row& line : writeOff.lines) {
+        const auto slip = slipNumbered(session.store, ledger, line[cashtra::tradeno]);
+        if (slip && partnerOf(ledger, *slip).trimmed() != partner.trimmed())
+            throw Refusal("客戶代號與明細銷貨資料不合,請檢查,或重代銷貨資料");
+    }
+}
+
+void checkWriteOff(Session& session, const Ledger& ledger, const Document& writeOff, const Document*) {
+    const Row& header = writeOff.header;
+    const Decimal total = header[cashin::totpay];
+    if (session.settings[setting::limitWriteOffToPrepayment] && header[cashin::prepay] > 0 &&
+        total > header[cashin::prepay])
+        throw Refusal("只能沖預收款金額，請檢查");
+    Decimal lines;
+    for (const Row& line : writeOff.lines)
+        lines += line[cashtra::tpay];
+    if (lines != total && !session.prompter.confirm("沖帳總計不等於沖帳明細,是否存檔"))
+        throw Refusal("放棄存檔,請修改沖帳資料!");
+    checkSlipsArePartners(session, ledger, writeOff);
+    if (writeOff.isNew() && header[cashin::datadate].isEmpty() &&
+        Numbering(session, ledger.writeOffNumbering).isDated())
+        throw Refusal("收款日期未輸入", BoxKind::stop);
+}
+
+void totalWriteOff(Document& writeOff, int decimals) {
+    Decimal settled, discount;
+    for (const Row& line : writeOff.lines) {
+        settled += line[cashtra::tpay].rounded(decimals);
+        discount += line[cashtra::tdis].rounded(decimals);
+    }
+    writeOff.header.set(cashin::tottpay, settled).set(cashin::tottdis, discount);
+}
+
+Condition ofPartners(const Ledger& ledger, const TableDef& table, const BringIn& which, const QStringList& members) {
+    const Column<QString> partner = ledger.of(table, ledger.partner);
+    if (which.group)
+        return partner != "" && oneOf(partner, members);
+    return partner == which.partner;
+}
+
+Condition inCurrency(Session& session, const TableDef& table, const QString& currency) {
+    const Column<QString> own = in(table.name, outp::curtype);
+    const QString home = session.settings[setting::homeCurrency];
+    return currency.trimmed() == home.trimmed() ? (own == currency || own == "") : own == currency;
+}
+
+Condition notLaterThan(const TableDef& table, const BringIn& which) {
+    Condition condition = which.month.trimmed().isEmpty() ? Condition() : in(table.name, outp::monthsec) <= which.month;
+    if (!which.kind.trimmed().isEmpty())
+        condition = condition && in(table.name, outp::tkindno) == which.kind;
+    return condition;
+}
+
+} // namespace
+
+QStringList groupMembers(Session& session, const Ledger& ledger, const QString& group) {
+    QStringList members;
+    const Column<QString> code = ledger.of(ledger.partners, ledger.partner);
+    for (const Row& partner : session.store.fetch(
+             from(ledger.partners).select({code}).where(in(ledger.partners.name, ctm::ctmno2) == group)))
+        members << partner[code];
+    return members;
+}
+
+OpenDocuments openDocuments(Session& session, const Ledger& ledger, const BringIn& which) {
+    OpenDocuments open;
+    const QStringList members = which.group ? groupMembers(session, ledger, which.partner) : QStringList{};
+    if (which.group && members.isEmpty())
+        return open;
+    const auto slip = [&](auto column) { return ledger.of(ledger.slips, column); };
+    open.slips = session.store.fetch(
+        from(ledger.slips)
+            .where(ofPartners(ledger, ledger.slips, which, members) &&
+                   slip(outp::tamount) - slip(outp::moneypay) - slip(outp::discount) != 0 &&
+                   inCurrency(session, ledger.slips, which.currency) && notLaterThan(ledger.slips, which))
+            .orderBy({slip(outp::tradeno)}));
+    for (const Row& row : open.slips) {
+        open.total += row[outp::tamount];
+        open.unpaid += unpaidOf(row);
+    }
+    const auto returned = [&](auto column) { return ledger.of(ledger.returns, column); };
+    open.returns = session.store.fetch(
+        from(ledger.returns)
+            .where(ofPartners(ledger, ledger.returns, which, members) && returned(outback::paymark) == 1 &&
+                   inCurrency(session, ledger.returns, which.currency) && notLaterThan(ledger.returns, which))
+            .orderBy({returned(outback::tradeno)}));
+    return open;
+}
+
+WorkTable unsettledSlips(Session& session, const Ledger& ledger, const QString& partner, const QString& month) {
+    const auto slip = [&](auto column) { return ledger.of(ledger.slips, column); };
+    return session.store.fetch(from(ledger.slips)
+                                   .where(ledger.of(ledger.slips, ledger.partner) == partner &&
+                                          slip(outp::monthsec) <= month && slip(outp::clsmark) != "Y")
+                                   .orderBy({rowId(ledger.slips)}));
+}
+
+WorkTable unoffsetReturns(Session& session, const Ledger& ledger, const QString& partner, const QString& month) {
+    const auto returned = [&](auto column) { return ledger.of(ledger.returns, column); };
+    return session.store.fetch(from(ledger.returns)
+                                   .where(ledger.of(ledger.returns, ledger.partner) == partner &&
+                                          returned(outback::monthsec) == month && returned(outback::paymark) == 1)
+                                   .orderBy({rowId(ledger.returns)}));
+}
+
+std::function<Decimal(const QString&)> unpaidBefore(Session& session, const Ledger& ledger, const QString& number) {
+    std::map<QString, Decimal> ownLines;
+    if (!number.isEmpty())
+        for (const Row& line :
+             session.store.fetch(from(ledger.slipLines).where(ledger.of(ledger.slipLines, cashtra::cashino) == number)))
+            ownLines[line[cashtra::tradeno]] += line[cashtra::tpay];
+    return [&session, &ledger, ownLines](const QString& slip) {
+        const auto found = slipNumbered(session.store, ledger, slip);
+        if (!found)
+            return Decimal();
+        const auto own = ownLines.find(slip);
+        return unpaidOf(*found) + (own == ownLines.end() ? Decimal() : own->second);
+    };
+}
+
+void allocate(std::vector<Row>& lines, Decimal discount, Decimal total,
+              const std::function<Decimal(const QString&)>& unpaid) {
+    std::erase_if(lines, [](const Row& line) { return line[cashtra::tradeno].isEmpty(); });
+    for (Row& line : lines) {
+        const Decimal owed = unpaid(line[cashtra::tradeno]);
+        Decimal waived, paid;
+        if (discount >= owed) {
+            waived = owed;
+            discount -= owed;
+            total -= owed;
+        } else {
+            waived = discount;
+            discount = 0;
+            paid = total >= owed ? owed - waived : total - waived;
+            total = std::max(total - owed, Decimal());
+        }
+        line.set(cashtra::tdis, waived).set(cashtra::tpay, waived + paid);
+        if (total <= 0)
+            break;
+    }
+}
+
+Decimal totalPaid(const Row& writeOff) {
+    Decimal total;
+    for (const auto& way : {cashin::cashpay, cashin::ttpay, cashin::checkpay, cashin::dispay, cashin::prepay,
+                            cashin::backpay, cashin::oth1pay, cashin::oth2pay})
+        if (writeOff.has(way.name))
+            total += writeOff[way];
+    return total;
+}
+
+std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const QString& partner,
+                                   const QString& currency) {
+    const auto balance = session.store.first(from(ledger.balances)
+                                                 .where(ledger.of(ledger.balances, ledger.partner) == partner &&
+                                                        ledger.of(ledger.balances, cprepay::curtype) == currency));
+    if (!balance)
+        return {};
+    return (*balance)[cprepay::prepay];
+}
+
+Decimal costOf(Session& session, const Ledger& ledger, const std::vector<Row>& slipLines,
+               const std::vector<Row>& returnLines) {
+    // The goods lines of a slip are named by its number in a table of the slip's own name followed by "item"; the
+    // receivable side's are `opitem` and `obitem`.
+    const auto costOfLines = [&](const TableDef& lines, const std::vector<Row>& documents) {
+        Decimal cost;
+        for (const Row& document : documents)
+            for (const Row& line :
+                 session.store.fetch(from(lines).where(in(lines.name, opitem::tradeno) == document[cashtra::tradeno])))
+                cost += line[opitem::tradeqty] * line[opitem::cost];
+        return cost;
+    };
+    (void)ledger;
+    return costOfLines(opitem::table, slipLines) - costOfLines(obitem::table, returnLines);
+}
+
+DocumentKind writeOffKind(const Ledger& ledger) {
+    const auto settles = [](const Row& line) {
+        return !line[cashtra::tradeno].isEmpty() && !line[cashtra::tpay].isZero();
+    };
+    const auto offsets = [](const Row& line) { return !line[cashtrb::tradeno].isEmpty() && line[cashtrb::cashmark]; };
+    const auto isCheque = [](const Row& cheque) {
+        return !cheque[checkin::checkno].isEmpty() && !cheque[checkin::amount].isZero();
+    };
+    const Column<QString> partner = ledger.of(ledger.writeOffs, ledger.partner);
+    return {
+        .table = &ledger.writeOffs,
+        .number = ledger.of(ledger.writeOffs, cashin::cashino),
+        .date = ledger.of(ledger.writeOffs, cashin::datadate),
+        .partner = Partner{partner, ledger.partnerCaption},
+        .numbering = ledger.writeOffNumbering,
+        .lines = {.table = &ledger.slipLines, .keeps = settles},
+        .extraLines = {.table = &ledger.returnLines, .keeps = offsets},
+        .cheques = {.table = &ledger.cheques,
+                    .keeps = isCheque,
+                    .copied = {{partner, ledger.of(ledger.cheques, ledger.partner)},
+                               {cashin::datadate, in(ledger.cheques.name, checkin::datadate)}},
+                    .foreign = {.owned = {in(ledger.cheques.name, checkin::outchk)}},
+                    .identity = {in(ledger.cheques.name, checkin::checkno)}},
+        .decimals = ledger.decimals,
+        .totals = [](Session&, Document& writeOff, int decimals) { totalWriteOff(writeOff, decimals); },
+        .checks = [&ledger](Session& session, const Document& writeOff,
+                            const Document* stored) { checkWriteOff(session, ledger, writeOff, stored); },
+        .complete =
+            [&ledger](Session& session, Document& writeOff, const Document* stored) {
+                checkReturns(session, ledger, writeOff, stored);
+                for (Row& cheque : writeOff.cheques)
+                    if (cheque[checkin::outchk] == 0)
+                        cheque.set(checkin::outchk, 1);
+                if (stored)
+                    redateStoredLines(session, ledger, *stored);
+            },
+        .effects = [&ledger](Session& session, Document& writeOff,
+                             Direction direction) { post(session, ledger, writeOff, direction); },
+    };
+}
+
+} // namespace qnvex::trade

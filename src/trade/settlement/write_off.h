@@ -1,0 +1,69 @@
+#pragma once
+
+// The write-off: what one partner paid on one date, the slips that it settles, the returns that it offsets and the
+// cheques that came with it. The form fills a draft by these rules and saves it by writeOffKind(); nothing here knows a
+// widget.
+
+#include "trade/document/kind.h"
+#include "trade/settlement/ledger.h"
+
+namespace qnvex::trade {
+
+/// Which of a partner's documents a write-off brings in.
+struct BringIn {
+    QString partner;
+    /// `partner` is a group: its members are the partners whose `ctmno2` names it.
+    bool group = false;
+    /// None later than this accounts month, when it is not blank.
+    QString month;
+    /// The write-off's currency. A document without one is in the home currency.
+    QString currency;
+    /// Only documents of this kind, when it is not blank.
+    QString kind;
+};
+
+/// The open slips and returns, each in number order.
+struct OpenDocuments {
+    WorkTable slips;
+    WorkTable returns;
+    /// Of the slips.
+    Decimal total;
+    Decimal unpaid;
+};
+
+/// The partner's slips with anything unpaid, positive or negative, and returns not yet offset.
+OpenDocuments openDocuments(Session& session, const Ledger& ledger, const BringIn& which);
+/// As the grids fill themselves when the clerk enters an empty one: slips not marked settled up to the month, in stored
+/// order, and returns of that very month; no currency, group or kind applies.
+WorkTable unsettledSlips(Session& session, const Ledger& ledger, const QString& partner, const QString& month);
+WorkTable unoffsetReturns(Session& session, const Ledger& ledger, const QString& partner, const QString& month);
+
+/// The members of a group, or none.
+QStringList groupMembers(Session& session, const Ledger& ledger, const QString& group);
+
+/// What is unpaid on each slip as the write-off `number` found it: what the slip shows, with what that write-off's
+/// stored lines took back on. A new write-off passes an empty number. 0 for a slip not on file.
+std::function<Decimal(const QString& slip)> unpaidBefore(Session& session, const Ledger& ledger, const QString& number);
+
+/// Spreads a discount and then the rest of a total over the slip lines, in their order: a line takes at most what is
+/// unpaid on its slip, the discount first, and the spreading stops when nothing is left. Nothing is rounded. Lines
+/// without a slip are dropped; those after the last one reached keep what they held.
+void allocate(std::vector<Row>& lines, Decimal discount, Decimal total,
+              const std::function<Decimal(const QString& slip)>& unpaid);
+
+/// The sum of the eight ways of paying.
+Decimal totalPaid(const Row& writeOff);
+/// What the advance of the write-off's currency has left for the partner, or nothing when there is no balance.
+std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const QString& partner,
+                                   const QString& currency);
+/// What the slips of the lines cost, less what the returns brought back.
+Decimal costOf(Session& session, const Ledger& ledger, const std::vector<Row>& slipLines,
+               const std::vector<Row>& returnLines);
+
+/// Saves, edits and deletes write-offs through trade::save and trade::erase. A save undoes what the stored version
+/// posted and applies the new one in its transaction: the slips' `moneypay`, `discount`, `unpay`, `paydate` and
+/// `clsmark`, the returns offset in full or not at all, the partner's credit in use and advance, the balance per
+/// currency. Cheques keep the state that they were stored in; a new one is outstanding.
+DocumentKind writeOffKind(const Ledger& ledger);
+
+} // namespace qnvex::trade
