@@ -46,7 +46,8 @@ public:
     Moves follow(const DocumentKind& kind, const Document& typed, const Document& saved, const Moves& past) {
         Moves moves;
         for (const auto& [table, rows] : kind.lineTables())
-            followLines(moves, table, past, typed.header, typed.*rows, saved.*rows);
+            if (table.table->column("goodno")) // money moves no goods
+                followLines(moves, table, past, typed.header, typed.*rows, saved.*rows);
         return moves;
     }
 

@@ -7,12 +7,16 @@
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
 #include "schema/tables/bgoods.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "support/document_model.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
+#include "trade/settlement/ledger.h"
 
 #include <random>
 
@@ -28,6 +32,10 @@ public:
             firm.add(goods::table, {{goods::goodno, code}});
         for (const auto& [code, warehouse, lot] : model_.lots())
             firm.add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, warehouse}});
+        firm.add(ctm::table, {{ctm::ctmno, customer_}});
+        const Ledger& ledger = receivables();
+        settled_ = {{&ledger.slipLines, &ledger.slips}, {&ledger.returnLines, &ledger.returns}};
+        paid_ = {&ledger.slipLines, &ledger.returnLines, &ledger.cheques};
     }
 
     void run(int steps) {
@@ -48,6 +56,7 @@ public:
         EXPECT_LT(refused_, steps / 3);
         expectModelStock();
         expectRetotalChangesNothing();
+        expectRecheckChangesNothing();
     }
 
 private:
@@ -73,7 +82,29 @@ private:
                 row.setValue(name, value);
     }
 
+    /// A slip settled, a return offset or a cheque.
+    Row randomPayment(const TableDef& table) {
+        Row line(table);
+        QString document;
+        if (const auto source = settled_.find(&table); source != settled_.end() && below(10)) {
+            const auto& documents = stored_[source->second];
+            if (!documents.empty())
+                document = std::next(documents.begin(), below(documents.size()))->first;
+        }
+        const Decimal paid = Decimal::scaled(below(60000) - 5000, 2);
+        put(line, {{"tradeno", document},
+                   {"tpay", paid},
+                   {"tdis", below(3) ? Decimal() : paid / 10},
+                   {"cashmark", below(4) != 0},
+                   {"checkno", QString("K%1").arg(below(40))},
+                   {"amount", paid},
+                   {"outchk", 1 + below(3)}});
+        return line;
+    }
+
     Row randomLine(const TableDef& table) {
+        if (paid_.contains(&table))
+            return randomPayment(table);
         Row line(table);
         const Decimal moved = below(20) ? quantity() : 0;
         put(line, {{"goodno", below(20) ? oneOf(goods_) : ""},
@@ -108,8 +139,17 @@ private:
                            {"istno", oneOf(warehouses_)},
                            {"stmark", int(below(6) == 0)},
                            {"taxmark", 1 + below(3)}});
+        put(draft.header, {{"ctmno", customer_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
+        if (draft.header.has(cashin::totpay.name)) {
+            Decimal total;
+            for (const Row& line : draft.lines)
+                if (!line.value("tradeno").toText().isEmpty())
+                    total += line.value("tpay").toDecimal();
+            draft.header.setValue(cashin::totpay.name, total);
+            draft.header.setValue(cashin::exrate.name, Decimal(1 + below(2)));
+        }
         try {
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
             DocumentModel::Moves& moves = stored_[kind.table][saved];
@@ -187,6 +227,37 @@ private:
             EXPECT_EQ(item.values(), items[index++].values());
     }
 
+    /// Whatever settles slips and returns leaves the figures that the settlement re-check rebuilds, and the advances
+    /// used leave the customer's balances as the write-offs add up.
+    void expectRecheckChangesNothing() {
+        const Ledger& ledger = receivables();
+        if (!stored_.contains(&ledger.writeOffs))
+            return;
+        const auto contents = [&] {
+            std::vector<QList<Value>> rows;
+            for (const TableDef* table : {&ledger.slips, &ledger.returns})
+                for (const Row& row : firm_.store.fetch(from(*table)))
+                    rows.push_back(row.values());
+            return rows;
+        };
+        const auto before = contents();
+        recheckReceipts(firm_.session, {}, {});
+        const auto after = contents();
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t row = 0; row < before.size(); ++row)
+            for (qsizetype column = 0; column < before[row].size(); ++column)
+                EXPECT_EQ(before[row][column].toText(), after[row][column].toText())
+                    << "the settlement re-check changed row " << row << ", column " << column;
+
+        Decimal used, usedInHome;
+        for (const Row& writeOff : firm_.store.fetch(from(ledger.writeOffs))) {
+            used += writeOff[cashin::prepay];
+            usedInHome += (writeOff[cashin::prepay] * rateOf(writeOff)).rounded(firm_.session.decimals().amount);
+        }
+        EXPECT_EQ(firm_.store.value(ctm::prepay, from(ctm::table)), -usedInHome);
+        EXPECT_EQ(firm_.store.fetch(from(cprepay::table)).sum(cprepay::prepay), -used);
+    }
+
     TestFirm& firm_;
     const std::vector<DocumentKind> kinds_;
     std::mt19937 dice_;
@@ -196,6 +267,10 @@ private:
     /// What each stored document moved, by header table and number.
     std::map<const TableDef*, std::map<QString, DocumentModel::Moves>> stored_;
     int refused_ = 0;
+    const QString customer_ = "C1";
+    /// The line tables whose `tradeno` names a document of another table.
+    std::map<const TableDef*, const TableDef*> settled_;
+    std::set<const TableDef*> paid_;
 };
 
 } // namespace qnvex::trade

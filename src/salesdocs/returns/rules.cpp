@@ -51,7 +51,8 @@ void numberLines(Document& draft) {
 
 DocumentKind salesReturn(ReturnProfile profile) {
     DocumentKind kind = profile.isFull() ? kinds::salesReturn() : kinds::simpleSalesReturn();
-    kind.prepare = [profile](Session& session, Document& draft) {
+    kind.prepare = [profile, unsettled = kind.prepare](Session& session, Document& draft) {
+        unsettled(session, draft);
         numberLines(draft);
         if (profile.isFull())
             stamp(session, draft);

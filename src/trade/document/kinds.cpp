@@ -36,6 +36,12 @@ ForeignColumns settledBy(std::vector<ColumnDef> alsoShared) {
     return {{outp::moneypay, outp::discount, outp::tpay, outp::tdis, outp::unpay, outp::clsmark}, alsoShared};
 }
 
+/// A return is not yet offset until a write-off takes it, whatever way it was made.
+void markUnsettled(Session&, Document& returned) {
+    if (returned.header[outback::paymark] == 0)
+        returned.header.set(outback::paymark, 1);
+}
+
 DocumentKind simplified(DocumentKind kind, PostedMarks leftOut = Posted::lot) {
     kind.projectFollowsNumber = nullptr;
     kind.lines.renumbered = kind.extraLines.renumbered = false;
@@ -136,6 +142,7 @@ DocumentKind salesReturn() {
                       .lastId = outback::imaxno,
                       .posting = policies::salesReturn()},
             .decimals = AmountDecimals::ofTotals,
+            .prepare = markUnsettled,
             .totals = totalsWithLevy};
 }
 
@@ -182,6 +189,7 @@ DocumentKind purchaseReturn() {
                       .copied = {inpback::tradedate, inpback::supno, inpback::pono, inpback::curtype, inpback::exrate},
                       .identity = {ibitem::goodno, ibitem::lotno},
                       .posting = policies::purchaseReturn()},
+            .prepare = markUnsettled,
             .totals = totalsWithHomeCurrency};
 }
 

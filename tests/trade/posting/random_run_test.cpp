@@ -1,6 +1,7 @@
 #include "core/settings/operation.h"
 #include "support/random_documents.h"
 #include "trade/document/kinds.h"
+#include "trade/settlement/write_off.h"
 
 namespace qnvex::trade {
 namespace {
@@ -9,10 +10,26 @@ TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
     using namespace kinds;
     TestFirm firm;
     firm.settings.set(setting::receivingMaySkipStock, true);
-    RandomDocuments(firm, {salesSlip(), simpleSalesSlip(), cashierSlip(), salesReturn(), simpleSalesReturn(),
-                           receiving(), simpleReceiving(), purchaseReturn(), simplePurchaseReturn(), transfer(),
-                           stocktaking(), materialIssue(), stockReceipt(), lending(), lendingReturn(), exchange(),
-                           customerOrder(), purchaseOrder(), requirement()})
+    RandomDocuments(firm, {salesSlip(),
+                           simpleSalesSlip(),
+                           cashierSlip(),
+                           salesReturn(),
+                           simpleSalesReturn(),
+                           receiving(),
+                           simpleReceiving(),
+                           purchaseReturn(),
+                           simplePurchaseReturn(),
+                           transfer(),
+                           stocktaking(),
+                           materialIssue(),
+                           stockReceipt(),
+                           lending(),
+                           lendingReturn(),
+                           exchange(),
+                           customerOrder(),
+                           purchaseOrder(),
+                           requirement(),
+                           writeOffKind(receivables())})
         .run(3000);
 }
 
