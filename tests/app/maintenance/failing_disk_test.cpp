@@ -6,11 +6,16 @@
 #include "firm_on_disk.h"
 #include "platform/store/sqlite/upkeep.h"
 #include "purchasing/slips/rules.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/cprepay.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
 #include "stockdocs/costing/closing.h"
 #include "support/failing_disk.h"
+#include "trade/settlement/write_off.h"
 
 namespace qnvex::app {
 namespace {
@@ -213,6 +218,35 @@ TEST_F(BadDisk, DeletesASlipWhollyOrNotAtAll) {
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
     failEach([&] { trade::erase(firm.session, salesdocs::salesSlip(), number); }, salesOf,
              [&](Store& store) { EXPECT_FALSE(storedSlips(store).contains(number)); });
+    expectSoundBooks(firm.session);
+}
+
+QStringList writeOffsOf(Store& store) {
+    return countersOf(store) + linesOf(store, from(outp::table).select({outp::moneypay, outp::discount, outp::unpay})) +
+           linesOf(store, from(cprepay::table)) +
+           linesOf(store, from(cashin::table).select({cashin::ctmno, cashin::totpay, cashin::tottpay})) +
+           linesOf(store, from(cashtra::table).select({cashtra::tradeno, cashtra::tpay})) +
+           linesOf(store, from(checkin::table).select({checkin::checkno, checkin::amount, checkin::ctmno}));
+}
+
+/// A write-off that settles two slips with a cheque and an advance, edited to settle one of them.
+TEST_F(BadDisk, SettlesSlipsWhollyOrNotAtAll) {
+    const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
+    trade::Document writeOff{Row(cashin::table)
+                                 .set(cashin::ctmno, "C1")
+                                 .set(cashin::datadate, Date(2025, 3, 12))
+                                 .set(cashin::checkpay, 60)
+                                 .set(cashin::prepay, 10)
+                                 .set(cashin::totpay, 70)};
+    for (const QString& slip : {saveSlip(firm.session, slipOf(1)), saveSlip(firm.session, slipOf(3))})
+        writeOff.lines.push_back(Row(cashtra::table).set(cashtra::tradeno, slip).set(cashtra::tpay, 35));
+    writeOff.cheques = {Row(checkin::table).set(checkin::checkno, "K1").set(checkin::amount, 60)};
+    failEach([&] { trade::save(firm.session, kind, writeOff); }, writeOffsOf);
+
+    trade::Document edited = trade::save(firm.session, kind, writeOff);
+    edited.lines.pop_back();
+    edited.header.set(cashin::totpay, 35).set(cashin::checkpay, 25);
+    failEach([&] { trade::save(firm.session, kind, edited); }, writeOffsOf);
     expectSoundBooks(firm.session);
 }
 
