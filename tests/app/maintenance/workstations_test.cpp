@@ -6,7 +6,11 @@
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"
 #include "platform/store/sqlite/upkeep.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
 #include "support/clerk.h"
+#include "trade/recheck/recheck.h"
+#include "trade/settlement/write_off.h"
 
 #include <csignal>
 #include <random>
@@ -264,6 +268,59 @@ TEST(Workstations, EightShareTheSameGoodsAndCustomers) {
         std::ranges::copy(stepsOf(lines), std::back_inserter(steps));
     }
     expectTheLastSaveWins(steps, firm.store);
+    expectWholeFile(firm.store);
+    expectSoundBooks(firm.session);
+}
+
+/// Sells, and writes off the latest slips of anybody's, edits and deletes write-offs: each save adds its own lines to
+/// what the slips show, whoever else is settling them.
+void settleAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
+    const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
+    std::mt19937 dice(seed);
+    for (int count = 0; count != steps; ++count) {
+        const int action = dice() % 5;
+        const QStringList slips = slipNumbers(session.store);
+        const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
+        try {
+            if (action == 0 || slips.empty()) {
+                saveSlip(session, slipOf(2 * (1 + dice() % 4) + 1));
+            } else if (action == 1 && !writeOffs.empty()) {
+                trade::erase(session, kind, writeOffs[dice() % writeOffs.size()]);
+            } else {
+                const bool edits = action == 2 && !writeOffs.empty();
+                trade::Document writeOff =
+                    edits ? *trade::load(session.store, kind, writeOffs[dice() % writeOffs.size()])
+                          : trade::Document{
+                                Row(cashin::table).set(cashin::ctmno, "C1").set(cashin::datadate, Date(2025, 3, 12))};
+                const Decimal paid(int(1 + dice() % 40));
+                writeOff.lines = {
+                    Row(cashtra::table)
+                        .set(cashtra::tradeno, slips[slips.size() - 1 - dice() % std::min<qsizetype>(slips.size(), 3)])
+                        .set(cashtra::tpay, paid)};
+                writeOff.header.set(cashin::cashpay, paid).set(cashin::totpay, paid);
+                trade::save(session, kind, writeOff);
+            }
+        } catch (const Refusal& refusal) {
+            if (!refusal.message().contains("已被其他使用者刪除"))
+                throw;
+        }
+    }
+    tell("end");
+}
+
+TEST(Workstations, EightSettleTheSameSlips) {
+    FirmOnDisk firm;
+    std::list<Workstation> clerks;
+    for (int seed = 0; seed < 8; ++seed)
+        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 25));
+    for (Workstation& clerk : clerks) {
+        const QStringList lines = clerk.rest();
+        ASSERT_EQ(lines, QStringList{"end"}) << lines.join(u'\n').toStdString();
+    }
+    EXPECT_GT(firm.store.count(from(cashtra::table)), 20);
+    const QStringList slips = linesOf(firm.store, from(outp::table));
+    trade::recheckReceipts(firm.session, {}, {});
+    EXPECT_EQ(linesOf(firm.store, from(outp::table)), slips);
     expectWholeFile(firm.store);
     expectSoundBooks(firm.session);
 }
