@@ -1,5 +1,7 @@
 #include "bare_writes.h"
 
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -221,6 +223,39 @@ void BareWriter::write(const BareWrites& writes) const {
     for (const auto& [statement, values] : writes.steps())
         statements_[statement].run(values);
     commit_.run();
+}
+
+namespace {
+
+enum WriteOffStatement { writeOffCounter, writeOffHeader, writeOffLine, settledSlip, creditGiven };
+
+} // namespace
+
+const std::vector<const char*>& BareWriteOff::statements() {
+    static const std::vector<const char*> sql{
+        "UPDATE seqno SET ocashseqno = $1",
+        "INSERT INTO cashin (cashino, datadate, ctmno, cashpay, totpay, curtype, exrate, tottpay) "
+        "VALUES ($1, $2, $3, $4, $4, 'NTD', 1, $4)",
+        "INSERT INTO cashtra (cashino, tradeno, tpay) VALUES ($1, $2, 1)",
+        "UPDATE outp SET moneypay = moneypay + 1, unpay = unpay - 1, paydate = $2, "
+        "clsmark = CASE WHEN amount + tax = moneypay + 1 + discount THEN 'Y' ELSE 'N' END WHERE tradeno = $1",
+        "UPDATE ctm SET usecredit = usecredit - $1 WHERE ctmno = $2",
+    };
+    return sql;
+}
+
+BareWriteOff::BareWriteOff(const trade::Document& draft, const QByteArray& today) {
+    const char* number = nextNumber();
+    const char* date = kept(today);
+    const char* customer = kept(draft.header[cashin::ctmno].toUtf8());
+    const int total = int(draft.header[cashin::totpay].toInt());
+    steps_ = {{writeOffCounter, {number}}, {writeOffHeader, {number, date, customer, total}}};
+    for (const Row& line : draft.lines) {
+        const char* slip = kept(line[cashtra::tradeno].toUtf8());
+        steps_.push_back({writeOffLine, {number, slip}});
+        steps_.push_back({settledSlip, {slip, date}});
+    }
+    steps_.push_back({creditGiven, {total, customer}});
 }
 
 } // namespace qnvex::bench

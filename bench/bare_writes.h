@@ -77,6 +77,15 @@ public:
     BarePurchaseOrder(const trade::Document& draft, const QByteArray& today);
 };
 
+/// A save of a write-off in cash of today that pays 1 on each slip, by a customer who has a balance of advances in the
+/// home currency already.
+class BareWriteOff : public BareWrites {
+public:
+    static const std::vector<const char*>& statements();
+
+    BareWriteOff(const trade::Document& draft, const QByteArray& today);
+};
+
 /// The statements of one kind of bare writes, prepared once on a bare file.
 class BareWriter {
 public:

@@ -5,6 +5,8 @@
 #include "schema/creation.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/case.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
@@ -79,6 +81,21 @@ trade::Document Firm::draftReturn(int lines) {
                                  .copyFrom(sold, {opitem::line_no, opitem::goodno, opitem::lotno, opitem::unit,
                                                   opitem::tradeqty, opitem::saleprice}));
     return back;
+}
+
+trade::Document Firm::draftWriteOff(int lines) {
+    trade::Document writeOff{Row(cashin::table)};
+    const QString customer = "C000" + zeroFilled(dice_.between(1, 9), 2);
+    writeOff.header.set(cashin::ctmno, customer).set(cashin::datadate, session().today());
+    writeOff.header.set(cashin::curtype, "NTD").set(cashin::exrate, 1);
+    writeOff.header.set(cashin::cashpay, lines).set(cashin::totpay, lines);
+    for (const Row& slip : session().store.fetch(from(outp::table)
+                                                     .select({outp::tradeno})
+                                                     .where(outp::ctmno == customer)
+                                                     .orderBy({descending(outp::tradeno)})
+                                                     .limit(lines)))
+        writeOff.lines.push_back(Row(cashtra::table).set(cashtra::tradeno, slip[outp::tradeno]).set(cashtra::tpay, 1));
+    return writeOff;
 }
 
 trade::Document Firm::draftStocktake(int lines) {

@@ -86,10 +86,10 @@ void post(Session& session, const Ledger& ledger, Document& writeOff, Direction 
     const Column<QString> partnerCode = ledger.of(ledger.partners, ledger.partner);
     if (ledger.chargesCredit)
         useCredit(store, partner, -inHomeCurrency(cashin::totpay));
-    store.update(ledger.partners,
-                 {{*ledger.partners.column(ctm::prepay.name),
-                   ledger.of(ledger.partners, ctm::prepay) - inHomeCurrency(cashin::prepay)}},
-                 partnerCode == partner);
+    if (const Decimal advance = inHomeCurrency(cashin::prepay); !advance.isZero())
+        store.update(ledger.partners,
+                     {{*ledger.partners.column(ctm::prepay.name), ledger.of(ledger.partners, ctm::prepay) - advance}},
+                     partnerCode == partner);
     const Decimal advanceLeft = useAdvance(store, ledger, header, direction);
     if (writeOff.isNew() && header.has(cashin::nowprepay.name) &&
         session.settings[setting::writeOffShowsPrepaymentBalance])
