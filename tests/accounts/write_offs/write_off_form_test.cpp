@@ -2,8 +2,10 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
+#include "platform/report/export/export.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
+#include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
@@ -126,6 +128,8 @@ TEST_F(WriteOffs, TheDetailsAndTheBankQueryFillTheWriteOffAndItsCheques) {
     EXPECT_EQ(clerk.formName(), "getttrem");
     clerk.fill("ttno", "TT-9").keys("{F3}");
     EXPECT_EQ(clerk.text("totpay"), "500");
+    clerk.click("getunpay").clickCell(0, "tpay").keys("{F4}");
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "0"));
     clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("A1{Enter}300{Enter}");
     clerk.clickCell(0, "paybank", Qt::RightButton, "xbrowse2");
     EXPECT_EQ(clerk.formName(), "tbanksfmt");
@@ -133,6 +137,19 @@ TEST_F(WriteOffs, TheDetailsAndTheBankQueryFillTheWriteOffAndItsCheques) {
     EXPECT_EQ(clerk.cell(0, "paybank", "xbrowse2"), "臺灣銀行");
     clerk.expect("沖帳總計不等於沖帳明細,是否存檔", Answer::yes).expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_EQ(store.value(cashin::ttno, from(cashin::table)), "TT-9");
+
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "pcashi");
+    EXPECT_EQ(clerk.text("cashino"), "E00001");
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    const QStringList printed = firm.outputs.front().texts();
+    for (const char* text : {"E00001", "永和水電工程行", "S1", "A1  ", "臺灣銀行", "沖帳總計"})
+        EXPECT_TRUE(printed.join('|').contains(text)) << text;
+    if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES")) {
+        const auto& pages = firm.outputs.front().pages;
+        report::toImage(pages.pages.front(), pages.paper, 96).save(folder.filePath("rpcashi.png"));
+    }
 }
 
 } // namespace
