@@ -121,10 +121,14 @@ void WriteOffForm::subtotal() {
 
 void WriteOffForm::totalPayment() {
     set(cashin::totpay, trade::totalPaid(header()));
-    if (settings[setting::writeOffShowsPerformance]) {
-        set(cashin::amount, get(cashin::cashpay) + get(cashin::ttpay) + get(cashin::checkpay) + get(cashin::prepay));
-        reprofit();
-    }
+}
+
+/// 實收: the money received, where the profit block is shown.
+void WriteOffForm::takeReceived() {
+    if (!settings[setting::writeOffShowsPerformance])
+        return;
+    set(cashin::amount, get(cashin::cashpay) + get(cashin::ttpay) + get(cashin::checkpay) + get(cashin::prepay));
+    reprofit();
 }
 
 void WriteOffForm::totalLines() {

@@ -54,8 +54,15 @@ Item WriteOffForm::headerFields() {
     });
 }
 
-Field WriteOffForm::customerField() {
-    return key(cashin::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomer(); });
+Item WriteOffForm::customerField() {
+    const auto query = [this] {
+        trade::requireEditing(*this);
+        if (const auto chosen = ask("ctmsfmt"); chosen && !chosen->key.isEmpty())
+            set(cashin::ctmno, chosen->key);
+        moveTo(cashin::ctmno);
+    };
+    return beside({key(cashin::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomer(); }),
+                   button(Icon::more, "客戶資料查詢", query).named("ctmsfmt").whileEditing().needsForm("ctmsfmt")});
 }
 
 /// The customer's advance of the currency is used whole; an edit keeps what was used until the customer changes.
@@ -76,27 +83,36 @@ void WriteOffForm::takeCustomer() {
 
 Item WriteOffForm::paymentFields() {
     const auto detail = [this](const char* dialog) { return [this, dialog] { ask(dialog, {.record = &header()}); }; };
-    const auto paid = [this](const ColumnDef& column, const QString& caption) {
-        return amountBox(column, caption).skipped().onLeave([this] { totalPayment(); });
+    // Discount, returns and the other payments are no money received.
+    const auto paid = [this](const ColumnDef& column, const QString& caption, bool received = false) {
+        return amountBox(column, caption).skipped().onLeave([this, received] {
+            totalPayment();
+            if (received)
+                takeReceived();
+        });
     };
     return framed(
         "本次收款沖帳",
         flow(5,
              {
-                 paid(cashin::cashpay, "現金"),
-                 beside({paid(cashin::ttpay, "匯款"),
+                 paid(cashin::cashpay, "現金", true),
+                 beside({paid(cashin::ttpay, "匯款", true),
                          button(Icon::more, "匯款明細", detail("getttrem")).named("getttrem")}),
-                 paid(cashin::checkpay, "期票"),
+                 paid(cashin::checkpay, "期票", true),
                  paid(cashin::dispay, "折讓"),
-                 paid(cashin::prepay, "預收"),
+                 paid(cashin::prepay, "預收", true),
                  paid(cashin::backpay, "退貨"),
                  beside({paid(cashin::oth1pay, "其它1"),
                          button(Icon::more, "其它1明細", detail("geto1rem")).named("geto1rem")}),
                  beside({paid(cashin::oth2pay, "其它2"),
                          button(Icon::more, "其它2明細", detail("geto2rem")).named("geto2rem")}),
                  amountBox(cashin::totpay, "沖帳總計").readOnly(),
-                 beside({button("代入未沖", [this] { bringIn(); }).named("getunpay").tip("按左鍵,可自動抓取未沖帳資料"),
-                         button("自動沖帳", [this] { allocate(); }).named("autopay").tip("按左鍵,自動沖帳")}),
+                 beside(
+                     {button("代入未沖", [this] { bringIn(); })
+                          .named("getunpay")
+                          .hotKey('B')
+                          .tip("按左鍵,可自動抓取未沖帳資料"),
+                      button("自動沖帳", [this] { allocate(); }).named("autopay").hotKey('W').tip("按左鍵,自動沖帳")}),
              }));
 }
 
@@ -185,7 +201,7 @@ void WriteOffForm::askCost() {
     if (!settings[setting::writeOffShowsPerformance])
         return;
     if (get(cashin::amount) == 0)
-        set(cashin::amount, get(cashin::cashpay) + get(cashin::checkpay) + get(cashin::prepay) + get(cashin::ttpay));
+        takeReceived();
     if (get(cashin::cost) == 0) {
         std::vector<Row> slips, returned;
         std::ranges::copy_if(items, std::back_inserter(slips), kind.lines.keeps);

@@ -19,7 +19,7 @@ private:
     Item headerFields();
     Item paymentFields();
     Item profitFields();
-    Field customerField();
+    Item customerField();
     void takeCustomer();
     void opened() override;
     void openFromSlip();
@@ -46,6 +46,7 @@ private:
     /// What the slips owed before this write-off: an edit counts back what its stored version took.
     std::function<Decimal(const QString&)> unpaidAsFound();
     void totalPayment();
+    void takeReceived();
     void totalLines();
     void sumListed();
     void reprofit();

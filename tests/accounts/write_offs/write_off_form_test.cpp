@@ -68,12 +68,12 @@ struct WriteOffs : testing::Test {
 TEST_F(WriteOffs, ACustomerIsBroughtInAndPaidByAutomaticWriteOffAndAnEditAndADeleteRestoreEveryFigure) {
     clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").keys("{Enter}");
     EXPECT_EQ(clerk.text("prepay"), "200");
-    clerk.click("getunpay");
+    clerk.keys("{Alt+B}");
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
     EXPECT_THAT(clerk.column("tradeno", "xbrowse3"), ElementsAre("R1"));
     EXPECT_EQ(clerk.cursor(), "cashpay");
     EXPECT_EQ(clerk.text("ctmunpay"), "1,500");
-    clerk.fill("cashpay", "1000").fill("dispay", "50").click("autopay");
+    clerk.fill("cashpay", "1000").fill("dispay", "50").keys("{Alt+W}");
     EXPECT_EQ(clerk.text("totpay"), "1,250");
     EXPECT_THAT(clerk.column("tdis"), ElementsAre("50", "0"));
     EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "250"));
