@@ -66,7 +66,7 @@ Item WriteOffForm::slipPage() {
     };
     return stack({
         grid(items, std::move(spec)),
-        beside({label("合計:"), field(cashin::tottdis).amount().readOnly().width(12),
+        beside({keyHint("F6"), label("合計:"), field(cashin::tottdis).amount().readOnly().width(12),
                 field(cashin::tottpay).amount().readOnly().width(12), gap(),
                 figure(customerUnpaid, "應收", [this](Entry&) -> Value { return customerUnpaid_; })
                     .tip("本客戶目前未收總計金額(所有金額經匯率轉換合計)")

@@ -8,6 +8,7 @@
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/tbank.h"
@@ -120,6 +121,21 @@ TEST_F(WriteOffs, FromASalesSlipANewWriteOffIsFilledAndTheNextOpeningEditsIt) {
     EXPECT_EQ(mode(), int(Mode::edit));
     EXPECT_EQ(clerk.text("cashino"), "E00001");
     EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000"));
+}
+
+TEST_F(WriteOffs, TheProfitBlockTakesTheMoneyReceivedAndOnRequestTheCostOfTheSlipsSettled) {
+    settings.set(setting::writeOffShowsPerformance, true);
+    firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::tradeqty, 4}, {opitem::cost, 150}});
+    firm.add(opitem::table, {{opitem::tradeno, "S2"}, {opitem::tradeqty, 1}, {opitem::cost, 90}});
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").keys("{Alt+B}");
+    clerk.fill("cashpay", "500").fill("dispay", "100").fill("taxpay", "30");
+    // The advance of 200 is money received; the discount is not.
+    EXPECT_EQ(clerk.text("amount"), "700");
+    EXPECT_EQ(clerk.text("profit"), "670");
+    clerk.keys("{Alt+W}").expect("成本是否全額代入", Answer::yes).expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    const Row saved = *store.first(from(cashin::table));
+    EXPECT_EQ(saved[cashin::cost], 600);
+    EXPECT_EQ(saved[cashin::profit], 70);
 }
 
 TEST_F(WriteOffs, TheDetailsAndTheBankQueryFillTheWriteOffAndItsCheques) {
