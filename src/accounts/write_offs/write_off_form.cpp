@@ -43,7 +43,8 @@ Item WriteOffForm::headerFields() {
         {beside({customerField(), keyHint("F5")}), lookedUp(ctm::ctmname, "客戶名稱", cashin::ctmno).width(24),
          field(cashin::monthsec, "帳款月份").width(10),
          check(cashin::ctm2mark, "集團").tip("點選此欄,代入未沖時客戶代號為客戶廠編")},
-        {trade::currencyFields(*this, trade::CurrencyShown::always), combo(cashin::salesno, "業務人員", refer::salespeople).skipped(),
+        {trade::currencyFields(*this, trade::CurrencyShown::always),
+         combo(cashin::salesno, "業務人員", refer::salespeople).skipped(),
          key(cashin::otradeno, "來　　源", {outp::tradeno, "seekoutp"})
              .skipped()
              .tip("此單號為經銷貨單直接沖帳之銷貨單號")

@@ -68,6 +68,80 @@ TEST(Allocation, LinesAfterTheLastOneReachedKeepWhatTheyHeld) {
     EXPECT_EQ(spread(lines), (QStringList{"0/400", "7/70"}));
 }
 
+class BringIns : public TradingFirm {
+protected:
+    BringIns() {
+        add(ctm::table, {{ctm::ctmno, "A"}, {ctm::ctmno2, "G"}});
+        add(ctm::table, {{ctm::ctmno, "B"}, {ctm::ctmno2, "G"}});
+        add(ctm::table, {{ctm::ctmno, "G"}});
+        slip("S1", "A", "011304", 1000);
+        slip("S2", "A", "011305", 500, {{outp::curtype, ""}});
+        slip("S3", "A", "011306", 100);
+        slip("S4", "A", "011305", 100, {{outp::curtype, "USD"}});
+        slip("S5", "A", "011305", 0, {{outp::clsmark, "Y"}});
+        slip("S6", "A", "011305", -300, {{outp::tkindno, "批發"}});
+        slip("T1", "B", "011305", 100);
+        slip("U1", "G", "011305", 100);
+        returned("R1", "A", "011304", 1);
+        returned("R2", "A", "011305", 2);
+        returned("R3", "A", "011305", 1);
+    }
+
+    void slip(const char* number, const char* customer, const char* month, int unpaid, const Values& more = {}) {
+        Row row = with(Row(outp::table), {{outp::tradeno, number},
+                                          {outp::ctmno, customer},
+                                          {outp::monthsec, month},
+                                          {outp::curtype, "NTD"},
+                                          {outp::tamount, 1000},
+                                          {outp::moneypay, 1000 - unpaid},
+                                          {outp::clsmark, "N"}});
+        store.insert(outp::table, with(row, more));
+    }
+    void returned(const char* number, const char* customer, const char* month, int mark) {
+        add(outback::table, {{outback::tradeno, number},
+                             {outback::ctmno, customer},
+                             {outback::monthsec, month},
+                             {outback::paymark, mark}});
+    }
+
+    static QStringList numbers(const WorkTable& rows) {
+        QStringList found;
+        for (const Row& row : rows)
+            found << row.value("tradeno").toText();
+        return found;
+    }
+};
+
+TEST_F(BringIns, OpenDocumentsOfTheCustomerOrGroupInTheCurrencyUpToTheMonth) {
+    struct Case {
+        BringIn which;
+        QStringList slips, returns;
+    };
+    const Case cases[] = {
+        // A slip without a currency is in the home currency; one that owes back is open too.
+        {{.partner = "A", .month = "011305", .currency = "NTD"}, {"S1", "S2", "S6"}, {"R1", "R3"}},
+        {{.partner = "A", .currency = "USD"}, {"S4"}, {}},
+        // The group's members, not the group's own code unless it is its own member.
+        {{.partner = "G", .group = true, .currency = "NTD"}, {"S1", "S2", "S3", "S6", "T1"}, {"R1", "R3"}},
+        {{.partner = "A", .currency = "NTD", .kind = "批發"}, {"S6"}, {}},
+        {{.partner = "B", .group = true, .currency = "NTD"}, {}, {}},
+    };
+    for (const Case& each : cases) {
+        const OpenDocuments open = openDocuments(session, receivables(), each.which);
+        EXPECT_EQ(numbers(open.slips), each.slips) << each.which.partner.toStdString();
+        EXPECT_EQ(numbers(open.returns), each.returns) << each.which.partner.toStdString();
+    }
+    const OpenDocuments open =
+        openDocuments(session, receivables(), {.partner = "A", .month = "011305", .currency = "NTD"});
+    EXPECT_EQ(open.total, 3000);
+    EXPECT_EQ(open.unpaid, 1200);
+}
+
+TEST_F(BringIns, EnteringAnEmptyGridTakesUnsettledSlipsUpToTheMonthAndReturnsOfThatMonth) {
+    EXPECT_EQ(numbers(unsettledSlips(session, receivables(), "A", "011305")), (QStringList{"S1", "S2", "S4", "S6"}));
+    EXPECT_EQ(numbers(unoffsetReturns(session, receivables(), "A", "011305")), (QStringList{"R3"}));
+}
+
 class WriteOffs : public TradingFirm {
 protected:
     WriteOffs() {
