@@ -104,6 +104,12 @@ TEST_F(WriteOffs, ACustomerIsBroughtInAndPaidByAutomaticWriteOffAndAnEditAndADel
     EXPECT_FALSE(store.any(from(cashin::table)));
 }
 
+TEST_F(WriteOffs, EnteringTheEmptySlipsOfANewWriteOffWithAMonthBringsThemIn) {
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").fill("monthsec", "11503").keys("{F6}");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
+    EXPECT_EQ(clerk.cursor(), "tradeno@0");
+}
+
 TEST_F(WriteOffs, FromASalesSlipANewWriteOffIsFilledAndTheNextOpeningEditsIt) {
     settings.set(setting::salesSettlementStyle, 1);
     const Arguments fromSlip{.options = {{"slip", "S1"}, {"partner", "C1"}, {"salesno", "B2"}}};
