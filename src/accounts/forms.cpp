@@ -1,7 +1,13 @@
 #include "accounts/forms.h"
 
+#include "accounts/write_offs/write_off_form.h"
+
 namespace qnvex::accounts {
 
-void registerForms(FormRegistry&) {}
+void registerForms(FormRegistry& forms) {
+    registerWriteOffForm(forms);
+    registerWriteOffDialogs(forms);
+    registerWriteOffPrint(forms);
+}
 
 } // namespace qnvex::accounts

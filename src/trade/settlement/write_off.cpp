@@ -282,6 +282,20 @@ void allocate(std::vector<Row>& lines, Decimal discount, Decimal total,
     }
 }
 
+Decimal unpaidInHomeCurrency(Session& session, const Ledger& ledger, const QString& partner) {
+    const auto inHome = [&](const Row& row, const Decimal& amount) {
+        return (amount * rateOf(row)).rounded(amountDecimals(session, ledger.decimals, row));
+    };
+    const auto slip = [&](auto column) { return ledger.of(ledger.slips, column); };
+    Decimal unpaid;
+    for (const Row& row :
+         session.store.fetch(from(ledger.slips)
+                                 .where(ledger.of(ledger.slips, ledger.partner) == partner &&
+                                        slip(outp::tamount) - slip(outp::moneypay) - slip(outp::discount) != 0)))
+        unpaid += inHome(row, unpaidOf(row));
+    return unpaid;
+}
+
 Decimal totalPaid(const Row& writeOff) {
     Decimal total;
     for (const auto& way : {cashin::cashpay, cashin::ttpay, cashin::checkpay, cashin::dispay, cashin::prepay,

@@ -51,6 +51,10 @@ std::function<Decimal(const QString& slip)> unpaidBefore(Session& session, const
 void allocate(std::vector<Row>& lines, Decimal discount, Decimal total,
               const std::function<Decimal(const QString& slip)>& unpaid);
 
+/// What the partner owes over all currencies: each open slip's unpaid amount at its own rate (0 counts as 1), rounded
+/// to the amount decimals.
+Decimal unpaidInHomeCurrency(Session& session, const Ledger& ledger, const QString& partner);
+
 /// The sum of the eight ways of paying.
 Decimal totalPaid(const Row& writeOff);
 /// What the advance of the write-off's currency has left for the partner, or nothing when there is no balance.

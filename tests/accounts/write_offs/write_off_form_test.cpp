@@ -1,0 +1,178 @@
+#include "accounts/forms.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "masterdata/forms.h"
+#include "platform/report/export/export.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/tbank.h"
+#include "support/clerk.h"
+#include "trade/forms.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+
+struct WriteOffs : testing::Test {
+    WriteOffs() {
+        settings.set(setting::amountDecimals, 0);
+        firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永和水電工程行"}, {ctm::salesno, "A1"}});
+        firm.add(cprepay::table, {{cprepay::ctmno, "C1"}, {cprepay::curtype, "NTD"}, {cprepay::prepay, 200}});
+        slip("S1", 1000);
+        slip("S2", 500);
+        firm.add(outback::table, {{outback::tradeno, "R1"},
+                                  {outback::ctmno, "C1"},
+                                  {outback::tamount, 100},
+                                  {outback::unpay, 100},
+                                  {outback::paymark, 1}});
+    }
+
+    void slip(const char* number, int amount) {
+        firm.add(outp::table, {{outp::tradeno, number},
+                               {outp::ctmno, "C1"},
+                               {outp::tradedate, Date(2025, 3, 1)},
+                               {outp::amount, amount},
+                               {outp::tamount, amount},
+                               {outp::unpay, amount},
+                               {outp::clsmark, "N"}});
+    }
+
+    std::vector<Decimal> unpaid() {
+        std::vector<Decimal> slips;
+        for (const Row& row : store.fetch(from(outp::table).orderBy({outp::tradeno})))
+            slips.push_back(row[outp::unpay]);
+        return slips;
+    }
+    Decimal advanceLeft() { return store.value(cprepay::prepay, from(cprepay::table)); }
+    Decimal creditUsed() { return store.value(ctm::usecredit, from(ctm::table)); }
+    int mode() { return int(clerk.form().mode()); }
+
+    TestFirm firm;
+    Settings& settings = firm.settings;
+    Store& store = firm.store;
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    masterdata::registerForms(forms);
+                    trade::registerForms(forms);
+                    accounts::registerForms(forms);
+                }};
+};
+
+TEST_F(WriteOffs, ACustomerIsBroughtInAndPaidByAutomaticWriteOffAndAnEditAndADeleteRestoreEveryFigure) {
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").keys("{Enter}");
+    EXPECT_EQ(clerk.text("prepay"), "200");
+    clerk.keys("{Alt+B}");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
+    EXPECT_THAT(clerk.column("tradeno", "xbrowse3"), ElementsAre("R1"));
+    EXPECT_EQ(clerk.cursor(), "cashpay");
+    EXPECT_EQ(clerk.text("ctmunpay"), "1,500");
+    clerk.fill("cashpay", "1000").fill("dispay", "50").keys("{Alt+W}");
+    EXPECT_EQ(clerk.text("totpay"), "1,250");
+    EXPECT_THAT(clerk.column("tdis"), ElementsAre("50", "0"));
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "250"));
+    clerk.photograph("cashin").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+
+    const Row saved = *store.first(from(cashin::table));
+    EXPECT_EQ(saved[cashin::cashino], "E00001");
+    EXPECT_EQ(saved[cashin::tottpay], 1250);
+    EXPECT_THAT(unpaid(), ElementsAre(0, 250));
+    EXPECT_EQ(advanceLeft(), 0);
+    EXPECT_EQ(creditUsed(), -1250);
+
+    // Passing through the customer in an edit keeps the advance used, and the automatic write-off counts back what this
+    // write-off took, so the lines stay as they were.
+    clerk.keys("{Alt+E}").run([&] { clerk.form().moveTo(cashin::ctmno); }).keys("{Enter}");
+    EXPECT_EQ(clerk.text("prepay"), "200");
+    clerk.click("autopay");
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "250"));
+    clerk.keys("{F3}");
+    EXPECT_THAT(unpaid(), ElementsAre(0, 250));
+    EXPECT_EQ(advanceLeft(), 0);
+
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_THAT(unpaid(), ElementsAre(1000, 500));
+    EXPECT_EQ(advanceLeft(), 200);
+    EXPECT_EQ(creditUsed(), 0);
+    EXPECT_FALSE(store.any(from(cashin::table)));
+}
+
+TEST_F(WriteOffs, EnteringTheEmptySlipsOfANewWriteOffWithAMonthBringsThemIn) {
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").fill("monthsec", "11503").keys("{F6}");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
+    EXPECT_EQ(clerk.cursor(), "tradeno@0");
+}
+
+TEST_F(WriteOffs, FromASalesSlipANewWriteOffIsFilledAndTheNextOpeningEditsIt) {
+    settings.set(setting::salesSettlementStyle, 1);
+    const Arguments fromSlip{.options = {{"slip", "S1"}, {"partner", "C1"}, {"salesno", "B2"}}};
+    clerk.open("cashin", fromSlip);
+    EXPECT_EQ(mode(), int(Mode::add));
+    EXPECT_EQ(clerk.text("ctmno"), "C1");
+    EXPECT_EQ(clerk.text("otradeno"), "S1");
+    EXPECT_EQ(clerk.text("salesno"), "B2");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
+    clerk.fill("cashpay", "800").click("autopay");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    clerk.keys("{Esc}");
+
+    clerk.open("cashin", fromSlip);
+    EXPECT_EQ(mode(), int(Mode::edit));
+    EXPECT_EQ(clerk.text("cashino"), "E00001");
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000"));
+}
+
+TEST_F(WriteOffs, TheProfitBlockTakesTheMoneyReceivedAndOnRequestTheCostOfTheSlipsSettled) {
+    settings.set(setting::writeOffShowsPerformance, true);
+    firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::tradeqty, 4}, {opitem::cost, 150}});
+    firm.add(opitem::table, {{opitem::tradeno, "S2"}, {opitem::tradeqty, 1}, {opitem::cost, 90}});
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").keys("{Alt+B}");
+    clerk.fill("cashpay", "500").fill("dispay", "100").fill("taxpay", "30");
+    // The advance of 200 is money received; the discount is not.
+    EXPECT_EQ(clerk.text("amount"), "700");
+    EXPECT_EQ(clerk.text("profit"), "670");
+    clerk.keys("{Alt+W}").expect("成本是否全額代入", Answer::yes).expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    const Row saved = *store.first(from(cashin::table));
+    EXPECT_EQ(saved[cashin::cost], 600);
+    EXPECT_EQ(saved[cashin::profit], 70);
+}
+
+TEST_F(WriteOffs, TheDetailsAndTheBankQueryFillTheWriteOffAndItsCheques) {
+    firm.add(tbank::table, {{tbank::bankno, "004"}, {tbank::bankname, "臺灣銀行"}});
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").fill("ttpay", "300").click("getttrem");
+    EXPECT_EQ(clerk.formName(), "getttrem");
+    clerk.fill("ttno", "TT-9").keys("{F3}");
+    EXPECT_EQ(clerk.text("totpay"), "500");
+    clerk.click("getunpay").clickCell(0, "tpay").keys("{F4}");
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "0"));
+    clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("A1{Enter}300{Enter}");
+    clerk.clickCell(0, "paybank", Qt::RightButton, "xbrowse2");
+    EXPECT_EQ(clerk.formName(), "tbanksfmt");
+    clerk.fill("bankno", "004").keys("{F3}");
+    EXPECT_EQ(clerk.cell(0, "paybank", "xbrowse2"), "臺灣銀行");
+    clerk.expect("沖帳總計不等於沖帳明細,是否存檔", Answer::yes).expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(store.value(cashin::ttno, from(cashin::table)), "TT-9");
+
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "pcashi");
+    EXPECT_EQ(clerk.text("cashino"), "E00001");
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    const QStringList printed = firm.outputs.front().texts();
+    for (const char* text : {"E00001", "永和水電工程行", "S1", "A1  ", "臺灣銀行", "沖帳總計"})
+        EXPECT_TRUE(printed.join('|').contains(text)) << text;
+    if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES")) {
+        const auto& pages = firm.outputs.front().pages;
+        report::toImage(pages.pages.front(), pages.paper, 96).save(folder.filePath("rpcashi.png"));
+    }
+}
+
+} // namespace
+} // namespace qnvex
