@@ -190,7 +190,7 @@ Listing statisticsBrowse() {
                                           {outp::moneypay, "已收"},
                                           {outp::discount, "折讓"},
                                           {unpaid, "未收"}})
-        columns.push_back(field(column, caption).amount());
+        columns.push_back(field(column, caption).amount().width(10));
     columns.push_back(field(returnState, "備註"));
     columns.push_back(field(ctm::ctmkname, "客戶類別"));
     return {.caption = "應收帳款統計資料瀏覽", .columns = std::move(columns)};
