@@ -37,7 +37,7 @@ constexpr auto unpaid = numberColumn("unpaid", 14, 4);
 enum class Use { print, browse };
 
 /// The slips or the returns within the three ranges, of the chosen salesperson and customer kind, with the kind of
-/// each customer. A document whose customer is missing has no kind, and no kind leaves it out.
+/// each customer. A document whose customer is missing has no kind, and is kept whatever kind is asked for.
 Query documentsOf(Session& session, const TableDef& table, const Criteria& criteria, Use use) {
     const auto own = [&table](const auto& column) { return in(table.name, column); };
     Condition wanted =
@@ -48,14 +48,14 @@ Query documentsOf(Session& session, const TableDef& table, const Criteria& crite
         wanted &= criteria.listed(outp::ctmno, own(outp::ctmno));
     if (const QString kind = criteria[customerKind].trimmed(); !kind.isEmpty())
         wanted &= ctm::ctmno == QString() || ctm::ctmkname == kind;
-    const Term unpaid = own(outp::tamount) - own(outp::moneypay) - own(outp::discount);
+    const Term owed = own(outp::tamount) - own(outp::moneypay) - own(outp::discount);
     const bool isReturn = &table == &outback::table;
     switch (criteria[dataType]) {
     case settled:
-        wanted &= isReturn ? own(outback::paymark) != 1 : unpaid == 0;
+        wanted &= isReturn ? own(outback::paymark) != 1 : owed == 0;
         break;
     case unsettled:
-        wanted &= isReturn ? own(outback::paymark) != 2 : unpaid != 0;
+        wanted &= isReturn ? own(outback::paymark) != 2 : owed != 0;
         break;
     default:
         break;

@@ -133,6 +133,9 @@ TEST_F(Statistics, SettledOpenOrAllByMonthAndCustomer) {
     clerk.fill("caseno", "").fill("ctmno_list", ",C2");
     EXPECT_THAT(previewed("rptctmde2", {"tradeno"}), ElementsAre("A3", "R2"));
     EXPECT_EQ(clerk.text("ctmno_list"), "");
+    firm.session.user.groups = {true, "A"};
+    firm.store.update(outback::table, {{outback::dtgno, "B"}}, outback::tradeno == "R1");
+    EXPECT_THAT(previewed("rptctmde2", {"tradeno"}), ElementsAre("A3", "A1", "A2", "A4", "R2", "R3"));
 
     clerk.expect("此資料不在檔內").fill("salesno", "S9").fill("salesno", "");
     clerk.fill("monthsec", "1305").expect("無資料").keys("{Alt+V}");
@@ -210,6 +213,10 @@ TEST_F(PeriodReceivables, ReceivedOrNotByMonthOrDate) {
     choose("ptype", "{Right}");
     EXPECT_THAT(previewed("rppaym", {"tradeno"}), ElementsAre("B2", "B4", "B5", "B6"));
     EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"C1 大同商行", "合計 4 筆"}));
+    firm.session.user.groups = {true, "A"};
+    firm.store.update(outp::table, {{outp::dtgno, "B"}}, outp::tradeno == "B2");
+    clerk.fill("ctmno_list", ",C2");
+    EXPECT_THAT(previewed("rppaym", {"tradeno"}), ElementsAre("B5", "B6"));
 
     choose("lnopkey4", "{Right}");
     EXPECT_TRUE(clerk.sees("tradedate"));
