@@ -212,7 +212,12 @@ TEST_F(PeriodReceivables, ReceivedOrNotByMonthOrDate) {
     EXPECT_EQ(variable("cPtype"), "已收");
     choose("ptype", "{Right}");
     EXPECT_THAT(previewed("rppaym", {"tradeno"}), ElementsAre("B2", "B4", "B5", "B6"));
-    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"C1 大同商行", "合計 4 筆"}));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"C1 大同商行", "合計 4 筆", "USD"}));
+    // The list in the home currency: 10.5 dollars at 30.44.
+    choose("lncur", "{Right}");
+    EXPECT_THAT(previewed("rppaym", {"tradeno", "tamount"}), ElementsAre("B2 210", "B4 42", "B5 10.5", "B6 10.5"));
+    EXPECT_THAT(firm.outputs[0].texts(),
+                testing::AllOf(testing::Contains("320"), testing::Not(testing::Contains("USD"))));
     firm.session.user.groups = {true, "A"};
     firm.store.update(outp::table, {{outp::dtgno, "B"}}, outp::tradeno == "B2");
     clerk.fill("ctmno_list", ",C2");
