@@ -1,5 +1,6 @@
 #include "accounts/forms.h"
 
+#include "accounts/receivable_reports/period_reports.h"
 #include "accounts/write_offs/write_off_form.h"
 
 namespace qnvex::accounts {
@@ -8,6 +9,7 @@ void registerForms(FormRegistry& forms) {
     registerWriteOffForm(forms);
     registerWriteOffDialogs(forms);
     registerWriteOffPrint(forms);
+    registerPeriodReports(forms);
 }
 
 } // namespace qnvex::accounts

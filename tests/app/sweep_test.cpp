@@ -30,6 +30,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/post.h"
+#include "schema/tables/preout.h"
 #include "schema/tables/psitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
@@ -67,6 +68,9 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     // The invoice run draws from the book that the firm is given below.
     {"outptax", {"recpseqno", "B00001"}},
     {"ppobal", {"ptype", "3"}},
+    // This month's sales slips are still to be paid.
+    {"ptctmde1", {"dtype", "3"}},
+    {"ppaym", {"ptype", "3"}},
 };
 
 void savePicture(const QImage& picture, const QString& name) {
@@ -219,6 +223,13 @@ protected:
                                      {chitem::outmark, out},
                                      {chitem::inmark, !out},
                                      {chitem::tradeqty, 2}});
+        firm.add(preout::table, {{preout::cashino, "P00001"},
+                                 {preout::ctmno, "C00001"},
+                                 {preout::datadate, today},
+                                 {preout::curtype, "NTD"},
+                                 {preout::exrate, 1},
+                                 {preout::cashpay, 1000},
+                                 {preout::preamt, 1000}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},

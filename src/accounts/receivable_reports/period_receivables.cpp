@@ -1,0 +1,150 @@
+// The sales slips of a period by whether they have been received: one list, a list per salesperson, or each
+// customer's totals in the home currency.
+
+#include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/receivable_reports/period_reports.h"
+#include "framework/forms.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sales.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::accounts {
+namespace {
+
+/// Which slips: 1 those received, 2 those not, 3 every one.
+constexpr auto receivedState = integerColumn("ptype");
+enum ReceivedState { received = 1, notReceived, everySlip };
+/// 1 by accounts month, 2 by sales date.
+constexpr auto periodKind = integerColumn("lnopkey4");
+enum PeriodKind { byMonth = 1, byDate };
+/// 1 one list, 2 one list per salesperson, 3 the totals per customer.
+constexpr auto listKind = integerColumn("lnopkey2");
+enum ListKind { oneList = 1, perSalesperson, customerTotals };
+/// 1 in the slip's own currency, 2 in the home currency; the list layout decides what it makes of it.
+constexpr auto currency = integerColumn("lncur");
+
+Condition ofState(const Criteria& criteria) {
+    const Term unpaid = outp::tamount - outp::moneypay - outp::discount;
+    switch (criteria[receivedState]) {
+    case received:
+        return unpaid <= Decimal(0);
+    case notReceived:
+        return unpaid > Decimal(0);
+    default:
+        return {};
+    }
+}
+
+QString stateCaption(const Criteria& criteria) {
+    static const QString captions[] = {"已收", "未收", "全部"};
+    return captions[std::clamp(criteria[receivedState], 1, 3) - 1];
+}
+
+/// Each slip's amounts times its rate, rounded to the totals' decimals, added up per customer; the settled column
+/// is what was received and discounted together.
+WorkTable totalsPerCustomer(const WorkTable& slips, int decimals) {
+    WorkTable converted = slips;
+    for (Row& slip : converted) {
+        const Decimal rate = trade::rateOf(slip);
+        for (const Column<Decimal>& column : {outp::tamount, outp::tax, outp::amount})
+            slip.set(column, (slip[column] * rate).rounded(decimals));
+        slip.set(outp::moneypay, ((slip[outp::moneypay] + slip[outp::discount]) * rate).rounded(decimals));
+    }
+    return converted.totals({outp::ctmno}, {outp::tamount, outp::tax, outp::amount, outp::moneypay});
+}
+
+Report periodReceivables(Session& session, const Criteria& criteria) {
+    Condition wanted = criteria.between(outp::ctmno) && criteria.between(outp::salesno) && ofState(criteria) &&
+                       criteria.listed(outp::ctmno) && session.user.groups.admitting(outp::dtgno);
+    wanted &= criteria[periodKind] == byDate ? criteria.between(outp::tradedate) : criteria.between(outp::monthsec);
+    const Query query = from(outp::table)
+                            .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
+                            .leftJoin(sales::table, sales::salesno == outp::salesno)
+                            .alsoSelect({ctm::ctmname, sales::salesname})
+                            .where(wanted)
+                            .orderBy({outp::tradedate});
+    static const std::vector<ColumnDef> needs{outp::ctmno, outp::salesno,  outp::monthsec, outp::tamount, outp::amount,
+                                              outp::tax,   outp::moneypay, outp::discount, outp::exrate};
+    WorkTable slips = session.store.fetch(criteria.narrowed(query, needs));
+    std::map<QString, Value> variables = decimalsOf(session);
+    variables.insert({{"cPtype", stateCaption(criteria)},
+                      {"lnOpkey4", criteria[periodKind]},
+                      {"cBmonth", criteria[outp::monthsec]},
+                      {"cEmonth", criteria.end(outp::monthsec)},
+                      {"dBdate", criteria[outp::tradedate]},
+                      {"dEdate", criteria.end(outp::tradedate)},
+                      {"cBctmno", criteria[outp::ctmno]},
+                      {"cEctmno", criteria.end(outp::ctmno)},
+                      {"cBsalesno", criteria[outp::salesno]},
+                      {"cEsalesno", criteria.end(outp::salesno)},
+                      {"lnOpkey2", criteria[listKind]},
+                      {"lnCur", criteria[currency]},
+                      {"lcSalesno", QString()}});
+    if (criteria[listKind] == customerTotals)
+        slips = totalsPerCustomer(slips, session.decimals().amount);
+    return {.rows = std::move(slips), .variables = std::move(variables)};
+}
+
+QString layoutOf(Session&, const Criteria& criteria) {
+    return criteria[listKind] == customerTotals ? "rppaym2" : "rppaym";
+}
+
+class PeriodReceivablesForm : public ReportForm {
+public:
+    explicit PeriodReceivablesForm(FormContext context)
+        : ReportForm(std::move(context), {.caption = "期間應收帳款明細表",
+                                          .layout = layoutOf,
+                                          .run = periodReceivables,
+                                          .whenEmpty = {BoxKind::stop, "沒有資料"}}) {
+        const auto shownFor = [](PeriodKind kind) {
+            return [kind](Entry& at) { return at.form.get(periodKind) == kind; };
+        };
+        Range months = monthRange(outp::monthsec, "對帳月份 從");
+        Range dates = range(outp::tradedate, "銷貨期間 從", Prefill::today);
+        for (Field* box : {&months.from, &months.to})
+            *box = std::move(*box).shownIf(shownFor(byMonth));
+        for (Field* box : {&dates.from, &dates.to})
+            *box = std::move(*box).shownIf(shownFor(byDate));
+        arrange(rows({
+            {customerRange(outp::ctmno)},
+            {fromBlank(range(outp::salesno, "業務代號 從", refer::salesperson))},
+            {options(periodKind, "查詢類別", {"依月份", "依日期"}).initially(byMonth)},
+            {months},
+            {dates},
+            {options(receivedState, "資料型態", {"已 收", "未 收", "全 部"}).initially(received)},
+            {options(listKind, "報表種類", {"一般", "依業務別", "總表"}).initially(oneList)},
+            {options(currency, "幣別", {"原幣", "台幣"}).initially(1)},
+            {dataGroupBox()},
+            {masterdata::customerList(outp::ctmno)},
+        }));
+    }
+
+private:
+    /// Per salesperson, each one's slips by accounts month are an output of their own, those without one first.
+    void output(const Report& report, const OutputRequest& request) override {
+        if (get(listKind) != perSalesperson)
+            return ReportForm::output(report, request);
+        WorkTable slips = report.rows;
+        slips.sort({outp::salesno, outp::monthsec});
+        for (int first = 0; first < slips.size();) {
+            const QString salesperson = slips[first][outp::salesno];
+            Report own = report;
+            own.rows = WorkTable(slips.shape());
+            for (; first < slips.size() && slips[first][outp::salesno] == salesperson; ++first)
+                own.rows.append(slips[first]);
+            own.variables["lcSalesno"] = salesperson;
+            ReportForm::output(own, request);
+        }
+    }
+};
+
+} // namespace
+
+void registerPeriodReceivables(FormRegistry& forms) {
+    forms.add<PeriodReceivablesForm>("ppaym");
+}
+
+} // namespace qnvex::accounts

@@ -1,0 +1,11 @@
+#include "accounts/receivable_reports/period_reports.h"
+
+namespace qnvex::accounts {
+
+void registerPeriodReports(FormRegistry& forms) {
+    registerStatistics(forms);
+    registerPeriodReceivables(forms);
+    registerAdvances(forms);
+}
+
+} // namespace qnvex::accounts

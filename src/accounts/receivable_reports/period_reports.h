@@ -1,0 +1,15 @@
+#pragma once
+
+#include "accounts/forms.h"
+
+namespace qnvex::accounts {
+
+/// The statistics of receivables, the period list of what is receivable and the period list of advances.
+void registerPeriodReports(FormRegistry& forms);
+
+// Each report's own.
+void registerStatistics(FormRegistry& forms);
+void registerPeriodReceivables(FormRegistry& forms);
+void registerAdvances(FormRegistry& forms);
+
+} // namespace qnvex::accounts

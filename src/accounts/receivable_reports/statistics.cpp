@@ -1,0 +1,206 @@
+// The statistics of receivables: the sales slips and returns of a range of accounts months, settled or not, printed
+// in one of three layouts or looked at in a browse window.
+
+#include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/receivable_reports/period_reports.h"
+#include "core/settings/operation.h"
+#include "core/settings/printing.h"
+#include "framework/forms.h"
+#include "framework/kinds/picker.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/ctmkind.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::accounts {
+namespace {
+
+/// Which documents a run takes: 1 those settled, 2 those still open, 3 every one.
+constexpr auto dataType = integerColumn("dtype");
+enum DataType { settled = 1, unsettled, everyDocument };
+constexpr auto byCustomer = logicalColumn("lchk");
+constexpr auto customerKind = textColumn("ctmkname", 20);
+
+// What the work table adds to the columns of a sales slip.
+constexpr auto returnState = textColumn("outrem", 10);
+constexpr auto ownRate = numberColumn("exrate2", 10, 4);
+
+const QString settledReturn = "退貨已沖";
+const QString openReturn = "退貨未沖";
+
+constexpr auto unpaid = numberColumn("unpaid", 14, 4);
+
+/// Who looks at the rows: a print takes only the listed customers and names a single one.
+enum class Use { print, browse };
+
+/// The slips or the returns within the three ranges, of the chosen salesperson and customer kind, with the kind of
+/// each customer. A document whose customer is missing has no kind, and is kept whatever kind is asked for.
+Query documentsOf(Session& session, const TableDef& table, const Criteria& criteria, Use use) {
+    const auto own = [&table](const auto& column) { return in(table.name, column); };
+    Condition wanted =
+        criteria.between(outp::monthsec, own(outp::monthsec)) && criteria.between(outp::ctmno, own(outp::ctmno)) &&
+        criteria.between(outp::caseno, own(outp::caseno)) && criteria.equals(outp::salesno, own(outp::salesno)) &&
+        session.user.groups.admitting(own(outp::dtgno));
+    if (use == Use::print)
+        wanted &= criteria.listed(outp::ctmno, own(outp::ctmno));
+    if (const QString kind = criteria[customerKind].trimmed(); !kind.isEmpty())
+        wanted &= ctm::ctmno == QString() || ctm::ctmkname == kind;
+    const Term owed = own(outp::tamount) - own(outp::moneypay) - own(outp::discount);
+    const bool isReturn = &table == &outback::table;
+    switch (criteria[dataType]) {
+    case settled:
+        wanted &= isReturn ? own(outback::paymark) != 1 : owed == 0;
+        break;
+    case unsettled:
+        wanted &= isReturn ? own(outback::paymark) != 2 : owed != 0;
+        break;
+    default:
+        break;
+    }
+    return from(table).leftJoin(ctm::table, ctm::ctmno == own(outp::ctmno)).alsoSelect({ctm::ctmkname}).where(wanted);
+}
+
+/// The home-currency figures that the document stores, and received and discounted at its rate.
+void inHomeCurrency(Row& row, int homePlaces) {
+    const Decimal rate = trade::rateOf(row);
+    const Decimal sign = row[returnState].isEmpty() ? 1 : -1;
+    row.set(outp::amount, sign * row[outp::oamount])
+        .set(outp::tax, sign * row[outp::otax])
+        .set(outp::tamount, row[outp::otamount])
+        .set(outp::moneypay, (row[outp::moneypay] * rate).rounded(homePlaces))
+        .set(outp::discount, (row[outp::discount] * rate).rounded(homePlaces))
+        .set(outp::exrate, 1);
+}
+
+std::vector<SortKey> orderOf(const Criteria& criteria) {
+    if (criteria[byCustomer])
+        return {outp::ctmno, outp::monthsec};
+    if (criteria[outp::ctmno] == criteria.end(outp::ctmno))
+        return {outp::monthsec, outp::tradedate};
+    return {outp::monthsec, outp::ctmno};
+}
+
+QString layoutOf(Session&, const Criteria& criteria) {
+    if (criteria[byCustomer])
+        return "rptctmde4";
+    return criteria[outp::ctmno] == criteria.end(outp::ctmno) ? "rptctmde3" : "rptctmde2";
+}
+
+/// Every column of a sales slip that the layout reads, then what the statistics add; slips before returns.
+WorkTable documents(Session& session, const Criteria& criteria, Use use) {
+    static const std::vector<ColumnDef> needs{
+        outp::ctmno,    outp::tradedate, outp::monthsec, outp::amount,   outp::tax,    outp::tamount,    outp::moneypay,
+        outp::discount, outp::oamount,   outp::otax,     outp::otamount, outp::exrate, outback::paymark, ctm::ctmkname};
+    const WorkTable slips =
+        session.store.fetch(criteria.narrowed(documentsOf(session, outp::table, criteria, use), needs));
+    const WorkTable returns =
+        session.store.fetch(criteria.narrowed(documentsOf(session, outback::table, criteria, use), needs));
+    std::vector<ColumnDef> columns;
+    for (const ColumnDef& column : slips.shape()->columns())
+        if (column.name != ctm::ctmkname.name)
+            columns.push_back(column);
+    columns.insert(columns.end(), {returnState, ownRate, ctm::ctmkname});
+    WorkTable gathered(columns);
+    const bool home = session.settings[setting::homeAmountTotals] == 2;
+    const int homePlaces = session.settings[setting::homeCurrencyDecimals];
+    for (const WorkTable* source : {&slips, &returns})
+        for (const Row& document : *source) {
+            Row& row = gathered.append(document);
+            row.set(ownRate, document[outp::exrate]);
+            if (source == &returns) {
+                row.set(returnState, document[outback::paymark] == 2 ? settledReturn : openReturn);
+                for (const Column<Decimal>& column : {outp::amount, outp::tax, outp::moneypay, outp::discount})
+                    row.set(column, -row[column]);
+            }
+            if (home)
+                inHomeCurrency(row, homePlaces);
+        }
+    gathered.sort(orderOf(criteria));
+    return gathered;
+}
+
+Report statistics(Session& session, const Criteria& criteria) {
+    std::map<QString, Value> variables = decimalsOf(session);
+    const QString first = criteria[outp::ctmno];
+    variables.insert({{"lcBmonth", criteria[outp::monthsec]},
+                      {"lcEmonth", criteria.end(outp::monthsec)},
+                      {"xBeginno", first},
+                      {"xEndno", criteria.end(outp::ctmno)},
+                      {"cBcaseno", criteria[outp::caseno]},
+                      {"cEcaseno", criteria.end(outp::caseno)},
+                      {"lcSalesno", criteria[outp::salesno]},
+                      {"lcCtmkname", criteria[customerKind]},
+                      {"nDtype", criteria[dataType]},
+                      {"lChk", criteria[byCustomer]}});
+    if (first == criteria.end(outp::ctmno))
+        variables["lcCtmname"] = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == first))[ctm::ctmname];
+    return {.rows = documents(session, criteria, Use::print), .variables = std::move(variables)};
+}
+
+ReportKind statisticsReport() {
+    return {.caption = "應收帳款統計表", .layout = layoutOf, .run = statistics};
+}
+
+class StatisticsForm : public ReportForm {
+public:
+    explicit StatisticsForm(FormContext context) : ReportForm(std::move(context), statisticsReport()) {
+        arrange(rows({
+            {monthRange(outp::monthsec, "帳款月份 從")},
+            {customerRange(outp::ctmno)},
+            {fromBlank(range(outp::caseno, "專案代號 從", refer::project))},
+            {options(dataType, "資料型態", {"已沖", "未沖", "全 部"}).initially(settled)},
+            {key(outp::salesno, "業務代號", refer::salesperson)},
+            {combo(customerKind, "客戶類別", listOf(ctmkind::ctmkname)).width(20)},
+            {check(byCustomer, "依客戶做小計")},
+            {dataGroupBox()},
+            {masterdata::customerList(outp::ctmno)},
+            {button("資料瀏覽", [this] { browse(); }).named("browsebtn").hotKey('B').needs(Right::preview)},
+        }));
+    }
+
+private:
+    /// The rows of every customer in the ranges, whatever the list of customers says.
+    void browse() {
+        WorkTable rows = documents(session, criteriaOf(*this), Use::browse).widened({unpaid});
+        if (rows.empty())
+            throw Refusal("無資料", BoxKind::information);
+        // A return's total is kept positive, though it counts against the customer.
+        for (Row& row : rows) {
+            const Decimal billed = row[returnState].isEmpty() ? row[outp::tamount] : -row[outp::tamount];
+            row.set(unpaid, billed - row[outp::moneypay] - row[outp::discount]);
+        }
+        ask("ptctmde1brs", {.rows = std::move(rows)});
+    }
+};
+
+/// The gathered rows, with what is still to be received of each.
+Listing statisticsBrowse() {
+    std::vector<Field> columns{field(outp::monthsec, "帳款月份"),
+                               field(outp::tradedate, "日期"),
+                               field(outp::tradeno, "單號"),
+                               field(outp::ctmno, "客戶代號"),
+                               lookedUp(ctm::ctmname, "客戶名稱", outp::ctmno).width(20),
+                               field(outp::curtype, "幣別")};
+    for (const auto& [column, caption] : {std::pair{outp::amount, "金額"},
+                                          {outp::tax, "稅額"},
+                                          {outp::tamount, "總計"},
+                                          {outp::moneypay, "已收"},
+                                          {outp::discount, "折讓"},
+                                          {unpaid, "未收"}})
+        columns.push_back(field(column, caption).amount().width(10));
+    columns.push_back(field(returnState, "備註"));
+    columns.push_back(field(ctm::ctmkname, "客戶類別"));
+    return {.caption = "應收帳款統計資料瀏覽", .columns = std::move(columns)};
+}
+
+} // namespace
+
+void registerStatistics(FormRegistry& forms) {
+    forms.add<StatisticsForm>("ptctmde1");
+    forms.add("ptctmde1brs", statisticsBrowse);
+}
+
+} // namespace qnvex::accounts
