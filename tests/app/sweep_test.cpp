@@ -30,6 +30,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/post.h"
+#include "schema/tables/preout.h"
 #include "schema/tables/psitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
@@ -238,6 +239,16 @@ protected:
                  {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}, {psitem::supname, "萬豐食品股份有限公司"}});
         firm.add(ctmp::table, {{ctmp::ctmno, "P00001"}, {ctmp::ctmname, "長春食品行"}, {ctmp::datadate, today}});
         firm.add(ctmgood::table, {{ctmgood::ctmno, "C00001"}, {ctmgood::indate, today}});
+        firm.add(preout::table, {{preout::cashino, "0115010101"},
+                                 {preout::datadate, today},
+                                 {preout::ctmno, "C00001"},
+                                 {preout::curtype, "NTD"},
+                                 {preout::cashpay, 1000},
+                                 {preout::chkpay, 2000},
+                                 {preout::preamt, 3000},
+                                 {preout::checkno, "AB1234567"},
+                                 {preout::cashdate, today},
+                                 {preout::paybank, "臺灣銀行"}});
         firm.add(cgitem::table, {{cgitem::ctmno, "C00001"}, {cgitem::goodno, "G00001"}, {cgitem::ctmgno, "A-1"}});
         firm.add(helpzr::table, {{helpzr::helpno, "1"}, {helpzr::topic, "盤點"}, {helpzr::details, "每月底盤點一次"}});
         firm.add(usermark::table, {{usermark::logno, "AMY"}});
@@ -311,7 +322,8 @@ private:
                                             {"psalc1", ColumnDef(salc::salcno)},
                                             {"pquot", ColumnDef(quot::quotno)},
                                             {"pinstock", ColumnDef(instock::itradeno)},
-                                            {"pctmgood", ColumnDef(ctmgood::ctmno)}})
+                                            {"pctmgood", ColumnDef(ctmgood::ctmno)},
+                                            {"ppreout", ColumnDef(preout::cashino)}})
             if (name == print)
                 return firm.store.first(from(tableOf(number)))
                     .value_or(Row(tableOf(number)))
