@@ -132,9 +132,8 @@ bool AdvanceForm::checkCheque(Entry& at) {
         return true;
     if (!prompter.confirm("此支票號碼已存在,確認嗎?"))
         return false;
-    const QString side = ledger_.partnerCaption.left(2);
     if (found->value(ledger_.partner.name).toText() != get(preout::ctmno) &&
-        !prompter.confirm(QString("此支票號碼的%1名稱與預收款的%1不同,確認嗎?").arg(side)))
+        !prompter.confirm(ledger_.chequeOfAnotherPartner))
         return false;
     for (const ColumnDef& column : ledger_.advanceCheque)
         set(column, found->value(column.name));

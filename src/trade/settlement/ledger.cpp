@@ -36,6 +36,7 @@ const Ledger& receivables() {
         .chargesCredit = true,
         .advanceCaption = "預收款管理系統",
         .advanceDateCaption = "收款日期",
+        .chequeOfAnotherPartner = "此支票號碼的客戶名稱與預收款的客戶不同,確認嗎?",
         .advanceCheque = {checkin::amount, checkin::cashdate, checkin::paybank, checkin::accno, checkin::outplace}};
     return ledger;
 }

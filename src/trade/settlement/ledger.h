@@ -44,6 +44,8 @@ struct Ledger {
     /// The advance's form, as the activity log names it, and the caption of its date, as a refusal names it.
     QString advanceCaption;
     QString advanceDateCaption;
+    /// Asked when the cheque of a typed number is another partner's.
+    QString chequeOfAnotherPartner;
     /// The columns of the cheque table that an advance's cheque takes from the advance's own of the same name, besides
     /// the number and the partner.
     std::vector<ColumnDef> advanceCheque;
