@@ -1,11 +1,21 @@
 #include "core/settings/system.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
+#include "schema/tables/cashout.h"
 #include "schema/tables/checkin.h"
+#include "schema/tables/checkout.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/po.h"
+#include "schema/tables/prein.h"
 #include "schema/tables/preoseqno.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sprepay.h"
+#include "schema/tables/sup.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -104,6 +114,22 @@ TEST_F(Advances, AnEditMovesWhatTheStoredVersionMovedToTheNewPartnerCurrencyAndO
     EXPECT_EQ(order("S2"), "400 600 N");
 }
 
+TEST_F(Advances, AnEditAndADeleteUndoWhatIsStoredNowRatherThanWhatTheScreenShowed) {
+    const Document saved = enter({{preout::cashpay, 100}, {preout::salcno, "S1"}});
+    Document onScreen = *load(store, kind, saved.header[preout::cashino]);
+    edit(saved, {{preout::cashpay, 200}}); // at another workstation meanwhile
+    onScreen.header.set(preout::cashpay, 300);
+    save(session, kind, onScreen);
+    EXPECT_EQ(prepayOf("C"), 450);
+    EXPECT_EQ(balanceOf("C", "USD"), 300);
+    EXPECT_EQ(order("S1"), "450 550 N");
+
+    remove(kind, saved);
+    EXPECT_EQ(prepayOf("C"), 0);
+    EXPECT_EQ(balanceOf("C", "USD"), 0);
+    EXPECT_EQ(order("S1"), "0 1000 N");
+}
+
 TEST_F(Advances, ANewAdvanceWithoutACurrencyTakesTheHomeOne) {
     enter({{preout::cashpay, 100}, {preout::curtype, ""}});
     EXPECT_EQ(balanceOf("C", "NTD"), 100);
@@ -162,6 +188,56 @@ TEST_F(Advances, TheClosingDateLocksSaveAndDelete) {
     EXPECT_TRUE(refusalOf([&] { edit(saved, {{preout::cashpay, 20}}); }).endsWith("無法存檔"));
     EXPECT_TRUE(refusalOf([&] { erase(session, kind, saved.header[preout::cashino]); }).endsWith("無法刪除"));
     EXPECT_EQ(prepayOf("C"), 15);
+}
+
+TEST_F(Advances, TheSupplierSideIsAnotherProfileOfTheSameAdvance) {
+    const Ledger payables{.writeOffs = cashout::table,
+                          .slipLines = cashotra::table,
+                          .returnLines = cashotrb::table,
+                          .cheques = checkout::table,
+                          .slips = inp::table,
+                          .returns = inpback::table,
+                          .partners = sup::table,
+                          .advances = prein::table,
+                          .balances = sprepay::table,
+                          .orders = po::table,
+                          .partner = sup::supno,
+                          .order = po::pono,
+                          .partnerCaption = "廠商代號",
+                          .writeOffNumbering = Numbered::payment,
+                          .advanceNumbering = Numbered::prepayment,
+                          .writeOffForm = {10, 3},
+                          .advanceForm = {10, 1},
+                          .decimals = AmountDecimals::system,
+                          .advanceCaption = "預付款管理系統",
+                          .advanceDateCaption = "付款日期",
+                          .chequeOfAnotherPartner = "此支票號碼的廠商名稱與預收款的廠商不同,確認嗎?",
+                          .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname, checkout::accno,
+                                            checkout::outplace}};
+    add(sup::table, {{sup::supno, "V"}});
+    add(po::table, {{po::pono, "P1"}, {po::tamount, 500}});
+    const DocumentKind payments = advanceKind(payables);
+    const Document paid = save(session, payments,
+                               {with(Row(prein::table), {{prein::datadate, day},
+                                                         {prein::supno, "V"},
+                                                         {prein::cashpay, 200},
+                                                         {prein::chkpay, 300},
+                                                         {prein::pono, "P1"},
+                                                         {prein::checkno, "Q1"},
+                                                         {prein::amount, 300},
+                                                         {prein::chksname, "萬豐"}})});
+    EXPECT_EQ(stored(sprepay::prepay, sprepay::supno == "V" && sprepay::curtype == "NTD"), 500);
+    EXPECT_EQ(stored(sup::prepay), 500);
+    EXPECT_EQ(stored(po::clspremark), "Y");
+    EXPECT_EQ(stored(checkout::chksname), "萬豐");
+    EXPECT_EQ(stored(checkout::supno), "V");
+    EXPECT_EQ(stored(checkout::datadate), day);
+    EXPECT_EQ(store.count(from(checkin::table)), 0);
+
+    remove(payments, paid);
+    EXPECT_EQ(stored(sprepay::prepay), 0);
+    EXPECT_EQ(stored(po::unpay), 500);
+    EXPECT_EQ(store.count(from(checkout::table)), 0);
 }
 
 } // namespace
