@@ -44,7 +44,7 @@ Item AdvanceForm::body() {
         {mainKey(preout::cashino, "收款單號", "seekpreout").enabledIf(false),
          beside({field(preout::datadate, "收款日期").onLeave([this](Entry& at) { return previewNumber(at); }),
                  calendar(preout::datadate)})},
-        {beside({key(preout::ctmno, "客戶代號", refer::customer).onLeave([this] { takeCustomer(); }),
+        {beside({key(preout::ctmno, "客戶代號", refer::customer).onChange([this] { takeCustomer(); }),
                  button(Icon::more, "查詢客戶資料", [this] { findCustomer(); }).named("ctmsfmt").whileEditing()}),
          lookedUp(ctm::ctmname, "客戶名稱", preout::ctmno).width(24),
          lookedUp(ctm::attention, "聯絡人", preout::ctmno).width(12)},
@@ -95,7 +95,8 @@ Command AdvanceForm::calendar(const ColumnDef& date) {
     return button(Icon::calendar, "萬年曆", pick).named("calendar" + date.name.toString()).whileEditing();
 }
 
-/// Its salesperson and department become the advance's.
+/// Its salesperson and department become the advance's, when the customer is typed or changed: passing the box leaves
+/// what the clerk chose.
 void AdvanceForm::takeCustomer() {
     const auto customer = store.first(from(ctm::table).where(ctm::ctmno == get(preout::ctmno)));
     if (!customer || get(preout::ctmno).isEmpty())

@@ -90,8 +90,9 @@ TEST_F(AdvanceForms, AnAdvanceWithAChequeMovesTheBalanceTheOrderAndTheChequeAndI
     EXPECT_EQ(stored(checkin::amount, checkin::cashino == "0000"), 2000);
     EXPECT_EQ(stored(checkin::ctmno, checkin::cashino == "0000"), "C1");
 
-    // The edit pays the whole order.
-    clerk.keys("{Alt+E}").fill("cashpay", "3000");
+    // The edit pays the whole order. Passing the customer keeps the salesperson that the clerk chose.
+    clerk.keys("{Alt+E}").fill("salesno", "S7").fill("ctmno", "C1").fill("cashpay", "3000");
+    EXPECT_EQ(clerk.text("salesno"), "S7");
     EXPECT_EQ(clerk.text("preamt"), "5,000");
     clerk.keys("{F3}");
     EXPECT_EQ(order(), "5000 0 Y");
