@@ -220,6 +220,13 @@ protected:
                                      {chitem::outmark, out},
                                      {chitem::inmark, !out},
                                      {chitem::tradeqty, 2}});
+        firm.add(preout::table, {{preout::cashino, "P00001"},
+                                 {preout::ctmno, "C00001"},
+                                 {preout::datadate, today},
+                                 {preout::curtype, "NTD"},
+                                 {preout::exrate, 1},
+                                 {preout::cashpay, 1000},
+                                 {preout::preamt, 1000}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},
@@ -239,16 +246,6 @@ protected:
                  {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}, {psitem::supname, "萬豐食品股份有限公司"}});
         firm.add(ctmp::table, {{ctmp::ctmno, "P00001"}, {ctmp::ctmname, "長春食品行"}, {ctmp::datadate, today}});
         firm.add(ctmgood::table, {{ctmgood::ctmno, "C00001"}, {ctmgood::indate, today}});
-        firm.add(preout::table, {{preout::cashino, "0115010101"},
-                                 {preout::datadate, today},
-                                 {preout::ctmno, "C00001"},
-                                 {preout::curtype, "NTD"},
-                                 {preout::cashpay, 1000},
-                                 {preout::chkpay, 2000},
-                                 {preout::preamt, 3000},
-                                 {preout::checkno, "AB1234567"},
-                                 {preout::cashdate, today},
-                                 {preout::paybank, "臺灣銀行"}});
         firm.add(cgitem::table, {{cgitem::ctmno, "C00001"}, {cgitem::goodno, "G00001"}, {cgitem::ctmgno, "A-1"}});
         firm.add(helpzr::table, {{helpzr::helpno, "1"}, {helpzr::topic, "盤點"}, {helpzr::details, "每月底盤點一次"}});
         firm.add(usermark::table, {{usermark::logno, "AMY"}});
