@@ -322,7 +322,8 @@ private:
                                             {"psalc1", ColumnDef(salc::salcno)},
                                             {"pquot", ColumnDef(quot::quotno)},
                                             {"pinstock", ColumnDef(instock::itradeno)},
-                                            {"pctmgood", ColumnDef(ctmgood::ctmno)}})
+                                            {"pctmgood", ColumnDef(ctmgood::ctmno)},
+                                            {"ppreout", ColumnDef(preout::cashino)}})
             if (name == print)
                 return firm.store.first(from(tableOf(number)))
                     .value_or(Row(tableOf(number)))

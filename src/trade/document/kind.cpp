@@ -17,7 +17,9 @@ bool DocumentKind::projectIsNumber(const Settings& settings) const {
 }
 
 std::vector<DocumentKind::Part> DocumentKind::lineTables() const {
-    std::vector<Part> parts{{lines, &Document::lines}};
+    std::vector<Part> parts;
+    if (lines.table)
+        parts.push_back({lines, &Document::lines});
     if (extraLines.table)
         parts.push_back({extraLines, &Document::extraLines});
     if (cheques.table)

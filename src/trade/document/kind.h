@@ -91,6 +91,7 @@ struct DocumentKind {
     bool keepsBalance = false;
     /// With 2:377, the switch that gives each document a project of its own number.
     const Setting<bool>* projectFollowsNumber = nullptr;
+    /// A document of one row has no table here.
     LineTable lines;
     LineTable extraLines = {};
     LineTable cheques = {};
@@ -115,6 +116,8 @@ struct DocumentKind {
     QString eraseQuestion = "確定刪除本筆資料";
     /// Refuses a delete by throwing. It runs before the question and again inside the transaction, so it must not ask.
     std::function<void(Session&, const Document& stored)> eraseChecks = {};
+    /// Inside a delete's transaction, once the stored version is undone: what goes with the document besides its lines.
+    std::function<void(Session&, const Document& stored)> erased = {};
     /// The refusal of a typed number that `other` has, in place of the usual one.
     std::function<QString(Session&, const Row& other)> duplicateMessage = {};
     /// The note of a save's last log row.

@@ -267,6 +267,8 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
         action.commit([&] {
             const Document stored = erasable();
             undoAndRemoveLines(session, kind, stored);
+            if (kind.erased)
+                kind.erased(session, stored);
             session.store.remove(*kind.table, stored.header.id());
         });
         return true;

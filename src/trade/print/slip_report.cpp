@@ -39,7 +39,9 @@ void zero(WorkTable& lines, std::initializer_list<Name> columns) {
 
 Report slipReport(Session& session, const DocumentKind& kind, const Document& slip) {
     const int decimals = amountDecimals(session, kind.decimals, slip.header);
-    Report report{.rows = WorkTable(Shape::of(*kind.lines.table)).widened({lineMoney, sizes})};
+    // A document of one row has no lines of its own: its print arranges what it lists.
+    Report report{
+        .rows = WorkTable(Shape::of(kind.lines.table ? *kind.lines.table : *kind.table)).widened({lineMoney, sizes})};
     for (const Row& line : slip.lines)
         report.rows.append(line).set(lineMoney, line.has(common::saleprice.name) ? lineAmount(line, decimals) : 0);
     if (!session.seesCosts())

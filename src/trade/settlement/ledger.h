@@ -41,6 +41,15 @@ struct Ledger {
     /// Whether a write-off lowers the partner's credit in use (`usecredit`).
     bool chargesCredit = false;
 
+    /// The advance's form, as the activity log names it, and the caption of its date, as a refusal names it.
+    QString advanceCaption;
+    QString advanceDateCaption;
+    /// Asked when the cheque of a typed number is another partner's.
+    QString chequeOfAnotherPartner;
+    /// The columns of the cheque table that an advance's cheque takes from the advance's own of the same name, besides
+    /// the number and the partner.
+    std::vector<ColumnDef> advanceCheque;
+
     /// The column of a table of this side that goes by the receivable column's name.
     template <class T>
     Column<T> of(const TableDef& table, Column<T> column) const {

@@ -1,0 +1,244 @@
+#include "core/settings/system.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
+#include "schema/tables/cashout.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/checkout.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/po.h"
+#include "schema/tables/prein.h"
+#include "schema/tables/preoseqno.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sprepay.h"
+#include "schema/tables/sup.h"
+#include "trade/settlement/advance.h"
+#include "trade/settlement/write_off.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade {
+namespace {
+
+class Advances : public TradingFirm {
+protected:
+    Advances() {
+        settings.set(setting::amountDecimals, 0);
+        for (const char* code : {"C", "D"})
+            add(ctm::table, {{ctm::ctmno, code}});
+        for (const char* order : {"S1", "S2"})
+            add(salc::table, {{salc::salcno, order}, {salc::tamount, 1000}});
+    }
+
+    Document enter(const Values& values) {
+        Document draft{with(
+            with(Row(preout::table),
+                 {{preout::datadate, day}, {preout::ctmno, "C"}, {preout::curtype, "USD"}, {preout::exrate, 1.5_d}}),
+            values)};
+        return save(session, kind, draft);
+    }
+    Document edit(const Document& stored, const Values& values) {
+        Document draft = *load(store, kind, stored.header[preout::cashino]);
+        draft.header = with(draft.header, values);
+        return save(session, kind, draft);
+    }
+
+    Decimal prepayOf(const char* customer) { return stored(ctm::prepay, ctm::ctmno == customer); }
+    Decimal balanceOf(const char* customer, const char* currency) {
+        return stored(cprepay::prepay, cprepay::ctmno == customer && cprepay::curtype == currency);
+    }
+    QString order(const char* number) {
+        const Condition which = salc::salcno == number;
+        return stored(salc::moneypay, which).toString() + " " + stored(salc::unpay, which).toString() + " " +
+               stored(salc::clspremark, which);
+    }
+    std::vector<Row> cheques() {
+        const WorkTable rows = store.fetch(from(checkin::table).orderBy({checkin::checkno}));
+        return {rows.begin(), rows.end()};
+    }
+
+    const DocumentKind kind = advanceKind(receivables());
+};
+
+TEST_F(Advances, ASaveRaisesBalancesAndTheOrderAndWritesItsCheque) {
+    const Document saved = enter({{preout::cashpay, 300},
+                                  {preout::chkpay, 333},
+                                  {preout::salcno, "S1"},
+                                  {preout::checkno, "K1"},
+                                  {preout::amount, 500},
+                                  {preout::paybank, "台銀"}});
+    EXPECT_EQ(saved.header[preout::preamt], 633);
+    EXPECT_EQ(prepayOf("C"), 950); // 949.5 at 0 decimals
+    EXPECT_EQ(balanceOf("C", "USD"), 633);
+    EXPECT_EQ(order("S1"), "949.5 50.5 N");
+    ASSERT_EQ(cheques().size(), 1u);
+    const Row cheque = cheques()[0];
+    EXPECT_EQ(cheque[checkin::cashino], "0000");
+    EXPECT_EQ(cheque[checkin::ctmno], "C");
+    EXPECT_EQ(cheque[checkin::amount], 500);
+    EXPECT_EQ(cheque[checkin::paybank], "台銀");
+    EXPECT_EQ(cheque[checkin::outchk], 1);
+    EXPECT_EQ(cheque[checkin::datadate], day);
+
+    remove(kind, saved);
+    EXPECT_EQ(prepayOf("C"), 0);
+    EXPECT_EQ(balanceOf("C", "USD"), 0);
+    EXPECT_EQ(order("S1"), "0 1000 N");
+    EXPECT_TRUE(cheques().empty());
+}
+
+TEST_F(Advances, ARateOfZeroCountsAsOneAndAFullOrderIsClosed) {
+    const Document saved = enter({{preout::cashpay, 1000}, {preout::exrate, 0}, {preout::salcno, "S1"}});
+    EXPECT_EQ(prepayOf("C"), 1000);
+    EXPECT_EQ(order("S1"), "1000 0 Y");
+    remove(kind, saved);
+    EXPECT_EQ(order("S1"), "0 1000 N");
+}
+
+TEST_F(Advances, AnEditMovesWhatTheStoredVersionMovedToTheNewPartnerCurrencyAndOrder) {
+    const Document saved = enter({{preout::cashpay, 100}, {preout::salcno, "S1"}});
+    edit(saved, {{preout::ctmno, "D"},
+                 {preout::curtype, "JPY"},
+                 {preout::exrate, 2},
+                 {preout::cashpay, 200},
+                 {preout::salcno, "S2"}});
+    EXPECT_EQ(prepayOf("C"), 0);
+    EXPECT_EQ(balanceOf("C", "USD"), 0); // a row that reaches 0 stays
+    EXPECT_EQ(store.count(from(cprepay::table)), 2);
+    EXPECT_EQ(prepayOf("D"), 400);
+    EXPECT_EQ(balanceOf("D", "JPY"), 200);
+    EXPECT_EQ(order("S1"), "0 1000 N");
+    EXPECT_EQ(order("S2"), "400 600 N");
+}
+
+TEST_F(Advances, AnEditAndADeleteUndoWhatIsStoredNowRatherThanWhatTheScreenShowed) {
+    const Document saved = enter({{preout::cashpay, 100}, {preout::salcno, "S1"}});
+    Document onScreen = *load(store, kind, saved.header[preout::cashino]);
+    edit(saved, {{preout::cashpay, 200}}); // at another workstation meanwhile
+    onScreen.header.set(preout::cashpay, 300);
+    save(session, kind, onScreen);
+    EXPECT_EQ(prepayOf("C"), 450);
+    EXPECT_EQ(balanceOf("C", "USD"), 300);
+    EXPECT_EQ(order("S1"), "450 550 N");
+
+    remove(kind, saved);
+    EXPECT_EQ(prepayOf("C"), 0);
+    EXPECT_EQ(balanceOf("C", "USD"), 0);
+    EXPECT_EQ(order("S1"), "0 1000 N");
+}
+
+TEST_F(Advances, ANewAdvanceWithoutACurrencyTakesTheHomeOne) {
+    enter({{preout::cashpay, 100}, {preout::curtype, ""}});
+    EXPECT_EQ(balanceOf("C", "NTD"), 100);
+    EXPECT_EQ(advanceLeft(session, receivables(), "C", "NTD"), Decimal(100));
+}
+
+TEST_F(Advances, ItsChequeKeepsItsStateAndOnlyItsOwnRowIsReplacedOrRemoved) {
+    // A write-off's cheque of the same number is another document's: never taken over, changed or removed.
+    add(checkin::table,
+        {{checkin::checkno, "K1"}, {checkin::cashino, "R1"}, {checkin::ctmno, "D"}, {checkin::amount, 9}});
+    const Document saved = enter({{preout::chkpay, 50}, {preout::checkno, "K1"}, {preout::amount, 50}});
+    ASSERT_EQ(cheques().size(), 2u);
+    store.update(checkin::table, {{checkin::outchk, 2}}, checkin::cashino == "0000");
+
+    Document edited = edit(saved, {{preout::amount, 60}});
+    EXPECT_EQ(stored(checkin::outchk, checkin::cashino == "0000"), 2);
+    EXPECT_EQ(stored(checkin::amount, checkin::cashino == "0000"), 60);
+
+    edited = edit(edited, {{preout::checkno, "K2"}});
+    ASSERT_EQ(cheques().size(), 2u);
+    EXPECT_EQ(cheques()[0][checkin::cashino], "R1");
+    EXPECT_EQ(cheques()[0][checkin::amount], 9);
+    EXPECT_EQ(cheques()[1][checkin::checkno], "K2");
+    EXPECT_EQ(cheques()[1][checkin::outchk], 1);
+
+    // Two advances that name one cheque share it until the last of them goes.
+    const Document other = enter({{preout::chkpay, 10}, {preout::checkno, "K2"}});
+    remove(kind, edited);
+    EXPECT_EQ(store.count(from(checkin::table).where(checkin::checkno == "K2")), 1);
+    edit(other, {{preout::checkno, ""}});
+    ASSERT_EQ(cheques().size(), 1u);
+    EXPECT_EQ(cheques()[0][checkin::cashino], "R1");
+}
+
+TEST_F(Advances, NumbersFollowTheDateAndPassOverStoredOnesUpToTheNinetyNinth) {
+    settings.set(setting::dateStyle, 0);
+    EXPECT_EQ(enter({}).header[preout::cashino], "0114031001");
+    EXPECT_EQ(enter({}).header[preout::cashino], "0114031002");
+    // A counter that lags behind the stored numbers is moved past them.
+    add(preout::table, {{preout::cashino, "0114031007"}, {preout::datadate, day}});
+    EXPECT_EQ(enter({}).header[preout::cashino], "0114031008");
+    EXPECT_EQ(stored(preoseqno::seqno), "0114031008");
+
+    settings.set(setting::dateStyle, 2);
+    store.update(preoseqno::table, {{preoseqno::seqno, "2025031098"}}, {});
+    EXPECT_EQ(enter({}).header[preout::cashino], "2025031099");
+    EXPECT_EQ(refusalOf([&] { enter({}); }), "編號已用到 2025031099，無法再編新號，請調整單號設定");
+    EXPECT_EQ(store.count(from(preout::table)), 5);
+
+    EXPECT_EQ(refusalOf([&] { enter({{preout::datadate, Date()}}); }), "收款日期未輸入");
+}
+
+TEST_F(Advances, TheClosingDateLocksSaveAndDelete) {
+    const Document saved = enter({{preout::cashpay, 10}});
+    settings.set(setting::closingDate, day);
+    EXPECT_TRUE(refusalOf([&] { edit(saved, {{preout::cashpay, 20}}); }).endsWith("無法存檔"));
+    EXPECT_TRUE(refusalOf([&] { erase(session, kind, saved.header[preout::cashino]); }).endsWith("無法刪除"));
+    EXPECT_EQ(prepayOf("C"), 15);
+}
+
+TEST_F(Advances, TheSupplierSideIsAnotherProfileOfTheSameAdvance) {
+    const Ledger payables{.writeOffs = cashout::table,
+                          .slipLines = cashotra::table,
+                          .returnLines = cashotrb::table,
+                          .cheques = checkout::table,
+                          .slips = inp::table,
+                          .returns = inpback::table,
+                          .partners = sup::table,
+                          .advances = prein::table,
+                          .balances = sprepay::table,
+                          .orders = po::table,
+                          .partner = sup::supno,
+                          .order = po::pono,
+                          .partnerCaption = "廠商代號",
+                          .writeOffNumbering = Numbered::payment,
+                          .advanceNumbering = Numbered::prepayment,
+                          .writeOffForm = {10, 3},
+                          .advanceForm = {10, 1},
+                          .decimals = AmountDecimals::system,
+                          .advanceCaption = "預付款管理系統",
+                          .advanceDateCaption = "付款日期",
+                          .chequeOfAnotherPartner = "此支票號碼的廠商名稱與預收款的廠商不同,確認嗎?",
+                          .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname, checkout::accno,
+                                            checkout::outplace}};
+    add(sup::table, {{sup::supno, "V"}});
+    add(po::table, {{po::pono, "P1"}, {po::tamount, 500}});
+    const DocumentKind payments = advanceKind(payables);
+    const Document paid = save(session, payments,
+                               {with(Row(prein::table), {{prein::datadate, day},
+                                                         {prein::supno, "V"},
+                                                         {prein::cashpay, 200},
+                                                         {prein::chkpay, 300},
+                                                         {prein::pono, "P1"},
+                                                         {prein::checkno, "Q1"},
+                                                         {prein::amount, 300},
+                                                         {prein::chksname, "萬豐"}})});
+    EXPECT_EQ(stored(sprepay::prepay, sprepay::supno == "V" && sprepay::curtype == "NTD"), 500);
+    EXPECT_EQ(stored(sup::prepay), 500);
+    EXPECT_EQ(stored(po::clspremark), "Y");
+    EXPECT_EQ(stored(checkout::chksname), "萬豐");
+    EXPECT_EQ(stored(checkout::supno), "V");
+    EXPECT_EQ(stored(checkout::datadate), day);
+    EXPECT_EQ(store.count(from(checkin::table)), 0);
+
+    remove(payments, paid);
+    EXPECT_EQ(stored(sprepay::prepay), 0);
+    EXPECT_EQ(stored(po::unpay), 500);
+    EXPECT_EQ(store.count(from(checkout::table)), 0);
+}
+
+} // namespace
+} // namespace qnvex::trade
