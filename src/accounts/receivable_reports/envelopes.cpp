@@ -91,14 +91,15 @@ ReportKind envelopeReport() {
                      })})},
             {masterdata::customerList(ctm::ctmno)},
         }),
-        // A custom layout left without a name prints as the shipped one.
         .layout =
             [](Session&, const Criteria& criteria) {
-                const QString typed = criteria[layoutFile].trimmed();
-                return criteria[customLayout] && !typed.isEmpty() ? typed : QString("rpenvelop");
+                if (!criteria[customLayout])
+                    return QString("rpenvelop");
+                if (!criteria.isFilled(layoutFile))
+                    throw Refusal("請輸入報表名稱", BoxKind::information);
+                return criteria[layoutFile].trimmed();
             },
         .run = envelopes,
-        .paperOnly = true,
         .printsEmpty = true,
     };
 }
@@ -130,7 +131,8 @@ public:
         setMode(Mode::edit);
         arrange(grid(rows_, {.columns = {field(ctmno, "客戶代號"), field(ctmname, "客戶名稱").width(24),
                                          field(attention, "收件者").width(12), field(addressc, "地     址").width(36)},
-                             .shownLines = 14}));
+                             .shownLines = 14,
+                             .copiesLines = false}));
     }
 
 private:

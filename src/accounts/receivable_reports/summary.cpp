@@ -111,15 +111,12 @@ private:
 /// The rows of the summary by partner, added as their first figure comes.
 class Rows {
 public:
-    Rows(const Column<QString>& partner, bool leavesOutLater)
-        : partner_(partner), leavesOutLater_(leavesOutLater),
+    explicit Rows(const Column<QString>& partner)
+        : partner_(partner),
           table_({partner, punpay,  nowamo,   nowback, nowpay,  nextamo, nextback, nextpay, nowunpay, subtot,
                   tprepay, bprepay, ncprepay, tdis,    nprepay, nowtax,  nowbtax,  afback,  afdis,    afpay}) {}
 
     void add(const QString& code, const Column<Decimal>& column, const Decimal& amount) {
-        if (leavesOutLater_ &&
-            (column.name == nextamo.name || column.name == nextback.name || column.name == nextpay.name))
-            return;
         Row& row = of(code);
         row.set(column, (row[column] + amount).rounded(stored));
     }
@@ -135,7 +132,6 @@ private:
     }
 
     Column<QString> partner_;
-    bool leavesOutLater_;
     WorkTable table_;
     std::map<QString, int> index_;
 };
@@ -224,7 +220,7 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     const trade::Ledger& ledger = profile.ledger;
     const Conversion conversion(session);
     const QString month = request.month.trimmed();
-    Rows rows(textColumn(ledger.partner.name, 10), request.leavesOutLater);
+    Rows rows(textColumn(ledger.partner.name, 10));
     const auto partnerOf = [&](const Row& document, const TableDef& table) {
         return document[ledger.of(table, ledger.partner)];
     };
@@ -245,7 +241,7 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
             rows.add(code, afdis, valued.discount);
             if (profile.taxAndAdvances)
                 rows.add(code, nowtax, valued.tax);
-        } else {
+        } else if (!request.leavesOutLater) {
             rows.add(code, nextamo, valued.total);
             rows.add(code, nextpay, valued.received + valued.discount);
         }
@@ -269,7 +265,7 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
             } else {
                 rows.add(code, afback, valued.total);
             }
-        } else if (open) {
+        } else if (open && !request.leavesOutLater) {
             rows.add(code, nextback, conversion.whole(back));
         }
     }

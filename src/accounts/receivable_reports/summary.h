@@ -26,8 +26,9 @@ struct SummaryRequest {
     bool withAdvances = false;         // 加印預收餘額
 };
 
-/// One row per partner, in partner order, with the amounts rounded to three places. Empty when no document counts
-/// at all; rows that step 12 drops leave a table that may be empty too, and `found` tells the two apart.
+/// One row per partner, in partner order, with the amounts rounded to three places. A partner whose balance is 0
+/// is left out, unless it had business in the month and `keepsSettled` asks for it; `found` tells whether any
+/// document counted at all, as the rows may be empty either way.
 struct Summary {
     WorkTable rows;
     bool found = false;

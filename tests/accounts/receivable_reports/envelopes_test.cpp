@@ -28,6 +28,9 @@ TEST_F(Envelopes, OneForEachCustomerBilledCorrectedInTheList) {
     EXPECT_THAT(clerk.column("attention"), ElementsAre("會計部", "會計部"));
     EXPECT_THAT(clerk.column("addressc"), ElementsAre("台北市發票路2號", ""));
     clerk.photograph();
+    // A copy of an envelope is no envelope of its own.
+    clerk.keys("{Ctrl+D}");
+    EXPECT_EQ(clerk.column("ctmno").size(), 2);
     // Corrected, one dropped, and two added at the end: the one left without a number does not print.
     clerk.fill("ctmname", "大同商行總公司");
     clerk.clickCell(1, "ctmno").keys("{Ctrl+Del}");
@@ -55,7 +58,8 @@ TEST_F(Envelopes, TheDeliveryAddressAQuitAndABlankMonth) {
     // A custom layout by name; none is printed for a month without slips, or for none at all.
     clerk.click("udfmark");
     EXPECT_EQ(clerk.text("udfrpt"), "udfrpt_envelop");
-    clerk.fill("ctmno_list", ",C2").keys("{Alt+V}");
+    clerk.fill("udfrpt", "").expect("請輸入報表名稱").keys("{Alt+V}");
+    clerk.fill("udfrpt", "udfrpt_envelop").fill("ctmno_list", ",C2").keys("{Alt+V}");
     EXPECT_EQ(clerk.formName(), "penvelop");
     EXPECT_EQ(clerk.text("ctmno_list"), "");
     clerk.fill("monthsec", "").keys("{Alt+V}");
