@@ -67,5 +67,16 @@ TEST_F(Envelopes, TheDeliveryAddressAQuitAndABlankMonth) {
     EXPECT_TRUE(firm.outputs.empty());
 }
 
+TEST_F(Envelopes, KeepToTheUsersDataGroups) {
+    firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno != "");
+    firm.store.update(outp::table, {{outp::dtgno, "A1"}}, outp::tradeno == "A02");
+    firm.session.user.groups = {true, "A1"};
+    clerk.keys("{Alt+V}");
+    EXPECT_THAT(clerk.column("ctmno"), ElementsAre("C1"));
+    firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno == "A02");
+    clerk.click("cancelbtn").keys("{Alt+V}");
+    EXPECT_EQ(clerk.formName(), "penvelop");
+}
+
 } // namespace
 } // namespace qnvex::accounts

@@ -55,6 +55,13 @@ TEST_F(Summary, BalancesBroughtForwardTheMonthAndLaterMonths) {
     clerk.click("chkbox1");
     EXPECT_THAT(summary(), ElementsAre("C1 700 1050 210 350 490 0 0 0 1190", "C2 10 3150 0 0 3150 0 0 0 3160"));
     EXPECT_EQ(firm.outputs[0].report.variables.at("llChkbox1"), true);
+
+    // Without a month everything is later, and the balance is the same; slips of other data groups do not count.
+    clerk.click("chkbox1").fill("monthsec", "");
+    EXPECT_THAT(summary(), ElementsAre("C1 0 0 0 0 0 2850 350 950 1550", "C2 0 0 0 0 0 3160 0 0 3160"));
+    firm.store.update(outp::table, {{outp::dtgno, "A2"}}, outp::tradeno == "A05");
+    firm.session.user.groups = {true, "DBUSER"};
+    EXPECT_THAT(summary(), ElementsAre("C1 0 0 0 0 0 2850 350 950 1550", "C2 0 0 0 0 0 10 0 0 10"));
 }
 
 TEST_F(Summary, SettledCustomersStayOnlyWhenAsked) {
