@@ -121,6 +121,11 @@ TEST_F(Aging, RangesAndTheListLeaveOutSlips) {
     EXPECT_EQ(clerk.text("ctmno_list"), "");
     clerk.fill("ctmno", "C2");
     EXPECT_THAT(previewed("rpoutday", columns), ElementsAre("R2", "R3"));
+
+    // The rate is only for the layout, which shows interest on what is owed for its days.
+    clerk.fill("rate", "365");
+    EXPECT_THAT(previewed("rpoutday", columns), ElementsAre("R2", "R3"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"利息", "10"}));
 }
 
 } // namespace
