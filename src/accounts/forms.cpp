@@ -1,7 +1,10 @@
 #include "accounts/forms.h"
 
 #include "accounts/advances/advances.h"
+#include "accounts/receivable_reports/aging.h"
+#include "accounts/receivable_reports/envelopes.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/receivable_reports/summary.h"
 #include "accounts/write_offs/write_off_form.h"
 
 namespace qnvex::accounts {
@@ -12,6 +15,9 @@ void registerForms(FormRegistry& forms) {
     registerWriteOffPrint(forms);
     registerPeriodReports(forms);
     registerAdvanceForms(forms);
+    registerSummary(forms);
+    registerAging(forms);
+    registerEnvelopes(forms);
 }
 
 } // namespace qnvex::accounts

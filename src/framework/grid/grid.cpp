@@ -18,16 +18,18 @@ std::optional<Name> numberColumnOf(const Shape& shape) {
     return std::nullopt;
 }
 
-Item lineButtons(Grid& grid) {
+Item lineButtons(Grid& grid, bool copies) {
     const auto lineButton = [&](Icon glyph, const char* tip, const char* name, void (Grid::*operation)()) {
         return button(glyph, tip, [&grid, operation] { (grid.*operation)(); })
             .named(grid.name == "xbrowse1" ? QString(name) : grid.name + "_" + name)
             .whileEditing();
     };
-    return stack(
-        {lineButton(Icon::add, "插入一行 (Insert)", "Scmdbtn1", &Grid::insertLine),
-         lineButton(Icon::subtract, "刪除一行 (Ctrl+Delete)", "Scmdbtn2", &Grid::deleteLine).alwaysGetsThrough(),
-         lineButton(Icon::copy, "覆製一行 (Ctrl+D)", "Scmdbtn3", &Grid::copyLine)});
+    Items buttons{
+        lineButton(Icon::add, "插入一行 (Insert)", "Scmdbtn1", &Grid::insertLine),
+        lineButton(Icon::subtract, "刪除一行 (Ctrl+Delete)", "Scmdbtn2", &Grid::deleteLine).alwaysGetsThrough()};
+    if (copies)
+        buttons.push_back(lineButton(Icon::copy, "覆製一行 (Ctrl+D)", "Scmdbtn3", &Grid::copyLine));
+    return stack(buttons);
 }
 
 } // namespace
@@ -36,7 +38,7 @@ Item grid(std::shared_ptr<GridRows> rows, GridSpec spec) {
     return Item([rows = std::move(rows), spec = std::move(spec)](Form& form) {
         Grid& made = form.addControl<Grid>(rows, spec);
         const Item table([&made](Form&) { return Placed{made.widget(), nullptr, true, true}; });
-        return (spec.use == GridSpec::Use::lines ? beside({table, lineButtons(made)}) : table)(form);
+        return (spec.use == GridSpec::Use::lines ? beside({table, lineButtons(made, spec.copiesLines)}) : table)(form);
     });
 }
 
@@ -226,7 +228,7 @@ void Grid::insertLine() {
 }
 
 void Grid::copyLine() {
-    if (size() == 0)
+    if (size() == 0 || !spec_.copiesLines)
         return;
     const Row model = line();
     addLine(size(), &model);

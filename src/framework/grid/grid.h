@@ -28,6 +28,8 @@ struct GridSpec {
     int shownLines = 10;
     /// A copied line is numbered after the last line, and the others keep their numbers.
     bool copyFollowsLastNumber = false;
+    /// False where a copy of a line makes no sense: neither the button nor Ctrl+D copies.
+    bool copiesLines = true;
     /// False where a tinted column is to be the only colour, as in a list sorted by that column; the frame of the
     /// current cell still shows where the cursor is.
     bool tintsCurrentLine = true;

@@ -1,0 +1,337 @@
+// 客戶應收對帳總表: per customer, what was open before the month, the month's sales, returns, receipts and tax,
+// what later months have billed, the balance, and on request the advance figures.
+
+#include "accounts/receivable_reports/summary.h"
+
+#include "core/calendar/accounts_month.h"
+#include "core/settings/operation.h"
+#include "core/settings/printing.h"
+#include "framework/forms.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/preout.h"
+
+namespace qnvex::accounts {
+namespace {
+
+constexpr auto punpay = numberColumn("punpay", 14, 3);
+constexpr auto nowamo = numberColumn("nowamo", 14, 3);
+constexpr auto nowback = numberColumn("nowback", 14, 3);
+constexpr auto nowpay = numberColumn("nowpay", 14, 3);
+constexpr auto nextamo = numberColumn("nextamo", 14, 3);
+constexpr auto nextback = numberColumn("nextback", 14, 3);
+constexpr auto nextpay = numberColumn("nextpay", 14, 3);
+constexpr auto nowunpay = numberColumn("nowunpay", 14, 3);
+constexpr auto subtot = numberColumn("subtot", 14, 3);
+constexpr auto tprepay = numberColumn("tprepay", 14, 3);
+constexpr auto bprepay = numberColumn("bprepay", 14, 3);
+constexpr auto ncprepay = numberColumn("ncprepay", 14, 3);
+constexpr auto tdis = numberColumn("tdis", 14, 3);
+constexpr auto nprepay = numberColumn("nprepay", 14, 3);
+constexpr auto nowtax = numberColumn("nowtax", 14, 3);
+constexpr auto nowbtax = numberColumn("nowbtax", 14, 3);
+constexpr auto afback = numberColumn("afback", 14, 3);
+constexpr auto afdis = numberColumn("afdis", 14, 3);
+constexpr auto afpay = numberColumn("afpay", 14, 3);
+
+constexpr int stored = 3;
+
+constexpr auto leavesOutLater = logicalColumn("chkbox1");
+constexpr auto keepsSettled = logicalColumn("chkbox2");
+constexpr auto withAdvances = logicalColumn("chkbox3");
+
+/// A return that no write-off has taken yet, and one that a write-off has offset.
+constexpr int openReturn = 1;
+constexpr int offsetReturn = 2;
+
+/// A document in home currency, as the summary counts it.
+struct Valued {
+    Decimal total, received, discount, tax;
+};
+
+/// How documents become home currency: at the amount decimals A, or, in home-decimals mode (1:338 "2"), from the
+/// stored home totals with received and discount at the home decimals H.
+class Conversion {
+public:
+    explicit Conversion(const Session& session)
+        : homeMode_(session.settings[setting::homeAmountTotals] == 2),
+          amountPlaces_(trade::amountDecimals(session, trade::AmountDecimals::ofTotals, Row())),
+          homePlaces_(session.settings[setting::homeCurrencyDecimals]) {}
+
+    Valued of(const Row& document) const {
+        const Decimal rate = trade::rateOf(document);
+        if (homeMode_)
+            return {document[outp::otamount], (document[outp::moneypay] * rate).rounded(homePlaces_),
+                    (document[outp::discount] * rate).rounded(homePlaces_), document[outp::otax]};
+        const Decimal total = (document[outp::tamount] * rate).rounded(amountPlaces_);
+        // The tax of a tax-included slip is the part of its total; the others' stored tax is in the slip's
+        // currency and is converted like every other figure.
+        const Decimal tax = trade::taxTypeOf(document) == trade::TaxType::included
+                                ? total - (total / trade::withTax + 0.5_d).truncated()
+                                : (document[outp::tax] * rate).rounded(amountPlaces_);
+        return {total, (document[outp::moneypay] * rate).rounded(amountPlaces_),
+                (document[outp::discount] * rate).rounded(amountPlaces_), tax};
+    }
+
+    /// What is still open of a slip.
+    Decimal unpaid(const Row& slip) const {
+        const Decimal rate = trade::rateOf(slip);
+        if (homeMode_)
+            return (slip[outp::otamount] - (slip[outp::moneypay] * rate).rounded(homePlaces_) -
+                    (slip[outp::discount] * rate).rounded(homePlaces_))
+                .rounded(homePlaces_);
+        return (unpaidOf(slip) * rate).rounded(amountPlaces_);
+    }
+
+    /// The whole of a return.
+    Decimal whole(const Row& document) const {
+        return homeMode_ ? document[outp::otamount]
+                         : (document[outp::tamount] * trade::rateOf(document)).rounded(amountPlaces_);
+    }
+
+    /// In home currency whatever the mode, as the advance figures are.
+    Decimal atRate(const Row& document, const Column<Decimal>& amount) const {
+        return (document[amount] * trade::rateOf(document)).rounded(amountPlaces_);
+    }
+
+    static Decimal unpaidOf(const Row& slip) {
+        return slip[outp::tamount] - slip[outp::moneypay] - slip[outp::discount];
+    }
+
+private:
+    bool homeMode_;
+    int amountPlaces_;
+    int homePlaces_;
+};
+
+/// The rows of the summary by partner, added as their first figure comes.
+class Rows {
+public:
+    explicit Rows(const Column<QString>& partner)
+        : partner_(partner),
+          table_({partner, punpay,  nowamo,   nowback, nowpay,  nextamo, nextback, nextpay, nowunpay, subtot,
+                  tprepay, bprepay, ncprepay, tdis,    nprepay, nowtax,  nowbtax,  afback,  afdis,    afpay}) {}
+
+    void add(const QString& code, const Column<Decimal>& column, const Decimal& amount) {
+        Row& row = of(code);
+        row.set(column, (row[column] + amount).rounded(stored));
+    }
+
+    WorkTable& table() { return table_; }
+
+private:
+    Row& of(const QString& code) {
+        if (const auto at = index_.find(code); at != index_.end())
+            return table_[at->second];
+        index_[code] = table_.size();
+        return table_.append().set(partner_, code);
+    }
+
+    Column<QString> partner_;
+    WorkTable table_;
+    std::map<QString, int> index_;
+};
+
+/// The partner's documents of one table that the range, the list and the user's data groups admit.
+WorkTable documentsOf(Session& session, const SummaryProfile& profile, const SummaryRequest& request,
+                      const TableDef& table, const Condition& more = {}) {
+    const trade::Ledger& ledger = profile.ledger;
+    const Column<QString> partner = ledger.of(table, ledger.partner);
+    Condition wanted = within(partner, request.firstPartner, request.lastPartner) && more &&
+                       session.user.groups.admitting(ledger.of(table, outp::dtgno));
+    if (!request.partners.isEmpty())
+        wanted = wanted && oneOf(partner, request.partners);
+    std::vector<Selected> columns{partner,
+                                  ledger.of(table, outp::monthsec),
+                                  ledger.of(table, outp::tamount),
+                                  ledger.of(table, outp::moneypay),
+                                  ledger.of(table, outp::discount),
+                                  ledger.of(table, outp::tax),
+                                  ledger.of(table, outp::taxmark),
+                                  ledger.of(table, outp::exrate),
+                                  ledger.of(table, outp::otamount),
+                                  ledger.of(table, outp::otax)};
+    if (&table == &ledger.returns)
+        columns.push_back(ledger.of(table, outback::paymark));
+    return session.store.fetch(from(table).select(columns).where(wanted));
+}
+
+/// Advances received and used by each partner of the rows, before and within the calendar month that starts on
+/// `first`: all of them whatever the list and the data groups.
+void addAdvances(Session& session, const SummaryProfile& profile, const Conversion& conversion, Date first,
+                 WorkTable& rows) {
+    const trade::Ledger& ledger = profile.ledger;
+    std::map<QString, Row*> wanted;
+    for (Row& row : rows)
+        wanted[row[in({}, ledger.partner)]] = &row;
+    const auto add = [](Row& row, const Column<Decimal>& column, const Decimal& amount) {
+        row.set(column, (row[column] + amount).rounded(stored));
+    };
+    const auto inMonth = [&](Date date) { return !first.isEmpty() && date.firstOfMonth() == first; };
+    const auto before = [&](Date date) { return !first.isEmpty() && date < first; };
+    const auto partnerOf = [&](const TableDef& table) { return ledger.of(table, ledger.partner); };
+
+    const Query advances =
+        from(ledger.advances)
+            .select({partnerOf(ledger.advances), ledger.of(ledger.advances, preout::datadate),
+                     ledger.of(ledger.advances, preout::preamt), ledger.of(ledger.advances, preout::exrate)});
+    for (const Row& advance : session.store.fetch(advances)) {
+        const auto row = wanted.find(advance[partnerOf(ledger.advances)]);
+        if (row == wanted.end())
+            continue;
+        const Decimal amount = conversion.atRate(advance, preout::preamt);
+        const Date date = advance[preout::datadate];
+        add(*row->second, tprepay, amount);
+        if (before(date))
+            add(*row->second, bprepay, amount);
+        if (inMonth(date))
+            add(*row->second, nprepay, amount);
+    }
+    const Query writeOffs =
+        from(ledger.writeOffs)
+            .select({partnerOf(ledger.writeOffs), ledger.of(ledger.writeOffs, cashin::datadate),
+                     ledger.of(ledger.writeOffs, cashin::prepay), ledger.of(ledger.writeOffs, cashin::dispay),
+                     ledger.of(ledger.writeOffs, cashin::exrate)});
+    for (const Row& writeOff : session.store.fetch(writeOffs)) {
+        const auto row = wanted.find(writeOff[partnerOf(ledger.writeOffs)]);
+        if (row == wanted.end())
+            continue;
+        const Date date = writeOff[cashin::datadate];
+        if (before(date))
+            add(*row->second, bprepay, -conversion.atRate(writeOff, cashin::prepay));
+        if (inMonth(date)) {
+            add(*row->second, ncprepay, conversion.atRate(writeOff, cashin::prepay));
+            add(*row->second, tdis, conversion.atRate(writeOff, cashin::dispay));
+        }
+    }
+}
+
+bool isZero(const Row& row, std::initializer_list<Column<Decimal>> columns) {
+    return std::ranges::all_of(columns, [&](const auto& column) { return row[column].isZero(); });
+}
+
+} // namespace
+
+Summary summaryOf(Session& session, const SummaryProfile& profile, const SummaryRequest& request) {
+    const trade::Ledger& ledger = profile.ledger;
+    const Conversion conversion(session);
+    const QString month = request.month.trimmed();
+    Rows rows(textColumn(ledger.partner.name, 10));
+    const auto partnerOf = [&](const Row& document, const TableDef& table) {
+        return document[ledger.of(table, ledger.partner)];
+    };
+
+    for (const Row& slip : documentsOf(session, profile, request, ledger.slips)) {
+        const QString code = partnerOf(slip, ledger.slips);
+        const QString of = slip[outp::monthsec];
+        if (of < month) {
+            if (!Conversion::unpaidOf(slip).isZero())
+                rows.add(code, punpay, conversion.unpaid(slip));
+            continue;
+        }
+        const Valued valued = conversion.of(slip);
+        if (of == month) {
+            rows.add(code, nowamo, valued.total);
+            rows.add(code, nowpay, valued.received + valued.discount);
+            rows.add(code, afpay, valued.received);
+            rows.add(code, afdis, valued.discount);
+            if (profile.taxAndAdvances)
+                rows.add(code, nowtax, valued.tax);
+        } else if (!request.leavesOutLater) {
+            rows.add(code, nextamo, valued.total);
+            rows.add(code, nextpay, valued.received + valued.discount);
+        }
+    }
+
+    const Column<int> paymark = ledger.of(ledger.returns, outback::paymark);
+    for (const Row& back : documentsOf(session, profile, request, ledger.returns,
+                                       oneOf(paymark, std::vector<Value>{openReturn, offsetReturn}))) {
+        const QString code = partnerOf(back, ledger.returns);
+        const QString of = back[outp::monthsec];
+        const bool open = back[outback::paymark] == openReturn;
+        if (of < month) {
+            if (open && profile.earlierReturns)
+                rows.add(code, punpay, -conversion.whole(back));
+        } else if (of == month) {
+            const Valued valued = conversion.of(back);
+            if (open) {
+                rows.add(code, nowback, valued.total);
+                if (profile.taxAndAdvances)
+                    rows.add(code, nowbtax, valued.tax);
+            } else {
+                rows.add(code, afback, valued.total);
+            }
+        } else if (open && !request.leavesOutLater) {
+            rows.add(code, nextback, conversion.whole(back));
+        }
+    }
+
+    Summary summary{.rows = std::move(rows.table())};
+    summary.found = !summary.rows.empty();
+    for (Row& row : summary.rows) {
+        row.set(nowunpay, row[nowamo] - row[nowback] - row[nowpay]);
+        row.set(subtot, row[punpay] + row[nowunpay] + row[nextamo] - row[nextback] - row[nextpay]);
+    }
+    summary.rows.removeIf([&](const Row& row) {
+        return request.keepsSettled ? isZero(row, {subtot, nowamo, nowback, nowpay}) : row[subtot].isZero();
+    });
+    if (request.withAdvances && profile.taxAndAdvances)
+        addAdvances(session, profile, conversion, startOfAccountsMonth(month, session.dateStyle()), summary.rows);
+    summary.rows.sort({in({}, ledger.partner)});
+    return summary;
+}
+
+namespace {
+
+const QString customerTip = "按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料";
+
+Report customerSummary(Session& session, const Criteria& criteria) {
+    const SummaryRequest request{.month = criteria[outp::monthsec],
+                                 .firstPartner = criteria[ctm::ctmno],
+                                 .lastPartner = criteria.end(ctm::ctmno),
+                                 .partners = criteria.codes(ctm::ctmno),
+                                 .leavesOutLater = criteria[leavesOutLater],
+                                 .keepsSettled = criteria[keepsSettled],
+                                 .withAdvances = criteria[withAdvances]};
+    Summary summary = summaryOf(session, {.ledger = trade::receivables()}, request);
+    if (!summary.found)
+        throw Refusal("無資料", BoxKind::information);
+    const auto padded = [](const QString& text) { return text.trimmed().leftJustified(10, u' '); };
+    return {.rows = std::move(summary.rows),
+            .variables = {{"lcMonthsec", padded(request.month)},
+                          {"xBeginno", padded(request.firstPartner)},
+                          {"xEndno", padded(request.lastPartner)},
+                          {"llChkbox1", request.leavesOutLater},
+                          {"llChkbox2", request.keepsSettled},
+                          {"llChkbox3", request.withAdvances}}};
+}
+
+ReportKind summaryReport() {
+    return {
+        .caption = "客戶應收對帳總表",
+        .criteria = rows({
+            {monthBox(outp::monthsec, "對帳月份")},
+            {range(key(ctm::ctmno, "客戶代號 從", refer::customer).tip(customerTip))},
+            {dataGroupBox()},
+            {check(leavesOutLater, "排除下期未收")},
+            {check(keepsSettled, "加入本期已沖")},
+            {check(withAdvances, "加印預收餘額")},
+            {masterdata::customerList(ctm::ctmno)},
+        }),
+        .layout = "rptctmde1",
+        .run = customerSummary,
+        .printsEmpty = true,
+    };
+}
+
+} // namespace
+
+void registerSummary(FormRegistry& forms) {
+    forms.add("ptctmde", summaryReport);
+}
+
+} // namespace qnvex::accounts

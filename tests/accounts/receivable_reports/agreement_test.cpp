@@ -1,0 +1,67 @@
+// What a customer owes is the same in every report that says it, and the same as its slips.
+
+#include "accounts/forms.h"
+#include "masterdata/forms.h"
+#include "sample/sample_firm.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "support/clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::accounts {
+namespace {
+
+using Owed = std::map<QString, Decimal>;
+
+struct Agreement : testing::Test {
+    Agreement() { sample::fillFirm(firm.session); }
+
+    Owed previewed(const char* amount) {
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        Owed owed;
+        for (const Row& row : firm.outputs.at(0).report.rows)
+            owed[row.value("ctmno").toText()] = row.value(amount).to<Decimal>();
+        return owed;
+    }
+
+    /// Unpaid slips less open returns, in home currency, from the stored documents themselves.
+    Owed fromSlips() {
+        Owed owed;
+        const auto add = [&](const TableDef& table, const Condition& wanted, int sign) {
+            for (const Row& document : firm.store.fetch(from(table).where(wanted))) {
+                const Decimal rate = document[outp::exrate].isZero() ? Decimal(1) : document[outp::exrate];
+                const Decimal open = sign > 0
+                                         ? document[outp::tamount] - document[outp::moneypay] - document[outp::discount]
+                                         : -document[outp::tamount];
+                owed[document[outp::ctmno]] += (open * rate).rounded(0);
+            }
+        };
+        add(outp::table, {}, 1);
+        add(outback::table, outback::paymark == 1, -1);
+        std::erase_if(owed, [](const auto& each) { return each.second.isZero(); });
+        return owed;
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    masterdata::registerForms(forms);
+                    registerForms(forms);
+                }};
+};
+
+TEST_F(Agreement, SummaryAndAgingOweWhatTheSlipsDo) {
+    const Owed slips = fromSlips();
+    ASSERT_GT(slips.size(), 5u);
+    clerk.open("ptctmde");
+    EXPECT_EQ(previewed("subtot"), slips);
+    clerk.open("poutday").fill("salesno", "");
+    clerk.form().moveTo("ktype");
+    clerk.keys("{Right}");
+    clerk.click("bmark");
+    EXPECT_EQ(previewed("totamo"), slips);
+}
+
+} // namespace
+} // namespace qnvex::accounts
