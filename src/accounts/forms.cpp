@@ -1,7 +1,11 @@
 #include "accounts/forms.h"
 
+#include "accounts/collection_reports/collection_reports.h"
+
 namespace qnvex::accounts {
 
-void registerForms(FormRegistry&) {}
+void registerForms(FormRegistry& forms) {
+    registerCollectionReports(forms);
+}
 
 } // namespace qnvex::accounts
