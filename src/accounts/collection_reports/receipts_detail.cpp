@@ -16,7 +16,7 @@ enum ReportType { summary = 1, detail };
 constexpr auto sheetsEach = logicalColumn("sheets");
 constexpr auto byDepartment = logicalColumn("bydept");
 
-/// What a department's row adds up, in the home currency; the other amounts go into the first of them.
+/// What a department's row adds up, in the home currency; oth1pay takes in oth2pay as well.
 const std::vector<ColumnDef> departmentSums = {cashin::cashpay, cashin::checkpay, cashin::dispay,  cashin::ttpay,
                                                cashin::prepay,  cashin::backpay,  cashin::oth1pay, cashin::totpay};
 
@@ -69,7 +69,7 @@ Report receiptsOf(const CollectionBook& book, Session& session, const Criteria& 
     variables["lcTypename"] = "總表";
     const trade::Ledger& ledger = book.ledger;
     const QString first = criteria[book.partnerCode()];
-    variables["lcCtmname"] =
+    variables["lc" + book.partnerName.name.toString()] =
         first.isEmpty()
             ? QString()
             : session.store.firstOrBlank(from(ledger.partners).where(ledger.partner == first))[book.partnerName];
@@ -121,7 +121,7 @@ ReportKind receiptsDetail(const CollectionBook& book) {
         }),
         .layout = [](Session&, const Criteria& criteria) { return receiptsLayout(criteria); },
         .run = [&book](Session& session, const Criteria& criteria) { return receiptsOf(book, session, criteria); },
-        // The detail is put out over no rows at all: its layout says that nothing was received.
+        // The detail over nothing is put out all the same: its headings over no lines.
         .printsEmpty = [](const Criteria& criteria) { return criteria[reportType] == detail; },
     };
 }
