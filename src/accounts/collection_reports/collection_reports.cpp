@@ -22,6 +22,11 @@ QString CollectionBook::partnerVariable(const QString& prefix) const {
     return prefix + partnerCode().name.toString();
 }
 
+QString CollectionBook::partnerNameVariable() const {
+    const QString name = partnerName.name.toString();
+    return "lc" + name.left(1).toUpper() + name.mid(1);
+}
+
 const CollectionBook& receipts() {
     static const CollectionBook book{
         .ledger = trade::receivables(),

@@ -31,8 +31,10 @@ struct CollectionBook {
 
     /// The partner's code in the write-offs, as the queries read them.
     Column<QString> partnerCode() const;
-    /// The names of the run's variables for the partner: lcBctmno and lcEctmno, lcCtmname.
+    /// The names of the run's variables for the partner range: lcBctmno and lcEctmno by the prefixes lcB and lcE.
     QString partnerVariable(const QString& prefix) const;
+    /// The name of the run's variable for the partner's name: lcCtmname.
+    QString partnerNameVariable() const;
 };
 
 /// What customers paid.

@@ -69,7 +69,7 @@ Report receiptsOf(const CollectionBook& book, Session& session, const Criteria& 
     variables["lcTypename"] = "總表";
     const trade::Ledger& ledger = book.ledger;
     const QString first = criteria[book.partnerCode()];
-    variables["lc" + book.partnerName.name.toString()] =
+    variables[book.partnerNameVariable()] =
         first.isEmpty()
             ? QString()
             : session.store.firstOrBlank(from(ledger.partners).where(ledger.partner == first))[book.partnerName];
