@@ -1,6 +1,7 @@
 #include "accounts/forms.h"
 
 #include "accounts/advances/advances.h"
+#include "accounts/collection_reports/collection_reports.h"
 #include "accounts/receivable_reports/aging.h"
 #include "accounts/receivable_reports/envelopes.h"
 #include "accounts/receivable_reports/period_reports.h"
@@ -18,6 +19,7 @@ void registerForms(FormRegistry& forms) {
     registerSummary(forms);
     registerAging(forms);
     registerEnvelopes(forms);
+    registerCollectionReports(forms);
 }
 
 } // namespace qnvex::accounts

@@ -20,6 +20,19 @@ private:
     std::function<QString(Session&, const Criteria&)> rule_;
 };
 
+/// Whether a report without rows is put out all the same: always, never, or as its criteria say.
+class EmptyRule {
+public:
+    EmptyRule(bool always = false) : rule_([always](const Criteria&) { return always; }) {}
+    template <std::invocable<const Criteria&> F>
+    EmptyRule(F rule) : rule_(rule) {}
+
+    bool operator()(const Criteria& criteria) const { return rule_(criteria); }
+
+private:
+    std::function<bool(const Criteria&)> rule_;
+};
+
 /// Criteria under the report panel.
 struct ReportKind {
     QString caption;
@@ -29,8 +42,8 @@ struct ReportKind {
     /// right are filled in for it unless it sets them.
     std::function<Report(Session&, const Criteria&)> run;
     Box whenEmpty = {BoxKind::information, "無資料"};
-    bool paperOnly = false;   // labels and the like: no report file and no data export
-    bool printsEmpty = false; // a report without rows is put out all the same
+    bool paperOnly = false;        // labels and the like: no report file and no data export
+    EmptyRule printsEmpty = false; // a report without rows is put out all the same
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

@@ -1,0 +1,59 @@
+#include "accounts/collection_reports/collection_reports.h"
+
+#include "accounts/collection_reports/reports.h"
+#include "framework/forms.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/hcashin.h"
+#include "schema/tables/hcashtra.h"
+#include "schema/tables/hcashtrb.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+
+namespace qnvex::accounts {
+
+Column<QString> CollectionBook::partnerCode() const {
+    return in(cashin::table.name, ledger.partner);
+}
+
+QString CollectionBook::partnerVariable(const QString& prefix) const {
+    return prefix + partnerCode().name.toString();
+}
+
+QString CollectionBook::partnerNameVariable() const {
+    const QString name = partnerName.name.toString();
+    return "lc" + name.left(1).toUpper() + name.mid(1);
+}
+
+const CollectionBook& receipts() {
+    static const CollectionBook book{
+        .ledger = trade::receivables(),
+        .oldWriteOffs = hcashin::table,
+        .oldSlipLines = hcashtra::table,
+        .oldReturnLines = hcashtrb::table,
+        .oldSlips = houtp::table,
+        .oldReturns = houtback::table,
+        .partnerName = ctm::ctmname,
+        .partner = refer::customer,
+        .partnerRange = "客戶代號 從",
+        .partnerTip = "按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料",
+        .partnerList = [](const ColumnDef& column) { return masterdata::customerList(column); },
+    };
+    return book;
+}
+
+void registerCollectionReports(FormRegistry& forms) {
+    const CollectionBook& book = receipts();
+    forms.add("pdayci", [&book] { return receiptsDetail(book); });
+    forms.add("pcashin", [&book] { return writeOffDetail(book); });
+    forms.add("pdaycic", [&book] {
+        return periodReceipts(book, {.caption = "期間客戶收款明細表",
+                                     .byPartner = "依客戶做小計",
+                                     .layouts = {"rpdaycid", "rpdaycic", "rpdaycig"},
+                                     .offersHistory = false});
+    });
+}
+
+} // namespace qnvex::accounts

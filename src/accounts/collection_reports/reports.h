@@ -1,0 +1,23 @@
+#pragma once
+
+#include "accounts/collection_reports/collection_reports.h"
+#include "framework/kinds/report_form.h"
+
+namespace qnvex::accounts {
+
+/// The write-offs of a period by partner, or their amounts in the home currency by department, or under each the
+/// slips, returns and cheques that it took.
+ReportKind receiptsDetail(const CollectionBook& book);
+/// The write-offs of a period with the slips that they settled and the returns that they offset.
+ReportKind writeOffDetail(const CollectionBook& book);
+
+/// The write-offs of a period, one row each, with subtotals by day or by partner or plain.
+struct PeriodListing {
+    QString caption;
+    QString byPartner;   // the caption of the subtotals by partner
+    QStringList layouts; // by day, by partner, plain
+    bool offersHistory;  // the write-offs carried forward may be taken in
+};
+ReportKind periodReceipts(const CollectionBook& book, const PeriodListing& listing);
+
+} // namespace qnvex::accounts

@@ -1,0 +1,213 @@
+#include "accounts/forms.h"
+#include "core/settings/modules.h"
+#include "core/settings/system.h"
+#include "masterdata/forms.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dept.h"
+#include "schema/tables/hcashin.h"
+#include "schema/tables/hcashtra.h"
+#include "schema/tables/hcashtrb.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "support/clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::accounts {
+namespace {
+
+using testing::ElementsAre;
+using Values = std::vector<std::pair<Name, Value>>;
+
+/// Customers A01 and B01, departments 01 and 02, whole amounts.
+struct CollectionReports : testing::Test {
+    CollectionReports() {
+        firm.settings.set(setting::amountDecimals, 0);
+        firm.settings.set(setting::historyTables, true);
+        add(ctm::table, {{"ctmno", "A01"}, {"ctmname", "大同商行"}});
+        add(ctm::table, {{"ctmno", "B01"}, {"ctmname", "永興行"}});
+        add(dept::table, {{"deptno", "01"}, {"deptname", "業務部"}});
+        add(dept::table, {{"deptno", "02"}, {"deptname", "門市部"}});
+    }
+
+    void add(const TableDef& table, const Values& values) {
+        Row row(table);
+        for (const auto& [name, value] : values)
+            row.setValue(name, value);
+        firm.store.insert(table, row);
+    }
+
+    /// A write-off of cash, a cheque, a discount and others, whose total is their sum.
+    void writeOff(const TableDef& table, const QString& number, int day, const QString& customer, const Values& more) {
+        Values values{{"cashino", number}, {"datadate", march(day)}, {"ctmno", customer}, {"curtype", "NTD"}};
+        values.insert(values.end(), more.begin(), more.end());
+        add(table, values);
+    }
+
+    static Date march(int day) { return {2025, 3, day}; }
+
+    const RecordedOutput& preview(const QString& layout) {
+        firm.outputs.clear();
+        clerk.photograph().keys("{Alt+V}");
+        const RecordedOutput& output = firm.outputs.at(0);
+        EXPECT_EQ(output.report.layout, layout);
+        // The first preview of each layout, which has the most to show.
+        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES");
+            !folder.isEmpty() && !QFile::exists(folder + "/" + layout + ".png"))
+            output.savePng(folder + "/" + layout + ".png");
+        return output;
+    }
+
+    QStringList previewed(const QString& layout, const std::vector<Name>& columns) {
+        QStringList lines;
+        for (const Row& row : preview(layout).report.rows) {
+            QStringList cells;
+            for (const Name& column : columns)
+                cells << row.value(column).toText();
+            lines << cells.join(u' ');
+        }
+        return lines;
+    }
+
+    QString variable(const QString& name) const { return firm.outputs.at(0).report.variables.at(name).toText(); }
+
+    void choose(const QString& options, const QString& keys) { clerk.form().moveTo(options), clerk.keys(keys); }
+
+    TestFirm firm;
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    masterdata::registerForms(forms);
+                    registerForms(forms);
+                }};
+};
+
+/// W1 settles two slips, one of them gone since, and takes a cheque; W2 offsets a return and settles nothing; W3
+/// takes nothing at all; H1, carried forward, settles an archived slip and offsets an archived return.
+struct ReceiptsDetail : CollectionReports {
+    ReceiptsDetail() {
+        writeOff(cashin::table, "W1", 5, "A01",
+                 {{"cashpay", 100},
+                  {"checkpay", 50},
+                  {"dispay", 5},
+                  {"ttpay", 20},
+                  {"oth1pay", 3},
+                  {"oth2pay", 2},
+                  {"totpay", 180},
+                  {"deptno", "01"}});
+        writeOff(cashin::table, "W2", 4, "B01", {{"backpay", 30}, {"totpay", 30}, {"deptno", "02"}});
+        writeOff(cashin::table, "W3", 6, "B01", {{"cashpay", 9}, {"totpay", 9}});
+        writeOff(hcashin::table, "H1", 3, "A01", {{"cashpay", 40}, {"backpay", 10}, {"totpay", 50}});
+        add(outp::table, {{"tradeno", "S1"}, {"tradedate", march(1)}, {"tamount", 160}});
+        add(cashtra::table, {{"cashino", "W1"}, {"tradeno", "S1"}, {"tpay", 130}, {"tdis", 5}});
+        add(cashtra::table, {{"cashino", "W1"}, {"tradeno", "S9"}, {"tpay", 50}});
+        add(checkin::table, {{"cashino", "W1"}, {"checkno", "CK1"}, {"cashdate", march(20)}, {"amount", 50}});
+        add(outback::table, {{"tradeno", "R1"}, {"tradedate", march(2)}, {"tamount", 30}});
+        add(cashtrb::table, {{"cashino", "W2"}, {"tradeno", "R1"}});
+        add(houtp::table, {{"tradeno", "HS1"}, {"tradedate", march(1)}, {"tamount", 60}});
+        add(hcashtra::table, {{"cashino", "H1"}, {"tradeno", "HS1"}, {"tpay", 60}});
+        add(houtback::table, {{"tradeno", "HR1"}, {"tradedate", march(2)}, {"tamount", 10}});
+        add(hcashtrb::table, {{"cashino", "H1"}, {"tradeno", "HR1"}});
+    }
+
+    static inline const std::vector<Name> lineColumns = {"cashino", "ctmno", "cType",  "tradeno", "tradedate",
+                                                         "amount",  "tpay",  "totpay", "cashpay", "oth2pay"};
+};
+
+TEST_F(ReceiptsDetail, ListsUnderEachWriteOffWhatItSettledOffsetAndTookWithItsAmountsOnceHistoryIncluded) {
+    clerk.open("pdayci");
+    EXPECT_EQ(clerk.text("datadate"), firm.session.format(march(4)));
+    EXPECT_EQ(clerk.text("datadate_to"), firm.session.format(march(6)));
+    EXPECT_EQ(clerk.text("ctmno_to"), "B01");
+    EXPECT_EQ(clerk.text("deptno"), "");
+    EXPECT_EQ(clerk.text("deptno_to"), "02");
+    clerk.fill("datadate", firm.session.format(march(1)));
+    choose("rtype", "{Right}");
+    EXPECT_FALSE(clerk.canUse("sheets"));
+
+    const QString day1 = "2025-03-01", day2 = "2025-03-02";
+    // A write-off carried forward shows the archived slips that it settled.
+    EXPECT_THAT(previewed("rpdayci4", lineColumns),
+                ElementsAre("H1 A01 1銷貨 HS1 " + day1 + " 60 60 50 0 0", "H1 A01 2退貨 HR1 " + day2 + " 10 0 50 40 0",
+                            "W1 A01 1銷貨 S1 " + day1 + " 160 130 180 0 0", "W1 A01 1銷貨 S9  0 50 180 0 0",
+                            "W1 A01 3票據 CK1 2025-03-20 50 0 180 100 2", "W2 B01 2退貨 R1 " + day2 + " 30 0 30 0 0"));
+    EXPECT_EQ(variable("lnTcashpay"), "140");
+    EXPECT_EQ(variable("lnTbackpay"), "40");
+    EXPECT_EQ(variable("lnToth1pay"), "3");
+    EXPECT_EQ(variable("lcTypename"), "明細");
+
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpdayci4", {"cashino", "tradeno"}), ElementsAre("W1 S1", "W1 S9", "W1 CK1", "W2 R1"));
+    EXPECT_EQ(variable("lnTcashpay"), "100");
+
+    // The department range leaves out the write-offs without a department once its first box is filled.
+    clerk.fill("deptno", "02");
+    EXPECT_THAT(previewed("rpdayci4", {"cashino", "tradeno"}), ElementsAre("W2 R1"));
+    // The detail over nothing is put out all the same, without a word.
+    clerk.fill("ctmno", "B01").fill("ctmno_to", "B01").fill("deptno", "01").fill("deptno_to", "01");
+    EXPECT_TRUE(previewed("rpdayci4", {"cashino"}).isEmpty());
+}
+
+TEST_F(ReceiptsDetail, SummaryListsWriteOffsByCustomerOrTotalsThemByDepartmentInTheHomeCurrency) {
+    clerk.open("pdayci").fill("datadate", firm.session.format(march(1)));
+    EXPECT_THAT(previewed("rpdayci2", {"cashino", "ctmname", "deptname", "totpay"}),
+                ElementsAre("H1 大同商行  50", "W1 大同商行 業務部 180", "W2 永興行 門市部 30", "W3 永興行  9"));
+    EXPECT_EQ(variable("lcCtmname"), "大同商行");
+    EXPECT_EQ(variable("lcTypename"), "總表");
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"客戶: A01 大同商行", "合計 4 筆"}));
+    clerk.click("sheets");
+    EXPECT_EQ(preview("rpdayci").pages.pages.size(), 2);
+
+    // Amounts in the home currency, each rounded before it is added; a rate of 0 counts as 1.
+    firm.store.update(cashin::table, {{cashin::cashpay, 10.5_d}, {cashin::exrate, 2}}, cashin::cashino == "W2");
+    firm.store.update(cashin::table, {{cashin::cashpay, 7}, {cashin::deptno, "02"}, {cashin::oth1pay, 1}},
+                      cashin::cashino == "W3");
+    clerk.click("bydept");
+    EXPECT_THAT(previewed("rpdayci3", {"deptno", "deptname", "cashpay", "oth1pay", "totpay"}),
+                ElementsAre("  40 0 50", "01 業務部 100 5 180", "02 門市部 28 1 69"));
+
+    clerk.fill("ctmno_list", ",C9").expect("無資料").keys("{Alt+V}");
+    EXPECT_EQ(clerk.text("ctmno_list"), "");
+}
+
+TEST_F(ReceiptsDetail, WriteOffDetailListsSettledSlipsAndOffsetReturnsWithoutCheques) {
+    clerk.open("pcashin").fill("datadate", firm.session.format(march(1)));
+    EXPECT_THAT(previewed("rpcashin", {"cashino", "tradeno", "cashpay"}),
+                ElementsAre("H1 HS1 0", "H1 HR1 40", "W1 S1 0", "W1 S9 100", "W2 R1 0"));
+    EXPECT_EQ(variable("lnTcashpay"), "140");
+    clerk.fill("ctmno_list", ",B01");
+    EXPECT_THAT(previewed("rpcashin", {"cashino", "tradeno"}), ElementsAre("W2 R1"));
+    EXPECT_EQ(clerk.text("ctmno_list"), "");
+    clerk.click("history").fill("ctmno", "A01").fill("ctmno_to", "A01").fill("datadate", firm.session.format(march(6)));
+    clerk.expect("無資料").keys("{Alt+V}");
+}
+
+TEST_F(CollectionReports, PeriodReceiptsListWriteOffsByDayOrByCustomerUnconverted) {
+    writeOff(cashin::table, "W1", 5, "B01", {{"totpay", 10}, {"curtype", "USD"}, {"exrate", 30}});
+    writeOff(cashin::table, "W2", 5, "A01", {{"totpay", 20}});
+    writeOff(cashin::table, "W3", 4, "C09", {{"totpay", 30}});
+    writeOff(hcashin::table, "H1", 5, "A01", {{"totpay", 40}});
+    clerk.open("pdaycic");
+    clerk.fill("ctmno", "").fill("ctmno_to", "");
+    EXPECT_THAT(previewed("rpdaycid", {"cashino", "ctmname", "totpay"}),
+                ElementsAre("W3  30", "W1 永興行 10", "W2 大同商行 20"));
+    EXPECT_EQ(variable("lnPtype"), "1");
+    choose("ptype", "{Right}");
+    EXPECT_THAT(previewed("rpdaycic", {"cashino", "totpay"}), ElementsAre("W3 30", "W2 20", "W1 10"));
+    choose("ptype", "{Right}");
+    EXPECT_THAT(previewed("rpdaycig", {"cashino"}), ElementsAre("W3", "W2", "W1"));
+
+    clerk.fill("ctmno", "A01").fill("ctmno_to", "B01");
+    EXPECT_THAT(previewed("rpdaycig", {"cashino"}), ElementsAre("W2", "W1"));
+    EXPECT_EQ(variable("lcBctmno"), "A01       ");
+    clerk.fill("ctmno_list", ",A01").fill("ctmno", "B01");
+    clerk.expect("無資料").keys("{Alt+V}");
+    EXPECT_EQ(clerk.text("ctmno_list"), "");
+}
+
+} // namespace
+} // namespace qnvex::accounts
