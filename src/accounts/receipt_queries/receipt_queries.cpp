@@ -153,7 +153,7 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
         return lines(source, {.columns = std::move(columns),
                               .name = QString("xbrowse%1").arg(++grids),
                               .use = GridSpec::Use::list,
-                              .shownLines = 5});
+                              .shownLines = 4});
     };
     return RecordEditor{
         .caption = kind.historyCaption,
