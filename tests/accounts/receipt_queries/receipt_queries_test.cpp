@@ -21,6 +21,7 @@ namespace qnvex::accounts {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 struct ReceiptQueries : testing::Test {
     ReceiptQueries() {
@@ -67,6 +68,15 @@ TEST_F(ReceiptQueries, WriteOffsAreFoundByNumberOrByDateAndCustomerTheLiveBefore
     EXPECT_THAT(clerk.column("totpay"), ElementsAre("50", "100", "70"));
     clerk.photograph("lookcashin").keys("{Down}{Enter}");
     EXPECT_EQ(clerk.answer()->key, "W2");
+
+    // The range takes both its ends; one that ends before it starts finds nothing.
+    const QString yesterday = firm.session.format(today.addDays(-1));
+    clerk.ask("cashinsfmt").fill("datadate", yesterday).keys("{F3}");
+    EXPECT_THAT(clerk.column("cashino"), ElementsAre("W3", "W1", "W2", "H0"));
+    clerk.keys("{Esc}").ask("cashinsfmt").fill("datadate_to", yesterday).keys("{F3}");
+    EXPECT_THAT(clerk.column("cashino"), IsEmpty());
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.answer()->key, "");
 
     clerk.ask("cashinsfmt").fill("ctmno", "C1");
     EXPECT_EQ(clerk.text("ctmname"), "甲公司");
