@@ -2,6 +2,7 @@
 
 #include "accounts/advances/advances.h"
 #include "accounts/collection_reports/collection_reports.h"
+#include "accounts/receipt_queries/receipt_queries.h"
 #include "accounts/receivable_reports/aging.h"
 #include "accounts/receivable_reports/envelopes.h"
 #include "accounts/receivable_reports/period_reports.h"
@@ -20,6 +21,7 @@ void registerForms(FormRegistry& forms) {
     registerAging(forms);
     registerEnvelopes(forms);
     registerCollectionReports(forms);
+    registerReceiptQueries(forms);
 }
 
 } // namespace qnvex::accounts

@@ -81,7 +81,9 @@ private:
         const Criteria criteria = criteriaOf(*this);
         const ColumnDef& date = query_.date.column;
         Condition wanted = criteria.between(date);
-        if (query_.partner)
+        if (query_.beforePartner && criteria.isFilled(*query_.beforePartner))
+            wanted &= criteria.equals(*query_.beforePartner);
+        else if (query_.partner)
             wanted &= criteria.equals(query_.partner->column);
         const std::vector<SortKey> byDate{date, query_.number.column};
         const auto fetch = [&](const TableDef& table) {
@@ -89,11 +91,11 @@ private:
             return store.fetch(query_.widen ? query_.widen(session, criteria, plain) : plain);
         };
         WorkTable found = fetch(liveTable()).widened({withHistory});
-        if (searchesHistory()) {
+        if (searchesHistory())
             for (const Row& row : fetch(*query_.history))
                 found.append(row).set(withHistory, true);
+        if (searchesHistory() || !query_.order.empty())
             found.sort(query_.order.empty() ? byDate : query_.order);
-        }
         return found;
     }
 

@@ -34,12 +34,14 @@ struct DocumentQuery {
     QString partnerTip = {};
     /// Lines below the partner's: its name, and criteria for `widen`.
     std::vector<Items> further = {};
+    /// A criterion of `further` that, when given, selects in place of the partner.
+    std::optional<ColumnDef> beforePartner = {};
     const char* list = nullptr;
     /// Adds to the query of the document's table what the list shows besides, and any further condition.
     std::function<Query(Session&, const Criteria&, const Query&)> widen = {};
     /// Searched too when the history box is ticked. Its rows come back with `withHistory` set.
     const TableDef* history = nullptr;
-    /// Of the list; by date and number when empty.
+    /// Of the list, with the carried-forward documents or without; by date and number when empty.
     std::vector<SortKey> order = {};
     /// A typed number that is not on file is said so and still handed back, for the caller to show its first document.
     bool takesUnknown = false;
