@@ -169,9 +169,9 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
             flow(4, {amount(cashin::cashpay, "現金"), amount(cashin::checkpay, "支票"), amount(cashin::ttpay, "匯款"),
                      amount(cashin::dispay, "折讓"), amount(cashin::prepay, "預收"), amount(cashin::backpay, "退貨"),
                      amount(cashin::oth1pay, "其它1"), amount(cashin::oth2pay, "其它2")}),
-            framed("沖帳單據", grid(ofDocument(carried.slipLines, {slip}), slipColumns)),
-            framed("沖抵退貨", grid(ofDocument(carried.returnLines, {returned}), returnColumns)),
-            framed("收受票據", grid(ofDocument(cheques, {in(cheques.name, checkin::checkno)}), chequeColumns)),
+            tabs({{"沖帳單據", grid(ofDocument(carried.slipLines, {slip}), slipColumns)},
+                  {"沖抵退貨", grid(ofDocument(carried.returnLines, {returned}), returnColumns)},
+                  {"收受票據", grid(ofDocument(cheques, {in(cheques.name, checkin::checkno)}), chequeColumns)}}),
             totals({amount(cashin::totpay, "沖帳總計")}),
         }),
     }
