@@ -1,15 +1,29 @@
 #include "trade/settlement/ledger.h"
 
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
+#include "schema/tables/cashout.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
+#include "schema/tables/checkout.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/po.h"
+#include "schema/tables/prein.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sprepay.h"
+#include "schema/tables/sup.h"
 
 namespace qnvex::trade {
 
@@ -21,6 +35,8 @@ const Ledger& receivables() {
         .cheques = checkin::table,
         .slips = outp::table,
         .returns = outback::table,
+        .slipGoods = opitem::table,
+        .returnGoods = obitem::table,
         .partners = ctm::table,
         .advances = preout::table,
         .balances = cprepay::table,
@@ -38,6 +54,35 @@ const Ledger& receivables() {
         .advanceDateCaption = "收款日期",
         .chequeOfAnotherPartner = "此支票號碼的客戶名稱與預收款的客戶不同,確認嗎?",
         .advanceCheque = {checkin::amount, checkin::cashdate, checkin::paybank, checkin::accno, checkin::outplace}};
+    return ledger;
+}
+
+const Ledger& payables() {
+    static const Ledger ledger{.writeOffs = cashout::table,
+                               .slipLines = cashotra::table,
+                               .returnLines = cashotrb::table,
+                               .cheques = checkout::table,
+                               .slips = inp::table,
+                               .returns = inpback::table,
+                               .slipGoods = ipitem::table,
+                               .returnGoods = ibitem::table,
+                               .partners = sup::table,
+                               .advances = prein::table,
+                               .balances = sprepay::table,
+                               .orders = po::table,
+                               .partner = sup::supno,
+                               .order = po::pono,
+                               .partnerCaption = "廠商代號",
+                               .writeOffNumbering = Numbered::payment,
+                               .advanceNumbering = Numbered::prepayment,
+                               .writeOffForm = {10, 3},
+                               .advanceForm = {10, 1},
+                               .decimals = AmountDecimals::system,
+                               .advanceCaption = "預付款管理系統",
+                               .advanceDateCaption = "付款日期",
+                               .chequeOfAnotherPartner = "此支票號碼的廠商名稱與預收款的廠商不同,確認嗎?",
+                               .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname,
+                                                 checkout::accno, checkout::outplace}};
     return ledger;
 }
 

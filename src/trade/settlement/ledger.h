@@ -17,9 +17,11 @@ struct Ledger {
     const TableDef& slipLines;
     const TableDef& returnLines;
     const TableDef& cheques;
-    /// What they settle.
+    /// What they settle, and the goods lines of those.
     const TableDef& slips;
     const TableDef& returns;
+    const TableDef& slipGoods;
+    const TableDef& returnGoods;
     /// The partners, their advances and the balance of those per currency.
     const TableDef& partners;
     const TableDef& advances;
@@ -59,5 +61,8 @@ struct Ledger {
 
 /// What customers owe: sales slips and returns, write-offs `cashin`, advances `preout`, cheques received.
 const Ledger& receivables();
+/// What the firm owes its suppliers: receiving slips and purchase returns, write-offs `cashout`, advances `prein`
+/// against purchase orders, cheques issued.
+const Ledger& payables();
 
 } // namespace qnvex::trade

@@ -9,7 +9,6 @@
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -317,18 +316,18 @@ std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const
 
 Decimal costOf(Session& session, const Ledger& ledger, const std::vector<Row>& slipLines,
                const std::vector<Row>& returnLines) {
-    // The goods lines of a slip are named by its number in a table of the slip's own name followed by "item"; the
-    // receivable side's are `opitem` and `obitem`.
+    // Receiving lines keep no cost of their own; what was bought costs what it was bought for.
     const auto costOfLines = [&](const TableDef& lines, const std::vector<Row>& documents) {
         Decimal cost;
+        if (!lines.column(opitem::cost.name))
+            return cost;
         for (const Row& document : documents)
             for (const Row& line :
                  session.store.fetch(from(lines).where(in(lines.name, opitem::tradeno) == document[cashtra::tradeno])))
                 cost += line[opitem::tradeqty] * line[opitem::cost];
         return cost;
     };
-    (void)ledger;
-    return costOfLines(opitem::table, slipLines) - costOfLines(obitem::table, returnLines);
+    return costOfLines(ledger.slipGoods, slipLines) - costOfLines(ledger.returnGoods, returnLines);
 }
 
 DocumentKind writeOffKind(const Ledger& ledger) {

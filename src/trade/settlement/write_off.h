@@ -60,7 +60,7 @@ Decimal totalPaid(const Row& writeOff);
 /// What the advance of the write-off's currency has left for the partner, or nothing when there is no balance.
 std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const QString& partner,
                                    const QString& currency);
-/// What the slips of the lines cost, less what the returns brought back.
+/// What the slips of the lines cost, less what the returns brought back; nothing where goods lines keep no cost.
 Decimal costOf(Session& session, const Ledger& ledger, const std::vector<Row>& slipLines,
                const std::vector<Row>& returnLines);
 

@@ -191,29 +191,7 @@ TEST_F(Advances, TheClosingDateLocksSaveAndDelete) {
 }
 
 TEST_F(Advances, TheSupplierSideIsAnotherProfileOfTheSameAdvance) {
-    const Ledger payables{.writeOffs = cashout::table,
-                          .slipLines = cashotra::table,
-                          .returnLines = cashotrb::table,
-                          .cheques = checkout::table,
-                          .slips = inp::table,
-                          .returns = inpback::table,
-                          .partners = sup::table,
-                          .advances = prein::table,
-                          .balances = sprepay::table,
-                          .orders = po::table,
-                          .partner = sup::supno,
-                          .order = po::pono,
-                          .partnerCaption = "廠商代號",
-                          .writeOffNumbering = Numbered::payment,
-                          .advanceNumbering = Numbered::prepayment,
-                          .writeOffForm = {10, 3},
-                          .advanceForm = {10, 1},
-                          .decimals = AmountDecimals::system,
-                          .advanceCaption = "預付款管理系統",
-                          .advanceDateCaption = "付款日期",
-                          .chequeOfAnotherPartner = "此支票號碼的廠商名稱與預收款的廠商不同,確認嗎?",
-                          .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname, checkout::accno,
-                                            checkout::outplace}};
+    const Ledger& payables = trade::payables();
     add(sup::table, {{sup::supno, "V"}});
     add(po::table, {{po::pono, "P1"}, {po::tamount, 500}});
     const DocumentKind payments = advanceKind(payables);
