@@ -1,0 +1,86 @@
+#include "accounts/statement_forms/customers.h"
+
+#include "core/settings/printing.h"
+#include "core/settings/system.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::accounts {
+
+Item customerCriteria() {
+    return rows({{masterdata::customerRange()}, {masterdata::customerList(ctm::ctmno)}});
+}
+
+QStringList chosenCustomers(Session& session, const Criteria& criteria, const Chosen& chosen) {
+    const auto customersOf = [&](const TableDef& documents) {
+        const Column<QString> customer = in(documents.name, outp::ctmno);
+        Condition condition = criteria.between(ctm::ctmno, customer) && criteria.listed(ctm::ctmno, customer);
+        if (chosen.inGroups)
+            condition = condition && session.user.groups.admitting(in(documents.name, outp::dtgno));
+        const WorkTable found =
+            session.store.fetch(from(documents).select({customer}).where(condition).groupBy({customer}));
+        QStringList numbers;
+        for (const Row& row : found)
+            numbers << row[customer];
+        return numbers;
+    };
+    QStringList customers = customersOf(outp::table);
+    if (chosen.withReturns)
+        customers << customersOf(outback::table);
+    WorkTable ordered({ctm::ctmno});
+    for (const QString& number : customers)
+        ordered.append().set(ctm::ctmno, number);
+    ordered.sort({ctm::ctmno});
+    QStringList distinct;
+    for (const Row& row : ordered)
+        if (distinct.isEmpty() || distinct.last() != row[ctm::ctmno])
+            distinct << row[ctm::ctmno];
+    return distinct;
+}
+
+std::map<QString, Value> customerValues(Session& session, const QString& customer, const Column<QString>& mailing) {
+    const Row found = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer));
+    return {{"lcCtmno", customer},
+            {"lcCtmname", found[ctm::ctmname]},
+            {"lcTel", found[ctm::tel1]},
+            {"lcFax", found[ctm::fax1]},
+            {"lcAddresss", found[ctm::addresss]},
+            {"lcAreano", found[ctm::areano]},
+            {"lcAddressc", found.value(mailing.name)}};
+}
+
+int statementDecimals(const Session& session) {
+    return trade::amountDecimals(session, trade::AmountDecimals::ofTotals, Row(outp::table));
+}
+
+std::map<QString, Value> statementValues(Session& session, const Criteria& criteria) {
+    const Decimals decimals = session.decimals();
+    return {{"cQtydec", QString::number(decimals.quantity)},
+            {"cPridec", QString::number(decimals.price)},
+            {"cAmodec", QString::number(statementDecimals(session))},
+            {"cPmark", session.settings[setting::statementShowsSettled] ? "1" : "0"},
+            {"lxBeginno", criteria[ctm::ctmno]},
+            {"lxEndno", criteria.end(ctm::ctmno)}};
+}
+
+void putFigures(std::map<QString, Value>& values, const trade::StatementFigures& figures) {
+    values["lnPredebt"] = figures.broughtForward;
+    values["lnPredent"] = figures.unpaid;
+    values["lnPredent1"] = figures.openReturns;
+    values["lnTax"] = figures.tax;
+    values["lnAmount"] = figures.amount;
+    values["lnTotpay"] = figures.settled;
+}
+
+void addBroughtForward(WorkTable& rows, const Decimal& balance) {
+    Row& row = rows.insert(0);
+    row.set(outp::tradeno, "上期未收");
+    row.set(outp::tamount, balance);
+    row.set(outp::clsmark, "u");
+}
+
+} // namespace qnvex::accounts

@@ -1,0 +1,144 @@
+#include "accounts/statement_forms/statement_forms.h"
+
+#include "accounts/statement_forms/by_documents.h"
+#include "accounts/statement_forms/by_lines.h"
+#include "core/calendar/accounts_month.h"
+#include "framework/forms.h"
+#include "framework/kinds/report_form.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/ctm.h"
+
+namespace qnvex::accounts {
+namespace {
+
+/// A run that puts out one statement per customer, in number order.
+struct StatementForm {
+    QString caption;
+    Item criteria;
+    LayoutRule layout;
+    std::function<QStringList(Session&, const Criteria&)> customers;
+    std::function<Report(Session&, const Criteria&, const QString& customer)> statement;
+};
+
+class StatementRun : public ReportForm {
+public:
+    StatementRun(FormContext context, StatementForm declared)
+        : ReportForm(std::move(context), {.caption = declared.caption, .criteria = declared.criteria,
+                                          .layout = declared.layout, .run = {}}),
+          form_(std::move(declared)) {}
+
+protected:
+    void runbtn(const OutputRequest& request) override {
+        const auto emptyLists = qScopeGuard([this] { set(codeList(ctm::ctmno), ""); });
+        const Criteria criteria = criteriaOf(*this);
+        const QStringList customers = form_.customers(session, criteria);
+        if (customers.isEmpty())
+            throw Refusal("無此查詢資料", BoxKind::information);
+        const QString layout = kind.layout(session, criteria);
+        for (const QString& customer : customers) {
+            Report report = form_.statement(session, criteria, customer);
+            if (report.rows.empty())
+                continue;
+            if (report.layout.isEmpty())
+                report.layout = layout;
+            report.criteria = describeCriteria(*this);
+            output(report, request);
+        }
+        afterOutput(request.mode);
+    }
+
+private:
+    StatementForm form_;
+};
+
+void add(FormRegistry& forms, const QString& name, StatementForm (*declare)()) {
+    forms.addFactory(name, [declare](FormContext context) -> std::unique_ptr<Form> {
+        return std::make_unique<StatementRun>(std::move(context), declare());
+    });
+}
+
+std::function<Value(Session&)> thisAccountsMonth() {
+    return [](Session& session) { return Value(accountsMonth(session, session.today())); };
+}
+
+Field monthOfStatement() {
+    return monthBox(month, "對帳月份");
+}
+
+Range monthsOfStatement() {
+    Range months = range(field(month, "帳款月份 從"), Prefill::nothing);
+    months.from.firstValue = months.to.firstValue = thisAccountsMonth();
+    return months;
+}
+
+Field addressChoice() {
+    return options(mailedTo, "郵寄選擇", {"發票地址", "公司地址", "送貨地址1"});
+}
+
+StatementForm byLines() {
+    return {.caption = "客戶對帳單明細查詢列印",
+            .criteria = rows({{monthOfStatement()}, {customerCriteria()}, {label(stopHint)}}),
+            .layout = "rpctmde4",
+            .customers = lineStatementCustomers,
+            .statement = lineStatement};
+}
+
+StatementForm ofTheMonth() {
+    return {.caption = "客戶對帳單查詢列印",
+            .criteria = rows({{monthOfStatement()}, {customerCriteria()}, {dataGroupBox()}, {label(stopHint)}}),
+            .layout = "rpctmde3",
+            .customers = monthStatementCustomers,
+            .statement = monthStatement};
+}
+
+StatementForm byCategory() {
+    return {.caption = "客戶應收類別對帳單",
+            .criteria = rows({{monthOfStatement()},
+                              {blankForAll(masterdata::customerCategory("客戶類別"))},
+                              {customerCriteria()},
+                              {dataGroupBox()},
+                              {label(stopHint)}}),
+            .layout = "rpctmdekd",
+            .customers = monthStatementCustomers,
+            .statement = monthStatement};
+}
+
+StatementForm forMailing() {
+    return {.caption = "客戶郵寄應收對帳單列印",
+            .criteria = rows({{masterdata::customerRange()},
+                              {monthsOfStatement()},
+                              {options(printFormat, "列印格式", {"一般", "郵寄式"})},
+                              {addressChoice()},
+                              {masterdata::customerList(ctm::ctmno)},
+                              {dataGroupBox()},
+                              {label("按F4中斷列印")}}),
+            .layout = mailingLayout,
+            .customers = mailingCustomers,
+            .statement = mailingStatement};
+}
+
+StatementForm overDates() {
+    return {.caption = "期間客戶應收對帳單",
+            .criteria = rows({{masterdata::customerRange()},
+                              {range(period, "查詢日期 從", Prefill::thisMonth)},
+                              {addressChoice()},
+                              {masterdata::customerList(ctm::ctmno)},
+                              {dataGroupBox()},
+                              {label("按F4中斷列印")}}),
+            .layout = "rpctmded",
+            .customers = mailingCustomers,
+            .statement = mailingStatement};
+}
+
+} // namespace
+
+void registerStatementForms(FormRegistry& forms) {
+    add(forms, "pctmde4", byLines);
+    add(forms, "pctmde3", ofTheMonth);
+    add(forms, "pctmdekd", byCategory);
+    add(forms, "pctmde5", forMailing);
+    add(forms, "pctmded", overDates);
+}
+
+} // namespace qnvex::accounts
