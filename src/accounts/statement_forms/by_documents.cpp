@@ -86,14 +86,19 @@ QStringList monthStatementCustomers(Session& session, const Criteria& criteria) 
     return ordered;
 }
 
-Report monthStatement(Session& session, const Criteria& criteria, const QString& customer) {
+std::optional<Report> monthStatement(Session& session, const Criteria& criteria, const QString& customer,
+                                     const StopTest& stopAsked) {
     const QString chosenMonth = criteria[month];
     const trade::StatementOf of{.partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth};
     const trade::Statement statement =
         trade::statementOf(session, trade::customerStatements(), documentRules(session), of);
+    if (stopAsked())
+        return {};
     WorkTable rows = documentRows(statement);
     if (!statement.figures.broughtForward.isZero())
         addBroughtForward(rows, statement.figures.broughtForward);
+    if (rows.empty())
+        return {};
     rows.sort({outp::tradedate, outp::tradeno});
 
     std::map<QString, Value> values = statementValues(session, criteria);
@@ -104,14 +109,15 @@ Report monthStatement(Session& session, const Criteria& criteria, const QString&
     if (criteria.entries().has(category.name))
         values["lcCtmkname"] = criteria[category];
     putFigures(values, statement.figures);
-    return {.rows = std::move(rows), .variables = std::move(values)};
+    return Report{.rows = std::move(rows), .variables = std::move(values)};
 }
 
 QStringList mailingCustomers(Session& session, const Criteria& criteria) {
     return chosenCustomers(session, criteria, {});
 }
 
-Report mailingStatement(Session& session, const Criteria& criteria, const QString& customer) {
+std::optional<Report> mailingStatement(Session& session, const Criteria& criteria, const QString& customer,
+                                       const StopTest& stopAsked) {
     trade::StatementOf of{.partner = customer};
     std::map<QString, Value> values = statementValues(session, criteria);
     if (byDates(criteria)) {
@@ -127,9 +133,12 @@ Report mailingStatement(Session& session, const Criteria& criteria, const QStrin
     const trade::Statement statement =
         trade::statementOf(session, trade::customerStatements(), documentRules(session), of);
     WorkTable rows = documentRows(statement);
+    if (stopAsked())
+        return {};
     // Documents always come under the balance brought forward, even a zero one.
-    if (!rows.empty() || !statement.figures.broughtForward.isZero())
-        addBroughtForward(rows, statement.figures.broughtForward);
+    if (rows.empty() && statement.figures.broughtForward.isZero())
+        return {};
+    addBroughtForward(rows, statement.figures.broughtForward);
     rows.sort({outp::tradedate, outp::tradeno});
 
     values.merge(customerValues(session, customer, mailingAddress(criteria[mailedTo])));
@@ -144,7 +153,7 @@ Report mailingStatement(Session& session, const Criteria& criteria, const QStrin
     for (const char* monthOnly : {"lnTax", "lnAmount", "lnTotpay"})
         values.erase(monthOnly);
     putFooter(session, values);
-    return {.rows = std::move(rows), .variables = std::move(values)};
+    return Report{.rows = std::move(rows), .variables = std::move(values)};
 }
 
 QString mailingLayout(Session& session, const Criteria& criteria) {

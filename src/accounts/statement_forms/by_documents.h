@@ -19,11 +19,13 @@ inline constexpr auto mailedTo = integerColumn("padd");
 /// for `pctmdekd` of the chosen category.
 QStringList monthStatementCustomers(Session& session, const Criteria& criteria);
 /// One customer's statement of the accounts month `monthsec`.
-Report monthStatement(Session& session, const Criteria& criteria, const QString& customer);
+std::optional<Report> monthStatement(Session& session, const Criteria& criteria, const QString& customer,
+                                     const StopTest& stopAsked);
 
 /// The same with the slips and returns of the mailing statement's months or dates.
 QStringList mailingCustomers(Session& session, const Criteria& criteria);
-Report mailingStatement(Session& session, const Criteria& criteria, const QString& customer);
+std::optional<Report> mailingStatement(Session& session, const Criteria& criteria, const QString& customer,
+                                       const StopTest& stopAsked);
 
 /// The layout of the mailing statement: by its print format, and with the footer that setting 2:159 names.
 QString mailingLayout(Session& session, const Criteria& criteria);

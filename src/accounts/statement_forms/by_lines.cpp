@@ -103,7 +103,8 @@ QStringList lineStatementCustomers(Session& session, const Criteria& criteria) {
     return chosenCustomers(session, criteria, {.withReturns = false, .inGroups = false});
 }
 
-Report lineStatement(Session& session, const Criteria& criteria, const QString& customer) {
+std::optional<Report> lineStatement(Session& session, const Criteria& criteria, const QString& customer,
+                                    const StopTest& stopAsked) {
     const bool weighed = withWeights(session);
     const trade::StatementRules rules = rulesOf(session);
     const QString chosenMonth = criteria[month];
@@ -117,6 +118,8 @@ Report lineStatement(Session& session, const Criteria& criteria, const QString& 
     if (weighed)
         header.push_back(lineAmount);
     WorkTable lines = trade::statementLines(session, trade::customerStatements(), rules, of, statement, header);
+    if (stopAsked() || lines.empty())
+        return {};
     lines.sort({opitem::tradedate, opitem::tradeno});
 
     std::map<QString, Value> values = statementValues(session, criteria);
@@ -132,7 +135,8 @@ Report lineStatement(Session& session, const Criteria& criteria, const QString& 
         slipTotals(session, statement.slips, values);
         weighLines(session, lines, values);
     }
-    return {.layout = weighed ? "rpctmdew4" : "rpctmde4", .rows = std::move(lines), .variables = std::move(values)};
+    return Report{
+        .layout = weighed ? "rpctmdew4" : "rpctmde4", .rows = std::move(lines), .variables = std::move(values)};
 }
 
 } // namespace qnvex::accounts

@@ -7,6 +7,7 @@ namespace qnvex::accounts {
 /// The customers who have a sales slip, of any month and data group.
 QStringList lineStatementCustomers(Session& session, const Criteria& criteria);
 /// One customer's statement by lines of the accounts month `monthsec`; without rows when the customer gets none.
-Report lineStatement(Session& session, const Criteria& criteria, const QString& customer);
+std::optional<Report> lineStatement(Session& session, const Criteria& criteria, const QString& customer,
+                                    const StopTest& stopAsked);
 
 } // namespace qnvex::accounts

@@ -2,18 +2,12 @@
 
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
-#include "masterdata/partners/boxes.h"
-#include "masterdata/shared/choosers.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::accounts {
-
-Item customerCriteria() {
-    return rows({{masterdata::customerRange()}, {masterdata::customerList(ctm::ctmno)}});
-}
 
 QStringList chosenCustomers(Session& session, const Criteria& criteria, const Chosen& chosen) {
     const auto customersOf = [&](const TableDef& documents) {

@@ -9,9 +9,11 @@
 
 namespace qnvex::accounts {
 
-/// Each statement starts from the customer range, the list of customers and the F4 hint.
-Item customerCriteria();
+/// The hint beside the criteria of a run that F4 stops.
 inline const QString stopHint = "（按 F4 中 斷 列 印）";
+
+/// Tells whether F4 asks the run to stop.
+using StopTest = std::function<bool()>;
 
 /// Where the customers of a run come from: their sales slips, and perhaps their returns, of any month.
 struct Chosen {

@@ -18,14 +18,15 @@ struct StatementForm {
     Item criteria;
     LayoutRule layout;
     std::function<QStringList(Session&, const Criteria&)> customers;
-    std::function<Report(Session&, const Criteria&, const QString& customer)> statement;
+    std::function<std::optional<Report>(Session&, const Criteria&, const QString& customer, const StopTest&)> statement;
 };
 
 class StatementRun : public ReportForm {
 public:
     StatementRun(FormContext context, StatementForm declared)
-        : ReportForm(std::move(context), {.caption = declared.caption, .criteria = declared.criteria,
-                                          .layout = declared.layout, .run = {}}),
+        : ReportForm(
+              std::move(context),
+              {.caption = declared.caption, .criteria = declared.criteria, .layout = declared.layout, .run = {}}),
           form_(std::move(declared)) {}
 
 protected:
@@ -37,13 +38,13 @@ protected:
             throw Refusal("無此查詢資料", BoxKind::information);
         const QString layout = kind.layout(session, criteria);
         for (const QString& customer : customers) {
-            Report report = form_.statement(session, criteria, customer);
-            if (report.rows.empty())
+            std::optional<Report> report = form_.statement(session, criteria, customer, [] { return false; });
+            if (!report)
                 continue;
-            if (report.layout.isEmpty())
-                report.layout = layout;
-            report.criteria = describeCriteria(*this);
-            output(report, request);
+            if (report->layout.isEmpty())
+                report->layout = layout;
+            report->criteria = describeCriteria(*this);
+            output(*report, request);
         }
         afterOutput(request.mode);
     }
@@ -78,7 +79,10 @@ Field addressChoice() {
 
 StatementForm byLines() {
     return {.caption = "客戶對帳單明細查詢列印",
-            .criteria = rows({{monthOfStatement()}, {customerCriteria()}, {label(stopHint)}}),
+            .criteria = rows({{monthOfStatement()},
+                              {masterdata::customerRange()},
+                              {masterdata::customerList(ctm::ctmno)},
+                              {label(stopHint)}}),
             .layout = "rpctmde4",
             .customers = lineStatementCustomers,
             .statement = lineStatement};
@@ -86,7 +90,11 @@ StatementForm byLines() {
 
 StatementForm ofTheMonth() {
     return {.caption = "客戶對帳單查詢列印",
-            .criteria = rows({{monthOfStatement()}, {customerCriteria()}, {dataGroupBox()}, {label(stopHint)}}),
+            .criteria = rows({{monthOfStatement()},
+                              {masterdata::customerRange()},
+                              {masterdata::customerList(ctm::ctmno)},
+                              {dataGroupBox()},
+                              {label(stopHint)}}),
             .layout = "rpctmde3",
             .customers = monthStatementCustomers,
             .statement = monthStatement};
@@ -96,7 +104,8 @@ StatementForm byCategory() {
     return {.caption = "客戶應收類別對帳單",
             .criteria = rows({{monthOfStatement()},
                               {blankForAll(masterdata::customerCategory("客戶類別"))},
-                              {customerCriteria()},
+                              {masterdata::customerRange()},
+                              {masterdata::customerList(ctm::ctmno)},
                               {dataGroupBox()},
                               {label(stopHint)}}),
             .layout = "rpctmdekd",

@@ -31,7 +31,9 @@ public:
     /// The partner's documents of `table` up to the last month, of the kind and department asked for.
     WorkTable documents(const TableDef& table) const {
         const auto own = [&](auto column) { return in(table.name, column); };
-        Condition where = own(side_.ledger.partner) == of_.partner && own(outp::monthsec) <= of_.lastMonth;
+        const Condition upToLast =
+            of_.dates ? own(outp::tradedate) <= of_.dates->second : own(outp::monthsec) <= of_.lastMonth;
+        Condition where = own(side_.ledger.partner) == of_.partner && upToLast;
         if (!of_.kind.trimmed().isEmpty())
             where = where && own(outp::tkindno) == of_.kind;
         if (!of_.department.trimmed().isEmpty())
@@ -40,7 +42,9 @@ public:
             from(table).where(where).orderBy({own(outp::tradedate), own(outp::tradeno), rowId(table)}));
     }
 
-    bool earlier(const Row& document) const { return document[outp::monthsec] < of_.firstMonth; }
+    bool earlier(const Row& document) const {
+        return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
+    }
     bool admitted(const Row& row) const {
         return rules_.groups == GroupsBy::none || session_.user.groups.admits(row[outp::dtgno].trimmed());
     }
@@ -177,8 +181,9 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         return session.store
             .fetch(from(table)
                        .select({own(outp::tradeno)})
-                       .where(own(ledger.partner) == of.partner && own(outp::monthsec) >= of.firstMonth &&
-                              own(outp::monthsec) <= of.lastMonth))
+                       .where(own(ledger.partner) == of.partner &&
+                              (of.dates ? between(own(outp::tradedate), of.dates->first, of.dates->second)
+                                        : own(outp::monthsec) >= of.firstMonth && own(outp::monthsec) <= of.lastMonth)))
             .size();
     };
     figures.slipCount = count(ledger.slips);

@@ -63,6 +63,8 @@ struct StatementOf {
     QString lastMonth;
     QString kind;
     QString department;
+    /// When set, the documents of these dates take the months' place, and those before them are brought forward.
+    std::optional<std::pair<Date, Date>> dates = {};
 };
 
 /// Each sum rounds every document's term to the amount decimals (A) before adding it; a return's amount and tax

@@ -99,10 +99,11 @@ struct Statements : testing::Test {
                                  {opitem::exrate, 1}});
             amount += line.quantity * line.price;
         }
-        Values values{{outp::tradeno, number},   {outp::tradedate, date},         {outp::monthsec, month},
-                      {outp::ctmno, customer},   {outp::taxmark, 1},              {outp::amount, amount},
-                      {outp::tax, amount / 20},  {outp::tamount, amount * 1.05_d}, {outp::exrate, 1},
-                      {outp::clsmark, "N"}};
+        Values values{{outp::tradeno, number},  {outp::tradedate, date},
+                      {outp::monthsec, month},  {outp::ctmno, customer},
+                      {outp::taxmark, 1},       {outp::amount, amount},
+                      {outp::tax, amount / 20}, {outp::tamount, amount * 1.05_d},
+                      {outp::exrate, 1},        {outp::clsmark, "N"}};
         for (const auto& [column, value] : extra) {
             const auto same = std::ranges::find_if(values, [&](const auto& v) { return v.first.name == column.name; });
             if (same != values.end())
@@ -256,6 +257,27 @@ TEST_F(Statements, MailingCarriesTheChosenAddressAndFooter) {
     ASSERT_THAT(customers(outputs), ElementsAre("C001", "C002", "C003", "C004"));
     EXPECT_EQ(outputs[1].report.layout, "rpctmded");
     EXPECT_THAT(documents(outputs[1]), ElementsAre("上期未收 u", "S4", "S6"));
+}
+
+TEST_F(Statements, TheAmountDueAgreesAcrossTheStatementsAndWithTheSlips) {
+    // C001 owes on S3 and S1, and has R1 and R2 to come off.
+    const Decimal owed = 525 + 1050 - 210 - 105;
+    const auto due = [&](const QString& form, const std::vector<std::pair<QString, QString>>& entries) {
+        clerk.open(form);
+        for (const auto& [control, text] : entries)
+            clerk.fill(control, text);
+        const RecordedOutput& c001 = preview().at(0);
+        EXPECT_EQ(c001.report.variables.at("lcCtmno").toText(), "C001");
+        clerk.keys("{Esc}");
+        return figure(c001, "lnPredebt") + figure(c001, "lnPredent") - figure(c001, "lnPredent1");
+    };
+    EXPECT_EQ(due("pctmde4", {{"monthsec", "1303"}}), owed);
+    EXPECT_EQ(due("pctmde3", {{"monthsec", "1303"}}), owed);
+    EXPECT_EQ(due("pctmdekd", {{"monthsec", "1303"}}), owed);
+    EXPECT_EQ(due("pctmde5", {{"monthsec", "1302"}, {"monthsec_to", "1303"}}), owed);
+    EXPECT_EQ(due("pctmded",
+                  {{"tradedate", firm.session.format(on(2, 1))}, {"tradedate_to", firm.session.format(on(3, 31))}}),
+              owed);
 }
 
 } // namespace
