@@ -25,6 +25,12 @@ WorkTable documentRows(const trade::Statement& statement) {
     return rows;
 }
 
+/// A site's script may leave the balance brought forward out of the statement of the month.
+bool withoutBroughtForward(const Criteria& criteria) {
+    const auto found = criteria.switches.find("pnoshowupdebt");
+    return found != criteria.switches.end() && found->second.toBool();
+}
+
 bool byDates(const Criteria& criteria) {
     return criteria.entries().has(period.name);
 }
@@ -95,7 +101,7 @@ std::optional<Report> monthStatement(Session& session, const Criteria& criteria,
     if (stopAsked())
         return {};
     WorkTable rows = documentRows(statement);
-    if (!statement.figures.broughtForward.isZero())
+    if (!statement.figures.broughtForward.isZero() && !withoutBroughtForward(criteria))
         addBroughtForward(rows, statement.figures.broughtForward);
     if (rows.empty())
         return {};

@@ -2,6 +2,7 @@
 
 #include "accounts/statement_forms/by_documents.h"
 #include "accounts/statement_forms/by_lines.h"
+#include "accounts/statements/shortcut_menus.h"
 #include "core/calendar/accounts_month.h"
 #include "framework/forms.h"
 #include "framework/kinds/report_form.h"
@@ -12,51 +13,46 @@
 namespace qnvex::accounts {
 namespace {
 
-/// A run that puts out one statement per customer, in number order.
+/// A statement form: its criteria, and for each customer that they choose a statement or none.
 struct StatementForm {
     QString caption;
     Item criteria;
     LayoutRule layout;
     std::function<QStringList(Session&, const Criteria&)> customers;
     std::function<std::optional<Report>(Session&, const Criteria&, const QString& customer, const StopTest&)> statement;
+    /// The properties that a site's script may set, as they start.
+    std::map<QString, Value> switches = {};
 };
 
 class StatementRun : public ReportForm {
 public:
-    StatementRun(FormContext context, StatementForm declared)
+    StatementRun(FormContext context, const StatementForm& declared)
         : ReportForm(
               std::move(context),
-              {.caption = declared.caption, .criteria = declared.criteria, .layout = declared.layout, .run = {}}),
-          form_(std::move(declared)) {}
-
-protected:
-    void runbtn(const OutputRequest& request) override {
-        const auto emptyLists = qScopeGuard([this] { set(codeList(ctm::ctmno), ""); });
-        const Criteria criteria = criteriaOf(*this);
-        const QStringList customers = form_.customers(session, criteria);
-        if (customers.isEmpty())
-            throw Refusal("無此查詢資料", BoxKind::information);
-        const QString layout = kind.layout(session, criteria);
-        for (const QString& customer : customers) {
-            std::optional<Report> report = form_.statement(session, criteria, customer, [] { return false; });
-            if (!report)
-                continue;
-            if (report->layout.isEmpty())
-                report->layout = layout;
-            report->criteria = describeCriteria(*this);
-            output(*report, request);
-        }
-        afterOutput(request.mode);
+              {.caption = declared.caption,
+               .criteria = declared.criteria,
+               .layout = declared.layout,
+               .series = ReportSeries{.parts = declared.customers,
+                                      .report =
+                                          [statement = declared.statement](Session& session, const Criteria& criteria,
+                                                                           const ReportSeries::Step& step) {
+                                              return statement(session, criteria, step.part, step.stopAsked);
+                                          }},
+               .whenEmpty = {BoxKind::information, "無此查詢資料"}}) {
+        for (const auto& [name, value] : declared.switches)
+            switches[name] = value;
     }
-
-private:
-    StatementForm form_;
 };
 
 void add(FormRegistry& forms, const QString& name, StatementForm (*declare)()) {
     forms.addFactory(name, [declare](FormContext context) -> std::unique_ptr<Form> {
         return std::make_unique<StatementRun>(std::move(context), declare());
     });
+}
+
+/// The hint that F4 stops the run, and the menu of the other statements.
+Item stopAndOthers(const QString& hint) {
+    return beside({label(hint), gap(), shortcutMenuButton("ctmpay")});
 }
 
 std::function<Value(Session&)> thisAccountsMonth() {
@@ -82,7 +78,7 @@ StatementForm byLines() {
             .criteria = rows({{monthOfStatement()},
                               {masterdata::customerRange()},
                               {masterdata::customerList(ctm::ctmno)},
-                              {label(stopHint)}}),
+                              {stopAndOthers(stopHint)}}),
             .layout = "rpctmde4",
             .customers = lineStatementCustomers,
             .statement = lineStatement};
@@ -94,10 +90,11 @@ StatementForm ofTheMonth() {
                               {masterdata::customerRange()},
                               {masterdata::customerList(ctm::ctmno)},
                               {dataGroupBox()},
-                              {label(stopHint)}}),
+                              {stopAndOthers(stopHint)}}),
             .layout = "rpctmde3",
             .customers = monthStatementCustomers,
-            .statement = monthStatement};
+            .statement = monthStatement,
+            .switches = {{"pnoshowupdebt", false}}};
 }
 
 StatementForm byCategory() {
@@ -107,10 +104,11 @@ StatementForm byCategory() {
                               {masterdata::customerRange()},
                               {masterdata::customerList(ctm::ctmno)},
                               {dataGroupBox()},
-                              {label(stopHint)}}),
+                              {stopAndOthers(stopHint)}}),
             .layout = "rpctmdekd",
             .customers = monthStatementCustomers,
-            .statement = monthStatement};
+            .statement = monthStatement,
+            .switches = {{"pnoshowupdebt", false}}};
 }
 
 StatementForm forMailing() {
@@ -121,7 +119,7 @@ StatementForm forMailing() {
                               {addressChoice()},
                               {masterdata::customerList(ctm::ctmno)},
                               {dataGroupBox()},
-                              {label("按F4中斷列印")}}),
+                              {stopAndOthers("按F4中斷列印")}}),
             .layout = mailingLayout,
             .customers = mailingCustomers,
             .statement = mailingStatement};
@@ -134,7 +132,7 @@ StatementForm overDates() {
                               {addressChoice()},
                               {masterdata::customerList(ctm::ctmno)},
                               {dataGroupBox()},
-                              {label("按F4中斷列印")}}),
+                              {stopAndOthers("按F4中斷列印")}}),
             .layout = "rpctmded",
             .customers = mailingCustomers,
             .statement = mailingStatement};

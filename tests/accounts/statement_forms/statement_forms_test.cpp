@@ -12,6 +12,9 @@
 #include "schema/tables/sig.h"
 #include "support/clerk.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <gmock/gmock.h>
 
 namespace qnvex::accounts {
@@ -222,9 +225,24 @@ TEST_F(Statements, OfTheMonthPutsTheBalanceBroughtForwardFirst) {
     EXPECT_THAT(documents(outputs[3]), ElementsAre("上期未收 u"));
     EXPECT_EQ(outputs[3].report.rows[0][outp::tamount], 525);
 
+    // A site's script may leave the balance out; C004 then has nothing to be told.
+    clerk.form().switches["pnoshowupdebt"] = true;
+    EXPECT_THAT(customers(preview()), ElementsAre("C001", "C002", "C003"));
+    EXPECT_THAT(documents(firm.outputs.at(0)), ElementsAre("S1", "R2 a"));
+    clerk.form().switches["pnoshowupdebt"] = false;
+
     // Another data group's slip is in no row and no figure.
     firm.session.user.groups = {.restricted = true, .list = "A"};
     EXPECT_THAT(customers(preview()), ElementsAre("C001", "C003", "C004"));
+
+    // F4 stops the run after the statement in hand.
+    const auto record = firm.session.divertOutput;
+    firm.session.divertOutput = [&](const Report& report, const report::Pages& pages, const OutputRequest& request) {
+        record(report, pages, request);
+        QCoreApplication::postEvent(&clerk.form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
+    };
+    EXPECT_THAT(customers(preview()), ElementsAre("C001"));
+    firm.session.divertOutput = record;
 
     clerk.keys("{Esc}").open("pctmdekd").fill("monthsec", "1303").fill("ctmkname", "批發");
     EXPECT_THAT(customers(preview()), ElementsAre("C001"));
