@@ -289,6 +289,7 @@ TEST_F(Statements, TheAmountDueAgreesAcrossTheStatementsAndWithTheSlips) {
         clerk.keys("{Esc}");
         return figure(c001, "lnPredebt") + figure(c001, "lnPredent") - figure(c001, "lnPredent1");
     };
+    EXPECT_EQ(due("pctmde", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmde4", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmde3", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmdekd", {{"monthsec", "1303"}}), owed);
