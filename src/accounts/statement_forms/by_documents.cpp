@@ -70,26 +70,14 @@ Column<QString> mailingAddress(int choice) {
 
 QStringList monthStatementCustomers(Session& session, const Criteria& criteria) {
     QStringList customers = chosenCustomers(session, criteria, {});
-    if (!criteria.entries().has(category.name))
-        return customers;
-    const QString chosen = criteria[category].trimmed();
+    const QString chosen = criteria.entries().has(category.name) ? criteria[category].trimmed() : QString();
     if (chosen.isEmpty())
         return customers;
-    QStringList ofCategory;
-    for (const Row& row : session.store.fetch(
-             from(ctm::table).select({ctm::ctmno}).where(ctm::ctmkname == chosen && oneOf(ctm::ctmno, [&] {
-                                                             std::vector<Value> codes;
-                                                             for (const QString& code : customers)
-                                                                 codes.push_back(code);
-                                                             return codes;
-                                                         }()))))
-        ofCategory << row[ctm::ctmno];
-    ofCategory.sort();
-    QStringList ordered;
-    for (const QString& customer : customers)
-        if (ofCategory.contains(customer))
-            ordered << customer;
-    return ordered;
+    std::set<QString> ofCategory;
+    for (const Row& row : session.store.fetch(from(ctm::table).select({ctm::ctmno}).where(ctm::ctmkname == chosen)))
+        ofCategory.insert(row[ctm::ctmno]);
+    customers.removeIf([&](const QString& customer) { return !ofCategory.contains(customer); });
+    return customers;
 }
 
 std::optional<Report> monthStatement(Session& session, const Criteria& criteria, const QString& customer,
@@ -111,7 +99,7 @@ std::optional<Report> monthStatement(Session& session, const Criteria& criteria,
     values.merge(customerValues(session, customer, ctm::addressc));
     values.erase("lcAreano");
     values.erase("lcAddressc");
-    values["lcMonthsec"] = chosenMonth;
+    values["lcMonthsec"] = chosenMonth.leftJustified(10);
     if (criteria.entries().has(category.name))
         values["lcCtmkname"] = criteria[category];
     putFigures(values, statement.figures);
@@ -133,8 +121,8 @@ std::optional<Report> mailingStatement(Session& session, const Criteria& criteri
     } else {
         of.firstMonth = criteria[month];
         of.lastMonth = criteria.end(month);
-        values["lcBmonthsec"] = of.firstMonth;
-        values["lcEmonthsec"] = of.lastMonth;
+        values["lcBmonthsec"] = of.firstMonth.leftJustified(10);
+        values["lcEmonthsec"] = of.lastMonth.leftJustified(10);
     }
     const trade::Statement statement =
         trade::statementOf(session, trade::customerStatements(), documentRules(session), of);

@@ -128,7 +128,7 @@ std::optional<Report> lineStatement(Session& session, const Criteria& criteria, 
         values.erase("lcAreano");
         values.erase("lcAddressc");
     }
-    values["lcMonthsec"] = chosenMonth;
+    values["lcMonthsec"] = chosenMonth.leftJustified(10);
     putFigures(values, statement.figures);
     if (weighed) {
         values.erase("lnTotpay");

@@ -2,6 +2,7 @@
 
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
+#include "platform/values/big5.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -10,30 +11,18 @@
 namespace qnvex::accounts {
 
 QStringList chosenCustomers(Session& session, const Criteria& criteria, const Chosen& chosen) {
-    const auto customersOf = [&](const TableDef& documents) {
-        const Column<QString> customer = in(documents.name, outp::ctmno);
-        Condition condition = criteria.between(ctm::ctmno, customer) && criteria.listed(ctm::ctmno, customer);
+    std::set<QString, big5::Less> customers;
+    for (const TableDef* table : {&outp::table, &outback::table}) {
+        if (table == &outback::table && !chosen.withReturns)
+            continue;
+        const Column<QString> customer = in(table->name, outp::ctmno);
+        Condition wanted = criteria.between(ctm::ctmno, customer) && criteria.listed(ctm::ctmno, customer);
         if (chosen.inGroups)
-            condition = condition && session.user.groups.admitting(in(documents.name, outp::dtgno));
-        const WorkTable found =
-            session.store.fetch(from(documents).select({customer}).where(condition).groupBy({customer}));
-        QStringList numbers;
-        for (const Row& row : found)
-            numbers << row[customer];
-        return numbers;
-    };
-    QStringList customers = customersOf(outp::table);
-    if (chosen.withReturns)
-        customers << customersOf(outback::table);
-    WorkTable ordered({ctm::ctmno});
-    for (const QString& number : customers)
-        ordered.append().set(ctm::ctmno, number);
-    ordered.sort({ctm::ctmno});
-    QStringList distinct;
-    for (const Row& row : ordered)
-        if (distinct.isEmpty() || distinct.last() != row[ctm::ctmno])
-            distinct << row[ctm::ctmno];
-    return distinct;
+            wanted = wanted && session.user.groups.admitting(in(table->name, outp::dtgno));
+        for (const Row& row : session.store.fetch(from(*table).select({customer}).where(wanted).groupBy({customer})))
+            customers.insert(row[customer]);
+    }
+    return {customers.begin(), customers.end()};
 }
 
 std::map<QString, Value> customerValues(Session& session, const QString& customer, const Column<QString>& mailing) {
@@ -57,8 +46,8 @@ std::map<QString, Value> statementValues(Session& session, const Criteria& crite
             {"cPridec", QString::number(decimals.price)},
             {"cAmodec", QString::number(statementDecimals(session))},
             {"cPmark", session.settings[setting::statementShowsSettled] ? "1" : "0"},
-            {"lxBeginno", criteria[ctm::ctmno]},
-            {"lxEndno", criteria.end(ctm::ctmno)}};
+            {"lxBeginno", criteria[ctm::ctmno].leftJustified(10)},
+            {"lxEndno", criteria.end(ctm::ctmno).leftJustified(10)}};
 }
 
 void putFigures(std::map<QString, Value>& values, const trade::StatementFigures& figures) {
