@@ -112,12 +112,16 @@ TEST_F(StatementLines, TheShortcutMenuOffersWhatTheMainMenuWould) {
     };
     // Forms not built are not offered.
     EXPECT_THAT(available(),
-                ElementsAre("pctmde", "pctmde3-", "pctmde5-", "pctmdekd-", "pctmchr-", "pctmded-", "ptctmde-"));
+                ElementsAre("pctmde", "pctmde3", "pctmde5", "pctmdekd", "pctmchr-", "pctmded", "ptctmde-"));
     clerk.open("pctmde");
     EXPECT_EQ(available()[0], "pctmde-");
+    // Bar 1 looks at the form that setting 1:282 chooses.
     firm.settings.set(setting::salesSlipFormat, 1);
+    EXPECT_EQ(available()[0], "pctmde4");
+    clerk.keys("{Alt+H}").open("pctmde4");
     EXPECT_EQ(available()[0], "pctmde4-");
     firm.settings.set(setting::salesSlipFormat, 0);
+    EXPECT_EQ(available()[0], "pctmde");
     clerk.keys("{Alt+H}");
     firm.settings.set(setting::userRights, true);
     firm.session.user.cellRights[{9, 4}] = Rights("0111111111");
