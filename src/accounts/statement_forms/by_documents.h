@@ -8,7 +8,6 @@
 
 namespace qnvex::accounts {
 
-inline constexpr auto month = textColumn("monthsec", 10);
 inline constexpr auto category = textColumn("ctmkname", 20);
 inline constexpr auto period = dateColumn("tradedate");
 /// 1 一般, 2 郵寄式; and which of the customer's addresses it is mailed to.

@@ -15,7 +15,6 @@
 namespace qnvex::accounts {
 namespace {
 
-constexpr auto month = textColumn("monthsec", 10);
 /// In the weight statement: the line's amount to a whole unit, and its weight.
 constexpr auto lineAmount = numberColumn("tpay", 14, 4);
 constexpr auto lineWeight = in("outp", outp::unpay);

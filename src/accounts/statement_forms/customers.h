@@ -9,6 +9,9 @@
 
 namespace qnvex::accounts {
 
+/// The accounts month of a statement, or the first of its months.
+inline constexpr auto month = textColumn("monthsec", 10);
+
 /// The hint beside the criteria of a run that F4 stops.
 inline const QString stopHint = "（按 F4 中 斷 列 印）";
 
