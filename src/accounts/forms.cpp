@@ -7,6 +7,8 @@
 #include "accounts/receivable_reports/envelopes.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/receivable_reports/summary.h"
+#include "accounts/statement_forms/statement_forms.h"
+#include "accounts/statements/statements.h"
 #include "accounts/write_offs/write_off_form.h"
 
 namespace qnvex::accounts {
@@ -22,6 +24,8 @@ void registerForms(FormRegistry& forms) {
     registerEnvelopes(forms);
     registerCollectionReports(forms);
     registerReceiptQueries(forms);
+    registerStatements(forms);
+    registerStatementForms(forms);
 }
 
 } // namespace qnvex::accounts

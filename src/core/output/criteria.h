@@ -3,6 +3,7 @@
 #include "platform/store/query.h"
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace qnvex {
@@ -59,6 +60,8 @@ public:
     /// The key that the form was opened with: the number of the document to print.
     QString key;
     bool seesPrices = true;
+    /// The form's `p…` properties, as a site's script left them.
+    std::map<QString, Value> switches;
     /// Gives the names, in lower case, that the chosen layout reads. Null when the rows are wanted whole: as by an
     /// export, which hands them to a site's script, or by the layout editor, which lays them out with a text being
     /// edited.

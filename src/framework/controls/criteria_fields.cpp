@@ -137,6 +137,7 @@ Criteria criteriaOf(Form& form) {
     Criteria criteria(form.entries());
     criteria.key = form.arguments.key;
     criteria.seesPrices = form.seesPrices();
+    criteria.switches = form.switches;
     return criteria;
 }
 

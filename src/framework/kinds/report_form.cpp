@@ -5,7 +5,38 @@
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace qnvex {
+namespace {
+
+/// While a run lets the screen catch up, F4 asks it to stop, and every other key and click waits for its end.
+class StopKey : public QObject {
+public:
+    bool pressed = false;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4)
+                pressed = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
 
 std::unique_ptr<Form> ReportKind::make(FormContext context) const {
     return std::make_unique<ReportForm>(std::move(context), *this);
@@ -64,7 +95,14 @@ Report ReportForm::gather(Gathering gathering) {
     const QString layout = kind.layout(session, criteria);
     if (gathering == Gathering::forLayout)
         criteria.layoutReads = [this, layout] { return namesReadBy(session, layout); };
+    if (kind.series)
+        return firstOfSeries(criteria);
     Report report = kind.run(session, criteria);
+    complete(report, layout);
+    return report;
+}
+
+void ReportForm::complete(Report& report, const QString& layout) {
     if (report.layout.isEmpty())
         report.layout = layout;
     if (report.criteria.isEmpty())
@@ -73,7 +111,6 @@ Report ReportForm::gather(Gathering gathering) {
     report.variables.try_emplace("cAmodec", settings[setting::amountDecimals]);
     // Position 7 of a report's own rights is the right to adjust it; only a calling form can deny prices.
     report.showPrices &= !caller || caller->seesPrices();
-    return report;
 }
 
 void ReportForm::runbtn(const OutputRequest& request) {
@@ -83,6 +120,8 @@ void ReportForm::runbtn(const OutputRequest& request) {
             if (column.name.view().ends_with("_list"))
                 set(column, "");
     });
+    if (kind.series)
+        return runSeries(criteriaOf(*this), request);
     // An export hands the rows to a site's script, which may read any column.
     const Report report = gather(request.mode == OutputMode::exportData ? Gathering::whole : Gathering::forLayout);
     prompter.progress({});
@@ -90,6 +129,48 @@ void ReportForm::runbtn(const OutputRequest& request) {
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
     output(report, request);
     afterOutput(request.mode);
+}
+
+Report ReportForm::firstOfSeries(const Criteria& criteria) {
+    for (const QString& part : kind.series->parts(session, criteria))
+        if (std::optional<Report> report =
+                kind.series->report(session, criteria, {part, OutputMode::preview, [] { return false; }})) {
+            complete(*report, kind.layout(session, criteria));
+            return *report;
+        }
+    return {.layout = kind.layout(session, criteria)};
+}
+
+void ReportForm::runSeries(const Criteria& criteria, const OutputRequest& request) {
+    const QStringList parts = kind.series->parts(session, criteria);
+    if (parts.isEmpty())
+        throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
+    const QString layout = kind.layout(session, criteria);
+    bool stopped = false;
+    const auto stop = [&] { return stopped = stopped || stopAsked(); };
+    const auto cleared = qScopeGuard([this] { prompter.progress({}); });
+    for (const QString& part : parts) {
+        if (stop())
+            break;
+        std::optional<Report> report = kind.series->report(session, criteria, {part, request.mode, stop});
+        if (stopped)
+            break;
+        if (!report)
+            continue;
+        complete(*report, layout);
+        output(*report, request);
+        afterOutput(request.mode);
+        if (stop())
+            break;
+    }
+}
+
+bool ReportForm::stopAsked() {
+    StopKey key;
+    qApp->installEventFilter(&key);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&key);
+    return key.pressed;
 }
 
 void ReportForm::escape() {

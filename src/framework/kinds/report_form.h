@@ -33,6 +33,23 @@ private:
     std::function<bool(const Criteria&)> rule_;
 };
 
+/// A run that puts out one report for each of its parts, in order, as a statement for each customer: a print is a print
+/// job, a preview or a file for each. F4 stops the run without a message wherever it asks, which is before each part,
+/// after each output and wherever the part's report asks `stopAsked`; what was put out stays.
+struct ReportSeries {
+    struct Step {
+        QString part;
+        OutputMode mode;
+        /// Once it has said yes, what the step gives is put out no more.
+        std::function<bool()> stopAsked;
+    };
+
+    /// The parts, in order. None is the kind's `whenEmpty`.
+    std::function<QStringList(Session&, const Criteria&)> parts;
+    /// Nothing where the part has no report.
+    std::function<std::optional<Report>(Session&, const Criteria&, const Step&)> report;
+};
+
 /// Criteria under the report panel.
 struct ReportKind {
     QString caption;
@@ -41,6 +58,8 @@ struct ReportKind {
     /// Knows no widgets, and may throw a Refusal. It gives rows and variables; layout, criteria text and the price
     /// right are filled in for it unless it sets them.
     std::function<Report(Session&, const Criteria&)> run;
+    /// In place of `run`, for a report of each part.
+    std::optional<ReportSeries> series = {};
     Box whenEmpty = {BoxKind::information, "無資料"};
     bool paperOnly = false;        // labels and the like: no report file and no data export
     EmptyRule printsEmpty = false; // a report without rows is put out all the same
@@ -53,7 +72,7 @@ public:
     /// A subclass declares no criteria, and arranges its own.
     ReportForm(FormContext context, ReportKind declared);
 
-    /// The layout and the report that the present criteria give.
+    /// The layout and the report that the present criteria give; of a series, its first part's.
     QString layoutName() { return kind.layout(session, criteriaOf(*this)); }
     /// For a layout, rows may hold only the columns that it reads; whole, every column that the report has.
     enum class Gathering { forLayout, whole };
@@ -70,10 +89,19 @@ protected:
     /// The report has been printed, previewed or exported.
     virtual void afterOutput(OutputMode) {}
 
-    /// Gathers and puts out the report; a form whose run is more than one report does its own.
+    /// Gathers and puts out the report, or the series; a form whose run is more than that does its own.
     virtual void runbtn(const OutputRequest& request);
+    /// Lets the screen catch up, and tells whether F4 was pressed meanwhile; every other key and click waits for the
+    /// run's end.
+    virtual bool stopAsked();
 
     const ReportKind kind;
+
+private:
+    /// What every report of the form gets besides its rows.
+    void complete(Report& report, const QString& layout);
+    Report firstOfSeries(const Criteria& criteria);
+    void runSeries(const Criteria& criteria, const OutputRequest& request);
 };
 
 } // namespace qnvex

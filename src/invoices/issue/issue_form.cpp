@@ -16,9 +16,7 @@
 #include "schema/tables/tkind.h"
 #include "trade/invoices/devices.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QKeyEvent>
 
 namespace qnvex::invoices {
 namespace {
@@ -38,32 +36,6 @@ constexpr auto batchList = memoColumn("outpnorem");
 
 const Reference books{recpseq::tradeno, "seekrecpseq"};
 const Reference slips{outp::tradeno, "seekoutp"};
-
-/// While a run lets the screen catch up between two slips, F4 asks it to stop, and every other key and click waits
-/// for its end.
-class StopKey : public QObject {
-public:
-    bool pressed = false;
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4)
-                pressed = true;
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
 
 class IssueForm : public ReportForm {
 public:
@@ -182,15 +154,6 @@ private:
                                .output = [&](const Report& invoice) { this->output(invoice, output); }};
         const auto cleared = qScopeGuard([this] { prompter.progress({}); });
         issueInvoices(session, request(), hooks);
-    }
-
-    /// Lets the screen catch up, and tells whether F4 was pressed meanwhile.
-    bool stopAsked() {
-        StopKey key;
-        qApp->installEventFilter(&key);
-        QCoreApplication::processEvents();
-        qApp->removeEventFilter(&key);
-        return key.pressed;
     }
 
     /// Ticks slips without a number and issues their invoices to the printer at once, if so asked.

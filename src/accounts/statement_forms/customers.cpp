@@ -1,0 +1,69 @@
+#include "accounts/statement_forms/customers.h"
+
+#include "core/settings/printing.h"
+#include "core/settings/system.h"
+#include "platform/values/big5.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::accounts {
+
+QStringList chosenCustomers(Session& session, const Criteria& criteria, const Chosen& chosen) {
+    std::set<QString, big5::Less> customers;
+    for (const TableDef* table : {&outp::table, &outback::table}) {
+        if (table == &outback::table && !chosen.withReturns)
+            continue;
+        const Column<QString> customer = in(table->name, outp::ctmno);
+        Condition wanted = criteria.between(ctm::ctmno, customer) && criteria.listed(ctm::ctmno, customer);
+        if (chosen.inGroups)
+            wanted = wanted && session.user.groups.admitting(in(table->name, outp::dtgno));
+        for (const Row& row : session.store.fetch(from(*table).select({customer}).where(wanted).groupBy({customer})))
+            customers.insert(row[customer]);
+    }
+    return {customers.begin(), customers.end()};
+}
+
+std::map<QString, Value> customerValues(Session& session, const QString& customer, const Column<QString>& mailing) {
+    const Row found = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer));
+    return {{"lcCtmno", customer},
+            {"lcCtmname", found[ctm::ctmname]},
+            {"lcTel", found[ctm::tel1]},
+            {"lcFax", found[ctm::fax1]},
+            {"lcAddresss", found[ctm::addresss]},
+            {"lcAreano", found[ctm::areano]},
+            {"lcAddressc", found.value(mailing.name)}};
+}
+
+int statementDecimals(const Session& session) {
+    return trade::amountDecimals(session, trade::AmountDecimals::ofTotals, Row(outp::table));
+}
+
+std::map<QString, Value> statementValues(Session& session, const Criteria& criteria) {
+    const Decimals decimals = session.decimals();
+    return {{"cQtydec", QString::number(decimals.quantity)},
+            {"cPridec", QString::number(decimals.price)},
+            {"cAmodec", QString::number(statementDecimals(session))},
+            {"cPmark", session.settings[setting::statementShowsSettled] ? "1" : "0"},
+            {"lxBeginno", criteria[ctm::ctmno].leftJustified(10)},
+            {"lxEndno", criteria.end(ctm::ctmno).leftJustified(10)}};
+}
+
+void putFigures(std::map<QString, Value>& values, const trade::StatementFigures& figures) {
+    values["lnPredebt"] = figures.broughtForward;
+    values["lnPredent"] = figures.unpaid;
+    values["lnPredent1"] = figures.openReturns;
+    values["lnTax"] = figures.tax;
+    values["lnAmount"] = figures.amount;
+    values["lnTotpay"] = figures.settled;
+}
+
+void addBroughtForward(WorkTable& rows, const Decimal& balance) {
+    Row& row = rows.insert(0);
+    row.set(outp::tradeno, "上期未收");
+    row.set(outp::tamount, balance);
+    row.set(outp::clsmark, "u");
+}
+
+} // namespace qnvex::accounts

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace qnvex {
+class FormRegistry;
+}
+
+namespace qnvex::accounts {
+
+/// The customer statements by lines (`pctmde4`), of the month's documents (`pctmde3`, by customer category
+/// `pctmdekd`) and for mailing (`pctmde5`, over a range of dates `pctmded`).
+void registerStatementForms(FormRegistry& forms);
+
+} // namespace qnvex::accounts

@@ -1,0 +1,9 @@
+#include "accounts/statements/statements.h"
+
+namespace qnvex::accounts {
+
+void registerStatements(FormRegistry& forms) {
+    registerCustomerStatement(forms);
+}
+
+} // namespace qnvex::accounts

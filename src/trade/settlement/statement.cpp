@@ -1,0 +1,254 @@
+#include "trade/settlement/statement.h"
+
+#include "core/settings/operation.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/preout.h"
+#include "trade/amounts/totals.h"
+#include "trade/settlement/settlement.h"
+
+#include <map>
+
+namespace qnvex::trade {
+
+const StatementSide& customerStatements() {
+    static const StatementSide side{receivables(), opitem::table, obitem::table};
+    return side;
+}
+
+namespace {
+
+/// The rules of one run, with what they read of the session once.
+class Reckoning {
+public:
+    Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of)
+        : session_(session), side_(side), rules_(rules), of_(of),
+          homeDecimals_(session.settings[setting::homeCurrencyDecimals]) {}
+
+    /// The partner's documents of `table` up to the last month, of the kind and department asked for.
+    WorkTable documents(const TableDef& table) const {
+        const auto own = [&](auto column) { return in(table.name, column); };
+        const Condition upToLast =
+            of_.dates ? own(outp::tradedate) <= of_.dates->second : own(outp::monthsec) <= of_.lastMonth;
+        Condition where = own(side_.ledger.partner) == of_.partner && upToLast;
+        if (!of_.kind.trimmed().isEmpty())
+            where = where && own(outp::tkindno) == of_.kind;
+        if (!of_.department.trimmed().isEmpty())
+            where = where && own(outp::deptno) == of_.department;
+        return session_.store.fetch(
+            from(table).where(where).orderBy({own(outp::tradedate), own(outp::tradeno), rowId(table)}));
+    }
+
+    bool earlier(const Row& document) const {
+        return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
+    }
+    bool admitted(const Row& row) const {
+        return rules_.groups == GroupsBy::none || session_.user.groups.admits(row[outp::dtgno].trimmed());
+    }
+
+    /// At the rate and rounded to the amount decimals.
+    Decimal atRate(const Row& document, const Decimal& amount, const Row& rated) const {
+        return (amount * rateOf(rated)).rounded(amountDecimals(session_, side_.ledger.decimals, document));
+    }
+    Decimal atRate(const Row& document, const Decimal& amount) const { return atRate(document, amount, document); }
+    Decimal inHome(const Decimal& amount) const { return amount.rounded(homeDecimals_); }
+
+    Decimal unpaidOn(const Row& slip) const {
+        if (rules_.homeFigures)
+            return inHome(slip[outp::otamount] - (slip[outp::moneypay] + slip[outp::discount]) * rateOf(slip));
+        return atRate(slip, unpaidOf(slip));
+    }
+    Decimal totalOf(const Row& document) const {
+        return rules_.homeFigures ? inHome(document[outp::otamount]) : atRate(document, document[outp::tamount]);
+    }
+
+    /// Adds one document to the months' totals, a return negative.
+    void total(StatementFigures& figures, const Row& document, const Row& rated, bool isReturn) const {
+        Decimal amount = document[outp::amount];
+        Decimal tax = document[outp::tax];
+        if (taxTypeOf(document) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
+            const Decimal whole = document[outp::tamount] / withTax;
+            amount = rules_.taxIncluded == TaxIncluded::rounded ? (whole + 0.5_d).truncated() : whole.truncated();
+            tax = document[outp::tamount] - amount;
+        }
+        const int sign = isReturn ? -1 : 1;
+        if (rules_.homeFigures) {
+            figures.amount += sign * inHome(document[outp::oamount]);
+            figures.tax += sign * inHome(document[outp::otax]);
+        } else {
+            figures.amount += sign * atRate(document, amount, rated);
+            figures.tax += sign * atRate(document, tax, rated);
+        }
+        figures.settled += atRate(document, document[outp::moneypay] + document[outp::discount], rated);
+        figures.received += atRate(document, document[outp::moneypay], rated);
+        figures.discounted += atRate(document, document[outp::discount], rated);
+    }
+
+    /// The first line of each document named, in stored order.
+    std::map<QString, Row> firstLines(const TableDef& lines, const WorkTable& documents) const {
+        std::map<QString, Row> first;
+        if (documents.empty())
+            return first;
+        std::vector<Value> numbers;
+        for (const Row& document : documents)
+            numbers.push_back(document[outp::tradeno]);
+        const auto own = [&](auto column) { return in(lines.name, column); };
+        for (const Row& line :
+             session_.store.fetch(from(lines).where(oneOf(own(opitem::tradeno), numbers)).orderBy({rowId(lines)})))
+            first.try_emplace(line[opitem::tradeno], line);
+        return first;
+    }
+
+    /// The months' documents in the totals, each with the row whose rate counts.
+    void totals(StatementFigures& figures, const WorkTable& documents, const TableDef& lines, bool isReturn) const {
+        if (rules_.totalsFrom == TotalsFrom::documents) {
+            for (const Row& document : documents)
+                if (admitted(document))
+                    total(figures, document, document, isReturn);
+            return;
+        }
+        const auto first = firstLines(lines, documents);
+        for (const Row& document : documents) {
+            const auto line = first.find(document[outp::tradeno]);
+            if (line == first.end())
+                continue;
+            const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document);
+            if (counts)
+                total(figures, document, line->second, isReturn);
+        }
+    }
+
+    Session& session_;
+    const StatementSide& side_;
+    const StatementRules& rules_;
+    const StatementOf& of_;
+    int homeDecimals_;
+};
+
+} // namespace
+
+Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of) {
+    const Reckoning reckon(session, side, rules, of);
+    const Ledger& ledger = side.ledger;
+    Statement statement;
+    StatementFigures& figures = statement.figures;
+
+    const WorkTable slips = reckon.documents(ledger.slips);
+    const WorkTable returns = reckon.documents(ledger.returns);
+    statement.slips = WorkTable(slips.shape());
+    statement.returns = WorkTable(returns.shape());
+    WorkTable monthSlips(slips.shape()), monthOpenReturns(returns.shape());
+
+    for (const Row& slip : slips) {
+        const bool open = !unpaidOf(slip).isZero();
+        if (reckon.earlier(slip)) {
+            if (open && reckon.admitted(slip))
+                figures.broughtForward += reckon.unpaidOn(slip);
+            continue;
+        }
+        monthSlips.append(slip);
+        if (reckon.admitted(slip) && (open || rules.settledSlipsListed)) {
+            figures.unpaid += reckon.unpaidOn(slip);
+            statement.slips.append(slip);
+        }
+    }
+    for (const Row& returned : returns) {
+        const int paymark = returned[outback::paymark];
+        if (reckon.earlier(returned)) {
+            if (paymark == 1 && rules.earlierReturns && reckon.admitted(returned))
+                figures.earlierReturns -= reckon.totalOf(returned);
+            continue;
+        }
+        if (paymark == 1) {
+            monthOpenReturns.append(returned);
+            if (reckon.admitted(returned)) {
+                figures.openReturns += reckon.totalOf(returned);
+                statement.returns.append(returned).set(outp::clsmark, "a");
+            }
+        } else if (paymark == 2 && reckon.admitted(returned)) {
+            figures.offsetReturns += reckon.totalOf(returned);
+        }
+    }
+    figures.broughtForward += figures.earlierReturns;
+    reckon.totals(figures, monthSlips, side.slipLines, false);
+    reckon.totals(figures, monthOpenReturns, side.returnLines, true);
+
+    const auto count = [&](const TableDef& table) {
+        const auto own = [&](auto column) { return in(table.name, column); };
+        return session.store
+            .fetch(from(table)
+                       .select({own(outp::tradeno)})
+                       .where(own(ledger.partner) == of.partner &&
+                              (of.dates ? between(own(outp::tradedate), of.dates->first, of.dates->second)
+                                        : own(outp::monthsec) >= of.firstMonth && own(outp::monthsec) <= of.lastMonth)))
+            .size();
+    };
+    figures.slipCount = count(ledger.slips);
+    figures.returnCount = count(ledger.returns);
+    return statement;
+}
+
+WorkTable statementLines(Session& session, const StatementSide& side, const StatementRules& rules,
+                         const StatementOf& of, const Statement& statement, const std::vector<ColumnDef>& header) {
+    std::vector<ColumnDef> columns;
+    for (ColumnDef column : side.slipLines.columns)
+        if (!column.isHidden())
+            columns.push_back(column);
+    columns.insert(columns.end(), header.begin(), header.end());
+    for (ColumnDef& column : columns)
+        column.table = {};
+    WorkTable lines(columns);
+    const auto listLinesOf = [&](const WorkTable& documents, const TableDef& table) {
+        const auto own = [&](auto column) { return in(table.name, column); };
+        for (const Row& document : documents) {
+            for (const Row& line : session.store.fetch(from(table)
+                                                           .where(own(opitem::tradeno) == document[outp::tradeno] &&
+                                                                  own(side.ledger.partner) == of.partner)
+                                                           .orderBy({rowId(table)}))) {
+                if (rules.groups == GroupsBy::lines && !session.user.groups.admits(line[opitem::dtgno].trimmed()))
+                    continue;
+                Row& row = lines.append();
+                row.copyFrom(line);
+                for (const ColumnDef& column : header)
+                    if (document.has(column.name))
+                        row.setValue(column.name, document.value(column.name));
+            }
+        }
+    };
+    listLinesOf(statement.slips, side.slipLines);
+    listLinesOf(statement.returns, side.returnLines);
+    return lines;
+}
+
+AdvanceFigures advanceFigures(Session& session, const Ledger& ledger, const QString& partner, Date firstDay) {
+    AdvanceFigures figures;
+    const auto inMonth = [&](Date date) { return date.year() == firstDay.year() && date.month() == firstDay.month(); };
+    const auto atRate = [&](const Row& row, const Decimal& amount) {
+        return (amount * rateOf(row)).rounded(amountDecimals(session, ledger.decimals, row));
+    };
+    for (const Row& advance :
+         session.store.fetch(from(ledger.advances).where(ledger.of(ledger.advances, ledger.partner) == partner))) {
+        const Decimal amount = atRate(advance, advance[preout::preamt]);
+        const Date date = advance[preout::datadate];
+        figures.total += amount;
+        if (date < firstDay)
+            figures.before += amount;
+        if (inMonth(date))
+            figures.received += amount;
+    }
+    for (const Row& writeOff :
+         session.store.fetch(from(ledger.writeOffs).where(ledger.of(ledger.writeOffs, ledger.partner) == partner))) {
+        const Decimal used = atRate(writeOff, writeOff[cashin::prepay]);
+        const Date date = writeOff[cashin::datadate];
+        if (date < firstDay)
+            figures.before -= used;
+        if (inMonth(date))
+            figures.used += used;
+    }
+    return figures;
+}
+
+} // namespace qnvex::trade

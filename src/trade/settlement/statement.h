@@ -1,0 +1,127 @@
+#pragma once
+
+// A partner's statement: what was left unpaid before its months, what the months' slips leave unpaid, the returns of
+// those months not yet offset, and the months' totals. The statements differ only in the rules below, each form
+// choosing its own; the amount due is always the balance brought forward, plus the months' unpaid, less their open
+// returns.
+
+#include "trade/settlement/ledger.h"
+
+namespace qnvex::trade {
+
+/// One side's statements: its ledger, and the goods lines of its slips and returns.
+struct StatementSide {
+    const Ledger& ledger;
+    const TableDef& slipLines;
+    const TableDef& returnLines;
+};
+
+/// Sales slips and returns, with their lines `opitem` and `obitem`.
+const StatementSide& customerStatements();
+
+/// How the months' totals count a document whose prices include the tax (`taxmark` 2).
+enum class TaxIncluded {
+    asStored,  // its stored amount and tax
+    rounded,   // amount the whole part of tamount / 1.05 + 0.5, the tax the rest
+    truncated, // amount the whole part of tamount / 1.05, the tax the rest
+};
+
+/// Where the months' totals take a document from.
+enum class TotalsFrom {
+    /// Every document.
+    documents,
+    /// Documents with at least one line, at the rate of their first line; where data groups are kept to by lines,
+    /// only those whose first line is of the user's groups.
+    firstLines,
+};
+
+/// Whose data groups a statement keeps to.
+enum class GroupsBy {
+    none,      // every document counts
+    documents, // the document's `dtgno`
+    lines,     // the document's for the balances, its lines' for the lines listed and the months' totals
+};
+
+/// What differs between the statement forms.
+struct StatementRules {
+    /// Earlier returns not yet offset lower the balance brought forward.
+    bool earlierReturns = true;
+    /// The months' slips that nothing is owed on are listed, and counted in the months' unpaid (setting 1:273).
+    bool settledSlipsListed = false;
+    TaxIncluded taxIncluded = TaxIncluded::rounded;
+    TotalsFrom totalsFrom = TotalsFrom::documents;
+    GroupsBy groups = GroupsBy::documents;
+    /// The stored home-currency figures (`otamount`, `oamount`, `otax`) in place of the amounts at the rate, rounded
+    /// to the home currency's decimals (5:376): setting 1:338 at "2", where the form honours it.
+    bool homeFigures = false;
+};
+
+/// Whose statement, for which months. A blank kind or department is every one.
+struct StatementOf {
+    QString partner;
+    QString firstMonth;
+    QString lastMonth;
+    QString kind;
+    QString department;
+    /// When set, the documents of these dates take the months' place, and those before them are brought forward.
+    std::optional<std::pair<Date, Date>> dates = {};
+};
+
+/// Each sum rounds every document's term to the amount decimals (A) before adding it; a return's amount and tax
+/// count negative.
+struct StatementFigures {
+    /// Unpaid on the slips of earlier months, less the earlier returns not yet offset (`lnPredebt`).
+    Decimal broughtForward;
+    /// The part of it that those returns make, 0 or negative (`lnPredebtu`).
+    Decimal earlierReturns;
+    /// Unpaid on the months' slips (`lnPredent`).
+    Decimal unpaid;
+    /// The months' returns not yet offset, positive (`lnPredent1`).
+    Decimal openReturns;
+    /// The months' slips and open returns (`lnAmount`, `lnTax`).
+    Decimal amount;
+    Decimal tax;
+    /// Received and discounted on them (`lnTotpay`, `lnAfpay`, `lnAfdis`).
+    Decimal settled;
+    Decimal received;
+    Decimal discounted;
+    /// The months' returns that write-offs have offset (`lnAfback`).
+    Decimal offsetReturns;
+    /// The partner's slips and returns of the months, whatever else they are (`nTotcount`, `nTotbcount`).
+    int slipCount = 0;
+    int returnCount = 0;
+
+    Decimal due() const { return broughtForward + unpaid - openReturns; }
+};
+
+struct Statement {
+    StatementFigures figures;
+    /// The months' slips listed, and their open returns with `clsmark` "a", each by date and number.
+    WorkTable slips;
+    WorkTable returns;
+};
+
+Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of);
+
+/// The lines of the statement's documents: the slips' lines and then the returns', each with the `header` columns of
+/// its document (a return's `clsmark` "a"), in date and number order, a document's lines in their own. A return line
+/// fills the columns that its table shares with the slips' lines. Where data groups are kept to by lines, only lines
+/// of the user's groups; always only lines of the statement's partner.
+WorkTable statementLines(Session& session, const StatementSide& side, const StatementRules& rules,
+                         const StatementOf& of, const Statement& statement, const std::vector<ColumnDef>& header);
+
+/// The partner's advances around the month that begins on `firstDay`, each amount at its rate and rounded.
+struct AdvanceFigures {
+    /// Every advance of the partner (`lnTprepay`).
+    Decimal total;
+    /// Advanced before the month, less what write-offs before it used (`lnTbprepay`).
+    Decimal before;
+    /// Used by the month's write-offs (`lnTcsprepay`).
+    Decimal used;
+    /// Advanced in the month (`lnTucsprepay`).
+    Decimal received;
+};
+
+AdvanceFigures advanceFigures(Session& session, const Ledger& ledger, const QString& partner, Date firstDay);
+
+} // namespace qnvex::trade
