@@ -1,5 +1,6 @@
 #include "accounts/forms.h"
 
+#include "accounts/cheque_reports/cheque_reports.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/write_offs/write_off_form.h"
 
@@ -10,6 +11,7 @@ void registerForms(FormRegistry& forms) {
     registerWriteOffDialogs(forms);
     registerWriteOffPrint(forms);
     registerPeriodReports(forms);
+    registerChequeReports(forms);
 }
 
 } // namespace qnvex::accounts
