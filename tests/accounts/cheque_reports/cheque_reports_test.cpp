@@ -271,7 +271,7 @@ TEST_F(IssuedCheques, SlipsOnePerChequeOrAllInOneOutput) {
     for (const QString name : {"lcSupname", "lcAccname", "lcBkaccno"})
         EXPECT_EQ(variable(name, 3), "") << name.toStdString();
     EXPECT_THAT(firm.outputs[1].texts(),
-                testing::IsSupersetOf({"票據簽收單", "V2 東元五金", "2024/03/03", "廠商簽收:"}));
+                testing::IsSupersetOf(QStringList{"票據簽收單", "V2 東元五金", date(3), "廠商簽收:"}));
 
     choose("ptype", "{Right}");
     EXPECT_THAT(previewed("rpchksign3", {"checkno"}), ElementsAre("100", "1234567890", "150", "160"));
