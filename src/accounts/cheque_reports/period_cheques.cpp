@@ -154,7 +154,9 @@ Report chequesBySalesperson(Session& session, const Criteria& criteria) {
                             .alsoSelect({Selected(salesCode, fromReceipt ? Term(cashin::salesno) : Term(ctm::salesno)),
                                          Selected(salesName, sales::salesname)})
                             .orderBy({basisOf(cheques, criteria), checkin::checkno});
-    WorkTable rows = session.store.fetch(criteria.narrowed(query, needsOf(cheques)));
+    std::vector<ColumnDef> needs = needsOf(cheques);
+    needs.insert(needs.end(), {salesCode, salesName});
+    WorkTable rows = session.store.fetch(criteria.narrowed(query, needs));
     showExpectedAsCashing(cheques, criteria, rows);
     // The receipt names only its salesperson's code.
     if (fromReceipt)
