@@ -12,14 +12,14 @@ namespace qnvex::accounts {
 const ChequeRegister& chequesReceived() {
     static const ChequeRegister cheques{checkin::table,    checkin::checkno,  checkin::ctmno,     checkin::accno,
                                         checkin::cashdate, checkin::datadate, checkin::pcashdate, checkin::outchk,
-                                        ctm::ctmname,      ctm::table,        ctm::ctmno};
+                                        ctm::ctmname,      ctm::table,        ctm::ctmno,         "ctm"};
     return cheques;
 }
 
 const ChequeRegister& chequesIssued() {
     static const ChequeRegister cheques{checkout::table,    checkout::checkno,  checkout::supno,     checkout::accno,
                                         checkout::cashdate, checkout::datadate, checkout::pcashdate, checkout::outchk,
-                                        sup::supname,       sup::table,         sup::supno};
+                                        sup::supname,       sup::table,         sup::supno,          "sup"};
     return cheques;
 }
 
@@ -56,8 +56,8 @@ void showExpectedAsCashing(const ChequeRegister& cheques, const Criteria& criter
             cheque.set(cheques.cashdate, cheque[cheques.pcashdate]);
 }
 
-Range chequePeriod(const ChequeRegister& cheques, const QString& caption) {
-    return range(cheques.cashdate, caption);
+Range chequePeriod(const ChequeRegister& cheques) {
+    return range(cheques.cashdate, "查詢期間 從");
 }
 
 std::map<QString, Value> chequeDecimals(const Session& session) {

@@ -16,6 +16,8 @@ struct ChequeRegister {
     Column<QString> partnerName;
     const TableDef& partners;
     Column<QString> partnerCode;
+    /// What the layouts' variables call the partner: cBctmno, cEctmno and cCtmlist, or the same of sup.
+    const char* partnerVariable;
 };
 
 const ChequeRegister& chequesReceived();
@@ -38,7 +40,7 @@ Column<Date> basisOf(const ChequeRegister& cheques, const Criteria& criteria);
 void showExpectedAsCashing(const ChequeRegister& cheques, const Criteria& criteria, WorkTable& rows);
 
 /// The period, from the earliest to the latest cashing date on file.
-Range chequePeriod(const ChequeRegister& cheques, const QString& caption = "查詢期間 從");
+Range chequePeriod(const ChequeRegister& cheques);
 /// The decimals of quantities, prices and amounts, those of amounts always the system's own (1:252).
 std::map<QString, Value> chequeDecimals(const Session& session);
 

@@ -58,19 +58,17 @@ std::vector<ColumnDef> needsOf(const ChequeRegister& cheques) {
 /// What every period list of cheques tells its layout.
 std::map<QString, Value> periodVariables(const ChequeRegister& cheques, const Criteria& criteria,
                                          const QStringList& bases) {
-    const bool received = &cheques == &chequesReceived();
-    const QString from = received ? "cBctmno" : "cBsupno";
-    const QString to = received ? "cEctmno" : "cEsupno";
-    const QString list = received ? "cCtmlist" : "cSuplist";
+    const QString partner = cheques.partnerVariable;
     return {{"xBdayno", criteria[cheques.cashdate]},
             {"xEdayno", criteria.end(cheques.cashdate)},
-            {from, criteria[cheques.partner]},
-            {to, criteria.end(cheques.partner)},
+            {"cB" + partner + "no", criteria[cheques.partner]},
+            {"cE" + partner + "no", criteria.end(cheques.partner)},
             {"cOutchk", criteria[chequeState]},
             {"nPtype", criteria[dateBasis]},
             {"cType", stateText(criteria)},
             {"cType1", captionOf(bases, criteria[dateBasis])},
-            {list, criteria.entries().value(codeList(cheques.partner).name).toText() + ","}};
+            {"c" + partner.left(1).toUpper() + partner.mid(1) + "list",
+             criteria.entries().value(codeList(cheques.partner).name).toText() + ","}};
 }
 
 Report receivedCheques(Session& session, const Criteria& criteria) {
@@ -185,7 +183,7 @@ ReportKind chequesBySalespersonReport() {
         .criteria = rows({
             {customerRange(checkin::ctmno)},
             {masterdata::customerList(checkin::ctmno)},
-            {chequePeriod(chequesReceived(), "查詢期間 從")},
+            {chequePeriod(chequesReceived())},
             {stateAndBasis({"未兌", "已兌", "全部"}, receivedBases)},
             {field(bankText, "託收銀行")},
             {key(sales::salesno, "業務代號", refer::salesperson),

@@ -111,6 +111,8 @@ TEST_F(ReceivedCheques, PeriodListByBasisStateAccountAndCustomers) {
                 ElementsAre("K2 永安行 土銀松山", "K5 大同商行 台銀中山"));
     EXPECT_EQ(variable("cType"), "已兌");
     EXPECT_EQ(variable("cType1"), "依兌現日期");
+    EXPECT_EQ(variable("cEctmno"), "C11");
+    EXPECT_EQ(variable("xBdayno"), Date(2024, 3, 4));
     // Every state takes the returned cheque and the one of no state.
     choose("outchk_opt", "{Right}");
     EXPECT_THAT(previewed("rpckin", {"checkno", "outchk"}), ElementsAre("K3 1", "K2 2", "K5 2", "K4 3", "K1 0"));
@@ -248,6 +250,7 @@ TEST_F(IssuedCheques, PeriodListByBasisOrderAndPayingAccount) {
     clerk.fill("accno", "").fill("supno_list", ",V2");
     EXPECT_THAT(previewed("rpckout", {"checkno"}), ElementsAre("250", "160", "1234567890"));
     EXPECT_EQ(variable("cSuplist"), ",V2,");
+    EXPECT_EQ(variable("cBsupno"), "V1");
 }
 
 TEST_F(IssuedCheques, SlipsOnePerChequeOrAllInOneOutput) {
