@@ -1,6 +1,7 @@
 #include "accounts/forms.h"
 
 #include "accounts/advances/advances.h"
+#include "accounts/cheque_reports/cheque_reports.h"
 #include "accounts/collection_reports/collection_reports.h"
 #include "accounts/receipt_queries/receipt_queries.h"
 #include "accounts/receivable_reports/aging.h"
@@ -26,6 +27,7 @@ void registerForms(FormRegistry& forms) {
     registerReceiptQueries(forms);
     registerStatements(forms);
     registerStatementForms(forms);
+    registerChequeReports(forms);
 }
 
 } // namespace qnvex::accounts

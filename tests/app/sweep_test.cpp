@@ -14,6 +14,8 @@
 #include "schema/tables/britem.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/change.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/checkout.h"
 #include "schema/tables/chitem.h"
 #include "schema/tables/company.h"
 #include "schema/tables/costi.h"
@@ -230,6 +232,19 @@ protected:
                                  {preout::exrate, 1},
                                  {preout::cashpay, 1000},
                                  {preout::preamt, 1000}});
+        // A cheque received and one issued, both cashed today.
+        firm.add(checkin::table, {{checkin::checkno, "AA0000001"},
+                                  {checkin::ctmno, "C00001"},
+                                  {checkin::cashdate, today},
+                                  {checkin::datadate, today},
+                                  {checkin::outchk, 2},
+                                  {checkin::amount, 5000}});
+        firm.add(checkout::table, {{checkout::checkno, "BB0000001"},
+                                   {checkout::supno, "V00001"},
+                                   {checkout::cashdate, today},
+                                   {checkout::datadate, today},
+                                   {checkout::outchk, 2},
+                                   {checkout::amount, 3000}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},
@@ -323,7 +338,12 @@ private:
                                             {"pquot", ColumnDef(quot::quotno)},
                                             {"pinstock", ColumnDef(instock::itradeno)},
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)},
-                                            {"ppreout", ColumnDef(preout::cashino)}})
+<<<<<<< HEAD
+                                            { "ppreout",
+                                              ColumnDef(preout::cashino) }})
+=======
+                                            {"pcheckout", ColumnDef(checkout::checkno)}})
+>>>>>>> w9-chequereports
             if (name == print)
                 return firm.store.first(from(tableOf(number)))
                     .value_or(Row(tableOf(number)))

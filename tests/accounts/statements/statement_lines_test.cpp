@@ -111,8 +111,7 @@ TEST_F(StatementLines, TheShortcutMenuOffersWhatTheMainMenuWould) {
         return bars;
     };
     // Forms not built are not offered.
-    EXPECT_THAT(available(),
-                ElementsAre("pctmde", "pctmde3", "pctmde5", "pctmdekd", "pctmchr-", "pctmded", "ptctmde"));
+    EXPECT_THAT(available(), ElementsAre("pctmde", "pctmde3", "pctmde5", "pctmdekd", "pctmchr-", "pctmded", "ptctmde"));
     clerk.open("pctmde");
     EXPECT_EQ(available()[0], "pctmde-");
     // Bar 1 looks at the form that setting 1:282 chooses.
