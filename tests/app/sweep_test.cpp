@@ -338,12 +338,8 @@ private:
                                             {"pquot", ColumnDef(quot::quotno)},
                                             {"pinstock", ColumnDef(instock::itradeno)},
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)},
-<<<<<<< HEAD
-                                            { "ppreout",
-                                              ColumnDef(preout::cashino) }})
-=======
+                                            {"ppreout", ColumnDef(preout::cashino)},
                                             {"pcheckout", ColumnDef(checkout::checkno)}})
->>>>>>> w9-chequereports
             if (name == print)
                 return firm.store.first(from(tableOf(number)))
                     .value_or(Row(tableOf(number)))
