@@ -1,5 +1,6 @@
 #include "accounts/forms.h"
 
+#include "accounts/cheques/cheques.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/write_offs/write_off_form.h"
 
@@ -10,6 +11,9 @@ void registerForms(FormRegistry& forms) {
     registerWriteOffDialogs(forms);
     registerWriteOffPrint(forms);
     registerPeriodReports(forms);
+    cheques::registerChequeForms(forms);
+    cheques::registerChequeSearches(forms);
+    cheques::registerCashingForms(forms);
 }
 
 } // namespace qnvex::accounts
