@@ -14,7 +14,7 @@ namespace qnvex::accounts::cheques {
 namespace {
 
 constexpr char savedGoOn[] = "存檔完成,是否繼續";
-constexpr auto cutOff = dateColumn("cashdate");
+constexpr auto cutOff = dateColumn("chkdate");
 
 /// The save of a list: refused whole when the store fails, and telling which cheques it passed over.
 template <class Writes>
@@ -48,7 +48,7 @@ public:
         : Form(std::move(context), cashing.caption), book_(cashing.book) {
         arrange(stack({
             beside({field(cutOff, "兌現日期").initially([](Session& session) -> Value { return session.today(); }),
-                    okButton([this] { query(); }).named("okbtn")}),
+                    okButton([this] { query(); }).hotKey('O')}),
             grid(list_, {.columns = {field(book_.checkno, "支票號瑪").readOnly(), Field(cashing.partnerCode).readOnly(),
                                      Field(cashing.partnerName).width(20).readOnly(),
                                      field(book_.amount, "票面金額").amount().readOnly(),
@@ -70,6 +70,7 @@ private:
             moveTo(cutOff);
             throw Refusal("無此期間資料", BoxKind::stop);
         }
+        moveTo(Grid::of(*this));
     }
 
     void save() {
@@ -108,7 +109,7 @@ public:
                  field(account::bkaccno, "帳       號").readOnly()},
                 {field(account::accname, "銀行名稱").width(28).readOnly(), field(collectionDate, "託收日期")},
             }),
-            beside({gap(), okButton([this] { query(); }, "代入").named("okbtn").tip("代入資料")}),
+            beside({gap(), okButton([this] { query(); }, "代入").hotKey('O').tip("代入資料")}),
             grid(list_, {.columns = {field(datadate, "收票日期").readOnly(), field(checkno, "支票號碼").readOnly(),
                                      field(paybank, "付款銀行").width(16).readOnly(),
                                      field(ctm::ctmname, "客戶名稱").width(20).readOnly(),
@@ -143,6 +144,7 @@ private:
             moveTo(collectionDate);
             throw Refusal("無此期間資料", BoxKind::stop);
         }
+        moveTo(Grid::of(*this));
     }
 
     void save() {
