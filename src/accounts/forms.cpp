@@ -14,6 +14,7 @@ void registerForms(FormRegistry& forms) {
     cheques::registerChequeForms(forms);
     cheques::registerChequeSearches(forms);
     cheques::registerCashingForms(forms);
+    cheques::registerCollectionPrint(forms);
 }
 
 } // namespace qnvex::accounts

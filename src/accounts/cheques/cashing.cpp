@@ -119,6 +119,7 @@ public:
             beside({gap(), saveButton([this] { save(); }).tip("存檔").enabledIf([this] { return canSave_; }),
                     button("列印", [this] { print(); })
                         .named("printbtn")
+                        .hotKey('P')
                         .icon(Icon::print)
                         .tip("列印")
                         .enabledIf([this] { return canPrint_; })

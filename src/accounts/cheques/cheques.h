@@ -10,5 +10,7 @@ void registerChequeForms(FormRegistry& forms);
 void registerChequeSearches(FormRegistry& forms);
 /// Cashing of either register, and the collection of received cheques.
 void registerCashingForms(FormRegistry& forms);
+/// The list of cheques handed over for collection, `pckcasha`.
+void registerCollectionPrint(FormRegistry& forms);
 
 } // namespace qnvex::accounts::cheques

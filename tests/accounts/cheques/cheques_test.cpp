@@ -169,6 +169,15 @@ TEST_F(Cheques, CollectionHandsTheTickedChequesToAnAccountUnlessAnotherWorkstati
     EXPECT_THAT(clerk.column("checkno"), ElementsAre("A100", "A200", "A300"));
     EXPECT_THAT(clerk.column("ticked"), ElementsAre("0", "0", "0"));
     clerk.keys(" {Down}{Down} ");
+    clerk.keys("{Alt+P}").photograph("pckcasha").keys("{Alt+V}{Alt+H}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    EXPECT_THAT(firm.outputs[0].report.rows.size(), 2);
+    EXPECT_EQ(firm.outputs[0].report.rows[0][checkin::checkno], "A100");
+    const QString printed = firm.outputs[0].texts().join("\n");
+    EXPECT_THAT(printed.toStdString(), testing::HasSubstr("託收帳號: B1 台灣銀行中山分行"));
+    EXPECT_THAT(printed.toStdString(), testing::HasSubstr("合計 2 張"));
+    if (qEnvironmentVariableIsSet("QNVEX_PICTURES"))
+        firm.outputs[0].savePng(qEnvironmentVariable("QNVEX_PICTURES") + "/rpckcasha.png");
     store.update(checkin::table, {{checkin::wdatadate, Date(2025, 6, 29)}}, rowId(checkin::table) == other.id());
     clerk.expect("下列支票已被其他使用者變更,未予處理:\nA300").expect("存檔完成,是否繼續", Answer::no);
     clerk.keys("{Alt+S}");
