@@ -14,6 +14,7 @@
 #include "schema/tables/britem.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/change.h"
+#include "schema/tables/checkin.h"
 #include "schema/tables/chitem.h"
 #include "schema/tables/company.h"
 #include "schema/tables/costi.h"
@@ -230,6 +231,16 @@ protected:
                                  {preout::exrate, 1},
                                  {preout::cashpay, 1000},
                                  {preout::preamt, 1000}});
+        // A received cheque that was handed to a bank today.
+        firm.add(checkin::table, {{checkin::checkno, "AB0000001"},
+                                  {checkin::cashino, "0000"},
+                                  {checkin::ctmno, "C00001"},
+                                  {checkin::amount, 5000},
+                                  {checkin::datadate, today},
+                                  {checkin::cashdate, today},
+                                  {checkin::outchk, 1},
+                                  {checkin::accno, "B01"},
+                                  {checkin::wdatadate, today}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},

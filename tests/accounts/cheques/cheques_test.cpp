@@ -187,6 +187,12 @@ TEST_F(Cheques, CollectionHandsTheTickedChequesToAnAccountUnlessAnotherWorkstati
     EXPECT_EQ(stored(checkin::table, second, checkin::accno), "");
     EXPECT_EQ(stored(checkin::table, other, checkin::wdatadate), Date(2025, 6, 29));
     EXPECT_EQ(stored(checkin::table, other, checkin::accno), "");
+
+    // By itself the list prints again what was handed to an account.
+    clerk.open("pckcasha").fill("accno", "B1").keys("{Enter}{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 2u);
+    EXPECT_EQ(firm.outputs[1].report.rows.size(), 2); // A100 and A400
+    EXPECT_EQ(firm.outputs[1].report.variables["lcBankname"].toText(), "台灣銀行中山分行");
 }
 
 } // namespace
