@@ -114,9 +114,10 @@ Picker chequeList(const QString& caption, const Register& book, Field fourth, Fi
             book.checkno};
 }
 
-BrowseWindow allCheques(const QString& caption, const Register& book, std::vector<Field> partnerColumns) {
+BrowseWindow allCheques(const QString& caption, const Register& book, const QString& dateCaption,
+                        std::vector<Field> partnerColumns) {
     std::vector<Field> columns{
-        field(book.checkno, "支票號碼"), field(book.datadate, "開票日期"), field(book.cashdate, "兌現日期"),
+        field(book.checkno, "支票號碼"), field(book.datadate, dateCaption), field(book.cashdate, "兌現日期"),
         field(book.amount, "票面金額").amount(),
         options(book.outchk, "狀況", {"未兌", "兌現", &book.table == &checkin::table ? "退票" : "作廢"})};
     std::ranges::move(partnerColumns, std::back_inserter(columns));
@@ -127,7 +128,7 @@ BrowseWindow allCheques(const QString& caption, const Register& book, std::vecto
             columns,
             {{"支票號碼", book.checkno},
              {"兌現日期", book.cashdate},
-             {"開票日期", book.datadate},
+             {dateCaption, book.datadate},
              {"沖帳單號", book.cashino},
              {"代號", book.partner}}};
 }
@@ -171,11 +172,11 @@ void registerChequeSearches(FormRegistry& forms) {
                       {field(company::titleno, "公司代號"), field(company::titlename, "公  司  名  稱").wide()}};
     });
     forms.add("lookchkinbrs", [] {
-        return allCheques("應收票據資料瀏覽", received(),
+        return allCheques("應收票據資料瀏覽", received(), "收票日期",
                           {field(checkin::ctmno, "客戶代號"), field(ctm::ctmname, "客戶名稱").width(20)});
     });
     forms.add("lookchkoutbrs", [] {
-        return allCheques("應付票據資料瀏覽", issued(),
+        return allCheques("應付票據資料瀏覽", issued(), "開票日期",
                           {field(checkout::supno, "廠商代號"), field(checkout::chksname, "支票抬頭").width(20)});
     });
 }

@@ -74,6 +74,20 @@ TEST_F(Cheques, AReceivedChequeEnteredByHandStartsWithoutAStateAndItsNumberIsRef
     EXPECT_EQ((*cheque)[checkin::pcashdate], firm.session.today().addDays(3));
 }
 
+TEST_F(Cheques, AChequeThatAReceiptRecordedIsEditedHereAndABankQueryClosedWithoutAChoiceEmptiesItsBank) {
+    Row cheque = received("A100", 1, Date(2025, 6, 1));
+    store.update(checkin::table, {{checkin::cashino, "R0001"}, {checkin::paybank, "台灣銀行"}},
+                 rowId(checkin::table) == cheque.id());
+    clerk.open("checkin");
+    EXPECT_EQ(clerk.text("cashino"), "R0001");
+    clerk.keys("{Alt+E}").fill("cashino", "0000").keys("{Enter}");
+    clerk.click("tbanksfmt").keys("{Esc}");
+    EXPECT_EQ(clerk.text("paybank"), "");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
+    EXPECT_EQ(stored(checkin::table, cheque, checkin::cashino), "0000");
+    EXPECT_EQ(stored(checkin::table, cheque, checkin::paybank), "");
+}
+
 TEST_F(Cheques, TheClosingDateRefusesEditDeleteAndSaveOfAChequeOnOrBeforeItOrWithoutADate) {
     const Row cheque = received("A100", 1, Date(2025, 6, 1));
     firm.settings.set(setting::closingDate, Date(2025, 5, 31));
