@@ -106,13 +106,16 @@ public:
             {mainKey(checkno, "支票號碼", "seekchkin"), field(datadate, "收票日期")},
             {dates()},
             {field(amount, "票面金額").price()},
-            {withQueryButton(key(ctmno, "客戶代號", refer::customer), "ctmsfmt", "按此鈕查詢客戶資料"),
+            {beside({key(ctmno, "客戶代號", refer::customer),
+                     button(Icon::more, "按此鈕查詢客戶資料", [this] { queryCustomer(); })
+                         .named("ctmsfmt")
+                         .whileEditing()}),
              lookedUp(ctm::ctmname, "客戶名稱", ctmno).width(30)},
             {combo(accno, "託收銀行", accountList()), lookedUp(account::accname, "銀行名稱", accno).width(30),
              field(wdatadate, "託收日期")},
             {states("退票")},
             {beside({field(paybank, "付款銀行").width(30),
-                     button(Icon::more, "查詢全省銀行資料", [this] { pickBank(); }).named("tbanksfmt")}),
+                     button(Icon::more, "查詢全省銀行資料", [this] { pickBank(); }).named("tbanksfmt").whileEditing()}),
              field(bkaccno, "銀行帳號")},
             {field(cashino, "沖帳單號"), field(outplace, "外        地")},
             {company()},
@@ -121,6 +124,14 @@ public:
     }
 
 private:
+    /// A customer chosen in the query goes into the box; none leaves it as it was.
+    void queryCustomer() {
+        if (const auto chosen = ask("ctmsfmt"); chosen && !chosen->key.isEmpty())
+            set(checkin::ctmno, chosen->key);
+        refresh();
+        moveTo(checkin::ctmno);
+    }
+
     /// 付款銀行 takes the name of the bank that the bank query chooses, or nothing.
     void pickBank() {
         const auto chosen = ask("tbanksfmt");
@@ -140,8 +151,8 @@ public:
             {field(datadate, "開票日期").todayIfEmpty(), mainKey(checkno, "票據號碼", "seekchkout")},
             {dates()},
             {field(amount, "票面金額").price()},
-            {withQueryButton(key(supno, "廠商代號", refer::supplier).onLeave([this] { takeSupplier(); }), "supssfmt",
-                             ""),
+            {beside({key(supno, "廠商代號", refer::supplier).onLeave([this] { takeSupplier(); }),
+                     button(Icon::more, "", [this] { querySupplier(); }).named("supssfmt").whileEditing()}),
              lookedUp(sup::supname, "廠商名稱", supno).width(30)},
             {field(chksname, "支票抬頭").wide()},
             {combo(accno, "付款銀行", accountList()), lookedUp(account::accname, "帳號簡稱", accno).width(30),
@@ -154,6 +165,18 @@ public:
     }
 
 private:
+    /// The query's answer goes into the box as it comes, blank when it was closed without a choice; a supplier's
+    /// name becomes the payee at once.
+    void querySupplier() {
+        const auto chosen = ask("supssfmt");
+        const QString code = chosen ? chosen->key : QString();
+        set(checkout::supno, code);
+        if (const auto supplier = store.first(from(sup::table).where(sup::supno == code)))
+            set(checkout::chksname, (*supplier)[sup::supname]);
+        refresh();
+        moveTo(checkout::supno);
+    }
+
     /// The payee is the supplier's name, and nothing when the code is not a supplier's.
     void takeSupplier() { set(checkout::chksname, getfldname(store, sup::supname, sup::supno, get(checkout::supno))); }
 };

@@ -80,6 +80,8 @@ TEST_F(Cheques, AChequeThatAReceiptRecordedIsEditedHereAndABankQueryClosedWithou
                  rowId(checkin::table) == cheque.id());
     clerk.open("checkin");
     EXPECT_EQ(clerk.text("cashino"), "R0001");
+    EXPECT_FALSE(clerk.canUse("tbanksfmt")); // only while editing
+    EXPECT_FALSE(clerk.canUse("ctmsfmt"));
     clerk.keys("{Alt+E}").fill("cashino", "0000").keys("{Enter}");
     clerk.click("tbanksfmt").keys("{Esc}");
     EXPECT_EQ(clerk.text("paybank"), "");
@@ -101,12 +103,18 @@ TEST_F(Cheques, TheClosingDateRefusesEditDeleteAndSaveOfAChequeOnOrBeforeItOrWit
 
 TEST_F(Cheques, AnIssuedChequeTakesThePayeeFromTheSupplierAndTheReceivedRegisterDoesNotBlockItsNumber) {
     received("A100", 1, Date(2025, 6, 1));
-    clerk.open("checkout").keys("{Alt+A}{Shift+Tab}");
+    clerk.open("checkout");
+    EXPECT_FALSE(clerk.canUse("supssfmt")); // only while editing
+    clerk.keys("{Alt+A}{Shift+Tab}");
     EXPECT_EQ(clerk.text("datadate"), firm.session.format(firm.session.today()));
     clerk.fill("checkno", "A100").keys("{Enter}").fill("supno", "S1").keys("{Enter}");
     EXPECT_EQ(clerk.text("chksname"), "大同五金行");
     clerk.fill("supno", "").keys("{Enter}");
     EXPECT_EQ(clerk.text("chksname"), "");
+    clerk.fill("supno", "S1").keys("{Enter}");
+    clerk.click("supssfmt").keys("{Esc}");
+    EXPECT_EQ(clerk.text("supno"), "");
+    EXPECT_EQ(clerk.text("chksname"), "大同五金行"); // until the box is left
     clerk.fill("supno", "S1").keys("{Enter}").photograph("checkout");
     clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
     EXPECT_EQ(store.value(checkout::chksname, from(checkout::table).where(checkout::checkno == "A100")), "大同五金行");
