@@ -44,7 +44,7 @@ public:
         period.from = std::move(period.from).enabledIf(withoutNumber);
         period.to = std::move(period.to).enabledIf(withoutNumber);
         arrange(rows({
-            {field(book.checkno, search_.numberCaption).acceptsUnknown().onTyping(true)},
+            {key(book.checkno, search_.numberCaption, {book.checkno, search_.picker}).acceptsUnknown().onTyping(true)},
             {search_.partnerQuery ? withQueryButton(std::move(partner), search_.partnerQuery, "按此鈕可查詢客戶資料")
                                   : Item(std::move(partner)),
              lookedUp(search_.book.partnerName, search_.nameCaption, book.partner).width(30)},

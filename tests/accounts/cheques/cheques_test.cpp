@@ -128,7 +128,9 @@ TEST_F(Cheques, TheSearchHandsBackATypedNumberOrListsThePeriodByItsDateAndAnUnkn
     clerk.open("checkin").keys("{Alt+R}");
     EXPECT_EQ(clerk.text("cashdate"), "114.06.01");
     EXPECT_EQ(clerk.text("cashdate_to"), "114.08.01");
-    clerk.fill("checkno", "ZZZ").keys("{F3}");
+    clerk.keys("{F2}");
+    EXPECT_EQ(clerk.formName(), "seekchkin");
+    clerk.keys("{Esc}").fill("checkno", "ZZZ").keys("{F3}");
     EXPECT_EQ(clerk.text("checkno"), "A300");
 
     clerk.keys("{Alt+R}").click("qtype").keys("{Right}");
