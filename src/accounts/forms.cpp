@@ -2,6 +2,7 @@
 
 #include "accounts/advances/advances.h"
 #include "accounts/cheque_reports/cheque_reports.h"
+#include "accounts/cheques/cheques.h"
 #include "accounts/collection_reports/collection_reports.h"
 #include "accounts/receipt_queries/receipt_queries.h"
 #include "accounts/receivable_reports/aging.h"
@@ -28,6 +29,10 @@ void registerForms(FormRegistry& forms) {
     registerStatements(forms);
     registerStatementForms(forms);
     registerChequeReports(forms);
+    cheques::registerChequeForms(forms);
+    cheques::registerChequeSearches(forms);
+    cheques::registerCashingForms(forms);
+    cheques::registerCollectionPrint(forms);
 }
 
 } // namespace qnvex::accounts

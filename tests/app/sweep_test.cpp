@@ -245,6 +245,16 @@ protected:
                                    {checkout::datadate, today},
                                    {checkout::outchk, 2},
                                    {checkout::amount, 3000}});
+        // A received cheque that was handed to a bank today.
+        firm.add(checkin::table, {{checkin::checkno, "AB0000001"},
+                                  {checkin::cashino, "0000"},
+                                  {checkin::ctmno, "C00001"},
+                                  {checkin::amount, 5000},
+                                  {checkin::datadate, today},
+                                  {checkin::cashdate, today},
+                                  {checkin::outchk, 1},
+                                  {checkin::accno, "B01"},
+                                  {checkin::wdatadate, today}});
         firm.add(costi::table, {{costi::itemno, "T01"}, {costi::itemname, "交通費"}});
         firm.add(ecost::table, {{ecost::tradeno, "E00001"},
                                 {ecost::datadate, today},

@@ -1,0 +1,81 @@
+#include "accounts/cheques/registers.h"
+
+#include "schema/tables/account.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/checkout.h"
+#include "schema/tables/company.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/sup.h"
+
+namespace qnvex::accounts::cheques {
+namespace {
+
+Query withNames(const Register& book) {
+    return from(book.table)
+        .leftJoin(book.partners, book.partnerCode == book.partner)
+        .leftJoin(account::table, account::accno == book.accno)
+        .alsoSelect({book.partnerName, account::accname});
+}
+
+WorkTable tickedAs(WorkTable rows, bool tick) {
+    WorkTable list = rows.widened({ticked});
+    for (Row& row : list)
+        row.set(ticked, tick);
+    return list;
+}
+
+/// Writes `change` to each ticked row of the list that still meets `still`, in one transaction.
+QStringList changeTicked(Store& store, const Register& book, const WorkTable& list, const std::vector<Selected>& change,
+                         const Condition& still) {
+    QStringList passedOver;
+    Transaction transaction(store);
+    for (const Row& row : list)
+        if (row[ticked] && store.update(book.table, change, rowId(book.table) == row.id() && still) == 0)
+            passedOver << row[book.checkno];
+    transaction.commit();
+    return passedOver;
+}
+
+} // namespace
+
+const Register& received() {
+    using namespace checkin;
+    static const Register book{table,  checkno, cashino, accno, datadate,   cashdate,   pcashdate,    amount,
+                               outchk, cashday, titleno, ctmno, ctm::table, ctm::ctmno, ctm::ctmname, wdatadate};
+    return book;
+}
+
+const Register& issued() {
+    using namespace checkout;
+    static const Register book{table,  checkno, cashino, accno, datadate,   cashdate,   pcashdate,    amount,
+                               outchk, cashday, titleno, supno, sup::table, sup::supno, sup::supname, indate};
+    return book;
+}
+
+Query everyCheque(const Register& book) {
+    return withNames(book)
+        .leftJoin(company::table, company::titleno == book.titleno)
+        .alsoSelect({company::titlename})
+        .orderBy({book.checkno});
+}
+
+WorkTable dueForCashing(Store& store, const Register& book, Date due) {
+    return tickedAs(store.fetch(withNames(book).where(book.cashdate <= due && book.outchk == outstanding)), true);
+}
+
+QStringList cash(Store& store, const Register& book, const WorkTable& list) {
+    return changeTicked(store, book, list, {{book.outchk, cashed}}, book.outchk == outstanding);
+}
+
+WorkTable awaitingCollection(Store& store) {
+    const Register& book = received();
+    return tickedAs(store.fetch(withNames(book).where(checkin::wdatadate == Date() && checkin::accno == QString())),
+                    false);
+}
+
+QStringList collect(Store& store, const WorkTable& list, const QString& account, Date date) {
+    return changeTicked(store, received(), list, {{checkin::accno, account}, {checkin::wdatadate, date}},
+                        checkin::wdatadate == Date() && checkin::accno == QString());
+}
+
+} // namespace qnvex::accounts::cheques
