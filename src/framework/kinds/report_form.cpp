@@ -9,19 +9,22 @@
 #include <QKeyEvent>
 
 namespace qnvex {
-namespace {
 
-/// While a run lets the screen catch up, F4 asks it to stop, and every other key and click waits for its end.
+/// F4 asks a run to stop, wherever the cursor is, also in the preview of the part before; while the run lets the
+/// screen catch up, every other key and click waits for its end.
 class StopKey : public QObject {
 public:
     bool pressed = false;
+    bool catchingUp = false;
 
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4)
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
                 pressed = true;
-            return true;
+                return true;
+            }
+            return catchingUp;
         case QEvent::KeyRelease:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -29,14 +32,12 @@ public:
         case QEvent::Wheel:
         case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
-            return true;
+            return catchingUp;
         default:
             return false;
         }
     }
 };
-
-} // namespace
 
 std::unique_ptr<Form> ReportKind::make(FormContext context) const {
     return std::make_unique<ReportForm>(std::move(context), *this);
@@ -148,7 +149,14 @@ void ReportForm::runSeries(const Criteria& criteria, const OutputRequest& reques
     const QString layout = kind.layout(session, criteria);
     bool stopped = false;
     const auto stop = [&] { return stopped = stopped || stopAsked(); };
-    const auto cleared = qScopeGuard([this] { prompter.progress({}); });
+    StopKey key;
+    stopKey_ = &key;
+    qApp->installEventFilter(&key);
+    const auto cleared = qScopeGuard([this, &key] {
+        qApp->removeEventFilter(&key);
+        stopKey_ = nullptr;
+        prompter.progress({});
+    });
     for (const QString& part : parts) {
         if (stop())
             break;
@@ -166,7 +174,14 @@ void ReportForm::runSeries(const Criteria& criteria, const OutputRequest& reques
 }
 
 bool ReportForm::stopAsked() {
+    if (stopKey_) {
+        stopKey_->catchingUp = true;
+        QCoreApplication::processEvents();
+        stopKey_->catchingUp = false;
+        return stopKey_->pressed;
+    }
     StopKey key;
+    key.catchingUp = true;
     qApp->installEventFilter(&key);
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&key);

@@ -67,6 +67,8 @@ struct ReportKind {
     std::unique_ptr<Form> make(FormContext context) const;
 };
 
+class StopKey;
+
 class ReportForm : public Form {
 public:
     /// A subclass declares no criteria, and arranges its own.
@@ -91,8 +93,8 @@ protected:
 
     /// Gathers and puts out the report, or the series; a form whose run is more than that does its own.
     virtual void runbtn(const OutputRequest& request);
-    /// Lets the screen catch up, and tells whether F4 was pressed meanwhile; every other key and click waits for the
-    /// run's end.
+    /// Lets the screen catch up, and tells whether F4 was pressed meanwhile, or in a series since it began; every other
+    /// key and click waits for the run's end.
     virtual bool stopAsked();
 
     const ReportKind kind;
@@ -101,6 +103,8 @@ private:
     /// What every report of the form gets besides its rows.
     void complete(Report& report, const QString& layout);
     Report firstOfSeries(const Criteria& criteria);
+    /// While a series runs.
+    StopKey* stopKey_ = nullptr;
     void runSeries(const Criteria& criteria, const OutputRequest& request);
 };
 

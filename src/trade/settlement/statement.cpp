@@ -48,6 +48,8 @@ public:
     bool admitted(const Row& row) const {
         return rules_.groups == GroupsBy::none || session_.user.groups.admits(row[outp::dtgno].trimmed());
     }
+    /// Where the lines are kept to the groups, a document of another group may still have lines of the user's.
+    bool listed(const Row& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
 
     /// At the rate and rounded to the amount decimals.
     Decimal atRate(const Row& document, const Decimal& amount, const Row& rated) const {
@@ -150,10 +152,12 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
             continue;
         }
         monthSlips.append(slip);
-        if (reckon.admitted(slip) && (open || rules.settledSlipsListed)) {
+        if (!open && !rules.settledSlipsListed)
+            continue;
+        if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
+        if (reckon.listed(slip))
             statement.slips.append(slip);
-        }
     }
     for (const Row& returned : returns) {
         const int paymark = returned[outback::paymark];
@@ -164,10 +168,10 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         }
         if (paymark == 1) {
             monthOpenReturns.append(returned);
-            if (reckon.admitted(returned)) {
+            if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
+            if (reckon.listed(returned))
                 statement.returns.append(returned).set(outp::clsmark, "a");
-            }
         } else if (paymark == 2 && reckon.admitted(returned)) {
             figures.offsetReturns += reckon.totalOf(returned);
         }

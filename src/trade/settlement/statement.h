@@ -96,7 +96,8 @@ struct StatementFigures {
 
 struct Statement {
     StatementFigures figures;
-    /// The months' slips listed, and their open returns with `clsmark` "a", each by date and number.
+    /// The months' slips listed, and their open returns with `clsmark` "a", each by date and number. Where data groups
+    /// are kept to by lines, those of other groups too, for the lines of the user's groups that they may have.
     WorkTable slips;
     WorkTable returns;
 };

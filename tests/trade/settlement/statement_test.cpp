@@ -235,6 +235,9 @@ TEST_F(Statements, TheLinesCarryTheirDocumentAndOnlyThePartnersOwn) {
     line(opitem::table, "S1", {{opitem::goodno, "B"}, {opitem::dtgno, "G2"}});
     line(opitem::table, "S1", {{opitem::goodno, "X"}, {opitem::ctmno, "D"}});
     line(obitem::table, "R1", {{obitem::goodno, "R"}, {obitem::dtgno, "G1"}});
+    // A slip of another group, with a line of the user's: the line is listed, the slip owes nothing here.
+    slip("S2", month, 7, 0, {{outp::dtgno, "G2"}, {outp::tradedate, Date(2025, 3, 6)}});
+    line(opitem::table, "S2", {{opitem::goodno, "C"}, {opitem::dtgno, "G1"}});
     session.user.groups = {.restricted = true, .list = "G1"};
     StatementRules rules;
     rules.groups = GroupsBy::lines;
@@ -242,13 +245,15 @@ TEST_F(Statements, TheLinesCarryTheirDocumentAndOnlyThePartnersOwn) {
     const Statement statement = statementOf(session, customerStatements(), rules, of);
     const WorkTable lines = statementLines(session, customerStatements(), rules, of, statement,
                                            {outp::clsmark, outp::monthsec, outp::tax, outp::tamount});
-    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(statement.figures.unpaid, 100);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0][opitem::goodno], "A");
     EXPECT_EQ(lines[0][outp::tax], 5);
     EXPECT_EQ(lines[0][outp::clsmark], "N");
-    EXPECT_EQ(lines[1][opitem::goodno], "R");
-    EXPECT_EQ(lines[1][outp::clsmark], "a");
-    EXPECT_EQ(lines[1][outp::tamount], 10);
+    EXPECT_EQ(lines[1][opitem::goodno], "C");
+    EXPECT_EQ(lines[2][opitem::goodno], "R");
+    EXPECT_EQ(lines[2][outp::clsmark], "a");
+    EXPECT_EQ(lines[2][outp::tamount], 10);
     EXPECT_FALSE(lines.shape()->columns().front().isHidden());
 }
 
