@@ -2,6 +2,7 @@
 // what later months have billed, the balance, and on request the advance figures.
 
 #include "accounts/receivable_reports/summary.h"
+#include "accounts/statements/shortcut_menus.h"
 
 #include "core/calendar/accounts_month.h"
 #include "core/settings/operation.h"
@@ -321,6 +322,7 @@ ReportKind summaryReport() {
             {check(keepsSettled, "加入本期已沖")},
             {check(withAdvances, "加印預收餘額")},
             {masterdata::customerList(ctm::ctmno)},
+            {shortcutMenuButton("ctmpay")},
         }),
         .layout = "rptctmde1",
         .run = customerSummary,
