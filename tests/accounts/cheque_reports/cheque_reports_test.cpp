@@ -1,4 +1,5 @@
 #include "accounts/forms.h"
+#include "accounts/report_clerk.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
@@ -8,7 +9,6 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
-#include "support/clerk.h"
 
 #include <gmock/gmock.h>
 
@@ -16,12 +16,10 @@ namespace qnvex::accounts {
 namespace {
 
 using testing::ElementsAre;
-using Values = std::vector<std::pair<Name, Value>>;
 
 /// Customers C1 and C11 with their salespeople S1 and S10, suppliers V1 and V2, the accounts A1, A12 and B1.
-struct ChequeReports : testing::Test {
+struct ChequeReports : ReportClerk {
     ChequeReports() {
-        firm.settings.set(setting::amountDecimals, 0);
         add(sales::table, {{"salesno", "S1"}, {"salesname", "王小明"}});
         add(sales::table, {{"salesno", "S10"}, {"salesname", "李大華"}});
         add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}, {"salesno", "S1"}});
@@ -31,13 +29,6 @@ struct ChequeReports : testing::Test {
         add(account::table, {{"accno", "A1"}, {"accname", "台銀中山"}, {"bkaccno", "001-22-333"}});
         add(account::table, {{"accno", "A12"}, {"accname", "土銀松山"}});
         add(account::table, {{"accno", "B1"}, {"accname", "郵局"}});
-    }
-
-    void add(const TableDef& table, const Values& values) {
-        Row row(table);
-        for (const auto& [name, value] : values)
-            row.setValue(name, value);
-        firm.store.insert(table, row);
     }
 
     /// A cheque of March 2024: due on `day`, received or issued five days before, expected to clear two days after.
@@ -56,38 +47,7 @@ struct ChequeReports : testing::Test {
         add(table, values);
     }
 
-    void choose(const QString& options, const QString& keys) { clerk.form().moveTo(options), clerk.keys(keys); }
     QString date(int day) const { return firm.session.format(Date(2024, 3, day)); }
-
-    /// Previews the form's report, and gives each row's values of those columns.
-    QStringList previewed(const QString& layout, const std::vector<Name>& columns, int outputs = 1) {
-        firm.outputs.clear();
-        clerk.keys("{Alt+V}");
-        EXPECT_EQ(int(firm.outputs.size()), outputs);
-        QStringList lines;
-        for (const RecordedOutput& output : firm.outputs) {
-            EXPECT_EQ(output.report.layout, layout);
-            if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
-                output.savePng(folder + "/" + layout + ".png");
-            for (const Row& row : output.report.rows) {
-                QStringList cells;
-                for (const Name& column : columns)
-                    cells << row.value(column).toText();
-                lines << cells.join(u' ');
-            }
-        }
-        return lines;
-    }
-
-    Value variable(const QString& name, int output = 0) const {
-        return firm.outputs.at(output).report.variables.at(name);
-    }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 struct ReceivedCheques : ChequeReports {

@@ -1,4 +1,5 @@
 #include "accounts/forms.h"
+#include "accounts/report_clerk.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
@@ -10,7 +11,6 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
-#include "support/clerk.h"
 
 #include <gmock/gmock.h>
 
@@ -18,12 +18,10 @@ namespace qnvex::accounts {
 namespace {
 
 using testing::ElementsAre;
-using Values = std::vector<std::pair<Name, Value>>;
 
 /// Customers C1 and C2 of the kinds 批發 and 批發商, two salespeople and a project, in whole amounts.
-struct PeriodReports : testing::Test {
+struct PeriodReports : ReportClerk {
     PeriodReports() {
-        firm.settings.set(setting::amountDecimals, 0);
         add(ctmkind::table, {{"line_no", 1}, {"ctmkname", "批發"}});
         add(ctmkind::table, {{"line_no", 2}, {"ctmkname", "批發商"}});
         add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}, {"ctmkname", "批發"}});
@@ -31,13 +29,6 @@ struct PeriodReports : testing::Test {
         add(sales::table, {{"salesno", "S1"}, {"salesname", "王小明"}});
         add(sales::table, {{"salesno", "S2"}, {"salesname", "李大華"}});
         add(case_::table, {{"caseno", "P1"}, {"casename", "新廠"}});
-    }
-
-    void add(const TableDef& table, const Values& values) {
-        Row row(table);
-        for (const auto& [name, value] : values)
-            row.setValue(name, value);
-        firm.store.insert(table, row);
     }
 
     /// A slip or a return of March 2024, its tax 5% of the amount, settled as far as `paid` and `discount` say.
@@ -57,38 +48,6 @@ struct PeriodReports : testing::Test {
         values.insert(values.end(), more.begin(), more.end());
         add(table, values);
     }
-
-    void choose(const QString& options, const QString& keys) { clerk.form().moveTo(options), clerk.keys(keys); }
-
-    /// Previews the form's report, and gives each row's values of those columns.
-    QStringList previewed(const QString& layout, const std::vector<Name>& columns, int outputs = 1) {
-        firm.outputs.clear();
-        clerk.keys("{Alt+V}");
-        EXPECT_EQ(int(firm.outputs.size()), outputs);
-        QStringList lines;
-        for (const RecordedOutput& output : firm.outputs) {
-            EXPECT_EQ(output.report.layout, layout);
-            if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
-                output.savePng(folder + "/" + layout + ".png");
-            for (const Row& row : output.report.rows) {
-                QStringList cells;
-                for (const Name& column : columns)
-                    cells << row.value(column).toText();
-                lines << cells.join(u' ');
-            }
-        }
-        return lines;
-    }
-
-    Value variable(const QString& name, int output = 0) const {
-        return firm.outputs.at(output).report.variables.at(name);
-    }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 struct Statistics : PeriodReports {
