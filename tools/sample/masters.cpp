@@ -3,6 +3,7 @@
 #include "core/numbering/numbering.h"
 #include "core/settings/operation.h"
 #include "sample/names.h"
+#include "schema/tables/account.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
 #include "schema/tables/goods.h"
@@ -93,6 +94,11 @@ public:
         for (int place = 0; const Business& business : customerBusinesses)
             store_.insert(ctmkind::table,
                           Row(ctmkind::table).set(ctmkind::line_no, ++place).set(ctmkind::ctmkname, business.category));
+        for (const auto& [code, name, number] : bankAccounts)
+            store_.insert(account::table, Row(account::table)
+                                              .set(account::accno, code)
+                                              .set(account::accname, name)
+                                              .set(account::bkaccno, number));
     }
 
     Row addSupplier(int index) {

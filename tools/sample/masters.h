@@ -8,6 +8,15 @@ namespace qnvex::sample {
 /// One for each region.
 inline constexpr const char* warehouses[] = {"A", "B", "C"};
 
+/// Where the firm banks the cheques that it receives.
+struct BankAccount {
+    const char* code;
+    const char* name;
+    const char* number;
+};
+inline constexpr BankAccount bankAccounts[] = {{"B01", "台灣銀行中山分行", "012-001-123456"},
+                                               {"B02", "第一銀行松山分行", "007-102-654321"}};
+
 struct Customer {
     Row record;
     int warehouse;

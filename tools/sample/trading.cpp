@@ -8,6 +8,7 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
+#include "schema/tables/checkin.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
@@ -17,6 +18,8 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/poitem.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/salc.h"
 #include "schema/tables/sgitem.h"
 #include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
@@ -27,6 +30,7 @@
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/settlement/advance.h"
 #include "trade/settlement/settlement.h"
 #include "trade/settlement/write_off.h"
 
@@ -262,8 +266,29 @@ private:
             draft.lines.push_back(
                 lineFor(order_, article, quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate])
                     .set(sitem::shipdate, due));
-        save(session_, order_.kind, draft);
+        const Document order = save(session_, order_.kind, draft);
+        // Every third order is paid a third in advance, by cheque.
+        if (++ordered_ % 3 == 0)
+            payInAdvance(order.header, purchase.date);
     }
+
+    void payInAdvance(const Row& order, Date date) {
+        const Decimal third = (order[salc::tamount] / 3).rounded(0);
+        Row advance(preout::table);
+        advance.copyFrom(order, {salc::ctmno, salc::salcno, salc::curtype, salc::salesno, salc::deptno})
+            .set(preout::datadate, date)
+            .set(preout::exrate, 1)
+            .set(preout::chkpay, third)
+            .set(preout::preamt, third)
+            .set(preout::checkno, chequeNumber())
+            .set(preout::amount, third)
+            .set(preout::cashdate, date.addDays(30))
+            .set(preout::paybank, "合作金庫")
+            .set(preout::accno, bankAccounts[ordered_ % 2].code);
+        save(session_, advance_, Document{advance});
+    }
+
+    QString chequeNumber() { return "AB" + zeroFilled(++cheques_, 7); }
 
     /// Each customer has a day of the month for paying what is due, and sometimes lets it pass.
     void collect(int day) {
@@ -284,6 +309,19 @@ private:
             receipt.header.copyFrom(masters_.customers[customer].record, {ctm::ctmno, ctm::curtype, ctm::salesno});
             receipt.header.set(cashin::datadate, date).set(cashin::ttdate, date).set(cashin::exrate, 1);
             receipt.header.set(cashin::monthsec, accountsMonth(session_, date.addDays(-daysToPay)));
+            // Every third customer pays by cheque, due in a month.
+            if (customer % 3 == 1) {
+                const Decimal total = receipt.header[cashin::totpay];
+                receipt.header.set(cashin::ttpay, 0).set(cashin::checkpay, total);
+                receipt.cheques = {Row(checkin::table)
+                                       .set(checkin::checkno, chequeNumber())
+                                       .set(checkin::amount, total)
+                                       .set(checkin::cashdate, date.addDays(30))
+                                       .set(checkin::paybank, "華南銀行")
+                                       .set(checkin::accno, bankAccounts[customer % 2].code)
+                                       .set(checkin::cashday, 30)
+                                       .set(checkin::pcashdate, date.addDays(30))};
+            }
             save(session_, receipt_.kind, receipt);
         }
     }
@@ -300,9 +338,10 @@ private:
     const Pad purchaseOrder_{kinds::purchaseOrder()};
     const Pad requisition_{kinds::requisition()};
     const Pad receipt_{writeOffKind(receivables())};
+    const DocumentKind advance_{advanceKind(receivables())};
     std::vector<std::deque<Lot>> lots_{size_.goods * std::size(warehouses)};
     std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
-    int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0;
+    int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0, ordered_ = 0, cheques_ = 0;
 };
 
 /// Closes each month once its last day is over, on top of the month before, as the firm's books go.
