@@ -150,12 +150,16 @@ std::optional<Report> documentStatement(Session& session, const Criteria& criter
     return Report{.rows = std::move(rows), .variables = std::move(values)};
 }
 
-/// Month, suppliers and the menu of the other supplier reports, before what a form adds.
-Item criteriaScreen(std::vector<std::vector<Item>> more = {}) {
-    std::vector<std::vector<Item>> screen{{monthBox(month, "對帳月份")}, {masterdata::supplierRange()}};
+/// Month, suppliers, what a form adds, the list of suppliers and the menu of the other supplier reports; a series of
+/// statements says that F4 stops it.
+Item criteriaScreen(bool series, std::vector<Items> more = {}) {
+    std::vector<Items> screen{{monthBox(month, "對帳月份")}, {masterdata::supplierRange()}};
     screen.insert(screen.end(), more.begin(), more.end());
     screen.push_back({masterdata::supplierList(sup::supno)});
-    screen.push_back({beside({label(stopHint), gap(), shortcutMenuButton("suppay")})});
+    Items last{gap(), shortcutMenuButton("suppay")};
+    if (series)
+        last.insert(last.begin(), label(stopHint));
+    screen.push_back({beside(last)});
     return rows(screen);
 }
 
@@ -170,7 +174,7 @@ ReportSeries seriesOf(QStringList (*suppliers)(Session&, const Criteria&), State
 
 ReportKind lineStatements() {
     return {.caption = "廠商應付對帳明細單",
-            .criteria = criteriaScreen(),
+            .criteria = criteriaScreen(true),
             .layout =
                 [](Session& session, const Criteria&) {
                     return session.settings[setting::statementSecondFormat] ? "rpsupdeb" : "rpsupde";
@@ -181,7 +185,7 @@ ReportKind lineStatements() {
 
 ReportKind documentStatements() {
     return {.caption = "廠商對帳單查詢列印",
-            .criteria = criteriaScreen(),
+            .criteria = criteriaScreen(true),
             .layout = "rpsupde3",
             .series = seriesOf(suppliersWithSlips, documentStatement),
             .whenEmpty = {BoxKind::information, "無此查詢資料"}};
@@ -216,7 +220,7 @@ Report supplierSummary(Session& session, const Criteria& criteria) {
 
 ReportKind summaryReport() {
     return {.caption = "廠商應付對帳總表",
-            .criteria = criteriaScreen({
+            .criteria = criteriaScreen(false, {
                 // Shown only where a site's script shows it.
                 {key(project, "專案代號", refer::project).shownIf([](Entry&) { return false; })},
                 {check(leavesOutLater, "排除下期未收")},
