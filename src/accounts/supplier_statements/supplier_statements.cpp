@@ -220,12 +220,14 @@ Report supplierSummary(Session& session, const Criteria& criteria) {
 
 ReportKind summaryReport() {
     return {.caption = "廠商應付對帳總表",
-            .criteria = criteriaScreen(false, {
-                // Shown only where a site's script shows it.
-                {key(project, "專案代號", refer::project).shownIf([](Entry&) { return false; })},
-                {check(leavesOutLater, "排除下期未收")},
-                {check(keepsSettled, "加入本期已沖")},
-            }),
+            .criteria =
+                criteriaScreen(false,
+                               {
+                                   // Shown only where a site's script shows it.
+                                   {key(project, "專案代號", refer::project).shownIf([](Entry&) { return false; })},
+                                   {check(leavesOutLater, "排除下期未收")},
+                                   {check(keepsSettled, "加入本期已沖")},
+                               }),
             .layout = "rptsupde",
             .run = supplierSummary,
             .printsEmpty = true};
