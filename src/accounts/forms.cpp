@@ -11,6 +11,7 @@
 #include "accounts/receivable_reports/summary.h"
 #include "accounts/statement_forms/statement_forms.h"
 #include "accounts/statements/statements.h"
+#include "accounts/supplier_statements/supplier_statements.h"
 #include "accounts/write_offs/write_off_form.h"
 
 namespace qnvex::accounts {
@@ -28,6 +29,7 @@ void registerForms(FormRegistry& forms) {
     registerReceiptQueries(forms);
     registerStatements(forms);
     registerStatementForms(forms);
+    registerSupplierStatements(forms);
     registerChequeReports(forms);
     cheques::registerChequeForms(forms);
     cheques::registerChequeSearches(forms);

@@ -58,9 +58,9 @@ struct Valued {
 /// stored home totals with received and discount at the home decimals H.
 class Conversion {
 public:
-    explicit Conversion(const Session& session)
+    Conversion(const Session& session, const trade::Ledger& ledger)
         : homeMode_(session.settings[setting::homeAmountTotals] == 2),
-          amountPlaces_(trade::amountDecimals(session, trade::AmountDecimals::ofTotals, Row())),
+          amountPlaces_(trade::amountDecimals(session, ledger.decimals, Row())),
           homePlaces_(session.settings[setting::homeCurrencyDecimals]) {}
 
     Valued of(const Row& document) const {
@@ -142,10 +142,13 @@ WorkTable documentsOf(Session& session, const SummaryProfile& profile, const Sum
                       const TableDef& table, const Condition& more = {}) {
     const trade::Ledger& ledger = profile.ledger;
     const Column<QString> partner = ledger.of(table, ledger.partner);
-    Condition wanted = within(partner, request.firstPartner, request.lastPartner) && more &&
-                       session.user.groups.admitting(ledger.of(table, outp::dtgno));
+    Condition wanted = within(partner, request.firstPartner, request.lastPartner) && more;
+    if (profile.keepsToGroups)
+        wanted = wanted && session.user.groups.admitting(ledger.of(table, outp::dtgno));
     if (!request.partners.isEmpty())
         wanted = wanted && oneOf(partner, request.partners);
+    if (!request.project.trimmed().isEmpty())
+        wanted = wanted && ledger.of(table, outp::caseno) == request.project;
     std::vector<Selected> columns{partner,
                                   ledger.of(table, outp::monthsec),
                                   ledger.of(table, outp::tamount),
@@ -219,7 +222,7 @@ bool isZero(const Row& row, std::initializer_list<Column<Decimal>> columns) {
 
 Summary summaryOf(Session& session, const SummaryProfile& profile, const SummaryRequest& request) {
     const trade::Ledger& ledger = profile.ledger;
-    const Conversion conversion(session);
+    const Conversion conversion(session, ledger);
     const QString month = request.month.trimmed();
     Rows rows(textColumn(ledger.partner.name, 10));
     const auto partnerOf = [&](const Row& document, const TableDef& table) {
@@ -274,8 +277,9 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     Summary summary{.rows = std::move(rows.table())};
     summary.found = !summary.rows.empty();
     for (Row& row : summary.rows) {
-        row.set(nowunpay, row[nowamo] - row[nowback] - row[nowpay]);
-        row.set(subtot, row[punpay] + row[nowunpay] + row[nextamo] - row[nextback] - row[nextpay]);
+        const Decimal ofMonth = row[nowamo] - row[nowback] - row[nowpay];
+        row.set(nowunpay, profile.monthEndsWithBroughtForward ? row[punpay] + ofMonth : ofMonth);
+        row.set(subtot, row[punpay] + ofMonth + row[nextamo] - row[nextback] - row[nextpay]);
     }
     summary.rows.removeIf([&](const Row& row) {
         return request.keepsSettled ? isZero(row, {subtot, nowamo, nowback, nowpay}) : row[subtot].isZero();

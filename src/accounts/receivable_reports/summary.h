@@ -15,12 +15,17 @@ struct SummaryProfile {
     bool earlierReturns = true;
     /// The month's tax and, on request, the partner's advance figures.
     bool taxAndAdvances = true;
+    /// Only documents of the user's data groups count; the side's documents carry them.
+    bool keepsToGroups = true;
+    /// The balance at the month's end (`nowunpay`) includes what was brought forward, rather than the month alone.
+    bool monthEndsWithBroughtForward = false;
 };
 
 struct SummaryRequest {
     QString month;
     QString firstPartner, lastPartner; // a blank end leaves the range open
     QStringList partners;              // empty: every partner
+    QString project;                   // blank: every project
     bool leavesOutLater = false;       // 排除下期未收
     bool keepsSettled = false;         // 加入本期已沖
     bool withAdvances = false;         // 加印預收餘額

@@ -23,6 +23,12 @@ const std::vector<ShortcutMenu>& shortcutMenus() {
             {"期間客戶應收對帳單", "pctmded", {9, 9}},
             {"客戶應收對帳總表", "ptctmde", {9, 11}},
         }},
+        // The cells of the payables pad that opens the same forms, not those of the cost pad's own functions.
+        {"suppay", {
+            {"廠商應付對帳單", "psupde", {10, 4}},
+            {"廠商應付對帳單(2)", "psupde3", {10, 5}},
+            {"廠商應付對帳總表", "ptsupde", {10, 6}},
+        }},
     };
     // clang-format on
     return menus;

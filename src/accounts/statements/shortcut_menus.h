@@ -26,7 +26,7 @@ struct ShortcutMenu {
     std::vector<ShortcutBar> bars;
 };
 
-/// Every shortcut menu, by name: `ctmpay` for the customers' statements.
+/// Every shortcut menu, by name: `ctmpay` for the customers' statements, `suppay` for the suppliers'.
 const std::vector<ShortcutMenu>& shortcutMenus();
 const ShortcutMenu& shortcutMenu(const QString& name);
 

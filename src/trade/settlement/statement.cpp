@@ -2,6 +2,8 @@
 
 #include "core/settings/operation.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -16,6 +18,11 @@ namespace qnvex::trade {
 
 const StatementSide& customerStatements() {
     static const StatementSide side{receivables(), opitem::table, obitem::table};
+    return side;
+}
+
+const StatementSide& supplierStatements() {
+    static const StatementSide side{payables(), ipitem::table, ibitem::table};
     return side;
 }
 
@@ -64,7 +71,11 @@ public:
         return atRate(slip, unpaidOf(slip));
     }
     Decimal totalOf(const Row& document) const {
-        return rules_.homeFigures ? inHome(document[outp::otamount]) : atRate(document, document[outp::tamount]);
+        if (!rules_.homeFigures)
+            return atRate(document, document[outp::tamount]);
+        if (rules_.homeReturnsToAmountDecimals)
+            return document[outp::otamount].rounded(amountDecimals(session_, side_.ledger.decimals, document));
+        return inHome(document[outp::otamount]);
     }
 
     /// Adds one document to the months' totals, a return negative.
@@ -84,9 +95,14 @@ public:
             figures.amount += sign * atRate(document, amount, rated);
             figures.tax += sign * atRate(document, tax, rated);
         }
-        figures.settled += atRate(document, document[outp::moneypay] + document[outp::discount], rated);
-        figures.received += atRate(document, document[outp::moneypay], rated);
-        figures.discounted += atRate(document, document[outp::discount], rated);
+        const auto settled = [&](const Decimal& paid) {
+            if (rules_.homeFigures && rules_.settledInHome)
+                return inHome(paid * rateOf(rated));
+            return atRate(document, paid, rated);
+        };
+        figures.settled += settled(document[outp::moneypay] + document[outp::discount]);
+        figures.received += settled(document[outp::moneypay]);
+        figures.discounted += settled(document[outp::discount]);
     }
 
     /// The first line of each document named, in stored order.
@@ -142,7 +158,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     const WorkTable returns = reckon.documents(ledger.returns);
     statement.slips = WorkTable(slips.shape());
     statement.returns = WorkTable(returns.shape());
-    WorkTable monthSlips(slips.shape()), monthOpenReturns(returns.shape());
+    WorkTable monthSlips(slips.shape()), monthReturnsTotalled(returns.shape());
 
     for (const Row& slip : slips) {
         const bool open = !unpaidOf(slip).isZero();
@@ -166,8 +182,9 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
                 figures.earlierReturns -= reckon.totalOf(returned);
             continue;
         }
+        if (paymark == 1 || rules.everyReturnTotalled)
+            monthReturnsTotalled.append(returned);
         if (paymark == 1) {
-            monthOpenReturns.append(returned);
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
             if (reckon.listed(returned))
@@ -178,7 +195,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     }
     figures.broughtForward += figures.earlierReturns;
     reckon.totals(figures, monthSlips, side.slipLines, false);
-    reckon.totals(figures, monthOpenReturns, side.returnLines, true);
+    reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);
 
     const auto count = [&](const TableDef& table) {
         const auto own = [&](auto column) { return in(table.name, column); };

@@ -18,6 +18,8 @@ struct StatementSide {
 
 /// Sales slips and returns, with their lines `opitem` and `obitem`.
 const StatementSide& customerStatements();
+/// Receiving slips and purchase returns, with their lines `ipitem` and `ibitem`.
+const StatementSide& supplierStatements();
 
 /// How the months' totals count a document whose prices include the tax (`taxmark` 2).
 enum class TaxIncluded {
@@ -54,6 +56,12 @@ struct StatementRules {
     /// The stored home-currency figures (`otamount`, `oamount`, `otax`) in place of the amounts at the rate, rounded
     /// to the home currency's decimals (5:376): setting 1:338 at "2", where the form honours it.
     bool homeFigures = false;
+    /// With home figures, what was paid and discounted is rounded to the home decimals too, not to A.
+    bool settledInHome = false;
+    /// With home figures, a return's stored home total is rounded to A, not to the home decimals.
+    bool homeReturnsToAmountDecimals = false;
+    /// The months' totals count every return of the months, offset or not, and not only those still open.
+    bool everyReturnTotalled = false;
 };
 
 /// Whose statement, for which months. A blank kind or department is every one.
