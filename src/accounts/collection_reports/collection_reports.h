@@ -24,6 +24,7 @@ struct CollectionBook {
     const TableDef& oldSlips;
     const TableDef& oldReturns;
     Column<QString> partnerName;
+    QString partnerNameCaption;
     Reference partner;
     QString partnerRange; // the caption of the partner range
     QString partnerTip;
@@ -39,6 +40,8 @@ struct CollectionBook {
 
 /// What customers paid.
 const CollectionBook& receipts();
+/// What the firm paid its suppliers.
+const CollectionBook& payments();
 
 void registerCollectionReports(FormRegistry& forms);
 
