@@ -28,9 +28,24 @@ QString CollectionBook::partnerVariable(const QString& prefix) const {
     return prefix + partnerCode().name.toString();
 }
 
+namespace {
+
+QString capitalised(const QString& name) {
+    return name.left(1).toUpper() + name.mid(1);
+}
+
+} // namespace
+
 QString CollectionBook::partnerNameVariable() const {
-    const QString name = partnerName.name.toString();
-    return "lc" + name.left(1).toUpper() + name.mid(1);
+    return "lc" + capitalised(partnerName.name.toString());
+}
+
+QString CollectionBook::partnerCodeVariable() const {
+    return "lc" + capitalised(partnerCode().name.toString());
+}
+
+QString CollectionBook::listVariable() const {
+    return "c" + capitalised(partnerCode().name.toString()).chopped(2) + "list";
 }
 
 const CollectionBook& receipts() {

@@ -36,6 +36,10 @@ struct CollectionBook {
     QString partnerVariable(const QString& prefix) const;
     /// The name of the run's variable for the partner's name: lcCtmname.
     QString partnerNameVariable() const;
+    /// The name of the run's variable for a single partner's code: lcCtmno.
+    QString partnerCodeVariable() const;
+    /// The name of the run's variable for the list of partners: cCtmlist.
+    QString listVariable() const;
 };
 
 /// What customers paid.

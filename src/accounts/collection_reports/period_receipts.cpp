@@ -11,12 +11,6 @@ namespace {
 constexpr auto listingType = integerColumn("ptype");
 enum ListingType { byDay = 1, byPartner, plain };
 
-/// The layouts' name of the partner's list: cCtmlist or cSuplist.
-QString listVariable(const CollectionBook& book) {
-    const QString code = book.partnerCode().name.toString();
-    return "c" + code.left(1).toUpper() + code.mid(1).chopped(2) + "list";
-}
-
 /// The write-offs of a period whose partner's code begins with the one typed, so that a blank box takes them all.
 Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Criteria& criteria) {
     const Column<QString> partner = book.partnerCode();
@@ -33,9 +27,8 @@ Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Cr
                              ? QString()
                              : session.store.firstOrBlank(
                                    from(ledger.partners).where(ledger.partner == code.trimmed()))[book.partnerName];
-    const QString codeName = partner.name.toString();
     std::map<QString, Value> variables = decimalsOf(session, book);
-    variables.insert({{"lc" + codeName.left(1).toUpper() + codeName.mid(1), code},
+    variables.insert({{book.partnerCodeVariable(), code},
                       {book.partnerNameVariable(), name},
                       {"lcBdayno", criteria[cashin::datadate]},
                       {"lcEdayno", criteria.end(cashin::datadate)}});
@@ -60,7 +53,7 @@ Report periodReceiptsOf(const CollectionBook& book, const PeriodListing& listing
                       {"lcBdayno", criteria[cashin::datadate]},
                       {"lcEdayno", criteria.end(cashin::datadate)},
                       {"lnPtype", type},
-                      {listVariable(book), criteria.entries().value(codeList(partner).name).toText() + ","}});
+                      {book.listVariable(), criteria.entries().value(codeList(partner).name).toText() + ","}});
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 

@@ -73,17 +73,15 @@ Report periodAdvances(const AdvanceList& list, Session& session, const Criteria&
 
     std::map<QString, Value> variables = decimalsOf(session);
     variables["cAmodec"] = places;
-    const QString code = partner.name.toString();
-    const QString named = code.left(1).toUpper() + code.mid(1);
-    variables.insert(
-        {{"lcB" + code, criteria[partner]},
-         {"lcE" + code, criteria.end(partner)},
-         {"lcBdayno", criteria[preout::datadate]},
-         {"lcEdayno", criteria.end(preout::datadate)},
-         {"nTotcash", advances.sum(homeCash)},
-         {"nTotchk", advances.sum(homeCheques)},
-         {"nTotamo", advances.sum(homeTotal)},
-         {"c" + named.chopped(2) + "list", criteria.entries().value(codeList(partner).name).toText() + ","}});
+    const CollectionBook& book = list.book;
+    variables.insert({{book.partnerVariable("lcB"), criteria[partner]},
+                      {book.partnerVariable("lcE"), criteria.end(partner)},
+                      {"lcBdayno", criteria[preout::datadate]},
+                      {"lcEdayno", criteria.end(preout::datadate)},
+                      {"nTotcash", advances.sum(homeCash)},
+                      {"nTotchk", advances.sum(homeCheques)},
+                      {"nTotamo", advances.sum(homeTotal)},
+                      {book.listVariable(), criteria.entries().value(codeList(partner).name).toText() + ","}});
     return {.rows = std::move(advances), .variables = std::move(variables)};
 }
 
