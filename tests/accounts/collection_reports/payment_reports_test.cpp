@@ -96,7 +96,7 @@ TEST_F(PeriodPayments, OneSuppliersPaymentsTakeInHistoryInOneOrderOfDates) {
     EXPECT_EQ(variable("lcSupno"), "");
     EXPECT_EQ(variable("lcSupname"), "");
     EXPECT_EQ(variable("cAmodec"), "0");
-    // Whole, a history row keeps all it stored but the engineer that it never had.
+    // Whole, a history row keeps all it stored, and engeno, which the history table lacks, is blank.
     QStringList whole;
     for (const Row& row : static_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::whole).rows)
         whole << row[cashout::ttno] + "/" + row[cashout::engeno];
