@@ -12,6 +12,7 @@
 #include "schema/tables/bom.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/cashout.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/change.h"
 #include "schema/tables/checkin.h"
@@ -32,6 +33,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/post.h"
+#include "schema/tables/prein.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/psitem.h"
 #include "schema/tables/qitem.h"
@@ -232,6 +234,21 @@ protected:
                                  {preout::exrate, 1},
                                  {preout::cashpay, 1000},
                                  {preout::preamt, 1000}});
+        // An advance paid to a supplier and a payment that settles nothing, which the sample firm does not make.
+        firm.add(prein::table, {{prein::cashino, "P00001"},
+                                {prein::supno, "V00001"},
+                                {prein::datadate, today},
+                                {prein::curtype, "NTD"},
+                                {prein::exrate, 1},
+                                {prein::cashpay, 2000},
+                                {prein::preamt, 2000}});
+        firm.add(cashout::table, {{cashout::cashino, "O00001"},
+                                  {cashout::supno, "V00001"},
+                                  {cashout::datadate, today},
+                                  {cashout::curtype, "NTD"},
+                                  {cashout::exrate, 1},
+                                  {cashout::cashpay, 1500},
+                                  {cashout::totpay, 1500}});
         // A cheque received and one issued, both cashed today.
         firm.add(checkin::table, {{checkin::checkno, "AA0000001"},
                                   {checkin::ctmno, "C00001"},

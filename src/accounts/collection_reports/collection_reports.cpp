@@ -7,10 +7,16 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/hcashin.h"
+#include "schema/tables/hcashotra.h"
+#include "schema/tables/hcashotrb.h"
+#include "schema/tables/hcashout.h"
 #include "schema/tables/hcashtra.h"
 #include "schema/tables/hcashtrb.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/hinpback.h"
 #include "schema/tables/houtback.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/sup.h"
 
 namespace qnvex::accounts {
 
@@ -22,9 +28,24 @@ QString CollectionBook::partnerVariable(const QString& prefix) const {
     return prefix + partnerCode().name.toString();
 }
 
+namespace {
+
+QString capitalised(const QString& name) {
+    return name.left(1).toUpper() + name.mid(1);
+}
+
+} // namespace
+
 QString CollectionBook::partnerNameVariable() const {
-    const QString name = partnerName.name.toString();
-    return "lc" + name.left(1).toUpper() + name.mid(1);
+    return "lc" + capitalised(partnerName.name.toString());
+}
+
+QString CollectionBook::partnerCodeVariable() const {
+    return "lc" + capitalised(partnerCode().name.toString());
+}
+
+QString CollectionBook::listVariable() const {
+    return "c" + capitalised(partnerCode().name.toString()).chopped(2) + "list";
 }
 
 const CollectionBook& receipts() {
@@ -36,10 +57,29 @@ const CollectionBook& receipts() {
         .oldSlips = houtp::table,
         .oldReturns = houtback::table,
         .partnerName = ctm::ctmname,
+        .partnerNameCaption = "客戶名稱",
         .partner = refer::customer,
         .partnerRange = "客戶代號 從",
         .partnerTip = "按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料",
         .partnerList = [](const ColumnDef& column) { return masterdata::customerList(column); },
+    };
+    return book;
+}
+
+const CollectionBook& payments() {
+    static const CollectionBook book{
+        .ledger = trade::payables(),
+        .oldWriteOffs = hcashout::table,
+        .oldSlipLines = hcashotra::table,
+        .oldReturnLines = hcashotrb::table,
+        .oldSlips = hinp::table,
+        .oldReturns = hinpback::table,
+        .partnerName = sup::supname,
+        .partnerNameCaption = "廠商名稱",
+        .partner = {sup::supno, "seeksup"},
+        .partnerRange = "廠商代號 從",
+        .partnerTip = {},
+        .partnerList = [](const ColumnDef& column) { return masterdata::supplierList(column); },
     };
     return book;
 }
@@ -53,6 +93,15 @@ void registerCollectionReports(FormRegistry& forms) {
                                      .byPartner = "依客戶做小計",
                                      .layouts = {"rpdaycid", "rpdaycic", "rpdaycig"},
                                      .offersHistory = false});
+    });
+
+    const CollectionBook& paid = payments();
+    forms.add("pdayco", [&paid] { return partnerWriteOffs(paid, "期間付款明細表", "rpdayso"); });
+    forms.add("pdaysis", [&paid] {
+        return periodReceipts(paid, {.caption = "期間付款明細表",
+                                     .byPartner = "依廠商做小計",
+                                     .layouts = {"rpdaysid", "rpdaysis", "rpdaysig"},
+                                     .offersHistory = true});
     });
 }
 

@@ -24,6 +24,7 @@ struct CollectionBook {
     const TableDef& oldSlips;
     const TableDef& oldReturns;
     Column<QString> partnerName;
+    QString partnerNameCaption;
     Reference partner;
     QString partnerRange; // the caption of the partner range
     QString partnerTip;
@@ -35,10 +36,16 @@ struct CollectionBook {
     QString partnerVariable(const QString& prefix) const;
     /// The name of the run's variable for the partner's name: lcCtmname.
     QString partnerNameVariable() const;
+    /// The name of the run's variable for a single partner's code: lcCtmno.
+    QString partnerCodeVariable() const;
+    /// The name of the run's variable for the list of partners: cCtmlist.
+    QString listVariable() const;
 };
 
 /// What customers paid.
 const CollectionBook& receipts();
+/// What the firm paid its suppliers.
+const CollectionBook& payments();
 
 void registerCollectionReports(FormRegistry& forms);
 

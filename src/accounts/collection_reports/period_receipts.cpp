@@ -1,4 +1,4 @@
-// The write-offs of a period one by one, for subtotals by day or by partner.
+// The write-offs of a period one by one: of one partner or every one, or with subtotals by day or by partner.
 
 #include "accounts/collection_reports/reports.h"
 #include "accounts/collection_reports/write_off_rows.h"
@@ -10,6 +10,30 @@ namespace {
 
 constexpr auto listingType = integerColumn("ptype");
 enum ListingType { byDay = 1, byPartner, plain };
+
+/// The write-offs of a period whose partner's code begins with the one typed, so that a blank box takes them all.
+Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Criteria& criteria) {
+    const Column<QString> partner = book.partnerCode();
+    const WriteOffChoice choice{.book = book,
+                                .criteria = criteria,
+                                .wanted = criteria.between(cashin::datadate) && criteria.startsWith(partner),
+                                .withHistory = criteria.history()};
+    WorkTable rows = choice.fetch(session, {cashin::datadate}, {cashin::datadate}, false);
+    rows.sort({cashin::datadate});
+
+    const trade::Ledger& ledger = book.ledger;
+    const QString code = criteria[partner];
+    const QString name = code.trimmed().isEmpty()
+                             ? QString()
+                             : session.store.firstOrBlank(
+                                   from(ledger.partners).where(ledger.partner == code.trimmed()))[book.partnerName];
+    std::map<QString, Value> variables = decimalsOf(session, book);
+    variables.insert({{book.partnerCodeVariable(), code},
+                      {book.partnerNameVariable(), name},
+                      {"lcBdayno", criteria[cashin::datadate]},
+                      {"lcEdayno", criteria.end(cashin::datadate)}});
+    return {.rows = std::move(rows), .variables = std::move(variables)};
+}
 
 Report periodReceiptsOf(const CollectionBook& book, const PeriodListing& listing, Session& session,
                         const Criteria& criteria) {
@@ -28,11 +52,28 @@ Report periodReceiptsOf(const CollectionBook& book, const PeriodListing& listing
                       {book.partnerVariable("lcE"), criteria.end(book.partnerCode()).leftJustified(10)},
                       {"lcBdayno", criteria[cashin::datadate]},
                       {"lcEdayno", criteria.end(cashin::datadate)},
-                      {"lnPtype", type}});
+                      {"lnPtype", type},
+                      {book.listVariable(), criteria.entries().value(codeList(partner).name).toText() + ","}});
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 
 } // namespace
+
+ReportKind partnerWriteOffs(const CollectionBook& book, const QString& caption, const QString& layout) {
+    const ColumnDef partner = book.partnerCode();
+    return {
+        .caption = caption,
+        .criteria = rows({
+            {range(book.ledger.of(book.ledger.writeOffs, cashin::datadate), "查詢期間 從")},
+            {key(partner, book.ledger.partnerCaption, book.partner).tip(book.partnerTip),
+             lookedUp(book.partnerName, book.partnerNameCaption, partner, book.ledger.partner).width(24)},
+            {historyBox()},
+        }),
+        .layout = [layout](Session&, const Criteria&) { return layout; },
+        .run = [&book](Session& session,
+                       const Criteria& criteria) { return partnerWriteOffsOf(book, session, criteria); },
+    };
+}
 
 ReportKind periodReceipts(const CollectionBook& book, const PeriodListing& listing) {
     const QStringList layouts = listing.layouts;

@@ -11,6 +11,10 @@ ReportKind receiptsDetail(const CollectionBook& book);
 /// The write-offs of a period with the slips that they settled and the returns that they offset.
 ReportKind writeOffDetail(const CollectionBook& book);
 
+/// The write-offs of a period of the partner whose code begins with the one typed, or of every partner, one row each
+/// and live ones with those carried forward in one order of dates.
+ReportKind partnerWriteOffs(const CollectionBook& book, const QString& caption, const QString& layout);
+
 /// The write-offs of a period, one row each, with subtotals by day or by partner or plain.
 struct PeriodListing {
     QString caption;

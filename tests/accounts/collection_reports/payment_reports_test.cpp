@@ -1,0 +1,194 @@
+#include "accounts/forms.h"
+#include "core/settings/modules.h"
+#include "core/settings/system.h"
+#include "framework/kinds/report_form.h"
+#include "masterdata/forms.h"
+#include "schema/tables/account.h"
+#include "schema/tables/cashout.h"
+#include "schema/tables/hcashout.h"
+#include "schema/tables/prein.h"
+#include "schema/tables/sup.h"
+#include "support/clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::accounts {
+namespace {
+
+using testing::ElementsAre;
+using Values = std::vector<std::pair<Name, Value>>;
+
+/// Suppliers V1, V2 and V11, whole amounts, history tables in use.
+struct PaymentReports : testing::Test {
+    PaymentReports() {
+        firm.settings.set(setting::amountDecimals, 0);
+        firm.settings.set(setting::historyTables, true);
+        add(sup::table, {{"supno", "V1"}, {"supname", "大華五金"}});
+        add(sup::table, {{"supno", "V11"}, {"supname", "大華分行"}});
+        add(sup::table, {{"supno", "V2"}, {"supname", "永豐紙業"}});
+    }
+
+    void add(const TableDef& table, const Values& values) {
+        Row row(table);
+        for (const auto& [name, value] : values)
+            row.setValue(name, value);
+        firm.store.insert(table, row);
+    }
+
+    void payment(const TableDef& table, const QString& number, int day, const QString& supplier, int total) {
+        Values values{{"cashino", number}, {"datadate", march(day)}, {"supno", supplier}, {"curtype", "NTD"},
+                      {"cashpay", total},  {"totpay", total},        {"remark", "月結"},  {"ttno", "T-" + number}};
+        if (&table == &cashout::table)
+            values.push_back({"engeno", "E-" + number});
+        add(table, values);
+    }
+
+    static Date march(int day) { return {2025, 3, day}; }
+    QString day(int number) const { return firm.session.format(march(number)); }
+
+    QStringList previewed(const QString& layout, const std::vector<Name>& columns) {
+        firm.outputs.clear();
+        clerk.photograph().keys("{Alt+V}");
+        const RecordedOutput& output = firm.outputs.at(0);
+        EXPECT_EQ(output.report.layout, layout);
+        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES");
+            !folder.isEmpty() && !QFile::exists(folder + "/" + layout + ".png"))
+            output.savePng(folder + "/" + layout + ".png");
+        QStringList lines;
+        for (const Row& row : output.report.rows) {
+            QStringList cells;
+            for (const Name& column : columns)
+                cells << row.value(column).toText();
+            lines << cells.join(u' ');
+        }
+        return lines;
+    }
+
+    QString variable(const QString& name) const { return firm.outputs.at(0).report.variables.at(name).toText(); }
+
+    TestFirm firm;
+    Clerk clerk{firm, [](FormRegistry& forms) {
+                    masterdata::registerForms(forms);
+                    registerForms(forms);
+                }};
+};
+
+/// P2 and P3 of V2 and V1 on the 5th, P1 of V11 on the 2nd; H1 and H2 carried forward, on the 1st and the 5th.
+struct PeriodPayments : PaymentReports {
+    PeriodPayments() {
+        payment(cashout::table, "P2", 5, "V2", 20);
+        payment(cashout::table, "P3", 5, "V1", 30);
+        payment(cashout::table, "P1", 2, "V11", 10);
+        payment(hcashout::table, "H1", 1, "V1", 40);
+        payment(hcashout::table, "H2", 5, "V1", 50);
+    }
+};
+
+TEST_F(PeriodPayments, OneSuppliersPaymentsTakeInHistoryInOneOrderOfDates) {
+    clerk.open("pdayco");
+    EXPECT_EQ(clerk.text("datadate"), day(2));
+    EXPECT_EQ(clerk.text("datadate_to"), day(5));
+    EXPECT_EQ(clerk.text("supno"), "");
+    clerk.fill("datadate", day(1));
+    // A blank box takes every supplier.
+    EXPECT_THAT(previewed("rpdayso", {"cashino", "supno", "totpay", "remark"}),
+                ElementsAre("H1 V1 40 月結", "P1 V11 10 月結", "P2 V2 20 月結", "P3 V1 30 月結", "H2 V1 50 月結"));
+    EXPECT_EQ(variable("lcSupno"), "");
+    EXPECT_EQ(variable("lcSupname"), "");
+    EXPECT_EQ(variable("cAmodec"), "0");
+    // Whole, a history row keeps all it stored, and engeno, which the history table lacks, is blank.
+    QStringList whole;
+    for (const Row& row : static_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::whole).rows)
+        whole << row[cashout::ttno] + "/" + row[cashout::engeno];
+    EXPECT_THAT(whole, ElementsAre("T-H1/", "T-P1/E-P1", "T-P2/E-P2", "T-P3/E-P3", "T-H2/"));
+
+    clerk.expect("此資料不在檔內").fill("supno", "V9");
+    clerk.fill("supno", "V2");
+    EXPECT_EQ(clerk.text("supname"), "永豐紙業");
+    EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("P2"));
+    EXPECT_EQ(variable("lcSupno"), "V2");
+    EXPECT_EQ(variable("lcSupname"), "永豐紙業");
+
+    // The code typed is compared as far as it reaches.
+    clerk.fill("supno", "V1");
+    EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("H1", "P1", "P3", "H2"));
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("P1", "P3"));
+    clerk.fill("datadate", day(6)).fill("datadate_to", day(9));
+    clerk.expect("無資料").keys("{Alt+V}");
+}
+
+TEST_F(PeriodPayments, PeriodPaymentsByDayBySupplierOrPlainWithHistoryAndAList) {
+    clerk.open("pdaysis");
+    EXPECT_EQ(clerk.text("supno"), "V1");
+    EXPECT_EQ(clerk.text("supno_to"), "V2");
+    clerk.fill("datadate", day(1));
+    EXPECT_THAT(previewed("rpdaysid", {"cashino", "supname"}),
+                ElementsAre("H1 大華五金", "P1 大華分行", "P2 永豐紙業", "P3 大華五金", "H2 大華五金"));
+    EXPECT_EQ(variable("lnPtype"), "1");
+    EXPECT_EQ(variable("lcBsupno"), "V1        ");
+    EXPECT_EQ(variable("lcEsupno"), "V2        ");
+
+    // By supplier and plain hand the same rows, by date and then supplier, to their own layouts.
+    clerk.form().moveTo("ptype"), clerk.keys("{Right}");
+    const QStringList bySupplier = previewed("rpdaysis", {"cashino"});
+    EXPECT_THAT(bySupplier, ElementsAre("H1", "P1", "P3", "H2", "P2"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"廠商: V1 大華五金", "小計 3 筆"}));
+    clerk.form().moveTo("ptype"), clerk.keys("{Right}");
+    EXPECT_EQ(previewed("rpdaysig", {"cashino"}), bySupplier);
+
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpdaysig", {"cashino"}), ElementsAre("P1", "P3", "P2"));
+
+    // A list of V1 is not V11, and serves one run, also one that finds nothing.
+    clerk.fill("supno_list", ",V1");
+    EXPECT_THAT(previewed("rpdaysig", {"cashino"}), ElementsAre("P3"));
+    EXPECT_EQ(variable("cSuplist"), ",V1,");
+    EXPECT_EQ(clerk.text("supno_list"), "");
+    clerk.fill("supno_list", ",V2").fill("supno_to", "V11");
+    clerk.expect("無資料").keys("{Alt+V}");
+    EXPECT_EQ(clerk.text("supno_list"), "");
+}
+
+TEST_F(PaymentReports, AdvancesPaidListByDateThenSupplierUnderEveryDateStyle) {
+    add(account::table, {{"accno", "A1"}, {"accname", "一銀活存"}});
+    const auto advance = [&](const QString& number, const QString& supplier, const Date& date, int cash, int cheque,
+                             int rate) {
+        add(prein::table, {{"cashino", number},
+                           {"supno", supplier},
+                           {"datadate", date},
+                           {"cashpay", cash},
+                           {"chkpay", cheque},
+                           {"preamt", cash + cheque},
+                           {"exrate", rate},
+                           {"accno", cheque ? "A1" : ""}});
+    };
+    advance("A2", "V2", Date(2024, 3, 5), 100, 0, 1);
+    advance("A1", "V2", Date(2024, 3, 2), 10, 20, 30);
+    advance("A3", "V1", Date(2024, 3, 5), 0, 50, 0);
+    advance("A4", "V1", Date(2023, 4, 3), 1, 0, 1);
+    for (const int style : {1, 2, 3, 0}) {
+        SCOPED_TRACE(style);
+        firm.settings.set(setting::dateStyle, style);
+        clerk.open("pdprein");
+        EXPECT_EQ(clerk.text("datadate"), firm.session.format(Date(2023, 4, 3)));
+        EXPECT_EQ(clerk.text("datadate_to"), firm.session.format(Date(2024, 3, 5)));
+        EXPECT_THAT(
+            previewed("rpdprein", {"cashino", "supname", "accname", "totamo"}),
+            ElementsAre("A4 大華五金  1", "A1 永豐紙業 一銀活存 900", "A3 大華五金 一銀活存 50", "A2 永豐紙業  100"));
+        EXPECT_EQ(variable("nTotamo"), "1051");
+        EXPECT_EQ(variable("lcBsupno"), "V1");
+        clerk.keys("{Esc}");
+    }
+
+    clerk.open("pdprein").fill("supno_list", ",V1");
+    EXPECT_THAT(previewed("rpdprein", {"cashino"}), ElementsAre("A4", "A3"));
+    EXPECT_EQ(variable("cSuplist"), ",V1,");
+    EXPECT_EQ(clerk.text("supno_list"), "");
+    clerk.fill("supno_list", ",V1").fill("datadate", firm.session.format(Date(2024, 3, 6)));
+    clerk.expect("無資料").keys("{Alt+V}");
+    EXPECT_EQ(clerk.text("supno_list"), "");
+}
+
+} // namespace
+} // namespace qnvex::accounts
