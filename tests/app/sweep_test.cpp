@@ -32,6 +32,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/post.h"
+#include "schema/tables/prein.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/psitem.h"
 #include "schema/tables/qitem.h"
@@ -232,6 +233,14 @@ protected:
                                  {preout::exrate, 1},
                                  {preout::cashpay, 1000},
                                  {preout::preamt, 1000}});
+        firm.add(prein::table, {{prein::cashino, "F00001"},
+                                {prein::supno, "V00001"},
+                                {prein::datadate, today},
+                                {prein::curtype, "NTD"},
+                                {prein::exrate, 1},
+                                {prein::chkpay, 800},
+                                {prein::preamt, 800},
+                                {prein::checkno, "BB0000002"}});
         // A cheque received and one issued, both cashed today.
         firm.add(checkin::table, {{checkin::checkno, "AA0000001"},
                                   {checkin::ctmno, "C00001"},
@@ -349,6 +358,7 @@ private:
                                             {"pinstock", ColumnDef(instock::itradeno)},
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)},
                                             {"ppreout", ColumnDef(preout::cashino)},
+                                            {"pprein", ColumnDef(prein::cashino)},
                                             {"pcheckout", ColumnDef(checkout::checkno)}})
             if (name == print)
                 return firm.store.first(from(tableOf(number)))

@@ -6,6 +6,7 @@
 #include "schema/tables/checkout.h"
 #include "schema/tables/po.h"
 #include "schema/tables/prein.h"
+#include "schema/tables/preiseqno.h"
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
@@ -133,6 +134,18 @@ TEST_F(SupplierAdvances, ACashedChequeKeepsItsStateAndAChequeOfAnotherDocumentIs
     clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
     clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
     EXPECT_EQ(store.count(from(prein::table)), 1);
+}
+
+TEST_F(SupplierAdvances, TheNumberFollowsTheStoredPaymentsOfItsDateWhereThePeriodTableLagsBehind) {
+    clerk.open("prein").keys("{Alt+A}");
+    const QString prefix = clerk.text("cashino").left(8);
+    EXPECT_EQ(clerk.text("cashino"), prefix + "01");
+    firm.add(preiseqno::table, {{preiseqno::seqno, prefix + "03"}});
+    firm.add(prein::table, {{prein::cashino, prefix + "07"}, {prein::datadate, firm.session.today()}});
+    clerk.fill("supno", "S1").fill("cashpay", "10");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(clerk.text("cashino"), prefix + "08");
+    EXPECT_EQ(stored(preiseqno::seqno), prefix + "08");
 }
 
 TEST_F(SupplierAdvances, APaymentPrintsWithItsCashAndChequeParts) {
