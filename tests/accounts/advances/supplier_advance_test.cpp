@@ -136,6 +136,18 @@ TEST_F(SupplierAdvances, ACashedChequeKeepsItsStateAndAChequeOfAnotherDocumentIs
     EXPECT_EQ(store.count(from(prein::table)), 1);
 }
 
+TEST_F(SupplierAdvances, OpenedWithASuppliersFactsANewAdvanceStartsForThemInTheirCurrencyAndRate) {
+    clerk.open("prein", {.options = {{"partner", "S2"}, {"curtype", "USD"}, {"exrate", 30}}});
+    EXPECT_EQ(clerk.text("supno"), "S2");
+    EXPECT_EQ(clerk.text("supname"), "東南鋼鐵");
+    EXPECT_EQ(clerk.text("curtype"), "USD");
+    clerk.fill("cashpay", "10").fill("pono", "P1");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_EQ(stored(sup::prepay, sup::supno == "S2"), 300);
+    EXPECT_EQ(balances(), "S2:USD=10");
+    EXPECT_EQ(order(), "300 4700 N");
+}
+
 TEST_F(SupplierAdvances, TheNumberFollowsTheStoredPaymentsOfItsDateWhereThePeriodTableLagsBehind) {
     clerk.open("prein").keys("{Alt+A}");
     const QString prefix = clerk.text("cashino").left(8);
