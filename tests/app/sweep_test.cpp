@@ -240,8 +240,9 @@ protected:
                                 {prein::datadate, today},
                                 {prein::curtype, "NTD"},
                                 {prein::exrate, 1},
-                                {prein::cashpay, 2000},
-                                {prein::preamt, 2000}});
+                                {prein::chkpay, 800},
+                                {prein::preamt, 800},
+                                {prein::checkno, "BB0000002"}});
         firm.add(cashout::table, {{cashout::cashino, "O00001"},
                                   {cashout::supno, "V00001"},
                                   {cashout::datadate, today},
@@ -366,6 +367,7 @@ private:
                                             {"pinstock", ColumnDef(instock::itradeno)},
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)},
                                             {"ppreout", ColumnDef(preout::cashino)},
+                                            {"pprein", ColumnDef(prein::cashino)},
                                             {"pcheckout", ColumnDef(checkout::checkno)}})
             if (name == print)
                 return firm.store.first(from(tableOf(number)))

@@ -8,14 +8,18 @@
 
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/sup.h"
 #include "support/document_model.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
 #include "trade/recheck/recheck.h"
+#include "trade/settlement/advance.h"
 #include "trade/settlement/ledger.h"
 
 #include <random>
@@ -33,6 +37,7 @@ public:
         for (const auto& [code, warehouse, lot] : model_.lots())
             firm.add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, warehouse}});
         firm.add(ctm::table, {{ctm::ctmno, customer_}});
+        firm.add(sup::table, {{sup::supno, supplier_}});
         const Ledger& ledger = receivables();
         settled_ = {{&ledger.slipLines, &ledger.slips}, {&ledger.returnLines, &ledger.returns}};
         paid_ = {&ledger.slipLines, &ledger.returnLines, &ledger.cheques};
@@ -57,6 +62,8 @@ public:
         expectModelStock();
         expectRetotalChangesNothing();
         expectRecheckChangesNothing();
+        for (const Ledger* ledger : {&receivables(), &payables()})
+            expectAdvanceBalances(*ledger);
     }
 
 private:
@@ -142,6 +149,9 @@ private:
         put(draft.header, {{"ctmno", customer_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
+        for (const Ledger* ledger : {&receivables(), &payables()})
+            if (kind.table == &ledger->advances)
+                fillAdvance(*ledger, draft.header);
         if (draft.header.has(cashin::totpay.name)) {
             Decimal total;
             for (const Row& line : draft.lines)
@@ -159,6 +169,24 @@ private:
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
             ++refused_;
         }
+    }
+
+    /// Of the run's partner, in cash, by a cheque or both, in the home currency (perhaps left blank) or another,
+    /// perhaps against an order that the run stored. Cheque numbers repeat, among advances and with the write-offs'
+    /// cheques.
+    void fillAdvance(const Ledger& ledger, Row& advance) {
+        QString order;
+        if (const auto& orders = stored_[&ledger.orders]; !orders.empty() && below(3))
+            order = std::next(orders.begin(), below(orders.size()))->first;
+        const Decimal cheque = below(3) ? Decimal::scaled(below(60000), 2) : Decimal();
+        put(advance, {{ledger.partner.name, &ledger.partners == &ctm::table ? customer_ : supplier_},
+                      {ledger.order.name, order},
+                      {"curtype", oneOf({"", "NTD", "USD"})},
+                      {"exrate", Decimal(below(3))},
+                      {"cashpay", Decimal::scaled(below(60000) - 5000, 2)},
+                      {"chkpay", cheque},
+                      {"checkno", cheque.isZero() && below(2) ? QString() : QString("K%1").arg(below(40))},
+                      {"amount", cheque}});
     }
 
     template <typename Quantities>
@@ -227,8 +255,7 @@ private:
             EXPECT_EQ(item.values(), items[index++].values());
     }
 
-    /// Whatever settles slips and returns leaves the figures that the settlement re-check rebuilds, and the advances
-    /// used leave the customer's balances as the write-offs add up.
+    /// Whatever settles slips and returns leaves the figures that the settlement re-check rebuilds.
     void expectRecheckChangesNothing() {
         const Ledger& ledger = receivables();
         if (!stored_.contains(&ledger.writeOffs))
@@ -248,14 +275,41 @@ private:
             for (qsizetype column = 0; column < before[row].size(); ++column)
                 EXPECT_EQ(before[row][column].toText(), after[row][column].toText())
                     << "the settlement re-check changed row " << row << ", column " << column;
+    }
 
-        Decimal used, usedInHome;
-        for (const Row& writeOff : firm_.store.fetch(from(ledger.writeOffs))) {
-            used += writeOff[cashin::prepay];
-            usedInHome += (writeOff[cashin::prepay] * rateOf(writeOff)).rounded(firm_.session.decimals().amount);
+    /// Each partner's advance in home currency and each balance of a currency are what its advances paid less what the
+    /// write-offs used; each advance's cheque has one row of its own, and no advance's row outlives its last advance.
+    void expectAdvanceBalances(const Ledger& ledger) {
+        Session& session = firm_.session;
+        std::map<QString, Decimal> inHome;
+        std::map<std::pair<QString, QString>, Decimal> balances;
+        std::set<QString> cheques;
+        const auto partnerOf = [&](const Row& row) { return row.value(ledger.partner.name).toText(); };
+        for (const Row& advance : firm_.store.fetch(from(ledger.advances))) {
+            const Decimal total = advance[preout::preamt];
+            inHome[partnerOf(advance)] +=
+                (total * rateOf(advance)).rounded(amountDecimals(session, ledger.decimals, advance));
+            balances[{partnerOf(advance), advance[preout::curtype]}] += total;
+            if (!advance[preout::checkno].isEmpty())
+                cheques.insert(advance[preout::checkno]);
         }
-        EXPECT_EQ(firm_.store.value(ctm::prepay, from(ctm::table)), -usedInHome);
-        EXPECT_EQ(firm_.store.fetch(from(cprepay::table)).sum(cprepay::prepay), -used);
+        for (const Row& writeOff : firm_.store.fetch(from(ledger.writeOffs))) {
+            inHome[partnerOf(writeOff)] -=
+                (writeOff[cashin::prepay] * rateOf(writeOff)).rounded(session.decimals().amount);
+            balances[{partnerOf(writeOff), writeOff[cashin::curtype]}] -= writeOff[cashin::prepay];
+        }
+        for (const Row& partner : firm_.store.fetch(from(ledger.partners)))
+            EXPECT_EQ(partner[ctm::prepay], inHome[partnerOf(partner)]) << partnerOf(partner).toStdString();
+        std::map<std::pair<QString, QString>, Decimal> stored;
+        for (const Row& balance : firm_.store.fetch(from(ledger.balances)))
+            stored[{partnerOf(balance), balance[cprepay::curtype]}] += balance[cprepay::prepay];
+        EXPECT_EQ(withoutZeros(stored), withoutZeros(balances)) << ledger.balances.name.toString().toStdString();
+
+        std::multiset<QString> advanceCheques;
+        for (const Row& cheque : firm_.store.fetch(from(ledger.cheques)))
+            if (isAdvanceCheque(cheque))
+                advanceCheques.insert(cheque[checkin::checkno]);
+        EXPECT_TRUE(std::ranges::equal(advanceCheques, cheques)) << "the advances' own cheques";
     }
 
     TestFirm& firm_;
@@ -268,6 +322,7 @@ private:
     std::map<const TableDef*, std::map<QString, DocumentModel::Moves>> stored_;
     int refused_ = 0;
     const QString customer_ = "C1";
+    const QString supplier_ = "S1";
     /// The line tables whose `tradeno` names a document of another table.
     std::map<const TableDef*, const TableDef*> settled_;
     std::set<const TableDef*> paid_;

@@ -9,9 +9,12 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/currency.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/po.h"
+#include "schema/tables/prein.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/sup.h"
 #include "trade/document/document.h"
 #include "trade/document/save.h"
 #include "trade/settlement/advance.h"
@@ -19,17 +22,54 @@
 namespace qnvex::accounts {
 namespace {
 
-RecordEditor advanceEditor() {
-    return {"預收款管理系統", preout::table, preout::cashino, "preoutsfmt", "lookpreoutbrs", "ppreout"};
+const Reference company{company::titleno, "seekcompany"};
+
+const AdvanceProfile& customerAdvance() {
+    static const AdvanceProfile profile{
+        .ledger = trade::receivables(),
+        .editor = {"預收款管理系統", preout::table, preout::cashino, "preoutsfmt", "lookpreoutbrs", "ppreout"},
+        .picker = "seekpreout",
+        .numberCaption = "收款單號",
+        .cashCaption = "預收現金",
+        .chequeCaption = "預收期票",
+        .totalCaption = "合計預收",
+        .partner = {ctm::ctmno, refer::customer.picker, "ctmsfmt"},
+        .partnerName = ctm::ctmname,
+        .contact = ctm::attention,
+        .nameCaption = "客戶名稱",
+        .contactCaption = "聯絡人",
+        .order = {salc::salcno, "seeksalc", "salcsfmt"},
+        .orderCaption = "訂單單號",
+        .ofCustomers = true,
+    };
+    return profile;
 }
 
-const Reference order{salc::salcno, "seeksalc"};
-const Reference company{company::titleno, "seekcompany"};
+const AdvanceProfile& supplierAdvance() {
+    static const AdvanceProfile profile{
+        .ledger = trade::payables(),
+        .editor = {"預付款管理系統", prein::table, prein::cashino, "preinsfmt", "lookpreinbrs", "pprein"},
+        .picker = "seekprein",
+        .numberCaption = "付款單號",
+        .cashCaption = "預付現金",
+        .chequeCaption = "預付期票",
+        .totalCaption = "合計預付",
+        .partner = {sup::supno, refer::supplier.picker},
+        .partnerName = sup::supname,
+        .contact = sup::attention,
+        .nameCaption = "廠商名稱",
+        .contactCaption = "聯  絡  人",
+        .order = {po::pono, "seekpo"},
+        .orderCaption = "採購單號",
+        .ofCustomers = false,
+    };
+    return profile;
+}
 
 } // namespace
 
-AdvanceForm::AdvanceForm(FormContext context)
-    : RecordForm(std::move(context), advanceEditor()), ledger_(trade::receivables()),
+AdvanceForm::AdvanceForm(FormContext context, const AdvanceProfile& profile)
+    : RecordForm(std::move(context), profile.editor), profile_(profile), ledger_(profile.ledger),
       kind_(trade::advanceKind(ledger_)), numbering_(session, ledger_.advanceNumbering) {
     decimals.amount = trade::amountDecimals(session, ledger_.decimals, header());
     arrange(body());
@@ -37,53 +77,87 @@ AdvanceForm::AdvanceForm(FormContext context)
 
 Item AdvanceForm::body() {
     const bool hasCurrency = settings[setting::documentsHaveCurrency];
-    const auto amount = [](const ColumnDef& column, const QString& caption) {
-        return field(column, caption).amount().width(14);
+    const auto amount = [this](const Column<Decimal>& column, const QString& caption) {
+        return field(own(column), caption).amount().width(14);
     };
+    Items titles{key(own(preout::titleno), "公司代號", company).skipped()};
+    if (profile_.ofCustomers) {
+        titles.push_back(combo(preout::deptno, "部門代號", refer::departments).skipped());
+        titles.push_back(combo(preout::salesno, "業務人員", refer::salespeople).skipped());
+    }
     return rows({
-        {mainKey(preout::cashino, "收款單號", "seekpreout").enabledIf(false),
-         beside({field(preout::datadate, "收款日期").onLeave([this](Entry& at) { return previewNumber(at); }),
-                 calendar(preout::datadate)})},
-        {beside({key(preout::ctmno, "客戶代號", refer::customer).onChange([this] { takeCustomer(); }),
-                 button(Icon::more, "查詢客戶資料", [this] { findCustomer(); }).named("ctmsfmt").whileEditing()}),
-         lookedUp(ctm::ctmname, "客戶名稱", preout::ctmno).width(24),
-         lookedUp(ctm::attention, "聯絡人", preout::ctmno).width(12)},
-        {combo(preout::curtype, "幣　　別", listOf(currency::curtype, currency::exrate)).width(4).onLeave([this] {
+        {mainKey(own(preout::cashino), profile_.numberCaption, profile_.picker).enabledIf(false),
+         beside({field(own(preout::datadate), ledger_.advanceDateCaption).onLeave([this](Entry& at) {
+                     return previewNumber(at);
+                 }),
+                 calendar(own(preout::datadate))})},
+        partnerRow(),
+        {combo(own(preout::curtype), "幣　　別", listOf(currency::curtype, currency::exrate)).width(4).onLeave([this] {
              takeCurrency();
          }),
-         field(preout::exrate, "匯率NT$").width(10).shownIf(hasCurrency), gap()},
-        {amount(preout::cashpay, "預收現金").onLeave([this] { total(); }),
-         amount(preout::chkpay, "預收期票").onLeave([this] { total(); }),
-         amount(preout::preamt, "合計預收").readOnly()},
-        {beside({key(preout::salcno, "訂單單號", order),
-                 button(Icon::more, "按此鈕可查詢訂單資料", [this] { findOrder(); }).named("salcsfmt").whileEditing(),
-                 button("帶訂單", [this] { bringOrderLines(); })
-                     .named("orderlines")
-                     .tip("按此鈕可帶訂單資料")
-                     .whileEditing()}),
-         lookedUp(salc::ctmpo, "客戶訂單", preout::salcno).width(20),
-         field(preout::otradeno, "銷貨單號").readOnly().shownIf(settings[setting::salesShowsAdvanceReceipt])},
-        {key(preout::titleno, "公司代號", company).skipped(),
-         combo(preout::deptno, "部門代號", refer::departments).skipped(),
-         combo(preout::salesno, "業務人員", refer::salespeople).skipped()},
+         field(own(preout::exrate), "匯率NT$").width(10).shownIf(hasCurrency), gap()},
+        {amount(preout::cashpay, profile_.cashCaption).onLeave([this] { total(); }),
+         amount(preout::chkpay, profile_.chequeCaption).onLeave([this] { total(); }),
+         amount(preout::preamt, profile_.totalCaption).readOnly()},
+        orderRow(),
+        titles,
         {framed("票據資料", chequeFields())},
-        {field(preout::rem, "備　　註").width(60).lines(3).phrases().skipped()},
+        {field(own(preout::rem), "備　　註").width(60).lines(3).phrases().skipped()},
     });
 }
 
+Items AdvanceForm::partnerRow() {
+    const Column<QString> code = own(ledger_.partner);
+    Field typed = key(code, ledger_.partnerCaption, profile_.partner).onChange([this] { takePartner(); });
+    Item partner = typed;
+    if (profile_.partner.queryDialog)
+        partner = beside({typed, button(Icon::more, "查詢客戶資料", [this] { findPartner(); })
+                                     .named(profile_.partner.queryDialog)
+                                     .whileEditing()});
+    return {partner, lookedUp(profile_.partnerName, profile_.nameCaption, code).width(24),
+            lookedUp(profile_.contact, profile_.contactCaption, code).width(12)};
+}
+
+Items AdvanceForm::orderRow() {
+    const Column<QString> number = own(ledger_.order);
+    if (!profile_.ofCustomers)
+        return {key(number, profile_.orderCaption, profile_.order)};
+    return {
+        beside({key(number, profile_.orderCaption, profile_.order),
+                button(Icon::more, "按此鈕可查詢訂單資料", [this] { findOrder(); })
+                    .named(profile_.order.queryDialog)
+                    .whileEditing(),
+                button("帶訂單", [this] { bringOrderLines(); })
+                    .named("orderlines")
+                    .tip("按此鈕可帶訂單資料")
+                    .whileEditing()}),
+        lookedUp(salc::ctmpo, "客戶訂單", number).width(20),
+        field(preout::otradeno, "銷貨單號").readOnly().shownIf(settings[setting::salesShowsAdvanceReceipt]),
+    };
+}
+
 Item AdvanceForm::chequeFields() {
-    return rows({
-        {field(preout::checkno, "支票號碼").onChange([this](Entry& at) { return checkCheque(at); }),
-         field(preout::amount, "票面金額").amount().width(14).onEnter([this] {
-             if (get(preout::amount).isZero())
-                 set(preout::amount, get(preout::chkpay));
-         }),
-         beside({field(preout::cashdate, "兌現日期").todayIfEmpty(), calendar(preout::cashdate)}),
-         check(preout::outplace, "外地")},
-        {field(preout::paybank, "付款銀行").width(20),
-         beside({combo(preout::accno, "託收銀行", listOf(account::accno, account::accname)).width(10),
-                 lookedUp(account::accname, "/", preout::accno).width(20)})},
+    const Field number =
+        field(own(preout::checkno), "支票號碼").onChange([this](Entry& at) { return checkCheque(at); });
+    const Field face = field(own(preout::amount), "票面金額").amount().width(14).onEnter([this] {
+        if (get(preout::amount).isZero())
+            set(own(preout::amount), get(preout::chkpay));
     });
+    const Item due = beside({field(own(preout::cashdate), "兌現日期").todayIfEmpty(), calendar(own(preout::cashdate))});
+    const Field account = combo(own(preout::accno), profile_.ofCustomers ? "託收銀行" : "付款銀行",
+                                listOf(account::accno, account::accname))
+                              .width(10);
+    const Item bank = beside({account, lookedUp(account::accname, "/", own(preout::accno)).width(20)});
+    if (profile_.ofCustomers)
+        return rows({{number, face, due, check(preout::outplace, "外地")},
+                     {field(preout::paybank, "付款銀行").width(20), bank}});
+    // The payee is the supplier, whose name the box takes each time it is entered; the clerk may type over it.
+    const Field payee = field(prein::chksname, "支票抬頭").width(40).onEnter([this] {
+        const QString supplier = get(prein::supno);
+        if (!supplier.isEmpty() && store.any(from(sup::table).where(sup::supno == supplier)))
+            set(prein::chksname, getfldname(store, sup::supname, sup::supno, supplier));
+    });
+    return rows({{number, face, due}, {bank, check(prein::outplace, "外        地")}, {payee}});
 }
 
 Command AdvanceForm::calendar(const ColumnDef& date) {
@@ -95,9 +169,11 @@ Command AdvanceForm::calendar(const ColumnDef& date) {
     return button(Icon::calendar, "萬年曆", pick).named("calendar" + date.name.toString()).whileEditing();
 }
 
-/// Its salesperson and department become the advance's, when the customer is typed or changed: passing the box leaves
-/// what the clerk chose.
-void AdvanceForm::takeCustomer() {
+/// A customer's salesperson and department become the advance's, when the customer is typed or changed: passing the
+/// box leaves what the clerk chose.
+void AdvanceForm::takePartner() {
+    if (!profile_.ofCustomers)
+        return;
     const auto customer = store.first(from(ctm::table).where(ctm::ctmno == get(preout::ctmno)));
     if (!customer || get(preout::ctmno).isEmpty())
         return;
@@ -107,11 +183,11 @@ void AdvanceForm::takeCustomer() {
 
 void AdvanceForm::takeCurrency() {
     if (get(preout::exrate).isZero())
-        set(preout::exrate, getfldname(store, currency::exrate, currency::curtype, get(preout::curtype)));
+        set(own(preout::exrate), getfldname(store, currency::exrate, currency::curtype, get(preout::curtype)));
 }
 
 void AdvanceForm::total() {
-    set(preout::preamt, get(preout::cashpay) + get(preout::chkpay));
+    set(own(preout::preamt), get(preout::cashpay) + get(preout::chkpay));
 }
 
 /// A new advance shows the number that its date gives. An empty date is asked about: OK goes back to it.
@@ -121,7 +197,7 @@ bool AdvanceForm::previewNumber(Entry& at) {
     if (at.row[preout::datadate].isEmpty() &&
         prompter.show({BoxKind::stopOrCancel, ledger_.advanceDateCaption + "未輸入"}) == Answer::ok)
         return false;
-    set(preout::cashino, numbering_.preview(get(preout::datadate)));
+    set(own(preout::cashino), numbering_.preview(get(preout::datadate)));
     return true;
 }
 
@@ -133,7 +209,7 @@ bool AdvanceForm::checkCheque(Entry& at) {
         return true;
     if (!prompter.confirm("此支票號碼已存在,確認嗎?"))
         return false;
-    if (found->value(ledger_.partner.name).toText() != get(preout::ctmno) &&
+    if (found->value(ledger_.partner.name).toText() != get(own(ledger_.partner)) &&
         !prompter.confirm(ledger_.chequeOfAnotherPartner))
         return false;
     for (const ColumnDef& column : ledger_.advanceCheque)
@@ -141,15 +217,15 @@ bool AdvanceForm::checkCheque(Entry& at) {
     return true;
 }
 
-void AdvanceForm::findCustomer() {
-    if (const auto chosen = ask("ctmsfmt"); chosen && !chosen->key.trimmed().isEmpty())
-        set(preout::ctmno, chosen->key);
-    moveTo(preout::ctmno);
+void AdvanceForm::findPartner() {
+    if (const auto chosen = ask(profile_.partner.queryDialog); chosen && !chosen->key.trimmed().isEmpty())
+        set(own(ledger_.partner), chosen->key);
+    moveTo(own(ledger_.partner));
 }
 
 void AdvanceForm::findOrder() {
-    if (const auto chosen = ask("salcsfmt"))
-        set(preout::salcno, chosen->key.trimmed());
+    if (const auto chosen = ask(profile_.order.queryDialog))
+        set(own(ledger_.order), chosen->key.trimmed());
 }
 
 /// The remark becomes the order's lines, one to a line: code, name and quantity.
@@ -171,23 +247,25 @@ void AdvanceForm::opened() {
     if (!arguments.options.contains("partner"))
         return;
     add();
-    set(preout::ctmno, arguments.option("partner"));
-    takeCustomer();
-    set(preout::otradeno, arguments.option("slip"));
+    set(own(ledger_.partner), arguments.option("partner"));
+    takePartner();
+    if (profile_.ofCustomers)
+        set(preout::otradeno, arguments.option("slip"));
     if (!arguments.option("curtype").toText().isEmpty())
-        set(preout::curtype, arguments.option("curtype"));
+        set(own(preout::curtype), arguments.option("curtype"));
     if (!arguments.option("exrate").isBlank())
-        set(preout::exrate, arguments.option("exrate"));
+        set(own(preout::exrate), arguments.option("exrate"));
     refresh();
 }
 
 void AdvanceForm::onNew() {
-    set(preout::datadate, session.today());
-    set(preout::cashino, numbering_.preview(session.today()));
-    set(preout::psalesno, session.user.code);
-    set(preout::curtype, settings[setting::homeCurrency]);
-    set(preout::exrate, 1);
-    moveTo(preout::datadate);
+    set(own(preout::datadate), session.today());
+    set(own(preout::cashino), numbering_.preview(session.today()));
+    if (profile_.ofCustomers)
+        set(preout::psalesno, session.user.code);
+    set(own(preout::curtype), settings[setting::homeCurrency]);
+    set(own(preout::exrate), 1);
+    moveTo(own(preout::datadate));
 }
 
 void AdvanceForm::beforeEdit() {
@@ -209,7 +287,12 @@ bool AdvanceForm::goesOn(Mode saved) {
 }
 
 void registerAdvanceForms(FormRegistry& forms) {
-    forms.add<AdvanceForm>("preout");
+    forms.addFactory("preout", [](FormContext context) {
+        return std::make_unique<AdvanceForm>(std::move(context), customerAdvance());
+    });
+    forms.addFactory("prein", [](FormContext context) {
+        return std::make_unique<AdvanceForm>(std::move(context), supplierAdvance());
+    });
     registerAdvancePrint(forms);
 }
 

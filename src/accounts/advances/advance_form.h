@@ -6,21 +6,54 @@
 
 namespace qnvex::accounts {
 
-/// 預收款管理系統: what a customer pays before buying, in cash and by a cheque, perhaps against an order. Opened with
-/// the facts of a sales slip, it starts a new advance for that slip's customer.
+/// What one side's advance form shows and names beyond what every advance has.
+struct AdvanceProfile {
+    const trade::Ledger& ledger;
+    /// Its caption, its table and number, and its search, browse window and print.
+    RecordEditor editor;
+    /// The number's picker, and the captions of the number, of the cash and cheque parts and of their total.
+    const char* picker;
+    QString numberCaption;
+    QString cashCaption;
+    QString chequeCaption;
+    QString totalCaption;
+    /// The partner's code, with the query dialog of its button when it has one, its name and its contact.
+    Reference partner;
+    Column<QString> partnerName;
+    Column<QString> contact;
+    QString nameCaption;
+    QString contactCaption;
+    /// The order an advance may be paid against.
+    Reference order;
+    QString orderCaption;
+    /// Customers' advances carry the salesperson and department, the slip they came from, the order's lines in the
+    /// remark and the paying bank; a supplier's carries the cheque's payee, who is the supplier unless retyped.
+    bool ofCustomers;
+};
+
+/// An advance of customers (預收款管理系統) or of suppliers (預付款管理系統): money paid before there is a slip to
+/// settle, in cash and by a cheque, perhaps against an order. Opened with a partner, it starts a new advance for
+/// that partner, in the currency and at the rate passed.
 class AdvanceForm : public RecordForm {
 public:
-    explicit AdvanceForm(FormContext context);
+    AdvanceForm(FormContext context, const AdvanceProfile& profile);
 
 private:
+    template <class T>
+    Column<T> own(const Column<T>& like) const {
+        return ledger_.of(ledger_.advances, like);
+    }
+
     Item body();
+    Items partnerRow();
+    Items orderRow();
     Item chequeFields();
-    void takeCustomer();
+    void takePartner();
     void takeCurrency();
     void total();
     bool previewNumber(Entry& at);
     bool checkCheque(Entry& at);
-    void findCustomer();
+    void findPartner();
     void findOrder();
     void bringOrderLines();
     Command calendar(const ColumnDef& date);
@@ -32,6 +65,7 @@ private:
     bool eraseRecord() override;
     bool goesOn(Mode saved) override;
 
+    const AdvanceProfile& profile_;
     const trade::Ledger& ledger_;
     const trade::DocumentKind kind_;
     const Numbering numbering_;

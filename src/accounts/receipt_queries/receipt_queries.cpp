@@ -192,6 +192,7 @@ void registerQueries(FormRegistry& forms, const ReceiptQueries& kind) {
 void registerReceiptQueries(FormRegistry& forms) {
     registerQueries(forms, customerWriteOffs());
     registerQueries(forms, customerAdvances());
+    registerQueries(forms, supplierAdvances());
 }
 
 } // namespace qnvex::accounts

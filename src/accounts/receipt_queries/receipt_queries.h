@@ -84,10 +84,12 @@ struct ReceiptQueries {
 /// The write-offs and advances of customers.
 const ReceiptQueries& customerWriteOffs();
 const ReceiptQueries& customerAdvances();
+/// The advances paid to suppliers.
+const ReceiptQueries& supplierAdvances();
 
 /// The forms of one kind, under the names of its row.
 void registerQueries(FormRegistry& forms, const ReceiptQueries& kind);
-/// Those of the customers' write-offs and advances.
+/// Those of the customers' write-offs and advances, and of the suppliers' advances.
 void registerReceiptQueries(FormRegistry& forms);
 
 } // namespace qnvex::accounts

@@ -1,5 +1,6 @@
 #include "accounts/forms.h"
 #include "masterdata/forms.h"
+#include "schema/tables/account.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
@@ -10,9 +11,11 @@
 #include "schema/tables/hcashtrb.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
+#include "schema/tables/prein.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
+#include "schema/tables/sup.h"
 #include "support/clerk.h"
 
 #include <gmock/gmock.h>
@@ -171,6 +174,60 @@ TEST_F(ReceiptQueries, AdvancesAreFoundByTheirOrderAloneWhenOneIsGivenElseByCust
     EXPECT_THAT(clerk.column("cashino"), ElementsAre("P3", "P4"));
     clerk.photograph("seekpreout").keys("{Enter}");
     EXPECT_EQ(clerk.answer()->key, "P3");
+}
+
+TEST_F(ReceiptQueries, SupplierAdvancesAreFoundByNumberOrByDateAndSupplierInNumberOrder) {
+    firm.add(sup::table, {{sup::supno, "S1"}, {sup::supname, "大華五金"}, {sup::attention, "陳小姐"}});
+    firm.add(account::table, {{account::accno, "A1"}, {account::accname, "台銀城中"}});
+    const auto paid = [&](const QString& number, const QString& supplier, int daysAgo) {
+        firm.add(prein::table, {{prein::cashino, number},
+                                {prein::datadate, today.addDays(-daysAgo)},
+                                {prein::supno, supplier},
+                                {prein::cashpay, 100},
+                                {prein::chkpay, 50},
+                                {prein::preamt, 150},
+                                {prein::checkno, "K" + number},
+                                {prein::accno, "A1"}});
+    };
+    paid("F3", "S1", 0);
+    paid("F2", "S2", 0);
+    paid("F1", "S1", 1);
+
+    // Both dates start at today.
+    clerk.ask("preinsfmt").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "lookprein");
+    EXPECT_THAT(clerk.column("cashino"), ElementsAre("F2", "F3"));
+    EXPECT_THAT(clerk.column("supname"), ElementsAre("", "大華五金"));
+    EXPECT_THAT(clerk.column("chkpay"), ElementsAre("50", "50"));
+    clerk.photograph("lookprein").keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.answer()->key, "F3");
+    clerk.ask("preinsfmt").fill("datadate", firm.session.format(today.addDays(-1))).fill("supno", "S1");
+    EXPECT_EQ(clerk.text("supname"), "大華五金");
+    clerk.photograph("preinsfmt").keys("{F3}");
+    EXPECT_THAT(clerk.column("cashino"), ElementsAre("F1", "F3"));
+    clerk.keys("{Esc}");
+    EXPECT_EQ(clerk.answer()->key, "");
+
+    // A typed number shows its supplier and date and locks them.
+    clerk.ask("preinsfmt").fill("cashino", "F1");
+    EXPECT_EQ(clerk.text("supno"), "S1");
+    EXPECT_FALSE(clerk.canUse("supno"));
+    clerk.keys("{F3}");
+    EXPECT_EQ(clerk.answer()->key, "F1");
+    clerk.ask("preinsfmt").expect("此資料不在檔內").fill("cashino", "X9").keys("{F3}");
+    EXPECT_EQ(clerk.answer()->key, "X9");
+
+    clerk.ask("seekprein", {.key = "F2"});
+    EXPECT_THAT(clerk.column("cashino"), ElementsAre("F2", "F3"));
+    clerk.photograph("seekprein").keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.answer()->key, "F3");
+
+    clerk.ask("lookpreinbrs");
+    EXPECT_THAT(clerk.column("cashino"), ElementsAre("F1", "F2", "F3"));
+    EXPECT_THAT(clerk.column("attention"), ElementsAre("陳小姐", "", "陳小姐"));
+    EXPECT_THAT(clerk.column("accname"), ElementsAre("台銀城中", "台銀城中", "台銀城中"));
+    clerk.photograph("lookpreinbrs").keys("{Enter}");
+    EXPECT_EQ(clerk.answer()->key, "F1");
 }
 
 TEST_F(ReceiptQueries, ACarriedForwardWriteOffIsShownWithWhatItSettledOnlyToBeLookedAt) {

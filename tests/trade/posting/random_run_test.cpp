@@ -1,6 +1,7 @@
 #include "core/settings/operation.h"
 #include "support/random_documents.h"
 #include "trade/document/kinds.h"
+#include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::trade {
@@ -29,7 +30,9 @@ TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
                            customerOrder(),
                            purchaseOrder(),
                            requirement(),
-                           writeOffKind(receivables())})
+                           writeOffKind(receivables()),
+                           advanceKind(receivables()),
+                           advanceKind(payables())})
         .run(3000);
 }
 
