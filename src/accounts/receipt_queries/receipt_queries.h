@@ -77,17 +77,21 @@ struct ReceiptQueries {
 
     std::optional<Criterion> further = {};
     std::optional<CarriedForward> carried = {};
-    /// The caption of the viewer of the carried-forward documents.
+    /// The caption of the viewer of the carried-forward documents, and what it calls the advance used and the cheques.
     QString historyCaption = {};
+    QString historyAdvance = "預收";
+    QString historyCheques = "收受票據";
 };
 
 /// The write-offs and advances of customers.
 const ReceiptQueries& customerWriteOffs();
 const ReceiptQueries& customerAdvances();
+/// The payments to suppliers.
+const ReceiptQueries& supplierWriteOffs();
 
 /// The forms of one kind, under the names of its row.
 void registerQueries(FormRegistry& forms, const ReceiptQueries& kind);
-/// Those of the customers' write-offs and advances.
+/// Those of the customers' write-offs and advances, and of the payments to suppliers.
 void registerReceiptQueries(FormRegistry& forms);
 
 } // namespace qnvex::accounts
