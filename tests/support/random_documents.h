@@ -12,6 +12,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/sup.h"
 #include "support/document_model.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
@@ -33,9 +34,12 @@ public:
         for (const auto& [code, warehouse, lot] : model_.lots())
             firm.add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, warehouse}});
         firm.add(ctm::table, {{ctm::ctmno, customer_}});
-        const Ledger& ledger = receivables();
-        settled_ = {{&ledger.slipLines, &ledger.slips}, {&ledger.returnLines, &ledger.returns}};
-        paid_ = {&ledger.slipLines, &ledger.returnLines, &ledger.cheques};
+        firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
+        for (const Ledger* ledger : {&receivables(), &payables()}) {
+            settled_[&ledger->slipLines] = &ledger->slips;
+            settled_[&ledger->returnLines] = &ledger->returns;
+            paid_.insert({&ledger->slipLines, &ledger->returnLines, &ledger->cheques});
+        }
     }
 
     void run(int steps) {
@@ -139,7 +143,8 @@ private:
                            {"istno", oneOf(warehouses_)},
                            {"stmark", int(below(6) == 0)},
                            {"taxmark", 1 + below(3)}});
-        put(draft.header, {{"ctmno", customer_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
+        put(draft.header,
+            {{"ctmno", customer_}, {"supno", supplier_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
         if (draft.header.has(cashin::totpay.name)) {
@@ -227,12 +232,19 @@ private:
             EXPECT_EQ(item.values(), items[index++].values());
     }
 
-    /// Whatever settles slips and returns leaves the figures that the settlement re-check rebuilds, and the advances
-    /// used leave the customer's balances as the write-offs add up.
+    /// Whatever settles slips and returns leaves the figures that the settlement re-check of its side rebuilds, and the
+    /// advances used leave the partner's balances as the write-offs add up.
     void expectRecheckChangesNothing() {
-        const Ledger& ledger = receivables();
+        expectRecheckChangesNothing(receivables(), recheckReceipts, ctm::prepay);
+        expectRecheckChangesNothing(payables(), recheckPayments, sup::prepay);
+    }
+
+    void expectRecheckChangesNothing(const Ledger& ledger,
+                                     void (*recheck)(Session&, const CodeRange&, const CodeRange&),
+                                     const Column<Decimal>& partnerAdvance) {
         if (!stored_.contains(&ledger.writeOffs))
             return;
+        SCOPED_TRACE(ledger.writeOffs.name.toString().toStdString());
         const auto contents = [&] {
             std::vector<QList<Value>> rows;
             for (const TableDef* table : {&ledger.slips, &ledger.returns})
@@ -241,7 +253,7 @@ private:
             return rows;
         };
         const auto before = contents();
-        recheckReceipts(firm_.session, {}, {});
+        recheck(firm_.session, {}, {});
         const auto after = contents();
         ASSERT_EQ(before.size(), after.size());
         for (size_t row = 0; row < before.size(); ++row)
@@ -254,8 +266,8 @@ private:
             used += writeOff[cashin::prepay];
             usedInHome += (writeOff[cashin::prepay] * rateOf(writeOff)).rounded(firm_.session.decimals().amount);
         }
-        EXPECT_EQ(firm_.store.value(ctm::prepay, from(ctm::table)), -usedInHome);
-        EXPECT_EQ(firm_.store.fetch(from(cprepay::table)).sum(cprepay::prepay), -used);
+        EXPECT_EQ(firm_.store.value(partnerAdvance, from(ledger.partners)), -usedInHome);
+        EXPECT_EQ(firm_.store.fetch(from(ledger.balances)).sum(cprepay::prepay), -used);
     }
 
     TestFirm& firm_;
@@ -268,6 +280,7 @@ private:
     std::map<const TableDef*, std::map<QString, DocumentModel::Moves>> stored_;
     int refused_ = 0;
     const QString customer_ = "C1";
+    const QString supplier_ = "S1";
     /// The line tables whose `tradeno` names a document of another table.
     std::map<const TableDef*, const TableDef*> settled_;
     std::set<const TableDef*> paid_;

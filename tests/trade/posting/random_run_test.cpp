@@ -29,7 +29,8 @@ TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
                            customerOrder(),
                            purchaseOrder(),
                            requirement(),
-                           writeOffKind(receivables())})
+                           writeOffKind(receivables()),
+                           writeOffKind(payables())})
         .run(3000);
 }
 
