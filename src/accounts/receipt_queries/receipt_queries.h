@@ -77,8 +77,10 @@ struct ReceiptQueries {
 
     std::optional<Criterion> further = {};
     std::optional<CarriedForward> carried = {};
-    /// The caption of the viewer of the carried-forward documents, and what it calls the advance used and the cheques.
+    /// The caption of the viewer of the carried-forward documents, and what it calls the cash, the advance used and
+    /// the cheques.
     QString historyCaption = {};
+    QString historyCash = "現金";
     QString historyAdvance = "預收";
     QString historyCheques = "收受票據";
 };

@@ -51,6 +51,7 @@ const ReceiptQueries& supplierWriteOffs() {
                     money(ttpay, "匯款"), money(dispay, "折讓"), money(prepay, "預付"), money(backpay, "退貨")},
         .carried = CarriedForward{hcashout::table, hcashotra::table, hcashotrb::table, hinp::table, hinpback::table},
         .historyCaption = "應付結轉資料查詢系統",
+        .historyCash = "付現",
         .historyAdvance = "預付",
         .historyCheques = "開立票據",
     };

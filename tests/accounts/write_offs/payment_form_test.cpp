@@ -2,9 +2,13 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
+#include "platform/report/export/export.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/checkout.h"
+#include "schema/tables/hcashotra.h"
+#include "schema/tables/hcashout.h"
+#include "schema/tables/hinp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/sprepay.h"
@@ -77,6 +81,7 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
     EXPECT_EQ(clerk.text("totpay"), "1,100");
     EXPECT_THAT(clerk.column("tdis"), ElementsAre("100", "0"));
     EXPECT_THAT(clerk.column("tpay"), ElementsAre("600", "500"));
+    clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("K1{Enter}300{Enter}");
     clerk.photograph("cashout").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
 
     const Row saved = *store.first(from(cashout::table));
@@ -86,11 +91,29 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
     EXPECT_EQ(advanceLeft(), 0);
     // A payment ticks no return by itself.
     EXPECT_EQ(store.value(inpback::paymark, from(inpback::table)), 1);
+    const Row cheque = *store.first(from(checkout::table));
+    EXPECT_EQ(cheque[checkout::chksname], "大同五金行");
+    EXPECT_EQ(cheque[checkout::outchk], 1);
+    EXPECT_EQ(cheque[checkout::supno], "S1");
+
+    clerk.keys("{Alt+P}");
+    EXPECT_EQ(clerk.formName(), "pcasho");
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    const QString printed = firm.outputs.front().texts().join('|');
+    for (const char* text : {"大同五金行", "I1", "I2", "K1", "預付", "沖帳總計"})
+        EXPECT_TRUE(printed.contains(text)) << text;
+    if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES")) {
+        const auto& pages = firm.outputs.front().pages;
+        report::toImage(pages.pages.front(), pages.paper, 96).save(folder.filePath("rpcasho.png"));
+    }
+    clerk.keys("{Esc}");
 
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(unpaid(), ElementsAre(600, 800, 100));
     EXPECT_EQ(advanceLeft(), 300);
     EXPECT_FALSE(store.any(from(cashout::table)));
+    EXPECT_FALSE(store.any(from(checkout::table)));
 }
 
 TEST_F(Payments, TheButtonsWorkOnlyWhileAPaymentIsEntered) {
@@ -111,6 +134,22 @@ TEST_F(Payments, FromAReceivingSlipANewPaymentIsFilledAndTheNextOpeningEditsIt) 
     clerk.open("cashout", fromSlip);
     EXPECT_EQ(int(clerk.form().mode()), int(Mode::edit));
     EXPECT_THAT(clerk.column("tpay"), ElementsAre("600"));
+}
+
+TEST_F(Payments, ANumberFoundOnlyAmongTheCarriedForwardOpensTheirViewer) {
+    firm.add(hcashout::table, {{hcashout::cashino, "H1"},
+                               {hcashout::supno, "S1"},
+                               {hcashout::datadate, Date(2024, 1, 5)},
+                               {hcashout::prepay, 20},
+                               {hcashout::totpay, 70}});
+    firm.add(hcashotra::table, {{hcashotra::cashino, "H1"}, {hcashotra::tradeno, "J9"}, {hcashotra::tpay, 70}});
+    firm.add(hinp::table, {{hinp::tradeno, "J9"}, {hinp::tamount, 70}});
+    clerk.open("cashout").keys("{Alt+R}").fill("cashino", "H1").keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "hcashout");
+    EXPECT_EQ(clerk.text("supname"), "大同五金行");
+    EXPECT_EQ(clerk.cell(0, "tradeno"), "J9");
+    EXPECT_EQ(clerk.cell(0, "tamount"), "70");
+    clerk.photograph("hcashout");
 }
 
 } // namespace
