@@ -120,6 +120,7 @@ Items SlipForm::browsingButtons() {
             button("序號", serialNumbers).needsForm("pdsn"),
             button("預付單", opens("prein")).needsForm("prein").shownIf(!profile_.isReturn),
             button("付款單", opens("cashout"))
+                .hotKey('G')
                 .icon(Icon::money)
                 .tip("付款沖帳")
                 .needsForm("cashout")
