@@ -109,6 +109,16 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
     }
     clerk.keys("{Esc}");
 
+    // Passing through the supplier in an edit keeps the advance used, and the automatic write-off counts back what
+    // this payment took, so the lines stay as they were.
+    clerk.keys("{Alt+E}").run([&] { clerk.form().moveTo("supno"); }).keys("{Enter}");
+    EXPECT_EQ(clerk.text("prepay"), "300");
+    clerk.click("autopay");
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("600", "500"));
+    clerk.keys("{F3}");
+    EXPECT_THAT(unpaid(), ElementsAre(0, 300, 100));
+    EXPECT_EQ(advanceLeft(), 0);
+
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(unpaid(), ElementsAre(600, 800, 100));
     EXPECT_EQ(advanceLeft(), 300);

@@ -503,6 +503,33 @@ TEST_F(Payments, AChequeIsMadeOutToTheSupplierAndKeepsTheStateTheRegisterGaveIt)
     saved(payment);
     EXPECT_EQ(stored(checkout::outchk, checkout::checkno == "K1"), 3);
     EXPECT_EQ(stored(checkout::outchk, checkout::checkno == "K4"), 1);
+
+    // A cheque renumbered replaces its old row, and a cheque of another payment is not taken over.
+    Document other = draft("S", 0, {{"I1", 50}});
+    other.cheques = {Row(checkout::table).set(checkout::checkno, "K9").set(checkout::amount, 50)};
+    other = saved(other);
+    payment = edited(payment);
+    for (Row& cheque : payment.cheques)
+        if (cheque[checkout::checkno] == "K4")
+            cheque.set(checkout::checkno, "K9");
+    saved(payment);
+    EXPECT_EQ(store.fetch(from(checkout::table).where(checkout::checkno == "K9")).size(), 2u);
+    EXPECT_FALSE(store.any(from(checkout::table).where(checkout::checkno == "K4")));
+    EXPECT_EQ(
+        stored(checkout::amount, checkout::checkno == "K9" && checkout::cashino == other.header[cashout::cashino]), 50);
+}
+
+TEST_F(Payments, ADeleteUndoesWhatIsStoredAndAnEditCountsBackWhatThePaymentTook) {
+    const Document first = saved(draft("S", 0, {{"I2", 600}}));
+    EXPECT_EQ(unpaidBefore(session, payables(), {})("I2"), 200);
+    EXPECT_EQ(unpaidBefore(session, payables(), first.header[cashout::cashino])("I2"), 800);
+    Document changed = edited(first);
+    changed.header.set(cashout::totpay, 400);
+    changed.lines[0].set(cashotra::tpay, 400);
+    saved(changed);
+    remove(kind, first);
+    EXPECT_EQ(slipRow("I2")[inp::unpay], 800);
+    EXPECT_EQ(slipRow("I2")[inp::moneypay], 0);
 }
 
 TEST_F(Payments, RefusesASlipOrReturnOfAnotherSupplierAndAReturnOffsetTwice) {
