@@ -37,10 +37,12 @@ public:
         for (const auto& [code, warehouse, lot] : model_.lots())
             firm.add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, warehouse}});
         firm.add(ctm::table, {{ctm::ctmno, customer_}});
-        firm.add(sup::table, {{sup::supno, supplier_}});
-        const Ledger& ledger = receivables();
-        settled_ = {{&ledger.slipLines, &ledger.slips}, {&ledger.returnLines, &ledger.returns}};
-        paid_ = {&ledger.slipLines, &ledger.returnLines, &ledger.cheques};
+        firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
+        for (const Ledger* ledger : {&receivables(), &payables()}) {
+            settled_[&ledger->slipLines] = &ledger->slips;
+            settled_[&ledger->returnLines] = &ledger->returns;
+            paid_.insert({&ledger->slipLines, &ledger->returnLines, &ledger->cheques});
+        }
     }
 
     void run(int steps) {
@@ -146,7 +148,8 @@ private:
                            {"istno", oneOf(warehouses_)},
                            {"stmark", int(below(6) == 0)},
                            {"taxmark", 1 + below(3)}});
-        put(draft.header, {{"ctmno", customer_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
+        put(draft.header,
+            {{"ctmno", customer_}, {"supno", supplier_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
         for (const Ledger* ledger : {&receivables(), &payables()})
@@ -255,11 +258,17 @@ private:
             EXPECT_EQ(item.values(), items[index++].values());
     }
 
-    /// Whatever settles slips and returns leaves the figures that the settlement re-check rebuilds.
+    /// Whatever settles slips and returns leaves the figures that the settlement re-check of its side rebuilds.
     void expectRecheckChangesNothing() {
-        const Ledger& ledger = receivables();
+        expectRecheckChangesNothing(receivables(), recheckReceipts);
+        expectRecheckChangesNothing(payables(), recheckPayments);
+    }
+
+    void expectRecheckChangesNothing(const Ledger& ledger,
+                                     void (*recheck)(Session&, const CodeRange&, const CodeRange&)) {
         if (!stored_.contains(&ledger.writeOffs))
             return;
+        SCOPED_TRACE(ledger.writeOffs.name.toString().toStdString());
         const auto contents = [&] {
             std::vector<QList<Value>> rows;
             for (const TableDef* table : {&ledger.slips, &ledger.returns})
@@ -268,7 +277,7 @@ private:
             return rows;
         };
         const auto before = contents();
-        recheckReceipts(firm_.session, {}, {});
+        recheck(firm_.session, {}, {});
         const auto after = contents();
         ASSERT_EQ(before.size(), after.size());
         for (size_t row = 0; row < before.size(); ++row)

@@ -3,12 +3,16 @@
 #include "sample/lending.h"
 
 #include "core/calendar/accounts_month.h"
+#include "core/settings/operation.h"
 #include "purchasing/slips/rules.h"
 #include "salesdocs/slips/rules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashout.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/checkin.h"
+#include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
@@ -43,6 +47,8 @@ using namespace trade;
 
 constexpr int daysPerWeek = 7;
 constexpr int daysToPay = 30;
+/// Suppliers are paid by cheque on this day of the month.
+constexpr int payday = 25;
 /// Orders are only written for the last days, since none is shipped.
 constexpr int daysOfOpenOrders = 14;
 
@@ -88,8 +94,10 @@ public:
         restock(dateOf(firstDay), purchases);
         for (const Purchase& purchase : purchases)
             sell(purchase);
-        for (int day = firstDay; day < endDay; ++day)
+        for (int day = firstDay; day < endDay; ++day) {
             collect(day);
+            pay(day);
+        }
         transaction.commit();
     }
 
@@ -213,6 +221,7 @@ private:
             draft.lines.push_back(line.set(ipitem::makedate, made).set(ipitem::limitdate, made.addMonths(24)));
         }
         const Document slip = save(session_, receiving_.kind, draft);
+        bills_[slip.header[inp::supno]].push_back({date, slip.header[inp::tradeno], slip.header[inp::tamount]});
         for (size_t index = 0; const auto& [article, quantity] : articles)
             lotsOf(article, warehouse).push_back({slip.lines[index++][common::lotno], quantity});
         // One unit is less than the cartons bought beyond the demand.
@@ -326,6 +335,34 @@ private:
         }
     }
 
+    /// On the payday each supplier but every third is sent one cheque for what has been due a month, due a month later.
+    void pay(int day) {
+        const Date date = dateOf(day);
+        if (date.day() != payday)
+            return;
+        for (int supplier = 0; auto& [code, bills] : bills_) {
+            if (supplier++ % 3 == 2)
+                continue;
+            Document payment{payment_.header};
+            for (; !bills.empty() && bills.front().date.daysTo(date) >= daysToPay; bills.pop_front()) {
+                const Debt& bill = bills.front();
+                payment.lines.push_back(
+                    Row(payment_.line).set(cashotra::tradeno, bill.slip).set(cashotra::tpay, bill.amount));
+                payment.header.add(cashout::totpay, bill.amount).add(cashout::checkpay, bill.amount);
+            }
+            if (payment.lines.empty())
+                continue;
+            payment.header.set(cashout::supno, code).set(cashout::datadate, date).set(cashout::exrate, 1);
+            payment.header.set(cashout::curtype, session_.settings[setting::homeCurrency]);
+            payment.header.set(cashout::monthsec, accountsMonth(session_, date.addDays(-daysToPay)));
+            payment.cheques.push_back(Row(checkout::table)
+                                          .set(checkout::checkno, chequeNumber())
+                                          .set(checkout::amount, payment.header[cashout::totpay])
+                                          .set(checkout::cashdate, date.addDays(daysToPay)));
+            save(session_, payment_.kind, payment);
+        }
+    }
+
     Session& session_;
     const Size& size_;
     const Masters& masters_;
@@ -339,8 +376,11 @@ private:
     const Pad requisition_{kinds::requisition()};
     const Pad receipt_{writeOffKind(receivables())};
     const DocumentKind advance_{advanceKind(receivables())};
+    const Pad payment_{writeOffKind(payables())};
     std::vector<std::deque<Lot>> lots_{size_.goods * std::size(warehouses)};
     std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
+    /// What is owed to each supplier, by its code.
+    std::map<QString, std::deque<Debt>> bills_;
     int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0, ordered_ = 0, cheques_ = 0;
 };
 

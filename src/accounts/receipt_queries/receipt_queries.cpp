@@ -166,12 +166,14 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
                    lookedUp(kind.partner.name, kind.partner.noun + "名稱", mine(ledger.partner)).width(24)},
                   {field(mine(cashin::curtype), "幣別"), field(mine(cashin::exrate), "匯率").width(8)},
                   {field(mine(cashin::remark), "備註").width(40)}}),
-            flow(4, {amount(cashin::cashpay, "現金"), amount(cashin::checkpay, "支票"), amount(cashin::ttpay, "匯款"),
-                     amount(cashin::dispay, "折讓"), amount(cashin::prepay, "預收"), amount(cashin::backpay, "退貨"),
+            flow(4, {amount(cashin::cashpay, kind.historyCash), amount(cashin::checkpay, "支票"),
+                     amount(cashin::ttpay, "匯款"), amount(cashin::dispay, "折讓"),
+                     amount(cashin::prepay, kind.historyAdvance), amount(cashin::backpay, "退貨"),
                      amount(cashin::oth1pay, "其它1"), amount(cashin::oth2pay, "其它2")}),
             tabs({{"沖帳單據", grid(ofDocument(carried.slipLines, {slip}), slipColumns)},
                   {"沖抵退貨", grid(ofDocument(carried.returnLines, {returned}), returnColumns)},
-                  {"收受票據", grid(ofDocument(cheques, {in(cheques.name, checkin::checkno)}), chequeColumns)}}),
+                  {kind.historyCheques,
+                   grid(ofDocument(cheques, {in(cheques.name, checkin::checkno)}), chequeColumns)}}),
             totals({amount(cashin::totpay, "沖帳總計")}),
         }),
     }
@@ -193,6 +195,7 @@ void registerReceiptQueries(FormRegistry& forms) {
     registerQueries(forms, customerWriteOffs());
     registerQueries(forms, customerAdvances());
     registerQueries(forms, supplierAdvances());
+    registerQueries(forms, supplierWriteOffs());
 }
 
 } // namespace qnvex::accounts

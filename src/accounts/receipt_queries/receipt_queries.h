@@ -77,8 +77,12 @@ struct ReceiptQueries {
 
     std::optional<Criterion> further = {};
     std::optional<CarriedForward> carried = {};
-    /// The caption of the viewer of the carried-forward documents.
+    /// The caption of the viewer of the carried-forward documents, and what it calls the cash, the advance used and
+    /// the cheques.
     QString historyCaption = {};
+    QString historyCash = "現金";
+    QString historyAdvance = "預收";
+    QString historyCheques = "收受票據";
 };
 
 /// The write-offs and advances of customers.
@@ -87,9 +91,12 @@ const ReceiptQueries& customerAdvances();
 /// The advances paid to suppliers.
 const ReceiptQueries& supplierAdvances();
 
+/// The payments to suppliers.
+const ReceiptQueries& supplierWriteOffs();
+
 /// The forms of one kind, under the names of its row.
 void registerQueries(FormRegistry& forms, const ReceiptQueries& kind);
-/// Those of the customers' write-offs and advances, and of the suppliers' advances.
+/// Those of the customers' write-offs and advances, and of the suppliers' payments and advances.
 void registerReceiptQueries(FormRegistry& forms);
 
 } // namespace qnvex::accounts

@@ -11,8 +11,8 @@ namespace qnvex::accounts {
 namespace {
 
 /// The cheques and the returns offset, a line of text for each.
-void addChequesAndReturns(Session& session, const Row& header, Report& report) {
-    const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
+void addChequesAndReturns(const trade::Ledger& ledger, Session& session, const Row& header, Report& report) {
+    const trade::DocumentKind kind = trade::writeOffKind(ledger);
     const auto stored = trade::load(session.store, kind, header.value(kind.number.name).toText());
     QStringList cheques, returns;
     if (stored) {
@@ -27,22 +27,24 @@ void addChequesAndReturns(Session& session, const Row& header, Report& report) {
     report.variables["cReturns"] = returns.join(u' ');
 }
 
-trade::SlipPrint writeOffPrint() {
+trade::SlipPrint writeOffPrint(const trade::Ledger& ledger, const char* layout, const char* customLayout) {
     return {
         .caption = "沖帳單列印",
         .numberCaption = "沖帳序號",
-        .kind = trade::writeOffKind(trade::receivables()),
-        .layout = "rpcashi",
-        .complete = addChequesAndReturns,
+        .kind = trade::writeOffKind(ledger),
+        .layout = layout,
+        .complete = [&ledger](Session& session, const Row& header,
+                              Report& report) { addChequesAndReturns(ledger, session, header, report); },
         .options = std::vector<Items>{},
-        .customLayout = "udfrpt_cashin",
+        .customLayout = customLayout,
     };
 }
 
 } // namespace
 
 void registerWriteOffPrint(FormRegistry& forms) {
-    forms.add("pcashi", writeOffPrint);
+    forms.add("pcashi", [] { return writeOffPrint(trade::receivables(), "rpcashi", "udfrpt_cashin"); });
+    forms.add("pcasho", [] { return writeOffPrint(trade::payables(), "rpcasho", "udfrpt_cashout"); });
 }
 
 } // namespace qnvex::accounts

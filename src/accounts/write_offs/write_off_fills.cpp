@@ -1,4 +1,4 @@
-// What fills a write-off: the customer's open documents, the spreading of the payment over them, and the figures that
+// What fills a write-off: the partner's open documents, the spreading of the payment over them, and the figures that
 // follow.
 
 #include "accounts/write_offs/write_off_form.h"
@@ -35,6 +35,8 @@ bool isBlank(const Cursor& lines, const Column<QString>& number) {
 } // namespace
 
 trade::BringIn WriteOffForm::whatToBringIn() {
+    if (profile_.payable)
+        return {.partner = get(partner()), .month = get(cashin::monthsec), .currency = get(cashin::curtype)};
     return {.partner = get(cashin::ctmno),
             .group = get(cashin::ctm2mark) != 0,
             .month = get(cashin::monthsec),
@@ -42,14 +44,16 @@ trade::BringIn WriteOffForm::whatToBringIn() {
             .kind = get(cashin::tkindno)};
 }
 
-/// 代入未沖: the customer's open slips and returns replace both pages.
+/// 代入未沖: the partner's open slips and returns replace both pages.
 void WriteOffForm::bringIn() {
+    if (profile_.payable && !isEditing())
+        throw Refusal("查詢狀態無法執行本功能!", BoxKind::stop);
     requireEntry(*this);
     if (mode() == Mode::add)
-        customerUnpaid_ = trade::unpaidInHomeCurrency(session, ledger_, get(cashin::ctmno));
-    if (get(cashin::ctmno).isEmpty())
-        set(cashin::ctm2mark, 0);
-    else if (get(cashin::ctm2mark) != 0 && trade::groupMembers(session, ledger_, get(cashin::ctmno)).isEmpty())
+        partnerUnpaid_ = trade::unpaidInHomeCurrency(session, ledger_, get(partner()));
+    if (!profile_.payable &&
+        (get(cashin::ctmno).isEmpty() ||
+         (get(cashin::ctm2mark) != 0 && trade::groupMembers(session, ledger_, get(cashin::ctmno)).isEmpty())))
         set(cashin::ctm2mark, 0);
     if (!isBlank(items, cashtra::tradeno) && !prompter.confirm("此沖帳單已有資料,是否刪除重新抓入")) {
         moveTo(cashin::cashpay);
@@ -63,7 +67,8 @@ void WriteOffForm::bringIn() {
     listedUnpaid_ = open.unpaid;
     showsSums_ = true;
     returns_.removeAll();
-    const bool ticks = settings[setting::writeOffTakesReturns];
+    // A payment ticks no returns: which the supplier has taken off is the clerk's to say.
+    const bool ticks = !profile_.payable && settings[setting::writeOffTakesReturns];
     Decimal returned;
     for (const Row& row : open.returns) {
         returns_.append(returnLine(row)).set(cashtrb::cashmark, ticks);
@@ -75,15 +80,17 @@ void WriteOffForm::bringIn() {
     moveTo(cashin::cashpay);
 }
 
-/// Entering an empty grid of a new write-off fills it with the customer's documents of the accounts month.
+/// Entering an empty grid of a new write-off fills it with the partner's documents of the accounts month; a payment
+/// takes only those of its currency.
 void WriteOffForm::bringInOnEntry(Cursor& lines, bool slips) {
     const QString month = get(cashin::monthsec);
     if (mode() != Mode::add || month.isEmpty() ||
         !isBlank(lines, slips ? cashtra::tradeno : Column<QString>(cashtrb::tradeno)))
         return;
-    const QString customer = get(cashin::ctmno);
-    const WorkTable found = slips ? trade::unsettledSlips(session, ledger_, customer, month)
-                                  : trade::unoffsetReturns(session, ledger_, customer, month);
+    const QString code = get(partner());
+    const QString currency = profile_.payable ? get(cashin::curtype) : QString();
+    const WorkTable found = slips ? trade::unsettledSlips(session, ledger_, code, month, currency)
+                                  : trade::unoffsetReturns(session, ledger_, code, month, currency);
     if (found.empty())
         return;
     lines.removeAll();
@@ -93,6 +100,8 @@ void WriteOffForm::bringInOnEntry(Cursor& lines, bool slips) {
 
 /// 自動沖帳: the discount and then the rest of the total over the slips, in their order.
 void WriteOffForm::allocate() {
+    if (profile_.payable && !isEditing())
+        throw Refusal("本功能須於新增或修改狀態下才能執行!", BoxKind::stop);
     requireEntry(*this);
     totalPayment();
     std::vector<Row> lines{items.begin(), items.end()};
@@ -125,7 +134,7 @@ void WriteOffForm::totalPayment() {
 
 /// 實收: the money received, where the profit block is shown.
 void WriteOffForm::takeReceived() {
-    if (!settings[setting::writeOffShowsPerformance])
+    if (profile_.payable || !settings[setting::writeOffShowsPerformance])
         return;
     set(cashin::amount, get(cashin::cashpay) + get(cashin::ttpay) + get(cashin::checkpay) + get(cashin::prepay));
     reprofit();
@@ -147,7 +156,9 @@ void WriteOffForm::sumListed() {
     for (const Row& line : items) {
         if (line[cashtra::tradeno].isEmpty())
             continue;
-        if (const auto slip = store.first(from(outp::table).where(outp::tradeno == line[cashtra::tradeno]))) {
+        const Query numbered =
+            from(ledger_.slips).where(ledger_.of(ledger_.slips, outp::tradeno) == line[cashtra::tradeno]);
+        if (const auto slip = store.first(numbered)) {
             listedTotal_ += (*slip)[outp::tamount];
             listedUnpaid_ += trade::unpaidOf(*slip);
         }

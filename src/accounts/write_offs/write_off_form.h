@@ -5,11 +5,29 @@
 
 namespace qnvex::accounts {
 
-/// 銷貨應收沖帳: what one customer paid on one date, the sales slips that it settles, the cheques that came with it
-/// and the returns that it offsets, on three pages.
+/// The two write-offs are one: what a customer paid the firm, or what the firm paid a supplier.
+struct WriteOffProfile {
+    bool payable;
+};
+
+/// What the two call the same things.
+struct WriteOffWords {
+    const char *caption, *search, *browse, *print, *history, *picker;
+    const char *partnerName, *partnerQuery, *partnerTip;
+    const char *payments, *cash, *advance;
+    const char *slipPage, *returnPage;
+    const char *slip, *slipPicker, *slipDate, *slipAmount, *unpaid;
+    const char *owed, *owedTip, *amountsTip, *unpaidTip;
+    const char *returnPicker, *returnedSlip, *returnOrder;
+    const char *paymentNote, *account;
+};
+
+/// 銷貨應收沖帳 and 進貨應付沖帳: what one partner paid or was paid on one date, the slips that it settles, the
+/// cheques that came with it and the returns that it offsets, on three pages. The customer's has more: groups, kinds
+/// of slip, salespeople, further ways of paying and the profit block.
 class WriteOffForm : public trade::DocumentForm {
 public:
-    explicit WriteOffForm(FormContext context);
+    WriteOffForm(FormContext context, WriteOffProfile chosen);
 
     void subtotal() override;
     void retax() override {}
@@ -19,8 +37,9 @@ private:
     Item headerFields();
     Item paymentFields();
     Item profitFields();
-    Item customerField();
-    void takeCustomer();
+    Item partnerField();
+    void takePartner();
+    Column<QString> partner() const;
     void opened() override;
     void openFromSlip();
     void onNew() override;
@@ -55,13 +74,15 @@ private:
     const trade::Ledger& ledger_;
     Cursor& cheques_;
     Cursor& returns_;
-    /// Handed over by the sales slip that opened the form, and preset into every new write-off of that opening.
-    QString slipCustomer_, slipNumber_, slipSalesperson_;
-    /// The customer as the write-off was opened or last taken, so that only a change of customer takes its advance.
-    QString customerTaken_;
+    const WriteOffProfile profile_;
+    const WriteOffWords& words_;
+    /// Handed over by the slip that opened the form, and preset into every new write-off of that opening.
+    QString slipPartner_, slipNumber_, slipSalesperson_;
+    /// The partner as the write-off was opened or last taken, so that only a change of partner takes its advance.
+    QString partnerTaken_;
     /// Shown under the slips while a write-off is being entered.
     bool showsSums_ = false;
-    Decimal listedTotal_, listedUnpaid_, customerUnpaid_;
+    Decimal listedTotal_, listedUnpaid_, partnerUnpaid_;
 };
 
 void registerWriteOffForm(FormRegistry& forms);

@@ -1,4 +1,4 @@
-// The three pages of the write-off: the sales slips that it settles, the cheques that came with it, the returns that it
+// The three pages of the write-off: the slips that it settles, the cheques that came with it, the returns that it
 // offsets.
 
 #include "accounts/write_offs/write_off_form.h"
@@ -10,6 +10,8 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/tbank.h"
@@ -20,18 +22,21 @@ namespace {
 
 constexpr auto unpaidNow = numberColumn("unpaid", 14, 4);
 constexpr auto customerUnpaid = numberColumn("ctmunpay", 14, 4);
+constexpr auto supplierUnpaid = numberColumn("supunpay", 14, 4);
 constexpr auto listedTotal = numberColumn("tamounts", 14, 4);
 constexpr auto listedUnpaid = numberColumn("unpays", 14, 4);
 
 } // namespace
 
 Item WriteOffForm::pages() {
-    return tabs({{"銷貨沖帳", slipPage()}, {"票據明細", chequePage()}, {"退貨沖帳", returnPage()}});
+    return tabs({{words_.slipPage, slipPage()}, {"票據明細", chequePage()}, {words_.returnPage, returnPage()}});
 }
 
 Item WriteOffForm::slipPage() {
-    const auto unpaid = [this](Entry& at) -> Value {
-        const auto slip = store.first(from(outp::table).where(outp::tradeno == at.row[cashtra::tradeno]));
+    const TableDef& slips = ledger_.slips;
+    const Column<QString> number = ledger_.of(slips, outp::tradeno);
+    const auto unpaid = [this, number](Entry& at) -> Value {
+        const auto slip = store.first(from(ledger_.slips).where(number == at.row[cashtra::tradeno]));
         return slip ? trade::unpaidOf(*slip) : Decimal();
     };
     const auto customerName = [this](Entry& at) -> Value {
@@ -39,15 +44,16 @@ Item WriteOffForm::slipPage() {
         return getfldname(store, ctm::ctmname, ctm::ctmno, customer);
     };
     std::vector<Field> columns{
-        key(cashtra::tradeno, "銷貨單號", {outp::tradeno, "seekoutp"})
+        key(cashtra::tradeno, words_.slip, {number, words_.slipPicker})
             .onEnter([this] { bringInOnEntry(items, true); })
             .onLeave([this] { sumListed(); }),
-        lookedUp(outp::tradedate, "銷貨日期", cashtra::tradeno, outp::tradeno),
-        lookedUp(outp::tamount, "銷貨金額", cashtra::tradeno, outp::tradeno).amount(),
-        computed(unpaidNow, "目前未收額", unpaid).amount(),
+        lookedUp(ledger_.of(slips, outp::tradedate), words_.slipDate, cashtra::tradeno, number),
+        lookedUp(ledger_.of(slips, outp::tamount), words_.slipAmount, cashtra::tradeno, number).amount(),
+        computed(unpaidNow, words_.unpaid, unpaid).amount(),
         field(cashtra::tdis, "本筆折讓金額").amount().onChange([this] { totalLines(); }),
         field(cashtra::tpay, "沖帳總額(含折讓)").amount().tip("按F4 自動代該筆未沖").onChange([this] { totalLines(); }),
-        computed(ctm::ctmname, "客戶名稱", customerName).wide(),
+        profile_.payable ? lookedUp(inp::recpno, "發票號碼", cashtra::tradeno, inp::tradeno)
+                         : computed(ctm::ctmname, "客戶名稱", customerName).wide(),
     };
     GridSpec spec{.columns = columns, .required = cashtra::tradeno, .name = "xbrowse1", .shownLines = 8};
     spec.afterDelete = [this] {
@@ -68,14 +74,15 @@ Item WriteOffForm::slipPage() {
         grid(items, std::move(spec)),
         beside({keyHint("F6"), label("合計:"), field(cashin::tottdis).amount().readOnly().width(12),
                 field(cashin::tottpay).amount().readOnly().width(12), gap(),
-                figure(customerUnpaid, "應收", [this](Entry&) -> Value { return customerUnpaid_; })
-                    .tip("本客戶目前未收總計金額(所有金額經匯率轉換合計)")
+                figure(profile_.payable ? supplierUnpaid : customerUnpaid, words_.owed,
+                       [this](Entry&) -> Value { return partnerUnpaid_; })
+                    .tip(words_.owedTip)
                     .shownIf(shown),
                 figure(listedTotal, "", [this](Entry&) -> Value { return listedTotal_; })
-                    .tip("銷貨金額合計")
+                    .tip(words_.amountsTip)
                     .shownIf(shown),
                 figure(listedUnpaid, "", [this](Entry&) -> Value { return listedUnpaid_; })
-                    .tip("目前未收額合計")
+                    .tip(words_.unpaidTip)
                     .shownIf(shown)}),
     });
 }
@@ -85,18 +92,23 @@ Item WriteOffForm::chequePage() {
         if (isEditing())
             at.row.set(checkin::pcashdate, at.row[checkin::cashdate].addDays(at.row[checkin::cashday]));
     };
+    Field note = field(checkin::paybank, words_.paymentNote).width(16);
+    if (!profile_.payable)
+        note = std::move(note).onRightClick([this](Entry& at) { pickBank(at.row); });
     std::vector<Field> columns{
         field(checkin::checkno, "票據號碼"),
         field(checkin::amount, "票面金額").amount(),
         field(checkin::cashdate, "兌現日期"),
-        field(checkin::paybank, "付   款  銀  行").width(16).onRightClick([this](Entry& at) { pickBank(at.row); }),
+        std::move(note),
         field(checkin::outplace, "外地"),
-        combo(checkin::accno, "託收銀行",
+        combo(checkin::accno, words_.account,
               listOf(from(account::table).select({account::accno, account::accname, account::bkaccno}))),
         lookedUp(account::accname, "銀行名稱", checkin::accno).width(14),
-        field(checkin::cashday, "預估兌現天數").onLeave(expected),
-        field(checkin::pcashdate, "預估兌現日").readOnly(),
     };
+    if (!profile_.payable) {
+        columns.push_back(field(checkin::cashday, "預估兌現天數").onLeave(expected));
+        columns.push_back(field(checkin::pcashdate, "預估兌現日").readOnly());
+    }
     return grid(cheques_, {.columns = columns, .required = checkin::checkno, .name = "xbrowse2", .shownLines = 8});
 }
 
@@ -110,16 +122,18 @@ void WriteOffForm::pickBank(Row& cheque) {
 }
 
 Item WriteOffForm::returnPage() {
-    const auto ofReturn = [](const ColumnDef& column, const QString& caption) {
-        return lookedUp(column, caption, cashtrb::tradeno, outback::tradeno);
+    const TableDef& returns = ledger_.returns;
+    const Column<QString> number = ledger_.of(returns, outback::tradeno);
+    const auto ofReturn = [&](const auto& column, const QString& caption) {
+        return lookedUp(in(returns.name, column), caption, cashtrb::tradeno, number);
     };
     std::vector<Field> columns{
-        key(cashtrb::tradeno, "退貨單號", {outback::tradeno, "seekoutpback"}).onEnter([this] {
+        key(cashtrb::tradeno, "退貨單號", {number, words_.returnPicker}).onEnter([this] {
             bringInOnEntry(returns_, false);
         }),
         ofReturn(outback::tradedate, "退貨日期"),
-        ofReturn(outback::otradeno, "出貨單號"),
-        ofReturn(outback::salcno, "訂單單號"),
+        ofReturn(outback::otradeno, words_.returnedSlip),
+        ofReturn(profile_.payable ? inpback::pono : outback::salcno, words_.returnOrder),
         ofReturn(outback::tamount, "退貨金額").amount(),
         check(cashtrb::cashmark, "是否沖帳"),
     };

@@ -103,9 +103,28 @@ Items SlipForm::browsingButtons() {
                 {.key = recordKey(),
                  .options = {{"partner", get(inp::supno)}, {"kind", "進貨"}, {"date", get(inp::tradedate)}}});
     };
+    // The payment forms start from the stored slip: its supplier, its currency, and the slip itself.
+    const auto opens = [this](const char* formName) {
+        return [=, this] {
+            trade::requireBrowsing(*this);
+            ask(formName, {.options = {{"kind", "進貨"},
+                                       {"slip", recordKey()},
+                                       {"partner", get(inp::supno)},
+                                       {"date", get(inp::tradedate)},
+                                       {"curtype", get(inp::curtype)},
+                                       {"pono", get(inp::pono)}}});
+        };
+    };
     return {button("印條碼", printLabels).needsForm("plabelg2"),
             button("調撥", transfer).hotKey('T').needsForm("tran").shownIf(settings[setting::directTransfer]),
-            button("序號", serialNumbers).needsForm("pdsn")};
+            button("序號", serialNumbers).needsForm("pdsn"),
+            button("預付單", opens("prein")).needsForm("prein").shownIf(!profile_.isReturn),
+            button("付款單", opens("cashout"))
+                .hotKey('G')
+                .icon(Icon::money)
+                .tip("付款沖帳")
+                .needsForm("cashout")
+                .shownIf(!profile_.isReturn)};
 }
 
 Item SlipForm::barcodeEntry() {

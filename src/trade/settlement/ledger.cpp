@@ -44,6 +44,8 @@ const Ledger& receivables() {
         .partner = ctm::ctmno,
         .order = salc::salcno,
         .partnerCaption = "客戶代號",
+        .partnerName = ctm::ctmname,
+        .slipOfAnotherPartner = "客戶代號與明細銷貨資料不合,請檢查,或重代銷貨資料",
         .writeOffNumbering = Numbered::receipt,
         .advanceNumbering = Numbered::advanceReceipt,
         .writeOffForm = {9, 3},
@@ -73,6 +75,8 @@ const Ledger& payables() {
                                .partner = sup::supno,
                                .order = po::pono,
                                .partnerCaption = "廠商代號",
+                               .partnerName = sup::supname,
+                               .slipOfAnotherPartner = "廠商代號與明細進貨資料不合,請檢查,或重代進貨資料",
                                .writeOffNumbering = Numbered::payment,
                                .advanceNumbering = Numbered::prepayment,
                                .writeOffForm = {10, 3},
@@ -82,7 +86,8 @@ const Ledger& payables() {
                                .advanceDateCaption = "付款日期",
                                .chequeOfAnotherPartner = "此支票號碼的廠商名稱與預收款的廠商不同,確認嗎?",
                                .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname,
-                                                 checkout::accno, checkout::outplace}};
+                                                 checkout::accno, checkout::outplace},
+                               .payee = checkout::chksname};
     return ledger;
 }
 

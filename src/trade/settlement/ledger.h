@@ -31,8 +31,11 @@ struct Ledger {
     /// The partner's code and the order's number, by the name that every table of the side gives them.
     Column<QString> partner;
     Column<QString> order;
-    /// The caption of the partner's code, as a refusal names it.
+    /// The caption of the partner's code, as a refusal names it, and the partner's name.
     QString partnerCaption;
+    Column<QString> partnerName;
+    /// Refused when a write-off's line names a slip of another partner.
+    QString slipOfAnotherPartner;
 
     Numbered writeOffNumbering;
     Numbered advanceNumbering;
@@ -51,6 +54,8 @@ struct Ledger {
     /// The columns of the cheque table that an advance's cheque takes from the advance's own of the same name, besides
     /// the number and the partner.
     std::vector<ColumnDef> advanceCheque;
+    /// The cheque's payee, where the side writes one: a write-off's cheque without one takes the partner's name.
+    std::optional<Column<QString>> payee = {};
 
     /// The column of a table of this side that goes by the receivable column's name.
     template <class T>

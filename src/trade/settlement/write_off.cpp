@@ -1,5 +1,6 @@
 #include "trade/settlement/write_off.h"
 
+#include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
@@ -31,7 +32,7 @@ void settleSlip(Store& store, const Ledger& ledger, const Row& line, Date date, 
     slip.add(outp::moneypay, direction * (line[cashtra::tpay] - line[cashtra::tdis]));
     slip.add(outp::discount, direction * line[cashtra::tdis]);
     restateBalance(slip);
-    if (direction == Direction::apply)
+    if (direction == Direction::apply && slip.has(outp::paydate.name))
         slip.set(outp::paydate, date);
     store.update(ledger.slips, *before, slip);
 }
@@ -41,16 +42,17 @@ void offsetReturn(Store& store, const Ledger& ledger, const Row& line, Date date
     const auto own = [&](auto column) { return ledger.of(ledger.returns, column); };
     const bool offset = direction == Direction::apply;
     const Term paid = offset ? Term(own(outback::tamount)) : Term(0);
-    store.update(ledger.returns,
-                 {{*ledger.returns.column(outback::paymark.name), offset ? 2 : 1},
-                  {*ledger.returns.column(outback::tpay.name), paid},
-                  {*ledger.returns.column(outback::moneypay.name), paid},
-                  {*ledger.returns.column(outback::tdis.name), 0},
-                  {*ledger.returns.column(outback::discount.name), 0},
-                  {*ledger.returns.column(outback::unpay.name), own(outback::tamount) - paid},
-                  {*ledger.returns.column(outback::clsmark.name), offset ? "Y" : "N"},
-                  {*ledger.returns.column(outback::paydate.name), offset ? Term(date) : Term(own(outback::paydate))}},
-                 own(outback::tradeno) == line[cashtrb::tradeno]);
+    std::vector<Selected> changes{{*ledger.returns.column(outback::paymark.name), offset ? 2 : 1},
+                                  {*ledger.returns.column(outback::tpay.name), paid},
+                                  {*ledger.returns.column(outback::moneypay.name), paid},
+                                  {*ledger.returns.column(outback::tdis.name), 0},
+                                  {*ledger.returns.column(outback::discount.name), 0},
+                                  {*ledger.returns.column(outback::unpay.name), own(outback::tamount) - paid},
+                                  {*ledger.returns.column(outback::clsmark.name), offset ? "Y" : "N"}};
+    // Purchase returns keep no date of payment.
+    if (const ColumnDef* paydate = ledger.returns.column(outback::paydate.name))
+        changes.push_back({*paydate, offset ? Term(date) : Term(own(outback::paydate))});
+    store.update(ledger.returns, changes, own(outback::tradeno) == line[cashtrb::tradeno]);
 }
 
 /// Returns what the partner has left of the write-off's currency.
@@ -102,6 +104,8 @@ void post(Session& session, const Ledger& ledger, Document& writeOff, Direction 
 
 /// What an edit takes off a write-off is dated by the stored version; the rest gets the new date when it is applied.
 void redateStoredLines(Session& session, const Ledger& ledger, const Document& stored) {
+    if (!ledger.slips.column(outp::paydate.name))
+        return;
     const Date date = stored.header[cashin::datadate];
     for (const Row& line : stored.lines)
         session.store.update(ledger.slips, {{*ledger.slips.column(outp::paydate.name), date}},
@@ -142,7 +146,7 @@ void checkSlipsArePartners(Session& session, const Ledger& ledger, const Documen
     for (const Row& line : writeOff.lines) {
         const auto slip = slipNumbered(session.store, ledger, line[cashtra::tradeno]);
         if (slip && partnerOf(ledger, *slip).trimmed() != partner.trimmed())
-            throw Refusal("客戶代號與明細銷貨資料不合,請檢查,或重代銷貨資料");
+            throw Refusal(ledger.slipOfAnotherPartner);
     }
 }
 
@@ -170,6 +174,17 @@ void totalWriteOff(Document& writeOff, int decimals) {
         discount += line[cashtra::tdis].rounded(decimals);
     }
     writeOff.header.set(cashin::tottpay, settled).set(cashin::tottdis, discount);
+}
+
+/// A cheque to nobody in particular is made out to the partner, as far as the payee's box holds the name.
+void namePayees(Session& session, const Ledger& ledger, Document& writeOff) {
+    if (!ledger.payee)
+        return;
+    const QString name = getfldname(session.store, ledger.partnerName, ledger.of(ledger.partners, ledger.partner),
+                                    partnerOf(ledger, writeOff.header));
+    for (Row& cheque : writeOff.cheques)
+        if (cheque[*ledger.payee].trimmed().isEmpty())
+            cheque.set(*ledger.payee, name);
 }
 
 Condition ofPartners(const Ledger& ledger, const TableDef& table, const BringIn& which, const QStringList& members) {
@@ -228,20 +243,24 @@ OpenDocuments openDocuments(Session& session, const Ledger& ledger, const BringI
     return open;
 }
 
-WorkTable unsettledSlips(Session& session, const Ledger& ledger, const QString& partner, const QString& month) {
+WorkTable unsettledSlips(Session& session, const Ledger& ledger, const QString& partner, const QString& month,
+                         const QString& currency) {
     const auto slip = [&](auto column) { return ledger.of(ledger.slips, column); };
-    return session.store.fetch(from(ledger.slips)
-                                   .where(ledger.of(ledger.slips, ledger.partner) == partner &&
-                                          slip(outp::monthsec) <= month && slip(outp::clsmark) != "Y")
-                                   .orderBy({rowId(ledger.slips)}));
+    Condition which = ledger.of(ledger.slips, ledger.partner) == partner && slip(outp::monthsec) <= month &&
+                      slip(outp::clsmark) != "Y";
+    if (!currency.isEmpty())
+        which = which && inCurrency(session, ledger.slips, currency);
+    return session.store.fetch(from(ledger.slips).where(which).orderBy({rowId(ledger.slips)}));
 }
 
-WorkTable unoffsetReturns(Session& session, const Ledger& ledger, const QString& partner, const QString& month) {
+WorkTable unoffsetReturns(Session& session, const Ledger& ledger, const QString& partner, const QString& month,
+                          const QString& currency) {
     const auto returned = [&](auto column) { return ledger.of(ledger.returns, column); };
-    return session.store.fetch(from(ledger.returns)
-                                   .where(ledger.of(ledger.returns, ledger.partner) == partner &&
-                                          returned(outback::monthsec) == month && returned(outback::paymark) == 1)
-                                   .orderBy({rowId(ledger.returns)}));
+    Condition which = ledger.of(ledger.returns, ledger.partner) == partner && returned(outback::monthsec) == month &&
+                      returned(outback::paymark) == 1;
+    if (!currency.isEmpty())
+        which = which && inCurrency(session, ledger.returns, currency);
+    return session.store.fetch(from(ledger.returns).where(which).orderBy({rowId(ledger.returns)}));
 }
 
 std::function<Decimal(const QString&)> unpaidBefore(Session& session, const Ledger& ledger, const QString& number) {
@@ -363,6 +382,7 @@ DocumentKind writeOffKind(const Ledger& ledger) {
                 for (Row& cheque : writeOff.cheques)
                     if (cheque[checkin::outchk] == 0)
                         cheque.set(checkin::outchk, 1);
+                namePayees(session, ledger, writeOff);
                 if (stored)
                     redateStoredLines(session, ledger, *stored);
             },

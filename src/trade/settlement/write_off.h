@@ -34,9 +34,12 @@ struct OpenDocuments {
 /// The partner's slips with anything unpaid, positive or negative, and returns not yet offset.
 OpenDocuments openDocuments(Session& session, const Ledger& ledger, const BringIn& which);
 /// As the grids fill themselves when the clerk enters an empty one: slips not marked settled up to the month, in stored
-/// order, and returns of that very month; no currency, group or kind applies.
-WorkTable unsettledSlips(Session& session, const Ledger& ledger, const QString& partner, const QString& month);
-WorkTable unoffsetReturns(Session& session, const Ledger& ledger, const QString& partner, const QString& month);
+/// order, and returns of that very month, the month compared whole; no group or kind applies, and a currency only
+/// when one is given.
+WorkTable unsettledSlips(Session& session, const Ledger& ledger, const QString& partner, const QString& month,
+                         const QString& currency = {});
+WorkTable unoffsetReturns(Session& session, const Ledger& ledger, const QString& partner, const QString& month,
+                          const QString& currency = {});
 
 /// The members of a group, or none.
 QStringList groupMembers(Session& session, const Ledger& ledger, const QString& group);

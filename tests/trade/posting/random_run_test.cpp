@@ -32,7 +32,8 @@ TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
                            requirement(),
                            writeOffKind(receivables()),
                            advanceKind(receivables()),
-                           advanceKind(payables())})
+                           advanceKind(payables()),
+                           writeOffKind(payables())})
         .run(3000);
 }
 
