@@ -109,12 +109,7 @@ DocumentKind advanceKind(const Ledger& ledger) {
         .numbering = ledger.advanceNumbering,
         .lines = {},
         .decimals = ledger.decimals,
-        // Without a currency the write-off would never find the balance that the advance raised.
-        .prepare =
-            [](Session& session, Document& advance) {
-                if (advance.header[preout::curtype].isEmpty())
-                    advance.header.set(preout::curtype, session.settings[setting::homeCurrency]);
-            },
+        .prepare = [](Session& session, Document& advance) { giveHomeCurrency(session, advance.header); },
         .totals =
             [](Session&, Document& advance, int) {
                 advance.header.set(preout::preamt, advance.header[preout::cashpay] + advance.header[preout::chkpay]);

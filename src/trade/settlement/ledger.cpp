@@ -1,5 +1,7 @@
 #include "trade/settlement/ledger.h"
 
+#include "core/settings/operation.h"
+
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashotrb.h"
@@ -26,6 +28,11 @@
 #include "schema/tables/sup.h"
 
 namespace qnvex::trade {
+
+void giveHomeCurrency(Session& session, Row& document) {
+    if (document[cashin::curtype].isEmpty())
+        document.set(cashin::curtype, session.settings[setting::homeCurrency]);
+}
 
 const Ledger& receivables() {
     static const Ledger ledger{

@@ -64,6 +64,10 @@ struct Ledger {
     }
 };
 
+/// A write-off or an advance without a currency is in the home currency, and is stored so, or the balance of advances
+/// that it moves would never meet the other's.
+void giveHomeCurrency(Session& session, Row& document);
+
 /// What customers owe: sales slips and returns, write-offs `cashin`, advances `preout`, cheques received.
 const Ledger& receivables();
 /// What the firm owes its suppliers: receiving slips and purchase returns, write-offs `cashout`, advances `prein`

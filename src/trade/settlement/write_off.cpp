@@ -373,6 +373,7 @@ DocumentKind writeOffKind(const Ledger& ledger) {
                     .foreign = {.owned = {in(ledger.cheques.name, checkin::outchk)}},
                     .identity = {in(ledger.cheques.name, checkin::checkno)}},
         .decimals = ledger.decimals,
+        .prepare = [](Session& session, Document& writeOff) { giveHomeCurrency(session, writeOff.header); },
         .totals = [](Session&, Document& writeOff, int decimals) { totalWriteOff(writeOff, decimals); },
         .checks = [&ledger](Session& session, const Document& writeOff,
                             const Document* stored) { checkWriteOff(session, ledger, writeOff, stored); },

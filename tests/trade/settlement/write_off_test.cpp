@@ -270,6 +270,11 @@ TEST_F(WriteOffs, TheAdvanceBalanceIsShownOnANewWriteOffOnly) {
     writeOff.lines[0].set(cashtra::tpay, 100);
     EXPECT_EQ(saved(writeOff).header[cashin::nowprepay], 300);
     EXPECT_EQ(balance("A"), 400);
+
+    // One saved without a currency, as a sales slip's quick receipt may be, is in the home currency's balance too.
+    saved(draft("A", {{cashin::prepay, 50}}, {{"S2", 50, 0}}));
+    EXPECT_EQ(balance("A"), 350);
+    EXPECT_EQ(store.count(from(cprepay::table)), 1);
 }
 
 TEST_F(WriteOffs, AReturnIsOffsetWholeOnceAndOnlyForItsCustomer) {
