@@ -195,7 +195,7 @@ bool AdvanceForm::previewNumber(Entry& at) {
     if (mode() != Mode::add)
         return true;
     if (at.row[preout::datadate].isEmpty() &&
-        prompter.show({BoxKind::stopOrCancel, ledger_.advanceDateCaption + "未輸入"}) == Answer::ok)
+        prompter.show({BoxKind::stopOrCancel, ledger_.advanceDateMissing}) == Answer::ok)
         return false;
     set(own(preout::cashino), numbering_.preview(get(preout::datadate)));
     return true;

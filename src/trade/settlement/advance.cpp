@@ -117,7 +117,7 @@ DocumentKind advanceKind(const Ledger& ledger) {
         .checks =
             [&ledger](Session&, const Document& advance, const Document*) {
                 if (advance.isNew() && advance.header[preout::datadate].isEmpty())
-                    throw Refusal(ledger.advanceDateCaption + "未輸入", BoxKind::stop);
+                    throw Refusal(ledger.advanceDateMissing, BoxKind::stop);
             },
         .complete =
             [&ledger](Session& session, Document& advance, const Document* stored) {

@@ -61,6 +61,7 @@ const Ledger& receivables() {
         .chargesCredit = true,
         .advanceCaption = "預收款管理系統",
         .advanceDateCaption = "收款日期",
+        .advanceDateMissing = "收款日期未輸入",
         .chequeOfAnotherPartner = "此支票號碼的客戶名稱與預收款的客戶不同,確認嗎?",
         .advanceCheque = {checkin::amount, checkin::cashdate, checkin::paybank, checkin::accno, checkin::outplace}};
     return ledger;
@@ -91,6 +92,7 @@ const Ledger& payables() {
                                .decimals = AmountDecimals::system,
                                .advanceCaption = "預付款管理系統",
                                .advanceDateCaption = "付款日期",
+                               .advanceDateMissing = "付款日期未輸入",
                                .chequeOfAnotherPartner = "此支票號碼的廠商名稱與預收款的廠商不同,確認嗎?",
                                .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname,
                                                  checkout::accno, checkout::outplace},

@@ -46,9 +46,10 @@ struct Ledger {
     /// Whether a write-off lowers the partner's credit in use (`usecredit`).
     bool chargesCredit = false;
 
-    /// The advance's form, as the activity log names it, and the caption of its date, as a refusal names it.
+    /// The advance's form, as the activity log names it, the caption of its date, and the refusal of an empty one.
     QString advanceCaption;
     QString advanceDateCaption;
+    QString advanceDateMissing;
     /// Asked when the cheque of a typed number is another partner's.
     QString chequeOfAnotherPartner;
     /// The columns of the cheque table that an advance's cheque takes from the advance's own of the same name, besides
