@@ -12,7 +12,8 @@ QString accountsMonth(const Session& session, Date date) {
     const int year = yearOf(date, session.dateStyle());
     if (session.settings[setting::fourDigitMonth])
         return zeroFilled(year * 100 + date.month(), 6);
-    return zeroFilled((session.dateStyle() == DateStyle::era ? year : year % 100) * 100 + date.month(), 4);
+    // Four characters keep the last two digits of the year, the era's too, so that 113 and 13 are both 1303.
+    return zeroFilled((year % 100) * 100 + date.month(), 4);
 }
 
 QString eraAccountsMonth(Date date) {

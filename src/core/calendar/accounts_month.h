@@ -7,7 +7,7 @@
 
 namespace qnvex {
 
-/// The code of the date's own month. March 2024 is 11303 in the era style and 2403 in the others, or 011303 and
+/// The code of the date's own month. March 2024 is 1303 in the era style and 2403 in the others, or 011303 and
 /// 202403 when the settings ask for four-digit years. The empty date has the empty code.
 QString accountsMonth(const Session& session, Date date);
 /// The code that the cashier writes whatever the date style: the last two digits of the era year and the month, as
