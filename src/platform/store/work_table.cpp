@@ -97,4 +97,26 @@ Decimal WorkTable::sum(const ColumnDef& column) const {
     return total;
 }
 
+WorkTable WorkTable::ranked(const ColumnDef& by, int top, const std::optional<ColumnDef>& rank) const {
+    const int index = shape_->indexOf(by.name);
+    std::vector<Row> sorted = rows_;
+    std::ranges::stable_sort(sorted, std::greater<>(), [index](const Row& row) { return row.at(index).toDecimal(); });
+    if (top > 0 && std::ssize(sorted) > top)
+        sorted.resize(top);
+    if (rank)
+        for (int place = 0; Row & row : sorted)
+            row.setValue(rank->name, ++place);
+    return WorkTable(shape_, std::move(sorted));
+}
+
+void WorkTable::keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& columns) {
+    const auto sameKeys = [&](const Row& a, const Row& b) {
+        return std::ranges::all_of(keys, [&](const ColumnDef& key) { return a.value(key.name) == b.value(key.name); });
+    };
+    for (size_t row = 0; row + 1 < rows_.size(); ++row)
+        if (sameKeys(rows_[row], rows_[row + 1]))
+            for (const ColumnDef& column : columns)
+                rows_[row].setValue(column.name, column.blank());
+}
+
 } // namespace qnvex

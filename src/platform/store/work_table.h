@@ -3,6 +3,7 @@
 #include "platform/store/query.h"
 
 #include <functional>
+#include <optional>
 
 namespace qnvex {
 
@@ -43,6 +44,13 @@ public:
     /// The columns of `sums` are widened to hold any total.
     WorkTable totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const;
     Decimal sum(const ColumnDef& column) const;
+
+    /// The rows by `by`, greatest first, and those of equal value in the order that they stand; the first `top` of
+    /// them, or all when `top` is 0. `rank`, when given, receives each row's place: 1, 2, ...
+    WorkTable ranked(const ColumnDef& by, int top, const std::optional<ColumnDef>& rank = {}) const;
+    /// In the order that the rows stand, each row that the next row continues, by equal `keys`, has its `columns`
+    /// blanked, so that only the last row of each run keeps them: a slip's tax, summed over its lines, counts once.
+    void keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& columns);
 
 private:
     ShapePtr shape_;

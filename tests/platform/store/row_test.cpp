@@ -63,5 +63,23 @@ TEST(WorkTable, SortsStablyAndTotalsBeyondAColumnsWidth) {
     EXPECT_EQ(listed(rows.widened({line::qty, slip::no}), slip::no), "1 3 2 4 5 1 3 2 4 5");
 }
 
+TEST(WorkTable, RanksByATotalKeepingTheOrderOfTiesAndKeepsAValueOnTheLastRowOfARun) {
+    WorkTable rows({slip::name, slip::amount, slip::prints});
+    for (const auto& [name, amount] : std::initializer_list<std::pair<const char*, int>>{
+             {"A01", 300}, {"A02", 500}, {"A03", 300}, {"A04", 100}, {"A05", 500}})
+        rows.append().set(slip::name, name).set(slip::amount, amount);
+    const WorkTable top3 = rows.ranked(slip::amount, 3, slip::prints);
+    EXPECT_EQ(listed(top3, slip::name), "A02 A05 A01");
+    EXPECT_EQ(listed(top3, slip::prints), "1 2 3");
+    EXPECT_EQ(rows.ranked(slip::amount, 0).size(), 5);
+
+    // Three lines of one slip and one of another: the slip's tax stays on its last line only.
+    WorkTable lines({slip::no, slip::amount});
+    for (const char* no : {"S1", "S1", "S1", "S2"})
+        lines.append().set(slip::no, no).set(slip::amount, 5);
+    lines.keepOnLastOf({slip::no}, {slip::amount});
+    EXPECT_EQ(listed(lines, slip::amount), "0 0 5 5");
+}
+
 } // namespace
 } // namespace qnvex::sample

@@ -1,0 +1,43 @@
+#pragma once
+
+// What a sales or return line counts for in the profit analyses: its sales amount and its cost amount, with or without
+// the tax as the settings ask, in home currency.
+
+#include "trade/amounts/totals.h"
+
+namespace qnvex::trade {
+
+/// Whether the analyses count amounts with the tax (2:150), and whether an untaxed goods item keeps out of it (5:394).
+struct AnalysisTax {
+    bool withTax = false;
+    bool byGoods = false;
+
+    static AnalysisTax of(const Settings& settings);
+};
+
+/// One line as an analysis sees it. A slip or goods item that is not on file leaves its fact unknown, and an unknown
+/// fact never asks for the tax to be taken off or put on.
+struct AnalysedLine {
+    /// Negative for a return.
+    Decimal quantity;
+    /// In the slip's currency.
+    Decimal price;
+    /// In the slip's currency as the line keeps it; in home currency when it was filled from the goods master.
+    Decimal cost;
+    bool costInHome = false;
+    /// The slip's `exrate`, 0 counting as 1.
+    Decimal rate = 1;
+    std::optional<TaxType> taxType;
+    std::optional<bool> untaxedGoods;
+};
+
+struct LineAmounts {
+    Decimal sales;
+    Decimal cost;
+};
+
+/// Each amount in home currency, rounded to `decimals` at the end: without the tax, a price that includes it is
+/// divided by 1.05; with it, a price to which it is added is multiplied by 1.05, and so is every cost.
+LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals);
+
+} // namespace qnvex::trade

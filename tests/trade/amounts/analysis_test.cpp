@@ -1,0 +1,55 @@
+#include "trade/amounts/analysis.h"
+
+#include <gtest/gtest.h>
+
+namespace qnvex::trade {
+namespace {
+
+/// Two of 100 at a unit cost of 60, at rate 2: 400 of sales and 240 of cost before any tax.
+TEST(AnalysedAmounts, FollowTheTaxOfTheSlipTheGoodsAndTheSettings) {
+    using enum TaxType;
+    const struct {
+        AnalysisTax tax;
+        std::optional<TaxType> type;
+        std::optional<bool> untaxed;
+        bool costInHome;
+        Decimal sales, cost;
+    } cases[] = {
+        // Without the tax: only a price that includes it loses it.
+        {{}, included, false, false, 380.95_d, 240},
+        {{}, added, false, false, 400, 240},
+        {{}, std::nullopt, false, false, 400, 240},
+        // With it: a price to which it is added gains it, every cost too, a zero-rated slip's included.
+        {{.withTax = true}, added, false, false, 420, 252},
+        {{.withTax = true}, zeroRated, false, false, 400, 252},
+        {{.withTax = true}, std::nullopt, std::nullopt, false, 400, 252},
+        // By goods: only goods known to be taxed take part.
+        {{.byGoods = true}, included, true, false, 400, 240},
+        {{.byGoods = true}, included, std::nullopt, false, 400, 240},
+        {{.byGoods = true}, included, false, false, 380.95_d, 240},
+        {{.withTax = true, .byGoods = true}, added, true, false, 400, 240},
+        {{.withTax = true, .byGoods = true}, added, false, false, 420, 252},
+        // A cost filled from the goods master is in home currency already.
+        {{}, added, false, true, 400, 120},
+    };
+    for (const auto& [tax, type, untaxed, costInHome, sales, cost] : cases) {
+        const AnalysedLine line{.quantity = 2,
+                                .price = 100,
+                                .cost = 60,
+                                .costInHome = costInHome,
+                                .rate = 2,
+                                .taxType = type,
+                                .untaxedGoods = untaxed};
+        const LineAmounts amounts = analysedAmounts(line, tax, 2);
+        SCOPED_TRACE(testing::Message() << tax.withTax << tax.byGoods << int(type.value_or(none)) << costInHome);
+        EXPECT_EQ(amounts.sales, sales);
+        EXPECT_EQ(amounts.cost, cost);
+    }
+    // A return counts negative, and a rate of 0 as 1.
+    const LineAmounts returned = analysedAmounts({.quantity = -1, .price = 10, .cost = 7, .rate = 0}, {}, 0);
+    EXPECT_EQ(returned.sales, -10);
+    EXPECT_EQ(returned.cost, -7);
+}
+
+} // namespace
+} // namespace qnvex::trade
