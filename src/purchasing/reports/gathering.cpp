@@ -33,9 +33,7 @@ Query linesOf(const TableDef& lines, const TableDef& slips, const Condition& wan
 }
 
 WorkTable withTaxOnce(WorkTable lines) {
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i][ipitem::tradeno] == lines[i + 1][ipitem::tradeno])
-            lines[i].set(inp::tax, 0);
+    lines.keepOnLastOf({ipitem::tradeno}, {inp::tax});
     return lines;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+// The rows of a report over documents and, when its criteria ask for them, their twins carried forward to history.
+
+#include "core/output/criteria.h"
+#include "platform/store/store.h"
+
+namespace qnvex {
+
+/// What `live` gives and, with history ticked, `carriedForward`, both read at one moment, with only the columns that
+/// the layout reads and those of `order` and `needs`, in `order`.
+WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs = {});
+
+} // namespace qnvex
