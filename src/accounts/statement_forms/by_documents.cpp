@@ -17,14 +17,6 @@ trade::StatementRules documentRules(const Session& session) {
             .groups = trade::GroupsBy::documents};
 }
 
-/// The slips and then the returns as rows of the slips' table, a return marked "a".
-WorkTable documentRows(const trade::Statement& statement) {
-    WorkTable rows(statement.slips.shape());
-    rows.append(statement.slips);
-    rows.append(statement.returns);
-    return rows;
-}
-
 /// A site's script may leave the balance brought forward out of the statement of the month.
 bool withoutBroughtForward(const Criteria& criteria) {
     const auto found = criteria.switches.find("pnoshowupdebt");
@@ -88,7 +80,7 @@ std::optional<Report> monthStatement(Session& session, const Criteria& criteria,
         trade::statementOf(session, trade::customerStatements(), documentRules(session), of);
     if (stopAsked())
         return {};
-    WorkTable rows = documentRows(statement);
+    WorkTable rows = statement.documents();
     if (!statement.figures.broughtForward.isZero() && !withoutBroughtForward(criteria))
         addBroughtForward(rows, statement.figures.broughtForward);
     if (rows.empty())
@@ -126,7 +118,7 @@ std::optional<Report> mailingStatement(Session& session, const Criteria& criteri
     }
     const trade::Statement statement =
         trade::statementOf(session, trade::customerStatements(), documentRules(session), of);
-    WorkTable rows = documentRows(statement);
+    WorkTable rows = statement.documents();
     if (stopAsked())
         return {};
     // Documents always come under the balance brought forward, even a zero one.

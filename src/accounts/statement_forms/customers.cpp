@@ -10,19 +10,27 @@
 
 namespace qnvex::accounts {
 
+QStringList partnersIn(Session& session, const std::vector<const TableDef*>& tables, const Column<QString>& partner,
+                       const std::function<Condition(const TableDef& table, const Column<QString>& partner)>& wanted) {
+    std::set<QString, big5::Less> partners;
+    for (const TableDef* table : tables) {
+        const Column<QString> own = in(table->name, partner);
+        for (const Row& row : session.store.fetch(from(*table).select({own}).where(wanted(*table, own)).groupBy({own})))
+            partners.insert(row[own]);
+    }
+    return {partners.begin(), partners.end()};
+}
+
 QStringList chosenCustomers(Session& session, const Criteria& criteria, const Chosen& chosen) {
-    std::set<QString, big5::Less> customers;
-    for (const TableDef* table : {&outp::table, &outback::table}) {
-        if (table == &outback::table && !chosen.withReturns)
-            continue;
-        const Column<QString> customer = in(table->name, outp::ctmno);
+    std::vector<const TableDef*> tables{&outp::table};
+    if (chosen.withReturns)
+        tables.push_back(&outback::table);
+    return partnersIn(session, tables, outp::ctmno, [&](const TableDef& table, const Column<QString>& customer) {
         Condition wanted = criteria.between(ctm::ctmno, customer) && criteria.listed(ctm::ctmno, customer);
         if (chosen.inGroups)
-            wanted = wanted && session.user.groups.admitting(in(table->name, outp::dtgno));
-        for (const Row& row : session.store.fetch(from(*table).select({customer}).where(wanted).groupBy({customer})))
-            customers.insert(row[customer]);
-    }
-    return {customers.begin(), customers.end()};
+            wanted = wanted && session.user.groups.admitting(in(table.name, outp::dtgno));
+        return wanted;
+    });
 }
 
 std::map<QString, Value> customerValues(Session& session, const QString& customer, const Column<QString>& mailing) {

@@ -25,6 +25,10 @@ struct Chosen {
     bool inGroups = true;
 };
 
+/// The partners that rows of `tables` name in the partner's column and that `wanted` admits, each once, in code order.
+QStringList partnersIn(Session& session, const std::vector<const TableDef*>& tables, const Column<QString>& partner,
+                       const std::function<Condition(const TableDef& table, const Column<QString>& partner)>& wanted);
+
 /// The customers within the range and on the list who have such a document, in number order.
 QStringList chosenCustomers(Session& session, const Criteria& criteria, const Chosen& chosen);
 

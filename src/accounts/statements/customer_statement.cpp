@@ -1,6 +1,7 @@
 // The detailed customer statement: a statement per customer for one accounts month, with the month's lines, the
 // balance brought forward, what the month left unpaid and what was received.
 
+#include "accounts/statement_forms/customers.h"
 #include "accounts/statements/shortcut_menus.h"
 #include "accounts/statements/statement_lines.h"
 #include "accounts/statements/statements.h"
@@ -11,7 +12,6 @@
 #include "core/settings/system.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
-#include "platform/values/big5.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -54,19 +54,17 @@ QString kindOf(const Criteria& criteria) {
 QStringList customersOf(Session& session, const Criteria& criteria) {
     if (monthOf(criteria).trimmed().isEmpty())
         throw Refusal("對帳月份不可為空白", BoxKind::information);
-    std::set<QString, big5::Less> customers;
-    for (const TableDef* table : {&outp::table, &outback::table}) {
-        const auto own = [&](auto column) { return in(table->name, column); };
-        Condition wanted = criteria.range(ctm::ctmno, own(outp::ctmno)) &&
-                           criteria.listed(ctm::ctmno, own(outp::ctmno)) && criteria.ofKind(own(outp::tkindno)) &&
-                           session.user.groups.admitting(own(outp::dtgno));
-        if (const QString department = criteria[outp::deptno]; !department.trimmed().isEmpty())
-            wanted = wanted && own(outp::deptno) == department;
-        for (const Row& row :
-             session.store.fetch(from(*table).select({own(outp::ctmno)}).where(wanted).groupBy({own(outp::ctmno)})))
-            customers.insert(row[own(outp::ctmno)]);
-    }
-    return {customers.begin(), customers.end()};
+    const QString department = criteria[outp::deptno];
+    return partnersIn(session, {&outp::table, &outback::table}, outp::ctmno,
+                      [&](const TableDef& table, const Column<QString>& customer) {
+                          const auto own = [&](auto column) { return in(table.name, column); };
+                          Condition wanted =
+                              criteria.range(ctm::ctmno, customer) && criteria.listed(ctm::ctmno, customer) &&
+                              criteria.ofKind(own(outp::tkindno)) && session.user.groups.admitting(own(outp::dtgno));
+                          if (!department.trimmed().isEmpty())
+                              wanted = wanted && own(outp::deptno) == department;
+                          return wanted;
+                      });
 }
 
 /// Year / month / day, the era year without leading zeros in the era style.
@@ -114,13 +112,8 @@ void setFigures(Report& report, const StatementFigures& figures) {
     auto& values = report.variables;
     values["nTotcount"] = figures.slipCount;
     values["nTotbcount"] = figures.returnCount;
-    values["lnPredebt"] = figures.broughtForward;
+    putFigures(values, figures);
     values["lnPredebtu"] = figures.earlierReturns;
-    values["lnPredent"] = figures.unpaid;
-    values["lnPredent1"] = figures.openReturns;
-    values["lnTax"] = figures.tax;
-    values["lnAmount"] = figures.amount;
-    values["lnTotpay"] = figures.settled;
     values["lnAfpay"] = figures.received;
     values["lnAfdis"] = figures.discounted;
     values["lnAfback"] = figures.offsetReturns;

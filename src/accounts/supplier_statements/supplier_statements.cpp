@@ -10,7 +10,6 @@
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
-#include "platform/values/big5.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/sup.h"
 
@@ -69,15 +68,9 @@ QStringList suppliersOnFile(Session& session, const Criteria& criteria) {
 
 /// The suppliers within the range and on the list who have a receiving slip of any month.
 QStringList suppliersWithSlips(Session& session, const Criteria& criteria) {
-    const Column<QString> supplier = in(inp::table.name, inp::supno);
-    std::set<QString, big5::Less> suppliers;
-    for (const Row& row :
-         session.store.fetch(from(inp::table)
-                                 .select({supplier})
-                                 .where(criteria.between(sup::supno, supplier) && criteria.listed(sup::supno, supplier))
-                                 .groupBy({supplier})))
-        suppliers.insert(row[supplier]);
-    return {suppliers.begin(), suppliers.end()};
+    return partnersIn(session, {&inp::table}, inp::supno, [&](const TableDef&, const Column<QString>& supplier) {
+        return criteria.between(sup::supno, supplier) && criteria.listed(sup::supno, supplier);
+    });
 }
 
 StatementOf ofMonth(const Criteria& criteria, const QString& supplier) {
@@ -129,9 +122,7 @@ std::optional<Report> documentStatement(Session& session, const Criteria& criter
     const Statement statement = statementOf(session, supplierStatements(), rules, ofMonth(criteria, supplier));
     if (stopAsked())
         return {};
-    WorkTable rows(statement.slips.shape());
-    rows.append(statement.slips);
-    rows.append(statement.returns);
+    WorkTable rows = statement.documents();
     if (rows.empty())
         return {};
     rows.sort({inp::tradedate, inp::tradeno});
@@ -140,13 +131,7 @@ std::optional<Report> documentStatement(Session& session, const Criteria& criter
     values.erase("cIamodec");
     values["cPmark"] = session.settings[setting::statementShowsSettled] ? "1" : "0";
     putSupplier(session, values, supplier);
-    const StatementFigures& figures = statement.figures;
-    values["lnPredebt"] = figures.broughtForward;
-    values["lnPredent"] = figures.unpaid;
-    values["lnPredent1"] = figures.openReturns;
-    values["lnAmount"] = figures.amount;
-    values["lnTax"] = figures.tax;
-    values["lnTotpay"] = figures.settled;
+    putFigures(values, statement.figures);
     return Report{.rows = std::move(rows), .variables = std::move(values)};
 }
 

@@ -148,6 +148,13 @@ public:
 
 } // namespace
 
+WorkTable Statement::documents() const {
+    WorkTable rows(slips.shape());
+    rows.append(slips);
+    rows.append(returns);
+    return rows;
+}
+
 Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of) {
     const Reckoning reckon(session, side, rules, of);
     const Ledger& ledger = side.ledger;

@@ -108,6 +108,9 @@ struct Statement {
     /// are kept to by lines, those of other groups too, for the lines of the user's groups that they may have.
     WorkTable slips;
     WorkTable returns;
+
+    /// The slips and then the returns, as rows of the slips' table.
+    WorkTable documents() const;
 };
 
 Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of);
