@@ -5,6 +5,7 @@
 #include "accounts/cheque_reports/cheque_reports.h"
 #include "accounts/receivable_reports/period_criteria.h"
 #include "framework/forms.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/account.h"
@@ -114,7 +115,7 @@ ReportKind receivedChequesReport() {
             {chequePeriod(chequesReceived())},
             {stateAndBasis({"未  兌", "已  兌", "全  部"}, receivedBases)},
             {key(checkin::accno, "託收帳戶代號", bankAccount)},
-            {customerRange(checkin::ctmno)},
+            {masterdata::customerRange(checkin::ctmno)},
             {masterdata::customerList(checkin::ctmno)},
         }),
         .layout = "rpckin",
@@ -181,7 +182,7 @@ ReportKind chequesBySalespersonReport() {
     return {
         .caption = "期間業務應收票據明細",
         .criteria = rows({
-            {customerRange(checkin::ctmno)},
+            {masterdata::customerRange(checkin::ctmno)},
             {masterdata::customerList(checkin::ctmno)},
             {chequePeriod(chequesReceived())},
             {stateAndBasis({"未兌", "已兌", "全部"}, receivedBases)},

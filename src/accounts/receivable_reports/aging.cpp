@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/aging.h"
 
+#include "accounts/receivable_reports/period_criteria.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
@@ -194,23 +195,20 @@ Report aging(Session& session, const Criteria& criteria) {
                           .addsInvoice = criteria[addsInvoice],
                           .withReturns = criteria[withReturns],
                           .byCustomer = criteria[order] == byCustomer};
-    const Decimals decimals = session.decimals();
-    return {.rows = agingOf(session, request),
-            .variables = {{"dEdate", request.cutOff},
-                          {"nBday", request.first},
-                          {"nSection", request.step},
-                          {"nRate", criteria[yearlyRate]},
-                          {"nPtype", criteria[order]},
-                          {"nKtype", criteria[layoutKind]},
-                          {"lAddrecp", request.addsInvoice},
-                          {"lBmark", request.withReturns},
-                          {"cBctmno", request.firstCustomer},
-                          {"cEctmno", request.lastCustomer},
-                          {"cBsalesno", request.firstSalesperson},
-                          {"cEsalesno", request.lastSalesperson},
-                          {"cQtydec", decimals.quantity},
-                          {"cPridec", decimals.price},
-                          {"cAmodec", trade::amountDecimals(session, trade::AmountDecimals::ofTotals, Row())}}};
+    std::map<QString, Value> variables = decimalsOf(session);
+    variables.merge(std::map<QString, Value>{{"dEdate", request.cutOff},
+                                             {"nBday", request.first},
+                                             {"nSection", request.step},
+                                             {"nRate", criteria[yearlyRate]},
+                                             {"nPtype", criteria[order]},
+                                             {"nKtype", criteria[layoutKind]},
+                                             {"lAddrecp", request.addsInvoice},
+                                             {"lBmark", request.withReturns},
+                                             {"cBctmno", request.firstCustomer},
+                                             {"cEctmno", request.lastCustomer},
+                                             {"cBsalesno", request.firstSalesperson},
+                                             {"cEsalesno", request.lastSalesperson}});
+    return {.rows = agingOf(session, request), .variables = std::move(variables)};
 }
 
 ReportKind agingReport() {

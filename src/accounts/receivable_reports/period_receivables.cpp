@@ -4,6 +4,7 @@
 #include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "framework/forms.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/ctm.h"
@@ -109,7 +110,7 @@ public:
         for (Field* box : {&dates.from, &dates.to})
             *box = std::move(*box).shownIf(shownFor(byDate));
         arrange(rows({
-            {customerRange(outp::ctmno)},
+            {masterdata::customerRange(outp::ctmno)},
             {fromBlank(range(outp::salesno, "業務代號 從", refer::salesperson))},
             {options(periodKind, "查詢類別", {"依月份", "依日期"}).initially(byMonth)},
             {months},

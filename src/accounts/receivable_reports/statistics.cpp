@@ -7,6 +7,7 @@
 #include "core/settings/printing.h"
 #include "framework/forms.h"
 #include "framework/kinds/picker.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/ctm.h"
@@ -149,7 +150,7 @@ public:
     explicit StatisticsForm(FormContext context) : ReportForm(std::move(context), statisticsReport()) {
         arrange(rows({
             {monthRange(outp::monthsec, "帳款月份 從")},
-            {customerRange(outp::ctmno)},
+            {masterdata::customerRange(outp::ctmno)},
             {fromBlank(range(outp::caseno, "專案代號 從", refer::project))},
             {options(dataType, "資料型態", {"已沖", "未沖", "全 部"}).initially(settled)},
             {key(outp::salesno, "業務代號", refer::salesperson)},

@@ -55,18 +55,12 @@ Item stopAndOthers(const QString& hint) {
     return beside({label(hint), gap(), shortcutMenuButton("ctmpay")});
 }
 
-std::function<Value(Session&)> thisAccountsMonth() {
-    return [](Session& session) { return Value(accountsMonth(session, session.today())); };
-}
-
 Field monthOfStatement() {
     return monthBox(month, "對帳月份");
 }
 
 Range monthsOfStatement() {
-    Range months = range(field(month, "帳款月份 從"), Prefill::nothing);
-    months.from.firstValue = months.to.firstValue = thisAccountsMonth();
-    return months;
+    return monthRange(month, "帳款月份 從");
 }
 
 Field addressChoice() {

@@ -113,6 +113,13 @@ Field monthBox(const ColumnDef& column, const QString& caption) {
     });
 }
 
+Range monthRange(const ColumnDef& column, const QString& caption) {
+    Range months = range(column, caption, Prefill::nothing);
+    months.from = monthBox(column, caption);
+    months.to.firstValue = months.from.firstValue;
+    return months;
+}
+
 Field dataGroupBox() {
     return computed(textColumn("datagroup", 20), "資料群組", [](Entry& at) { return at.session.user.group; })
         .shownIf([](Entry& at) { return at.session.settings[setting::dataGroups]; })

@@ -40,6 +40,8 @@ Field guardedAmount(Field amount);
 Field openingKey(const ColumnDef& column, const QString& caption);
 /// An accounts month, starting as the present one.
 Field monthBox(const ColumnDef& column, const QString& caption = "帳款月份");
+/// Of accounts months, both starting as the present one; what is typed is compared as text.
+Range monthRange(const ColumnDef& column, const QString& caption);
 /// The user's data group, shown when data groups are on.
 Field dataGroupBox();
 /// 已交, 未交 or 全部, starting at 已交; read it with `criteria.delivery(ordered, shipped)`.

@@ -40,7 +40,11 @@ Field supplierCategory(const QString& caption) {
 }
 
 Range customerRange() {
-    return range(key(ctm::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
+    return customerRange(ctm::ctmno);
+}
+
+Range customerRange(const ColumnDef& column) {
+    return range(key(column, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
 }
 
 Range supplierRange() {

@@ -15,6 +15,8 @@ Item invoiceTitle();
 Field customerCategory(const QString& caption);
 Field supplierCategory(const QString& caption);
 Range customerRange();
+/// The same over another table's column of customer codes.
+Range customerRange(const ColumnDef& column);
 Range supplierRange();
 /// Refuses, as if it were not on file, the code of a customer whom the user's data groups leave out.
 Field ofVisibleCustomer(Field box);

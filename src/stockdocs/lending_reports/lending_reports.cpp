@@ -3,6 +3,7 @@
 #include "stockdocs/lending_reports/lending_reports.h"
 
 #include "framework/forms.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/borrow.h"
@@ -20,12 +21,6 @@ namespace {
 /// Which lending lines a report takes: 1 those closed, 2 those still open, 3 every one.
 constexpr auto lineState = integerColumn("lstate");
 enum LineState { closed = 1, open, everyLine };
-
-const QString customerTip = "按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料";
-
-Range customerRange(const ColumnDef& column) {
-    return range(key(column, "客戶代號 從", refer::customer).tip(customerTip));
-}
 
 Field lineStates() {
     return options(lineState, "資料型態", {"已結案", "未結案", "全 部"}).initially(open);
@@ -89,7 +84,7 @@ ReportKind outstandingReport() {
         .caption = "借貨未還明細表",
         .criteria = rows({
             {goodsRange(Prefill::stored, "按滑鼠二下可查詢貨品資料,按滑鼠右鍵可查詢貨品資料")},
-            {customerRange(britem::ctmno)},
+            {masterdata::customerRange(britem::ctmno)},
             {range(borrow::tradedate, "借貨期間 從")},
             {masterdata::goodsList(goods::goodno)},
             {masterdata::customerList(britem::ctmno)},
@@ -176,7 +171,7 @@ ReportKind dueReport() {
         .criteria = rows({
             {range(britem::pretdate, "預計還貨日 從", Prefill::thisMonth)},
             {goodsRange()},
-            {customerRange(britem::ctmno)},
+            {masterdata::customerRange(britem::ctmno)},
             {masterdata::goodsList(goods::goodno)},
             {masterdata::customerList(britem::ctmno)},
         }),
@@ -199,7 +194,7 @@ ReportKind exchangeReport() {
         .caption = "期間換貨明細表",
         .criteria = rows({
             {goodsRange()},
-            {customerRange(chitem::ctmno)},
+            {masterdata::customerRange(chitem::ctmno)},
             {range(change::chadate, "查詢期間 從")},
             {masterdata::goodsList(goods::goodno)},
             {masterdata::customerList(chitem::ctmno)},
