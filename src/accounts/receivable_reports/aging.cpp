@@ -14,7 +14,6 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
-#include "trade/amounts/totals.h"
 
 namespace qnvex::accounts {
 namespace {
