@@ -293,7 +293,7 @@ private:
         std::map<QString, Decimal> inHome;
         std::map<std::pair<QString, QString>, Decimal> balances;
         std::set<QString> cheques;
-        const auto partnerOf = [&](const Row& row) { return row.value(ledger.partner.name).toText(); };
+        const auto partnerOf = [&](const Row& row) { return ledger.partnerOf(row); };
         for (const Row& advance : firm_.store.fetch(from(ledger.advances))) {
             const Decimal total = advance[preout::preamt];
             inHome[partnerOf(advance)] +=

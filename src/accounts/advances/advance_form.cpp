@@ -209,8 +209,7 @@ bool AdvanceForm::checkCheque(Entry& at) {
         return true;
     if (!prompter.confirm("此支票號碼已存在,確認嗎?"))
         return false;
-    if (found->value(ledger_.partner.name).toText() != get(own(ledger_.partner)) &&
-        !prompter.confirm(ledger_.chequeOfAnotherPartner))
+    if (ledger_.partnerOf(*found) != get(own(ledger_.partner)) && !prompter.confirm(ledger_.chequeOfAnotherPartner))
         return false;
     for (const ColumnDef& column : ledger_.advanceCheque)
         set(column, found->value(column.name));

@@ -225,12 +225,9 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     const Conversion conversion(session, ledger);
     const QString month = request.month.trimmed();
     Rows rows(textColumn(ledger.partner.name, 10));
-    const auto partnerOf = [&](const Row& document, const TableDef& table) {
-        return document[ledger.of(table, ledger.partner)];
-    };
 
     for (const Row& slip : documentsOf(session, profile, request, ledger.slips)) {
-        const QString code = partnerOf(slip, ledger.slips);
+        const QString code = ledger.partnerOf(slip);
         const QString of = slip[outp::monthsec];
         if (of < month) {
             if (!Conversion::unpaidOf(slip).isZero())
@@ -254,7 +251,7 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     const Column<int> paymark = ledger.of(ledger.returns, outback::paymark);
     for (const Row& back : documentsOf(session, profile, request, ledger.returns,
                                        oneOf(paymark, std::vector<Value>{openReturn, offsetReturn}))) {
-        const QString code = partnerOf(back, ledger.returns);
+        const QString code = ledger.partnerOf(back);
         const QString of = back[outp::monthsec];
         const bool open = back[outback::paymark] == openReturn;
         if (of < month) {

@@ -15,10 +15,6 @@ namespace {
 /// What a cheque table keeps in place of a write-off's number for a cheque that came with an advance.
 const QString advanceMark = "0000";
 
-QString partnerOf(const Ledger& ledger, const Row& row) {
-    return row.value(ledger.partner.name).toText();
-}
-
 Condition advanceChequeNumbered(const Ledger& ledger, const QString& number) {
     return ledger.of(ledger.cheques, checkin::checkno) == number &&
            ledger.of(ledger.cheques, checkin::cashino) == advanceMark;
@@ -49,25 +45,11 @@ void writeCheque(Store& store, const Ledger& ledger, const Row& advance) {
                                      .set(ledger.of(ledger.cheques, checkin::outchk), 1)
                                      .set(ledger.of(ledger.cheques, checkin::datadate), advance[preout::datadate]));
     cheque.copyFrom(advance, ledger.advanceCheque);
-    cheque.setValue(ledger.partner.name, partnerOf(ledger, advance));
+    cheque.setValue(ledger.partner.name, ledger.partnerOf(advance));
     if (before)
         store.update(ledger.cheques, *before, cheque);
     else
         store.insert(ledger.cheques, cheque);
-}
-
-void moveBalance(Store& store, const Ledger& ledger, const Row& advance, const Decimal& amount, Direction direction) {
-    const Column<QString> partner = ledger.of(ledger.balances, ledger.partner);
-    const Column<QString> currency = ledger.of(ledger.balances, cprepay::curtype);
-    const auto before = store.first(
-        from(ledger.balances).where(partner == partnerOf(ledger, advance) && currency == advance[preout::curtype]));
-    Row balance = before.value_or(
-        Row(ledger.balances).set(partner, partnerOf(ledger, advance)).set(currency, advance[preout::curtype]));
-    balance.add(cprepay::prepay, direction * amount);
-    if (before)
-        store.update(ledger.balances, *before, balance);
-    else if (direction == Direction::apply)
-        store.insert(ledger.balances, balance);
 }
 
 void payOrder(Store& store, const Ledger& ledger, const QString& number, const Decimal& amount) {
@@ -88,11 +70,9 @@ void post(Session& session, const Ledger& ledger, const Document& advance, Direc
     const Row& header = advance.header;
     const Decimal total = header[preout::preamt];
     const Decimal inHomeCurrency = (total * rateOf(header)).rounded(amountDecimals(session, ledger.decimals, header));
-    store.update(ledger.partners,
-                 {{*ledger.partners.column(ctm::prepay.name),
-                   ledger.of(ledger.partners, ctm::prepay) + direction * inHomeCurrency}},
-                 ledger.of(ledger.partners, ledger.partner) == partnerOf(ledger, header));
-    moveBalance(store, ledger, header, total, direction);
+    moveAdvances(store, ledger, ledger.partnerOf(header), direction * inHomeCurrency);
+    moveAdvanceBalance(store, ledger, ledger.partnerOf(header), header[preout::curtype], direction * total,
+                       direction == Direction::apply);
     payOrder(store, ledger, header.value(ledger.order.name).toText(), direction * (total * rateOf(header)).rounded(4));
 }
 

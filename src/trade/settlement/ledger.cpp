@@ -34,6 +34,26 @@ void giveHomeCurrency(Session& session, Row& document) {
         document.set(cashin::curtype, session.settings[setting::homeCurrency]);
 }
 
+void moveAdvances(Store& store, const Ledger& ledger, const QString& partner, const Decimal& amount) {
+    store.update(ledger.partners,
+                 {{*ledger.partners.column(ctm::prepay.name), ledger.of(ledger.partners, ctm::prepay) + amount}},
+                 ledger.of(ledger.partners, ledger.partner) == partner);
+}
+
+Decimal moveAdvanceBalance(Store& store, const Ledger& ledger, const QString& partner, const QString& currency,
+                           const Decimal& amount, bool adds) {
+    const Column<QString> partnerCode = ledger.of(ledger.balances, ledger.partner);
+    const Column<QString> currencyCode = ledger.of(ledger.balances, cprepay::curtype);
+    const auto before = store.first(from(ledger.balances).where(partnerCode == partner && currencyCode == currency));
+    Row balance = before.value_or(Row(ledger.balances).set(partnerCode, partner).set(currencyCode, currency));
+    balance.add(cprepay::prepay, amount);
+    if (before)
+        store.update(ledger.balances, *before, balance);
+    else if (adds)
+        store.insert(ledger.balances, balance);
+    return balance[cprepay::prepay];
+}
+
 const Ledger& receivables() {
     static const Ledger ledger{
         .writeOffs = cashin::table,

@@ -58,6 +58,9 @@ struct Ledger {
     /// The cheque's payee, where the side writes one: a write-off's cheque without one takes the partner's name.
     std::optional<Column<QString>> payee = {};
 
+    /// The partner's code on a row of any table of this side.
+    QString partnerOf(const Row& row) const { return row.value(partner.name).toText(); }
+
     /// The column of a table of this side that goes by the receivable column's name.
     template <class T>
     Column<T> of(const TableDef& table, Column<T> column) const {
@@ -68,6 +71,13 @@ struct Ledger {
 /// A write-off or an advance without a currency is in the home currency, and is stored so, or the balance of advances
 /// that it moves would never meet the other's.
 void giveHomeCurrency(Session& session, Row& document);
+
+/// Moves a partner's advances in home currency by `amount`, inside the caller's transaction.
+void moveAdvances(Store& store, const Ledger& ledger, const QString& partner, const Decimal& amount);
+/// Moves the partner's balance of advances in a currency by `amount`, and returns it. A missing balance is added only
+/// when `adds`, as a save does and the undoing of a stored version does not.
+Decimal moveAdvanceBalance(Store& store, const Ledger& ledger, const QString& partner, const QString& currency,
+                           const Decimal& amount, bool adds);
 
 /// What customers owe: sales slips and returns, write-offs `cashin`, advances `preout`, cheques received.
 const Ledger& receivables();

@@ -55,27 +55,6 @@ void offsetReturn(Store& store, const Ledger& ledger, const Row& line, Date date
     store.update(ledger.returns, changes, own(outback::tradeno) == line[cashtrb::tradeno]);
 }
 
-/// Returns what the partner has left of the write-off's currency.
-Decimal useAdvance(Store& store, const Ledger& ledger, const Row& writeOff, Direction direction) {
-    const Decimal used = direction * writeOff[cashin::prepay];
-    const Column<QString> partner = ledger.of(ledger.balances, ledger.partner);
-    const auto before =
-        store.first(from(ledger.balances)
-                        .where(partner == writeOff.value(ledger.partner.name).toText() &&
-                               ledger.of(ledger.balances, cprepay::curtype) == writeOff[cashin::curtype]));
-    Row balance = before.value_or(Row(ledger.balances).copyFrom(writeOff, {partner, cprepay::curtype}));
-    balance.add(cprepay::prepay, -used);
-    if (before)
-        store.update(ledger.balances, *before, balance);
-    else if (direction == Direction::apply)
-        store.insert(ledger.balances, balance);
-    return balance[cprepay::prepay];
-}
-
-QString partnerOf(const Ledger& ledger, const Row& row) {
-    return row.value(ledger.partner.name).toText();
-}
-
 void post(Session& session, const Ledger& ledger, Document& writeOff, Direction direction) {
     Store& store = session.store;
     Row& header = writeOff.header;
@@ -83,15 +62,14 @@ void post(Session& session, const Ledger& ledger, Document& writeOff, Direction 
     const auto inHomeCurrency = [&](const Column<Decimal>& amount) {
         return direction * (header[amount] * rateOf(header)).rounded(decimals);
     };
-    const QString partner = partnerOf(ledger, header);
-    const Column<QString> partnerCode = ledger.of(ledger.partners, ledger.partner);
+    const QString partner = ledger.partnerOf(header);
     if (ledger.chargesCredit)
         useCredit(store, partner, -inHomeCurrency(cashin::totpay));
     if (const Decimal advance = inHomeCurrency(cashin::prepay); !advance.isZero())
-        store.update(ledger.partners,
-                     {{*ledger.partners.column(ctm::prepay.name), ledger.of(ledger.partners, ctm::prepay) - advance}},
-                     partnerCode == partner);
-    const Decimal advanceLeft = useAdvance(store, ledger, header, direction);
+        moveAdvances(store, ledger, partner, -advance);
+    const Decimal advanceLeft =
+        moveAdvanceBalance(store, ledger, partner, header[cashin::curtype], -(direction * header[cashin::prepay]),
+                           direction == Direction::apply);
     if (writeOff.isNew() && header.has(cashin::nowprepay.name) &&
         session.settings[setting::writeOffShowsPrepaymentBalance])
         header.set(cashin::nowprepay, advanceLeft);
@@ -122,7 +100,7 @@ bool isStoredReturn(const Document* stored, const QString& number) {
 
 /// A return is offset once, and only for its own partner: one typed by hand may be another's, or offset already.
 void checkReturns(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
-    const QString partner = partnerOf(ledger, writeOff.header);
+    const QString partner = ledger.partnerOf(writeOff.header);
     const bool group = writeOff.header.has(cashin::ctm2mark.name) && writeOff.header[cashin::ctm2mark] != 0;
     const QStringList members = group ? groupMembers(session, ledger, partner) : QStringList{};
     for (const Row& line : writeOff.extraLines) {
@@ -131,7 +109,7 @@ void checkReturns(Session& session, const Ledger& ledger, const Document& writeO
             session.store.first(from(ledger.returns).where(ledger.of(ledger.returns, outback::tradeno) == number));
         if (!found)
             continue;
-        const QString owner = partnerOf(ledger, *found);
+        const QString owner = ledger.partnerOf(*found);
         if (owner != partner && !members.contains(owner))
             throw Refusal(QString("退貨單 %1 不是本%2的退貨,不可沖帳").arg(number, ledger.partnerCaption.left(2)));
         if ((*found)[outback::paymark] == 2 && !isStoredReturn(stored, number))
@@ -142,10 +120,10 @@ void checkReturns(Session& session, const Ledger& ledger, const Document& writeO
 void checkSlipsArePartners(Session& session, const Ledger& ledger, const Document& writeOff) {
     if (writeOff.header.has(cashin::ctm2mark.name) && writeOff.header[cashin::ctm2mark] != 0)
         return;
-    const QString partner = partnerOf(ledger, writeOff.header);
+    const QString partner = ledger.partnerOf(writeOff.header);
     for (const Row& line : writeOff.lines) {
         const auto slip = slipNumbered(session.store, ledger, line[cashtra::tradeno]);
-        if (slip && partnerOf(ledger, *slip).trimmed() != partner.trimmed())
+        if (slip && ledger.partnerOf(*slip).trimmed() != partner.trimmed())
             throw Refusal(ledger.slipOfAnotherPartner);
     }
 }
@@ -181,7 +159,7 @@ void namePayees(Session& session, const Ledger& ledger, Document& writeOff) {
     if (!ledger.payee)
         return;
     const QString name = getfldname(session.store, ledger.partnerName, ledger.of(ledger.partners, ledger.partner),
-                                    partnerOf(ledger, writeOff.header));
+                                    ledger.partnerOf(writeOff.header));
     for (Row& cheque : writeOff.cheques)
         if (cheque[*ledger.payee].trimmed().isEmpty())
             cheque.set(*ledger.payee, name);
