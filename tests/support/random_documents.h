@@ -293,25 +293,25 @@ private:
         std::map<QString, Decimal> inHome;
         std::map<std::pair<QString, QString>, Decimal> balances;
         std::set<QString> cheques;
-        const auto partnerOf = [&](const Row& row) { return ledger.partnerOf(row); };
         for (const Row& advance : firm_.store.fetch(from(ledger.advances))) {
             const Decimal total = advance[preout::preamt];
-            inHome[partnerOf(advance)] +=
+            inHome[ledger.partnerOf(advance)] +=
                 (total * rateOf(advance)).rounded(amountDecimals(session, ledger.decimals, advance));
-            balances[{partnerOf(advance), advance[preout::curtype]}] += total;
+            balances[{ledger.partnerOf(advance), advance[preout::curtype]}] += total;
             if (!advance[preout::checkno].isEmpty())
                 cheques.insert(advance[preout::checkno]);
         }
         for (const Row& writeOff : firm_.store.fetch(from(ledger.writeOffs))) {
-            inHome[partnerOf(writeOff)] -=
+            inHome[ledger.partnerOf(writeOff)] -=
                 (writeOff[cashin::prepay] * rateOf(writeOff)).rounded(session.decimals().amount);
-            balances[{partnerOf(writeOff), writeOff[cashin::curtype]}] -= writeOff[cashin::prepay];
+            balances[{ledger.partnerOf(writeOff), writeOff[cashin::curtype]}] -= writeOff[cashin::prepay];
         }
         for (const Row& partner : firm_.store.fetch(from(ledger.partners)))
-            EXPECT_EQ(partner[ctm::prepay], inHome[partnerOf(partner)]) << partnerOf(partner).toStdString();
+            EXPECT_EQ(partner[ctm::prepay], inHome[ledger.partnerOf(partner)])
+                << ledger.partnerOf(partner).toStdString();
         std::map<std::pair<QString, QString>, Decimal> stored;
         for (const Row& balance : firm_.store.fetch(from(ledger.balances)))
-            stored[{partnerOf(balance), balance[cprepay::curtype]}] += balance[cprepay::prepay];
+            stored[{ledger.partnerOf(balance), balance[cprepay::curtype]}] += balance[cprepay::prepay];
         EXPECT_EQ(withoutZeros(stored), withoutZeros(balances)) << ledger.balances.name.toString().toStdString();
 
         std::multiset<QString> advanceCheques;
