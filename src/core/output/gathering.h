@@ -7,6 +7,9 @@
 
 namespace qnvex {
 
+/// What `live` gives and, when `history`, `carriedForward`, both read at one moment, in `order`.
+WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
+                     const std::vector<ColumnDef>& order);
 /// What `live` gives and, with history ticked, `carriedForward`, both read at one moment, with only the columns that
 /// the layout reads and those of `order` and `needs`, in `order`.
 WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,

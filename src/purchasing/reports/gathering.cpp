@@ -1,5 +1,6 @@
 #include "purchasing/reports/gathering.h"
 
+#include "core/output/gathering.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hibitem.h"
 #include "schema/tables/hinp.h"
@@ -15,11 +16,7 @@ namespace qnvex::purchasing {
 namespace {
 
 WorkTable merged(Store& store, const Query& live, const Query& carriedForward, bool history) {
-    WorkTable rows = store.fetch(live);
-    if (history)
-        rows.append(store.fetch(carriedForward));
-    rows.sort({inp::tradedate, inp::tradeno});
-    return rows;
+    return gatherRows(store, history, live, carriedForward, {inp::tradedate, inp::tradeno});
 }
 
 Query linesOf(const TableDef& lines, const TableDef& slips, const Condition& wanted) {
