@@ -5,6 +5,7 @@
 #include "invoices/forms.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
+#include "reports/forms.h"
 #include "salesdocs/forms.h"
 #include "stockdocs/forms.h"
 #include "trade/forms.h"
@@ -19,6 +20,7 @@ void registerForms(FormRegistry& forms) {
     stockdocs::registerForms(forms);
     invoices::registerForms(forms);
     accounts::registerForms(forms);
+    reports::registerForms(forms);
 
     registerMainScreen(forms);
     registerLogin(forms);

@@ -5,6 +5,7 @@
 #include "framework/controls/criteria_fields.h"
 #include "framework/form/form.h"
 #include "masterdata/goods/records.h"
+#include "masterdata/references.h"
 #include "masterdata/shared/copy_fields.h"
 #include "masterdata/shared/custom_fields.h"
 #include "schema/tables/goods.h"
@@ -99,6 +100,11 @@ Command longTextButton(const Column<QString>& column) {
 
 Item withGoodsQuery(Field code) {
     return withQueryButton(std::move(code), "goodsfmt", "按此鈕可查詢貨品資料");
+}
+
+Range goodsRange(const ColumnDef& column, Prefill prefill) {
+    return range(key(column, "貨品代號 從", refer::goodsItem).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢貨品資料"),
+                 prefill);
 }
 
 } // namespace qnvex::masterdata

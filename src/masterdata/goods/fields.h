@@ -3,6 +3,7 @@
 // Fields that several of the goods windows have.
 
 #include "framework/controls/button.h"
+#include "framework/controls/criteria_fields.h"
 #include "framework/controls/field.h"
 
 namespace qnvex::masterdata {
@@ -29,5 +30,7 @@ Command copyGoodsButton(std::vector<ColumnDef> columns);
 Command longTextButton(const Column<QString>& column);
 /// A goods code with a button for the goods query.
 Item withGoodsQuery(Field code);
+/// Of goods codes over any table's column; a double-click browses them and a right-click queries them.
+Range goodsRange(const ColumnDef& column, Prefill prefill = Prefill::stored);
 
 } // namespace qnvex::masterdata

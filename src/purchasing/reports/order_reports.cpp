@@ -2,6 +2,7 @@
 
 #include "core/settings/system.h"
 #include "framework/forms.h"
+#include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "purchasing/reports/reports.h"
@@ -24,8 +25,7 @@ enum Shape { summary = 1, withReceipts };
 enum Sort { byOrder = 1, byDate, byGoods };
 
 Range goodsRange() {
-    return range(
-        key(pitem::goodno, "貨品代號 從", refer::goodsItem).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢貨品資料"));
+    return masterdata::goodsRange(pitem::goodno);
 }
 
 /// Within the ranges and lists of goods and suppliers, ordered within the period, and in the delivery state chosen.

@@ -1,5 +1,4 @@
 #include "accounts/forms.h"
-#include "accounts/report_clerk.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
@@ -9,11 +8,14 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
+#include "support/report_clerk.h"
 
 #include <gmock/gmock.h>
 
 namespace qnvex::accounts {
 namespace {
+
+using ReportClerk = ReportClerkOf<&registerForms>;
 
 using testing::ElementsAre;
 

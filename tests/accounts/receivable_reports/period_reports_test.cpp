@@ -1,5 +1,4 @@
 #include "accounts/forms.h"
-#include "accounts/report_clerk.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
@@ -11,11 +10,14 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
+#include "support/report_clerk.h"
 
 #include <gmock/gmock.h>
 
 namespace qnvex::accounts {
 namespace {
+
+using ReportClerk = ReportClerkOf<&registerForms>;
 
 using testing::ElementsAre;
 

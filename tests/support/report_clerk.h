@@ -1,18 +1,18 @@
 #pragma once
 
-// A clerk at the report forms of the accounts, in a firm of whole amounts, and what the reports put out.
+// A clerk at the report forms of one business area, in a firm of whole amounts, and what the reports put out.
 
-#include "accounts/forms.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "support/clerk.h"
 
-namespace qnvex::accounts {
+namespace qnvex {
 
-struct ReportClerk : testing::Test {
+template <void (*registerArea)(FormRegistry&)>
+struct ReportClerkOf : testing::Test {
     using Values = std::vector<std::pair<Name, Value>>;
 
-    ReportClerk() { firm.settings.set(setting::amountDecimals, 0); }
+    ReportClerkOf() { firm.settings.set(setting::amountDecimals, 0); }
 
     void add(const TableDef& table, const Values& values) {
         Row row(table);
@@ -50,8 +50,8 @@ struct ReportClerk : testing::Test {
     TestFirm firm;
     Clerk clerk{firm, [](FormRegistry& forms) {
                     masterdata::registerForms(forms);
-                    registerForms(forms);
+                    registerArea(forms);
                 }};
 };
 
-} // namespace qnvex::accounts
+} // namespace qnvex

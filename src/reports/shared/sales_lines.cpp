@@ -1,0 +1,133 @@
+#include "reports/shared/sales_lines.h"
+
+#include "core/output/gathering.h"
+#include "core/settings/modules.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::reports {
+namespace {
+
+/// The documents of one side: its lines and slips, live and carried forward, and the names that conditions use.
+struct Side {
+    const TableDef& lines;
+    const TableDef& slips;
+    const TableDef& carriedLines;
+    const TableDef& carriedSlips;
+    ColumnDef lineNumber;
+    ColumnDef slipNumber;
+    ColumnDef goodsCode;
+    /// Of the lines and the slips; returns have none.
+    std::optional<ColumnDef> lineOpening;
+    std::optional<ColumnDef> slipOpening;
+};
+
+const Side sales{opitem::table, outp::table,    hopitem::table, houtp::table, opitem::tradeno,
+                 outp::tradeno, opitem::goodno, opitem::hmark,  outp::hmark};
+const Side returns{obitem::table,    outback::table, hobitem::table, houtback::table, obitem::tradeno,
+                   outback::tradeno, obitem::goodno, std::nullopt,   std::nullopt};
+
+std::vector<Selected> taken(const std::vector<Taken>& columns, const TableDef& source) {
+    std::vector<Selected> selected;
+    for (const Taken& one : columns) {
+        if (!source.column(one.column.name))
+            continue;
+        ColumnDef named = one.column;
+        if (!one.as.isEmpty()) {
+            named.table = {};
+            named.name = one.as;
+        }
+        selected.emplace_back(named, Term(one.column));
+    }
+    return selected;
+}
+
+Condition openingLeftOut(const Session& session, const std::optional<ColumnDef>& hmark) {
+    return hmark && session.settings[setting::historyTables] ? Condition(Term(*hmark) != 1) : Condition();
+}
+
+Query linesOf(const Session& session, const Side& side, bool carried, const LineQuery& query) {
+    const TableDef& lines = carried ? side.carriedLines : side.lines;
+    const TableDef& slips = carried ? side.carriedSlips : side.slips;
+    Query lineQuery = from(lines, side.lineNumber.table)
+                          .leftJoin(slips, Term(side.slipNumber) == Term(side.lineNumber), side.slipNumber.table);
+    if (!query.goods.empty())
+        lineQuery = lineQuery.leftJoin(goods::table, goods::goodno == Term(side.goodsCode));
+    std::vector<Selected> also = taken(query.slip, slips);
+    for (Selected& one : taken(query.goods, goods::table))
+        also.push_back(std::move(one));
+    return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
+}
+
+WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
+    const Query live = linesOf(session, side, false, query);
+    const Query carried = linesOf(session, side, true, query);
+    if (query.whole)
+        return gatherRows(session.store, criteria.history(), live, carried, query.order);
+    return gatherRows(session.store, criteria, live, carried, query.order, query.needs);
+}
+
+WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const Condition& wanted,
+                   const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
+    const auto slipsOf = [&](const TableDef& table) {
+        Query query = from(table, side.slipNumber.table);
+        if (!columns.empty()) {
+            std::vector<Selected> selected;
+            for (const ColumnDef& column : columns)
+                if (table.column(column.name))
+                    selected.emplace_back(column);
+            query = query.select(selected);
+        }
+        return query.where(wanted && openingLeftOut(session, side.slipOpening));
+    };
+    const Query live = slipsOf(side.slips);
+    const Query carried = slipsOf(side.carriedSlips);
+    if (columns.empty())
+        return gatherRows(session.store, criteria, live, carried, order);
+    return gatherRows(session.store, criteria.history(), live, carried, order);
+}
+
+} // namespace
+
+WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query) {
+    return linesFor(session, criteria, sales, query);
+}
+
+WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query) {
+    return linesFor(session, criteria, returns, query);
+}
+
+WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
+    return slipsFor(session, criteria, sales, wanted, order, columns);
+}
+
+WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
+                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
+    return slipsFor(session, criteria, returns, wanted, order, columns);
+}
+
+Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {
+    const DataGroups& groups = session.user.groups;
+    if (!groups.restricted)
+        return {};
+    const Condition admitted = groups.admitting(dtgno, GroupTest::wholeItem);
+    return blankPasses ? Term(dtgno) == "" || admitted : admitted && Term(dtgno) != "";
+}
+
+bool admits(const Session& session, const QString& dtgno, bool blankPasses) {
+    if (!session.user.groups.restricted)
+        return true;
+    if (dtgno.trimmed().isEmpty())
+        return blankPasses;
+    return session.user.groups.admits(dtgno, GroupTest::wholeItem);
+}
+
+} // namespace qnvex::reports

@@ -1,0 +1,45 @@
+#pragma once
+
+// The rows of the sales reports: slips and lines of sales and of returns, live and, when the criteria ask for them,
+// carried forward, read at one moment. Conditions are written on `outp` and `opitem` for sales, on `outback` and
+// `obitem` for returns, and on `goods`, and hold for the carried-forward twins too. With the history tables in use,
+// documents carried forward as opening balances are left out: they are no sales of the period.
+
+#include "core/output/criteria.h"
+#include "core/session/session.h"
+
+namespace qnvex::reports {
+
+/// A column of the slip or the goods taken beside a line, under another name where the line has one of its own. A
+/// slip column that carried-forward slips do not keep stays blank on their lines.
+struct Taken {
+    ColumnDef column;
+    Name as = {};
+};
+
+struct LineQuery {
+    Condition wanted;
+    std::vector<Taken> slip = {};
+    std::vector<Taken> goods = {};
+    std::vector<ColumnDef> order = {};
+    /// Columns that the report's own code reads, beyond what the layout prints; empty with `whole`.
+    std::vector<ColumnDef> needs = {};
+    /// Every column of the line, whatever the layout reads: the report works on the rows before it prints them.
+    bool whole = false;
+};
+
+WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
+WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
+
+/// Every column of the slips, or only `columns`.
+WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {});
+WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
+                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {});
+
+/// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
+/// admitted.
+Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses = false);
+bool admits(const Session& session, const QString& dtgno, bool blankPasses = false);
+
+} // namespace qnvex::reports
