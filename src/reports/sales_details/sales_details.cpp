@@ -22,7 +22,7 @@ Report returnDetails(Session& session, const Criteria& criteria) {
                                      .slip = {{outback::tax}, {outback::salesno}, {outback::remark}},
                                      .order = {obitem::tradedate, obitem::tradeno}});
     lines.keepOnLastOf({obitem::tradeno}, {outback::tax});
-    return {.rows = std::move(lines), .variables = {{"nTotpage", -1}}};
+    return {.rows = std::move(lines)};
 }
 
 ReportKind returnsReport() {
