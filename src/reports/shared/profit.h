@@ -1,0 +1,62 @@
+#pragma once
+
+// What the profit reports share: the lines they add up, each with its sales amount and cost amount in home currency,
+// and the percentages and order of the totals they make of them.
+
+#include "reports/shared/sales_lines.h"
+
+namespace qnvex::reports {
+
+/// Beside each profit line: the goods' average cost, in home currency, and its code, blank when the goods is not on
+/// file.
+inline constexpr auto goodsCost = numberColumn("goodscost", 14, 4);
+inline constexpr auto goodsOnFile = textColumn("ggoodno", 20);
+
+/// How a report costs the returns that it nets in.
+struct ReturnCosting {
+    /// Every return at the goods' present average cost, whatever it keeps.
+    bool atGoodsCost = false;
+    /// A return without a cost at the goods' average cost.
+    bool zeroAtGoodsCost = false;
+    /// The kept cost rounded to the price decimals first.
+    bool roundedToPrice = false;
+};
+
+struct ProfitQuery {
+    /// The sales lines; the slip's `taxmark`, the goods' `notaxmk` and the two columns above are added.
+    LineQuery sales;
+    /// The return lines, when the report nets them in; the same columns are added.
+    std::optional<LineQuery> returns = {};
+    ReturnCosting returnCosting = {};
+};
+
+/// Whether the profit reports net the returns in (2:131).
+bool netsReturns(const Settings& settings);
+
+/// The sales lines and the return lines, these with their quantity negated. Afterwards `cost` is the unit cost that
+/// counts, a zero one filled from the goods when a:103 asks; `saleprice` is the line's sales amount and `saleprice2`
+/// its cost amount, in home currency, with or without the tax as the settings ask, to the report's decimals. A cost
+/// taken from the goods is in home currency and is never multiplied by the line's rate.
+WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQuery& query);
+
+/// A part in percent of a whole: 0 when either is 0, and never positive over a negative whole.
+Decimal percentOf(const Decimal& part, const Decimal& whole);
+
+struct ProfitTotals {
+    Decimal sales;
+    Decimal cost;
+    Decimal profit;
+};
+
+/// Over rows of summed `saleprice` and `saleprice2`: each row's margin (`pqty1`), its profit in percent of the total
+/// cost (`pqty2`) and of the total profit (`pqty4`), to three decimals. The totals add each term rounded to
+/// `decimals`.
+ProfitTotals putPercentages(WorkTable& totals, int decimals);
+
+enum class ProfitOrder { byProfit = 1, byMargin };
+
+/// The highest profit, or margin, first; ties keep their order. By profit, a row whose sales and cost are both negative
+/// stands where the opposite of its profit would, unless `asItIs`.
+void rankByProfit(WorkTable& totals, ProfitOrder order, bool asItIs = false);
+
+} // namespace qnvex::reports

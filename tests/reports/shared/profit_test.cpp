@@ -1,0 +1,119 @@
+#include "core/settings/operation.h"
+#include "core/settings/printing.h"
+#include "core/settings/system.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "support/test_firm.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::reports {
+namespace {
+
+using testing::ElementsAre;
+
+/// G1 is taxed at an average cost of 8, G2 untaxed at 5, GX not on file. Slip S1 includes the tax, S2 adds it and is
+/// at rate 30; return R1 adds it.
+struct ProfitLines : testing::Test {
+    ProfitLines() {
+        firm.settings.set(setting::amountDecimals, 2);
+        firm.add(goods::table, {{goods::goodno, "G1"}, {goods::cost, 8}, {goods::notaxmk, 0}});
+        firm.add(goods::table, {{goods::goodno, "G2"}, {goods::cost, 5}, {goods::notaxmk, 1}});
+        firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::taxmark, 2}});
+        firm.add(outp::table, {{outp::tradeno, "S2"}, {outp::taxmark, 1}});
+        firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::taxmark, 1}});
+        line(opitem::table, "S1", "G1", 2, 21, 0, 1);
+        line(opitem::table, "S1", "G2", 1, 10.5_d, 4, 1);
+        line(opitem::table, "S2", "G1", 1, 1, 0, 30);
+        line(opitem::table, "S2", "GX", 1, 10, 0, 30);
+        line(obitem::table, "R1", "G1", 1, 20, 6, 0);
+    }
+
+    void line(const TableDef& table, const QString& number, const QString& goods, Decimal quantity, Decimal price,
+              Decimal cost, Decimal rate) {
+        Row row(table);
+        for (const auto& [name, value] : std::vector<std::pair<Name, Value>>{{"tradeno", number},
+                                                                             {"goodno", goods},
+                                                                             {"tradeqty", quantity},
+                                                                             {"saleprice", price},
+                                                                             {"cost", cost},
+                                                                             {"exrate", rate},
+                                                                             {"pkno", ++lines}})
+            row.setValue(name, value);
+        firm.store.insert(table, row);
+    }
+
+    QStringList amounts(const ReturnCosting& costing) {
+        const Criteria criteria{Row(WorkTable({withHistory}).shape())};
+        const WorkTable lines = profitLines(firm.session, criteria,
+                                            {.sales = {.order = {opitem::tradeno, opitem::goodno}},
+                                             .returns = LineQuery{.order = {obitem::tradeno}},
+                                             .returnCosting = costing});
+        QStringList shown;
+        for (const Row& row : lines)
+            shown << QString("%1 %2 %3 %4")
+                         .arg(row[opitem::goodno], row[opitem::tradeqty].toString(), row[opitem::saleprice].toString(),
+                              row[opitem::saleprice2].toString());
+        return shown;
+    }
+
+    TestFirm firm;
+    int lines = 0;
+};
+
+TEST_F(ProfitLines, WithoutTaxZeroCostsTakeTheGoodsCostInHomeCurrency) {
+    firm.settings.set(setting::zeroCostTakesAverage, true);
+    EXPECT_THAT(amounts({.atGoodsCost = true}),
+                ElementsAre("G1 2 40 16", "G2 1 10 4", "G1 1 30 8", "GX 1 300 0", "G1 -1 -20 -8"));
+}
+
+TEST_F(ProfitLines, WithTaxByGoodsOnlyGoodsKnownToBeTaxedTakePart) {
+    firm.settings.set(setting::zeroCostTakesAverage, false);
+    firm.settings.set(setting::analysesIncludeTax, true);
+    firm.settings.set(setting::taxByGoods, true);
+    EXPECT_THAT(amounts({.zeroAtGoodsCost = true}),
+                ElementsAre("G1 2 42 0", "G2 1 10.5 4", "G1 1 31.5 0", "GX 1 300 0", "G1 -1 -21 -6.3"));
+}
+
+TEST(ProfitPercentages, FollowThePercentRuleAndRankByProfitOrMargin) {
+    WorkTable totals({opitem::ctmno, opitem::saleprice, opitem::saleprice2});
+    for (const auto& [customer, sales, cost] : std::vector<std::tuple<QString, Decimal, Decimal>>{
+             {"C1", 100, 80}, {"C2", -100, -80}, {"C3", 50, 10}, {"C4", 0, 5}}) {
+        Row& row = totals.append();
+        row.set(opitem::ctmno, customer);
+        row.set(opitem::saleprice, sales);
+        row.set(opitem::saleprice2, cost);
+    }
+    const ProfitTotals sum = putPercentages(totals, 0);
+    EXPECT_EQ(sum.sales, 50);
+    EXPECT_EQ(sum.cost, 15);
+    EXPECT_EQ(sum.profit, 35);
+    const auto shown = [](const WorkTable& rows) {
+        QStringList lines;
+        for (const Row& row : rows)
+            lines << QString("%1 %2 %3 %4")
+                         .arg(row[opitem::ctmno], row.value("pqty1").toText(), row.value("pqty2").toText(),
+                              row.value("pqty4").toText());
+        return lines;
+    };
+    EXPECT_THAT(shown(totals), ElementsAre("C1 20 133.333 57.143", "C2 -20 -133.333 -57.143", "C3 80 266.667 114.286",
+                                           "C4 0 -33.333 -14.286"));
+    const auto order = [&](ProfitOrder by, bool asItIs) {
+        WorkTable ranked = totals;
+        rankByProfit(ranked, by, asItIs);
+        QStringList codes;
+        for (const Row& row : ranked)
+            codes << row[opitem::ctmno];
+        return codes.join(' ');
+    };
+    EXPECT_EQ(order(ProfitOrder::byProfit, false), "C3 C1 C2 C4");
+    EXPECT_EQ(order(ProfitOrder::byProfit, true), "C3 C1 C4 C2");
+    EXPECT_EQ(order(ProfitOrder::byMargin, false), "C3 C1 C4 C2");
+}
+
+} // namespace
+} // namespace qnvex::reports
