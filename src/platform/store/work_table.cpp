@@ -1,5 +1,7 @@
 #include "platform/store/work_table.h"
 
+#include <set>
+
 #include <algorithm>
 
 namespace qnvex {
@@ -110,13 +112,15 @@ WorkTable WorkTable::ranked(const ColumnDef& by, int top, const std::optional<Co
 }
 
 void WorkTable::keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& columns) {
-    const auto sameKeys = [&](const Row& a, const Row& b) {
-        return std::ranges::all_of(keys, [&](const ColumnDef& key) { return a.value(key.name) == b.value(key.name); });
-    };
-    for (size_t row = 0; row + 1 < rows_.size(); ++row)
-        if (sameKeys(rows_[row], rows_[row + 1]))
+    std::set<std::vector<Value>> seen;
+    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+        std::vector<Value> key;
+        for (const ColumnDef& column : keys)
+            key.push_back(row->value(column.name));
+        if (!seen.insert(std::move(key)).second)
             for (const ColumnDef& column : columns)
-                rows_[row].setValue(column.name, column.blank());
+                row->setValue(column.name, column.blank());
+    }
 }
 
 } // namespace qnvex

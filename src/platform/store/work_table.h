@@ -48,8 +48,8 @@ public:
     /// The rows by `by`, greatest first, and those of equal value in the order that they stand; the first `top` of
     /// them, or all when `top` is 0. `rank`, when given, receives each row's place: 1, 2, ...
     WorkTable ranked(const ColumnDef& by, int top, const std::optional<ColumnDef>& rank = {}) const;
-    /// In the order that the rows stand, each row that the next row continues, by equal `keys`, has its `columns`
-    /// blanked, so that only the last row of each run keeps them: a slip's tax, summed over its lines, counts once.
+    /// Only the last row of each value of `keys`, in the order that the rows stand, keeps its `columns`; the others
+    /// have them blanked, so that a slip's tax, summed over its lines, counts once however its lines are sorted.
     void keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& columns);
 
 private:

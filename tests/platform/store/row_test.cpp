@@ -73,12 +73,12 @@ TEST(WorkTable, RanksByATotalKeepingTheOrderOfTiesAndKeepsAValueOnTheLastRowOfAR
     EXPECT_EQ(listed(top3, slip::prints), "1 2 3");
     EXPECT_EQ(rows.ranked(slip::amount, 0).size(), 5);
 
-    // Three lines of one slip and one of another: the slip's tax stays on its last line only.
+    // Three lines of one slip and two of another, sorted apart: each slip's tax stays on its last line only.
     WorkTable lines({slip::no, slip::amount});
-    for (const char* no : {"S1", "S1", "S1", "S2"})
+    for (const char* no : {"S1", "S2", "S1", "S1", "S2"})
         lines.append().set(slip::no, no).set(slip::amount, 5);
     lines.keepOnLastOf({slip::no}, {slip::amount});
-    EXPECT_EQ(listed(lines, slip::amount), "0 0 5 5");
+    EXPECT_EQ(listed(lines, slip::amount), "0 0 0 5 5");
 }
 
 } // namespace
