@@ -7,8 +7,10 @@
 #include "reports/sales_queries/kinds.h"
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/sup.h"
 
 namespace qnvex::reports::queries {
 namespace {
@@ -16,6 +18,8 @@ namespace {
 constexpr auto byWarehouse = logicalColumn("bystock");
 constexpr auto byGoods = logicalColumn("bygoods");
 constexpr auto invoiceNumber = textColumn("recpno1", 10);
+/// Without the supplier query, so that a right-click in the end box copies the start.
+constexpr Reference mainSuppliers{sup::supno, "seeksup"};
 
 /// The goods' main supplier, blank for a code that the goods master lacks.
 Term mainSupplier() {
@@ -89,8 +93,9 @@ ReportKind detailQuery() {
             {goodsCodes},
             {upToGreatest(outp::salesno, "業務代號 從", refer::salesperson)},
             {monthRange(outp::monthsec, "帳款月份 從")},
-            {masterdata::categoryBox("貨品類別")},
-            {upToGreatest(goods::supno, "主供應商 從", refer::supplier)},
+            {combo(goods::kindno, "貨品類別",
+                   listOf(from(kind::table).select({kind::kindno}).orderBy({kind::kindno})))},
+            {upToGreatest(goods::supno, "主供應商 從", mainSuppliers)},
             {upToGreatest(outp::stno, "庫別代號 從", refer::warehouse)},
             {beside({sortBox(byWarehouse, "庫別排序", byGoods), sortBox(byGoods, "貨品排序", byWarehouse)})},
             {masterdata::supplierList(goods::supno)},
