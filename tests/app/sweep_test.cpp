@@ -29,6 +29,7 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
@@ -287,6 +288,15 @@ protected:
                                  {ecitem::itemname, "交通費"},
                                  {ecitem::amount, 800},
                                  {ecitem::tamount, 800}});
+        // Goods given away with a sale, which the sample firm does not do.
+        const Row sold = *firm.store.first(from(opitem::table).orderBy({opitem::tradeno}));
+        firm.add(opitem::table, {{opitem::tradeno, sold[opitem::tradeno]},
+                                 {opitem::ctmno, sold[opitem::ctmno]},
+                                 {opitem::tradedate, sold[opitem::tradedate]},
+                                 {opitem::goodno, sold[opitem::goodno]},
+                                 {opitem::tradeqty, 1},
+                                 {opitem::okind, "贈品"},
+                                 {opitem::pkno, 999}});
         firm.add(post::table, {{post::tradeno, "M00001"}, {post::datadate, today}});
         firm.add(psitem::table,
                  {{psitem::tradeno, "M00001"}, {psitem::supno, "V00001"}, {psitem::supname, "萬豐食品股份有限公司"}});

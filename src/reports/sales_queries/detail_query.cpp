@@ -1,0 +1,111 @@
+// Sales lines chosen by period, customer, goods, salesperson, accounts month, category, main supplier and warehouse.
+
+#include "masterdata/goods/fields.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/sales_queries/kinds.h"
+#include "reports/shared/sales_lines.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sup.h"
+
+namespace qnvex::reports::queries {
+namespace {
+
+constexpr auto byWarehouse = logicalColumn("bystock");
+constexpr auto byGoods = logicalColumn("bygoods");
+constexpr auto invoiceNumber = textColumn("recpno1", 10);
+/// Without the supplier query, so that a right-click in the end box copies the start.
+constexpr Reference mainSuppliers{sup::supno, "seeksup"};
+
+/// The goods' main supplier, blank for a code that the goods master lacks.
+Term mainSupplier() {
+    return sql::choose(goods::goodno == Term(opitem::goodno), goods::supno, "");
+}
+
+bool isFilled(const Criteria& criteria, const ColumnDef& column) {
+    return !criteria.entries().value(column.name).toText().trimmed().isEmpty() ||
+           !criteria.entries().value(rangeEnd(column).name).toText().trimmed().isEmpty();
+}
+
+/// Both boxes left blank take every code; once either is filled, a blank one is the lowest code, as with the ranges
+/// that are compared in full.
+Condition codesBetween(const Criteria& criteria, const ColumnDef& column, const Term& on) {
+    return isFilled(criteria, column) ? criteria.between(column, on) : Condition();
+}
+
+Report detailLines(Session& session, const Criteria& criteria) {
+    LineQuery query{
+        .wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
+                  criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) && criteria.between(outp::monthsec) &&
+                  codesBetween(criteria, outp::stno, outp::stno) && inGroups(session, opitem::dtgno),
+        .slip = {{outp::tax},
+                 {outp::salesno},
+                 {outp::stno},
+                 {outp::remark},
+                 {outp::recpno, invoiceNumber.name},
+                 {outp::amount},
+                 {outp::tamount}},
+        .order = {opitem::tradedate},
+        .needs = {opitem::tradeno, opitem::goodno, opitem::btype, outp::stno, outp::tax, outp::amount, outp::tamount},
+    };
+    if (isFilled(criteria, goods::supno) || !criteria.codes(goods::supno).isEmpty()) {
+        query.wanted &=
+            codesBetween(criteria, goods::supno, mainSupplier()) && criteria.listed(goods::supno, mainSupplier());
+        query.goods.push_back({goods::supno});
+    }
+    if (const QString category = criteria[goods::kindno].trimmed(); !category.isEmpty()) {
+        query.wanted &= goods::kindno == category;
+        query.goods.push_back({goods::kindno});
+    }
+    WorkTable lines = soldLines(session, criteria, query);
+    std::vector<SortKey> order{opitem::tradedate, opitem::tradeno, opitem::btype};
+    if (criteria[byWarehouse])
+        order.insert(order.begin(), outp::stno);
+    else if (criteria[byGoods])
+        order.insert(order.begin(), opitem::goodno);
+    lines.sort(order);
+    keepOnLastOfSlip(lines, opitem::tradeno, {outp::tax, outp::amount, outp::tamount});
+    return {.rows = std::move(lines)};
+}
+
+Field sortBox(const ColumnDef& column, const QString& caption, const ColumnDef& other) {
+    return check(column, caption).onChange([other, column](Entry& at) {
+        if (at.row.value(column.name).toBool())
+            at.form.set(other, false);
+    });
+}
+
+} // namespace
+
+ReportKind detailQuery() {
+    Range goodsCodes = masterdata::goodsRange(opitem::goodno);
+    goodsCodes.from = std::move(goodsCodes.from).acceptsUnknown();
+    goodsCodes.to = std::move(goodsCodes.to).acceptsUnknown();
+    return {
+        .caption = "銷貨明細查詢表",
+        .criteria = rows({
+            {range(outp::tradedate, "銷貨期間 從")},
+            {masterdata::customerRange(opitem::ctmno)},
+            {goodsCodes},
+            {upToGreatest(outp::salesno, "業務代號 從", refer::salesperson)},
+            {monthRange(outp::monthsec, "帳款月份 從")},
+            {combo(goods::kindno, "貨品類別",
+                   listOf(from(kind::table).select({kind::kindno}).orderBy({kind::kindno})))},
+            {upToGreatest(goods::supno, "主供應商 從", mainSuppliers)},
+            {upToGreatest(outp::stno, "庫別代號 從", refer::warehouse)},
+            {beside({sortBox(byWarehouse, "庫別排序", byGoods), sortBox(byGoods, "貨品排序", byWarehouse)})},
+            {masterdata::supplierList(goods::supno)},
+            {masterdata::customerList(opitem::ctmno)},
+            {masterdata::goodsList(opitem::goodno)},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = "rpdayoa",
+        .run = detailLines,
+    };
+}
+
+} // namespace qnvex::reports::queries

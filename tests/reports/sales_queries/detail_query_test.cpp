@@ -1,0 +1,148 @@
+#include "core/calendar/accounts_month.h"
+#include "core/settings/modules.h"
+#include "reports/forms.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sales.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
+#include "support/report_clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::reports {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using ReportClerk = ReportClerkOf<&registerForms>;
+
+/// In the month/day/year style, where the text of a date misorders its years: slips T1 (three lines, salesperson P1,
+/// warehouse W1), T2 (a year earlier, no salesperson, warehouse W2, with goods AX that the master lacks) and T3 (of
+/// another accounts month), and H1 carried forward. Goods A1 and A10 have main suppliers S1 and S2, B none.
+struct DetailQuery : ReportClerk {
+    DetailQuery() {
+        firm.settings.set(setting::historyTables, true);
+        firm.settings.set(setting::dateStyle, 1);
+        month = accountsMonth(firm.session, firm.session.today());
+        for (const QString code : {"C1", "C10"})
+            add(ctm::table, {{"ctmno", code}, {"ctmname", "客戶" + code}});
+        add(goods::table, {{"goodno", "A1"}, {"goodname", "甲"}, {"supno", "S1"}, {"kindno", "K1"}});
+        add(goods::table, {{"goodno", "A10"}, {"goodname", "乙"}, {"supno", "S2"}, {"kindno", "K2"}});
+        add(goods::table, {{"goodno", "B"}, {"goodname", "丙"}, {"kindno", "K1"}});
+        for (const QString code : {"P1", "P2"})
+            add(sales::table, {{"salesno", code}});
+        for (const QString code : {"S1", "S2"})
+            add(sup::table, {{"supno", code}});
+        for (const QString code : {"W1", "W2"})
+            add(stock::table, {{"stno", code}});
+        slip(outp::table, "T1", "C1", Date(2024, 3, 5), "P1", "W1", 5, month);
+        for (const QString goods : {"A1", "A10", "B"})
+            line(opitem::table, "T1", "C1", goods, Date(2024, 3, 5));
+        slip(outp::table, "T2", "C10", Date(2023, 12, 30), "", "W2", 3, month);
+        for (const QString goods : {"A1", "AX"})
+            line(opitem::table, "T2", "C10", goods, Date(2023, 12, 30));
+        slip(outp::table, "T3", "C1", Date(2024, 3, 2), "P1", "W1", 7, "9901");
+        line(opitem::table, "T3", "C1", "A1", Date(2024, 3, 2));
+        slip(houtp::table, "H1", "C1", Date(2024, 3, 3), "P2", "W1", 2, month);
+        line(hopitem::table, "H1", "C1", "A10", Date(2024, 3, 3));
+        clerk.open("pdayoa");
+    }
+
+    void slip(const TableDef& table, const QString& number, const QString& customer, Date date, const QString& seller,
+              const QString& warehouse, int tax, const QString& accountsMonth) {
+        add(table, {{"tradeno", number},
+                    {"ctmno", customer},
+                    {"tradedate", date},
+                    {"salesno", seller},
+                    {"stno", warehouse},
+                    {"monthsec", accountsMonth},
+                    {"tax", tax},
+                    {"amount", tax * 20},
+                    {"tamount", tax * 21}});
+    }
+
+    void line(const TableDef& table, const QString& number, const QString& customer, const QString& goods, Date date) {
+        add(table, {{"tradeno", number},
+                    {"ctmno", customer},
+                    {"goodno", goods},
+                    {"tradedate", date},
+                    {"pkno", ++lines},
+                    {"tradeqty", 1},
+                    {"saleprice", 10}});
+    }
+
+    int lines = 0;
+    QString month;
+
+    QStringList listed() { return previewed("rpdayoa", {"tradeno", "goodno", "tax", "amount", "tamount"}); }
+};
+
+TEST_F(DetailQuery, ListsTheLinesOfTheMonthByDateWithEachSlipsFiguresOnce) {
+    EXPECT_EQ(clerk.text("monthsec"), month);
+    EXPECT_EQ(clerk.text("monthsec_to"), month);
+    EXPECT_EQ(clerk.text("salesno"), "");
+    EXPECT_EQ(clerk.text("salesno_to"), "P2");
+    EXPECT_THAT(listed(), ElementsAre("T2 A1 0 0 0", "T2 AX 3 60 63", "H1 A10 2 40 42", "T1 A1 0 0 0", "T1 A10 0 0 0",
+                                      "T1 B 5 100 105"));
+    clerk.click("history");
+    EXPECT_THAT(listed(), ElementsAre("T2 A1 0 0 0", "T2 AX 3 60 63", "T1 A1 0 0 0", "T1 A10 0 0 0", "T1 B 5 100 105"));
+}
+
+TEST_F(DetailQuery, SortsByGoodsOrWarehouseAndStillCountsEachSlipOnce) {
+    clerk.click("bygoods");
+    EXPECT_THAT(listed(), ElementsAre("T2 A1 0 0 0", "T1 A1 0 0 0", "H1 A10 2 40 42", "T1 A10 0 0 0", "T2 AX 3 60 63",
+                                      "T1 B 5 100 105"));
+    clerk.click("bystock");
+    EXPECT_FALSE(clerk.form().entries().value("bygoods").toBool());
+    EXPECT_THAT(listed(), ElementsAre("H1 A10 2 40 42", "T1 A1 0 0 0", "T1 A10 0 0 0", "T1 B 5 100 105", "T2 A1 0 0 0",
+                                      "T2 AX 3 60 63"));
+}
+
+TEST_F(DetailQuery, EachCriterionNarrowsTheLines) {
+    struct Case {
+        std::vector<std::pair<QString, QString>> entries;
+        std::vector<QString> lines;
+    };
+    const std::vector<Case> cases{
+        // a slip without a salesperson goes once a first code is typed
+        {{{"salesno", "P1"}}, {"H1 A10", "T1 A1", "T1 A10", "T1 B"}},
+        // goods without a main supplier, or not on file, go once a first supplier is typed
+        {{{"supno", "S1"}}, {"T2 A1", "H1 A10", "T1 A1", "T1 A10"}},
+        {{{"supno_to", ""}, {"supno_list", ",S2"}}, {"H1 A10", "T1 A10"}},
+        {{{"supno", "S2"}, {"supno_to", ""}}, {}},
+        {{{"kindno", "K1"}}, {"T2 A1", "T1 A1", "T1 B"}},
+        {{{"stno", "W2"}}, {"T2 A1", "T2 AX"}},
+        {{{"monthsec", "9901"}, {"monthsec_to", "9901"}}, {"T3 A1"}},
+        {{{"monthsec_to", ""}}, {}},
+        {{{"ctmno_list", ",C10"}}, {"T2 A1", "T2 AX"}},
+        // whole codes, and a first code without its comma
+        {{{"goodno_list", "A1,"}}, {"T2 A1", "T1 A1"}},
+    };
+    for (const Case& one : cases) {
+        clerk.keys("{Alt+H}").open("pdayoa");
+        for (const auto& [box, text] : one.entries)
+            clerk.fill(box, text);
+        if (one.lines.empty())
+            clerk.expect("無資料");
+        EXPECT_THAT(previewed("rpdayoa", {"tradeno", "goodno"}, one.lines.empty() ? 0 : 1), ElementsAreArray(one.lines))
+            << one.entries.front().first.toStdString();
+    }
+    EXPECT_EQ(clerk.text("goodno_list"), "");
+}
+
+TEST_F(DetailQuery, DataGroupsAdmitWholeItemsAndNoLineWithoutAGroup) {
+    firm.store.update(opitem::table, {{opitem::dtgno, Term("N")}}, opitem::tradeno == "T2");
+    firm.session.user.groups = {true, "N,X"};
+    EXPECT_THAT(previewed("rpdayoa", {"tradeno", "goodno"}), ElementsAre("T2 A1", "T2 AX"));
+    firm.session.user.groups = {true, "NX"};
+    clerk.expect("無資料");
+    previewed("rpdayoa", {"tradeno"}, 0);
+}
+
+} // namespace
+} // namespace qnvex::reports
