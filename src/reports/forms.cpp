@@ -1,11 +1,13 @@
 #include "reports/forms.h"
 
+#include "reports/goods_sales/goods_sales.h"
 #include "reports/sales_details/sales_details.h"
 
 namespace qnvex::reports {
 
 void registerForms(FormRegistry& forms) {
     registerSalesDetails(forms);
+    registerGoodsSales(forms);
 }
 
 } // namespace qnvex::reports
