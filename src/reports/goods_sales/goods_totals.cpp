@@ -13,6 +13,8 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
+#include <map>
+
 namespace qnvex::reports {
 namespace {
 
@@ -24,6 +26,21 @@ constexpr auto reportForm = integerColumn("ptype");
 constexpr auto goodsCost = numberColumn("cost2", 14, 4);
 /// The unit price as text, which orders 10 before 9.5.
 constexpr auto priceText = textColumn("pricetext", 15);
+
+constexpr auto customerName = textColumn("ctmname", 50);
+constexpr auto customerCategory = textColumn("ctmkname", 20);
+
+/// The totals with the name and category of each customer beside its code; blank for a customer not on file.
+WorkTable withCustomers(Session& session, const WorkTable& totals) {
+    std::map<QString, Row> customers;
+    for (const Row& customer : session.store.fetch(from(ctm::table).select({ctm::ctmno, ctm::ctmname, ctm::ctmkname})))
+        customers.try_emplace(customer[ctm::ctmno], customer);
+    WorkTable named = totals.widened({customerName, customerCategory});
+    for (Row& row : named)
+        if (const auto found = customers.find(row[opitem::ctmno]); found != customers.end())
+            row.set(customerName, found->second[ctm::ctmname]).set(customerCategory, found->second[ctm::ctmkname]);
+    return named;
+}
 
 Decimal homeAmount(const Row& line, int decimals) {
     return (line[opitem::tradeqty] * line[opitem::saleprice] * trade::rateOf(line)).rounded(decimals);
@@ -46,7 +63,7 @@ Report oneGoodsSales(Session& session, const Criteria& criteria) {
     WorkTable totals =
         lines.totals({opitem::ctmno, opitem::goodno, opitem::tradedate}, {opitem::tradeqty, opitem::saleprice});
     totals.sort({descending(opitem::ctmno), descending(opitem::goodno), descending(opitem::tradedate)});
-    return {.rows = std::move(totals)};
+    return {.rows = withCustomers(session, totals)};
 }
 
 ReportKind oneGoodsReport() {
@@ -108,7 +125,7 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
     }
     takeGoodsUnits(totals);
     const QString summary = unitTotals(totals, session.decimals().quantity);
-    Report report{.rows = std::move(totals), .variables = {{"lcUnitrem", summary}}};
+    Report report{.rows = withCustomers(session, totals), .variables = {{"lcUnitrem", summary}}};
     if (form != 3)
         report.variables["lcSaleprice"] = form == 2 ? "單        價" : "平均單價";
     return report;

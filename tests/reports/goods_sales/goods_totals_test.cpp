@@ -117,6 +117,8 @@ TEST_F(GoodsTotals, SalespeopleCategoriesAndListsNarrowTheTotals) {
     clerk.open("poutpgtot");
     const std::vector<Name> columns{"ctmno", "tradeqty"};
     EXPECT_EQ(clerk.text("salesno"), "E1");
+    EXPECT_THAT(previewed("rpoutpgtot", {"ctmno", "ctmname", "ctmkname"}),
+                ElementsAre("C1 大同 批發", "C10 永興 零售"));
     EXPECT_THAT(previewed("rpoutpgtot", columns), ElementsAre("C1 1", "C10 2"));
     clerk.fill("salesno", "").fill("ctmno_to", "");
     EXPECT_THAT(previewed("rpoutpgtot", columns), ElementsAre("C1 1", "C10 2", "C9 4"));
