@@ -142,7 +142,7 @@ TEST_F(GoodsDetails, TheFormulaCheckKeepsTheLinesBeyondTheTolerance) {
 }
 
 TEST_F(GoodsDetails, TheFormulaCheckIsOfferedWithProcessingFees) {
-    EXPECT_TRUE(clerk.sees("pfuncheck"));
+    EXPECT_TRUE(clerk.photograph().sees("pfuncheck"));
     firm.settings.set(setting::processingFees, false);
     clerk.keys("{Alt+H}").open("pdayog");
     EXPECT_FALSE(clerk.sees("pfuncheck"));
