@@ -1,5 +1,6 @@
 #include "reports/forms.h"
 
+#include "reports/goods_sales/goods_sales.h"
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
 
@@ -8,6 +9,7 @@ namespace qnvex::reports {
 void registerForms(FormRegistry& forms) {
     registerSalesDetails(forms);
     registerSalesQueries(forms);
+    registerGoodsSales(forms);
 }
 
 } // namespace qnvex::reports

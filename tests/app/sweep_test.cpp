@@ -66,6 +66,7 @@ constexpr QSize room(1350, 670);
 /// What some reports insist on, besides their default criteria.
 const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"pdayig", {"goodno", "G00001"}},
+    {"pdaygout", {"goodno", "G00001"}},
     {"pdayis", {"supno", "V00001"}},
     {"pgsquot", {"goodno", "G00001"}},
     // The sample firm's purchase orders are all still to come.

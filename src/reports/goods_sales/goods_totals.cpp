@@ -1,0 +1,161 @@
+// The sales of a period added up: of one goods item per customer and day, and per customer, goods and price.
+
+#include "masterdata/goods/fields.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/goods_sales/goods_sales.h"
+#include "reports/goods_sales/unit_totals.h"
+#include "reports/shared/sales_lines.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+
+#include <map>
+
+namespace qnvex::reports {
+namespace {
+
+using masterdata::customerList;
+using masterdata::goodsList;
+
+/// 1 平均單價, 2 客戶異動單價, 3 異動單價.
+constexpr auto reportForm = integerColumn("ptype");
+constexpr auto goodsCost = numberColumn("cost2", 14, 4);
+/// The unit price as text, which orders 10 before 9.5.
+constexpr auto priceText = textColumn("pricetext", 15);
+
+constexpr auto customerName = textColumn("ctmname", 50);
+constexpr auto customerCategory = textColumn("ctmkname", 20);
+
+/// The totals with the name and category of each customer beside its code; blank for a customer not on file.
+WorkTable withCustomers(Session& session, const WorkTable& totals) {
+    std::map<QString, Row> customers;
+    for (const Row& customer : session.store.fetch(from(ctm::table).select({ctm::ctmno, ctm::ctmname, ctm::ctmkname})))
+        customers.try_emplace(customer[ctm::ctmno], customer);
+    WorkTable named = totals.widened({customerName, customerCategory});
+    for (Row& row : named)
+        if (const auto found = customers.find(row[opitem::ctmno]); found != customers.end())
+            row.set(customerName, found->second[ctm::ctmname]).set(customerCategory, found->second[ctm::ctmkname]);
+    return named;
+}
+
+Decimal homeAmount(const Row& line, int decimals) {
+    return (line[opitem::tradeqty] * line[opitem::saleprice] * trade::rateOf(line)).rounded(decimals);
+}
+
+Report oneGoodsSales(Session& session, const Criteria& criteria) {
+    if (criteria[opitem::goodno].trimmed().isEmpty())
+        throw Refusal("請輸入貨品代號", BoxKind::information);
+    WorkTable lines = soldLines(session, criteria,
+                                {.wanted = criteria.between(outp::tradedate, opitem::tradedate) &&
+                                           criteria.equals(opitem::goodno) && inGroups(session, opitem::dtgno),
+                                 .goods = {{goods::goodname}, {goods::unit, goodsUnit.name}},
+                                 .order = {opitem::ctmno},
+                                 .needs = {opitem::goodno, opitem::tradedate, opitem::tradeqty, opitem::saleprice,
+                                           opitem::exrate, opitem::unit, goods::goodname, goodsUnit}});
+    // The price column carries the amount in home currency from here on.
+    const int decimals = session.decimals().amount;
+    for (Row& line : lines)
+        line.set(opitem::saleprice, homeAmount(line, decimals));
+    WorkTable totals =
+        lines.totals({opitem::ctmno, opitem::goodno, opitem::tradedate}, {opitem::tradeqty, opitem::saleprice});
+    totals.sort({descending(opitem::ctmno), descending(opitem::goodno), descending(opitem::tradedate)});
+    return {.rows = withCustomers(session, totals)};
+}
+
+ReportKind oneGoodsReport() {
+    return {
+        .caption = "期間貨品銷貨狀況表",
+        .criteria = rows({
+            {range(outp::tradedate, "銷貨期間 從")},
+            {masterdata::withGoodsQuery(key(opitem::goodno, "貨品代號", refer::goodsItem))},
+            {lookedUp(goods::goodname, "貨品名稱", opitem::goodno).width(50)},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = "rpdaygout",
+        .run = oneGoodsSales,
+        .printsEmpty = true,
+    };
+}
+
+/// Customers of the category, and those not on file, who have none.
+Condition ofCategory(const Criteria& criteria) {
+    const QString category = criteria[ctm::ctmkname].trimmed();
+    if (category.isEmpty())
+        return {};
+    const Query customers = from(ctm::table).select({ctm::ctmno});
+    return oneOf(opitem::ctmno, Query(customers).where(ctm::ctmkname == category)) || !oneOf(opitem::ctmno, customers);
+}
+
+Report customerGoodsTotals(Session& session, const Criteria& criteria) {
+    // A line whose slip is missing has no salesperson, and no range takes it.
+    const Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
+                             criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) && outp::tradeno != "" &&
+                             ofCategory(criteria) && inGroups(session, opitem::dtgno);
+    WorkTable lines =
+        soldLines(session, criteria,
+                  {.wanted = wanted,
+                   .slip = {{outp::salesno}},
+                   .goods = {{goods::cost, goodsCost.name}, {goods::unit, goodsUnit.name}},
+                   .order = {opitem::ctmno},
+                   .needs = {opitem::goodno, opitem::tradedate, opitem::tradeqty, opitem::saleprice, opitem::saleprice2,
+                             opitem::exrate, opitem::cost, opitem::unit, goodsCost, goodsUnit}});
+    const int decimals = session.decimals().amount;
+    const int form = criteria[reportForm];
+    lines = lines.widened({priceText});
+    for (Row& line : lines) {
+        line.set(opitem::saleprice2, homeAmount(line, decimals));
+        // The item's cost as it stands today, not the line's.
+        line.set(opitem::cost, line.value(goodsCost.name).toDecimal());
+        line.set(priceText, line[opitem::saleprice].toFixed(5));
+    }
+    const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice2};
+    WorkTable totals;
+    if (form == 3) {
+        // Each price's first line is the earliest.
+        lines.sort({opitem::goodno, priceText, opitem::tradedate});
+        totals = lines.totals({opitem::goodno, priceText}, sums);
+    } else if (form == 2) {
+        totals = lines.totals({opitem::ctmno, opitem::goodno, priceText}, sums);
+    } else {
+        totals = lines.totals({opitem::ctmno, opitem::goodno}, sums);
+    }
+    takeGoodsUnits(totals);
+    const QString summary = unitTotals(totals, session.decimals().quantity);
+    Report report{.rows = withCustomers(session, totals), .variables = {{"lcUnitrem", summary}}};
+    if (form != 3)
+        report.variables["lcSaleprice"] = form == 2 ? "單        價" : "平均單價";
+    return report;
+}
+
+ReportKind customerGoodsReport() {
+    return {
+        .caption = "期間客戶貨品總計表",
+        .criteria = rows({
+            {range(outp::tradedate, " 銷貨期間 從", Prefill::today)},
+            {masterdata::customerRange(opitem::ctmno)},
+            {masterdata::goodsRange(opitem::goodno)},
+            {range(outp::salesno, "業務代號 從", refer::salesperson)},
+            {masterdata::customerCategory("客戶類別")},
+            {options(reportForm, "報表格式", {"平均單價", "客戶異動單價", "異動單價"})},
+            {customerList(opitem::ctmno)},
+            {goodsList(opitem::goodno)},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = [](Session&,
+                     const Criteria& criteria) { return criteria[reportForm] == 3 ? "rpoutpgtotg" : "rpoutpgtot"; },
+        .run = customerGoodsTotals,
+    };
+}
+
+} // namespace
+
+void registerGoodsTotals(FormRegistry& forms) {
+    forms.add("pdaygout", oneGoodsReport);
+    forms.add("poutpgtot", customerGoodsReport);
+}
+
+} // namespace qnvex::reports

@@ -1,0 +1,25 @@
+#include "reports/goods_sales/unit_totals.h"
+
+#include "platform/values/big5.h"
+#include "schema/tables/opitem.h"
+
+#include <map>
+
+namespace qnvex::reports {
+
+void takeGoodsUnits(WorkTable& rows) {
+    for (Row& row : rows)
+        row.set(opitem::unit, row[goodsUnit]);
+}
+
+QString unitTotals(const WorkTable& rows, int quantityDecimals) {
+    std::map<QString, Decimal, big5::Less> byUnit;
+    for (const Row& row : rows)
+        byUnit[row[opitem::unit].trimmed()] += row[opitem::tradeqty];
+    QString text;
+    for (const auto& [unit, quantity] : byUnit)
+        text += quantity.rounded(quantityDecimals).toFixed(quantityDecimals).trimmed() + unit + "   ";
+    return text;
+}
+
+} // namespace qnvex::reports
