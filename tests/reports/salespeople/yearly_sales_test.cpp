@@ -2,6 +2,7 @@
 #include "core/settings/printing.h"
 #include "reports/forms.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/dept.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -75,6 +76,15 @@ TEST_F(YearlySales, ByPaidDateTakesSettledSlipsAndEveryReturnInTheMonthOfTheirSl
     choose("datekind", "{Right}");
     EXPECT_THAT(previewed("rpsamonth", months, 2),
                 ElementsAre("C1 100 0 0 20 0 0 0 120", "C2 0 -40 0 0 0 0 0 -40", "C3 0 0 0 0 0 0 30 30"));
+}
+
+TEST_F(YearlySales, KeepsToTheDepartmentTyped) {
+    for (const QString code : {"D1", "D2"})
+        add(dept::table, {{"deptno", code}});
+    slip(outp::table, "O8", "C1", Date(2024, 9, 1), {{"amount", 50}, {"deptno", "D2"}});
+    slip(outback::table, "B2", "C1", Date(2024, 9, 2), {{"amount", 50}, {"deptno", "D1"}});
+    clerk.fill("year", "113").fill("deptno", "D2");
+    EXPECT_THAT(previewed("rpsamonth", {"ctmno", "sep", "subtot"}, 2), ElementsAre("C1 50 50"));
 }
 
 TEST_F(YearlySales, TakesTheYearInTheDateStyle) {
