@@ -27,7 +27,7 @@ Report salesDetails(Session& session, const Criteria& criteria) {
                              inGroups(session, opitem::dtgno),
                    .slip = {{outp::tax}, {outp::salesno}, {outp::paydate}},
                    .order = {byPayment ? ColumnDef(outp::paydate) : ColumnDef(opitem::tradedate), opitem::tradeno},
-                   .needs = {opitem::ctmno, opitem::tradeqty, opitem::saleprice, opitem::exrate},
+                   .needs = {opitem::ctmno, opitem::tradeqty, opitem::saleprice, opitem::exrate, outp::tax},
                    .carriedLast = true});
     // A stable sort keeps each customer's lines as they were gathered.
     if (criteria[byCustomer])
