@@ -3,6 +3,7 @@
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
+#include "reports/salespeople/salespeople.h"
 
 namespace qnvex::reports {
 
@@ -10,6 +11,7 @@ void registerForms(FormRegistry& forms) {
     registerSalesDetails(forms);
     registerSalesQueries(forms);
     registerGoodsSales(forms);
+    registerSalespeople(forms);
 }
 
 } // namespace qnvex::reports

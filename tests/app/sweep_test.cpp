@@ -69,6 +69,7 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"pdaygout", {"goodno", "G00001"}},
     {"pdayis", {"supno", "V00001"}},
     {"pgsquot", {"goodno", "G00001"}},
+    {"pdayos", {"salesno", "S01"}},
     // The sample firm's purchase orders are all still to come.
     {"pdaypo", {"ptype", "3"}},
     // The invoice run draws from the book that the firm is given below.

@@ -69,6 +69,21 @@ Query linesOf(const Session& session, const Side& side, bool carried, const Line
 WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
     const Query live = linesOf(session, side, false, query);
     const Query carried = linesOf(session, side, true, query);
+    if (query.carriedLast) {
+        std::vector<ColumnDef> wanted = query.order;
+        wanted.insert(wanted.end(), query.needs.begin(), query.needs.end());
+        const auto fetched = [&](const Query& lines) {
+            WorkTable rows = session.store.fetch(query.whole ? lines : criteria.narrowed(lines, wanted));
+            rows.sort({query.order.begin(), query.order.end()});
+            return rows;
+        };
+        Transaction reading(session.store, Transaction::Mode::read);
+        WorkTable rows = fetched(live);
+        if (criteria.history())
+            rows.append(fetched(carried));
+        reading.commit();
+        return rows;
+    }
     if (query.whole)
         return gatherRows(session.store, criteria.history(), live, carried, query.order);
     return gatherRows(session.store, criteria, live, carried, query.order, query.needs);

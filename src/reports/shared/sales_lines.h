@@ -26,6 +26,8 @@ struct LineQuery {
     std::vector<ColumnDef> needs = {};
     /// Every column of the line, whatever the layout reads: the report works on the rows before it prints them.
     bool whole = false;
+    /// The carried-forward lines after every live one, each part in `order`, where a report keeps the history apart.
+    bool carriedLast = false;
 };
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "framework/kinds/report_form.h"
+
+namespace qnvex::reports {
+
+/// One salesperson's sales lines of a period, by sales date or by the day that each slip was paid in full.
+ReportKind salesDetailReport();
+/// For each salesperson of a range, the statement of one accounts month.
+ReportKind statementReport();
+/// For each salesperson of a range, the net sales of each customer in each month of a year.
+ReportKind yearlySalesReport();
+
+/// The salespersons whose codes lie in the range, stopped ones too, in code order.
+QStringList salespeopleIn(Session& session, const Criteria& criteria);
+/// A slip with nothing left to collect.
+Condition settledInFull();
+
+} // namespace qnvex::reports
