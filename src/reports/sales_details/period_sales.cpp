@@ -54,6 +54,11 @@ void separateIncludedTax(Row& row, int decimals) {
     row.set(outp::amount, net);
 }
 
+/// What separating the tax reads and writes, whether or not the layout prints it.
+std::vector<ColumnDef> neededApart(bool apart) {
+    return apart ? std::vector<ColumnDef>{outp::taxmark, outp::amount, outp::tax} : std::vector<ColumnDef>{};
+}
+
 /// The period's amount and tax over every slip that the criteria take, whatever the goods remark says: in home
 /// currency by the rate, with each slip's tax to whole units, or by the stored home amounts (1:338 "2").
 std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) {
@@ -95,18 +100,18 @@ WorkTable soldLinesOf(Session& session, const Criteria& criteria) {
     if (criteria[order] == byCustomer)
         sortedBy.insert(sortedBy.begin(), opitem::ctmno);
     const bool apart = splitsTax(session, criteria);
-    WorkTable lines = soldLines(
-        session, criteria,
-        {.wanted = wanted,
-         .slip = {{outp::tax},      {outp::salesno}, {outp::remark},   {outp::recpno, "recpno2"},
-                  {outp::amount},   {outp::tamount}, {outp::addresss}, {outp::caseno},
-                  {outp::stno},     {outp::crdno},   {outp::tkindno},  {outp::deptno},
-                  {outp::sdamt},    {outp::pamt},    {outp::disamt},   {outp::othamt},
-                  {outp::sendamt},  {outp::mamt},    {outp::payment},  {outp::kindrem},
-                  {outp::sendtype}, {outp::oamount}, {outp::otax},     {outp::otamount},
-                  {outp::taxmark}},
-         .order = sortedBy,
-         .needs = apart ? std::vector<ColumnDef>{outp::taxmark, outp::amount, outp::tax} : std::vector<ColumnDef>{}});
+    WorkTable lines =
+        soldLines(session, criteria,
+                  {.wanted = wanted,
+                   .slip = {{outp::tax},      {outp::salesno}, {outp::remark},   {outp::recpno, "recpno2"},
+                            {outp::amount},   {outp::tamount}, {outp::addresss}, {outp::caseno},
+                            {outp::stno},     {outp::crdno},   {outp::tkindno},  {outp::deptno},
+                            {outp::sdamt},    {outp::pamt},    {outp::disamt},   {outp::othamt},
+                            {outp::sendamt},  {outp::mamt},    {outp::payment},  {outp::kindrem},
+                            {outp::sendtype}, {outp::oamount}, {outp::otax},     {outp::otamount},
+                            {outp::taxmark}},
+                   .order = sortedBy,
+                   .needs = neededApart(apart)});
     // The tax that a tax-included slip holds is worked out on each of its lines, and then, like every slip's tax,
     // kept on its last line only, so that the column adds up to the slips' tax.
     if (apart)
@@ -121,9 +126,9 @@ WorkTable slipsOf(Session& session, const Criteria& criteria) {
     if (criteria[order] == byCustomer)
         sortedBy.insert(sortedBy.begin(), outp::ctmno);
     const bool apart = splitsTax(session, criteria);
-    WorkTable slips = salesSlips(
-        session, criteria, criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno), sortedBy,
-        {}, apart ? std::vector<ColumnDef>{outp::taxmark, outp::amount, outp::tax} : std::vector<ColumnDef>{});
+    WorkTable slips =
+        salesSlips(session, criteria, criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
+                   sortedBy, {}, neededApart(apart));
     if (apart)
         for (Row& slip : slips)
             separateIncludedTax(slip, session.decimals().amount);
