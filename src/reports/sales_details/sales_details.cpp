@@ -4,6 +4,7 @@
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
+#include "reports/sales_details/kinds.h"
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
@@ -20,7 +21,8 @@ Report returnDetails(Session& session, const Criteria& criteria) {
                                                criteria.chosen(obitem::ctmno) && criteria.chosen(obitem::goodno) &&
                                                inGroups(session, obitem::dtgno, true),
                                      .slip = {{outback::tax}, {outback::salesno}, {outback::remark}},
-                                     .order = {obitem::tradedate, obitem::tradeno}});
+                                     .order = {obitem::tradedate, obitem::tradeno},
+                                     .needs = {outback::tax}});
     lines.keepOnLastOf({obitem::tradeno}, {outback::tax});
     return {.rows = std::move(lines)};
 }
@@ -45,6 +47,8 @@ ReportKind returnsReport() {
 
 void registerSalesDetails(FormRegistry& forms) {
     forms.add("pdayob", returnsReport);
+    forms.add("pdayo", periodSalesReport);
+    forms.add("pdayoc", customerSalesReport);
 }
 
 } // namespace qnvex::reports

@@ -90,7 +90,8 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
 }
 
 WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const Condition& wanted,
-                   const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
+                   const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
+                   const std::vector<ColumnDef>& needs) {
     const auto slipsOf = [&](const TableDef& table) {
         Query query = from(table, side.slipNumber.table);
         if (!columns.empty()) {
@@ -105,7 +106,7 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side,
     const Query live = slipsOf(side.slips);
     const Query carried = slipsOf(side.carriedSlips);
     if (columns.empty())
-        return gatherRows(session.store, criteria, live, carried, order);
+        return gatherRows(session.store, criteria, live, carried, order, needs);
     return gatherRows(session.store, criteria.history(), live, carried, order);
 }
 
@@ -120,13 +121,15 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 }
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
-    return slipsFor(session, criteria, sales, wanted, order, columns);
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
+                     const std::vector<ColumnDef>& needs) {
+    return slipsFor(session, criteria, sales, wanted, order, columns, needs);
 }
 
 WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
-    return slipsFor(session, criteria, returns, wanted, order, columns);
+                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
+                      const std::vector<ColumnDef>& needs) {
+    return slipsFor(session, criteria, returns, wanted, order, columns, needs);
 }
 
 Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {

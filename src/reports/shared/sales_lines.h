@@ -33,11 +33,13 @@ struct LineQuery {
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
 
-/// Every column of the slips, or only `columns`.
+/// Every column of the slips that the layout reads, with those that the report's own code `needs`; or only `columns`.
 WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {});
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
+                     const std::vector<ColumnDef>& needs = {});
 WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {});
+                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
+                      const std::vector<ColumnDef>& needs = {});
 
 /// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
 /// admitted.

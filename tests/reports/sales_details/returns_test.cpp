@@ -1,3 +1,4 @@
+#include "core/session/site_files.h"
 #include "core/settings/modules.h"
 #include "reports/forms.h"
 #include "schema/tables/ctm.h"
@@ -71,6 +72,11 @@ TEST_F(ReturnDetails, DataGroupsAdmitWholeItemsAndLinesWithoutAGroup) {
     EXPECT_THAT(previewed("rpdayob", columns), ElementsAre("R1 A10 2"));
     firm.session.user.groups = {true, "N,X"};
     EXPECT_THAT(previewed("rpdayob", columns), ElementsAre("R0 A1 3", "R1 A1 0", "R1 A10 2"));
+}
+
+TEST_F(ReturnDetails, ASitesLayoutThatPrintsNoTaxStillTakesTheLines) {
+    writeSiteFile(firm.session.folder, "rpt", "rpdayob.yaml", "title: 銷退明細\ncolumns:\n  單號: tradeno\n");
+    EXPECT_THAT(previewed("rpdayob", {"tradeno"}), ElementsAre("R2", "R0", "R1", "R1"));
 }
 
 } // namespace

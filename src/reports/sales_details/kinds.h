@@ -1,0 +1,12 @@
+#pragma once
+
+// The forms of the period's sales lists, each in its own file; `registerSalesDetails` names them.
+
+#include "framework/forms.h"
+
+namespace qnvex::reports {
+
+ReportKind periodSalesReport(Session& session);
+ReportKind customerSalesReport();
+
+} // namespace qnvex::reports

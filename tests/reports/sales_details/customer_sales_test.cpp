@@ -1,0 +1,91 @@
+#include "core/settings/modules.h"
+#include "core/settings/prices.h"
+#include "core/settings/report_formats.h"
+#include "core/settings/system.h"
+#include "reports/forms.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "support/report_clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::reports {
+namespace {
+
+using testing::ElementsAre;
+using ReportClerk = ReportClerkOf<&registerForms>;
+
+/// T1 (two lines) and the fee line T3 of customer A1, T2 of A10 a year later, and H1 carried forward. G1 comes from
+/// supplier P2, G2 from P1; the dates print month first.
+struct CustomerSales : ReportClerk {
+    CustomerSales() {
+        firm.settings.set(setting::historyTables, true);
+        firm.settings.set(setting::dateStyle, 1);
+        for (const QString code : {"A1", "A10"})
+            add(ctm::table, {{"ctmno", code}, {"ctmname", "客戶" + code}});
+        add(goods::table, {{"goodno", "G1"}, {"goodname", "貨品一"}, {"supno", "P2"}});
+        add(goods::table, {{"goodno", "G2"}, {"goodname", "貨品二"}, {"supno", "P1"}});
+        slip(outp::table, "T1", "A1", Date(2024, 2, 1), 5);
+        line(opitem::table, "T1", "A1", "G1", Date(2024, 2, 1));
+        line(opitem::table, "T1", "A1", "G2", Date(2024, 2, 1),
+             {{"calfun", "nA*nB"}, {"pquan1", 2.5_d}, {"pquan2", 4}});
+        slip(outp::table, "T2", "A10", Date(2025, 1, 5), 3);
+        line(opitem::table, "T2", "A10", "G2", Date(2025, 1, 5));
+        slip(outp::table, "T3", "A1", Date(2024, 6, 1), 0);
+        line(opitem::table, "T3", "A1", "G1", Date(2024, 6, 1), {{"wkmark", 1}});
+        slip(houtp::table, "H1", "A1", Date(2024, 3, 1), 1);
+        line(hopitem::table, "H1", "A1", "G1", Date(2024, 3, 1));
+        clerk.open("pdayoc");
+    }
+
+    void slip(const TableDef& table, const QString& number, const QString& customer, Date date, int tax) {
+        add(table, {{"tradeno", number},
+                    {"ctmno", customer},
+                    {"tradedate", date},
+                    {"tax", tax},
+                    {"salesno", "S1"},
+                    {"recpno", "AB" + number}});
+    }
+
+    void line(const TableDef& table, const QString& number, const QString& customer, const QString& goods, Date date,
+              Values also = {}) {
+        Values values{{"tradeno", number}, {"ctmno", customer}, {"goodno", goods}, {"tradedate", date},
+                      {"tradeqty", 1},     {"saleprice", 10},   {"pkno", ++lines}};
+        values.insert(values.end(), also.begin(), also.end());
+        add(table, values);
+    }
+
+    int lines = 0;
+    const std::vector<Name> columns{"tradeno", "goodno", "tax"};
+};
+
+TEST_F(CustomerSales, ListsEveryCustomerByDateOrOneWholeCodeWithEachSlipsTaxOnce) {
+    EXPECT_EQ(clerk.text("tradedate"), "02/01/2024");
+    EXPECT_THAT(previewed("rpdayoc", {"tradeno", "goodno", "tax", "frecpno"}),
+                ElementsAre("T1 G1 0 ABT1", "T1 G2 5 ABT1", "H1 G1 1 ABH1", "T3 G1 0 ABT3", "T2 G2 3 ABT2"));
+    clerk.fill("ctmno", "A1");
+    EXPECT_EQ(clerk.text("ctmname"), "客戶A1");
+    EXPECT_THAT(previewed("rpdayoc", columns), ElementsAre("T1 G1 0", "T1 G2 5", "H1 G1 1", "T3 G1 0"));
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpdayoc", columns), ElementsAre("T1 G1 0", "T1 G2 5", "T3 G1 0"));
+}
+
+TEST_F(CustomerSales, ByMainSupplierEachSlipsTaxStandsOnItsLastLineAsPrinted) {
+    clerk.click("bysupplier");
+    EXPECT_THAT(previewed("rpdayocs", {"supno", "tradeno", "goodno", "tax"}),
+                ElementsAre("P1 T1 G2 0", "P1 T2 G2 3", "P2 T1 G1 5", "P2 H1 G1 1", "P2 T3 G1 0"));
+}
+
+TEST_F(CustomerSales, FeeLinesAndFormulasFollowTheSettings) {
+    EXPECT_THAT(previewed("rpdayoc", {"tradeno", "calfun"}), ElementsAre("T1 ", "T1 nA*nB", "H1 ", "T3 ", "T2 "));
+    firm.settings.set(setting::processingFees, true);
+    firm.settings.set(setting::quantityEntryWindow, 1);
+    EXPECT_THAT(previewed("rpdayoc", {"tradeno", "calfun"}), ElementsAre("T1 ", "T1 3*4", "H1 ", "T2 "));
+}
+
+} // namespace
+} // namespace qnvex::reports
