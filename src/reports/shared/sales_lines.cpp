@@ -75,7 +75,8 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
 }
 
 WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const Condition& wanted,
-                   const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
+                   const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
+                   bool withOpening = false) {
     const auto slipsOf = [&](const TableDef& table) {
         Query query = from(table, side.slipNumber.table);
         if (!columns.empty()) {
@@ -85,7 +86,7 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side,
                     selected.emplace_back(column);
             query = query.select(selected);
         }
-        return query.where(wanted && openingLeftOut(session, side.slipOpening));
+        return query.where(withOpening ? wanted : wanted && openingLeftOut(session, side.slipOpening));
     };
     const Query live = slipsOf(side.slips);
     const Query carried = slipsOf(side.carriedSlips);
@@ -105,8 +106,8 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 }
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns) {
-    return slipsFor(session, criteria, sales, wanted, order, columns);
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns, bool withOpening) {
+    return slipsFor(session, criteria, sales, wanted, order, columns, withOpening);
 }
 
 WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,

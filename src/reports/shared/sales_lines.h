@@ -31,9 +31,11 @@ struct LineQuery {
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
 
-/// Every column of the slips, or only `columns`.
+/// Every column of the slips, or only `columns`. A report that counts opening documents like any other slip says
+/// `withOpening`.
 WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {});
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
+                     bool withOpening = false);
 WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
                       const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {});
 
