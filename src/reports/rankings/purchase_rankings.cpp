@@ -1,5 +1,6 @@
 // Suppliers and goods ranked by what was received in a period. Purchase returns do not lower them.
 
+#include "core/settings/system.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "reports/rankings/rankings.h"
@@ -31,12 +32,14 @@ WorkTable receivedTotals(Session& session, const Criteria& criteria, const Colum
 Report supplierRanking(Session& session, const Criteria& criteria) {
     const WorkTable totals = receivedTotals(session, criteria, ipitem::supno, true);
     // The list finds each supplier's place where the quantity stood.
-    return rankingReport(ranked(totals, ipitem::saleprice, criteria, ipitem::tradeqty), criteria);
+    return rankingReport(ranked(totals, ipitem::saleprice, criteria, ipitem::tradeqty), criteria,
+                         session.settings[setting::amountDecimals]);
 }
 
 Report goodsRanking(Session& session, const Criteria& criteria) {
     const WorkTable totals = receivedTotals(session, criteria, ipitem::goodno, false);
-    return rankingReport(ranked(totals, ipitem::saleprice, criteria, ipitem::line_no), criteria);
+    return rankingReport(ranked(totals, ipitem::saleprice, criteria, ipitem::line_no), criteria,
+                         session.settings[setting::amountDecimals]);
 }
 
 ReportKind suppliersReport() {

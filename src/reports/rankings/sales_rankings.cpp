@@ -112,7 +112,7 @@ Report customerRanking(Session& session, const Criteria& criteria) {
         if (const auto quantity = quantities.find(code); quantity != quantities.end())
             row.set(soldQuantity, quantity->second);
     }
-    return rankingReport(std::move(rows), criteria);
+    return rankingReport(std::move(rows), criteria, session.decimals().amount);
 }
 
 ReportKind customersReport() {
@@ -180,7 +180,7 @@ Report goodsRanking(Session& session, const Criteria& criteria) {
         ranked(lines.totals({opitem::goodno}, {opitem::saleprice, opitem::tradeqty}), by, criteria, opitem::line_no);
     if (criteria[inCodeOrder])
         rows.sort({opitem::goodno});
-    return rankingReport(std::move(rows), criteria);
+    return rankingReport(std::move(rows), criteria, session.decimals().amount);
 }
 
 ReportKind goodsReport() {

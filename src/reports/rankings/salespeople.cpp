@@ -43,7 +43,7 @@ Report salespersonRanking(Session& session, const Criteria& criteria) {
                      {.total = slip[outp::tamount], .rate = slip[outp::exrate], .taxType = trade::taxTypeOf(slip)},
                      decimals));
     }
-    return rankingReport(ranked(slips.totals({outp::salesno}, {figure}), figure, criteria), criteria);
+    return rankingReport(ranked(slips.totals({outp::salesno}, {figure}), figure, criteria), criteria, decimals);
 }
 
 ReportKind salespersonReport() {
@@ -73,7 +73,8 @@ Report ordersTaken(Session& session, const Criteria& criteria) {
             .alsoSelect({ctm::ctmname, sales::salesname})
             .where(criteria.range(salc::salesno) && criteria.between(salc::datadate) && inGroups(session, salc::dtgno))
             .orderBy({salc::salesno, salc::datadate, salc::salcno});
-    return {.rows = session.store.fetch(criteria.narrowed(orders, {}))};
+    return {.rows = session.store.fetch(criteria.narrowed(orders, {})),
+            .variables = {{"cAmodec", session.decimals().amount}}};
 }
 
 ReportKind ordersReport() {

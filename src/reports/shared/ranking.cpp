@@ -27,8 +27,8 @@ WorkTable ranked(const WorkTable& rows, const ColumnDef& by, const Criteria& cri
     return rows.ranked(by, top, rank);
 }
 
-Report rankingReport(WorkTable rows, const Criteria& criteria) {
-    return {.rows = std::move(rows), .variables = {{"nChart", criteria[chartChoice]}}};
+Report rankingReport(WorkTable rows, const Criteria& criteria, int amountDecimals) {
+    return {.rows = std::move(rows), .variables = {{"nChart", criteria[chartChoice]}, {"cAmodec", amountDecimals}}};
 }
 
 } // namespace qnvex::reports

@@ -25,7 +25,7 @@ LayoutRule listOrChart(const QString& list, const QString& chart);
 WorkTable ranked(const WorkTable& rows, const ColumnDef& by, const Criteria& criteria,
                  const std::optional<ColumnDef>& rank = {});
 
-/// The report of ranked rows, with the chart type that the chart layout draws.
-Report rankingReport(WorkTable rows, const Criteria& criteria);
+/// The report of ranked rows, with the chart type that the chart layout draws and the decimals of its amounts.
+Report rankingReport(WorkTable rows, const Criteria& criteria, int amountDecimals);
 
 } // namespace qnvex::reports
