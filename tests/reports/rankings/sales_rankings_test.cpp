@@ -153,6 +153,10 @@ TEST_F(GoodsRanking, PrintsTheTopInCodeOrderAndKeepsToTheSalespersons) {
     EXPECT_THAT(ranking(), ElementsAre("2 A1 1 50", "1 A2 11 150"));
     clerk.fill("ntop", "0").fill("salesno", "S1").fill("salesno_to", "S5");
     EXPECT_THAT(ranking(), ElementsAre("2 A1 1 50", "1 A2 11 150"));
+    // The chart shows the amounts in the order of the list.
+    clerk.run([&] { clerk.form().set(integerColumn("nchart"), 5); });
+    EXPECT_THAT(previewed("rpogtoto", {"goodno", "saleprice"}), ElementsAre("A1 50", "A2 150"));
+    EXPECT_EQ(variable("nChart"), Value(5));
 }
 
 } // namespace
