@@ -1,8 +1,8 @@
-#include "core/settings/data_groups.h"
+#include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "reports/forms.h"
-#include "reports/shared/ranking.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
@@ -59,6 +59,11 @@ TEST_F(SalespersonRanking, RanksTheSalesOfTheSlipsWithAnAddedTaxAndWithoutAnIncl
     EXPECT_THAT(ranking(), ElementsAre("S3 300", "S1 115", "S2 100"));
     clerk.click("nodiscount");
     EXPECT_THAT(ranking(), ElementsAre("S3 300", "S1 115", "S2 95.24"));
+    // A slip carried forward counts, an opening one like any other.
+    firm.settings.set(setting::historyTables, true);
+    add(houtp::table,
+        {{"tradeno", "H1"}, {"salesno", "S4"}, {"tradedate", march}, {"tamount", 50}, {"taxmark", 1}, {"hmark", 1}});
+    EXPECT_THAT(ranking(), ElementsAre("S3 300", "S1 115", "S2 95.24", "S4 50"));
 }
 
 TEST_F(SalespersonRanking, BySettlementCountsSlipsSettledInFullInThePeriodOfTheirPayment) {
