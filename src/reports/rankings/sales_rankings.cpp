@@ -28,10 +28,6 @@ Field department() {
     return key(outp::deptno, "部門代號", refer::department);
 }
 
-bool netsReturns(const Session& session) {
-    return session.settings[setting::statisticsDeductReturns];
-}
-
 // Customers
 
 /// The customers of the kind chosen, if one is.
@@ -87,7 +83,7 @@ std::map<QString, Decimal> quantitiesOf(Session& session, const Criteria& criter
 
 Report customerRanking(Session& session, const Criteria& criteria) {
     WorkTable slips = customerSlips(session, criteria, false);
-    if (netsReturns(session))
+    if (session.settings[setting::statisticsDeductReturns])
         slips.append(customerSlips(session, criteria, true));
     WorkTable rows = ranked(slips.totals({outp::ctmno}, {outp::tamount}), outp::tamount, criteria, outp::tax)
                          .widened({ctm::ctmname, ctm::ctmkname, soldQuantity});
@@ -173,7 +169,7 @@ WorkTable goodsLines(Session& session, const Criteria& criteria, bool returns) {
 
 Report goodsRanking(Session& session, const Criteria& criteria) {
     WorkTable lines = goodsLines(session, criteria, false);
-    if (netsReturns(session))
+    if (session.settings[setting::statisticsDeductReturns])
         lines.append(goodsLines(session, criteria, true));
     const ColumnDef by = criteria[byQuantity] ? ColumnDef(opitem::tradeqty) : ColumnDef(opitem::saleprice);
     WorkTable rows =
