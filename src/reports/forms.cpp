@@ -1,6 +1,7 @@
 #include "reports/forms.h"
 
 #include "reports/goods_sales/goods_sales.h"
+#include "reports/rankings/rankings.h"
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
 #include "reports/salespeople/salespeople.h"
@@ -12,6 +13,7 @@ void registerForms(FormRegistry& forms) {
     registerSalesQueries(forms);
     registerGoodsSales(forms);
     registerSalespeople(forms);
+    registerRankings(forms);
 }
 
 } // namespace qnvex::reports

@@ -92,6 +92,7 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
 WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const Condition& wanted,
                    const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
                    const std::vector<ColumnDef>& needs) {
+                   bool withOpening = false) {
     const auto slipsOf = [&](const TableDef& table) {
         Query query = from(table, side.slipNumber.table);
         if (!columns.empty()) {
@@ -101,7 +102,7 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side,
                     selected.emplace_back(column);
             query = query.select(selected);
         }
-        return query.where(wanted && openingLeftOut(session, side.slipOpening));
+        return query.where(withOpening ? wanted : wanted && openingLeftOut(session, side.slipOpening));
     };
     const Query live = slipsOf(side.slips);
     const Query carried = slipsOf(side.carriedSlips);
@@ -124,6 +125,8 @@ WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition
                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
                      const std::vector<ColumnDef>& needs) {
     return slipsFor(session, criteria, sales, wanted, order, columns, needs);
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns, bool withOpening) {
+    return slipsFor(session, criteria, sales, wanted, order, columns, withOpening);
 }
 
 WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,

@@ -37,6 +37,11 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
                      const std::vector<ColumnDef>& needs = {});
+/// Every column of the slips, or only `columns`. A report that counts opening documents like any other slip says
+/// `withOpening`.
+WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
+                     bool withOpening = false);
 WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
                       const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
                       const std::vector<ColumnDef>& needs = {});

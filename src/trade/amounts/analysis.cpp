@@ -9,6 +9,10 @@ AnalysisTax AnalysisTax::of(const Settings& settings) {
     return {.withTax = settings[setting::analysesIncludeTax], .byGoods = settings[setting::taxByGoods]};
 }
 
+AnalysisTax AnalysisTax::ofSlips(const Settings& settings) {
+    return {.withTax = settings[setting::analysesIncludeTax]};
+}
+
 LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
     const Decimal rate = line.rate.isZero() ? Decimal(1) : line.rate;
     // Under 5:394 only goods known to be taxed take part; otherwise every line does.
@@ -25,6 +29,24 @@ LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, in
             cost = cost * withTax;
     }
     return {sales.rounded(decimals), cost.rounded(decimals)};
+}
+
+namespace {
+
+Decimal inHome(const Decimal& amount, const AnalysedSlip& slip, int decimals) {
+    return (amount * (slip.rate.isZero() ? Decimal(1) : slip.rate)).rounded(decimals);
+}
+
+} // namespace
+
+Decimal analysedSlipAmount(const AnalysedSlip& slip, const AnalysisTax& tax, int decimals) {
+    if (tax.withTax)
+        return inHome(slip.total, slip, decimals);
+    return inHome(slip.taxType == TaxType::included ? slip.amount / withTax : slip.amount, slip, decimals);
+}
+
+Decimal salesFigure(const AnalysedSlip& slip, int decimals) {
+    return inHome(slip.taxType == TaxType::included ? slip.total / withTax : slip.total, slip, decimals);
 }
 
 } // namespace qnvex::trade

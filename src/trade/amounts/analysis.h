@@ -13,6 +13,8 @@ struct AnalysisTax {
     bool byGoods = false;
 
     static AnalysisTax of(const Settings& settings);
+    /// By the slips alone: the goods ranking reads 2:150 and leaves 5:394 aside.
+    static AnalysisTax ofSlips(const Settings& settings);
 };
 
 /// One line as an analysis sees it. A slip or goods item that is not on file leaves its fact unknown, and an unknown
@@ -39,5 +41,21 @@ struct LineAmounts {
 /// Each amount in home currency, rounded to `decimals` at the end: without the tax, a price that includes it is
 /// divided by 1.05; with it, a price to which it is added is multiplied by 1.05, and so is every cost.
 LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals);
+
+/// A whole slip as the rankings count it, in the slip's currency: its `amount` and its `tamount`.
+struct AnalysedSlip {
+    Decimal amount;
+    Decimal total;
+    /// The slip's `exrate`, 0 counting as 1.
+    Decimal rate = 1;
+    TaxType taxType = TaxType::none;
+};
+
+/// In home currency, rounded to `decimals`: without the tax the amount, divided by 1.05 where it includes the tax;
+/// with the tax the total, whatever the slip's tax type.
+Decimal analysedSlipAmount(const AnalysedSlip& slip, const AnalysisTax& tax, int decimals);
+/// What a slip counts for in a salesperson's sales, whatever the settings: the total, divided by 1.05 where it
+/// includes the tax. So a tax added to a slip counts and a tax within one does not.
+Decimal salesFigure(const AnalysedSlip& slip, int decimals);
 
 } // namespace qnvex::trade

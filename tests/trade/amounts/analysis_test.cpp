@@ -1,5 +1,8 @@
 #include "trade/amounts/analysis.h"
 
+#include "core/settings/operation.h"
+#include "core/settings/printing.h"
+
 #include <gtest/gtest.h>
 
 namespace qnvex::trade {
@@ -49,6 +52,42 @@ TEST(AnalysedAmounts, FollowTheTaxOfTheSlipTheGoodsAndTheSettings) {
     const LineAmounts returned = analysedAmounts({.quantity = -1, .price = 10, .cost = 7, .rate = 0}, {}, 0);
     EXPECT_EQ(returned.sales, -10);
     EXPECT_EQ(returned.cost, -7);
+}
+
+/// The goods ranking takes the tax as the slips have it: 5:394 does not make an untaxed goods item keep out of it.
+TEST(AnalysedAmounts, BySlipsAloneLeaveTheGoodsAside) {
+    Settings settings;
+    settings.set(setting::analysesIncludeTax, true);
+    settings.set(setting::taxByGoods, true);
+    const AnalysedLine line{.quantity = 2, .price = 100, .taxType = TaxType::added, .untaxedGoods = true};
+    EXPECT_EQ(analysedAmounts(line, AnalysisTax::of(settings), 0).sales, 200);
+    EXPECT_EQ(analysedAmounts(line, AnalysisTax::ofSlips(settings), 0).sales, 210);
+}
+
+/// A slip of 100 before the tax, 105 with it, at rate 2.
+TEST(AnalysedSlips, CountTheAmountOrTheTotalAndASalespersonsTheTotalWithoutAnIncludedTax) {
+    using enum TaxType;
+    const struct {
+        TaxType type;
+        Decimal amount, total;
+        Decimal withoutTax, withTax, salesperson;
+    } cases[] = {
+        {added, 100, 105, 200, 210, 210},
+        // A slip whose amount includes the tax keeps it in both.
+        {included, 105, 105, 200, 210, 200},
+        {zeroRated, 100, 100, 200, 200, 200},
+        {none, 100, 100, 200, 200, 200},
+    };
+    for (const auto& [type, amount, total, withoutTax, withTaxAmount, salesperson] : cases) {
+        const AnalysedSlip slip{.amount = amount, .total = total, .rate = 2, .taxType = type};
+        SCOPED_TRACE(int(type));
+        EXPECT_EQ(analysedSlipAmount(slip, {}, 2), withoutTax);
+        EXPECT_EQ(analysedSlipAmount(slip, {.withTax = true}, 2), withTaxAmount);
+        EXPECT_EQ(salesFigure(slip, 2), salesperson);
+    }
+    // Rounded at the end, halves away from zero, and a rate of 0 counts as 1.
+    EXPECT_EQ(salesFigure({.total = 100, .rate = 0, .taxType = included}, 2), 95.24_d);
+    EXPECT_EQ(analysedSlipAmount({.amount = -52.5_d, .rate = 0}, {}, 0), -53);
 }
 
 } // namespace

@@ -1,0 +1,216 @@
+// Customers and goods ranked by what they bought or sold in a period, less their returns when 2:131 asks for it.
+
+#include "core/settings/printing.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/rankings/rankings.h"
+#include "reports/shared/ranking.h"
+#include "reports/shared/sales_lines.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/analysis.h"
+
+namespace qnvex::reports {
+namespace {
+
+constexpr auto soldQuantity = numberColumn("sumqty", 13, 3);
+const Box nothingRanked{BoxKind::stop, "無此資料"};
+
+Range period() {
+    return range(outp::tradedate, "銷售期間 從");
+}
+
+Field department() {
+    return key(outp::deptno, "部門代號", refer::department);
+}
+
+// Customers
+
+/// The customers of the kind chosen, if one is.
+Condition ofKind(const Criteria& criteria, const ColumnDef& customer) {
+    if (!criteria.isFilled(ctm::ctmkname))
+        return {};
+    return oneOf(customer, from(ctm::table).select({ctm::ctmno}).where(criteria.equals(ctm::ctmkname)));
+}
+
+/// The slips of the period, or of returns, each with what it counts for in `tamount`, negative for a return.
+WorkTable customerSlips(Session& session, const Criteria& criteria, bool returns) {
+    const ColumnDef customer = returns ? ColumnDef(outback::ctmno) : ColumnDef(outp::ctmno);
+    const ColumnDef date = returns ? ColumnDef(outback::tradedate) : ColumnDef(outp::tradedate);
+    const ColumnDef group = returns ? ColumnDef(outback::dtgno) : ColumnDef(outp::dtgno);
+    const ColumnDef departmentCode = returns ? ColumnDef(outback::deptno) : ColumnDef(outp::deptno);
+    const Condition wanted = criteria.between(date) && criteria.chosen(customer) && ofKind(criteria, customer) &&
+                             criteria.equals(departmentCode) && inGroups(session, group);
+    WorkTable slips = returns ? returnSlips(session, criteria, wanted, {outback::ctmno},
+                                            {outback::ctmno, outback::tradeno, outback::tradedate, outback::amount,
+                                             outback::tamount, outback::tax, outback::taxmark, outback::exrate})
+                              : salesSlips(session, criteria, wanted, {outp::ctmno},
+                                           {outp::ctmno, outp::tradeno, outp::tradedate, outp::amount, outp::tamount,
+                                            outp::tax, outp::taxmark, outp::exrate});
+    const trade::AnalysisTax tax = trade::AnalysisTax::of(session.settings);
+    const int decimals = session.decimals().amount;
+    for (Row& slip : slips) {
+        const Decimal amount = trade::analysedSlipAmount({.amount = slip[outp::amount],
+                                                          .total = slip[outp::tamount],
+                                                          .rate = slip[outp::exrate],
+                                                          .taxType = trade::taxTypeOf(slip)},
+                                                         tax, decimals);
+        slip.set(outp::tamount, returns ? -amount : amount);
+    }
+    return slips;
+}
+
+/// The live lines of each customer in the period, less the live returned ones, whatever else the criteria say.
+std::map<QString, Decimal> quantitiesOf(Session& session, const Criteria& criteria) {
+    std::map<QString, Decimal> quantities;
+    const auto add = [&](const TableDef& lines, const ColumnDef& customer, const ColumnDef& date,
+                         const Column<Decimal>& quantity, int sign) {
+        const Query sums = from(lines)
+                               .select({customer, {quantity, sql::sum(quantity)}})
+                               .where(criteria.between(outp::tradedate, date) && criteria.range(outp::ctmno, customer))
+                               .groupBy({customer});
+        for (const Row& sum : session.store.fetch(sums))
+            quantities[sum.value(customer.name).toText()] += sum[quantity] * sign;
+    };
+    add(opitem::table, opitem::ctmno, opitem::tradedate, opitem::tradeqty, 1);
+    add(obitem::table, obitem::ctmno, obitem::tradedate, obitem::tradeqty, -1);
+    return quantities;
+}
+
+Report customerRanking(Session& session, const Criteria& criteria) {
+    WorkTable slips = customerSlips(session, criteria, false);
+    if (session.settings[setting::statisticsDeductReturns])
+        slips.append(customerSlips(session, criteria, true));
+    WorkTable rows = ranked(slips.totals({outp::ctmno}, {outp::tamount}), outp::tamount, criteria, outp::tax)
+                         .widened({ctm::ctmname, ctm::ctmkname, soldQuantity});
+    if (rows.empty())
+        return {};
+    const Query customers = from(ctm::table)
+                                .select({ctm::ctmno, ctm::ctmname, ctm::ctmkname})
+                                .where(criteria.range(outp::ctmno, ctm::ctmno));
+    std::map<QString, Row> known;
+    for (const Row& customer : session.store.fetch(customers))
+        known.emplace(customer[ctm::ctmno], customer);
+    const auto counted = criteria.switches.find("pcalqty");
+    const bool countsQuantities = counted != criteria.switches.end() && counted->second.to<bool>();
+    const std::map<QString, Decimal> quantities =
+        countsQuantities ? quantitiesOf(session, criteria) : decltype(quantities){};
+    for (Row& row : rows) {
+        const QString code = row[outp::ctmno];
+        if (const auto found = known.find(code); found != known.end()) {
+            row.set(ctm::ctmname, found->second[ctm::ctmname]);
+            row.set(ctm::ctmkname, found->second[ctm::ctmkname]);
+        }
+        if (const auto quantity = quantities.find(code); quantity != quantities.end())
+            row.set(soldQuantity, quantity->second);
+    }
+    return rankingReport(std::move(rows), criteria, session.decimals().amount);
+}
+
+ReportKind customersReport() {
+    return {
+        .caption = "客戶銷售排名表",
+        .criteria = rows({
+            {masterdata::customerRange(outp::ctmno)},
+            {period()},
+            {beside({department(), masterdata::customerCategory("客戶類別")})},
+            {topRanksBox()},
+            {chartOptions()},
+            {masterdata::customerList(outp::ctmno)},
+            {beside({historyBox("參考歷史"), dataGroupBox()})},
+        }),
+        .layout = listOrChart("rpctmtot", "rpctmtoo"),
+        .run = customerRanking,
+        .whenEmpty = nothingRanked,
+    };
+}
+
+// Goods
+
+constexpr auto byQuantity = logicalColumn("byqty");
+constexpr auto inCodeOrder = logicalColumn("bycode");
+
+/// The lines of the period, or of returns, each with what it counts for in `saleprice`, and negative for a return.
+WorkTable goodsLines(Session& session, const Criteria& criteria, bool returns) {
+    const ColumnDef goodsCode = returns ? ColumnDef(obitem::goodno) : ColumnDef(opitem::goodno);
+    const ColumnDef date = returns ? ColumnDef(obitem::tradedate) : ColumnDef(opitem::tradedate);
+    const ColumnDef group = returns ? ColumnDef(obitem::dtgno) : ColumnDef(opitem::dtgno);
+    const ColumnDef salesperson = returns ? ColumnDef(outback::salesno) : ColumnDef(outp::salesno);
+    const ColumnDef departmentCode = returns ? ColumnDef(outback::deptno) : ColumnDef(outp::deptno);
+    const LineQuery query{
+        .wanted = criteria.between(outp::tradedate, date) && criteria.chosen(goodsCode) &&
+                  criteria.range(outp::salesno, salesperson) && criteria.equals(outp::deptno, departmentCode) &&
+                  inGroups(session, group),
+        .slip = returns ? std::vector<Taken>{{outback::deptno}, {outback::taxmark}, {outback::salesno}}
+                        : std::vector<Taken>{{outp::deptno}, {outp::taxmark}, {outp::salesno}},
+        .order = {opitem::goodno},
+        .needs = {opitem::goodno, opitem::tradeqty, opitem::saleprice, opitem::exrate, opitem::line_no,
+                  returns ? ColumnDef(outback::taxmark) : ColumnDef(outp::taxmark)},
+    };
+    WorkTable lines = returns ? returnedLines(session, criteria, query) : soldLines(session, criteria, query);
+    const trade::AnalysisTax tax = trade::AnalysisTax::ofSlips(session.settings);
+    const int decimals = session.decimals().amount;
+    for (Row& line : lines) {
+        const Decimal quantity = returns ? -line[opitem::tradeqty] : line[opitem::tradeqty];
+        // A line whose slip is gone has no tax type, and counts as it stands.
+        const trade::AnalysedLine analysed{.quantity = quantity,
+                                           .price = line[opitem::saleprice],
+                                           .rate = line[opitem::exrate],
+                                           .taxType = trade::taxTypeOf(line)};
+        line.set(opitem::tradeqty, quantity);
+        line.set(opitem::saleprice, trade::analysedAmounts(analysed, tax, decimals).sales);
+    }
+    return lines;
+}
+
+Report goodsRanking(Session& session, const Criteria& criteria) {
+    WorkTable lines = goodsLines(session, criteria, false);
+    if (session.settings[setting::statisticsDeductReturns])
+        lines.append(goodsLines(session, criteria, true));
+    const ColumnDef by = criteria[byQuantity] ? ColumnDef(opitem::tradeqty) : ColumnDef(opitem::saleprice);
+    WorkTable rows =
+        ranked(lines.totals({opitem::goodno}, {opitem::saleprice, opitem::tradeqty}), by, criteria, opitem::line_no);
+    if (criteria[inCodeOrder])
+        rows.sort({opitem::goodno});
+    return rankingReport(std::move(rows), criteria, session.decimals().amount);
+}
+
+ReportKind goodsReport() {
+    Range salespeople = range(outp::salesno, "業務代號 從", refer::salesperson);
+    salespeople.from.firstValue = {};
+    return {
+        .caption = "貨品鎖售排名列印",
+        .criteria = rows({
+            {range(key(opitem::goodno, "貨品代號 從", refer::goodsItem)
+                       .tip("按滑鼠二下可查詢貨品資料,按滑鼠右鍵可查詢貨品資料"))},
+            {[] {
+                Range dates = period();
+                dates.to.firstValue = [](Session& session) { return Value(session.today()); };
+                return dates;
+            }()},
+            {salespeople},
+            {department()},
+            {topRanksBox()},
+            {beside({check(byQuantity, "依數量排名次"), check(inCodeOrder, "依貨號排列")})},
+            {chartOptions()},
+            {masterdata::goodsList(opitem::goodno)},
+            {beside({historyBox("參考歷史"), dataGroupBox()})},
+        }),
+        .layout = listOrChart("rpogtot", "rpogtoto"),
+        .run = goodsRanking,
+        .whenEmpty = nothingRanked,
+    };
+}
+
+} // namespace
+
+void registerSalesRankings(FormRegistry& forms) {
+    forms.add("pctmtot", customersReport);
+    forms.add("pogtot", goodsReport);
+}
+
+} // namespace qnvex::reports
