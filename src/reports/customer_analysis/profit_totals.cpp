@@ -62,7 +62,9 @@ Range departmentRange() {
 
 /// One row per slip: its amount, converted as the analyses count sales, and the cost of its lines.
 Report slipProfits(Session& session, const Criteria& criteria) {
-    const Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::ctmno) &&
+    // A line whose slip is missing has no salesperson, and never counts.
+    const Condition wanted = Term(outp::tradeno) == Term(opitem::tradeno) &&
+                             criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::ctmno) &&
                              criteria.range(outp::salesno) && criteria.equals(outp::deptno) &&
                              inGroups(session, opitem::dtgno);
     const LineQuery sales{.wanted = wanted,

@@ -133,6 +133,7 @@ TEST_F(CustomerAnalysis, CustomerProfitsFollowTheSettingsOfReturnsCostsAndTax) {
 TEST_F(CustomerAnalysis, CustomerProfitsNarrowByDepartmentsOnlyWithBothEndsAndKeepToDataGroups) {
     open("pctmtotc");
     EXPECT_EQ(clerk.text("deptno"), "");
+    EXPECT_EQ(clerk.text("deptno_to"), "D2");
     clerk.fill("deptno_to", "D1");
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno"}), ElementsAre("C1", "C2", "C10"));
     clerk.fill("deptno", "D1");
@@ -167,6 +168,9 @@ TEST_F(CustomerAnalysis, SlipProfitsWithTheTaxCountTheSlipsOwnTax) {
     EXPECT_THAT(previewed("rpoprofit", {"tradeno", "amount", "tax", "cost"}),
                 ElementsAre("S1 315 15 52.5", "S3 105 5 42"));
     firm.session.user.groups = {};
+    // A line without its slip has no salesperson, and stays out even when every salesperson is asked for.
+    line(opitem::table, "S9", "C1", Date(2024, 1, 5), "G1", 1, 10, 6);
+    clerk.fill("salesno", "").fill("salesno_to", "");
     EXPECT_THAT(previewed("rpoprofit", {"tradeno", "amount", "cost"}),
                 ElementsAre("S1 315 115.5", "S2 210 31.5", "S4 50 47.25", "S3 105 42"));
 }
