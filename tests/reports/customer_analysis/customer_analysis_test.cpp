@@ -226,6 +226,9 @@ TEST_F(CustomerAnalysis, TheYearIsAnEraYearInTheEraStyleAndHistoryAddsCarriedFor
     clerk.open("pctmtotc").fill("ctmno", "C1").fill("ctmno_to", "C1");
     clerk.fill("tradedate", "113.01.01").fill("tradedate_to", "113.12.31");
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C1 490 134"));
+    // With the history, a return without a cost takes the goods' cost though the setting fills no other.
+    firm.settings.set(setting::zeroCostTakesAverage, false);
+    EXPECT_THAT(previewed("rpctmtotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C1 490 78"));
 }
 
 } // namespace
