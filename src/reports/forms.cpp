@@ -2,6 +2,7 @@
 
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/rankings/rankings.h"
+#include "reports/customer_analysis/customer_analysis.h"
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
 #include "reports/salespeople/salespeople.h"
@@ -14,6 +15,7 @@ void registerForms(FormRegistry& forms) {
     registerGoodsSales(forms);
     registerSalespeople(forms);
     registerRankings(forms);
+    registerCustomerAnalysis(forms);
 }
 
 } // namespace qnvex::reports

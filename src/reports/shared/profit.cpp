@@ -49,7 +49,14 @@ bool netsReturns(const Settings& settings) {
 }
 
 WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQuery& query) {
-    WorkTable lines = soldLines(session, criteria, withCosting(query.sales, outp::taxmark));
+    LineQuery sales = withCosting(query.sales, outp::taxmark);
+    if (query.salesOfSlip)
+        for (const ColumnDef& column : {ColumnDef(outp::amount), ColumnDef(outp::tax)}) {
+            sales.slip.push_back({column});
+            sales.needs.push_back(column);
+        }
+    WorkTable lines = soldLines(session, criteria, sales);
+    const int salesLines = lines.size();
     // Rows of returns are told from rows of sales by the costs that they took from the goods.
     std::vector<bool> costFromGoods(lines.size(), false);
     if (query.returns) {
@@ -67,7 +74,7 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
         }
         lines.append(returned);
     }
-    const bool fillsZeroCosts = session.settings[setting::zeroCostTakesAverage];
+    const bool fillsZeroCosts = query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage]);
     const trade::AnalysisTax tax = trade::AnalysisTax::of(session.settings);
     const int decimals = session.decimals().amount;
     for (int index = 0; index < lines.size(); ++index) {
@@ -85,7 +92,10 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
              .costInHome = inHome,
              .rate = line[opitem::exrate],
              .taxType = taxTypeOf(line[outp::taxmark]),
-             .untaxedGoods = goodsOnRecord ? std::optional<bool>(line[goods::notaxmk] != 0) : std::nullopt},
+             .untaxedGoods = goodsOnRecord ? std::optional<bool>(line[goods::notaxmk] != 0) : std::nullopt,
+             .slipAmountAndTax = query.salesOfSlip && index < salesLines
+                                     ? std::optional(std::pair(line[outp::amount], line[outp::tax]))
+                                     : std::nullopt},
             tax, decimals);
         line.set(opitem::saleprice, amounts.sales);
         line.set(opitem::saleprice2, amounts.cost);

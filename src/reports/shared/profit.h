@@ -28,6 +28,11 @@ struct ProfitQuery {
     /// The return lines, when the report nets them in; the same columns are added.
     std::optional<LineQuery> returns = {};
     ReturnCosting returnCosting = {};
+    /// Whether a line without a cost takes the goods' average cost: as a:103 says, unless the report decides.
+    std::optional<bool> fillsZeroCosts = {};
+    /// Each sales line counts its slip's `amount` and `tax` for its sales amount, as a report of one row per slip
+    /// does; both are added to the columns.
+    bool salesOfSlip = false;
 };
 
 /// Whether the profit reports net the returns in (2:131).

@@ -17,14 +17,15 @@ LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, in
     const Decimal rate = line.rate.isZero() ? Decimal(1) : line.rate;
     // Under 5:394 only goods known to be taxed take part; otherwise every line does.
     const bool taxed = !tax.byGoods || line.untaxedGoods == false;
-    Decimal sales = line.quantity * line.price * rate;
+    const auto& slip = line.slipAmountAndTax;
+    Decimal sales = (slip ? slip->first : line.quantity * line.price) * rate;
     Decimal cost = line.quantity * line.cost * (line.costInHome ? Decimal(1) : rate);
     if (!tax.withTax) {
         if (line.taxType == TaxType::included && taxed)
             sales = sales / withTax;
     } else {
         if (line.taxType == TaxType::added && taxed)
-            sales = sales * withTax;
+            sales = slip ? (slip->first + slip->second) * rate : sales * withTax;
         if (taxed)
             cost = cost * withTax;
     }

@@ -31,6 +31,9 @@ struct AnalysedLine {
     Decimal rate = 1;
     std::optional<TaxType> taxType;
     std::optional<bool> untaxedGoods;
+    /// Where the sales amount is the slip's rather than the line's: its amount before tax and its tax, in the slip's
+    /// currency. With the tax, a slip to which it is added counts its own tax in place of 5% of the amount.
+    std::optional<std::pair<Decimal, Decimal>> slipAmountAndTax = {};
 };
 
 struct LineAmounts {

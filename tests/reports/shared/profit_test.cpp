@@ -23,8 +23,8 @@ struct ProfitLines : testing::Test {
         firm.settings.set(setting::amountDecimals, 2);
         firm.add(goods::table, {{goods::goodno, "G1"}, {goods::cost, 8}, {goods::notaxmk, 0}});
         firm.add(goods::table, {{goods::goodno, "G2"}, {goods::cost, 5}, {goods::notaxmk, 1}});
-        firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::taxmark, 2}});
-        firm.add(outp::table, {{outp::tradeno, "S2"}, {outp::taxmark, 1}});
+        firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::taxmark, 2}, {outp::amount, 50}, {outp::tax, 2.5_d}});
+        firm.add(outp::table, {{outp::tradeno, "S2"}, {outp::taxmark, 1}, {outp::amount, 11}, {outp::tax, 1}});
         firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::taxmark, 1}});
         line(opitem::table, "S1", "G1", 2, 21, 0, 1);
         line(opitem::table, "S1", "G2", 1, 10.5_d, 4, 1);
@@ -47,12 +47,15 @@ struct ProfitLines : testing::Test {
         firm.store.insert(table, row);
     }
 
-    QStringList amounts(const ReturnCosting& costing) {
+    QStringList amounts(const ReturnCosting& costing, std::optional<bool> fillsZeroCosts = {},
+                        bool salesOfSlip = false) {
         const Criteria criteria{Row(WorkTable({withHistory}).shape())};
         const WorkTable lines = profitLines(firm.session, criteria,
                                             {.sales = {.order = {opitem::tradeno, opitem::goodno}},
                                              .returns = LineQuery{.order = {obitem::tradeno}},
-                                             .returnCosting = costing});
+                                             .returnCosting = costing,
+                                             .fillsZeroCosts = fillsZeroCosts,
+                                             .salesOfSlip = salesOfSlip});
         QStringList shown;
         for (const Row& row : lines)
             shown << QString("%1 %2 %3 %4")
@@ -77,6 +80,23 @@ TEST_F(ProfitLines, WithTaxByGoodsOnlyGoodsKnownToBeTaxedTakePart) {
     firm.settings.set(setting::taxByGoods, true);
     EXPECT_THAT(amounts({.zeroAtGoodsCost = true}),
                 ElementsAre("G1 2 42 0", "G2 1 10.5 4", "G1 1 31.5 0", "GX 1 300 0", "G1 -1 -21 -6.3"));
+}
+
+TEST_F(ProfitLines, AReportMayFillZeroCostsItselfAndCountWholeSlips) {
+    firm.settings.set(setting::zeroCostTakesAverage, false);
+    const struct {
+        std::optional<bool> fillsZeroCosts;
+        bool salesOfSlip;
+        std::vector<QString> shown;
+    } cases[] = {
+        {std::nullopt, false, {"G1 2 40 0", "G2 1 10 4", "G1 1 30 0", "GX 1 300 0", "G1 -1 -20 -6"}},
+        {true, false, {"G1 2 40 16", "G2 1 10 4", "G1 1 30 8", "GX 1 300 0", "G1 -1 -20 -6"}},
+        // Each line of S1 stands for the slip's 50 less its tax, each of S2 for its 11 at rate 30; returns as ever.
+        {std::nullopt, true, {"G1 2 47.62 0", "G2 1 47.62 4", "G1 1 330 0", "GX 1 330 0", "G1 -1 -20 -6"}},
+    };
+    for (const auto& [fills, ofSlip, shown] : cases)
+        EXPECT_EQ(amounts({}, fills, ofSlip), QStringList(shown.begin(), shown.end()))
+            << fills.value_or(false) << ofSlip;
 }
 
 TEST(ProfitPercentages, FollowThePercentRuleAndRankByProfitOrMargin) {

@@ -88,6 +88,38 @@ TEST(AnalysedSlips, CountTheAmountOrTheTotalAndASalespersonsTheTotalWithoutAnInc
     // Rounded at the end, halves away from zero, and a rate of 0 counts as 1.
     EXPECT_EQ(salesFigure({.total = 100, .rate = 0, .taxType = included}, 2), 95.24_d);
     EXPECT_EQ(analysedSlipAmount({.amount = -52.5_d, .rate = 0}, {}, 0), -53);
+/// The same line on a slip of 300 before a tax of 20: a report of whole slips counts the slip's amount for the sales.
+TEST(AnalysedAmounts, OfAWholeSlipCountTheSlipsAmountAndItsOwnTax) {
+    using enum TaxType;
+    const struct {
+        AnalysisTax tax;
+        TaxType type;
+        std::optional<bool> untaxed;
+        Decimal sales, cost;
+    } cases[] = {
+        {{}, included, false, 571.43_d, 240},
+        {{}, added, false, 600, 240},
+        {{.withTax = true}, added, false, 640, 252},
+        {{.withTax = true}, included, false, 600, 252},
+        {{.withTax = true}, zeroRated, false, 600, 252},
+        {{.byGoods = true}, included, true, 600, 240},
+        {{.byGoods = true}, included, false, 571.43_d, 240},
+        {{.withTax = true, .byGoods = true}, added, true, 600, 240},
+        {{.withTax = true, .byGoods = true}, added, std::nullopt, 600, 240},
+    };
+    for (const auto& [tax, type, untaxed, sales, cost] : cases) {
+        const AnalysedLine line{.quantity = 2,
+                                .price = 100,
+                                .cost = 60,
+                                .rate = 2,
+                                .taxType = type,
+                                .untaxedGoods = untaxed,
+                                .slipAmountAndTax = std::pair<Decimal, Decimal>(300, 20)};
+        const LineAmounts amounts = analysedAmounts(line, tax, 2);
+        SCOPED_TRACE(testing::Message() << tax.withTax << tax.byGoods << int(type) << untaxed.value_or(false));
+        EXPECT_EQ(amounts.sales, sales);
+        EXPECT_EQ(amounts.cost, cost);
+    }
 }
 
 } // namespace

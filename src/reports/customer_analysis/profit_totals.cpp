@@ -1,0 +1,144 @@
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/customer_analysis/kinds.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::reports {
+namespace {
+
+using masterdata::customerList;
+
+constexpr auto profitOrder = integerColumn("porder");
+constexpr auto slipOrder = integerColumn("psort");
+/// The sums of a customer's lines, wider than a line's own.
+constexpr auto salesAmount = numberColumn("saleprice", 20, 4);
+constexpr auto costAmount = numberColumn("saleprice2", 20, 4);
+
+/// Of the lines, the sales or the returns, whose customer, date and department the criteria choose. The department
+/// range counts only with both its ends filled.
+Condition customerLines(const Session& session, const Criteria& criteria, const ColumnDef& customer,
+                        const ColumnDef& date, const ColumnDef& department, const ColumnDef& group) {
+    Condition wanted = criteria.range(opitem::ctmno, Term(customer)) &&
+                       criteria.listed(opitem::ctmno, Term(customer)) &&
+                       criteria.between(outp::tradedate, Term(date)) && inGroups(session, group);
+    if (criteria.isFilled(outp::deptno) && !criteria.end(outp::deptno).trimmed().isEmpty())
+        wanted &= criteria.range(outp::deptno, Term(department));
+    return wanted;
+}
+
+Report customerProfits(Session& session, const Criteria& criteria) {
+    ProfitQuery query{
+        .sales = {.wanted =
+                      customerLines(session, criteria, opitem::ctmno, opitem::tradedate, outp::deptno, opitem::dtgno),
+                  .order = {opitem::ctmno},
+                  .needs = {opitem::ctmno}},
+        .returnCosting = {.zeroAtGoodsCost = criteria.history(), .roundedToPrice = true},
+    };
+    if (netsReturns(session.settings))
+        query.returns = LineQuery{.wanted = customerLines(session, criteria, obitem::ctmno, obitem::tradedate,
+                                                          outback::deptno, obitem::dtgno),
+                                  .order = {obitem::ctmno},
+                                  .needs = {obitem::ctmno}};
+    const WorkTable lines = profitLines(session, criteria, query);
+    WorkTable customers({opitem::ctmno, salesAmount, costAmount});
+    customers.append(lines.totals({opitem::ctmno}, {opitem::saleprice, opitem::saleprice2}));
+    const ProfitTotals totals = putPercentages(customers, session.decimals().amount);
+    rankByProfit(customers, ProfitOrder(criteria[profitOrder]));
+    return {.rows = std::move(customers),
+            .variables = {{"nTotamo", totals.sales}, {"nTotcost", totals.cost}, {"nTotprof", totals.profit}}};
+}
+
+Range departmentRange() {
+    Range departments = range(outp::deptno, "部門代號 從", refer::department);
+    departments.from.firstValue = {};
+    return departments;
+}
+
+/// One row per slip: its amount, converted as the analyses count sales, and the cost of its lines.
+Report slipProfits(Session& session, const Criteria& criteria) {
+    // A line whose slip is missing has no salesperson, and never counts.
+    const Condition wanted = Term(outp::tradeno) == Term(opitem::tradeno) &&
+                             criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::ctmno) &&
+                             criteria.range(outp::salesno) && criteria.equals(outp::deptno) &&
+                             inGroups(session, opitem::dtgno);
+    const LineQuery sales{.wanted = wanted,
+                          .slip = {{outp::salesno}, {outp::deptno}, {outp::tamount}},
+                          .order = {opitem::tradeno, opitem::pkno},
+                          .needs = {opitem::ctmno, opitem::tradedate, outp::salesno, outp::deptno, outp::tamount}};
+    const WorkTable lines = profitLines(session, criteria, {.sales = sales, .salesOfSlip = true});
+    const std::map<QString, QString> names = customerNames(session, criteria, opitem::ctmno);
+
+    WorkTable slips({outp::tradeno, outp::tradedate, outp::ctmno, ctm::ctmname, outp::salesno, outp::deptno,
+                     outp::taxmark, outp::amount, outp::tax, outp::tamount, opitem::cost});
+    for (const Row& total : lines.totals({opitem::tradeno}, {opitem::saleprice2})) {
+        Row& slip = slips.append();
+        slip.set(outp::tradeno, total[opitem::tradeno]);
+        slip.set(outp::tradedate, total[opitem::tradedate]);
+        slip.set(outp::ctmno, total[opitem::ctmno]);
+        slip.set(ctm::ctmname, names.contains(total[opitem::ctmno]) ? names.at(total[opitem::ctmno]) : QString());
+        for (const ColumnDef& column : {ColumnDef(outp::salesno), ColumnDef(outp::deptno), ColumnDef(outp::taxmark),
+                                        ColumnDef(outp::tax), ColumnDef(outp::tamount)})
+            slip.setValue(column.name, total.value(column.name));
+        slip.set(outp::amount, total[opitem::saleprice]);
+        slip.set(opitem::cost, total[opitem::saleprice2]);
+    }
+    switch (criteria[slipOrder]) {
+    case 2:
+        slips.sort({outp::tradedate, outp::tradeno});
+        break;
+    case 3:
+        slips.sort({outp::salesno, outp::tradedate, outp::tradeno});
+        break;
+    default:
+        slips.sort({outp::ctmno, outp::tradedate, outp::tradeno});
+    }
+    return {.rows = std::move(slips)};
+}
+
+} // namespace
+
+ReportKind customerProfitReport() {
+    return {
+        .caption = "客戶毛利總計分析表",
+        .criteria = rows({
+            {range(outp::tradedate, "銷售期間 從")},
+            {masterdata::customerRange(opitem::ctmno)},
+            {departmentRange()},
+            {customerList(opitem::ctmno)},
+            {options(profitOrder, "排列方式", {"依銷售利潤", "依毛利率"})},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = "rpctmtotc",
+        .run = customerProfits,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+ReportKind slipProfitReport() {
+    return {
+        .caption = "銷貨毛利統計表",
+        .criteria = rows({
+            {range(outp::tradedate, "銷貨期間 從")},
+            {range(outp::salesno, "業務代號 從", refer::salesperson)},
+            {masterdata::customerRange(opitem::ctmno)},
+            {key(outp::deptno, "部門代號", refer::department)},
+            {customerList(opitem::ctmno)},
+            {options(slipOrder, "排序方式", {"客戶+銷貨日期", "銷貨日期", "業務+銷貨日期"})},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout =
+            [](Session&, const Criteria& criteria) {
+                return QString(criteria[slipOrder] == 1 ? "rpoprofit" : "rpoprofit2");
+            },
+        .run = slipProfits,
+        .whenEmpty = {BoxKind::information, "無此資料"},
+    };
+}
+
+} // namespace qnvex::reports

@@ -1,0 +1,61 @@
+#include "masterdata/partners/boxes.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/customer_analysis/kinds.h"
+#include "reports/shared/months.h"
+#include "reports/shared/sales_lines.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/analysis.h"
+
+namespace qnvex::reports {
+namespace {
+
+using masterdata::customerList;
+
+/// Each customer's sales less returns of the year, month by month, slip by slip at the slips' amounts.
+Report yearlySales(Session& session, const Criteria& criteria) {
+    const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
+    const auto wanted = [&](const ColumnDef& customer, const ColumnDef& date, const ColumnDef& group) {
+        return criteria.range(outp::ctmno, Term(customer)) && criteria.listed(outp::ctmno, Term(customer)) &&
+               Term(date) >= first && Term(date) <= last && inGroups(session, group, true);
+    };
+    const std::vector<ColumnDef> columns{outp::ctmno,  outp::tradedate, outp::taxmark,
+                                         outp::amount, outp::tax,       outp::exrate};
+    WorkTable slips = salesSlips(session, criteria, wanted(outp::ctmno, outp::tradedate, outp::dtgno), {}, columns);
+    for (Row& returned : returnSlips(
+             session, criteria, wanted(outback::ctmno, outback::tradedate, outback::dtgno), {},
+             {outback::ctmno, outback::tradedate, outback::taxmark, outback::amount, outback::tax, outback::exrate})) {
+        Row& slip = slips.append(returned);
+        slip.set(outp::amount, -returned[outback::amount]);
+        slip.set(outp::tax, -returned[outback::tax]);
+    }
+    const trade::AnalysisTax tax{.withTax = trade::AnalysisTax::of(session.settings).withTax};
+    const int decimals = session.decimals().amount;
+    for (Row& slip : slips)
+        slip.set(outp::amount,
+                 trade::analysedAmounts({.rate = slip[outp::exrate],
+                                         .taxType = trade::TaxType(slip[outp::taxmark]),
+                                         .slipAmountAndTax = std::pair(slip[outp::amount], slip[outp::tax])},
+                                        tax, decimals)
+                     .sales);
+    return {.rows = spreadOverMonths(slips, outp::ctmno, monthOfDate(outp::tradedate), outp::amount)};
+}
+
+} // namespace
+
+ReportKind yearlySalesReport() {
+    return {
+        .caption = "客戶年銷售分析表",
+        .criteria = rows({
+            {masterdata::customerRange(outp::ctmno)},
+            {beside({yearBox("銷售年度"), label("(含退貨)")})},
+            {customerList(outp::ctmno)},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = "rpyearoc",
+        .run = yearlySales,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+} // namespace qnvex::reports
