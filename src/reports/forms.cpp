@@ -1,8 +1,8 @@
 #include "reports/forms.h"
 
+#include "reports/customer_analysis/customer_analysis.h"
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/rankings/rankings.h"
-#include "reports/customer_analysis/customer_analysis.h"
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
 #include "reports/salespeople/salespeople.h"

@@ -15,7 +15,7 @@ std::map<QString, QString> customerNames(Session& session, const Criteria& crite
 }
 
 void registerCustomerAnalysis(FormRegistry& forms) {
-    forms.add("pyearoc", yearlySalesReport);
+    forms.add("pyearoc", customerYearReport);
     forms.add("pctmtotc", customerProfitReport);
     forms.add("pctmtot2", twoPeriodReport);
     forms.add("poprofit", slipProfitReport);

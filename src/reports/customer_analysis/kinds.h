@@ -9,7 +9,7 @@ namespace qnvex::reports {
 ReportKind customerProfitReport();
 ReportKind slipProfitReport();
 ReportKind twoPeriodReport();
-ReportKind yearlySalesReport();
+ReportKind customerYearReport();
 
 /// The names of the customers whose codes lie in the range that the criteria give for `code`.
 std::map<QString, QString> customerNames(Session& session, const Criteria& criteria, const ColumnDef& code);

@@ -21,10 +21,12 @@ Report yearlySales(Session& session, const Criteria& criteria) {
     };
     const std::vector<ColumnDef> columns{outp::ctmno,  outp::tradedate, outp::taxmark,
                                          outp::amount, outp::tax,       outp::exrate};
-    WorkTable slips = salesSlips(session, criteria, wanted(outp::ctmno, outp::tradedate, outp::dtgno), {}, columns);
-    for (Row& returned : returnSlips(
-             session, criteria, wanted(outback::ctmno, outback::tradedate, outback::dtgno), {},
-             {outback::ctmno, outback::tradedate, outback::taxmark, outback::amount, outback::tax, outback::exrate})) {
+    WorkTable slips = salesSlips(session, criteria,
+                                 {.wanted = wanted(outp::ctmno, outp::tradedate, outp::dtgno), .columns = columns});
+    for (Row& returned : returnSlips(session, criteria,
+                                     {.wanted = wanted(outback::ctmno, outback::tradedate, outback::dtgno),
+                                     .columns = {outback::ctmno, outback::tradedate, outback::taxmark, outback::amount,
+                                                 outback::tax, outback::exrate}})) {
         Row& slip = slips.append(returned);
         slip.set(outp::amount, -returned[outback::amount]);
         slip.set(outp::tax, -returned[outback::tax]);
@@ -43,7 +45,7 @@ Report yearlySales(Session& session, const Criteria& criteria) {
 
 } // namespace
 
-ReportKind yearlySalesReport() {
+ReportKind customerYearReport() {
     return {
         .caption = "客戶年銷售分析表",
         .criteria = rows({

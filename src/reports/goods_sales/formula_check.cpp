@@ -2,7 +2,7 @@
 
 #include "core/settings/system.h"
 #include "platform/report/expression/scope.h"
-#include "reports/shared/calfun.h"
+#include "reports/shared/quantity_formula.h"
 #include "schema/tables/opitem.h"
 
 namespace qnvex::reports {
@@ -26,7 +26,7 @@ WorkTable checkedFormulas(const Settings& settings, const WorkTable& lines, Deci
     const int decimals = settings[setting::quantityDecimals];
     WorkTable checked = lines.widened({formulaQuantity, formulaDeviation});
     for (Row& line : checked) {
-        line.set(opitem::calfun, formulaWithValues(settings, line));
+        line.set(opitem::calfun, formulaWithTerms(line, termDecimals(settings)));
         const Decimal value = formulaValue(line[opitem::calfun], decimals);
         line.set(formulaQuantity, value);
         line.set(formulaDeviation,

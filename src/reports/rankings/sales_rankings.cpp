@@ -45,12 +45,17 @@ WorkTable customerSlips(Session& session, const Criteria& criteria, bool returns
     const ColumnDef departmentCode = returns ? ColumnDef(outback::deptno) : ColumnDef(outp::deptno);
     const Condition wanted = criteria.between(date) && criteria.chosen(customer) && ofKind(criteria, customer) &&
                              criteria.equals(departmentCode) && inGroups(session, group);
-    WorkTable slips = returns ? returnSlips(session, criteria, wanted, {outback::ctmno},
-                                            {outback::ctmno, outback::tradeno, outback::tradedate, outback::amount,
-                                             outback::tamount, outback::tax, outback::taxmark, outback::exrate})
-                              : salesSlips(session, criteria, wanted, {outp::ctmno},
-                                           {outp::ctmno, outp::tradeno, outp::tradedate, outp::amount, outp::tamount,
-                                            outp::tax, outp::taxmark, outp::exrate});
+    WorkTable slips =
+        returns ? returnSlips(session, criteria,
+                              {.wanted = wanted,
+                               .order = {outback::ctmno},
+                               .columns = {outback::ctmno, outback::tradeno, outback::tradedate, outback::amount,
+                                           outback::tamount, outback::tax, outback::taxmark, outback::exrate}})
+                : salesSlips(session, criteria,
+                             {.wanted = wanted,
+                              .order = {outp::ctmno},
+                              .columns = {outp::ctmno, outp::tradeno, outp::tradedate, outp::amount, outp::tamount,
+                                          outp::tax, outp::taxmark, outp::exrate}});
     const trade::AnalysisTax tax = trade::AnalysisTax::of(session.settings);
     const int decimals = session.decimals().amount;
     for (Row& slip : slips) {

@@ -26,14 +26,14 @@ Condition ofPeriod(const Criteria& criteria) {
 }
 
 Report salespersonRanking(Session& session, const Criteria& criteria) {
-    // Opening documents count like any other slip.
-    WorkTable slips = salesSlips(session, criteria,
-                                 criteria.range(outp::salesno) && ofPeriod(criteria) && inGroups(session, outp::dtgno),
-                                 {outp::salesno},
-                                 {outp::salesno, outp::tradeno, outp::tradedate, outp::paydate, outp::ctmno,
-                                  outp::tamount, outp::discount, outp::taxmark, outp::exrate},
-                                 true)
-                          .widened({figure});
+    WorkTable slips =
+        salesSlips(session, criteria,
+                   {.wanted = criteria.range(outp::salesno) && ofPeriod(criteria) && inGroups(session, outp::dtgno),
+                    .order = {outp::salesno},
+                    .columns = {outp::salesno, outp::tradeno, outp::tradedate, outp::paydate, outp::ctmno,
+                                outp::tamount, outp::discount, outp::taxmark, outp::exrate},
+                    .withOpening = true})
+            .widened({figure});
     const int decimals = session.decimals().amount;
     for (Row& slip : slips) {
         if (criteria[withoutAllowances])

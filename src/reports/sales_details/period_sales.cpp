@@ -63,8 +63,9 @@ std::vector<ColumnDef> neededApart(bool apart) {
 /// currency by the rate, with each slip's tax to whole units, or by the stored home amounts (1:338 "2").
 std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) {
     const WorkTable slips =
-        salesSlips(session, criteria, criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
-                   {}, {outp::taxmark, outp::amount, outp::tax, outp::exrate, outp::oamount, outp::otax});
+        salesSlips(session, criteria,
+                   {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
+                    .columns = {outp::taxmark, outp::amount, outp::tax, outp::exrate, outp::oamount, outp::otax}});
     const int decimals = session.decimals().amount;
     const int homeDecimals = session.settings[setting::homeCurrencyDecimals];
     const bool byHomeFigures = session.settings[setting::homeAmountTotals] == 2;
@@ -127,8 +128,10 @@ WorkTable slipsOf(Session& session, const Criteria& criteria) {
         sortedBy.insert(sortedBy.begin(), outp::ctmno);
     const bool apart = splitsTax(session, criteria);
     WorkTable slips =
-        salesSlips(session, criteria, criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
-                   sortedBy, {}, neededApart(apart));
+        salesSlips(session, criteria,
+                   {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
+                    .order = sortedBy,
+                    .needs = neededApart(apart)});
     if (apart)
         for (Row& slip : slips)
             separateIncludedTax(slip, session.decimals().amount);

@@ -68,7 +68,7 @@ Report detailLines(Session& session, const Criteria& criteria) {
     else if (criteria[byGoods])
         order.insert(order.begin(), opitem::goodno);
     lines.sort(order);
-    keepOnLastOfSlip(lines, opitem::tradeno, {outp::tax, outp::amount, outp::tamount});
+    lines.keepOnLastOf({opitem::tradeno}, {outp::tax, outp::amount, outp::tamount});
     return {.rows = std::move(lines)};
 }
 

@@ -28,7 +28,7 @@ Report giveawayLines(Session& session, const Criteria& criteria) {
                                  .order = {opitem::tradedate},
                                  .needs = {opitem::ctmno, opitem::tradeno, outp::tax}});
     lines.sort({opitem::ctmno, opitem::tradedate});
-    keepOnLastOfSlip(lines, opitem::tradeno, {outp::tax});
+    lines.keepOnLastOf({opitem::tradeno}, {outp::tax});
     return {.rows = std::move(lines)};
 }
 

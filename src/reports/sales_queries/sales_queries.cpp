@@ -2,8 +2,6 @@
 
 #include "reports/sales_queries/kinds.h"
 
-#include <set>
-
 namespace qnvex::reports {
 namespace queries {
 
@@ -11,14 +9,6 @@ Range upToGreatest(const ColumnDef& column, const QString& caption, const Refere
     Range codes = range(column, caption, reference);
     codes.from.firstValue = {};
     return codes;
-}
-
-void keepOnLastOfSlip(WorkTable& rows, const ColumnDef& number, const std::vector<ColumnDef>& columns) {
-    std::set<QString> seen;
-    for (int row = rows.size() - 1; row >= 0; --row)
-        if (!seen.insert(rows[row].value(number.name).toText()).second)
-            for (const ColumnDef& column : columns)
-                rows[row].setValue(column.name, column.blank());
 }
 
 } // namespace queries

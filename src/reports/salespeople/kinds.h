@@ -9,7 +9,7 @@ ReportKind salesDetailReport();
 /// For each salesperson of a range, the statement of one accounts month.
 ReportKind statementReport();
 /// For each salesperson of a range, the net sales of each customer in each month of a year.
-ReportKind yearlySalesReport();
+ReportKind salespersonYearReport();
 
 /// The salespersons whose codes lie in the range, stopped ones too, in code order.
 QStringList salespeopleIn(Session& session, const Criteria& criteria);

@@ -23,7 +23,7 @@ Condition settledInFull() {
 void registerSalespeople(FormRegistry& forms) {
     forms.add("pdayos", salesDetailReport);
     forms.add("psalede", statementReport);
-    forms.add("psamonth", yearlySalesReport);
+    forms.add("psamonth", salespersonYearReport);
 }
 
 } // namespace qnvex::reports

@@ -55,13 +55,13 @@ std::optional<Report> yearFor(Session& session, const Criteria& criteria, const 
     };
     const WorkTable slips =
         salesSlips(session, criteria,
-                   chosen(outp::tradedate, outp::paydate, outp::salesno, outp::deptno, outp::dtgno) &&
-                       (byPayment ? settledInFull() : Condition()),
-                   {}, slipColumns(outp::table.name));
-    const WorkTable returns =
-        returnSlips(session, criteria,
-                    chosen(outback::tradedate, outback::paydate, outback::salesno, outback::deptno, outback::dtgno), {},
-                    slipColumns(outback::table.name));
+                   {.wanted = chosen(outp::tradedate, outp::paydate, outp::salesno, outp::deptno, outp::dtgno) &&
+                              (byPayment ? settledInFull() : Condition()),
+                    .columns = slipColumns(outp::table.name)});
+    const WorkTable returns = returnSlips(
+        session, criteria,
+        {.wanted = chosen(outback::tradedate, outback::paydate, outback::salesno, outback::deptno, outback::dtgno),
+         .columns = slipColumns(outback::table.name)});
 
     const bool withTax = session.settings[setting::analysesIncludeTax];
     const int decimals = session.decimals().amount;
@@ -81,7 +81,7 @@ std::optional<Report> yearFor(Session& session, const Criteria& criteria, const 
 
 } // namespace
 
-ReportKind yearlySalesReport() {
+ReportKind salespersonYearReport() {
     return {
         .caption = "業務年銷售統計表",
         .criteria = rows({

@@ -89,26 +89,24 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
     return gatherRows(session.store, criteria, live, carried, query.order, query.needs);
 }
 
-WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const Condition& wanted,
-                   const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
-                   const std::vector<ColumnDef>& needs) {
-                   bool withOpening = false) {
+WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const SlipQuery& query) {
     const auto slipsOf = [&](const TableDef& table) {
-        Query query = from(table, side.slipNumber.table);
-        if (!columns.empty()) {
+        Query slips = from(table, side.slipNumber.table);
+        if (!query.columns.empty()) {
             std::vector<Selected> selected;
-            for (const ColumnDef& column : columns)
+            for (const ColumnDef& column : query.columns)
                 if (table.column(column.name))
                     selected.emplace_back(column);
-            query = query.select(selected);
+            slips = slips.select(selected);
         }
-        return query.where(withOpening ? wanted : wanted && openingLeftOut(session, side.slipOpening));
+        return slips.where(query.withOpening ? query.wanted
+                                             : query.wanted && openingLeftOut(session, side.slipOpening));
     };
     const Query live = slipsOf(side.slips);
     const Query carried = slipsOf(side.carriedSlips);
-    if (columns.empty())
-        return gatherRows(session.store, criteria, live, carried, order, needs);
-    return gatherRows(session.store, criteria.history(), live, carried, order);
+    if (query.columns.empty())
+        return gatherRows(session.store, criteria, live, carried, query.order, query.needs);
+    return gatherRows(session.store, criteria.history(), live, carried, query.order);
 }
 
 } // namespace
@@ -121,18 +119,12 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
     return linesFor(session, criteria, returns, query);
 }
 
-WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
-                     const std::vector<ColumnDef>& needs) {
-    return slipsFor(session, criteria, sales, wanted, order, columns, needs);
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns, bool withOpening) {
-    return slipsFor(session, criteria, sales, wanted, order, columns, withOpening);
+WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {
+    return slipsFor(session, criteria, sales, query);
 }
 
-WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns,
-                      const std::vector<ColumnDef>& needs) {
-    return slipsFor(session, criteria, returns, wanted, order, columns, needs);
+WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {
+    return slipsFor(session, criteria, returns, query);
 }
 
 Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {

@@ -33,18 +33,18 @@ struct LineQuery {
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
 
-/// Every column of the slips that the layout reads, with those that the report's own code `needs`; or only `columns`.
-WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
-                     const std::vector<ColumnDef>& needs = {});
-/// Every column of the slips, or only `columns`. A report that counts opening documents like any other slip says
-/// `withOpening`.
-WorkTable salesSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
-                     bool withOpening = false);
-WorkTable returnSlips(Session& session, const Criteria& criteria, const Condition& wanted,
-                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& columns = {},
-                      const std::vector<ColumnDef>& needs = {});
+struct SlipQuery {
+    Condition wanted;
+    std::vector<ColumnDef> order = {};
+    /// Only these columns; otherwise every column of the slips that the layout reads, with those of `needs`.
+    std::vector<ColumnDef> columns = {};
+    std::vector<ColumnDef> needs = {};
+    /// Opening documents count like any other slip.
+    bool withOpening = false;
+};
+
+WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
+WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
 
 /// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
 /// admitted.

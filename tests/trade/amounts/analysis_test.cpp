@@ -88,6 +88,8 @@ TEST(AnalysedSlips, CountTheAmountOrTheTotalAndASalespersonsTheTotalWithoutAnInc
     // Rounded at the end, halves away from zero, and a rate of 0 counts as 1.
     EXPECT_EQ(salesFigure({.total = 100, .rate = 0, .taxType = included}, 2), 95.24_d);
     EXPECT_EQ(analysedSlipAmount({.amount = -52.5_d, .rate = 0}, {}, 0), -53);
+}
+
 /// The same line on a slip of 300 before a tax of 20: a report of whole slips counts the slip's amount for the sales.
 TEST(AnalysedAmounts, OfAWholeSlipCountTheSlipsAmountAndItsOwnTax) {
     using enum TaxType;
