@@ -31,25 +31,26 @@ enum Grouping { perSalesperson = 1, perMonth };
 
 const QString returnsNote = "*此報表有含銷貨退回單資料";
 
-/// The columns of a slip or a return that conditions and rows name.
+/// The columns of a slip or a return that conditions and rows name. A return counts on its paid date whatever it has
+/// offset; a slip only once it is settled in full.
 struct SlipSide {
     ColumnDef salesno, deptno, caseno, monthsec, paydate;
+    bool paidInFull;
 };
-const SlipSide ofSales{outp::salesno, outp::deptno, outp::caseno, outp::monthsec, outp::paydate};
-const SlipSide ofReturns{outback::salesno, outback::deptno, outback::caseno, outback::monthsec, outback::paydate};
+const SlipSide ofSales{outp::salesno, outp::deptno, outp::caseno, outp::monthsec, outp::paydate, true};
+const SlipSide ofReturns{outback::salesno,  outback::deptno,  outback::caseno,
+                         outback::monthsec, outback::paydate, false};
 
 /// A slip with nothing left to collect.
 Condition settledInFull() {
     return outp::tamount - outp::moneypay - outp::discount <= Decimal(0);
 }
 
-/// The lines of the period by their own date, or by the paid date of their slip: a sales slip only once it is settled
-/// in full, a return whatever it has offset.
+/// The lines of the period by their own date, by the paid date of their slip or by its accounts month.
 Condition inPeriod(const Criteria& criteria, int kind, const ColumnDef& lineDate, const SlipSide& slip) {
     switch (kind) {
     case byPaidDate:
-        return criteria.between(outp::tradedate, slip.paydate) &&
-               (slip.paydate.table == outp::table.name ? settledInFull() : Condition());
+        return criteria.between(outp::tradedate, slip.paydate) && (slip.paidInFull ? settledInFull() : Condition());
     case byAccountsMonth:
         return criteria.range(outp::monthsec, slip.monthsec);
     default:

@@ -149,5 +149,14 @@ TEST_F(SalespersonProfit, MonthsFollowTheFullYearAcrossTheEraCentury) {
     EXPECT_THAT(previewed("rpsaltot4", {"monthsec", "salesno"}), ElementsAre("9912 S2", "9912 S1", "0001 S2"));
 }
 
+TEST_F(SalespersonProfit, ByPaidDateEachMonthIsThatOfThePaidDate) {
+    open("psaltot1", Date(2024, 3, 1), Date(2024, 4, 30));
+    choose("datekind", 2);
+    choose("grouping", 2);
+    // O2 has 10 still to collect; return B1 was paid in April, B2 in March.
+    EXPECT_THAT(previewed("rpsaltot3", {"monthsec", "salesno", "saleprice", "saleprice2"}),
+                ElementsAre("1303 S2 30 10", "1303 S1 40 26", "1304 S1 -20 -8"));
+}
+
 } // namespace
 } // namespace qnvex::reports
