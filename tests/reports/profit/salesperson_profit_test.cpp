@@ -1,6 +1,7 @@
 #include "core/settings/printing.h"
 #include "reports/forms.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/dept.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
@@ -18,7 +19,7 @@ using testing::ElementsAre;
 using ReportClerk = ReportClerkOf<&registerForms>;
 
 /// In March 2024 salesperson S1 sells to C1 (settled) and C2 (not settled) and takes back from C1 and, beyond what it
-/// bought, from C3; S2 sells to C3 on project P1, as S1's return from C3 is.
+/// bought, from C3; S2 sells to C3 on project P1, as S1's return from C3 is. Department D1 has O2 and B2.
 struct SalespersonProfit : ReportClerk {
     SalespersonProfit() {
         firm.settings.set(setting::statisticsDeductReturns, true);
@@ -31,7 +32,11 @@ struct SalespersonProfit : ReportClerk {
              {{"paydate", Date(2024, 3, 10)}, {"tamount", 100}, {"moneypay", 100}, {"monthsec", "1303"}});
         line(opitem::table, "O1", "C1", Date(2024, 3, 1), 5, 20, 10);
         slip(outp::table, "O2", "C2", "S1", Date(2024, 3, 2),
-             {{"paydate", Date(2024, 3, 12)}, {"tamount", 50}, {"moneypay", 40}, {"monthsec", "1304"}});
+             {{"paydate", Date(2024, 3, 12)},
+              {"tamount", 50},
+              {"moneypay", 40},
+              {"monthsec", "1304"},
+              {"deptno", "D1"}});
         line(opitem::table, "O2", "C2", Date(2024, 3, 2), 2, 25, 10);
         slip(outp::table, "O3", "C3", "S2", Date(2024, 3, 3),
              {{"paydate", Date(2024, 3, 15)},
@@ -44,7 +49,7 @@ struct SalespersonProfit : ReportClerk {
         slip(outback::table, "B1", "C1", "S1", Date(2024, 3, 5), {{"paydate", Date(2024, 4, 1)}, {"monthsec", "1304"}});
         line(obitem::table, "B1", "C1", Date(2024, 3, 5), 1, 20, 3);
         slip(outback::table, "B2", "C3", "S1", Date(2024, 3, 6),
-             {{"paydate", Date(2024, 3, 20)}, {"monthsec", "1303"}, {"caseno", "P1"}});
+             {{"paydate", Date(2024, 3, 20)}, {"monthsec", "1303"}, {"caseno", "P1"}, {"deptno", "D1"}});
         line(obitem::table, "B2", "C3", Date(2024, 3, 6), 3, 20, 0);
     }
 
@@ -104,6 +109,13 @@ TEST_F(SalespersonProfit, ByPaidDateOnlySlipsSettledInFullAndReturnsByTheirPaidD
     choose("datekind", 2);
     EXPECT_THAT(previewed("rpsaltotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C1 100 50"));
     EXPECT_THAT(previewed("rpsaltotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C1 100 50", "C3 -60 -24"));
+}
+
+TEST_F(SalespersonProfit, ADepartmentTakesItsSlipsAndReturnsAlone) {
+    add(dept::table, {{"deptno", "D1"}, {"deptname", "業務部"}});
+    open("psaltotc", Date(2024, 3, 1), Date(2024, 3, 31));
+    clerk.fill("salesno", "S1").fill("deptno", "D1");
+    EXPECT_THAT(previewed("rpsaltotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C3 -60 -24", "C2 50 20"));
 }
 
 TEST_F(SalespersonProfit, PerCustomerWantsASalesperson) {
