@@ -58,7 +58,7 @@ Report goodsProfit(Session& session, const Criteria& criteria) {
                       .returnCosting = {.zeroAtGoodsCost = true}};
     if (perLine) {
         query.sales.slip = {{outp::salesno}, {outp::sender}};
-        query.sales.order = {opitem::tradeno};
+        query.sales.order = {opitem::tradeno, opitem::line_no};
     } else if (netsReturns(session.settings)) {
         query.returns = linesOf(session, criteria, obitem::tradedate, obitem::goodno, obitem::dtgno, obitem::tradeno);
     }
