@@ -78,6 +78,7 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     // This month's sales slips are still to be paid.
     {"ptctmde1", {"dtype", "3"}},
     {"ppaym", {"ptype", "3"}},
+    {"psaltotc", {"salesno", "S01"}},
 };
 
 void savePicture(const QImage& picture, const QString& name) {

@@ -1,0 +1,248 @@
+#include "reports/profit/salesperson_profit.h"
+
+#include "core/calendar/accounts_month.h"
+#include "core/calendar/calendar.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "platform/values/text.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sales.h"
+#include "trade/document/kinds.h"
+
+namespace qnvex::reports {
+namespace {
+
+constexpr auto ranking = integerColumn("ranking");
+constexpr auto dateKind = integerColumn("datekind");
+constexpr auto withCost = integerColumn("costshown");
+constexpr auto grouping = integerColumn("grouping");
+/// The month of a row as a number of six digits, with the full year, by which the months are put in order.
+constexpr auto monthOrder = integerColumn("monthorder");
+/// Of a row of totals: its profit.
+constexpr auto profit = numberColumn("amount", 14, 4);
+
+enum DateKind { bySalesDate = 1, byPaidDate, byAccountsMonth };
+enum Grouping { perSalesperson = 1, perMonth };
+
+const QString returnsNote = "*此報表有含銷貨退回單資料";
+
+/// The columns of a slip or a return that conditions and rows name. A return counts on its paid date whatever it has
+/// offset; a slip only once it is settled in full.
+struct SlipSide {
+    ColumnDef salesno, deptno, caseno, monthsec, paydate;
+    bool paidInFull;
+};
+const SlipSide ofSales{outp::salesno, outp::deptno, outp::caseno, outp::monthsec, outp::paydate, true};
+const SlipSide ofReturns{outback::salesno,  outback::deptno,  outback::caseno,
+                         outback::monthsec, outback::paydate, false};
+
+/// A slip with nothing left to collect.
+Condition settledInFull() {
+    return outp::tamount - outp::moneypay - outp::discount <= Decimal(0);
+}
+
+/// The lines of the period by their own date, by the paid date of their slip or by its accounts month.
+Condition inPeriod(const Criteria& criteria, int kind, const ColumnDef& lineDate, const SlipSide& slip) {
+    switch (kind) {
+    case byPaidDate:
+        return criteria.between(outp::tradedate, slip.paydate) && (slip.paidInFull ? settledInFull() : Condition());
+    case byAccountsMonth:
+        return criteria.range(outp::monthsec, slip.monthsec);
+    default:
+        return criteria.between(outp::tradedate, lineDate);
+    }
+}
+
+Field periodKind(const QStringList& captions) {
+    return options(dateKind, "查詢方式", captions);
+}
+
+Field rankingOptions() {
+    return options(ranking, "資料排名", {"依銷售利潤", "依毛利率"});
+}
+
+ProfitOrder orderOf(const Criteria& criteria) {
+    return criteria[ranking] == 2 ? ProfitOrder::byMargin : ProfitOrder::byProfit;
+}
+
+std::map<QString, Value> totalsOf(const ProfitTotals& totals) {
+    return {{"nTotsale", totals.sales}, {"nTotcost", totals.cost}, {"nTotprofit", totals.profit}};
+}
+
+// Per customer, for one salesperson.
+
+Report customerProfit(Session& session, const Criteria& criteria) {
+    const QString salesperson = criteria[outp::salesno];
+    if (salesperson.trimmed().isEmpty())
+        throw Refusal("業務代號未輸入", BoxKind::stop);
+    const int kind = criteria[dateKind];
+    const auto wanted = [&](const ColumnDef& date, const ColumnDef& customer, const ColumnDef& dtgno,
+                            const SlipSide& slip) {
+        return inPeriod(criteria, kind, date, slip) && criteria.chosen(customer) &&
+               criteria.equals(outp::salesno, slip.salesno) && criteria.equals(outp::deptno, slip.deptno) &&
+               inGroups(session, dtgno);
+    };
+    ProfitQuery query{.sales = {.wanted = wanted(opitem::tradedate, opitem::ctmno, opitem::dtgno, ofSales),
+                                .slip = {{outp::salesno}},
+                                .order = {opitem::ctmno},
+                                .needs = {opitem::ctmno, outp::salesno}},
+                      .returnCosting = {.atGoodsCost = true}};
+    if (netsReturns(session.settings))
+        query.returns = LineQuery{.wanted = wanted(obitem::tradedate, obitem::ctmno, obitem::dtgno, ofReturns),
+                                  .slip = {{outback::salesno}},
+                                  .order = {obitem::ctmno},
+                                  .needs = {obitem::ctmno, outback::salesno}};
+    WorkTable totals =
+        profitLines(session, criteria, query).totals({opitem::ctmno}, {opitem::saleprice, opitem::saleprice2});
+    const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
+    rankByProfit(totals, orderOf(criteria));
+    std::map<QString, Value> variables = totalsOf(sum);
+    variables["cSalesno"] = salesperson;
+    variables["cSalesname"] = session.store.firstOrBlank(from(sales::table).where(sales::salesno == salesperson))
+                                  .value(sales::salesname.name);
+    return {.rows = std::move(totals), .variables = std::move(variables)};
+}
+
+ReportKind customerProfitReport() {
+    return {
+        .caption = "業務客戶別利潤統計表",
+        .criteria = rows({
+            {dataGroupBox()},
+            {masterdata::customerRange(opitem::ctmno)},
+            {range(outp::tradedate, "查詢期間 從")},
+            {key(outp::salesno, "業務代號", refer::salesperson)},
+            {key(outp::deptno, "部門代號", refer::department)},
+            {rankingOptions()},
+            {periodKind({"銷貨日", "收款日"})},
+            {historyBox("參考歷史銷貨")},
+            {masterdata::customerList(opitem::ctmno)},
+            {label(returnsNote)},
+        }),
+        .layout = "rpsaltotc",
+        .run = customerProfit,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+// Per salesperson, or per month and salesperson.
+
+/// The month of a date as yymm, the year in the era of the date style.
+QString monthCode(Date date, DateStyle style) {
+    return date.isEmpty() ? QString() : zeroFilled((yearOf(date, style) % 100) * 100 + date.month(), 4);
+}
+
+int monthNumber(Date date) {
+    return date.isEmpty() ? 0 : date.year() * 100 + date.month();
+}
+
+/// Each row's month: of its own date, of its slip's paid date, or its slip's accounts month as stored.
+void putMonths(Session& session, WorkTable& lines, int kind) {
+    const DateStyle style = session.dateStyle();
+    for (Row& line : lines) {
+        if (kind == byAccountsMonth) {
+            line.set(monthOrder, monthNumber(startOfAccountsMonth(line[outp::monthsec], style)));
+            continue;
+        }
+        const Date date = kind == byPaidDate ? line[outp::paydate] : line[opitem::tradedate];
+        line.set(outp::monthsec, monthCode(date, style));
+        line.set(monthOrder, monthNumber(date));
+    }
+}
+
+Condition ofProject(const Criteria& criteria, const ColumnDef& caseno) {
+    if (criteria[outp::caseno].trimmed().startsWith(u'!'))
+        return Term(caseno) == "";
+    return criteria.equals(outp::caseno, caseno);
+}
+
+LineQuery salespersonLines(Session& session, const Criteria& criteria, const ColumnDef& date, const ColumnDef& dtgno,
+                           const SlipSide& slip) {
+    const int kind = criteria[dateKind];
+    return {.wanted = inPeriod(criteria, kind, date, slip) && criteria.range(outp::salesno, slip.salesno) &&
+                      criteria.equals(outp::deptno, slip.deptno) && ofProject(criteria, slip.caseno) &&
+                      inGroups(session, dtgno),
+            .slip = {{slip.salesno}, {slip.monthsec}, {slip.paydate}},
+            .order = {slip.salesno},
+            .needs = {slip.salesno, slip.monthsec, slip.paydate, date}};
+}
+
+Report salespersonProfit(Session& session, const Criteria& criteria) {
+    ProfitQuery query{.sales = salespersonLines(session, criteria, opitem::tradedate, opitem::dtgno, ofSales),
+                      .returnCosting = {.atGoodsCost = true}};
+    if (netsReturns(session.settings))
+        query.returns = salespersonLines(session, criteria, obitem::tradedate, obitem::dtgno, ofReturns);
+    WorkTable lines = profitLines(session, criteria, query).widened({monthOrder});
+    const bool monthly = criteria[grouping] == perMonth;
+    if (monthly)
+        putMonths(session, lines, criteria[dateKind]);
+    const std::vector<ColumnDef> keys = monthly ? std::vector<ColumnDef>{monthOrder, outp::monthsec, outp::salesno}
+                                                : std::vector<ColumnDef>{outp::salesno};
+    WorkTable totals = lines.totals(keys, {opitem::saleprice, opitem::saleprice2}).widened({profit});
+    const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
+    for (Row& row : totals)
+        row.set(profit, row[opitem::saleprice] - row[opitem::saleprice2]);
+    if (!monthly)
+        rankByProfit(totals, orderOf(criteria));
+    else if (orderOf(criteria) == ProfitOrder::byMargin)
+        totals.sort({monthOrder, outp::monthsec, descending(opitem::pqty1)});
+    else
+        totals.sort({monthOrder, outp::monthsec, descending(profit)});
+    return {.rows = std::move(totals), .variables = totalsOf(sum)};
+}
+
+QString salespersonLayout(Session&, const Criteria& criteria) {
+    const bool shown = criteria[withCost] != 2;
+    if (criteria[grouping] == perMonth)
+        return shown ? "rpsaltot3" : "rpsaltot4";
+    return shown ? "rpsaltot1" : "rpsaltot2";
+}
+
+ReportKind salespersonProfitReport(Session& session) {
+    const auto byDates = [](Entry& at) { return at.form.get(dateKind) != byAccountsMonth; };
+    const auto byMonths = [](Entry& at) { return at.form.get(dateKind) == byAccountsMonth; };
+    Range period = range(outp::tradedate, "查詢期間 從");
+    period.from = std::move(period.from).shownIf(byDates);
+    period.to = std::move(period.to).shownIf(byDates);
+    Range months = monthRange(outp::monthsec, "帳款月份 從");
+    months.from.firstValue = {};
+    months.from = std::move(months.from).shownIf(byMonths);
+    months.to = std::move(months.to).shownIf(byMonths);
+    const bool projectIsNumber = trade::kinds::salesSlip().projectIsNumber(session.settings);
+    Field project = key(outp::caseno, "專案代號", refer::project)
+                        .acceptsUnknown([](Entry& at) { return at.form.get(outp::caseno).trimmed() == "!"; })
+                        .tip("空白表全部")
+                        .enabledIf(!projectIsNumber);
+    return {
+        .caption = "業務銷售利潤統計表",
+        .criteria = rows({
+            {beside({key(outp::deptno, "部門代號", refer::department), dataGroupBox()})},
+            {range(outp::salesno, "業務代號 從", refer::salesperson)},
+            {period},
+            {months},
+            {rankingOptions()},
+            {options(withCost, "報表格式", {"顯示成本", "不顯示成本"})},
+            {periodKind({"銷貨日", "收款日", "帳款月份"})},
+            {beside({project, label("!表排除專案/空白表全部")})},
+            {options(grouping, "統計方式", {"依業務", "依月份+業務"})},
+            {historyBox("參考歷史銷貨")},
+            {label(returnsNote)},
+        }),
+        .layout = salespersonLayout,
+        .run = salespersonProfit,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+} // namespace
+
+void registerSalespersonProfit(FormRegistry& forms) {
+    forms.add("psaltotc", customerProfitReport);
+    forms.add("psaltot1", salespersonProfitReport);
+}
+
+} // namespace qnvex::reports

@@ -1,0 +1,119 @@
+#include "core/settings/printing.h"
+#include "reports/forms.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sup.h"
+#include "support/report_clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::reports {
+namespace {
+
+using testing::ElementsAre;
+using ReportClerk = ReportClerkOf<&registerForms>;
+
+/// G1 of supplier S1 is sold twice and returned twice at no cost; G2 of S2 is sold at no cost; G3 has no main
+/// supplier and G2X is not on file.
+struct GoodsProfit : ReportClerk {
+    GoodsProfit() {
+        firm.settings.set(setting::statisticsDeductReturns, true);
+        firm.settings.set(setting::zeroCostTakesAverage, true);
+        for (const QString code : {"S1", "S2"})
+            add(sup::table, {{"supno", code}, {"supname", "廠商" + code}});
+        goods("G1", 8, 7, "S1");
+        goods("G2", 5, 4, "S2");
+        goods("G3", 3, 3, "");
+        add(outp::table, {{"tradeno", "O2"}, {"tradedate", Date(2024, 3, 2)}, {"taxmark", 1}, {"salesno", "A"}});
+        line(opitem::table, "O2", "G1", 2, 20, 9, 1);
+        line(opitem::table, "O2", "G2", 1, 10, 0, 2);
+        add(outp::table, {{"tradeno", "O1"}, {"tradedate", Date(2024, 3, 1)}, {"taxmark", 1}, {"salesno", "A"}});
+        line(opitem::table, "O1", "G3", 1, 10, 2, 1);
+        line(opitem::table, "O1", "G2X", 1, 5, 1, 2);
+        add(outback::table, {{"tradeno", "B1"}, {"tradedate", Date(2024, 3, 3)}, {"taxmark", 1}});
+        line(obitem::table, "B1", "G1", 2, 20, 0, 1);
+        clerk.open("pprofit");
+        clerk.fill("tradedate_to", firm.session.format(Date(2024, 3, 31)));
+    }
+
+    void goods(const QString& code, Decimal cost, Decimal standard, const QString& supplier) {
+        add(goods::table,
+            {{"goodno", code}, {"goodname", "貨品" + code}, {"cost", cost}, {"scost", standard}, {"supno", supplier}});
+    }
+
+    void line(const TableDef& table, const QString& number, const QString& goods, Decimal quantity, Decimal price,
+              Decimal cost, int at) {
+        add(table, {{"tradeno", number},
+                    {"goodno", goods},
+                    {"tradedate", Date(2024, 3, 1)},
+                    {"tradeqty", quantity},
+                    {"saleprice", price},
+                    {"cost", cost},
+                    {"line_no", at},
+                    {"pkno", ++lines}});
+    }
+
+    void choose(const ColumnDef& options, const Value& value) {
+        clerk.run([&] {
+            clerk.form().set(options, value);
+            clerk.form().refresh();
+        });
+    }
+
+    int lines = 0;
+    const std::vector<Name> columns{"goodno", "supno", "tradeqty", "saleprice", "saleprice2", "cost"};
+};
+
+TEST_F(GoodsProfit, NetsTheReturnsGoodsByGoodsAtTheCostOfTheirNetQuantity) {
+    // G1 nets to nothing but the 2 that its sales cost beyond the returns, which is then its cost per piece.
+    EXPECT_THAT(previewed("rpprofit", columns),
+                ElementsAre("G1 S1 0 0 2 2", "G2 S2 1 10 5 5", "G2X  1 5 1 1", "G3  1 10 2 2"));
+    firm.settings.set(setting::zeroCostTakesAverage, false);
+    EXPECT_THAT(previewed("rpprofit", columns),
+                ElementsAre("G1 S1 0 0 2 2", "G2 S2 1 10 0 0", "G2X  1 5 1 1", "G3  1 10 2 2"));
+    firm.settings.set(setting::statisticsDeductReturns, false);
+    EXPECT_THAT(previewed("rpprofit", {"goodno", "tradeqty", "saleprice", "saleprice2"}),
+                ElementsAre("G1 2 40 18", "G2 1 10 0", "G2X 1 5 1", "G3 1 10 2"));
+}
+
+TEST_F(GoodsProfit, TheStandardCostTimesTheNetQuantityStandsForTheCost) {
+    choose(integerColumn("costkind"), 2);
+    EXPECT_THAT(previewed("rpprofit", columns),
+                ElementsAre("G1 S1 0 0 0 7", "G2 S2 1 10 4 4", "G2X  1 5 0 0", "G3  1 10 3 3"));
+}
+
+TEST_F(GoodsProfit, MainSuppliersNarrowTheGoodsAndSubtotalThem) {
+    EXPECT_EQ(clerk.text("supno"), "");
+    EXPECT_EQ(clerk.text("supno_to"), "S2");
+    choose(logicalColumn("subtot"), true);
+    EXPECT_THAT(previewed("rpprofits", {"supno", "goodno"}), ElementsAre(" G2X", " G3", "S1 G1", "S2 G2"));
+    clerk.fill("supno", "S1");
+    EXPECT_THAT(previewed("rpprofits", {"supno", "goodno"}), ElementsAre("S1 G1", "S2 G2"));
+    clerk.fill("supno_list", "S2");
+    EXPECT_THAT(previewed("rpprofits", {"supno", "goodno"}), ElementsAre("S2 G2"));
+    EXPECT_EQ(clerk.text("supno_list"), "");
+    clerk.fill("supno", "S2").fill("supno_to", "S1").expect("無此資料").keys("{Alt+V}");
+}
+
+TEST_F(GoodsProfit, AGoodsListServesOneRunAndTakesTheReturnsAlong) {
+    clerk.fill("goodno_list", "G1");
+    EXPECT_THAT(previewed("rpprofit", columns), ElementsAre("G1 S1 0 0 2 2"));
+    EXPECT_THAT(previewed("rpprofit", {"goodno"}), ElementsAre("G1", "G2", "G2X", "G3"));
+}
+
+TEST_F(GoodsProfit, TheSecondFormatListsTheSalesLinesBySlipWithoutReturns) {
+    firm.settings.set(setting::profitSecondFormat, true);
+    const std::vector<Name> perLine{"tradeno", "goodno", "saleprice", "saleprice2", "cost"};
+    EXPECT_THAT(previewed("rprofit1", perLine),
+                ElementsAre("O1 G3 10 2 2", "O1 G2X 5 1 1", "O2 G1 40 18 9", "O2 G2 10 5 5"));
+    choose(logicalColumn("subtot"), true);
+    choose(integerColumn("costkind"), 2);
+    EXPECT_THAT(previewed("rpprofits", perLine),
+                ElementsAre("O1 G2X 5 0 0", "O1 G3 10 3 3", "O2 G1 40 14 7", "O2 G2 10 4 4"));
+}
+
+} // namespace
+} // namespace qnvex::reports
