@@ -2,8 +2,8 @@
 
 #include "reports/customer_analysis/customer_analysis.h"
 #include "reports/goods_sales/goods_sales.h"
-#include "reports/rankings/rankings.h"
 #include "reports/profit/profit_reports.h"
+#include "reports/rankings/rankings.h"
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
 #include "reports/salespeople/salespeople.h"

@@ -41,11 +41,6 @@ const SlipSide ofSales{outp::salesno, outp::deptno, outp::caseno, outp::monthsec
 const SlipSide ofReturns{outback::salesno,  outback::deptno,  outback::caseno,
                          outback::monthsec, outback::paydate, false};
 
-/// A slip with nothing left to collect.
-Condition settledInFull() {
-    return outp::tamount - outp::moneypay - outp::discount <= Decimal(0);
-}
-
 /// The lines of the period by their own date, by the paid date of their slip or by its accounts month.
 Condition inPeriod(const Criteria& criteria, int kind, const ColumnDef& lineDate, const SlipSide& slip) {
     switch (kind) {

@@ -22,7 +22,7 @@ constexpr auto figure = numberColumn("saleprice", 14, 4);
 Condition ofPeriod(const Criteria& criteria) {
     if (criteria[dateBasis] == bySaleDate)
         return criteria.between(outp::tradedate);
-    return criteria.between(outp::tradedate, outp::paydate) && outp::tamount - outp::moneypay - outp::discount <= 0;
+    return criteria.between(outp::tradedate, outp::paydate) && settledInFull();
 }
 
 Report salespersonRanking(Session& session, const Criteria& criteria) {

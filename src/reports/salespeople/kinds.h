@@ -13,7 +13,5 @@ ReportKind salespersonYearReport();
 
 /// The salespersons whose codes lie in the range, stopped ones too, in code order.
 QStringList salespeopleIn(Session& session, const Criteria& criteria);
-/// A slip with nothing left to collect.
-Condition settledInFull();
 
 } // namespace qnvex::reports

@@ -16,10 +16,6 @@ QStringList salespeopleIn(Session& session, const Criteria& criteria) {
     return codes;
 }
 
-Condition settledInFull() {
-    return outp::tamount - outp::moneypay - outp::discount <= 0;
-}
-
 void registerSalespeople(FormRegistry& forms) {
     forms.add("pdayos", salesDetailReport);
     forms.add("psalede", statementReport);

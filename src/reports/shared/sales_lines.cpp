@@ -127,6 +127,10 @@ WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuer
     return slipsFor(session, criteria, returns, query);
 }
 
+Condition settledInFull() {
+    return outp::tamount - outp::moneypay - outp::discount <= 0;
+}
+
 Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {
     const DataGroups& groups = session.user.groups;
     if (!groups.restricted)

@@ -46,6 +46,9 @@ struct SlipQuery {
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
 WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
 
+/// A sales slip with nothing left to collect: the reports that go by the paid date take only these.
+Condition settledInFull();
+
 /// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
 /// admitted.
 Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses = false);
