@@ -75,9 +75,10 @@ void exportData(Session& session, const Report& report, const QString& program) 
     if (findSiteFile(session.folder, "prg", fileName))
         return runExportScript(session, report, readProgram(session, program), fileName);
     const QString question =
-        session.inLanguage("這份報表沒有自訂的匯出格式(prg/%1)。\n要把報表的資料直接匯出成試算表嗎?",
-                           "This report has no export layout of its own (prg/%1).\nExport its data as a spreadsheet?");
-    if (session.prompter.confirm(question.arg(fileName)))
+        session.inLanguage("匯出格式檔未製作,檔名:", "Export format file is not produced,filename:") +
+        QDir::toNativeSeparators("prg/" + fileName) +
+        session.inLanguage("  !以原始資料匯出EXCEL", "  !Export raw excel data");
+    if (session.prompter.confirm(question))
         openRawRows(session, withinPriceRight(session, report));
     else
         offerNewProgram(session, program);

@@ -98,7 +98,7 @@ TEST_F(Output, TheOlderEntryAsksForPagesAndWritesText) {
 }
 
 TEST_F(Output, DataExportOffersRawRowsAndThenAProgramOfItsOwn) {
-    firm.prompter.expect("沒有自訂的匯出格式(prg/ex_sales.js)", Answer::yes);
+    firm.prompter.expect("匯出格式檔未製作,檔名:prg/ex_sales.js  !以原始資料匯出EXCEL", Answer::yes);
     exportData();
     ASSERT_TRUE(firm.prompter.openedFiles.value(0).endsWith(".csv"));
     // Under the report's own captions, the group's among them.
@@ -109,13 +109,13 @@ TEST_F(Output, DataExportOffersRawRowsAndThenAProgramOfItsOwn) {
     putFile(path("rpt/totals.yaml"), "title: 合計\ncolumns:\n  \"{cMoney}\": money\n  _: ctmno\n");
     report.layout = "totals";
     report.variables["cMoney"] = "金額";
-    firm.prompter.expect("沒有自訂的匯出格式", Answer::yes);
+    firm.prompter.expect("匯出格式檔未製作", Answer::yes);
     exportData();
     EXPECT_TRUE(
         QString::fromUtf8(contentOf(firm.prompter.openedFiles.back())).startsWith("\uFEFF\"金額\"\r\n1.2500\r\n"));
     report.layout = "sales";
 
-    firm.prompter.expect("沒有自訂的匯出格式", Answer::no);
+    firm.prompter.expect("匯出格式檔未製作", Answer::no);
     firm.prompter.expect("自動產生匯出格式檔:ex_sales.js", Answer::yes);
     firm.prompter.expect("已完成");
     exportData();
