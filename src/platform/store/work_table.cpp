@@ -69,26 +69,10 @@ WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const {
 }
 
 WorkTable WorkTable::totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const {
-    constexpr int totalWidth = 20;
-    std::vector<ColumnDef> columns = shape_->columns();
-    for (const ColumnDef& sum : sums) {
-        ColumnDef& column = columns[shape_->indexOf(sum.name)];
-        column.kind = Kind::number;
-        column.width = std::max(column.width, totalWidth);
-    }
-    WorkTable result(std::move(columns));
-
-    const RowOrder before(*shape_, {keys.begin(), keys.end()});
-    std::vector<Row> sorted = rows_;
-    std::ranges::stable_sort(sorted, std::cref(before));
-    for (const Row& row : sorted) {
-        if (result.empty() || before(result.rows_.back(), row))
-            result.rows_.emplace_back(result.shape_, row.values(), row.id());
-        else
-            for (const ColumnDef& sum : sums)
-                result.rows_.back().add(sum, row.value(sum.name).toDecimal());
-    }
-    return result;
+    RunningTotals totals(shape_, keys, sums);
+    for (const Row& row : rows_)
+        totals.add(row);
+    return std::move(totals).result();
 }
 
 Decimal WorkTable::sum(const ColumnDef& column) const {
@@ -121,6 +105,58 @@ void WorkTable::keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vect
             for (const ColumnDef& column : columns)
                 row->setValue(column.name, column.blank());
     }
+}
+
+RunningTotals::RunningTotals(std::vector<ColumnDef> keys, std::vector<ColumnDef> sums)
+    : keys_(std::move(keys)), sums_(std::move(sums)) {}
+
+RunningTotals::RunningTotals(const ShapePtr& shape, std::vector<ColumnDef> keys, std::vector<ColumnDef> sums)
+    : RunningTotals(std::move(keys), std::move(sums)) {
+    start(shape);
+}
+
+void RunningTotals::start(const ShapePtr& shape) {
+    constexpr int totalWidth = 20;
+    std::vector<ColumnDef> columns = shape->columns();
+    for (const ColumnDef& sum : sums_) {
+        ColumnDef& column = columns[shape->indexOf(sum.name)];
+        column.kind = Kind::number;
+        column.width = std::max(column.width, totalWidth);
+    }
+    rows_.emplace(std::move(columns));
+}
+
+void RunningTotals::add(const Row& row) {
+    if (!rows_)
+        start(row.shape());
+    if (seen_ != row.shape().get()) {
+        seen_ = row.shape().get();
+        keyIndexes_.clear();
+        sumIndexes_.clear();
+        for (const ColumnDef& key : keys_)
+            keyIndexes_.push_back(row.shape()->indexOf(key.name));
+        for (const ColumnDef& sum : sums_)
+            sumIndexes_.push_back(row.shape()->indexOf(sum.name));
+    }
+    std::vector<Value> key;
+    key.reserve(keyIndexes_.size());
+    for (const int index : keyIndexes_)
+        key.push_back(row.at(index));
+    const auto [group, isNew] = groups_.try_emplace(std::move(key), rows_->size());
+    if (isNew) {
+        rows_->append(row);
+        return;
+    }
+    Row& total = (*rows_)[group->second];
+    for (size_t index = 0; index < sums_.size(); ++index)
+        total.add(sums_[index], row.at(sumIndexes_[index]).toDecimal());
+}
+
+WorkTable RunningTotals::result() && {
+    if (!rows_)
+        return {};
+    rows_->sort({keys_.begin(), keys_.end()});
+    return std::move(*rows_);
 }
 
 } // namespace qnvex

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
+
 #include "platform/store/query.h"
 
 #include <functional>
@@ -55,6 +59,30 @@ public:
 private:
     ShapePtr shape_;
     std::vector<Row> rows_;
+};
+
+/// Totals by key of rows that come one at a time, as `WorkTable::totals` makes them of rows that are held: a long
+/// period need not be held to be totalled. Rows of another shape than the first are taken by column name.
+class RunningTotals {
+public:
+    RunningTotals(std::vector<ColumnDef> keys, std::vector<ColumnDef> sums);
+    /// With the shape of the rows to come, so that a result without rows has their columns.
+    RunningTotals(const ShapePtr& shape, std::vector<ColumnDef> keys, std::vector<ColumnDef> sums);
+
+    void add(const Row& row);
+    /// One row per key, in key order.
+    WorkTable result() &&;
+
+private:
+    void start(const ShapePtr& shape);
+    std::vector<ColumnDef> keys_;
+    std::vector<ColumnDef> sums_;
+    std::optional<WorkTable> rows_;
+    std::map<std::vector<Value>, int> groups_;
+    /// Where the keys and sums stand in the rows of the last shape seen.
+    const Shape* seen_ = nullptr;
+    std::vector<int> keyIndexes_;
+    std::vector<int> sumIndexes_;
 };
 
 /// Orders rows of one shape by their keys.

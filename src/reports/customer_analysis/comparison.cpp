@@ -31,11 +31,11 @@ WorkTable customerTotals(Session& session, const Criteria& criteria, const Colum
                                    criteria.between(period, Term(date)) && inGroups(session, group),
                          .needs = {customer}};
     };
-    const WorkTable lines = profitLines(session, criteria,
-                                        {.sales = linesOf(opitem::ctmno, opitem::tradedate, opitem::dtgno),
-                                         .returns = linesOf(obitem::ctmno, obitem::tradedate, obitem::dtgno),
-                                         .fillsZeroCosts = true});
-    return lines.totals({opitem::ctmno}, {opitem::saleprice, opitem::saleprice2});
+    return profitTotals(session, criteria,
+                        {.sales = linesOf(opitem::ctmno, opitem::tradedate, opitem::dtgno),
+                         .returns = linesOf(obitem::ctmno, obitem::tradedate, obitem::dtgno),
+                         .fillsZeroCosts = true},
+                        {opitem::ctmno});
 }
 
 Report twoPeriods(Session& session, const Criteria& criteria) {

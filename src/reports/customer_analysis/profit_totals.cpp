@@ -45,9 +45,8 @@ Report customerProfits(Session& session, const Criteria& criteria) {
                                                           outback::deptno, obitem::dtgno),
                                   .order = {obitem::ctmno},
                                   .needs = {obitem::ctmno}};
-    const WorkTable lines = profitLines(session, criteria, query);
     WorkTable customers({opitem::ctmno, salesAmount, costAmount});
-    customers.append(lines.totals({opitem::ctmno}, {opitem::saleprice, opitem::saleprice2}));
+    customers.append(profitTotals(session, criteria, query, {opitem::ctmno}));
     const ProfitTotals totals = putPercentages(customers, session.decimals().amount);
     rankByProfit(customers, ProfitOrder(criteria[profitOrder]));
     return {.rows = std::move(customers),

@@ -62,9 +62,10 @@ Report goodsProfit(Session& session, const Criteria& criteria) {
     } else if (netsReturns(session.settings)) {
         query.returns = linesOf(session, criteria, obitem::tradedate, obitem::goodno, obitem::dtgno, obitem::tradeno);
     }
-    WorkTable rows = profitLines(session, criteria, query);
+    WorkTable rows = perLine ? profitLines(session, criteria, query)
+                             : profitTotals(session, criteria, query, {opitem::goodno},
+                                            {opitem::saleprice, opitem::tradeqty, opitem::saleprice2});
     if (!perLine) {
-        rows = rows.totals({opitem::goodno}, {opitem::saleprice, opitem::tradeqty, opitem::saleprice2});
         const int priceDecimals = session.decimals().price;
         for (Row& row : rows) {
             const Decimal quantity = row[opitem::tradeqty];

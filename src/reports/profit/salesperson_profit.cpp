@@ -92,8 +92,7 @@ Report customerProfit(Session& session, const Criteria& criteria) {
                                   .slip = {{outback::salesno}},
                                   .order = {obitem::ctmno},
                                   .needs = {obitem::ctmno, outback::salesno}};
-    WorkTable totals =
-        profitLines(session, criteria, query).totals({opitem::ctmno}, {opitem::saleprice, opitem::saleprice2});
+    WorkTable totals = profitTotals(session, criteria, query, {opitem::ctmno});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, orderOf(criteria));
     std::map<QString, Value> variables = totalsOf(sum);

@@ -48,39 +48,44 @@ bool netsReturns(const Settings& settings) {
     return settings[setting::statisticsDeductReturns];
 }
 
-WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQuery& query) {
-    LineQuery sales = withCosting(query.sales, outp::taxmark);
-    if (query.salesOfSlip)
-        for (const ColumnDef& column : {ColumnDef(outp::amount), ColumnDef(outp::tax)}) {
-            sales.slip.push_back({column});
-            sales.needs.push_back(column);
-        }
-    WorkTable lines = soldLines(session, criteria, sales);
-    const int salesLines = lines.size();
-    // Rows of returns are told from rows of sales by the costs that they took from the goods.
-    std::vector<bool> costFromGoods(lines.size(), false);
-    if (query.returns) {
-        const int priceDecimals = session.decimals().price;
-        const ReturnCosting& costing = query.returnCosting;
-        WorkTable returned = returnedLines(session, criteria, withCosting(*query.returns, outback::taxmark));
-        for (Row& line : returned) {
-            line.set(obitem::tradeqty, -line[obitem::tradeqty]);
-            Decimal cost = costing.roundedToPrice ? line[obitem::cost].rounded(priceDecimals) : line[obitem::cost];
-            const bool fromGoods = costing.atGoodsCost || (costing.zeroAtGoodsCost && cost.isZero());
-            if (fromGoods)
-                cost = line[goodsCost];
-            line.set(obitem::cost, cost);
-            costFromGoods.push_back(fromGoods);
-        }
-        lines.append(returned);
+namespace {
+
+/// What turns the lines of one run into amounts.
+class Costing {
+public:
+    Costing(Session& session, const ProfitQuery& query)
+        : query_(query), tax_(trade::AnalysisTax::of(session.settings)), decimals_(session.decimals().amount),
+          priceDecimals_(session.decimals().price),
+          fillsZeroCosts_(query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage])) {}
+
+    LineQuery sales() const {
+        LineQuery sales = withCosting(query_.sales, outp::taxmark);
+        if (query_.salesOfSlip)
+            for (const ColumnDef& column : {ColumnDef(outp::amount), ColumnDef(outp::tax)}) {
+                sales.slip.push_back({column});
+                sales.needs.push_back(column);
+            }
+        return sales;
     }
-    const bool fillsZeroCosts = query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage]);
-    const trade::AnalysisTax tax = trade::AnalysisTax::of(session.settings);
-    const int decimals = session.decimals().amount;
-    for (int index = 0; index < lines.size(); ++index) {
-        Row& line = lines[index];
-        bool inHome = costFromGoods[index];
-        if (fillsZeroCosts && line[opitem::cost].isZero()) {
+    LineQuery returns() const { return withCosting(*query_.returns, outback::taxmark); }
+
+    void sold(Row& line) const { amounts(line, false, query_.salesOfSlip); }
+
+    void returned(Row& line) const {
+        const ReturnCosting& costing = query_.returnCosting;
+        line.set(obitem::tradeqty, -line[obitem::tradeqty]);
+        Decimal cost = costing.roundedToPrice ? line[obitem::cost].rounded(priceDecimals_) : line[obitem::cost];
+        const bool fromGoods = costing.atGoodsCost || (costing.zeroAtGoodsCost && cost.isZero());
+        if (fromGoods)
+            cost = line[goodsCost];
+        line.set(obitem::cost, cost);
+        amounts(line, fromGoods, false);
+    }
+
+private:
+    void amounts(Row& line, bool costFromGoods, bool ofSlip) const {
+        bool inHome = costFromGoods;
+        if (fillsZeroCosts_ && line[opitem::cost].isZero()) {
             line.set(opitem::cost, line[goodsCost]);
             inHome = true;
         }
@@ -93,14 +98,58 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
              .rate = line[opitem::exrate],
              .taxType = taxTypeOf(line[outp::taxmark]),
              .untaxedGoods = goodsOnRecord ? std::optional<bool>(line[goods::notaxmk] != 0) : std::nullopt,
-             .slipAmountAndTax = query.salesOfSlip && index < salesLines
-                                     ? std::optional(std::pair(line[outp::amount], line[outp::tax]))
-                                     : std::nullopt},
-            tax, decimals);
+             .slipAmountAndTax = ofSlip ? std::optional(std::pair(line[outp::amount], line[outp::tax])) : std::nullopt},
+            tax_, decimals_);
         line.set(opitem::saleprice, amounts.sales);
         line.set(opitem::saleprice2, amounts.cost);
     }
+
+    const ProfitQuery& query_;
+    trade::AnalysisTax tax_;
+    int decimals_;
+    int priceDecimals_;
+    bool fillsZeroCosts_;
+};
+
+} // namespace
+
+WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQuery& query) {
+    const Costing costing(session, query);
+    WorkTable lines = soldLines(session, criteria, costing.sales());
+    for (Row& line : lines)
+        costing.sold(line);
+    if (query.returns) {
+        WorkTable returned = returnedLines(session, criteria, costing.returns());
+        for (Row& line : returned)
+            costing.returned(line);
+        lines.append(returned);
+    }
     return lines;
+}
+
+void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::function<void(const Row&)>& visit) {
+    const Costing costing(session, query);
+    Transaction reading(session.store, Transaction::Mode::read);
+    forEachSoldLine(session, criteria, costing.sales(), [&](const Row& read) {
+        Row line = read;
+        costing.sold(line);
+        visit(line);
+    });
+    if (query.returns)
+        forEachReturnedLine(session, criteria, costing.returns(), [&](const Row& read) {
+            Row line = read;
+            costing.returned(line);
+            visit(line);
+        });
+    reading.commit();
+}
+
+WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
+    RunningTotals totals(keys, sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums);
+    forEachProfitLine(session, criteria, query, [&](const Row& line) { totals.add(line); });
+    return std::move(totals).result();
 }
 
 Decimal percentOf(const Decimal& part, const Decimal& whole) {

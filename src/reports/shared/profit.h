@@ -44,6 +44,14 @@ bool netsReturns(const Settings& settings);
 /// taken from the goods is in home currency and is never multiplied by the line's rate.
 WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQuery& query);
 
+/// The same lines one at a time, sales and then returns, read at one moment, for a report that only adds them up.
+void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::function<void(const Row&)>& visit);
+/// The lines added up by `keys`, in key order: the sales and cost amounts, or `sums`, over the group, and the other
+/// columns of its first line. A year of lines is never held.
+WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums = {});
+
 /// A part in percent of a whole: 0 when either is 0, and never positive over a negative whole.
 Decimal percentOf(const Decimal& part, const Decimal& whole);
 

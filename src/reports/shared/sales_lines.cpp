@@ -89,6 +89,23 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
     return gatherRows(session.store, criteria, live, carried, query.order, query.needs);
 }
 
+void eachLine(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
+              const std::function<void(const Row&)>& visit) {
+    std::vector<ColumnDef> wanted = query.order;
+    wanted.insert(wanted.end(), query.needs.begin(), query.needs.end());
+    const auto prepared = [&](bool carried) {
+        Query lines = linesOf(session, side, carried, query);
+        if (!query.whole)
+            lines = criteria.narrowed(lines, wanted);
+        return query.order.empty() ? lines : lines.orderBy({query.order.begin(), query.order.end()});
+    };
+    Transaction reading(session.store, Transaction::Mode::read);
+    session.store.forEach(prepared(false), visit);
+    if (criteria.history())
+        session.store.forEach(prepared(true), visit);
+    reading.commit();
+}
+
 WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const SlipQuery& query) {
     const auto slipsOf = [&](const TableDef& table) {
         Query slips = from(table, side.slipNumber.table);
@@ -117,6 +134,16 @@ WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery&
 
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query) {
     return linesFor(session, criteria, returns, query);
+}
+
+void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,
+                     const std::function<void(const Row&)>& visit) {
+    eachLine(session, criteria, sales, query, visit);
+}
+
+void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
+                         const std::function<void(const Row&)>& visit) {
+    eachLine(session, criteria, returns, query, visit);
 }
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {

@@ -33,6 +33,13 @@ struct LineQuery {
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
 
+/// The same lines one at a time as they are read, live and then carried forward, each part in `order`, at one
+/// moment: a report that only adds them up need not hold a long period of lines.
+void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,
+                     const std::function<void(const Row&)>& visit);
+void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
+                         const std::function<void(const Row&)>& visit);
+
 struct SlipQuery {
     Condition wanted;
     std::vector<ColumnDef> order = {};
