@@ -56,7 +56,7 @@ int fittedDay(int day, int month, int year) {
 
 BuiltDate getdate1(const QString& kind, const Value& given, const QString& year, const QString& month,
                    const QString& day, const QString& wanted, std::optional<DateStyle> style) {
-    const auto refused = [](const char* why) { return BuiltDate{Date(), QString("程式錯誤getdate(%1)").arg(why)}; };
+    const auto refused = [](const char* why) { return BuiltDate{Date(), why}; };
     const int eraOffset = style == DateStyle::era ? Date::eraOffset : 0;
     QString text;
     if (kind.toUpper() == "D") {
@@ -65,7 +65,7 @@ BuiltDate getdate1(const QString& kind, const Value& given, const QString& year,
     } else if (kind.toUpper() == "C") {
         text = given.toText();
     } else {
-        return refused("日期型態沒有輸入");
+        return refused("程式錯誤getdate(日期型態沒有輸入)");
     }
 
     QString y = text.left(4), m = text.mid(std::max(0, int(text.size()) - 4), 2), d = text.right(2);
@@ -73,12 +73,12 @@ BuiltDate getdate1(const QString& kind, const Value& given, const QString& year,
         y = rightAligned(year, 4);
     if (month != "0") {
         if (numberIn(month) < 1 || numberIn(month) > 12)
-            return refused("日期月份輸入錯誤<1 or >12");
+            return refused("程式錯誤getdate(日期月份輸入錯誤<1 or >12)");
         m = rightAligned(month, 2);
     }
     if (day != "0") {
         if (numberIn(day) < 1 || numberIn(day) > 31)
-            return refused("日期天數輸入錯誤<1 or >31");
+            return refused("程式錯誤getdate(日期天數輸入錯誤<1 or >31)");
         const int fitted = fittedDay(numberIn(day), numberIn(m), numberIn(y) + eraOffset);
         d = rightAligned(fitted == numberIn(day) ? day : QString::number(fitted), 2);
     }
