@@ -61,7 +61,7 @@ BuiltDate getdate1(const QString& kind, const Value& given, const QString& year,
     QString text;
     if (kind.toUpper() == "D") {
         const Date date = given.to<Date>();
-        text = date.isEmpty() ? QString(8, u' ') : dayDigits(date, style.value_or(DateStyle::era));
+        text = date.isEmpty() ? QString(8, u' ') : dayDigits(date, style.value_or(DateStyle::yearMonthDay));
     } else if (kind.toUpper() == "C") {
         text = given.toText();
     } else {

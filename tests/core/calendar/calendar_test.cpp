@@ -72,6 +72,7 @@ TEST(Calendar, BuildsDatesAndPartsWithPartsReplaced) {
     // A setting that names no style builds no date, though it keeps the texts.
     EXPECT_EQ(getdate1("C", "20240131", "0", "0", "0", "DYMD", std::nullopt).result, Date());
     EXPECT_EQ(getdate1("C", "20240131", "0", "0", "0", "YM", std::nullopt).result, "202401");
+    EXPECT_EQ(getdate1("D", Date(2024, 1, 31), "0", "0", "0", "Y", std::nullopt).result, "2024");
 }
 
 TEST(Calendar, RefusesAMissingKindAndPartsOutOfRange) {
