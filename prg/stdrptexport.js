@@ -26,4 +26,7 @@ cEndprg = "*";    // 總計列
 
 // cPlistprg、cListprg、cSubtotprg、cEndprg 也可以是函數或 prg 資料夾內的程式名稱,用 listdata 自行寫出一列:
 //     cEndprg = () => listdata(3, ["合計", null, {value: atotsum[3], font: "22", size: 11, decimals: 2}], 2);
+// prg 資料夾內現成的程式:
+//     cEndprg = "pctmtott_e";  合計列,第 2 欄起寫 nFuntot[欄號] (貨品資料列印的 nFuntot 有 8 欄可填)
+//     cTitleprg = "ppo_t", cFuncprg = "ppo_f", cEndprg = "ppo_e";  採購單 (7 欄) 的抬頭、報表名稱與小計、稅金、總計、備註
 eprint();

@@ -1,3 +1,4 @@
+#include "core/session/site_files.h"
 #include "core/settings/custom_fields.h"
 #include "core/settings/import.h"
 #include "core/settings/numbering_sales.h"
@@ -13,6 +14,7 @@
 #include "schema/tables/gpprice.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/stock.h"
+#include "support/outside_readers.h"
 
 namespace qnvex {
 namespace {
@@ -174,6 +176,19 @@ TEST_F(Goods, ListsPrintInEveryLayoutAndByTheirFilters) {
     EXPECT_THAT(printed({{codeList(goods::goodno), ",A1,B2"}, {goods::stopmark, 2}}), ElementsAre("A1"));
     EXPECT_THAT(printed({{logicalColumn("consigned"), true}}), ElementsAre("A1"));
     EXPECT_THAT(printed({{integerColumn("sort"), 2}}), ElementsAre("A10", "B2", "A1"));
+}
+
+/// The listing leaves eight totals, counted from 1, for its export program to fill and a total row to write.
+TEST_F(Goods, TheListingsExportProgramHasTotalsToFill) {
+    writeSiteFile(firm.session.folder, "prg", "ex_pgoods.js", R"js(
+        nfieldn = 2, nmidcol = 1, cfunction = "貨品", nheadline = 0, ncontentline = 1, nlinetype = 1
+        cFldtype1 = "C,0,10.0,21,10,00,貨號,goodno"
+        cFldtype2 = "C,0,10.0,21,10,00,筆數,NULL"
+        nFuntot[2] = nFuntot.length - 1 + "/" + rows.length, cEndprg = "pctmtott_e"
+        eprint())js");
+    clerk.ask("pgoods").keys("{Alt+E}");
+    const QString file = firm.prompter.openedFiles.value(0);
+    EXPECT_EQ(spreadsheetRows(file).last(), QString("'合計：'|'8/%1'|' '").arg(firm.store.count(from(goods::table))));
 }
 
 TEST_F(Goods, LabelsPrintAsOftenAsAskedOnBothPapers) {

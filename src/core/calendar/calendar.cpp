@@ -2,6 +2,8 @@
 
 #include "platform/values/text.h"
 
+#include <QDate>
+
 namespace qnvex {
 
 int yearOf(Date date, DateStyle style) {
@@ -26,6 +28,74 @@ QString capdate(Date date) {
 
 Date getdate(const QString& text) {
     return Date::parse(text, DateStyle::era).value_or(Date());
+}
+
+namespace {
+
+/// The last `width` characters, with blanks in front of a shorter text.
+QString rightAligned(const QString& text, int width) {
+    return text.right(width).rightJustified(width);
+}
+
+/// 0 for a text that is no whole number.
+int numberIn(const QString& text) {
+    return text.trimmed().toInt();
+}
+
+/// The day asked for, within the days of the month: 31 is the 30th in a month of 30 days, 29 to 31 the last of
+/// February.
+int fittedDay(int day, int month, int year) {
+    if (month == 2 && day >= 29)
+        return QDate::isLeapYear(year) ? 29 : 28;
+    if ((month == 4 || month == 6 || month == 9 || month == 11) && day == 31)
+        return 30;
+    return day;
+}
+
+} // namespace
+
+BuiltDate getdate1(const QString& kind, const Value& given, const QString& year, const QString& month,
+                   const QString& day, const QString& wanted, std::optional<DateStyle> style) {
+    const auto refused = [](const char* why) { return BuiltDate{Date(), why}; };
+    const int eraOffset = style == DateStyle::era ? Date::eraOffset : 0;
+    QString text;
+    if (kind.toUpper() == "D") {
+        const Date date = given.to<Date>();
+        text = date.isEmpty() ? QString(8, u' ') : dayDigits(date, style.value_or(DateStyle::yearMonthDay));
+    } else if (kind.toUpper() == "C") {
+        text = given.toText();
+    } else {
+        return refused("程式錯誤getdate(日期型態沒有輸入)");
+    }
+
+    QString y = text.left(4), m = text.mid(std::max(0, int(text.size()) - 4), 2), d = text.right(2);
+    if (year != "0")
+        y = rightAligned(year, 4);
+    if (month != "0") {
+        if (numberIn(month) < 1 || numberIn(month) > 12)
+            return refused("程式錯誤getdate(日期月份輸入錯誤<1 or >12)");
+        m = rightAligned(month, 2);
+    }
+    if (day != "0") {
+        if (numberIn(day) < 1 || numberIn(day) > 31)
+            return refused("程式錯誤getdate(日期天數輸入錯誤<1 or >31)");
+        const int fitted = fittedDay(numberIn(day), numberIn(m), numberIn(y) + eraOffset);
+        d = rightAligned(fitted == numberIn(day) ? day : QString::number(fitted), 2);
+    }
+
+    const auto whole = [](const QString& part) {
+        bool isNumber = false;
+        const int number = part.trimmed().toInt(&isNumber);
+        return isNumber ? number : 0;
+    };
+    const Date built = style && whole(y) > 0 ? Date(whole(y) + eraOffset, whole(m), whole(d)) : Date();
+    const QString asked = wanted == wanted.toUpper() || wanted == wanted.toLower() ? wanted.toUpper() : QString();
+    const std::pair<const char*, QString> parts[] = {
+        {"CYMD", y + m + d}, {"YM", y + m}, {"MD", m + d}, {"Y", y}, {"M", m}, {"D", d}};
+    for (const auto& [name, part] : parts)
+        if (asked == name)
+            return {part};
+    return {built};
 }
 
 } // namespace qnvex

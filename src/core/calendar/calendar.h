@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/values/date.h"
+#include "platform/values/value.h"
+
+#include <optional>
 
 namespace qnvex {
 
@@ -15,5 +17,20 @@ QString capdate(Date date);
 /// The date in the text of the closing-date setting, "0113.03.31" or "2024.03.31" whatever the date style.
 /// Any other text is the empty date.
 Date getdate(const QString& text);
+
+/// What getdate1 gives: a date or a text, or the empty date with the reason why it could build nothing.
+struct BuiltDate {
+    Value result;
+    QString refusal = {};
+};
+
+/// A date, or its year, month or day as text, from a date (kind "D") or an eight-character date text (kind "C") of
+/// the style, year first, with each of the three parts replaced by its override unless that is "0". A day override is
+/// fitted to the month: 31 April is 30 April, 30 February is 29 or 28. `wanted` is "DYMD" for the date, "CYMD", "YM",
+/// "MD", "Y", "M" or "D" for those parts as text, all in upper or all in lower case; anything else gives the date.
+/// The style is that of setting 1:31, none when it holds no style, which builds no date. An empty date is a text of
+/// blanks, so it gives a date only when all three parts are replaced.
+BuiltDate getdate1(const QString& kind, const Value& given, const QString& year, const QString& month,
+                   const QString& day, const QString& wanted, std::optional<DateStyle> style);
 
 } // namespace qnvex

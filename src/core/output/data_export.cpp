@@ -103,6 +103,11 @@ void runExportScript(Session& session, const Report& whole, const QString& sourc
     script.bindList("criteria", {report.criteria.begin(), report.criteria.end()});
     for (const auto& [name, value] : report.variables)
         script.bind(name, value);
+    for (const auto& [name, values] : report.arrays) {
+        std::vector<Value> counted{Value()};
+        counted.insert(counted.end(), values.begin(), values.end());
+        script.bindList(name, counted);
+    }
 
     const auto clearWaitingText = qScopeGuard([&] { session.prompter.progress({}); });
     script.run(source, fileName);

@@ -16,6 +16,8 @@ struct Report {
     QStringList criteria = {};               // printed under the title: "日期: 113.03.01 至 113.03.31"
     bool showPrices = true;                  // false: the layout's prices and amounts are left out
     std::optional<QSizeF> paper = {};        // millimetres, in place of the layout's
+    /// Arrays that the report's export program sees, counted from 1 like the columns of its engine.
+    std::map<QString, std::vector<Value>> arrays = {};
 };
 
 } // namespace qnvex

@@ -51,6 +51,14 @@ void bindDesktop(Script& script, Session& session) {
         return kind.toUpper() == "F" ? path : name;
     });
     offer<QString>(script, "erasetemp", std::bind_front(&Session::erasetemp, &session));
+    // A script's tables are the arrays it holds under their aliases: closing one lets it go. "0" closes the table of
+    // that name and keeps its files, "1" also erases them; any other text is the alias of the table of those files.
+    offer<QString, QString>(script, "deltemp", [&](const QString& file, const QString& alias) {
+        const bool keepsFiles = alias == "0";
+        script.bind(keepsFiles || alias == "1" ? file : alias, Value());
+        if (!keepsFiles)
+            session.erasetemp(file);
+    });
     offer<QString, QString, QString, QString, QString, QString, QString, QString>(
         script, "insertlog",
         [&](auto program, auto number, auto command, auto phase, auto note, auto table, auto route, auto remark) {
@@ -99,6 +107,17 @@ void bindConversions(Script& script, Session& session) {
     offer<QString>(script, "ctod",
                    [&](const QString& text) { return Date::parse(text, session.dateStyle()).value_or(Date()); });
     offer<QString>(script, "getdate", getdate);
+    script.bindFunction("getdate1", [&](const Script::Arguments& given) {
+        const auto text = [&](size_t index) { return argument(given, index).toText(); };
+        const int style = session.settings[setting::dateStyle];
+        const auto styled =
+            style >= 0 && style <= int(DateStyle::dayMonthYear) ? std::optional(DateStyle(style)) : std::nullopt;
+        const BuiltDate built = getdate1(text(0), argument(given, 1), text(2), text(3), text(4), text(5), styled);
+        if (!built.refusal.isEmpty())
+            session.prompter.show(
+                {.kind = BoxKind::information, .text = built.refusal, .caption = " 錯誤通知", .exclamation = true});
+        return built.result;
+    });
     offer<Date>(script, "capdate", capdate);
     offer<int, int, int>(script, "GetMmaxday",
                          [](int style, int year, int month) { return getMmaxday(DateStyle(style), year, month); });

@@ -75,7 +75,10 @@ Report goodsListing(Session& session, const Criteria& criteria) {
             for (const ColumnDef& column : costColumns)
                 if (item.has(column.name))
                     item.set(column, 0);
-    return {.rows = std::move(listed), .variables = {{"cTitle", listTypes[criteria[listType] - 1].title}}};
+    // Eight totals for an export program to fill, such as the total row that prg/pctmtott_e.js writes.
+    return {.rows = std::move(listed),
+            .variables = {{"cTitle", listTypes[criteria[listType] - 1].title}},
+            .arrays = {{"nFuntot", std::vector<Value>(8)}}};
 }
 
 ReportKind goodsPrint(Session& session) {

@@ -35,11 +35,14 @@ void completeOrder(Session& session, const Row& header, Report& report) {
         {"cAttention", supplier[sup::attention]},
         {"cSalesname", getfldname(session.store, sales::salesname, sales::salesno, header[po::salesno])},
         {"cCtmname", getfldname(session.store, ctm::ctmname, ctm::ctmno, header[po::ctmno])},
-        {"cRemark", header[po::rem]},
+        // A text, as the masks read it, so that it stays when the prices are withheld.
+        {"cPridec", QString::number(session.decimals().price)},
         {"cTaxmark", taxMark == 1   ? "外加"
                      : taxMark == 2 ? "內含"
                                     : "零稅"},
     });
+    // The remark is the one typed under 備註, not the 說明 of the order's other dialog, which is `cRemark` by its name.
+    report.variables["cRemark"] = header[po::rem];
     // The order's own `shipdate` is not the one printed: that of its first line is.
     report.variables["dShipdate"] = report.rows[0][pitem::shipdate];
 }
@@ -61,8 +64,11 @@ void arrangeLines(Session& session, const Criteria& criteria, Report& report) {
         report.rows.sort({pitem::line_no});
     else
         report.rows.sort({pitem::goodno});
-    if (criteria[withoutPrices])
+    // The amount and tax go with the prices; an export program's closing rows would show the total as well.
+    if (criteria[withoutPrices]) {
         report.variables["cTaxmark"] = QString();
+        report.variables["nTamount"] = 0;
+    }
 }
 
 trade::SlipPrint orderPrint(Session& session) {

@@ -1,3 +1,4 @@
+#include "core/session/site_files.h"
 #include "core/settings/numbering_purchasing.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
@@ -25,6 +26,7 @@
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/outside_readers.h"
 #include "support/random_documents.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -345,6 +347,41 @@ TEST_F(Purchasing, ThePrintShowsTheStoredOrderInTheChosenCodes) {
     EXPECT_EQ(output.report.rows[2].value("goodno").toText(), "***以下空白***");
     EXPECT_EQ(output.report.rows[0].value("saleprice").toDecimal(), 0);
     EXPECT_THAT(output.texts(), testing::IsSupersetOf({"S1 大同五金行", "O1 永和水電", "止水帶"}));
+}
+
+/// Its export program reads the order's amounts and remark, which are blank without prices.
+TEST_F(Purchasing, TheExportOfThePrintHasTheAmountsAndRemarkOfTheOrder) {
+    firm.add(po::table, {{po::pono, "P1"},
+                         {po::supno, "S1"},
+                         {po::amount, 560.5_d},
+                         {po::tax, 28.025_d},
+                         {po::tamount, 588.525_d},
+                         {po::rem, "月底前交貨\r\n分兩批"},
+                         {po::remark, "說明"}});
+    firm.add(pitem::table,
+             {{pitem::pono, "P1"}, {pitem::goodno, "G1"}, {pitem::tradeqty, 5}, {pitem::saleprice, 112.1_d}});
+    settings.set(setting::priceDecimals, 2);
+    writeSiteFile(firm.session.folder, "prg", "ex_ppo.js", R"js(
+        nfieldn = 7, nmidcol = 4, cfunction = "採購單", nheadline = 0, ncontentline = 0, nlinetype = 3
+        for (let column = 1; column <= 7; ++column)
+            this["cFldtype" + column] = "C,0,8.0,21,10,00,,NULL"
+        cFldtype1 = "C,0,8.0,21,10,00,貨號,goodno"
+        cFuncprg = "ppo_f", cEndprg = "ppo_e"
+        eprint())js");
+    const auto exported = [&](bool withoutPrices) {
+        firm.prompter.openedFiles.clear();
+        Clerk& print = clerk.open("ppo", {.key = "P1"});
+        if (withoutPrices)
+            print.click("noprice");
+        print.keys("{Alt+E}{Esc}");
+        return spreadsheetRows(firm.prompter.openedFiles.value(0)).mid(3);
+    };
+    EXPECT_THAT(exported(false),
+                ElementsAre("'G1'|||||||' '", "|||||'小計:'|'      560.5000'|' '", "|||||'稅金:'|'       28.0250'|' '",
+                            "|||||'總計:'|'        588.53'|' '", "", "'備註:'", "'月底前交貨'", "'分兩批'"));
+    EXPECT_THAT(exported(true).mid(1, 3),
+                ElementsAre("|||||'小計:'|'        0.0000'|' '", "|||||'稅金:'|'        0.0000'|' '",
+                            "|||||'總計:'|'          0.00'|' '"));
 }
 
 /// A typed number is found; a blank one lists the orders of the dates whose supplier is on file.
