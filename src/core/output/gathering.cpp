@@ -4,12 +4,14 @@ namespace qnvex {
 
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
                      const std::vector<ColumnDef>& order) {
+    const std::vector<SortKey> keys(order.begin(), order.end());
+    // The store gives each part in order, which an index on the keys may give without sorting.
+    const auto ordered = [&](const Query& query) { return keys.empty() ? query : query.orderBy(keys); };
     Transaction reading(store, Transaction::Mode::read);
-    WorkTable rows = store.fetch(live);
+    WorkTable rows = store.fetch(ordered(live));
     if (history)
-        rows.append(store.fetch(carriedForward));
+        rows.merge(store.fetch(ordered(carriedForward)), keys);
     reading.commit();
-    rows.sort({order.begin(), order.end()});
     return rows;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/store/work_table.h"
 
-#include <set>
+#include <QSet>
 
 #include <algorithm>
 
@@ -68,6 +68,17 @@ WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const {
     return result;
 }
 
+void WorkTable::merge(const WorkTable& other, const std::vector<SortKey>& keys) {
+    append(other);
+    const RowOrder before(*shape_, keys);
+    const auto start = rows_.begin() + (std::ssize(rows_) - other.size());
+    if (std::is_sorted(rows_.begin(), start, std::cref(before)) &&
+        std::is_sorted(start, rows_.end(), std::cref(before)))
+        std::inplace_merge(rows_.begin(), start, rows_.end(), std::cref(before));
+    else
+        std::ranges::stable_sort(rows_, std::cref(before));
+}
+
 WorkTable WorkTable::totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const {
     RunningTotals totals(shape_, keys, sums);
     for (const Row& row : rows_)
@@ -96,14 +107,20 @@ WorkTable WorkTable::ranked(const ColumnDef& by, int top, const std::optional<Co
 }
 
 void WorkTable::keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& columns) {
-    std::set<std::vector<Value>> seen;
+    std::vector<int> keyIndexes;
+    for (const ColumnDef& key : keys)
+        keyIndexes.push_back(shape_->indexOf(key.name));
+    QSet<QString> seen;
     for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
-        std::vector<Value> key;
-        for (const ColumnDef& column : keys)
-            key.push_back(row->value(column.name));
-        if (!seen.insert(std::move(key)).second)
+        QString key;
+        for (const int index : keyIndexes)
+            key += row->at(index).toText() + u'\x1f';
+        if (seen.contains(key)) {
             for (const ColumnDef& column : columns)
                 row->setValue(column.name, column.blank());
+        } else {
+            seen.insert(std::move(key));
+        }
     }
 }
 

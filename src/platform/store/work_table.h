@@ -41,6 +41,8 @@ public:
 
     /// Stable, with texts in Big5 order.
     void sort(const std::vector<SortKey>& keys);
+    /// Both in the order of `keys`: the rows of `other` go among these, after those of equal keys.
+    void merge(const WorkTable& other, const std::vector<SortKey>& keys);
     WorkTable filtered(const std::function<bool(const Row&)>& test) const;
     /// The same rows with further, blank columns.
     WorkTable widened(const std::vector<ColumnDef>& columns) const;
