@@ -45,6 +45,7 @@ std::unique_ptr<Form> ReportKind::make(FormContext context) const {
 
 ReportForm::ReportForm(FormContext context, ReportKind declared)
     : Form(std::move(context), declared.caption), kind(std::move(declared)) {
+    standsAlone = kind.standsAlone;
     if (kind.criteria.isSet())
         ReportForm::arrange(kind.criteria);
 }

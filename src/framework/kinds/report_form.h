@@ -62,6 +62,7 @@ struct ReportKind {
     std::optional<ReportSeries> series = {};
     Box whenEmpty = {BoxKind::information, "無資料"};
     bool paperOnly = false;        // labels and the like: no report file and no data export
+    bool standsAlone = false;      // a window of its own that keeps the keys until it closes
     EmptyRule printsEmpty = false; // a report without rows is put out all the same
 
     std::unique_ptr<Form> make(FormContext context) const;

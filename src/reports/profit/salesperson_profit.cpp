@@ -229,6 +229,7 @@ ReportKind salespersonProfitReport(Session& session) {
         .layout = salespersonLayout,
         .run = salespersonProfit,
         .whenEmpty = {BoxKind::stop, "無此資料"},
+        .standsAlone = true,
     };
 }
 
