@@ -41,7 +41,8 @@ void completeOrder(Session& session, const Row& header, Report& report) {
                      : taxMark == 2 ? "內含"
                                     : "零稅"},
     });
-    // The remark is the one typed under 備註, not the 說明 of the order's other dialog, which is `cRemark` by its name.
+    // An order prints and exports its 備註 (`rem`) as its remark, in place of the 說明 (`remark`) that every slip's
+    // print gives.
     report.variables["cRemark"] = header[po::rem];
     // The order's own `shipdate` is not the one printed: that of its first line is.
     report.variables["dShipdate"] = report.rows[0][pitem::shipdate];
