@@ -130,13 +130,12 @@ public:
     Plot(Page& page, const Chart& chart, const ChartType& type, const QRectF& box)
         : page_(page), chart_(chart), figure_(type.figure), box_(box), ticks_(ticksOf(chart)),
           count_(std::max(int(chart.labels.size()), 1)) {
-        double widestLabel = 0;
         for (const QString& label : chart.labels)
-            widestLabel = std::max(widestLabel, textWidth(label, points));
+            widestLabel_ = std::max(widestLabel_, textWidth(label, points));
         numberWidth_ =
             std::max(textWidth(ticks_.front().toGrouped(0), points), textWidth(ticks_.back().toGrouped(0), points)) + 1;
         area_ = isLying()
-                    ? box.adjusted(std::min(widestLabel, box.width() / 4) + 3, 10, -numberWidth_ - 4, -textLine - 2)
+                    ? box.adjusted(std::min(widestLabel_, box.width() / 4) + 3, 10, -numberWidth_ - 4, -textLine - 2)
                     : box.adjusted(numberWidth_ + 3, 14, -6, -3 * textLine - 2);
         slot_ = (isLying() ? area_.height() : area_.width()) / count_;
         const double depth = type.isSolid ? std::min(slot_ * 0.22, 4.0) : 0;
@@ -181,9 +180,9 @@ private:
         }
     }
 
-    /// Where labels would run into each other, only every so many is printed.
+    /// Where labels would run into each other, only every so many is printed; a standing one keeps to one line.
     void drawLabels() {
-        const int every = int(std::ceil((isLying() ? textLine * 0.8 : 9) / slot_));
+        const int every = int(std::ceil((isLying() ? textLine * 0.8 : std::max(9.0, widestLabel_ + 1)) / slot_));
         for (int index = 0; index < chart_.labels.size(); index += every) {
             const QPointF middle = at(index + 0.5, ticks_.front());
             const double width = slot_ * every - 1;
@@ -262,6 +261,7 @@ private:
     QRectF box_;
     std::vector<Decimal> ticks_;
     int count_;
+    double widestLabel_ = 0;
     double numberWidth_;
     QRectF area_;
     double slot_;

@@ -210,6 +210,15 @@ TEST_F(WriterTest, EveryChartTypeShowsWholeValuesAndSurvivesNoRows) {
         EXPECT_THAT(texts(page), IsSupersetOf({"銷貨額", "A", "318"}));
 }
 
+TEST_F(WriterTest, CrowdedChartLabelsAreThinnedRatherThanBroken) {
+    for (int code = 1; code <= 114; ++code)
+        add(QString("G%1").arg(code, 5, 10, QChar('0')), "", 1, code);
+    for (const Page& page : print("chart: {type: 0, label: ctmno, values: {銷貨額: price}}").pages) {
+        EXPECT_THAT(texts(page), Not(Contains(HasSubstr("\n"))));
+        EXPECT_THAT(texts(page), Contains(HasSubstr("G00")));
+    }
+}
+
 TEST_F(WriterTest, FaultsNameFileAndLineEvenWithoutRows) {
     files["broken"] = "title: x\ncolumns:\n  a: qty +";
     files["test"] = "based_on: test";
