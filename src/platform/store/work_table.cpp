@@ -146,8 +146,8 @@ void RunningTotals::start(const ShapePtr& shape) {
 void RunningTotals::add(const Row& row) {
     if (!rows_)
         start(row.shape());
-    if (seen_ != row.shape().get()) {
-        seen_ = row.shape().get();
+    if (seen_ != row.shape()) {
+        seen_ = row.shape();
         keyIndexes_.clear();
         sumIndexes_.clear();
         for (const ColumnDef& key : keys_)

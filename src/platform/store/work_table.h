@@ -81,8 +81,9 @@ private:
     std::vector<ColumnDef> sums_;
     std::optional<WorkTable> rows_;
     std::map<std::vector<Value>, int> groups_;
-    /// Where the keys and sums stand in the rows of the last shape seen.
-    const Shape* seen_ = nullptr;
+    /// Where the keys and sums stand in the rows of the last shape seen. The shape is held, so that rows of another
+    /// shape made after it is gone cannot pass for its rows.
+    ShapePtr seen_;
     std::vector<int> keyIndexes_;
     std::vector<int> sumIndexes_;
 };

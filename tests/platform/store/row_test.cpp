@@ -81,5 +81,22 @@ TEST(WorkTable, RanksByATotalKeepingTheOrderOfTiesAndKeepsAValueOnTheLastRowOfAR
     EXPECT_EQ(listed(lines, slip::amount), "0 0 0 5 5");
 }
 
+TEST(WorkTable, RunningTotalsFindTheirColumnsInRowsOfEveryShape) {
+    RunningTotals totals({slip::name}, {slip::amount});
+    // Each round's rows have a shape of their own, the amount elsewhere in every other one, and the shape is gone
+    // before the next is made: the new one may well take the place of the old in memory.
+    for (int round = 1; round <= 6; ++round) {
+        WorkTable rows(round % 2 ? std::vector<ColumnDef>{slip::name, slip::amount}
+                                 : std::vector<ColumnDef>{slip::no, slip::prints, slip::amount, slip::name});
+        Row& row = rows.append().set(slip::name, "A").set(slip::amount, round);
+        if (round % 2 == 0)
+            row.set(slip::prints, 100);
+        totals.add(rows[0]);
+    }
+    const WorkTable sums = std::move(totals).result();
+    ASSERT_EQ(sums.size(), 1);
+    EXPECT_EQ(sums[0][slip::amount], 21);
+}
+
 } // namespace
 } // namespace qnvex::sample
