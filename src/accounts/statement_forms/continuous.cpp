@@ -60,8 +60,8 @@ WorkTable linesOf(Session& session, const StatementRules& rules, const Statement
     return lines;
 }
 
-} // namespace
-
+/// The customers of the run: the group code and every customer whose group it is, or else the range; in both cases
+/// only those on the list.
 QStringList continuousCustomers(Session& session, const Criteria& criteria) {
     const QString group = groupOf(criteria);
     QStringList members;
@@ -79,6 +79,8 @@ QStringList continuousCustomers(Session& session, const Criteria& criteria) {
                           return chosen && criteria.listed(ctm::ctmno, customer);
                       });
 }
+
+} // namespace
 
 Report continuousStatement(Session& session, const Criteria& criteria) {
     const QString chosenMonth = criteria[month].left(10);

@@ -8,10 +8,6 @@
 
 namespace qnvex::accounts {
 
-/// The customers of the run: the group code and every customer whose group it is, or else the range; in both cases
-/// only those on the list.
-QStringList continuousCustomers(Session& session, const Criteria& criteria);
-
 /// The lines of the month of every customer chosen, each document's figures on its first line, and the figures of all
 /// of them together.
 Report continuousStatement(Session& session, const Criteria& criteria);

@@ -109,6 +109,13 @@ TEST_F(ContinuousStatement, SeveralCustomersRunAsOneWithTheirFiguresTogether) {
     // Every slip of the month, the paid one too, less the open returns.
     EXPECT_EQ(figures.at("lnAmount"), 350 + 100 + 300 - 100 - 100);
     EXPECT_EQ(figures.at("lnTotpay"), 105);
+
+    // Listing the settled slips shows the paid one's line, and it adds nothing to what the month leaves unpaid.
+    firm.settings.set(setting::statementShowsSettled, true);
+    const auto listed = preview();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].report.rows.size(), 6);
+    EXPECT_EQ(figuresOf(listed[0]), figures);
 }
 
 TEST_F(ContinuousStatement, AGroupTakesTheRangesPlace) {
