@@ -2,6 +2,7 @@
 
 #include "accounts/statement_forms/by_documents.h"
 #include "accounts/statement_forms/by_lines.h"
+#include "accounts/statement_forms/continuous.h"
 #include "accounts/statements/shortcut_menus.h"
 #include "core/calendar/accounts_month.h"
 #include "framework/forms.h"
@@ -140,6 +141,7 @@ void registerStatementForms(FormRegistry& forms) {
     add(forms, "pctmdekd", byCategory);
     add(forms, "pctmde5", forMailing);
     add(forms, "pctmded", overDates);
+    forms.add("pctmchr", continuousStatementForm);
 }
 
 } // namespace qnvex::accounts

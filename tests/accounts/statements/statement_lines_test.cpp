@@ -110,8 +110,7 @@ TEST_F(StatementLines, TheShortcutMenuOffersWhatTheMainMenuWould) {
             bars << bar.form + (bar.available ? "" : "-");
         return bars;
     };
-    // Forms not built are not offered.
-    EXPECT_THAT(available(), ElementsAre("pctmde", "pctmde3", "pctmde5", "pctmdekd", "pctmchr-", "pctmded", "ptctmde"));
+    EXPECT_THAT(available(), ElementsAre("pctmde", "pctmde3", "pctmde5", "pctmdekd", "pctmchr", "pctmded", "ptctmde"));
     clerk.open("pctmde");
     EXPECT_EQ(available()[0], "pctmde-");
     // Bar 1 looks at the form that setting 1:282 chooses.
@@ -127,6 +126,15 @@ TEST_F(StatementLines, TheShortcutMenuOffersWhatTheMainMenuWould) {
     EXPECT_EQ(available()[0], "pctmde-");
     firm.session.user.cellRights[{9, 4}] = Rights("1111111111");
     EXPECT_EQ(available()[0], "pctmde");
+    // Each bar asks the receivables pad's cell of its form, not the lending pad's that shares its place.
+    firm.session.user.cellRights[{9, 8}] = Rights("1111111111");
+    firm.session.user.cellRights[{7, 6}] = Rights("0111111111");
+    EXPECT_EQ(available()[4], "pctmchr");
+    firm.session.user.cellRights[{9, 8}] = Rights("0111111111");
+    EXPECT_EQ(available()[4], "pctmchr-");
+    firm.session.user.cellRights[{9, 8}] = Rights("1111111111");
+    clerk.open("pctmchr");
+    EXPECT_EQ(available()[4], "pctmchr-");
 }
 
 } // namespace
