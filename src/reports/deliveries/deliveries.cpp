@@ -13,6 +13,7 @@ Range senderRange() {
 
 void registerDeliveries(FormRegistry& forms) {
     registerDeliveryProfit(forms);
+    registerDeliveryLists(forms);
 }
 
 } // namespace qnvex::reports

@@ -11,5 +11,6 @@ namespace qnvex::reports {
 Range senderRange();
 
 void registerDeliveryProfit(FormRegistry& forms);
+void registerDeliveryLists(FormRegistry& forms);
 
 } // namespace qnvex::reports
