@@ -14,6 +14,7 @@ Range senderRange() {
 void registerDeliveries(FormRegistry& forms) {
     registerDeliveryProfit(forms);
     registerDeliveryLists(forms);
+    registerKindProfit(forms);
 }
 
 } // namespace qnvex::reports

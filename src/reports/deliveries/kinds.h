@@ -12,5 +12,6 @@ Range senderRange();
 
 void registerDeliveryProfit(FormRegistry& forms);
 void registerDeliveryLists(FormRegistry& forms);
+void registerKindProfit(FormRegistry& forms);
 
 } // namespace qnvex::reports
