@@ -121,6 +121,22 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side,
     };
     const Query live = slipsOf(side.slips);
     const Query carried = slipsOf(side.carriedSlips);
+    if (query.carriedLast) {
+        std::vector<ColumnDef> wanted = query.order;
+        wanted.insert(wanted.end(), query.needs.begin(), query.needs.end());
+        const auto fetched = [&](Query slips) {
+            if (query.columns.empty())
+                slips = criteria.narrowed(slips, wanted);
+            return session.store.fetch(query.order.empty() ? slips
+                                                           : slips.orderBy({query.order.begin(), query.order.end()}));
+        };
+        Transaction reading(session.store, Transaction::Mode::read);
+        WorkTable rows = fetched(live);
+        if (criteria.history())
+            rows.append(fetched(carried));
+        reading.commit();
+        return rows;
+    }
     if (query.columns.empty())
         return gatherRows(session.store, criteria, live, carried, query.order, query.needs);
     return gatherRows(session.store, criteria.history(), live, carried, query.order);

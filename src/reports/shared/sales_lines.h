@@ -48,6 +48,8 @@ struct SlipQuery {
     std::vector<ColumnDef> needs = {};
     /// Opening documents count like any other slip.
     bool withOpening = false;
+    /// The carried-forward slips after every live one, each part in `order`, where a report keeps the history apart.
+    bool carriedLast = false;
 };
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query);

@@ -1,0 +1,49 @@
+#include "masterdata/shared/choosers.h"
+#include "reports/deliveries/kinds.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::reports {
+namespace {
+
+constexpr auto ranking = integerColumn("ranking");
+
+Report deliveryProfit(Session& session, const Criteria& criteria) {
+    const ProfitQuery query{.sales = {.wanted = criteria.between(outp::tradedate, opitem::tradedate) &&
+                                                criteria.range(outp::sender, outp::sender) &&
+                                                inGroups(session, opitem::dtgno),
+                                      .slip = {{outp::sender}},
+                                      .order = {outp::sender},
+                                      .needs = {outp::sender}}};
+    WorkTable totals = profitTotals(session, criteria, query, {outp::sender});
+    const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
+    rankByProfit(totals, criteria[ranking] == 2 ? ProfitOrder::byMargin : ProfitOrder::byProfit, true);
+    return {.rows = std::move(totals),
+            .variables = {{"nTotamo", sum.sales}, {"nTotcost", sum.cost}, {"nTotprof", sum.profit}}};
+}
+
+ReportKind deliveryProfitReport() {
+    Range period = range(outp::tradedate, "銷售期間 從", Prefill::today);
+    return {
+        .caption = "送貨人員銷售利潤統計表",
+        .criteria = rows({
+            {dataGroupBox()},
+            {senderRange()},
+            {period},
+            {options(ranking, "資料排名", {"依銷售利潤", "依毛利率"})},
+            {historyBox("參考歷史銷貨")},
+        }),
+        .layout = "rpsendtot",
+        .run = deliveryProfit,
+        .standsAlone = true,
+    };
+}
+
+} // namespace
+
+void registerDeliveryProfit(FormRegistry& forms) {
+    forms.add("ptotsend", deliveryProfitReport);
+}
+
+} // namespace qnvex::reports

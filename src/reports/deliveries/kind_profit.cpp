@@ -1,0 +1,76 @@
+#include "masterdata/goods/fields.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/deliveries/kinds.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::reports {
+namespace {
+
+using masterdata::customerList;
+using masterdata::goodsList;
+
+constexpr auto customerKind = textColumn("ctmkname", 20);
+/// Of a line or a kind: its gross profit.
+constexpr auto profit = numberColumn("amount", 14, 4);
+
+/// The lines of customers of the kind chosen, by the kind each customer has now; every line when none is.
+Condition ofKind(const Criteria& criteria) {
+    if (!criteria.isFilled(ctm::ctmkname))
+        return {};
+    return oneOf(opitem::ctmno, from(ctm::table).select({ctm::ctmno}).where(criteria.equals(ctm::ctmkname)));
+}
+
+/// Each line with its customer's kind, blank for a customer not on file, and its gross profit.
+WorkTable withKinds(Session& session, const WorkTable& lines) {
+    std::map<QString, QString> kinds;
+    for (const Row& customer : session.store.fetch(from(ctm::table).select({ctm::ctmno, ctm::ctmkname})))
+        kinds.try_emplace(customer[ctm::ctmno], customer[ctm::ctmkname]);
+    WorkTable kinded = lines.widened({customerKind, profit});
+    for (Row& line : kinded) {
+        if (const auto found = kinds.find(line[opitem::ctmno]); found != kinds.end())
+            line.set(customerKind, found->second);
+        line.set(profit, line[opitem::saleprice] - line[opitem::saleprice2]);
+    }
+    return kinded;
+}
+
+Report kindProfit(Session& session, const Criteria& criteria) {
+    const ProfitQuery query{.sales = {.wanted = criteria.between(outp::tradedate, outp::tradedate) &&
+                                                criteria.chosen(opitem::ctmno) && criteria.chosen(opitem::goodno) &&
+                                                ofKind(criteria) && inGroups(session, opitem::dtgno),
+                                      .needs = {opitem::ctmno}}};
+    WorkTable kinds = withKinds(session, profitLines(session, criteria, query))
+                          .totals({customerKind}, {opitem::saleprice, opitem::saleprice2, profit});
+    putPercentages(kinds, session.decimals().amount);
+    std::map<QString, Value> variables{{"lnGamount", kinds.sum(opitem::saleprice)}, {"lnGamountm", kinds.sum(profit)}};
+    return {.rows = std::move(kinds), .variables = std::move(variables)};
+}
+
+ReportKind kindProfitReport() {
+    return {
+        .caption = "客戶類別銷貨毛利",
+        .criteria = rows({
+            {range(outp::tradedate, "銷貨期間 從")},
+            {blankForAll(masterdata::customerCategory("客戶類別"))},
+            {masterdata::customerRange(opitem::ctmno)},
+            {masterdata::goodsRange(opitem::goodno)},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+            {goodsList(opitem::goodno)},
+            {customerList(opitem::ctmno)},
+        }),
+        .layout = "rpckpro",
+        .run = kindProfit,
+    };
+}
+
+} // namespace
+
+void registerKindProfit(FormRegistry& forms) {
+    forms.add("pckpro", kindProfitReport);
+}
+
+} // namespace qnvex::reports
