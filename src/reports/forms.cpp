@@ -2,6 +2,7 @@
 
 #include "reports/customer_analysis/customer_analysis.h"
 #include "reports/goods_sales/goods_sales.h"
+#include "reports/period_purchases/period_purchases.h"
 #include "reports/profit/profit_reports.h"
 #include "reports/rankings/rankings.h"
 #include "reports/sales_details/sales_details.h"
@@ -18,6 +19,7 @@ void registerForms(FormRegistry& forms) {
     registerRankings(forms);
     registerCustomerAnalysis(forms);
     registerProfitReports(forms);
+    registerPeriodPurchases(forms);
 }
 
 } // namespace qnvex::reports

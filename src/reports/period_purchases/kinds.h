@@ -1,0 +1,11 @@
+#pragma once
+
+// The forms of the period purchase statistics, each in its own file; `registerPeriodPurchases` names them.
+
+#include "framework/forms.h"
+
+namespace qnvex::reports {
+
+ReportKind requestsReport();
+
+} // namespace qnvex::reports

@@ -1,0 +1,11 @@
+#include "reports/period_purchases/period_purchases.h"
+
+#include "reports/period_purchases/kinds.h"
+
+namespace qnvex::reports {
+
+void registerPeriodPurchases(FormRegistry& forms) {
+    forms.add("pdayprepo", requestsReport);
+}
+
+} // namespace qnvex::reports
