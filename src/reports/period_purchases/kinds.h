@@ -7,5 +7,6 @@
 namespace qnvex::reports {
 
 ReportKind requestsReport();
+ReportKind purchasesReport();
 
 } // namespace qnvex::reports
