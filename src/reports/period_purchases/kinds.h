@@ -8,5 +8,6 @@ namespace qnvex::reports {
 
 ReportKind requestsReport();
 ReportKind purchasesReport();
+ReportKind receiptsReport();
 
 } // namespace qnvex::reports

@@ -7,6 +7,7 @@ namespace qnvex::reports {
 void registerPeriodPurchases(FormRegistry& forms) {
     forms.add("pdayprepo", requestsReport);
     forms.add("ptdayi", purchasesReport);
+    forms.add("ptinstock", receiptsReport);
 }
 
 } // namespace qnvex::reports
