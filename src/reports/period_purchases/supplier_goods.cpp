@@ -20,6 +20,8 @@
 #include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
 
+#include <map>
+
 namespace qnvex::reports {
 namespace {
 
@@ -36,15 +38,46 @@ Query linesOf(const TableDef& lines, const TableDef& slips, const Condition& wan
                      {textColumn("gunit", goods::unit.width), goods::unit},
                      inp::tax,
                      inp::taxmark,
-                     goods::kindno})
+                     goods::kindno,
+                     goods::gw})
         .where(wanted);
+}
+
+/// 0 leaves the weight summary out; 1 sums by goods category, and n above that by the first n - 1 characters of the
+/// goods code. A site's script may set it on the form.
+int summaryKind(const Criteria& criteria) {
+    const auto found = criteria.switches.find("ptotkind");
+    return found == criteria.switches.end() ? 0 : found->second.to<int>();
+}
+
+/// One line per category of the lines' gross weight and their amount before tax: "類別 01
+/// 重量總計:    12.50金額總計:…".
+QString weightSummary(Session& session, const WorkTable& lines, int kind) {
+    const int decimals = session.decimals().amount;
+    std::map<QString, std::pair<Decimal, Decimal>> categories;
+    for (const Row& line : lines) {
+        const Decimal amount = line[ipitem::saleprice];
+        const QString category = kind > 1 ? line[ipitem::goodno].left(kind - 1) : QString(line[goods::kindno]);
+        auto& [weight, beforeTax] = categories[category];
+        weight += line[ipitem::tradeqty] * line[goods::gw];
+        beforeTax +=
+            trade::taxTypeOf(line) == trade::TaxType::included ? (amount / trade::withTax + 0.5_d).truncated() : amount;
+    }
+    QString summary;
+    for (const auto& [category, totals] : categories)
+        summary += "類別 " + category + " 重量總計:" + totals.first.toFixed(2).rightJustified(9) +
+                   "金額總計:" + totals.second.toFixed(decimals).rightJustified(13) + "\r";
+    return summary;
 }
 
 Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.chosen(ipitem::supno) && criteria.chosen(ipitem::goodno) &&
                              criteria.between(inp::tradedate, ipitem::tradedate);
     const std::vector<ColumnDef> order = {ipitem::goodno, ipitem::supno};
-    const std::vector<ColumnDef> needs = {ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
+    const int kind = summaryKind(criteria);
+    std::vector<ColumnDef> needs = {ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
+    if (kind != 0)
+        needs.insert(needs.end(), {goods::gw, goods::kindno, inp::taxmark});
     const Condition received = session.settings[setting::historyTables] ? wanted && ipitem::hmark != 1 : wanted;
     WorkTable lines = gatherRows(session.store, criteria, linesOf(ipitem::table, inp::table, received),
                                  linesOf(hipitem::table, hinp::table, received), order, needs);
@@ -61,7 +94,9 @@ Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) 
         line.set(ipitem::saleprice,
                  (line[ipitem::tradeqty] * line[ipitem::saleprice] * trade::rateOf(line)).rounded(decimals));
     lines.sort({ipitem::goodno, ipitem::supno});
-    return {.rows = lines.totals(order, {ipitem::tradeqty, ipitem::saleprice})};
+    Report report{.rows = lines.totals(order, {ipitem::tradeqty, ipitem::saleprice})};
+    report.variables["cTgwrem"] = kind == 0 ? QString() : weightSummary(session, lines, kind);
+    return report;
 }
 
 } // namespace

@@ -25,11 +25,11 @@ struct PurchasesPerSupplier : ReportClerk {
         firm.settings.set(setting::historyTables, true);
         for (const QString code : {"S1", "S2"})
             add(sup::table, {{"supno", code}, {"supname", "廠商" + code}});
-        for (const QString code : {"A1", "A10"})
-            add(goods::table, {{"goodno", code}, {"goodname", "貨品" + code}, {"unit", "個"}});
+        add(goods::table, {{"goodno", "A1"}, {"goodname", "貨品A1"}, {"unit", "個"}, {"kindno", "K1"}, {"gw", 2}});
+        add(goods::table, {{"goodno", "A10"}, {"goodname", "貨品A10"}, {"unit", "個"}, {"kindno", "K2"}, {"gw", 3}});
         line(ipitem::table, inp::table, "I1", "S1", "A1", 3, 2, 0);
         line(ipitem::table, inp::table, "I2", "S1", "A1", 1, *Decimal::parse(u"1.25"), *Decimal::parse(u"30.5"));
-        line(ipitem::table, inp::table, "I3", "S2", "A1", 2, 10, 1);
+        line(ipitem::table, inp::table, "I3", "S2", "A1", 2, 10, 1, 0, 2);
         line(ibitem::table, inpback::table, "B1", "S2", "A1", 1, 10, 1);
         line(ibitem::table, inpback::table, "B2", "S1", "A10", 2, 4, 0);
         line(hipitem::table, hinp::table, "H1", "S2", "A1", 5, 1, 1);
@@ -38,8 +38,12 @@ struct PurchasesPerSupplier : ReportClerk {
     }
 
     void line(const TableDef& lines, const TableDef& slips, const QString& number, const QString& supplier,
-              const QString& goods, Decimal quantity, Decimal price, Decimal rate, int opening = 0) {
-        add(slips, {{"tradeno", number}, {"supno", supplier}, {"tradedate", Date(2024, 5, 2)}, {"exrate", rate}});
+              const QString& goods, Decimal quantity, Decimal price, Decimal rate, int opening = 0, int taxmark = 1) {
+        add(slips, {{"tradeno", number},
+                    {"supno", supplier},
+                    {"tradedate", Date(2024, 5, 2)},
+                    {"exrate", rate},
+                    {"taxmark", taxmark}});
         Values row = {{"tradeno", number},    {"supno", supplier},  {"goodno", goods}, {"tradedate", Date(2024, 5, 2)},
                       {"tradeqty", quantity}, {"saleprice", price}, {"exrate", rate}};
         if (lines.name != "ibitem")
@@ -60,6 +64,20 @@ TEST_F(PurchasesPerSupplier, ReturnsLowerTheTotalsAndOpeningSlipsNeverCount) {
     EXPECT_THAT(previewed("rptdayi", columns), ElementsAre("A1 S1 4 44", "A1 S2 6 15", "A10 S1 -2 -8"));
     clerk.click("history");
     EXPECT_THAT(previewed("rptdayi", columns), ElementsAre("A1 S1 4 44", "A1 S2 1 10", "A10 S1 -2 -8"));
+}
+
+TEST_F(PurchasesPerSupplier, AScriptMayAskForTheWeightAndAmountBeforeTaxPerCategory) {
+    previewed("rptdayi", columns);
+    EXPECT_EQ(variable("cTgwrem").toText(), "");
+    // I3 includes its tax: 20 / 1.05 comes to 19.
+    clerk.form().switches["ptotkind"] = 1;
+    previewed("rptdayi", columns);
+    EXPECT_EQ(variable("cTgwrem").toText(), "類別 K1 重量總計:    22.00金額總計:           68\r");
+    // By the first two characters of the code; the returns net out.
+    clerk.form().switches["ptotkind"] = 3;
+    clerk.click("withreturns");
+    previewed("rptdayi", columns);
+    EXPECT_EQ(variable("cTgwrem").toText(), "類別 A1 重量總計:    14.00金額總計:           50\r");
 }
 
 TEST_F(PurchasesPerSupplier, ListsKeepWholeCodes) {
