@@ -3,6 +3,7 @@
 #include "reports/customer_analysis/customer_analysis.h"
 #include "reports/deliveries/deliveries.h"
 #include "reports/goods_sales/goods_sales.h"
+#include "reports/period_purchases/period_purchases.h"
 #include "reports/profit/profit_reports.h"
 #include "reports/rankings/rankings.h"
 #include "reports/sales_details/sales_details.h"
@@ -20,6 +21,7 @@ void registerForms(FormRegistry& forms) {
     registerCustomerAnalysis(forms);
     registerProfitReports(forms);
     registerDeliveries(forms);
+    registerPeriodPurchases(forms);
 }
 
 } // namespace qnvex::reports

@@ -1,0 +1,13 @@
+#include "reports/period_purchases/period_purchases.h"
+
+#include "reports/period_purchases/kinds.h"
+
+namespace qnvex::reports {
+
+void registerPeriodPurchases(FormRegistry& forms) {
+    forms.add("pdayprepo", requestsReport);
+    forms.add("ptdayi", purchasesReport);
+    forms.add("ptinstock", receiptsReport);
+}
+
+} // namespace qnvex::reports

@@ -1,0 +1,120 @@
+// What each supplier delivered of each goods item over a period, in quantity and in home currency, perhaps net of
+// what went back.
+
+#include "core/output/gathering.h"
+#include "core/settings/modules.h"
+#include "masterdata/goods/fields.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/period_purchases/kinds.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hibitem.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/hinpback.h"
+#include "schema/tables/hipitem.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/sup.h"
+#include "trade/amounts/totals.h"
+
+#include <map>
+
+namespace qnvex::reports {
+namespace {
+
+constexpr auto withReturns = logicalColumn("withreturns");
+
+/// Conditions are written on `ipitem` and `inp`, and hold for returns and for carried-forward slips too.
+Query linesOf(const TableDef& lines, const TableDef& slips, const Condition& wanted) {
+    return from(lines, "ipitem")
+        .leftJoin(slips, inp::tradeno == ipitem::tradeno, "inp")
+        .leftJoin(sup::table, sup::supno == ipitem::supno)
+        .leftJoin(goods::table, goods::goodno == ipitem::goodno)
+        .alsoSelect({sup::supname,
+                     goods::goodname,
+                     {textColumn("gunit", goods::unit.width), goods::unit},
+                     inp::tax,
+                     inp::taxmark,
+                     goods::kindno,
+                     goods::gw})
+        .where(wanted);
+}
+
+/// 0 leaves the weight summary out; 1 sums by goods category, and n above that by the first n - 1 characters of the
+/// goods code. A site's script may set it on the form.
+int summaryKind(const Criteria& criteria) {
+    const auto found = criteria.switches.find("ptotkind");
+    return found == criteria.switches.end() ? 0 : found->second.to<int>();
+}
+
+/// One line per category of the lines' gross weight and their amount before tax: "類別 01
+/// 重量總計:    12.50金額總計:…".
+QString weightSummary(Session& session, const WorkTable& lines, int kind) {
+    const int decimals = session.decimals().amount;
+    std::map<QString, std::pair<Decimal, Decimal>> categories;
+    for (const Row& line : lines) {
+        const Decimal amount = line[ipitem::saleprice];
+        const QString category = kind > 1 ? line[ipitem::goodno].left(kind - 1) : QString(line[goods::kindno]);
+        auto& [weight, beforeTax] = categories[category];
+        weight += line[ipitem::tradeqty] * line[goods::gw];
+        beforeTax +=
+            trade::taxTypeOf(line) == trade::TaxType::included ? (amount / trade::withTax + 0.5_d).truncated() : amount;
+    }
+    QString summary;
+    for (const auto& [category, totals] : categories)
+        summary += "類別 " + category + " 重量總計:" + totals.first.toFixed(2).rightJustified(9) +
+                   "金額總計:" + totals.second.toFixed(decimals).rightJustified(13) + "\r";
+    return summary;
+}
+
+Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) {
+    const Condition wanted = criteria.chosen(ipitem::supno) && criteria.chosen(ipitem::goodno) &&
+                             criteria.between(inp::tradedate, ipitem::tradedate);
+    const std::vector<ColumnDef> order = {ipitem::goodno, ipitem::supno};
+    const int kind = summaryKind(criteria);
+    std::vector<ColumnDef> needs = {ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
+    if (kind != 0)
+        needs.insert(needs.end(), {goods::gw, goods::kindno, inp::taxmark});
+    const Condition received = session.settings[setting::historyTables] ? wanted && ipitem::hmark != 1 : wanted;
+    WorkTable lines = gatherRows(session.store, criteria, linesOf(ipitem::table, inp::table, received),
+                                 linesOf(hipitem::table, hinp::table, received), order, needs);
+    if (criteria[withReturns]) {
+        WorkTable returned = gatherRows(session.store, criteria, linesOf(ibitem::table, inpback::table, wanted),
+                                        linesOf(hibitem::table, hinpback::table, wanted), order, needs);
+        for (Row& line : returned)
+            line.set(ipitem::tradeqty, -line[ipitem::tradeqty]);
+        lines.append(returned);
+    }
+    // The price becomes the line's amount in home currency, rounded line by line before it is added up.
+    const int decimals = session.decimals().amount;
+    for (Row& line : lines)
+        line.set(ipitem::saleprice,
+                 (line[ipitem::tradeqty] * line[ipitem::saleprice] * trade::rateOf(line)).rounded(decimals));
+    lines.sort({ipitem::goodno, ipitem::supno});
+    Report report{.rows = lines.totals(order, {ipitem::tradeqty, ipitem::saleprice})};
+    report.variables["cTgwrem"] = kind == 0 ? QString() : weightSummary(session, lines, kind);
+    return report;
+}
+
+} // namespace
+
+ReportKind purchasesReport() {
+    return {
+        .caption = "廠商進貨貨品統計表",
+        .criteria = rows({
+            {range(ipitem::supno, "廠商代號 從", refer::supplier)},
+            {masterdata::goodsRange(ipitem::goodno)},
+            {masterdata::supplierList(ipitem::supno)},
+            {masterdata::goodsList(ipitem::goodno)},
+            {range(inp::tradedate, "查詢期間 從")},
+            {beside({check(withReturns, "加入退貨"), historyBox("參考歷史銷貨")})},
+        }),
+        .layout = "rptdayi",
+        .run = purchasesPerGoodsAndSupplier,
+    };
+}
+
+} // namespace qnvex::reports

@@ -1,0 +1,73 @@
+#include "reports/forms.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/poitem.h"
+#include "schema/tables/prepo.h"
+#include "schema/tables/sup.h"
+#include "support/report_clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::reports {
+namespace {
+
+using testing::ElementsAre;
+using ReportClerk = ReportClerkOf<&registerForms>;
+
+/// Request P2 of two days, P1 of one, and a line of P3 from a supplier and goods item not on file.
+struct PurchaseRequests : ReportClerk {
+    PurchaseRequests() {
+        for (const QString code : {"S1", "S10"})
+            add(sup::table, {{"supno", code}, {"supname", "廠商" + code}});
+        for (const QString code : {"A1", "A10"})
+            add(goods::table, {{"goodno", code}, {"goodname", "貨品" + code}});
+        request("P1", Date(2024, 3, 4));
+        request("P2", Date(2024, 3, 2));
+        request("P3", Date(2024, 3, 6));
+        line("P2", 1, "S1", "A10", Date(2024, 3, 5));
+        line("P1", 1, "S10", "A1", Date(2024, 3, 4));
+        line("P2", 2, "S10", "A1", Date(2024, 3, 2));
+        line("P3", 1, "", "A05", Date(2024, 3, 6));
+        clerk.open("pdayprepo");
+    }
+
+    void request(const QString& number, Date date) { add(prepo::table, {{"prepono", number}, {"datadate", date}}); }
+
+    void line(const QString& number, int place, const QString& supplier, const QString& goods, Date date) {
+        add(poitem::table, {{"prepono", number},
+                            {"line_no", place},
+                            {"supno", supplier},
+                            {"goodno", goods},
+                            {"datadate", date},
+                            {"tradeqty", 2},
+                            {"saleprice", 5}});
+    }
+
+    const std::vector<Name> columns{"prepono", "datadate", "supname", "goodname"};
+    QString on(Date date) { return firm.session.format(date); }
+};
+
+TEST_F(PurchaseRequests, ListsEachRequestsLinesTogetherInDateOrder) {
+    EXPECT_EQ(clerk.text("supno"), "");
+    EXPECT_EQ(clerk.text("datadate"), on(Date(2024, 3, 2)));
+    EXPECT_THAT(previewed("rpdayprepo", columns),
+                ElementsAre("P1 2024-03-04 廠商S10 貨品A1", "P2 2024-03-02 廠商S10 貨品A1",
+                            "P2 2024-03-05 廠商S1 貨品A10", "P3 2024-03-06  "));
+}
+
+TEST_F(PurchaseRequests, ChoosesLinesByTheirOwnDateAndWholeCodes) {
+    clerk.fill("datadate", on(Date(2024, 3, 3))).fill("datadate_to", on(Date(2024, 3, 5)));
+    EXPECT_THAT(previewed("rpdayprepo", {"prepono", "goodno"}), ElementsAre("P1 A1", "P2 A10"));
+    clerk.fill("goodno_list", ",A1");
+    EXPECT_THAT(previewed("rpdayprepo", {"prepono", "goodno"}), ElementsAre("P1 A1"));
+    EXPECT_EQ(clerk.text("goodno_list"), "");
+    clerk.fill("supno_list", ",S1");
+    EXPECT_THAT(previewed("rpdayprepo", {"prepono", "goodno"}), ElementsAre("P2 A10"));
+}
+
+TEST_F(PurchaseRequests, NothingInTheRangesSaysSo) {
+    clerk.fill("supno", "S10").fill("supno_to", "S10").fill("goodno_list", ",A10");
+    clerk.expect("查無資料").keys("{Alt+V}");
+}
+
+} // namespace
+} // namespace qnvex::reports
