@@ -1,6 +1,7 @@
 #include "reports/forms.h"
 
 #include "reports/customer_analysis/customer_analysis.h"
+#include "reports/customer_goods/customer_goods.h"
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/profit/profit_reports.h"
 #include "reports/rankings/rankings.h"
@@ -18,6 +19,7 @@ void registerForms(FormRegistry& forms) {
     registerRankings(forms);
     registerCustomerAnalysis(forms);
     registerProfitReports(forms);
+    registerCustomerGoods(forms);
 }
 
 } // namespace qnvex::reports
