@@ -5,9 +5,11 @@
 namespace qnvex::reports {
 
 ReportKind customerGoodsProfitReport();
+ReportKind salesStatisticsReport();
 
 void registerCustomerGoods(FormRegistry& forms) {
     forms.add("pcgpro", customerGoodsProfitReport);
+    forms.add("pdcgpro", salesStatisticsReport);
 }
 
 } // namespace qnvex::reports
