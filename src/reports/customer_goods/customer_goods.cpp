@@ -6,10 +6,12 @@ namespace qnvex::reports {
 
 ReportKind customerGoodsProfitReport();
 ReportKind salesStatisticsReport();
+ReportKind monthGoodsReport();
 
 void registerCustomerGoods(FormRegistry& forms) {
     forms.add("pcgpro", customerGoodsProfitReport);
     forms.add("pdcgpro", salesStatisticsReport);
+    forms.add("poutpgtot2", monthGoodsReport);
 }
 
 } // namespace qnvex::reports
