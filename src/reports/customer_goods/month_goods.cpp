@@ -357,6 +357,13 @@ bool byMonthShown(Entry& at) {
     return at.row[periodKind] != byDates;
 }
 
+/// The single report prices the goods without the tax.
+Field untaxedNote() {
+    return computed(textColumn("untaxed", 10), {}, [](Entry&) { return Value("(未稅計價)"); }).shownIf([](Entry& at) {
+        return !at.row[perCustomer];
+    });
+}
+
 Range salesDates() {
     const auto shown = [](Entry& at) { return !byMonthShown(at); };
     Range dates = range(outp::tradedate, "銷貨日期 從", Prefill::today);
@@ -378,7 +385,7 @@ ReportKind monthGoodsReport() {
             {salesDates()},
             {masterdata::customerRange(outp::ctmno)},
             {masterdata::customerList(outp::ctmno)},
-            {beside({check(perCustomer, "分張列印"), dataGroupBox()})},
+            {beside({check(perCustomer, "分張列印"), untaxedNote(), dataGroupBox()})},
             {label("**此報表僅包含整張未沖和為未收**")},
         }),
         .layout =

@@ -92,7 +92,10 @@ TEST_F(MonthGoods, OpenSlipsAndCountedReturnsOfTheMonthBesideWhatTheCustomerOwes
 }
 
 TEST_F(MonthGoods, EachCustomerApartWithItsReturnsNegativeAndItsDocumentsWithinTheDataGroups) {
+    EXPECT_TRUE(clerk.sees("untaxed"));
     clerk.click("eachctm");
+    EXPECT_FALSE(clerk.sees("untaxed"));
+    clerk.photograph("poutpgtot2-each");
     firm.session.user.groups = {true, "N"};
     EXPECT_THAT(previewed("rpoutpgtot22", columns), ElementsAre("C2 G3  2 40 80 箱"));
     firm.session.user.groups = {};
@@ -115,6 +118,16 @@ TEST_F(MonthGoods, TheStatementDaysFollowTheClosingDayInTheEraStyle) {
     EXPECT_THAT(previewed("rpoutpgtot22", {"goodno"}), ElementsAre("G1"));
     EXPECT_EQ(variable("lcBdebtday").toText(), "113/11/26");
     EXPECT_EQ(variable("lcEdebtday").toText(), "113/12/25");
+}
+
+TEST_F(MonthGoods, BySalesDatesEveryDocumentOfTheDaysCounts) {
+    EXPECT_FALSE(clerk.sees("tradedate"));
+    choose("opkey1", "{Right}");
+    EXPECT_FALSE(clerk.sees("monthsec"));
+    clerk.fill("tradedate", "2024/12/01").fill("tradedate_to", "2024/12/31");
+    // S0 and R0 are of those days too, and nothing is before them.
+    EXPECT_THAT(previewed("rpoutpgtot2", {"ctmno", "goodno", "clsmark", "tradeqty", "pamount", "amount", "amountb"}),
+                ElementsAre("C1 G1  4 0 460 70", "C1 G1 a 1 0 460 70", "C1 G2  2 0 460 70", "C2 G3  2 0 80 0"));
 }
 
 TEST_F(MonthGoods, NoDocumentOfTheCustomersSaysSo) {
