@@ -151,6 +151,8 @@ void addLines(Session& session, WorkTable& groups, const TableDef& lines, const 
 }
 
 QString dayText(const Session& session, Date day) {
+    if (day.isEmpty())
+        return {};
     const bool era = session.dateStyle() == DateStyle::era;
     return QString("%1/%2/%3")
         .arg(era ? day.year() - Date::eraOffset : day.year())

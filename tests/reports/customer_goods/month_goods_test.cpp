@@ -95,9 +95,13 @@ TEST_F(MonthGoods, EachCustomerApartWithItsReturnsNegativeAndItsDocumentsWithinT
     EXPECT_TRUE(clerk.sees("untaxed"));
     clerk.click("eachctm");
     EXPECT_FALSE(clerk.sees("untaxed"));
+    // The document totals keep to the data groups too.
+    slip(outp::table, "S5", "C2", "2412", 30, 0, 1, "X");
     clerk.photograph("poutpgtot2-each");
     firm.session.user.groups = {true, "N"};
     EXPECT_THAT(previewed("rpoutpgtot22", columns), ElementsAre("C2 G3  2 40 80 箱"));
+    EXPECT_EQ(variable("nTotcount").toDecimal(), 1);
+    EXPECT_EQ(variable("nTottamount").toDecimal(), 80);
     firm.session.user.groups = {};
     EXPECT_THAT(previewed("rpoutpgtot22", columns, 2),
                 ElementsAre("C1 G1  3 60 180 支", "C1 G1 a -1 60 -60 支", "C1 G2  2 60 120 支", "C2 G3  2 40 80 箱"));
