@@ -2,6 +2,7 @@
 
 #include "reports/customer_analysis/customer_analysis.h"
 #include "reports/deliveries/deliveries.h"
+#include "reports/customer_goods/customer_goods.h"
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/period_purchases/period_purchases.h"
 #include "reports/profit/profit_reports.h"
@@ -22,6 +23,7 @@ void registerForms(FormRegistry& forms) {
     registerProfitReports(forms);
     registerDeliveries(forms);
     registerPeriodPurchases(forms);
+    registerCustomerGoods(forms);
 }
 
 } // namespace qnvex::reports

@@ -1,4 +1,4 @@
-#include "reports/goods_sales/unit_totals.h"
+#include "reports/shared/unit_totals.h"
 
 #include "platform/values/big5.h"
 #include "schema/tables/opitem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the goods sales reports print under their lines: the quantities added up by unit.
+// What the sales reports print beside their lines: the quantities added up by unit.
 
 #include "platform/store/work_table.h"
 
