@@ -1,8 +1,8 @@
 #include "reports/forms.h"
 
 #include "reports/customer_analysis/customer_analysis.h"
-#include "reports/deliveries/deliveries.h"
 #include "reports/customer_goods/customer_goods.h"
+#include "reports/deliveries/deliveries.h"
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/period_purchases/period_purchases.h"
 #include "reports/profit/profit_reports.h"
