@@ -13,6 +13,7 @@
 #include "schema/tables/retitem.h"
 #include "schema/tables/tkind.h"
 #include "stockdocs/lending_reports/lending_reports.h"
+#include "stockdocs/lending_reports/lending_summary.h"
 #include "stockdocs/reports/criteria.h"
 
 namespace qnvex::stockdocs {
@@ -20,6 +21,8 @@ namespace {
 
 constexpr auto regions = textColumn("regions", 200);
 constexpr auto statistic = integerColumn("stype");
+/// The customer's lending summary, which the rows per customer carry.
+constexpr auto summary = textColumn("boret", 160);
 enum Statistic { perCustomerAndGoods = 1, perGoods };
 
 /// Whole items of the list: region 01 is not A01. A customer without a region is in none.
@@ -75,6 +78,16 @@ Report lendingStatistics(Session& session, const Criteria& criteria) {
     WorkTable result = lines.totals(byGoods ? std::vector<ColumnDef>{britem::goodno}
                                             : std::vector<ColumnDef>{britem::ctmno, britem::goodno},
                                     {britem::tradeqty});
+    if (!byGoods) {
+        result = result.widened({summary});
+        std::map<QString, QString> summaries;
+        for (Row& row : result) {
+            const QString customer = row[britem::ctmno];
+            if (!summaries.contains(customer))
+                summaries[customer] = lendingSummary(session, customer);
+            row.set(summary, summaries[customer]);
+        }
+    }
     const auto returned = returnedInPeriod(session.store, criteria);
     const auto lentLast = latestOfCustomers(session.store, borrow::table, borrow::ctmno, borrow::tradedate);
     const auto returnedLast = latestOfCustomers(session.store, retbor::table, retbor::ctmno, retbor::pretdate);

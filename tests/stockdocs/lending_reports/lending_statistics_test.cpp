@@ -2,6 +2,7 @@
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "schema/tables/sales.h"
@@ -65,7 +66,24 @@ TEST_F(LendingStatistics, LentInThePeriodWithWhatCameBackInItAndEachCustomersLat
     EXPECT_THAT(
         previewed("rpcborday", perCustomer),
         ElementsAre("C1 G1 8 2 2024-03-03 2024-03-07", "C2 G1 4 1 2024-04-10 2024-04-12", "C3 G2 2 0 2024-03-05 "));
-    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"C1 大同商行", "螺絲", "14", "3"}));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"螺絲", "14", "3"}));
+
+    // Each customer's lending over all time heads the customer's goods: what the lines say was lent and returned,
+    // and the sales slips' open balances, each rounded before it is added.
+    firm.store.update(britem::table, {{britem::retqty, 4}}, britem::tradeno == "B0");
+    firm.store.update(britem::table, {{britem::retqty, 2}}, britem::tradeno == "B1");
+    add(outp::table, {{"tradeno", "S1"}, {"ctmno", "C1"}, {"tamount", 1000}, {"moneypay", 300}, {"discount", 0.4_d}});
+    add(outp::table, {{"tradeno", "S2"}, {"ctmno", "C1"}, {"tamount", 50.5_d}});
+    add(outp::table, {{"tradeno", "S3"}, {"ctmno", "C2"}, {"tamount", 80}, {"moneypay", 80}});
+    const auto day = [&](Date date) { return firm.session.format(date); };
+    EXPECT_THAT(
+        previewed("rpcborday", {"ctmno", "boret"}),
+        ElementsAre("C1 14-6=8  最近借貨日：" + day(march(3)) + "  最近還貨日：" + day(march(7)) + "  目前未收：751",
+                    "C2 5-0=5  最近借貨日：" + day({2024, 4, 10}) + "  最近還貨日：" + day({2024, 4, 12}) +
+                        "  目前未收：0",
+                    "C3 2-0=2  最近借貨日：" + day(march(5)) + "  最近還貨日：" + day({}) + "  目前未收：0"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("客戶: C1 大同商行    14-6=8  最近借貨日：" + day(march(3)) +
+                                                           "  最近還貨日：" + day(march(7)) + "  目前未收：751"));
 
     // Per goods, the returns and the days are those of every customer who borrowed the goods, not of the first.
     perGoods();
