@@ -34,6 +34,7 @@ void registerForms(FormRegistry& forms) {
     registerIssueForm(forms);
     registerIssueDialogs(forms);
     registerLendingReports(forms);
+    registerLendingStatistics(forms);
     registerLendingForm(forms);
     registerLendingDialogs(forms);
     registerExchangeForm(forms);
