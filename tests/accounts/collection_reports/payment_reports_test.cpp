@@ -4,8 +4,12 @@
 #include "framework/kinds/report_form.h"
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/hcashout.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/prein.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
@@ -187,6 +191,36 @@ TEST_F(PaymentReports, AdvancesPaidListByDateThenSupplierUnderEveryDateStyle) {
     EXPECT_EQ(clerk.text("supno_list"), "");
     clerk.fill("supno_list", ",V1").fill("datadate", firm.session.format(Date(2024, 3, 6)));
     clerk.expect("無資料").keys("{Alt+V}");
+    EXPECT_EQ(clerk.text("supno_list"), "");
+}
+
+TEST_F(PaymentReports, WriteOffDetailListsEachPaymentsReturnsBeforeItsSlips) {
+    payment(cashout::table, "P2", 5, "V2", 20);
+    payment(cashout::table, "P1", 4, "V1", 10);
+    payment(cashout::table, "P3", 5, "V1", 30);
+    add(inp::table, {{"tradeno", "I1"}, {"tradedate", march(1)}, {"tamount", 50}});
+    add(inpback::table, {{"tradeno", "B1"}, {"tradedate", march(2)}, {"tamount", 8}});
+    add(cashotra::table, {{"cashino", "P1"}, {"tradeno", "I1"}, {"tpay", 18}, {"tdis", 2}});
+    add(cashotrb::table, {{"cashino", "P1"}, {"tradeno", "B1"}});
+    add(cashotra::table, {{"cashino", "P2"}, {"tradeno", "I1"}, {"tpay", 20}});
+    add(cashotrb::table, {{"cashino", "P3"}, {"tradeno", "B1"}});
+    clerk.open("pcashout");
+    EXPECT_EQ(clerk.text("datadate"), firm.session.format(firm.session.today()));
+    EXPECT_EQ(clerk.text("supno"), "V1");
+    EXPECT_EQ(clerk.text("supno_to"), "V2");
+    EXPECT_EQ(clerk.form().control("salesno"), nullptr);
+    clerk.fill("datadate", day(1)).fill("datadate_to", day(5));
+    EXPECT_THAT(previewed("rpcashout",
+                          {"cashino", "kind", "tradeno", "tradedate", "amount", "tpay", "tdis", "supno", "totpay"}),
+                ElementsAre("P1 進退 B1 2025-03-02 8 0 0 V1 10", "P1 進貨 I1 2025-03-01 50 18 2 V1 10",
+                            "P2 進貨 I1 2025-03-01 50 20 0 V2 20", "P3 進退 B1 2025-03-02 8 0 0 V1 30"));
+    EXPECT_TRUE(firm.outputs[0].texts().join(u'\n').contains("廠商: V1 大華五金"));
+
+    clerk.fill("supno_list", ",V2");
+    EXPECT_THAT(previewed("rpcashout", {"cashino", "tradeno"}), ElementsAre("P2 I1"));
+    EXPECT_EQ(clerk.text("supno_list"), "");
+    clerk.fill("datadate", day(6)).fill("datadate_to", day(6)).fill("supno_list", ",V1");
+    clerk.expect("查無資料").keys("{Alt+V}");
     EXPECT_EQ(clerk.text("supno_list"), "");
 }
 
