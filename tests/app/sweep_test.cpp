@@ -78,9 +78,10 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     // The invoice run draws from the book that the firm is given below.
     {"outptax", {"recpseqno", "B00001"}},
     {"ppobal", {"ptype", "3"}},
-    // This month's sales slips are still to be paid.
+    // This month's slips are still to be paid.
     {"ptctmde1", {"dtype", "3"}},
     {"ppaym", {"ptype", "3"}},
+    {"ppaycash", {"ptype", "3"}},
     {"psaltotc", {"salesno", "S01"}},
 };
 

@@ -112,6 +112,7 @@ void registerCollectionReports(FormRegistry& forms) {
                                      .layout = "rpcashout",
                                      .bySalesperson = false});
     });
+    forms.add("ppaycash", [] { return periodPayables(); });
     forms.add("pdaysis", [&paid] {
         return periodReceipts(paid, {.caption = "期間付款明細表",
                                      .byPartner = "依廠商做小計",

@@ -33,4 +33,7 @@ struct PeriodListing {
 };
 ReportKind periodReceipts(const CollectionBook& book, const PeriodListing& listing);
 
+/// The receiving slips of a range of accounts months and suppliers, those paid, those not or all.
+ReportKind periodPayables();
+
 } // namespace qnvex::accounts
