@@ -12,7 +12,10 @@
 #include "schema/tables/bom.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashotra.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/cashtra.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/change.h"
 #include "schema/tables/checkin.h"
@@ -75,9 +78,10 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     // The invoice run draws from the book that the firm is given below.
     {"outptax", {"recpseqno", "B00001"}},
     {"ppobal", {"ptype", "3"}},
-    // This month's sales slips are still to be paid.
+    // This month's slips are still to be paid.
     {"ptctmde1", {"dtype", "3"}},
     {"ppaym", {"ptype", "3"}},
+    {"ppaycash", {"ptype", "3"}},
     {"psaltotc", {"salesno", "S01"}},
 };
 
@@ -238,7 +242,7 @@ protected:
                                  {preout::exrate, 1},
                                  {preout::cashpay, 1000},
                                  {preout::preamt, 1000}});
-        // An advance paid to a supplier and a payment that settles nothing, which the sample firm does not make.
+        // An advance paid to a supplier and a payment, which the sample firm does not make.
         firm.add(prein::table, {{prein::cashino, "P00001"},
                                 {prein::supno, "V00001"},
                                 {prein::datadate, today},
@@ -254,6 +258,18 @@ protected:
                                   {cashout::exrate, 1},
                                   {cashout::cashpay, 1500},
                                   {cashout::totpay, 1500}});
+        // A receipt of today and the payment above, each settling a slip.
+        firm.add(cashin::table, {{cashin::cashino, "W00001"},
+                                 {cashin::ctmno, "C00001"},
+                                 {cashin::datadate, today},
+                                 {cashin::curtype, "NTD"},
+                                 {cashin::exrate, 1},
+                                 {cashin::cashpay, 100},
+                                 {cashin::totpay, 100}});
+        const QString ours = firm.store.firstOrBlank(from(outp::table).where(outp::ctmno == "C00001"))[outp::tradeno];
+        firm.add(cashtra::table, {{cashtra::cashino, "W00001"}, {cashtra::tradeno, ours}, {cashtra::tpay, 100}});
+        const QString bought = firm.store.firstOrBlank(from(inp::table).where(inp::supno == "V00001"))[inp::tradeno];
+        firm.add(cashotra::table, {{cashotra::cashino, "O00001"}, {cashotra::tradeno, bought}, {cashotra::tpay, 1500}});
         // A cheque received and one issued, both cashed today.
         firm.add(checkin::table, {{checkin::checkno, "AA0000001"},
                                   {checkin::ctmno, "C00001"},

@@ -87,7 +87,14 @@ const CollectionBook& payments() {
 void registerCollectionReports(FormRegistry& forms) {
     const CollectionBook& book = receipts();
     forms.add("pdayci", [&book] { return receiptsDetail(book); });
-    forms.add("pcashin", [&book] { return writeOffDetail(book); });
+    forms.add("pcashin", [&book] {
+        return writeOffDetail(book, {.caption = "期間應收沖帳明細表",
+                                     .dateCaption = "收款日期 從",
+                                     .slipKind = "銷貨",
+                                     .returnKind = "銷退",
+                                     .layout = "rpcashin",
+                                     .bySalesperson = true});
+    });
     forms.add("pdaycic", [&book] {
         return periodReceipts(book, {.caption = "期間客戶收款明細表",
                                      .byPartner = "依客戶做小計",
@@ -97,6 +104,15 @@ void registerCollectionReports(FormRegistry& forms) {
 
     const CollectionBook& paid = payments();
     forms.add("pdayco", [&paid] { return partnerWriteOffs(paid, "期間付款明細表", "rpdayso"); });
+    forms.add("pcashout", [&paid] {
+        return writeOffDetail(paid, {.caption = "期間應付沖帳明細表",
+                                     .dateCaption = "付款日期 從",
+                                     .slipKind = "進貨",
+                                     .returnKind = "進退",
+                                     .layout = "rpcashout",
+                                     .bySalesperson = false});
+    });
+    forms.add("ppaycash", [] { return periodPayables(); });
     forms.add("pdaysis", [&paid] {
         return periodReceipts(paid, {.caption = "期間付款明細表",
                                      .byPartner = "依廠商做小計",

@@ -95,13 +95,6 @@ QString receiptsLayout(const Criteria& criteria) {
     return criteria[sheetsEach] ? "rpdayci" : "rpdayci2";
 }
 
-Report writeOffsOf(const CollectionBook& book, Session& session, const Criteria& criteria) {
-    WorkTable rows = writeOffLines(session, chooseWriteOffs(book, criteria, false), false);
-    std::map<QString, Value> variables = criteriaVariables(session, book, criteria);
-    variables.merge(detailSums(rows));
-    return {.rows = std::move(rows), .variables = std::move(variables)};
-}
-
 } // namespace
 
 ReportKind receiptsDetail(const CollectionBook& book) {
@@ -123,20 +116,6 @@ ReportKind receiptsDetail(const CollectionBook& book) {
         .run = [&book](Session& session, const Criteria& criteria) { return receiptsOf(book, session, criteria); },
         // The detail over nothing is put out all the same: its headings over no lines.
         .printsEmpty = [](const Criteria& criteria) { return criteria[reportType] == detail; },
-    };
-}
-
-ReportKind writeOffDetail(const CollectionBook& book) {
-    return {
-        .caption = "期間應收沖帳明細表",
-        .criteria = rows({
-            {periodOf(book)},
-            {partnersOf(book)},
-            {historyBox()},
-            {book.partnerList(book.partnerCode())},
-        }),
-        .layout = "rpcashin",
-        .run = [&book](Session& session, const Criteria& criteria) { return writeOffsOf(book, session, criteria); },
     };
 }
 

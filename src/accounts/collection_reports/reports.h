@@ -8,8 +8,17 @@ namespace qnvex::accounts {
 /// The write-offs of a period by partner, or their amounts in the home currency by department, or under each the
 /// slips, returns and cheques that it took.
 ReportKind receiptsDetail(const CollectionBook& book);
-/// The write-offs of a period with the slips that they settled and the returns that they offset.
-ReportKind writeOffDetail(const CollectionBook& book);
+
+/// The slips that the write-offs of a period settled and the returns that they offset, a row each.
+struct WriteOffLines {
+    QString caption;
+    QString dateCaption;
+    QString slipKind;   // the kind of a slip's row
+    QString returnKind; // and of a return's
+    QString layout;
+    bool bySalesperson; // the receipts of a salesperson range
+};
+ReportKind writeOffDetail(const CollectionBook& book, const WriteOffLines& lines);
 
 /// The write-offs of a period of the partner whose code begins with the one typed, or of every partner, one row each
 /// and live ones with those carried forward in one order of dates.
@@ -23,5 +32,8 @@ struct PeriodListing {
     bool offersHistory;  // the write-offs carried forward may be taken in
 };
 ReportKind periodReceipts(const CollectionBook& book, const PeriodListing& listing);
+
+/// The receiving slips of a range of accounts months and suppliers, those paid, those not or all.
+ReportKind periodPayables();
 
 } // namespace qnvex::accounts

@@ -15,6 +15,7 @@
 #include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/sales.h"
 #include "support/clerk.h"
 
 #include <gmock/gmock.h>
@@ -174,16 +175,32 @@ TEST_F(ReceiptsDetail, SummaryListsWriteOffsByCustomerOrTotalsThemByDepartmentIn
     EXPECT_EQ(clerk.text("ctmno_list"), "");
 }
 
-TEST_F(ReceiptsDetail, WriteOffDetailListsSettledSlipsAndOffsetReturnsWithoutCheques) {
-    clerk.open("pcashin").fill("datadate", firm.session.format(march(1)));
-    EXPECT_THAT(previewed("rpcashin", {"cashino", "tradeno", "cashpay"}),
-                ElementsAre("H1 HS1 0", "H1 HR1 40", "W1 S1 0", "W1 S9 100", "W2 R1 0"));
-    EXPECT_EQ(variable("lnTcashpay"), "140");
-    clerk.fill("ctmno_list", ",B01");
+TEST_F(ReceiptsDetail, WriteOffDetailListsEachReceiptsReturnsBeforeItsSlipsWithTheReceiptsHeader) {
+    firm.store.update(cashin::table, {{cashin::salesno, "S01"}, {cashin::remark, "月結"}}, cashin::cashino == "W1");
+    add(sales::table, {{"salesno", "S01"}, {"salesname", "王小明"}});
+    add(cashtrb::table, {{"cashino", "W1"}, {"tradeno", "R1"}});
+    // A line whose receipt is gone has no date or customer to lie within the ranges.
+    add(cashtra::table, {{"cashino", "W9"}, {"tradeno", "S1"}, {"tpay", 7}});
+    clerk.open("pcashin");
+    EXPECT_EQ(clerk.text("datadate"), firm.session.format(firm.session.today()));
+    EXPECT_EQ(clerk.text("datadate_to"), firm.session.format(firm.session.today()));
+    EXPECT_EQ(clerk.text("salesno"), "");
+    clerk.fill("datadate", firm.session.format(march(1))).fill("datadate_to", firm.session.format(march(6)));
+    // Receipts carried forward are not read; a return row pays nothing itself and carries its receipt's header.
+    const std::vector<Name> columns = {"cashino", "kind",    "tradeno", "amount", "tpay",  "tdis",
+                                       "ctmno",   "salesno", "cashpay", "totpay", "remark"};
+    EXPECT_THAT(previewed("rpcashin", columns),
+                ElementsAre("W2 銷退 R1 30 0 0 B01  0 30 ", "W1 銷退 R1 30 0 0 A01 S01 100 180 月結",
+                            "W1 銷貨 S1 160 130 5 A01 S01 100 180 月結", "W1 銷貨 S9 0 50 0 A01 S01 100 180 月結"));
+    EXPECT_EQ(variable("cAmodec"), "0");
+
+    clerk.fill("salesno", "S01");
+    EXPECT_THAT(previewed("rpcashin", {"cashino", "tradeno"}), ElementsAre("W1 R1", "W1 S1", "W1 S9"));
+    clerk.fill("salesno", "").fill("ctmno_list", ",B01");
     EXPECT_THAT(previewed("rpcashin", {"cashino", "tradeno"}), ElementsAre("W2 R1"));
     EXPECT_EQ(clerk.text("ctmno_list"), "");
-    clerk.click("history").fill("ctmno", "A01").fill("ctmno_to", "A01").fill("datadate", firm.session.format(march(6)));
-    clerk.expect("無資料").keys("{Alt+V}");
+    clerk.fill("ctmno", "A01").fill("ctmno_to", "A01").fill("datadate", firm.session.format(march(6)));
+    clerk.expect("查無資料").keys("{Alt+V}");
 }
 
 TEST_F(CollectionReports, PeriodReceiptsListWriteOffsByDayOrByCustomerUnconverted) {

@@ -1,14 +1,20 @@
 #include "accounts/forms.h"
+#include "core/output/data_export.h"
 #include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "framework/kinds/report_form.h"
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/hcashout.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/prein.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/outside_readers.h"
 
 #include <gmock/gmock.h>
 
@@ -188,6 +194,113 @@ TEST_F(PaymentReports, AdvancesPaidListByDateThenSupplierUnderEveryDateStyle) {
     clerk.fill("supno_list", ",V1").fill("datadate", firm.session.format(Date(2024, 3, 6)));
     clerk.expect("無資料").keys("{Alt+V}");
     EXPECT_EQ(clerk.text("supno_list"), "");
+}
+
+TEST_F(PaymentReports, WriteOffDetailListsEachPaymentsReturnsBeforeItsSlips) {
+    payment(cashout::table, "P2", 5, "V2", 20);
+    payment(cashout::table, "P1", 4, "V1", 10);
+    payment(cashout::table, "P3", 5, "V1", 30);
+    add(inp::table, {{"tradeno", "I1"}, {"tradedate", march(1)}, {"tamount", 50}});
+    add(inpback::table, {{"tradeno", "B1"}, {"tradedate", march(2)}, {"tamount", 8}});
+    add(cashotra::table, {{"cashino", "P1"}, {"tradeno", "I1"}, {"tpay", 18}, {"tdis", 2}});
+    add(cashotrb::table, {{"cashino", "P1"}, {"tradeno", "B1"}});
+    add(cashotra::table, {{"cashino", "P2"}, {"tradeno", "I1"}, {"tpay", 20}});
+    add(cashotrb::table, {{"cashino", "P3"}, {"tradeno", "B1"}});
+    clerk.open("pcashout");
+    EXPECT_EQ(clerk.text("datadate"), firm.session.format(firm.session.today()));
+    EXPECT_EQ(clerk.text("supno"), "V1");
+    EXPECT_EQ(clerk.text("supno_to"), "V2");
+    EXPECT_EQ(clerk.form().control("salesno"), nullptr);
+    clerk.fill("datadate", day(1)).fill("datadate_to", day(5));
+    EXPECT_THAT(previewed("rpcashout",
+                          {"cashino", "kind", "tradeno", "tradedate", "amount", "tpay", "tdis", "supno", "totpay"}),
+                ElementsAre("P1 進退 B1 2025-03-02 8 0 0 V1 10", "P1 進貨 I1 2025-03-01 50 18 2 V1 10",
+                            "P2 進貨 I1 2025-03-01 50 20 0 V2 20", "P3 進退 B1 2025-03-02 8 0 0 V1 30"));
+    EXPECT_TRUE(firm.outputs[0].texts().join(u'\n').contains("廠商: V1 大華五金"));
+
+    clerk.fill("supno_list", ",V2");
+    EXPECT_THAT(previewed("rpcashout", {"cashino", "tradeno"}), ElementsAre("P2 I1"));
+    EXPECT_EQ(clerk.text("supno_list"), "");
+    clerk.fill("datadate", day(6)).fill("datadate_to", day(6)).fill("supno_list", ",V1");
+    clerk.expect("查無資料").keys("{Alt+V}");
+    EXPECT_EQ(clerk.text("supno_list"), "");
+}
+
+/// I1 settled exactly, I2 overpaid to a supplier gone since, I3 outstanding in another currency, I4 of another month.
+struct PeriodPayables : PaymentReports {
+    void SetUp() override {
+        clerk.open("ppaycash");
+        month = clerk.text("monthsec");
+        slip("I1", 3, "V1", month, {60, 40, 1});
+        slip("I2", 1, "V10", month, {90, 20, 0});
+        slip("I3", 2, "V2", month, {30, 0, 2});
+        slip("I4", 1, "V1", "000000", {0, 0, 1});
+        add(inpback::table, {{"tradeno", "B1"}, {"supno", "V1"}, {"monthsec", month}, {"tamount", 100}});
+    }
+
+    void slip(const QString& number, int day, const QString& supplier, const QString& inMonth,
+              std::tuple<int, int, int> paidAllowedRate) {
+        const auto [paid, allowed, rate] = paidAllowedRate;
+        add(inp::table, {{"tradeno", number},
+                         {"tradedate", march(day)},
+                         {"supno", supplier},
+                         {"monthsec", inMonth},
+                         {"curtype", "NTD"},
+                         {"tamount", 100},
+                         {"moneypay", paid},
+                         {"discount", allowed},
+                         {"exrate", rate}});
+    }
+
+    /// The data kind that many steps to the right.
+    void stepKind(int steps) {
+        clerk.form().moveTo("ptype");
+        for (int step = 0; step < steps; ++step)
+            clerk.keys("{Right}");
+    }
+
+    QString month;
+};
+
+TEST_F(PeriodPayables, ListsTheMonthsSlipsPaidOutstandingOrAllWithTheirSuppliersNames) {
+    EXPECT_EQ(clerk.text("monthsec_to"), month);
+    // Paid: nothing left to pay, or paid over.
+    EXPECT_THAT(previewed("rppaycash", {"tradeno", "supname"}), ElementsAre("I2 ", "I1 大華五金"));
+    EXPECT_EQ(variable("cPtype"), "已收");
+    EXPECT_EQ(variable("cBmonth"), month);
+    stepKind(1);
+    EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I3"));
+    EXPECT_EQ(variable("cPtype"), "未收");
+    stepKind(1);
+    EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I2", "I3", "I1"));
+    EXPECT_EQ(variable("cPtype"), "全部");
+    EXPECT_EQ(variable("lnCur"), "1");
+
+    clerk.fill("supno_list", ",V2");
+    EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I3"));
+    EXPECT_EQ(clerk.text("supno_list"), "");
+    clerk.fill("supno", "V11").fill("supno_to", "V11");
+    clerk.expect("沒有資料").keys("{Alt+V}");
+}
+
+TEST_F(PeriodPayables, ExportTotalRowConvertsEachSlipByItsRate) {
+    stepKind(2);
+    const Report report = static_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::whole);
+    runExportScript(firm.session, report, R"js(
+        nfieldn = 9, nmidcol = 5, cfunction = "應付帳款", nheadline = 0, ncontentline = 1, nlinetype = 1
+        for (let column = 2; column <= 5; ++column)
+            this["cFldtype" + column] = "C,0,8.0,21,10,00,欄" + column + ",NULL"
+        cFldtype1 = "C,0,10.0,22,12,00,單號,tradeno"
+        cFldtype6 = "T,0,10.0,11,10,00,折讓,discount"
+        cFldtype7 = "S,0,14.0,11,10,00,應付,tamount"
+        cFldtype8 = "S,0,14.0,11,10,00,已付,moneypay"
+        cFldtype9 = "S,1,14.0,11,10,00,未付,tamount - moneypay - discount"
+        cEndprg = "getppaym"
+        eprint())js",
+                    "ex_test.js");
+    // Rates 1, 0 taken as 1, and 2; the allowance column is not one of the three and has the plain total.
+    EXPECT_EQ(spreadsheetRows(firm.prompter.openedFiles.value(0)).last(),
+              "'總計:共   3 筆'|||||'            60'|'           400'|'           270'|'         130.0'|' '");
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+// The receiving slips of a range of accounts months and suppliers by whether they have been paid.
+
+#include "accounts/collection_reports/reports.h"
+#include "accounts/receivable_reports/period_criteria.h"
+#include "framework/forms.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/sup.h"
+
+namespace qnvex::accounts {
+namespace {
+
+/// Which slips: 1 those paid, 2 those not, 3 every one.
+constexpr auto paidState = integerColumn("ptype");
+enum PaidState { paid = 1, notPaid, everySlip };
+/// 1 in the slip's own currency, 2 in the home currency; the layout converts.
+constexpr auto currency = integerColumn("lncur");
+
+Condition ofState(const Criteria& criteria) {
+    const Term unpaid = inp::tamount - inp::moneypay - inp::discount;
+    switch (criteria[paidState]) {
+    case paid:
+        return unpaid <= Decimal(0);
+    case notPaid:
+        return unpaid > Decimal(0);
+    default:
+        return {};
+    }
+}
+
+QString stateCaption(const Criteria& criteria) {
+    static const QString captions[] = {"已收", "未收", "全部"};
+    return captions[std::clamp(criteria[paidState], 1, 3) - 1];
+}
+
+Report payablesOf(Session& session, const Criteria& criteria) {
+    // A slip whose supplier is gone is listed all the same, without a name.
+    const Query query = from(inp::table)
+                            .leftJoin(sup::table, sup::supno == inp::supno)
+                            .alsoSelect({sup::supname})
+                            .where(criteria.between(inp::supno) && criteria.between(inp::monthsec) &&
+                                   ofState(criteria) && criteria.listed(inp::supno))
+                            .orderBy({inp::tradedate});
+    WorkTable slips = session.store.fetch(criteria.narrowed(query, {}));
+    std::map<QString, Value> variables = decimalsOf(session);
+    variables.insert({{"cPtype", stateCaption(criteria)},
+                      {"lnCur", criteria[currency]},
+                      {"cBmonth", criteria[inp::monthsec]},
+                      {"cEmonth", criteria.end(inp::monthsec)}});
+    return {.rows = std::move(slips), .variables = std::move(variables)};
+}
+
+} // namespace
+
+ReportKind periodPayables() {
+    return {
+        .caption = "期間應付帳款明細表",
+        .criteria = rows({
+            {monthRange(inp::monthsec, "對帳月份 從")},
+            {range(inp::supno, "廠商代號 從", refer::supplier)},
+            {options(paidState, "資料型態", {"已 收", "未 收", "全 部"}).initially(paid)},
+            {options(currency, "幣別", {"原幣", "台幣"}).initially(1)},
+            {masterdata::supplierList(inp::supno)},
+        }),
+        .layout = "rppaycash",
+        .run = payablesOf,
+        .whenEmpty = {BoxKind::stop, "沒有資料"},
+    };
+}
+
+} // namespace qnvex::accounts
