@@ -3,24 +3,26 @@
 namespace qnvex {
 
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
-                     const std::vector<ColumnDef>& order) {
+                     const std::vector<ColumnDef>& order, CarriedForward placed) {
     const std::vector<SortKey> keys(order.begin(), order.end());
     // The store gives each part in order, which an index on the keys may give without sorting.
     const auto ordered = [&](const Query& query) { return keys.empty() ? query : query.orderBy(keys); };
     Transaction reading(store, Transaction::Mode::read);
     WorkTable rows = store.fetch(ordered(live));
-    if (history)
+    if (history && placed == CarriedForward::after)
+        rows.append(store.fetch(ordered(carriedForward)));
+    else if (history)
         rows.merge(store.fetch(ordered(carriedForward)), keys);
     reading.commit();
     return rows;
 }
 
 WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs) {
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs, CarriedForward placed) {
     std::vector<ColumnDef> wanted = order;
     wanted.insert(wanted.end(), needs.begin(), needs.end());
     return gatherRows(store, criteria.history(), criteria.narrowed(live, wanted),
-                      criteria.narrowed(carriedForward, wanted), order);
+                      criteria.narrowed(carriedForward, wanted), order, placed);
 }
 
 } // namespace qnvex

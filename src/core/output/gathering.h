@@ -7,12 +7,16 @@
 
 namespace qnvex {
 
+/// Where the carried-forward rows stand: among the live ones in `order`, or after them, each part in `order`.
+enum class CarriedForward { among, after };
+
 /// What `live` gives and, when `history`, `carriedForward`, both read at one moment, in `order`.
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
-                     const std::vector<ColumnDef>& order);
+                     const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among);
 /// What `live` gives and, with history ticked, `carriedForward`, both read at one moment, with only the columns that
 /// the layout reads and those of `order` and `needs`, in `order`.
 WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs = {});
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs = {},
+                     CarriedForward placed = CarriedForward::among);
 
 } // namespace qnvex

@@ -36,7 +36,6 @@ ReportKind deliveryProfitReport() {
         }),
         .layout = "rpsendtot",
         .run = deliveryProfit,
-        .standsAlone = true,
     };
 }
 

@@ -64,6 +64,7 @@ ReportKind kindProfitReport() {
         }),
         .layout = "rpckpro",
         .run = kindProfit,
+        .standsAlone = true,
     };
 }
 

@@ -70,7 +70,6 @@ ReportKind deliveriesReport() {
         }),
         .layout = deliveriesLayout,
         .run = deliveries,
-        .standsAlone = true,
     };
 }
 

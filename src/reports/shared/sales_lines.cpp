@@ -69,24 +69,10 @@ Query linesOf(const Session& session, const Side& side, bool carried, const Line
 WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
     const Query live = linesOf(session, side, false, query);
     const Query carried = linesOf(session, side, true, query);
-    if (query.carriedLast) {
-        std::vector<ColumnDef> wanted = query.order;
-        wanted.insert(wanted.end(), query.needs.begin(), query.needs.end());
-        const auto fetched = [&](const Query& lines) {
-            WorkTable rows = session.store.fetch(query.whole ? lines : criteria.narrowed(lines, wanted));
-            rows.sort({query.order.begin(), query.order.end()});
-            return rows;
-        };
-        Transaction reading(session.store, Transaction::Mode::read);
-        WorkTable rows = fetched(live);
-        if (criteria.history())
-            rows.append(fetched(carried));
-        reading.commit();
-        return rows;
-    }
+    const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     if (query.whole)
-        return gatherRows(session.store, criteria.history(), live, carried, query.order);
-    return gatherRows(session.store, criteria, live, carried, query.order, query.needs);
+        return gatherRows(session.store, criteria.history(), live, carried, query.order, placed);
+    return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
 }
 
 void eachLine(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
@@ -121,25 +107,10 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side,
     };
     const Query live = slipsOf(side.slips);
     const Query carried = slipsOf(side.carriedSlips);
-    if (query.carriedLast) {
-        std::vector<ColumnDef> wanted = query.order;
-        wanted.insert(wanted.end(), query.needs.begin(), query.needs.end());
-        const auto fetched = [&](Query slips) {
-            if (query.columns.empty())
-                slips = criteria.narrowed(slips, wanted);
-            return session.store.fetch(query.order.empty() ? slips
-                                                           : slips.orderBy({query.order.begin(), query.order.end()}));
-        };
-        Transaction reading(session.store, Transaction::Mode::read);
-        WorkTable rows = fetched(live);
-        if (criteria.history())
-            rows.append(fetched(carried));
-        reading.commit();
-        return rows;
-    }
+    const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     if (query.columns.empty())
-        return gatherRows(session.store, criteria, live, carried, query.order, query.needs);
-    return gatherRows(session.store, criteria.history(), live, carried, query.order);
+        return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
+    return gatherRows(session.store, criteria.history(), live, carried, query.order, placed);
 }
 
 } // namespace
