@@ -17,13 +17,12 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
+#include "trade/settlement/settlement.h"
 
 #include <set>
 
 namespace qnvex::reports {
 namespace {
-
-using trade::rateOf;
 
 constexpr auto periodKind = integerColumn("opkey1");
 constexpr auto perCustomer = logicalColumn("eachctm");
@@ -91,24 +90,8 @@ private:
 const Timing<Column<QString>, Column<Date>> slips{outp::monthsec, outp::tradedate};
 const Timing<Column<QString>, Column<Date>> backs{outback::monthsec, outback::tradedate};
 
-Condition open() {
-    return outp::tamount - outp::moneypay - outp::discount != 0;
-}
-
 Condition counted() {
     return outback::paymark != 2;
-}
-
-/// The sum of `figure` in home currency, each rounded first.
-Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure) {
-    Decimal sum;
-    for (const Row& row : rows)
-        sum += (figure(row) * rateOf(row)).rounded(decimals);
-    return sum;
-}
-
-Decimal openBalance(const Row& slip) {
-    return slip[outp::tamount] - slip[outp::moneypay] - slip[outp::discount];
 }
 
 Decimal returned(const Row& back) {
@@ -189,17 +172,17 @@ public:
         const std::vector<Selected> backFigures{outback::tamount, outback::exrate};
         Balances sums;
         if (const auto before = period_.before(slips)) {
-            sums.previous +=
-                homeSum(session_.store.fetch(from(outp::table).select(slipFigures).where(slipsOf && open() && *before)),
-                        decimals_, openBalance);
+            sums.previous += homeSum(
+                session_.store.fetch(from(outp::table).select(slipFigures).where(slipsOf && stillOpen() && *before)),
+                decimals_, trade::unpaidOf);
             sums.previous -= homeSum(
                 session_.store.fetch(from(outback::table).select(backFigures).where(backsOf && *period_.before(backs))),
                 decimals_, returned);
         }
         sums.sales =
             homeSum(session_.store.fetch(
-                        from(outp::table).select(slipFigures).where(slipsOf && open() && period_.within(slips))),
-                    decimals_, openBalance);
+                        from(outp::table).select(slipFigures).where(slipsOf && stillOpen() && period_.within(slips))),
+                    decimals_, trade::unpaidOf);
         sums.returns = homeSum(
             session_.store.fetch(from(outback::table).select(backFigures).where(backsOf && period_.within(backs))),
             decimals_, returned);
@@ -215,7 +198,8 @@ public:
                  returnMark);
         addLines(session_, lines, opitem::table, outp::table, opitem::tradeno, outp::tradeno,
                  {opitem::goodno, opitem::tradeqty, opitem::saleprice},
-                 opitem::ctmno == customer && open() && period_.within(slips) && inGroups(session_, opitem::dtgno), "");
+                 opitem::ctmno == customer && stillOpen() && period_.within(slips) && inGroups(session_, opitem::dtgno),
+                 "");
         WorkTable groups = lines.totals({result::goodno, result::clsmark}, {result::tradeqty, result::saleprice2});
         WorkTable rows(resultColumns);
         for (const Row& group : groups) {

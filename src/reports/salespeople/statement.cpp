@@ -10,6 +10,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "trade/amounts/totals.h"
+#include "trade/settlement/settlement.h"
 
 namespace qnvex::reports {
 namespace {
@@ -21,18 +22,6 @@ const QString returnMark = "a";
 
 QString monthOf(const Criteria& criteria) {
     return criteria[outp::monthsec].left(10).trimmed();
-}
-
-/// The sum over the rows of `figure` in home currency, each rounded first.
-Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure) {
-    Decimal sum;
-    for (const Row& row : rows)
-        sum += (figure(row) * rateOf(row)).rounded(decimals);
-    return sum;
-}
-
-Decimal outstanding(const Row& slip) {
-    return slip[outp::tamount] - slip[outp::moneypay] - slip[outp::discount];
 }
 
 /// The document's own columns beside each of its lines.
@@ -82,10 +71,8 @@ std::optional<Report> statementFor(Session& session, const Criteria& criteria, c
 
     const Condition slipsOfSalesperson = outp::salesno == salesperson && inGroups(session, outp::dtgno);
     const std::vector<Selected> figures{outp::tamount, outp::moneypay, outp::discount, outp::exrate};
-    const WorkTable earlier = session.store.fetch(from(outp::table)
-                                                      .select(figures)
-                                                      .where(slipsOfSalesperson && outp::monthsec < month &&
-                                                             outp::tamount - outp::moneypay - outp::discount != 0));
+    const WorkTable earlier = session.store.fetch(
+        from(outp::table).select(figures).where(slipsOfSalesperson && outp::monthsec < month && stillOpen()));
     const WorkTable ofMonth =
         session.store.fetch(from(outp::table).select(figures).where(slipsOfSalesperson && outp::monthsec == month));
     const Condition openReturns =
@@ -117,8 +104,8 @@ std::optional<Report> statementFor(Session& session, const Criteria& criteria, c
             {"lcSalesno", salesperson},
             {"lcSalesname", person[sales::salesname]},
             {"lcMonthsec", month.leftJustified(10)},
-            {"lnPredebt", homeSum(earlier, decimals, outstanding)},
-            {"lnPredent", homeSum(ofMonth, decimals, outstanding)},
+            {"lnPredebt", homeSum(earlier, decimals, trade::unpaidOf)},
+            {"lnPredent", homeSum(ofMonth, decimals, trade::unpaidOf)},
             {"lnPredent1", homeSum(returns, decimals, [](const Row& back) { return back[outback::tamount]; })},
             {"lnAmount", amount},
             {"lnTax", tax},

@@ -11,6 +11,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -143,6 +144,17 @@ WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuer
 
 Condition settledInFull() {
     return outp::tamount - outp::moneypay - outp::discount <= 0;
+}
+
+Condition stillOpen() {
+    return outp::tamount - outp::moneypay - outp::discount != 0;
+}
+
+Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure) {
+    Decimal sum;
+    for (const Row& row : rows)
+        sum += (figure(row) * trade::rateOf(row)).rounded(decimals);
+    return sum;
 }
 
 Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {

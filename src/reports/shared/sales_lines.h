@@ -57,6 +57,11 @@ WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuer
 
 /// A sales slip with nothing left to collect: the reports that go by the paid date take only these.
 Condition settledInFull();
+/// A sales slip with anything left to collect, or paid beyond its total.
+Condition stillOpen();
+
+/// The sum over the rows of `figure` in home currency, each rounded first.
+Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure);
 
 /// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
 /// admitted.
