@@ -38,6 +38,7 @@ void registerForms(FormRegistry& forms) {
     registerReindexForm(forms);
     registerBackupForms(forms);
     registerConsole(forms);
+    registerExchangeLauncher(forms);
     assignMenuCells(forms);
 }
 

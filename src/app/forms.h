@@ -27,5 +27,6 @@ void registerVersionNotes(FormRegistry& forms);
 void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
+void registerExchangeLauncher(FormRegistry& forms);
 
 } // namespace qnvex::app

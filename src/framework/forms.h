@@ -4,6 +4,7 @@
 
 #include "framework/form/registry.h"
 #include "framework/kinds/browse_window.h"
+#include "framework/kinds/button_board.h"
 #include "framework/kinds/code_table.h"
 #include "framework/kinds/dialog.h"
 #include "framework/kinds/picker.h"

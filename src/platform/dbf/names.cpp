@@ -1,5 +1,7 @@
 #include "platform/dbf/names.h"
 
+#include "platform/files/paths.h"
+
 #include "platform/values/big5.h"
 
 #include <QDir>
@@ -32,13 +34,7 @@ std::vector<Name> fieldNames(std::span<const ColumnDef> columns) {
 
 QString memoPath(const QString& tablePath) {
     const QFileInfo table(tablePath);
-    const QString name = table.completeBaseName() + ".fpt";
-    const QDir folder = table.dir();
-    if (!folder.exists(name))
-        for (const QString& entry : folder.entryList({"*.fpt"}, QDir::Files))
-            if (entry.compare(name, Qt::CaseInsensitive) == 0)
-                return folder.filePath(entry);
-    return folder.filePath(name);
+    return files::inAnyCase(table.dir().filePath(table.completeBaseName() + ".fpt"));
 }
 
 } // namespace qnvex::dbf

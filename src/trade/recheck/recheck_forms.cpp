@@ -18,16 +18,6 @@
 namespace qnvex::trade {
 namespace {
 
-/// Buttons in aligned columns, and one to close the window.
-class ButtonBoard : public Form {
-public:
-    ButtonBoard(FormContext context, const QString& caption, int columns, const Items& buttons)
-        : Form(std::move(context), caption) {
-        const Command close = button("離開", [this] { cancel(); }).named("closebtn").icon(Icon::cancel);
-        arrange(stack({flow(columns, buttons), beside({gap(), close})}));
-    }
-};
-
 Items hubButtons() {
     constexpr std::pair<const char*, const char*> checks[] = {
         {"庫存數量檢核", "chkqty"},     {"使用額度檢核", "chkcredit"},  {"應收沖帳檢核", "chkcashin"},
@@ -38,7 +28,7 @@ Items hubButtons() {
     };
     Items buttons;
     for (const auto& [caption, name] : checks)
-        buttons.push_back(button(caption, [name = name](Entry& at) { at.form.ask(name); }).needsForm(name).asStop());
+        buttons.push_back(opening(caption, name));
     return buttons;
 }
 
