@@ -28,5 +28,8 @@ void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
+namespace exchange {
+void registerSalesExchange(FormRegistry& forms);
+}
 
 } // namespace qnvex::app

@@ -34,7 +34,9 @@ std::vector<Name> fieldNames(std::span<const ColumnDef> columns) {
 
 QString memoPath(const QString& tablePath) {
     const QFileInfo table(tablePath);
-    return files::inAnyCase(table.dir().filePath(table.completeBaseName() + ".fpt"));
+    // A new memo file takes the case of the table's extension.
+    const QString extension = table.suffix() == table.suffix().toUpper() && !table.suffix().isEmpty() ? ".FPT" : ".fpt";
+    return files::inAnyCase(table.dir().filePath(table.completeBaseName() + extension));
 }
 
 } // namespace qnvex::dbf

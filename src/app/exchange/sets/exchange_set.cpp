@@ -1,0 +1,40 @@
+#include "app/exchange/sets/exchange_set.h"
+
+#include "app/exchange/sets/repricing.h"
+#include "app/maintenance/data/older_rows.h"
+#include "core/session/refusal.h"
+#include "platform/files/paths.h"
+
+namespace qnvex::app::exchange {
+
+QString ExchangeSet::prefix(const QString& folder, const Date& day) const {
+    return files::joined(folder, letter + (day.isEmpty() ? QString() : day.toQDate().toString(dateFormat)));
+}
+
+QStringList exportSet(Session& session, const ExchangeSet& set, const QString& folder, const Date& day,
+                      std::span<const Condition> where) {
+    const QString prefix = set.prefix(session.pathOf(folder.trimmed()), day);
+    dbf::writeSet(session.store, set.files, prefix, where);
+    QStringList written;
+    for (const dbf::SetFile& file : set.files.files)
+        written << prefix + file.suffix;
+    return written;
+}
+
+void importSet(Session& session, const ExchangeSet& set, const QString& typed, const SetChoices& choices) {
+    const QString path = typed.trimmed();
+    const auto named = set.files.named(path);
+    if (!named)
+        throw Refusal(set.notOfSet);
+    dbf::SetRows rows = dbf::readSet(set.files, session.pathOf(path.left(named->second)));
+    OlderRows older(session.settings);
+    dbf::SetImport how{
+        .stored = choices.stored,
+        .complete = [&](const TableDef& table, const Row& row) { return older.complete(table, row); },
+    };
+    if (choices.repricing)
+        how.prepare = [&](dbf::SetRows& kept) { choices.repricing->reprice(session, kept); };
+    dbf::importSet(session.store, set.files, std::move(rows), how);
+}
+
+} // namespace qnvex::app::exchange

@@ -1,0 +1,200 @@
+#include "app/exchange/sets/repricing.h"
+
+#include "core/lookup/currency.h"
+#include "core/settings/prices.h"
+#include "core/settings/system.h"
+#include "schema/tables/cgitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::app::exchange {
+namespace {
+
+/// A file of another installation may lack a column: it reads as blank, and is not written.
+Value valueOf(const Row& row, const ColumnDef& column) {
+    return row.has(column.name) ? row.value(column.name) : column.blank();
+}
+
+Decimal numberOf(const Row& row, const ColumnDef& column) {
+    return valueOf(row, column).toDecimal();
+}
+
+QString textOf(const Row& row, const ColumnDef& column) {
+    return valueOf(row, column).toText();
+}
+
+void put(Row& row, const ColumnDef& column, const Value& value) {
+    if (row.has(column.name))
+        row.set(column, value);
+}
+
+// Sales slips of the exchange set: 1:271 with 1:274.
+
+/// The goods' price for the customer's dealer level: 0 `listprice`, 1 to 10 `listprice1` … `listprice10`, any other
+/// level `listprice` as well.
+Decimal levelPrice(const Row& goods, int level) {
+    if (level >= 1 && level <= 10)
+        return goods.value(goods::table.numbered("listprice", level).name).toDecimal();
+    return goods[goods::listprice];
+}
+
+void priceSalesSetLine(PriceSources& sources, Row& line, const Row* header) {
+    const Settings& settings = sources.session.settings;
+    const QString code = textOf(line, opitem::goodno);
+    const QString customerCode = textOf(line, opitem::ctmno);
+    const Row& goods = sources.goods(code);
+    const Row& customer = sources.customer(customerCode);
+    const bool levels = settings[setting::dealerPrices];
+    const Decimal base = levels ? levelPrice(goods, int(customer[ctm::outside])) : goods[goods::listprice];
+    // A discount entered as goods is not discounted again.
+    const bool discountItem = base.sign() < 0 && goods[goods::kindno].startsWith("折扣");
+    const auto discounted = [&](const Decimal& rate) {
+        const int decimals = settings[setting::priceDecimals];
+        put(line, opitem::saleprice, discountItem ? base.rounded(decimals) : sources.byRate(base, rate));
+        put(line, opitem::saleprice2, base);
+        put(line, opitem::discrate, rate);
+    };
+    switch (settings[setting::salesPriceRule]) {
+    case 0:
+        put(line, opitem::saleprice, base);
+        put(line, opitem::saleprice2, base);
+        put(line, opitem::discrate, 100);
+        break;
+    case 1:
+        put(line, opitem::saleprice,
+            sources.lastPrice({{&opitem::table, opitem::ctmno.name, opitem::tradedate.name},
+                               {&hopitem::table, hopitem::ctmno.name, hopitem::tradedate.name}},
+                              code, customerCode));
+        break;
+    case 2:
+        discounted(customer[ctm::discrate]);
+        break;
+    case 3:
+        discounted(goods[goods::discrate]);
+        break;
+    case 4:
+        // The slip's own discount, which only the header of the set can give.
+        if (levels && header) {
+            put(line, opitem::saleprice, sources.byRate(base, numberOf(*header, outp::discrate)));
+            put(line, opitem::saleprice2, base);
+            put(line, opitem::discrate, numberOf(*header, outp::discrate));
+        }
+        break;
+    case 6:
+        if (levels) {
+            put(line, opitem::saleprice, base);
+            put(line, opitem::saleprice2, base);
+        }
+        break;
+    case 7: {
+        const auto agreed =
+            sources.session.store.first(from(cgitem::table)
+                                            .select({cgitem::saleprice})
+                                            .where(cgitem::goodno == code && cgitem::ctmno == customerCode));
+        const Decimal price = agreed ? (*agreed)[cgitem::saleprice] : goods[goods::listprice];
+        put(line, opitem::saleprice, price);
+        put(line, opitem::saleprice2, price);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+const Row& PriceSources::goods(const QString& code) {
+    auto [found, isNew] = goods_.try_emplace(code);
+    if (isNew)
+        found->second = session.store.firstOrBlank(from(goods::table).where(goods::goodno == code));
+    return found->second;
+}
+
+const Row& PriceSources::customer(const QString& code) {
+    auto [found, isNew] = customers_.try_emplace(code);
+    if (isNew)
+        found->second = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == code));
+    return found->second;
+}
+
+Decimal PriceSources::lastPrice(std::initializer_list<EarlierLines> tables, const QString& goods,
+                                const QString& partner) {
+    for (const EarlierLines& lines : tables) {
+        const TableDef& table = *lines.table;
+        const ColumnDef& price = *table.column(opitem::saleprice.name);
+        const auto latest = session.store.first(
+            from(table)
+                .select({price})
+                .where(*table.column(opitem::goodno.name) == goods && *table.column(lines.partner) == partner)
+                .orderBy({*table.column(lines.date)})
+                .reversed());
+        if (latest)
+            return latest->value(price.name).toDecimal();
+    }
+    return 0;
+}
+
+Decimal PriceSources::byRate(const Decimal& price, const Decimal& rate) const {
+    return (price * rate * 0.01_d).rounded(session.settings[setting::priceDecimals]);
+}
+
+Decimal amountOf(Session& session, const Retotal& totals, const std::vector<Row*>& lines) {
+    const bool inCurrency = totals.inCurrency && session.settings[setting::totalDecimalsRule] == 2;
+    const int decimals = inCurrency ? getcurdec(session, textOf(*lines.front(), opitem::curtype))
+                                    : int(session.settings[setting::amountDecimals]);
+    Decimal amount;
+    for (Row* line : lines) {
+        const bool deduction = totals.deductions && numberOf(*line, opitem::btype) == 1;
+        const Decimal part =
+            (numberOf(*line, deduction ? opitem::btradeqty : opitem::tradeqty) * numberOf(*line, opitem::saleprice))
+                .rounded(decimals);
+        if (inCurrency)
+            put(*line, opitem::gamount, part);
+        amount += deduction ? -part : part;
+    }
+    return amount;
+}
+
+void putTotals(const Settings& settings, Row& header, const Decimal& amount) {
+    const Decimal tax = numberOf(header, outp::taxmark) == 1 ? (amount * trade::taxRate).rounded(0) : Decimal();
+    put(header, outp::amount, amount);
+    put(header, outp::tax, tax);
+    put(header, outp::tamount, amount + tax);
+    const ColumnDef needs[] = {outp::amount, outp::taxmark, outp::exrate, outp::oamount, outp::otax, outp::otamount};
+    // What the home-currency totals follow; a file without them has them made when it is stored.
+    if (std::ranges::all_of(needs, [&](const ColumnDef& column) { return header.has(column.name); }))
+        trade::setHomeTotals(settings, header);
+}
+
+void Repricing::reprice(Session& session, dbf::SetRows& rows) const {
+    WorkTable& headers = rows.files.front();
+    WorkTable& lines = rows.files.at(1);
+    PriceSources sources(session);
+    const int headerKey = headers.shape()->find(rows.key);
+    const int lineKey = lines.shape()->find(rows.key);
+    std::map<QString, Row*> headerOf;
+    for (Row& header : headers)
+        headerOf.try_emplace(header.at(headerKey).toText(), &header);
+    std::map<QString, std::vector<Row*>> linesOf;
+    std::vector<QString> order;
+    for (Row& line : lines) {
+        const QString number = line.at(lineKey).toText();
+        const auto header = headerOf.find(number);
+        price(sources, line, header == headerOf.end() ? nullptr : header->second);
+        auto [of, isNew] = linesOf.try_emplace(number);
+        if (isNew)
+            order.push_back(number);
+        of->second.push_back(&line);
+    }
+    for (const QString& number : order)
+        if (const auto header = headerOf.find(number); header != headerOf.end())
+            putTotals(session.settings, *header->second, amountOf(session, totals, linesOf[number]));
+}
+
+const Repricing salesSetPrices{priceSalesSetLine, {.deductions = true, .inCurrency = true}};
+
+} // namespace qnvex::app::exchange

@@ -1,0 +1,266 @@
+#include "app/exchange/sets/repricing.h"
+#include "app/forms.h"
+#include "core/settings/prices.h"
+#include "core/settings/system.h"
+#include "platform/dbf/writer.h"
+#include "schema/tables/cgitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outp.h"
+#include "support/clerk.h"
+#include "support/outside_readers.h"
+
+namespace qnvex::app::exchange {
+namespace {
+
+using testing::HasSubstr;
+
+/// Two slips of December and one of November, with their lines, lot lines and memos.
+void addSlips(TestFirm& firm) {
+    const auto slip = [&](const QString& number, const Date& day, const QString& customer, int taxmark) {
+        firm.add(outp::table, {{outp::tradeno, number},
+                               {outp::tradedate, day},
+                               {outp::ctmno, customer},
+                               {outp::taxmark, taxmark},
+                               {outp::amount, 300},
+                               {outp::tax, 15},
+                               {outp::tamount, 315},
+                               {outp::rem, "備註:" + number},
+                               {outp::dtgno, "B"}});
+    };
+    const auto line = [&](const QString& number, int pkno, const Date& day, const QString& goods, int quantity,
+                          const Decimal& price) {
+        firm.add(opitem::table, {{opitem::tradeno, number},
+                                 {opitem::pkno, pkno},
+                                 {opitem::tradedate, day},
+                                 {opitem::ctmno, "C1"},
+                                 {opitem::goodno, goods},
+                                 {opitem::tradeqty, quantity},
+                                 {opitem::saleprice, price},
+                                 {opitem::gamount, price * quantity},
+                                 {opitem::rem1, "許功蓋"}});
+    };
+    slip("S1", Date(2024, 12, 2), "C1", 1);
+    line("S1", 1, Date(2024, 12, 2), "G1", 2, 100);
+    line("S1", 2, Date(2024, 12, 2), "G2", 1, 100);
+    firm.add(opitembl::table, {{opitembl::tradeno, "S1"},
+                               {opitembl::pkno, 1},
+                               {opitembl::tradedate, Date(2024, 12, 2)},
+                               {opitembl::goodno, "G1"},
+                               {opitembl::lotno, "L-甲"},
+                               {opitembl::tradeqty, 2}});
+    slip("S2", Date(2024, 12, 31), "C1", 2);
+    line("S2", 1, Date(2024, 12, 31), "G1", 3, 100);
+    slip("S0", Date(2024, 11, 30), "C1", 1);
+    line("S0", 1, Date(2024, 11, 30), "G1", 1, 100);
+}
+
+/// The rows of a table as text, without the program's own columns.
+QStringList contentOf(Store& store, const TableDef& table) {
+    QStringList rows;
+    for (const Row& row : store.fetch(from(table))) {
+        QStringList values;
+        for (int i = 0; i < row.shape()->size(); ++i)
+            if (!row.shape()->columns()[i].isHidden())
+                values << row.at(i).toText();
+        rows << values.join('|');
+    }
+    return rows;
+}
+
+struct SalesExchange : testing::Test {
+    /// Writes the December set of the first firm into `folder`.
+    void exportDecember() {
+        Clerk clerk(source, registerSalesExchange);
+        clerk.ask("outputo").fill("tradedate", "2024/12/01").fill("tradedate_to", "2024/12/31");
+        clerk.fill("exportpath", folder.path()).photograph();
+        EXPECT_EQ(clerk.text("exportname1"), "K241231A1.DBF");
+        clerk.expect("匯出成功").click("匯出").keys("{Esc}");
+    }
+
+    void importInto(const QString& file, int duplicates, int pricing, const QString& outcome) {
+        Clerk clerk(target, registerSalesExchange);
+        clerk.ask("outputi").fill("importpath", folder.filePath(file));
+        clerk.fill("duplicates", QString::number(duplicates)).fill("pricing", QString::number(pricing));
+        clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
+    }
+
+    SalesExchange() { addSlips(source); }
+
+    TestFirm source, target;
+    QTemporaryDir folder;
+};
+
+TEST_F(SalesExchange, TheSetCarriesThePeriodWholeToAnotherFirm) {
+    exportDecember();
+    for (const char* file : {"K241231A1.DBF", "K241231A1.FPT", "K241231A2.DBF", "K241231A2.FPT", "K241231A3.DBF"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(file))) << file;
+    EXPECT_FALSE(QFile::exists(folder.filePath("K241231A3.FPT")));
+
+    // Another program reads every row and memo, Chinese intact.
+    EXPECT_EQ(outputOf("/usr/bin/python3", {"-c",
+                                            "import dbfread, sys\n"
+                                            "for f in sys.argv[1:]:\n"
+                                            "  print([(r['TRADENO'], r.get('REM') or r.get('REM1') or r.get('LOTNO'))"
+                                            " for r in dbfread.DBF(f, encoding='cp950')])",
+                                            folder.filePath("K241231A1.DBF"), folder.filePath("K241231A2.DBF"),
+                                            folder.filePath("K241231A3.DBF")}),
+              "[('S1', '備註:S1'), ('S2', '備註:S2')]\n[('S1', '許功蓋'), ('S1', '許功蓋'), ('S2', '許功蓋')]\n"
+              "[('S1', 'L-甲')]\n");
+
+    // Any file of the set brings the whole set, in whatever case the name came.
+    ASSERT_TRUE(QFile::rename(folder.filePath("K241231A3.DBF"), folder.filePath("k241231a3.dbf")));
+    importInto("K241231A2.DBF", 1, 1, "匯入存檔成功!");
+    source.store.remove(outp::table, outp::tradeno == "S0");
+    source.store.remove(opitem::table, opitem::tradeno == "S0");
+    for (const TableDef* table : {&outp::table, &opitem::table, &opitembl::table})
+        EXPECT_EQ(contentOf(target.store, *table), contentOf(source.store, *table))
+            << table->name.toString().toStdString();
+}
+
+TEST_F(SalesExchange, StoredSlipsAreReplacedWholeOrKept) {
+    exportDecember();
+    target.add(outp::table, {{outp::tradeno, "S1"}, {outp::ctmno, "OLD"}});
+    for (int pkno = 1; pkno <= 5; ++pkno)
+        target.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::pkno, pkno + 10}, {opitem::goodno, "OLD"}});
+
+    importInto("K241231A1.DBF", 2, 1, "匯入存檔成功!");
+    EXPECT_EQ(target.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == "S1")), "OLD");
+    EXPECT_EQ(target.store.count(from(opitem::table).where(opitem::tradeno == "S1")), 5);
+    EXPECT_EQ(target.store.count(from(opitem::table).where(opitem::tradeno == "S2")), 1);
+    importInto("K241231A1.DBF", 2, 1, "匯入存檔成功!"); // nothing more comes in the second time
+    EXPECT_EQ(target.store.count(from(outp::table)), 2);
+
+    importInto("K241231A1.DBF", 1, 1, "匯入存檔成功!");
+    EXPECT_EQ(target.store.value(outp::ctmno, from(outp::table).where(outp::tradeno == "S1")), "C1");
+    EXPECT_EQ(target.store.count(from(opitem::table).where(opitem::tradeno == "S1")), 2);
+    EXPECT_EQ(target.store.count(from(opitembl::table)), 1);
+}
+
+TEST_F(SalesExchange, AFailedImportChangesNothing) {
+    // A line whose slip is not in the set keeps its line id, which the store holds already.
+    source.add(opitem::table, {{opitem::tradeno, "S9"}, {opitem::pkno, 1}, {opitem::tradedate, Date(2024, 12, 9)}});
+    target.add(outp::table, {{outp::tradeno, "S1"}, {outp::ctmno, "OLD"}});
+    target.add(opitem::table, {{opitem::tradeno, "S9"}, {opitem::pkno, 1}});
+    exportDecember();
+    const QStringList before = contentOf(target.store, outp::table);
+    importInto("K241231A1.DBF", 1, 2, "存檔不成功,請重存!");
+    EXPECT_EQ(contentOf(target.store, outp::table), before);
+    EXPECT_EQ(target.store.count(from(opitem::table)), 1);
+}
+
+TEST_F(SalesExchange, FilesOfAnotherKindAreRefusedByName) {
+    exportDecember();
+    Clerk clerk(target, registerSalesExchange);
+    clerk.ask("outputi").fill("importpath", folder.filePath("k241231a1.dbf"));
+    clerk.expect("所選擇匯入的檔案,無銷貨檔,無法匯入").click("匯入資料");
+
+    // A receiving set bears the same names, but a supplier on its lines.
+    dbf::Writer receiving(folder.filePath("XA2.DBF"), std::vector<ColumnDef>{opitem::tradeno, opitem::pkno,
+                                                                             opitem::ctmno, textColumn("supno", 10)});
+    receiving.commit();
+    for (const char* file : {"K241231A1.DBF", "K241231A1.FPT", "K241231A3.DBF"})
+        QFile::copy(folder.filePath(file), folder.filePath(QString(file).replace("K241231", "X")));
+    clerk.fill("importpath", folder.filePath("XA1.DBF")).expect("XA2.DBF 不是本作業的資料檔").click("匯入資料");
+
+    // A truncated file names itself.
+    QFile lines(folder.filePath("K241231A2.DBF"));
+    ASSERT_TRUE(lines.resize(lines.size() - 40));
+    clerk.fill("importpath", folder.filePath("K241231A1.DBF")).expect("K241231A2.DBF").click("匯入資料");
+    clerk.keys("{Esc}");
+    EXPECT_EQ(target.store.count(from(outp::table)), 0);
+}
+
+/// Prices afresh under each rule: a line of goods G for customer C, on a slip with tax added.
+struct SalesSetPrices : testing::Test {
+    SalesSetPrices() {
+        firm.add(goods::table,
+                 {{goods::goodno, "G"}, {goods::listprice, 100}, {goods::listprice2, 80}, {goods::discrate, 90}});
+        firm.add(goods::table, {{goods::goodno, "D"}, {goods::listprice, -30}, {goods::kindno, "折扣類"}});
+        firm.add(ctm::table, {{ctm::ctmno, "C"}, {ctm::outside, 2}, {ctm::discrate, 85}});
+        firm.add(cgitem::table, {{cgitem::goodno, "G"}, {cgitem::ctmno, "C"}, {cgitem::saleprice, 77}});
+        firm.add(opitem::table, {{opitem::tradeno, "OLD"},
+                                 {opitem::ctmno, "C"},
+                                 {opitem::goodno, "G"},
+                                 {opitem::tradedate, Date(2024, 1, 5)},
+                                 {opitem::saleprice, 66}});
+        firm.settings.set(setting::priceDecimals, 2);
+        firm.settings.set(setting::amountDecimals, 0);
+    }
+
+    /// The set: one slip with a sale line of three and a deduction line of one.
+    dbf::SetRows set(const QString& goods) {
+        dbf::SetRows rows{.key = "tradeno"};
+        WorkTable& headers =
+            rows.files.emplace_back(std::vector<ColumnDef>(outp::table.columns.begin(), outp::table.columns.end()));
+        headers.append().set(outp::tradeno, "N").set(outp::taxmark, 1).set(outp::discrate, 50).set(outp::exrate, 1);
+        WorkTable& lines =
+            rows.files.emplace_back(std::vector<ColumnDef>(opitem::table.columns.begin(), opitem::table.columns.end()));
+        for (int kind : {0, 1})
+            lines.append()
+                .set(opitem::tradeno, "N")
+                .set(opitem::ctmno, "C")
+                .set(opitem::goodno, goods)
+                .set(opitem::btype, kind)
+                .set(opitem::tradeqty, kind ? 0 : 3)
+                .set(opitem::btradeqty, kind ? 1 : 0)
+                .set(opitem::saleprice, 10)
+                .set(opitem::saleprice2, 11)
+                .set(opitem::discrate, 12)
+                .set(opitem::curtype, "NTD");
+        return rows;
+    }
+
+    TestFirm firm;
+};
+
+TEST_F(SalesSetPrices, EachRuleAsItsRowSays) {
+    struct Case {
+        int rule;
+        bool levels;
+        const char* goods;
+        Decimal price, before, rate;
+    };
+    const Case cases[] = {
+        {0, false, "G", 100, 100, 100}, {0, true, "G", 80, 80, 100},   {1, false, "G", 66, 11, 12},
+        {1, false, "X", 0, 11, 12},     {2, false, "G", 85, 100, 85},  {2, true, "G", 68, 80, 85},
+        {3, false, "G", 90, 100, 90},   {2, false, "D", -30, -30, 85}, {2, false, "X", 0, 0, 85},
+        {4, false, "G", 10, 11, 12},    {4, true, "G", 40, 80, 50},    {6, false, "G", 10, 11, 12},
+        {6, true, "G", 80, 80, 12},     {7, false, "G", 77, 77, 12},   {7, true, "X", 0, 0, 12},
+        {5, true, "G", 10, 11, 12},
+    };
+    for (const Case& c : cases) {
+        firm.settings.set(setting::salesPriceRule, c.rule);
+        firm.settings.set(setting::dealerPrices, c.levels);
+        dbf::SetRows rows = set(c.goods);
+        salesSetPrices.reprice(firm.session, rows);
+        const Row& line = rows.files[1][0];
+        const QString name = QString("rule %1 levels %2 goods %3").arg(c.rule).arg(c.levels).arg(c.goods);
+        EXPECT_EQ(line[opitem::saleprice], c.price) << name.toStdString();
+        EXPECT_EQ(line[opitem::saleprice2], c.before) << name.toStdString();
+        EXPECT_EQ(line[opitem::discrate], c.rate) << name.toStdString();
+        // Three sold less one taken off, the tax in whole units, also where the prices stay.
+        const Decimal amount = line[opitem::saleprice] * 2;
+        const Row& header = rows.files[0][0];
+        EXPECT_EQ(header[outp::amount], amount) << name.toStdString();
+        EXPECT_EQ(header[outp::tax], (amount * 0.05_d).rounded(0)) << name.toStdString();
+        EXPECT_EQ(header[outp::oamount], amount) << name.toStdString();
+    }
+}
+
+TEST_F(SalesSetPrices, InTheCurrencysDecimalsTheLineAmountsAreWorkedOutAgain) {
+    firm.settings.set(setting::salesPriceRule, 5);
+    for (const int rule : {0, 2}) {
+        firm.settings.set(setting::totalDecimalsRule, rule);
+        dbf::SetRows rows = set("G");
+        rows.files[1][0].set(opitem::saleprice, 10.4_d).set(opitem::gamount, 1);
+        salesSetPrices.reprice(firm.session, rows);
+        EXPECT_EQ(rows.files[1][0][opitem::gamount], rule == 2 ? Decimal(31) : Decimal(1));
+        EXPECT_EQ(rows.files[0][0][outp::amount], 21);
+    }
+}
+
+} // namespace
+} // namespace qnvex::app::exchange
