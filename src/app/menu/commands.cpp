@@ -1,7 +1,7 @@
 #include "app/menu/commands.h"
 
 #include "app/start/customer_display.h"
-#include "app/start/run_log.h"
+#include "core/session/run_log.h"
 #include "core/settings/file_transfer.h"
 #include "core/settings/front_desk.h"
 #include "framework/form/registry.h"

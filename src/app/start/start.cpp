@@ -1,11 +1,12 @@
 #include "app/start/start.h"
 
-#include "app/start/run_log.h"
 #include "core/session/refusal.h"
+#include "core/session/run_log.h"
 #include "core/settings/environment.h"
 #include "core/settings/notices.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
+#include "framework/login/login_form.h"
 
 namespace qnvex::app {
 namespace {
@@ -39,12 +40,7 @@ bool admit(Session& session, FormRegistry& forms) {
         return false;
     archiveLog(session);
 
-    session.user = {.code = "SA", .groups = {.restricted = true}};
-    const bool admitted = !session.settings[setting::userRights] || forms.ask("getpass");
-    logRun(session, "進入系統");
-    if (!admitted)
-        logRun(session, "密碼錯EXIT");
-    return admitted;
+    return admitUser(session, forms, "getpass");
 }
 
 void greet(Session& session, FormRegistry& forms) {

@@ -1,3 +1,4 @@
+#include "framework/login/login_form.h"
 #include "app/forms.h"
 #include "core/settings/variables.h"
 #include "core/users/login.h"
@@ -10,31 +11,6 @@ namespace {
 
 constexpr auto password = textColumn("password", passwordWidth);
 constexpr auto repeated = textColumn("repeated", passwordWidth);
-
-class LoginForm : public Form {
-public:
-    explicit LoginForm(FormContext context) : Form(std::move(context), "系統登入處理") {
-        startsBare = true;
-        arrange(stack({
-            label(settings[setting::companyTitle].remove(u' ')),
-            rows({{field(usermark::logno, "使用識別碼")}, {field(password, "使用者密碼").secret()}}),
-            beside({
-                gap(),
-                okButton([this] { enter(); }, "進入系統"),
-                button("放棄登入", [this] { cancel(); }).named("cancelbtn").icon(Icon::cancel).alwaysGetsThrough(),
-            }),
-        }));
-    }
-
-private:
-    void enter() {
-        const QString typed = get(password);
-        set(password, "");
-        moveTo(usermark::logno);
-        logIn(session, get(usermark::logno), typed);
-        finish();
-    }
-};
 
 Prompt administratorPassword() {
     const auto save = [](Entry& at) {
@@ -51,7 +27,7 @@ Prompt administratorPassword() {
 } // namespace
 
 void registerLogin(FormRegistry& forms) {
-    forms.add<LoginForm>("getpass");
+    registerLoginForms(forms);
     forms.add("adminpass", administratorPassword);
 }
 

@@ -1,8 +1,8 @@
 // A file that the program replaced and reported replaced is still the new one after a power cut.
 
 #include "app/maintenance/backup/backup.h"
-#include "app/start/run_log.h"
 #include "core/session/activity_log.h"
+#include "core/session/run_log.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"

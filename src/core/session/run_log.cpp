@@ -1,4 +1,4 @@
-#include "app/start/run_log.h"
+#include "core/session/run_log.h"
 
 #include "core/output/waiting.h"
 #include "core/session/activity_log.h"
@@ -6,7 +6,7 @@
 #include "platform/dbf/csv.h"
 #include "platform/files/durable.h"
 
-namespace qnvex::app {
+namespace qnvex {
 namespace {
 
 constexpr int mostRows = 10000;
@@ -64,4 +64,4 @@ void archiveLog(Session& session) {
     }
 }
 
-} // namespace qnvex::app
+} // namespace qnvex
