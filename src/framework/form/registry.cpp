@@ -23,7 +23,7 @@ void FormHost::raise(Form& form) {
 void FormHost::runModal(Form& form) {
     constexpr QSize frame(16, 40);
     QWidget* above = form.caller ? form.caller->window() : QApplication::activeWindow();
-    form.setParent(above, Qt::Dialog);
+    form.setParent(above, modalFlags());
     form.setWindowModality(Qt::ApplicationModal);
     // Qt's own choice of size stops at two thirds of the screen.
     const QRect screen = form.screen()->availableGeometry();

@@ -21,6 +21,8 @@ public:
 
 protected:
     virtual void waitFor(Form& form);
+    /// How a form that runs above all others is framed.
+    virtual Qt::WindowFlags modalFlags() const { return Qt::Dialog; }
 };
 
 /// Every form of the program by name, so that one business area opens another's without knowing its code.

@@ -16,7 +16,7 @@ class MultiPickerForm : public Dialog {
 public:
     MultiPickerForm(FormContext context, MultiPicker declared)
         : Dialog(std::move(context), declared.caption), picker_(std::move(declared)),
-          all_(picker_.source.query(session).orderBy({code()})), shown_(listed().shape()) {
+          all_(inOrder(picker_.source.query(session))), shown_(listed().shape()) {
         Items filters;
         for (Field filter : picker_.filters)
             filters.push_back(std::move(filter).onChange([this] { narrow(); }));
@@ -42,6 +42,11 @@ public:
 private:
     const ColumnDef& code() const { return picker_.columns.front().column; }
 
+    /// A source's own order, or else that of the codes.
+    Query inOrder(const Query& rows) const { return rows.order().empty() ? rows.orderBy({code()}) : rows; }
+
+    QString codeOf(const Row& row) const { return row.value(code().name).toText(); }
+
     /// Only what the grid shows is read for the list.
     Query listed() const {
         std::vector<Selected> columns{{ticked, false}};
@@ -65,7 +70,7 @@ private:
             wanted &= criteria.equals(filter.column);
         shown_ = store.fetch(listed().where(wanted));
         for (Row& row : shown_)
-            row.set(ticked, chosen_.contains(row.id()));
+            row.set(ticked, chosen_.contains(codeOf(row)));
         Grid::of(*this).select(0);
     }
 
@@ -76,9 +81,9 @@ private:
 
     void remember(const Row& row) {
         if (row[ticked])
-            chosen_.insert(row.id());
+            chosen_.insert(codeOf(row));
         else
-            chosen_.erase(row.id());
+            chosen_.erase(codeOf(row));
     }
 
     void toggle(Row& row) { remember(row.set(ticked, !row[ticked] && !shown_.empty())); }
@@ -91,8 +96,7 @@ private:
     void accept() override {
         if (chosen_.empty())
             return cancel();
-        Choice choice{.rows = store.fetch(
-                          all_.where(oneOf(all_.idColumn(), std::vector<Value>(chosen_.begin(), chosen_.end()))))};
+        Choice choice{.rows = store.fetch(all_.where(oneOf(code(), QStringList(chosen_.begin(), chosen_.end()))))};
         for (const Row& row : choice.rows)
             choice.key += u',' + row.value(code().name).toText().trimmed();
         finish(std::move(choice));
@@ -101,7 +105,8 @@ private:
     const MultiPicker picker_;
     const Query all_;
     WorkTable shown_;
-    std::set<RowId> chosen_;
+    /// By code, since a list of distinct values has no rows of its own.
+    std::set<QString> chosen_;
 };
 
 } // namespace

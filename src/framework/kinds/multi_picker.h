@@ -6,7 +6,8 @@
 namespace qnvex {
 
 /// A list to tick several rows in. It hands back their codes as one text, each after a comma (",A01,A02"), and the
-/// whole rows in code order; nothing when none is ticked. Ticks stay when the list is narrowed in another way.
+/// whole rows, in the source's own order or else in code order; nothing when none is ticked. Ticks stay when the list
+/// is narrowed in another way.
 struct MultiPicker {
     QString caption;
     Source source;

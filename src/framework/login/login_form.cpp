@@ -75,8 +75,8 @@ void registerLoginForms(FormRegistry& forms) {
     forms.add<LoginForm>("mgetpass", LoginForm::Screen::small);
 }
 
-bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm) {
-    session.user = {.code = "SA", .groups = {.restricted = true}};
+bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm, bool dataGroups) {
+    session.user = {.code = "SA", .groups = {.restricted = dataGroups}};
     const bool admitted = !session.settings[setting::userRights] || forms.ask(loginForm);
     logRun(session, "進入系統");
     if (!admitted)

@@ -1,0 +1,140 @@
+#include "mobile/queries/query_screen.h"
+
+#include "mobile/window/companion_window.h"
+
+#include <QKeyEvent>
+
+namespace qnvex::mobile {
+namespace {
+
+/// Of every column that either screen shows.
+ShapePtr shapeOf(const QueryScreen& screen) {
+    std::vector<ColumnDef> columns;
+    for (const auto* fields : {&screen.columns, &screen.smallColumns})
+        for (const Field& column : *fields)
+            columns.push_back(column.column);
+    return Shape::of(columns);
+}
+
+class QueryScreenForm : public Form {
+public:
+    QueryScreenForm(FormContext context, const QueryScreen& screen)
+        : Form(std::move(context), screen.caption), p_(screen), result_(shapeOf(screen)) {
+        const bool small = isSmallScreen(settings);
+        setFixedSize(screenSize(settings));
+        Field key = p_.key;
+        key.leaveRules.push_back([this](Entry& at) {
+            if (!at.row.value(p_.key.column.name).isBlank())
+                runQuery();
+        });
+        Items titleBar{label(p_.title), gap(), button(Icon::search, "查詢", [this] { runQuery(); }).named("cmdquery"),
+                       button(Icon::close, "結束", [this] { cancel(); }).named("cmdclose")};
+        Items conditionArea{key};
+        if (!p_.conditionWindow.isEmpty())
+            conditionArea.push_back(button(Icon::list, "條件", [this] { chooseConditions(); }).named("cmdcondition"));
+        Items conditions;
+        for (Field condition : p_.conditions)
+            conditions.push_back(std::move(condition).width(small ? 10 : 16));
+        if (p_.listsGoods)
+            conditions.push_back(
+                beside({field(goodsList, "貨品").wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
+                                                             .named("cmdgoodlist")
+                                                             .needsForm("mgctgform")}));
+        Items navigation{
+            button(Icon::first, "第一筆", [this] { toLine(0); }).named("cmdtop"),
+            button(Icon::previous, "上一頁", [this] { press(Qt::Key_PageUp); }).named("cmdpageup"),
+            button(Icon::next, "下一頁", [this] { press(Qt::Key_PageDown); }).named("cmdpagedown"),
+            button(Icon::last, "最後筆", [this] { toLine(result_.size() - 1); }).named("cmdbottom"),
+            button("←", [this] { press(Qt::Key_Backtab); }).named("cmdleft"),
+            button("→", [this] { press(Qt::Key_Tab); }).named("cmdright"),
+        };
+        if (small && p_.clears)
+            navigation.push_back(button("清除", [this] { clear(); }).named("cmdclear"));
+        Items body{beside(titleBar), beside(conditionArea), flow(small ? 1 : 2, conditions),
+                   grid(result_, {.columns = small && !p_.smallColumns.empty() ? p_.smallColumns : p_.columns,
+                                  .name = "showgrid1",
+                                  .use = GridSpec::Use::list,
+                                  .shownLines = small ? 10 : 20,
+                                  .onChoose = [this] { cancel(); }})};
+        if (p_.below)
+            std::ranges::copy(p_.below(result_), std::back_inserter(body));
+        body.push_back(beside(navigation));
+        arrange(stack(body));
+    }
+
+private:
+    /// The key and the conditions serve one query.
+    void runQuery() {
+        const Criteria criteria = criteriaOf(*this);
+        set(p_.key.column, p_.key.column.blank());
+        for (const Field& condition : p_.conditions)
+            set(condition.column, condition.column.blank());
+        if (p_.listsGoods)
+            set(goodsList, QString());
+        const WorkTable found = p_.query(session, criteria);
+        result_ = WorkTable(result_.shape());
+        for (const Row& row : found)
+            result_.append(row);
+        refresh();
+        moveTo(p_.key.column);
+        if (found.empty())
+            prompter.stop("無此資料");
+        else
+            toLine(0);
+    }
+
+    void chooseConditions() {
+        const auto chosen = ask(p_.conditionWindow);
+        for (const Field& condition : p_.conditions)
+            set(condition.column, chosen ? chosen->rows[0].value(condition.column.name) : condition.column.blank());
+    }
+
+    void chooseGoods() {
+        const auto chosen = ask("mgctgform", {.key = "STRING"});
+        set(goodsList, chosen ? chosen->key : QString());
+    }
+
+    void clear() {
+        result_ = WorkTable(result_.shape());
+        refresh();
+    }
+
+    void toLine(int line) {
+        if (line >= 0 && line < result_.size())
+            Grid::of(*this, "showgrid1").select(line);
+    }
+
+    void press(int key) {
+        Grid& list = Grid::of(*this, "showgrid1");
+        moveTo("showgrid1");
+        QKeyEvent event(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        list.keyPressed(event);
+        refresh();
+    }
+
+    const QueryScreen p_;
+    WorkTable result_;
+};
+
+class ConditionForm : public Form {
+public:
+    ConditionForm(FormContext context, const Item& body) : Form(std::move(context), "多選條件選擇視窗") {
+        arrange(stack({body, beside({gap(), okButton([this] { accept(); }, "確　定"),
+                                     button("取　消", [this] { cancel(); }).named("cancelbtn").alwaysGetsThrough()})}));
+    }
+
+private:
+    void accept() { finish({{}, {entries().shape(), {entries()}}}); }
+};
+
+} // namespace
+
+std::unique_ptr<Form> QueryScreen::make(FormContext context) const {
+    return std::make_unique<QueryScreenForm>(std::move(context), *this);
+}
+
+std::unique_ptr<Form> ConditionWindow::make(FormContext context) const {
+    return std::make_unique<ConditionForm>(std::move(context), body);
+}
+
+} // namespace qnvex::mobile

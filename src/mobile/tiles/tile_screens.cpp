@@ -1,0 +1,74 @@
+#include "core/settings/modules.h"
+#include "core/settings/system.h"
+#include "core/settings/variables.h"
+#include "framework/forms.h"
+#include "mobile/forms.h"
+#include "mobile/window/companion_window.h"
+
+namespace qnvex::mobile {
+namespace {
+
+/// A tile that opens a query, in either size of screen, once its rights cell allows it.
+struct QueryTile {
+    QString caption;
+    Icon picture;
+    MenuCell cell;
+    /// The query of the large screen; the small one's bears a "2".
+    std::function<QString(const Settings&)> query;
+};
+
+const QueryTile tiles[] = {
+    {"貨品庫存查詢", Icon::boxes, {6, 5}, [](const Settings&) { return QString("mpgqty"); }},
+    {"分倉庫存查詢", Icon::truck, {6, 6}, [](const Settings&) { return QString("mpdgqty"); }},
+    {"營業日報查詢",
+     Icon::money,
+     {4, 5},
+     [](const Settings& settings) { return QString(settings[setting::frontDeskModule] ? "mpdatesales" : "mpdayo"); }},
+};
+
+class TileScreen : public Form {
+public:
+    explicit TileScreen(FormContext context) : Form(std::move(context), "行動點餐管理系統") {
+        const bool small = isSmallScreen(settings);
+        Items shown;
+        for (const QueryTile& tile : tiles) {
+            const QString name = tile.query(settings) + (small ? "2" : "");
+            shown.push_back(qnvex::tile(tile.caption, tile.picture, [this, tile, name] { open(tile.cell, name); })
+                                .named(name)
+                                .needsForm(name)
+                                .shownIf([this] { return page_ == 1; }));
+        }
+        Items bottom{button(Icon::close, "結束", [this] { QApplication::exit(); }).named("cmdexit")};
+        if (small)
+            bottom = {button(Icon::first, "第一頁", [this] { page_ = 1; }).named("cmdfirst"),
+                      button(Icon::previous, "上一頁", [this] { page_ = std::max(page_ - 1, 1); }).named("cmdprior"),
+                      button(Icon::next, "下一頁", [this] { page_ = std::min(page_ + 1, pages); }).named("cmdnext"),
+                      button(Icon::last, "最後頁", [this] { page_ = pages; }).named("cmdlast"),
+                      gap(),
+                      bottom.front()};
+        arrange(stack({label(settings[setting::companyTitle].remove(u' ') + " V" + companionVersion),
+                       flow(small ? 3 : 2, shown), gap(), beside(bottom)}));
+    }
+
+private:
+    static constexpr int pages = 2;
+
+    void open(MenuCell cell, const QString& name) {
+        if (settings[setting::userRights] && !session.rightsAt(cell).marks().startsWith(u'1')) {
+            prompter.inform("使用權限不足,不可使用此功能");
+            return;
+        }
+        ask(name);
+    }
+
+    int page_ = 1;
+};
+
+} // namespace
+
+void registerTileScreens(FormRegistry& forms) {
+    forms.add<TileScreen>("qnmmain");
+    forms.add<TileScreen>("qnmmain2");
+}
+
+} // namespace qnvex::mobile

@@ -1,0 +1,41 @@
+#include "mobile/window/companion_window.h"
+
+#include "core/settings/companion.h"
+#include "core/settings/system.h"
+#include "core/settings/variables.h"
+#include "framework/forms.h"
+#include "mobile/forms.h"
+
+#include <QVBoxLayout>
+
+namespace qnvex::mobile {
+
+bool isSmallScreen(const Settings& settings) {
+    return settings[setting::companionSmallScreen];
+}
+
+QSize screenSize(const Settings& settings) {
+    return isSmallScreen(settings) ? QSize(320, 480) : QSize(480, 800);
+}
+
+CompanionWindow::CompanionWindow(Session& session)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), session_(session), forms_(session, *this) {
+    setWindowTitle("進銷存貨管理系統 公司名稱:" + session.settings[setting::companyTitle].remove(u' ') +
+                   "   軟體版本:V" + companionVersion);
+    setFixedSize(screenSize(session.settings));
+    move(0, 0);
+    setLayout(new QVBoxLayout);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    registerFrameworkForms(forms_);
+    registerForms(forms_);
+}
+
+/// The tile screen fills the window.
+void CompanionWindow::show(Form& form) {
+    form.setParent(this);
+    layout()->addWidget(&form);
+    form.show();
+    FormHost::raise(form);
+}
+
+} // namespace qnvex::mobile

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/form/registry.h"
+
+#include <QWidget>
+
+namespace qnvex::mobile {
+
+/// The size of the small screen that the settings choose.
+QSize screenSize(const Settings& settings);
+bool isSmallScreen(const Settings& settings);
+
+/// The companion's one window: a portrait screen without a frame, which the tile screen fills and above which each
+/// query opens in its place.
+class CompanionWindow : public QWidget, private FormHost {
+public:
+    explicit CompanionWindow(Session& session);
+
+    FormRegistry& forms() { return forms_; }
+
+private:
+    void show(Form& form) override;
+    Qt::WindowFlags modalFlags() const override { return Qt::Dialog | Qt::FramelessWindowHint; }
+
+    Session& session_;
+    FormRegistry forms_;
+};
+
+} // namespace qnvex::mobile
