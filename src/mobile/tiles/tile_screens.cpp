@@ -36,9 +36,10 @@ public:
             shown.push_back(qnvex::tile(tile.caption, tile.picture, [this, tile, name] { open(tile.cell, name); })
                                 .named(name)
                                 .needsForm(name)
+                                .asStop()
                                 .shownIf([this] { return page_ == 1; }));
         }
-        Items bottom{button(Icon::close, "結束", [this] { QApplication::exit(); }).named("cmdexit")};
+        Items bottom{button("結束", [this] { QApplication::exit(); }).icon(Icon::close).named("cmdexit")};
         if (small)
             bottom = {button(Icon::first, "第一頁", [this] { page_ = 1; }).named("cmdfirst"),
                       button(Icon::previous, "上一頁", [this] { page_ = std::max(page_ - 1, 1); }).named("cmdprior"),
