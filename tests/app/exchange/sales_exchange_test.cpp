@@ -156,6 +156,10 @@ TEST_F(SalesExchange, FilesOfAnotherKindAreRefusedByName) {
     Clerk clerk(target, registerSalesExchange);
     clerk.ask("outputi").fill("importpath", folder.filePath("k241231a1.dbf"));
     clerk.expect("所選擇匯入的檔案,無銷貨檔,無法匯入").click("匯入資料");
+    // A file chosen in the dialog comes with its name in capitals, which is how the set's files are found.
+    target.prompter.expectFile(folder.filePath("k241231a1.dbf"));
+    clerk.click("cmdbrowse");
+    EXPECT_EQ(clerk.text("importpath"), QDir::toNativeSeparators(folder.filePath("K241231A1.DBF")));
 
     // A receiving set bears the same names, but a supplier on its lines.
     dbf::Writer receiving(folder.filePath("XA2.DBF"), std::vector<ColumnDef>{opitem::tradeno, opitem::pkno,

@@ -79,7 +79,9 @@ private:
     void choose() {
         const auto chosen =
             prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔", .filter = "DBF (*.dbf *.DBF)", .button = "開啟"});
-        set(importPath, chosen ? QDir::toNativeSeparators(*chosen) : QString());
+        // The name in capitals, as the sets' suffixes are found; the folder as it is, which may matter.
+        const QFileInfo file(chosen.value_or(QString()));
+        set(importPath, chosen ? QDir::toNativeSeparators(file.dir().filePath(file.fileName().toUpper())) : QString());
     }
 
     void importNow() {
