@@ -39,6 +39,7 @@ void registerForms(FormRegistry& forms) {
     registerBackupForms(forms);
     registerConsole(forms);
     registerExchangeLauncher(forms);
+    registerLabelExport(forms);
     assignMenuCells(forms);
 }
 

@@ -28,5 +28,6 @@ void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
+void registerLabelExport(FormRegistry& forms);
 
 } // namespace qnvex::app
