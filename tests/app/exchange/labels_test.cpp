@@ -12,6 +12,7 @@
 #include "schema/tables/kind.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
+#include "support/outside_readers.h"
 
 #include <gmock/gmock.h>
 
@@ -164,6 +165,11 @@ TEST_F(LabelData, WriteTheChosenColumnsAsATableWithNullsAndLeaveOutRowsWithoutAC
     EXPECT_TRUE(back[1].value(label::supname.name).isNull());
     EXPECT_TRUE(back[1].value(label::gw.name).isNull());
     EXPECT_EQ(back[2][label::sellingPrice], "153");
+    const QString program = "import sys, dbfread\n"
+                            "for r in dbfread.DBF(sys.argv[1], encoding='cp950', lowernames=True):\n"
+                            "    print(r['goodno'], r['supname'], r['listprice'], sep='|')";
+    EXPECT_EQ(outputOf("/usr/bin/python3", {"-X", "utf8", "-c", program, path}),
+              "B1|大同五金行|153\nX9||\nB1|大同五金行|153\n");
 
     writeText(firm.folder.filePath("labels.txt"), rows, {boxes[0]});
     EXPECT_EQ(read(firm.folder.filePath("labels.txt")), QByteArray("B1").leftJustified(20) + ",\r\n" +
