@@ -25,7 +25,7 @@ class LabelExportForm : public Form {
 public:
     explicit LabelExportForm(FormContext context)
         : Form(std::move(context), "條碼資料輸出"), boxes_(outputBoxes(settings)) {
-        // A site adjusts this window with the script of the sales-slip export, as it always has.
+        // A site adjusts this window with the same script as the sales-slip export.
         switches["pscrprg"] = "Scr_outputo";
         const auto noSlip = [this] { return get(inp::tradeno).isEmpty(); };
         Items checks;
