@@ -40,6 +40,7 @@ void registerForms(FormRegistry& forms) {
     registerConsole(forms);
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);
+    registerLabelExport(forms);
     assignMenuCells(forms);
 }
 

@@ -31,5 +31,6 @@ void registerExchangeLauncher(FormRegistry& forms);
 namespace exchange {
 void registerSalesExchange(FormRegistry& forms);
 }
+void registerLabelExport(FormRegistry& forms);
 
 } // namespace qnvex::app
