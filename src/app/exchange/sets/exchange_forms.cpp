@@ -16,6 +16,8 @@ Column<QString> nameBox(int file) {
 class ExportForm : public Form {
 public:
     ExportForm(FormContext context, const SetExport& profile) : Form(std::move(context), profile.caption), p_(profile) {
+        if (!p_.script.isEmpty())
+            switches["pscrprg"] = "Scr_" + p_.script;
         const Range range =
             p_.codes ? qnvex::range(p_.ranged, p_.rangeCaption, *p_.codes) : qnvex::range(p_.ranged, p_.rangeCaption);
         Items names;
@@ -59,6 +61,8 @@ class ImportForm : public Form {
 public:
     ImportForm(FormContext context, const SetImportWindow& profile)
         : Form(std::move(context), profile.caption), p_(profile) {
+        if (!p_.script.isEmpty())
+            switches["pscrprg"] = "Scr_" + p_.script;
         const Command browse = button(Icon::folder, "瀏覽", [this] { choose(); }).named("cmdbrowse");
         std::vector<Items> lines{
             {field(importPath, "匯入檔案路徑及名稱").width(50).initially(files::transferFolder()), browse},

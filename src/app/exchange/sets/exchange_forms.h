@@ -19,6 +19,8 @@ struct SetExport {
     /// Named by the working date rather than by the range's end.
     bool namedByToday = false;
     QString done = "匯出成功";
+    /// The name under which a site's adjust script is looked for, where several windows share one.
+    QString script = {};
 
     std::unique_ptr<Form> make(FormContext context) const;
 };
@@ -35,6 +37,8 @@ struct SetImportWindow {
     /// Buttons before those of the set, as one that reads a single file of an older kind. They find the path in
     /// `importPath`.
     std::function<Items()> more = {};
+    /// The name under which a site's adjust script is looked for, where several windows share one.
+    QString script = {};
 
     std::unique_ptr<Form> make(FormContext context) const;
 };
