@@ -39,6 +39,7 @@ void registerForms(FormRegistry& forms) {
     registerBackupForms(forms);
     registerConsole(forms);
     registerExchangeLauncher(forms);
+    registerMasterImports(forms);
     assignMenuCells(forms);
 }
 

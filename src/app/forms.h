@@ -28,5 +28,7 @@ void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
+/// `goodsin`, `supin` and `ctmin`.
+void registerMasterImports(FormRegistry& forms);
 
 } // namespace qnvex::app

@@ -1,9 +1,12 @@
 #include "app/exchange/master_import/master_import.h"
+#include "app/forms.h"
 #include "core/session/refusal.h"
+#include "platform/files/paths.h"
 #include "platform/values/big5.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sup.h"
+#include "support/clerk.h"
 #include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/test_firm.h"
@@ -26,8 +29,12 @@ const QStringList listed{"goodno", "GoodName", "listprice", "lastin", "rem", "co
 
 struct MasterImports : testing::Test {
     MasterImports() {
-        firm.add(goods::table, {{goods::goodno, "B02"}, {goods::goodname, "舊名"}, {goods::unit, "箱"},
-                                {goods::listprice, 9}, {goods::lastin, Date(2020, 1, 2)}, {goods::rem, "舊的"}});
+        firm.add(goods::table, {{goods::goodno, "B02"},
+                                {goods::goodname, "舊名"},
+                                {goods::unit, "箱"},
+                                {goods::listprice, 9},
+                                {goods::lastin, Date(2020, 1, 2)},
+                                {goods::rem, "舊的"}});
     }
 
     QString path(const QString& name) const { return firm.folder.filePath(name); }
@@ -43,9 +50,12 @@ struct MasterImports : testing::Test {
     QStringList goodsRows() {
         QStringList rows;
         for (const Row& row : firm.store.fetch(from(goods::table).orderBy({goods::goodno})))
-            rows += QStringList{row[goods::goodno],         row[goods::goodname],
-                                row[goods::listprice].toString(), row[goods::lastin].toIso(),
-                                row[goods::rem],            QString::number(row[goods::cobmk]),
+            rows += QStringList{row[goods::goodno],
+                                row[goods::goodname],
+                                row[goods::listprice].toString(),
+                                row[goods::lastin].toIso(),
+                                row[goods::rem],
+                                QString::number(row[goods::cobmk]),
                                 row[goods::unit]}
                         .join(u'|');
         return rows;
@@ -67,8 +77,8 @@ TEST_F(MasterImports, LoadGoodsFromTextCommaSeparatedTextAndWorkbooks) {
             text += k == 2 || k == 5 ? big5::padLeft(fields[k], widths[k]) : big5::padRight(fields[k], widths[k]);
         return big5::encode(text) + "\r\n";
     };
-    putFile(path("goods.txt"),
-            line({"A01", "中文品名", "12.5", "20240305", "備註,有逗號", "1"}) + line({"B02", "第二項", "", "", "", "0"}));
+    putFile(path("goods.txt"), line({"A01", "中文品名", "12.5", "20240305", "備註,有逗號", "1"}) +
+                                   line({"B02", "第二項", "", "", "", "0"}));
     putFile(path("goods.csv"), "貨號,品名,單價,進貨日,備註,組合\r\n"
                                "A01,中文品名,12.5,2024/03/05,\"備註,有逗號\",1\r\n"
                                "B02,第二項,,,,0\r\n");
@@ -99,8 +109,11 @@ book.save(path))",
         EXPECT_EQ(imported.replaced, 1);
         EXPECT_THAT(goodsRows(), ElementsAre("A01|中文品名|12.5|2024-03-05|備註,有逗號|1|", "B02|第二項|0|||0|箱"));
         firm.store.remove(goods::table, goods::goodno == "A01");
-        firm.store.update(goods::table, {{goods::goodname, "舊名"}, {goods::listprice, Decimal(9)},
-                                         {goods::lastin, Date(2020, 1, 2)}, {goods::rem, "舊的"}},
+        firm.store.update(goods::table,
+                          {{goods::goodname, "舊名"},
+                           {goods::listprice, Decimal(9)},
+                           {goods::lastin, Date(2020, 1, 2)},
+                           {goods::rem, "舊的"}},
                           goods::goodno == "B02");
         ASSERT_EQ(goodsRows(), before);
     }
@@ -118,9 +131,13 @@ TEST_F(MasterImports, KeepOrReplaceKnownKeysTheFirstRecordOfAKeyAndTheKeyAlone) 
         std::vector<const char*> rows;
     } cases[] = {
         // The second A01 finds the record that the first added.
-        {KnownKeys::kept, {"goodno", "goodname", "listprice"}, {"|沒有代號|3", "A01|first|1", "B02|舊名|9", "B02|第二筆同號|0"}},
+        {KnownKeys::kept,
+         {"goodno", "goodname", "listprice"},
+         {"|沒有代號|3", "A01|first|1", "B02|舊名|9", "B02|第二筆同號|0"}},
         // Of two stored B02, the earlier is overwritten, with blanks where the file has none.
-        {KnownKeys::replaced, {"goodno", "goodname", "listprice"}, {"|沒有代號|3", "A01|second|2", "B02||0", "B02|第二筆同號|0"}},
+        {KnownKeys::replaced,
+         {"goodno", "goodname", "listprice"},
+         {"|沒有代號|3", "A01|second|2", "B02||0", "B02|第二筆同號|0"}},
         // A key alone adds bare records and changes no stored one.
         {KnownKeys::replaced, {"goodno"}, {"||0", "A01||0", "B02|舊名|9", "B02|第二筆同號|0"}},
     };
@@ -128,7 +145,9 @@ TEST_F(MasterImports, KeepOrReplaceKnownKeysTheFirstRecordOfAKeyAndTheKeyAlone) 
         SCOPED_TRACE(fields.join(u',').toStdString());
         firm.store.remove(goods::table, Condition());
         for (const char* name : {"舊名", "第二筆同號"})
-            firm.add(goods::table, {{goods::goodno, "B02"}, {goods::goodname, name}, {goods::listprice, name == QString("舊名") ? 9 : 0}});
+            firm.add(
+                goods::table,
+                {{goods::goodno, "B02"}, {goods::goodname, name}, {goods::listprice, name == QString("舊名") ? 9 : 0}});
         import("twice.csv", FileKind::commaSeparated, known, fields);
         QStringList found;
         for (const Row& row : firm.store.fetch(from(goods::table).orderBy({goods::goodno, rowId(goods::table)})))
@@ -138,8 +157,7 @@ TEST_F(MasterImports, KeepOrReplaceKnownKeysTheFirstRecordOfAKeyAndTheKeyAlone) 
 }
 
 TEST_F(MasterImports, CutTextsToTheirFieldsAndMemosTo250) {
-    putFile(path("long.csv"),
-            "goodno,unit,rem\n" + QByteArray(30, 'K') + ",公斤公斤," + QByteArray(300, 'm') + "\n");
+    putFile(path("long.csv"), "goodno,unit,rem\n" + QByteArray(30, 'K') + ",公斤公斤," + QByteArray(300, 'm') + "\n");
     import("long.csv", FileKind::commaSeparated, KnownKeys::replaced, {"goodno", "unit", "rem"});
     const Row row = firm.store.firstOrBlank(from(goods::table).where(goods::goodno != "B02"));
     EXPECT_EQ(row[goods::goodno], QString(20, u'K'));
@@ -149,10 +167,12 @@ TEST_F(MasterImports, CutTextsToTheirFieldsAndMemosTo250) {
 
 TEST_F(MasterImports, AreIntoTheSupplierAndCustomerTablesByTheirOwnKeys) {
     putFile(path("partners.csv"), "code,name,flag\nP01,甲公司,1\n");
-    importMasterFile(firm.session, master("supin"),
-                     {path("partners.csv"), FileKind::commaSeparated, KnownKeys::replaced, {"supno", "supname", "csmark"}});
-    importMasterFile(firm.session, master("ctmin"),
-                     {path("partners.csv"), FileKind::commaSeparated, KnownKeys::replaced, {"ctmno", "ctmname", "stopmk"}});
+    importMasterFile(
+        firm.session, master("supin"),
+        {path("partners.csv"), FileKind::commaSeparated, KnownKeys::replaced, {"supno", "supname", "csmark"}});
+    importMasterFile(
+        firm.session, master("ctmin"),
+        {path("partners.csv"), FileKind::commaSeparated, KnownKeys::replaced, {"ctmno", "ctmname", "stopmk"}});
     EXPECT_EQ(firm.store.firstOrBlank(from(sup::table))[sup::supname], "甲公司");
     EXPECT_EQ(firm.store.firstOrBlank(from(sup::table))[sup::csmark], 1);
     EXPECT_EQ(firm.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == "P01"))[ctm::stopmk], 1);
@@ -161,7 +181,10 @@ TEST_F(MasterImports, AreIntoTheSupplierAndCustomerTablesByTheirOwnKeys) {
 TEST_F(MasterImports, ShowMemosAsTextOf250AndOtherFieldsAsTheyAre) {
     const auto shown = [](const char* name) {
         const auto field = mappedField(goods::table, QString(name));
-        return field ? QString("%1 %2 %3 %4").arg(field->column.name.toString(), field->type).arg(field->width).arg(field->decimals)
+        return field ? QString("%1 %2 %3 %4")
+                           .arg(field->column.name.toString(), field->type)
+                           .arg(field->width)
+                           .arg(field->decimals)
                      : QString("none");
     };
     EXPECT_EQ(shown(" GoodNo "), "goodno C 20 0");
@@ -190,8 +213,14 @@ TEST_F(MasterImports, RefuseABadFileNamingItAndTheRowAndChangeNothing) {
         QStringList fields;
         const char* said;
     } cases[] = {
-        {"number.csv", FileKind::commaSeparated, {"goodno", "goodname", "listprice"}, "第 3 行 listprice 的數字不正確: 12x"},
-        {"wide.csv", FileKind::commaSeparated, {"goodno", "goodname", "listprice"}, "第 2 行 listprice 的數字超出欄位長度"},
+        {"number.csv",
+         FileKind::commaSeparated,
+         {"goodno", "goodname", "listprice"},
+         "第 3 行 listprice 的數字不正確: 12x"},
+        {"wide.csv",
+         FileKind::commaSeparated,
+         {"goodno", "goodname", "listprice"},
+         "第 2 行 listprice 的數字超出欄位長度"},
         {"day.csv", FileKind::commaSeparated, {"goodno", "lastin"}, "第 2 行 lastin 的日期不正確: 2024/02/30"},
         {"utf16.csv", FileKind::commaSeparated, {"goodno"}, "不是 UTF-8 或 Big5"},
         {"utf8.txt", FileKind::text, {"goodno", "goodname"}, "第 1 行是 UTF-8"},
@@ -217,14 +246,20 @@ TEST_F(MasterImports, RefuseAKindThatThePathDoesNotSayAndAFieldNamedTwice) {
         {"C:\\TEMP\\", FileKind::text, listed, "所選擇匯入的檔案,與選擇的標準型態不一致,無法匯入"},
         {"goods.csv", FileKind::text, listed, "所選擇匯入的檔案,與選擇的標準型態不一致,無法匯入"},
         {"goods.xlsx", FileKind::commaSeparated, listed, "所選擇匯入的檔案,與選擇的標準型態不一致,無法匯入"},
-        {"a.txt.dir/goods.csv", FileKind::commaSeparated, {"goodno", "goodname", "GOODNAME"}, "欄位建立已有重複，請檢查GOODNAME"},
+        {"a.txt.dir/goods.csv",
+         FileKind::commaSeparated,
+         {"goodno", "goodname", "GOODNAME"},
+         "欄位建立已有重複，請檢查GOODNAME"},
         {"a.txt.dir/goods.csv", FileKind::text, {"goodno", "GoodNo"}, "欄位建立已有重複，請檢查GoodNo"},
         {"goods.xls", FileKind::workbook, {"goodno", "nosuch"}, "貨品基本資料無此欄位，請重新輸入"},
     };
     for (const auto& [typed, kind, fields, said] : cases) {
         SCOPED_TRACE(typed);
-        EXPECT_THAT([&] { importMasterFile(firm.session, master("goodsin"), {typed, kind, KnownKeys::replaced, fields}); },
-                    ThrowsMessage<Refusal>(HasSubstr(said)));
+        EXPECT_THAT(
+            [&] {
+                importMasterFile(firm.session, master("goodsin"), {typed, kind, KnownKeys::replaced, fields});
+            },
+            ThrowsMessage<Refusal>(HasSubstr(said)));
     }
 }
 
@@ -233,9 +268,49 @@ TEST_F(MasterImports, LeaveTheDataAsItWasWhenTheWriteFails) {
     firm.store.execute({"CREATE TRIGGER refused BEFORE INSERT ON goods WHEN new.goodno = 'C03' "
                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"});
     const QStringList before = goodsRows();
-    EXPECT_THAT([&] { import("three.csv", FileKind::commaSeparated, KnownKeys::replaced, {"goodno", "goodname"}); },
-                ThrowsMessage<Refusal>(HasSubstr("存檔不成功,請重存!")));
+    EXPECT_THAT(
+        [&] {
+            import("three.csv", FileKind::commaSeparated, KnownKeys::replaced, {"goodno", "goodname"});
+        },
+        ThrowsMessage<Refusal>(HasSubstr("存檔不成功,請重存!")));
     EXPECT_EQ(goodsRows(), before);
+}
+
+TEST_F(MasterImports, AreWorkedByKeysFromTheLauncher) {
+    putFile(path("goods.csv"), "代號,名稱,單價\nA01,甲,5\n");
+    Clerk clerk(firm, [](FormRegistry& forms) {
+        registerExchangeLauncher(forms);
+        registerMasterImports(forms);
+    });
+    clerk.open("dataio").click("貨品資料轉入");
+    ASSERT_EQ(clerk.formName(), "goodsin");
+    EXPECT_EQ(clerk.form().windowTitle(), "貨品基本資料匯入");
+    EXPECT_EQ(clerk.text("Stextbox1"), files::transferFolder());
+    EXPECT_EQ(QStringList({clerk.text("Stextbox2"), clerk.text("Stextbox3"), clerk.text("Stextbox4")}).join(u' '),
+              "goodno C 20");
+    EXPECT_FALSE(clerk.canUse("Stextbox2"));
+
+    clerk.fill("Stextbox6", "GoodName");
+    EXPECT_EQ(QStringList({clerk.text("Stextbox7"), clerk.text("Stextbox8"), clerk.text("Stextbox9")}).join(u' '),
+              "C 98 0");
+    clerk.expect("貨品基本資料無此欄位，請重新輸入").fill("Stextbox10", "nosuch");
+    EXPECT_EQ(clerk.cursor(), "stextbox10");
+    // Rows 1, 2 and 5 are the file's three columns.
+    clerk.fill("Stextbox10", "").fill("Stextbox18", "listprice").fill("Stextbox22", "rem").fill("Stextbox22", "");
+    EXPECT_EQ(clerk.text("Stextbox23"), "");
+
+    clerk.fill("OPKEY1", "2").expect("所選擇匯入的檔案,與選擇的標準型態不一致,無法匯入").click("匯入");
+    firm.prompter.expectFile(std::nullopt);
+    clerk.click("瀏覽");
+    EXPECT_EQ(clerk.text("Stextbox1"), "");
+    firm.prompter.expectFile(path("goods.csv"));
+    clerk.click("瀏覽").photograph();
+    clerk.expect("更新完成").click("匯入");
+    const Row added = firm.store.firstOrBlank(from(goods::table).where(goods::goodno == "A01"));
+    EXPECT_EQ(added[goods::goodname], "甲");
+    EXPECT_EQ(added[goods::listprice], 5);
+    clerk.click("Scmdbtn2");
+    EXPECT_EQ(clerk.formName(), "dataio");
 }
 
 } // namespace

@@ -60,7 +60,7 @@ Value valueFor(const ColumnDef& column, const Value& cell) {
         return column.fit(cell.is<Date>() ? cell.toDate().toDigits() : cell.toText());
     case Kind::number:
     case Kind::integer: {
-        const auto number = cell.is<Decimal>() ? std::optional(cell.toDecimal())
+        const auto number = cell.is<Decimal>()   ? std::optional(cell.toDecimal())
                             : cell.is<QString>() ? Decimal::parse(text)
                                                  : std::nullopt;
         if (!number)
@@ -103,7 +103,9 @@ std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vect
                 throw FileFault(QString("第 %1 %2 %3").arg(row).arg(unit, fault.message()));
             }
         }
-        const auto isBlank = [](const auto& cell) { return Value(cell).isBlank() || Value(cell).toText().trimmed().isEmpty(); };
+        const auto isBlank = [](const auto& cell) {
+            return Value(cell).isBlank() || Value(cell).toText().trimmed().isEmpty();
+        };
         if (!std::ranges::all_of(cells, isBlank))
             staged.push_back(std::move(record));
     };
@@ -145,7 +147,9 @@ std::unordered_map<QString, Held> storedRecords(Store& store, const MasterTable&
     constexpr qsizetype chunk = 500;
     for (qsizetype start = 0; start < keys.size(); start += chunk)
         store.forEach(from(master.table).where(oneOf(master.key, keys.mid(start, chunk))).orderByTag(master.keyTag),
-                      [&](const Row& row) { stored.try_emplace(row.value(master.key.name).toText(), Held{row, row}); });
+                      [&](const Row& row) {
+                          stored.try_emplace(row.value(master.key.name).toText(), Held{row, row});
+                      });
     return stored;
 }
 
