@@ -165,17 +165,31 @@ TEST_F(MasterImports, CutTextsToTheirFieldsAndMemosTo250) {
     EXPECT_EQ(row[goods::rem], QString(250, u'm'));
 }
 
-TEST_F(MasterImports, AreIntoTheSupplierAndCustomerTablesByTheirOwnKeys) {
+TEST_F(MasterImports, FillTheSuppliersAndCustomersByTheirOwnKeys) {
     putFile(path("partners.csv"), "code,name,flag\nP01,甲公司,1\n");
-    importMasterFile(
-        firm.session, master("supin"),
-        {path("partners.csv"), FileKind::commaSeparated, KnownKeys::replaced, {"supno", "supname", "csmark"}});
-    importMasterFile(
-        firm.session, master("ctmin"),
-        {path("partners.csv"), FileKind::commaSeparated, KnownKeys::replaced, {"ctmno", "ctmname", "stopmk"}});
-    EXPECT_EQ(firm.store.firstOrBlank(from(sup::table))[sup::supname], "甲公司");
-    EXPECT_EQ(firm.store.firstOrBlank(from(sup::table))[sup::csmark], 1);
-    EXPECT_EQ(firm.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == "P01"))[ctm::stopmk], 1);
+    putFile(path("partners.txt"),
+            big5::encode(big5::padRight("P02", 10) + big5::padRight("乙商行", 50) + big5::padLeft("1", 4) + "\r\n"));
+    writeWith("import openpyxl\nbook = openpyxl.Workbook()\nbook.active.append(['P03', '丙企業', 1])\nbook.save(path)",
+              "partners.xlsx");
+    for (const auto& [form, name, kind] : {std::tuple{"supin", "partners.csv", FileKind::commaSeparated},
+                                           {"supin", "partners.xlsx", FileKind::workbook},
+                                           {"ctmin", "partners.txt", FileKind::text},
+                                           {"ctmin", "partners.xlsx", FileKind::workbook}}) {
+        const bool suppliers = form == QString("supin");
+        const QStringList fields =
+            suppliers ? QStringList{"supno", "supname", "csmark"} : QStringList{"ctmno", "ctmname", "stopmk"};
+        importMasterFile(firm.session, master(form), {path(name), kind, KnownKeys::replaced, fields});
+    }
+    const auto listed = [&](const TableDef& table, const ColumnDef& key, const ColumnDef& name, const ColumnDef& flag) {
+        QStringList rows;
+        for (const Row& row : firm.store.fetch(from(table).orderBy({key})))
+            rows +=
+                QStringList{row.value(key.name).toText(), row.value(name.name).toText(), row.value(flag.name).toText()}
+                    .join(u'|');
+        return rows;
+    };
+    EXPECT_THAT(listed(sup::table, sup::supno, sup::supname, sup::csmark), ElementsAre("P01|甲公司|1", "P03|丙企業|1"));
+    EXPECT_THAT(listed(ctm::table, ctm::ctmno, ctm::ctmname, ctm::stopmk), ElementsAre("P02|乙商行|1", "P03|丙企業|1"));
 }
 
 TEST_F(MasterImports, ShowMemosAsTextOf250AndOtherFieldsAsTheyAre) {
