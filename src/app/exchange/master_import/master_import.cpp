@@ -35,11 +35,12 @@ ColumnDef fileColumn(const MappedField& field) {
     return column;
 }
 
-/// A record of the file: its line or row, counted from 1, and the value of each column, null where it is blank.
-struct Staged {
-    qsizetype row;
-    std::vector<Value> values;
-};
+/// A record of the file: the value of each column, null where it is blank.
+using Staged = std::vector<Value>;
+
+bool isBlank(const Value& cell) {
+    return cell.isNull() || (cell.is<QString>() && cell.toText().trimmed().isEmpty());
+}
 
 class FileFault : public Error {
 public:
@@ -48,9 +49,9 @@ public:
 
 /// A cell as its column holds it. What cannot be read so throws a FileFault.
 Value valueFor(const ColumnDef& column, const Value& cell) {
-    const QString text = cell.is<QString>() ? cell.toText() : QString();
-    if (cell.isNull() || (cell.is<QString>() && text.trimmed().isEmpty()))
+    if (isBlank(cell))
         return {};
+    const QString text = cell.is<QString>() ? cell.toText() : QString();
     const auto refuse = [&](const char* what) -> FileFault {
         const QString shown = cell.is<Date>() ? cell.toDate().toIso() : cell.toText().trimmed();
         return FileFault(QString("%1 的%2: %3").arg(column.name.toString(), what, shown));
@@ -94,20 +95,17 @@ std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vect
     std::vector<Staged> staged;
     QString unit = "行";
     const auto take = [&](qsizetype row, const auto& cells) {
-        Staged record{row, {}};
+        if (std::ranges::all_of(cells, [](const auto& cell) { return isBlank(Value(cell)); }))
+            return;
+        Staged& record = staged.emplace_back();
         for (size_t k = 0; k < columns.size(); ++k) {
             const Value cell = k < size_t(cells.size()) ? Value(cells[k]) : Value();
             try {
-                record.values.push_back(valueFor(columns[k], cell));
+                record.push_back(valueFor(columns[k], cell));
             } catch (const FileFault& fault) {
                 throw FileFault(QString("第 %1 %2 %3").arg(row).arg(unit, fault.message()));
             }
         }
-        const auto isBlank = [](const auto& cell) {
-            return Value(cell).isBlank() || Value(cell).toText().trimmed().isEmpty();
-        };
-        if (!std::ranges::all_of(cells, isBlank))
-            staged.push_back(std::move(record));
     };
     switch (kind) {
     case FileKind::text: {
@@ -215,8 +213,8 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
 
     QStringList keys;
     for (Staged& record : staged) {
-        record.values[0] = master.key.fit(record.values[0]);
-        keys += record.values[0].toText();
+        record[0] = master.key.fit(record[0]);
+        keys += record[0].toText();
     }
     keys.removeDuplicates();
 
@@ -226,16 +224,18 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
         std::unordered_map<QString, Held> held = storedRecords(session.store, master, keys);
         QStringList added;
         for (const Staged& record : staged) {
-            const QString key = record.values[0].toText();
-            const auto [found, isNew] = held.try_emplace(key, Held{Row(), Row(master.table)});
-            if (isNew)
+            const QString key = record[0].toText();
+            auto found = held.find(key);
+            if (found == held.end()) {
+                found = held.emplace(key, Held{Row(), Row(master.table)}).first;
                 added += key;
-            else if (file.known == KnownKeys::kept)
+            } else if (file.known == KnownKeys::kept) {
                 continue;
+            }
             Row& written = found->second.written;
             for (size_t k = 0; k < fields.size(); ++k) {
                 const ColumnDef& column = fields[k].column;
-                written.set(column, record.values[k].isNull() ? column.blank() : record.values[k]);
+                written.set(column, record[k].isNull() ? column.blank() : record[k]);
             }
         }
         for (const QString& key : added)
