@@ -41,6 +41,7 @@ void registerForms(FormRegistry& forms) {
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);
     registerLabelExport(forms);
+    registerMasterImports(forms);
     assignMenuCells(forms);
 }
 

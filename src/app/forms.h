@@ -32,5 +32,7 @@ namespace exchange {
 void registerSalesExchange(FormRegistry& forms);
 }
 void registerLabelExport(FormRegistry& forms);
+/// `goodsin`, `supin` and `ctmin`.
+void registerMasterImports(FormRegistry& forms);
 
 } // namespace qnvex::app

@@ -1,5 +1,6 @@
 #include "masterdata/addresses/tree.h"
 
+#include "platform/dbf/csv.h"
 #include "schema/tables/addr.h"
 
 #include <QSet>
@@ -36,22 +37,6 @@ private:
     int last_;
     QSet<int> used_;
 };
-
-QStringList cellsOf(const QString& line) {
-    QStringList cells{QString()};
-    bool quoted = false;
-    for (const QChar character : line) {
-        if (character == u'"')
-            quoted = !quoted;
-        else if (character == u',' && !quoted)
-            cells.emplace_back();
-        else
-            cells.back() += character;
-    }
-    for (QString& cell : cells)
-        cell = cell.trimmed();
-    return cells;
-}
 
 } // namespace
 
@@ -95,8 +80,8 @@ int importPlaces(Store& store, const QString& list) {
 
     FreeSerials serials(store, 0);
     int added = 0;
-    for (const QString& line : list.split(u'\n')) {
-        QStringList cells = cellsOf(line);
+    for (const CsvRecord& record : readCsv(list)) {
+        QStringList cells = record.cells;
         cells.resize(cellCount);
         if (std::ranges::any_of(cells[postalCode], [](QChar digit) { return !digit.isDigit(); }))
             continue;

@@ -41,4 +41,39 @@ void writeCsv(const QString& path, const WorkTable& table, const QStringList& he
     file.commit();
 }
 
+std::vector<CsvRecord> readCsv(QStringView text, QStringView separators) {
+    if (text.endsWith(QChar(0x1a)))
+        text.chop(1);
+    std::vector<CsvRecord> records;
+    CsvRecord record{0, {QString()}};
+    bool quoted = false;
+    qsizetype line = 0;
+    const auto close = [&] {
+        for (QString& cell : record.cells)
+            cell = cell.trimmed();
+        if (record.cells.size() > 1 || !record.cells[0].isEmpty())
+            records.push_back(std::move(record));
+        record = {line, {QString()}};
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == u'\n')
+            ++line;
+        if (c == u'"' && quoted && at + 1 < text.size() && text[at + 1] == u'"')
+            record.cells.back() += text[++at];
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            record.cells.back() += c;
+        else if (c == u'\n')
+            close();
+        else if (separators.contains(c))
+            record.cells.push_back({});
+        else if (c != u'\r')
+            record.cells.back() += c;
+    }
+    close();
+    return records;
+}
+
 } // namespace qnvex

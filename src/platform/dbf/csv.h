@@ -9,4 +9,15 @@ namespace qnvex {
 /// `headings`, where given, take the place of the names: one for each column that is not hidden.
 void writeCsv(const QString& path, const WorkTable& table, const QStringList& headings = {});
 
+/// A record of comma-separated text.
+struct CsvRecord {
+    qsizetype line = 0; // where it begins, counted from 0
+    QStringList cells;  // trimmed of blanks
+};
+
+/// The records of comma-separated text, as spreadsheets and handheld terminals write them. A cell may stand in double
+/// quotes, within which a doubled quote is one and separators and line breaks are text. `separators` are the characters
+/// that part cells. Blank lines are no records, and a Ctrl+Z at the end, as older programs write, is ignored.
+std::vector<CsvRecord> readCsv(QStringView text, QStringView separators = u",");
+
 } // namespace qnvex

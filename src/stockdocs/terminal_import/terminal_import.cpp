@@ -1,5 +1,6 @@
 #include "stockdocs/terminal_import/terminal_import.h"
 
+#include "platform/dbf/csv.h"
 #include "platform/values/big5.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/stock.h"
@@ -13,26 +14,6 @@ namespace {
 
 using namespace trade;
 
-/// The cells of one line: by comma or tab, each perhaps in double quotes, in which a doubled quote is one.
-QStringList cellsOf(const QString& line) {
-    QStringList cells{QString()};
-    bool quoted = false;
-    for (qsizetype at = 0; at < line.size(); ++at) {
-        const QChar c = line[at];
-        if (quoted && c == u'"' && at + 1 < line.size() && line[at + 1] == u'"')
-            cells.back() += line[++at];
-        else if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && (c == u',' || c == u'\t'))
-            cells.push_back({});
-        else
-            cells.back() += c;
-    }
-    for (QString& cell : cells)
-        cell = cell.trimmed();
-    return cells;
-}
-
 QString goodsOf(Store& store, const QString& typed) {
     if (store.any(from(goods::table).where(goods::goodno == typed)))
         return typed;
@@ -44,9 +25,7 @@ QString goodsOf(Store& store, const QString& typed) {
 WorkTable parseTerminalFile(Store& store, const QString& text, const ColumnDef& warehouse) {
     WorkTable rows({common::goodno, common::tradeqty, common::lotno, warehouse});
     std::map<std::tuple<QString, QString, QString>, int> seen;
-    const QStringList lines = QString(text).remove(QChar(0x1a)).remove(u'\r').split(u'\n');
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QStringList cells = cellsOf(lines[index]);
+    for (const auto& [index, cells] : readCsv(QString(text).remove(QChar(0x1a)), u",\t")) {
         if (cells.join("").isEmpty() || (index == 0 && cells[0] == "貨品代號"))
             continue;
         const QString code = cells[0].isEmpty() ? QString() : goodsOf(store, cells[0]);

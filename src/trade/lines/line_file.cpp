@@ -1,5 +1,6 @@
 #include "trade/lines/line_file.h"
 
+#include "platform/dbf/csv.h"
 #include "platform/values/big5.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
@@ -30,12 +31,8 @@ QString readTextFile(const QString& path) {
 
 WorkTable parseLines(Store& store, const QString& text) {
     WorkTable rows({opitem::goodno, opitem::tradeqty, opitem::saleprice});
-    const QStringList lines = QString(text).replace(u'\t', u',').remove(QChar(0x1a)).split(u'\n');
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        if (lines[index].trimmed().isEmpty())
-            continue;
-        const QStringList cells = lines[index].split(u',');
-        const QString typed = cells[0].trimmed();
+    for (const auto& [index, cells] : readCsv(QString(text).remove(QChar(0x1a)), u",\t")) {
+        const QString typed = cells[0];
         const bool isCode = store.any(from(goods::table).where(goods::goodno == typed));
         const QString code = isCode || typed.isEmpty() ? typed : goodsWithBarcode(store, typed);
         if (code.isEmpty())
@@ -43,7 +40,7 @@ WorkTable parseLines(Store& store, const QString& text) {
 
         Row& row = rows.append().set(opitem::goodno, code);
         for (const auto& [cell, column, absent] : {std::tuple(1, opitem::tradeqty, 1), {2, opitem::saleprice, 0}}) {
-            const QString written = cells.value(cell).trimmed();
+            const QString written = cells.value(cell);
             const auto number = written.isEmpty() ? Decimal(absent) : Decimal::parse(written);
             if (!number || number->abs() >= 100'000'000)
                 throw badLine(index, "的數字不正確: " + written);

@@ -1,0 +1,56 @@
+#pragma once
+
+// Goods, suppliers and customers loaded from a file that was prepared outside the program: fixed-width text,
+// comma-separated text or a workbook. The clerk lists which fields the file's columns hold, the table's key first; a
+// key that the table lacks becomes a record, and a known one is kept or overwritten in the listed fields.
+
+#include "core/session/session.h"
+
+#include <span>
+
+namespace qnvex::app {
+
+/// What differs between the imports of goods, suppliers and customers.
+struct MasterTable {
+    const char* form;
+    QString caption;
+    const TableDef& table;
+    ColumnDef key;
+    Name keyTag;
+    QString unknownField; // the answer to a name that the table lacks
+};
+
+std::span<const MasterTable> masterTables();
+
+enum class FileKind { text = 1, commaSeparated, workbook };
+enum class KnownKeys { kept = 1, replaced };
+
+/// A field of the table as a row of the mapping shows it. A memo is text of 250, which is what the file holds of it.
+struct MappedField {
+    ColumnDef column;
+    QChar type;
+    int width = 0;
+    int decimals = 0;
+};
+
+/// The field of that name, in any case; nothing when the table lacks it.
+std::optional<MappedField> mappedField(const TableDef& table, QStringView typed);
+
+struct MasterFile {
+    QString path; // as typed
+    FileKind kind = FileKind::text;
+    KnownKeys known = KnownKeys::replaced;
+    /// The file's columns, in order, by the names typed for them: the key's comes first.
+    QStringList fields;
+};
+
+struct Imported {
+    int added = 0;
+    int replaced = 0;
+};
+
+/// Reads the whole file, then writes every record that it adds or overwrites in one transaction. A file that cannot be
+/// read as its kind is refused with its name and the row at fault, and nothing changes; so does a failed write.
+Imported importMasterFile(Session& session, const MasterTable& master, const MasterFile& file);
+
+} // namespace qnvex::app

@@ -1,0 +1,202 @@
+#include "platform/dbf/csv.h"
+#include "platform/sheets/fixed_width.h"
+#include "platform/sheets/sheet.h"
+#include "platform/values/big5.h"
+#include "support/files.h"
+#include "support/outside_readers.h"
+
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+namespace qnvex::sheets {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+/// Has Python write a file, with its path as `path`.
+void writeWith(const QString& program, const QString& path) {
+    outputOf("/usr/bin/python3", {"-X", "utf8", "-c", "import sys\npath = sys.argv[1]\n" + program, path});
+}
+
+/// The first sheet has a heading row, a row of every kind of cell, an empty row and a row with gaps; the second sheet
+/// is never read.
+const char* const byOpenpyxl = R"(
+import datetime, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+for column, heading in enumerate(['貨品代號', '品名', '單價', '日期', '數量'], 1):
+    sheet.cell(1, column, heading)
+for column, value in enumerate(['A01', '中文品名', 12.5, datetime.date(2024, 3, 5), 7], 1):
+    sheet.cell(2, column, value)
+sheet['D2'].number_format = 'yyyy/mm/dd'
+sheet['A4'] = 1001
+sheet['C4'] = 0.1 + 0.2
+sheet['C4'].number_format = '0.00'
+sheet['D4'] = datetime.datetime(2023, 12, 31, 18, 30)
+sheet['D4'].number_format = 'mm-dd-yy'
+sheet['F4'] = 'F6'
+book.create_sheet('其他')['A1'] = '不讀'
+book.save(path)
+)";
+
+const char* const byXlwt = R"(
+import datetime, xlwt
+book = xlwt.Workbook(encoding='utf-8')
+sheet = book.add_sheet('貨品')
+for column, heading in enumerate(['貨品代號', '品名', '單價', '日期', '數量']):
+    sheet.write(0, column, heading)
+day = xlwt.easyxf(num_format_str='YYYY/MM/DD')
+sheet.write(1, 0, 'A01')
+sheet.write(1, 1, '中文品名')
+sheet.write(1, 2, 12.5)
+sheet.write(1, 3, datetime.date(2024, 3, 5), day)
+sheet.write(1, 4, 7)
+sheet.write(3, 0, 1001)
+sheet.write(3, 2, 0.1 + 0.2, xlwt.easyxf(num_format_str='0.00'))
+sheet.write(3, 3, datetime.datetime(2023, 12, 31, 18, 30), xlwt.easyxf(num_format_str='MM-DD-YY'))
+sheet.write(3, 5, 'F6')
+book.add_sheet('其他').write(0, 0, '不讀')
+book.save(path)
+)";
+
+/// "2: 'A01'|12.5|2024-03-05|" for row 2: texts in quotes, numbers and dates bare, empty cells empty.
+QStringList shown(const std::vector<SheetRow>& rows) {
+    QStringList lines;
+    for (const SheetRow& row : rows) {
+        QStringList cells;
+        for (const Value& cell : row.cells)
+            cells += cell.is<QString>() ? "'" + cell.toText() + "'"
+                     : cell.is<Date>()  ? cell.toDate().toIso()
+                                        : cell.toText();
+        lines += QString("%1: %2").arg(row.number).arg(cells.join(u'|'));
+    }
+    return lines;
+}
+
+struct Workbooks : testing::Test {
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QTemporaryDir folder;
+};
+
+TEST_F(Workbooks, GiveTheFirstSheetWithTextsNumbersAndDatesTyped) {
+    for (const auto& [program, name] :
+         {std::pair<const char*, QString>{byOpenpyxl, "book.xlsx"}, {byXlwt, "book.xls"}}) {
+        SCOPED_TRACE(name.toStdString());
+        writeWith(program, path(name));
+        const auto rows = name == "book.xlsx" ? readXlsx(path(name)) : readXls(path(name));
+        EXPECT_THAT(shown(rows), ElementsAre("1: '貨品代號'|'品名'|'單價'|'日期'|'數量'",
+                                             "2: 'A01'|'中文品名'|12.5|2024-03-05|7", "4: 1001||0.3|2023-12-31||'F6'"));
+        // By what the file holds, whatever its name says.
+        ASSERT_TRUE(QFile::copy(path(name), path(name + ".data")));
+        EXPECT_EQ(shown(readWorkbook(path(name + ".data"))), shown(rows));
+    }
+}
+
+TEST_F(Workbooks, ReadSharedStringsWithoutPhoneticGuidesAndDaysCountedFrom1904) {
+    // openpyxl writes each text into its cell. Other programs keep the texts in a part of their own, a text perhaps in
+    // runs and with a guide to its reading after it.
+    writeWith(QString(byOpenpyxl) + R"py(
+import re, zipfile
+with zipfile.ZipFile(path) as source:
+    parts = {name: source.read(name) for name in source.namelist()}
+texts = []
+def shared(cell):
+    if cell.group(1) == 'A2':
+        return cell.group(0)
+    texts.append(cell.group(3))
+    return '<c r="%s"%s t="s"><v>%d</v></c>' % (cell.group(1), cell.group(2), len(texts) - 1)
+sheet = parts['xl/worksheets/sheet1.xml'].decode()
+sheet = re.sub(r'<c r="(\w+)"([^>]*) t="inlineStr"><is><t>([^<]*)</t></is></c>', shared, sheet)
+parts['xl/worksheets/sheet1.xml'] = sheet.replace('<t>A01</t>', '<t>行內</t>').encode()
+items = ''.join('<si><t>%s</t></si>' % text for text in texts)
+items = items.replace('<t>品名</t>', '<r><t>品</t></r><r><t>名</t></r><rPh sb="0" eb="1"><t>ピン</t></rPh>')
+parts['xl/sharedStrings.xml'] = ('<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">%s</sst>' % items).encode()
+relations = parts['xl/_rels/workbook.xml.rels'].decode()
+parts['xl/_rels/workbook.xml.rels'] = relations.replace('</Relationships>', '<Relationship Id="rIdTexts" '
+    'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" '
+    'Target="/xl/sharedStrings.xml"/></Relationships>').encode()
+book = parts['xl/workbook.xml'].decode()
+parts['xl/workbook.xml'] = book.replace('<workbookPr/>', '<workbookPr date1904="1"/>').encode()
+with zipfile.ZipFile(path, 'w') as target:
+    for name, content in parts.items():
+        target.writestr(name, content)
+)py",
+              path("book.xlsx"));
+    const QStringList rows = shown(readXlsx(path("book.xlsx")));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], "1: '貨品代號'|'品名'|'單價'|'日期'|'數量'");
+    // openpyxl wrote the serial day of 1900; read from 1904 it is four years and a day later.
+    EXPECT_EQ(rows[1], "2: '行內'|'中文品名'|12.5|2028-03-06|7");
+}
+
+TEST_F(Workbooks, RefuseWhatIsNoWorkbookNamingTheFile) {
+    writeWith(byOpenpyxl, path("book.xlsx"));
+    const QByteArray whole = contentOf(path("book.xlsx"));
+    putFile(path("cut.xlsx"), whole.left(whole.size() / 2));
+    putFile(path("text.xls"), "貨品代號,品名\n");
+    putFile(path("cut.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(100, '\0'));
+    for (const QString name : {"missing.xlsx", "cut.xlsx", "text.xls", "cut.xls"}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_THAT([&] { readWorkbook(path(name)); }, ThrowsMessage<Error>(HasSubstr(name.toStdString())));
+    }
+}
+
+TEST(SerialDays, CountFromTheSpreadsheetsStart) {
+    for (const auto& [serial, from1904, day] : {std::tuple(1.0, false, Date(1900, 1, 1)),
+                                                {59.0, false, Date(1900, 2, 28)},
+                                                {61.0, false, Date(1900, 3, 1)},
+                                                {45356.75, false, Date(2024, 3, 5)},
+                                                {0.0, true, Date()},
+                                                {1.0, true, Date(1904, 1, 2)},
+                                                {0.5, false, Date()}})
+        EXPECT_EQ(dayOfSerial(serial, from1904), day) << serial;
+}
+
+TEST(FixedWidthText, CutsBig5BytesIntoFields) {
+    const QByteArray text = big5::encode(u"A01  中文品名12.5 20240305尾巴\r\n"
+                                         u"\r\n"
+                                         u"B02  短\n"
+                                         u"     空白的代號") +
+                            "\x1a";
+    const std::vector<int> widths{5, 8, 5, 8};
+    const auto records = fixedWidthRecords(text, widths);
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].line, 0);
+    EXPECT_THAT(records[0].fields, ElementsAre("A01  ", "中文品名", "12.5 ", "20240305"));
+    EXPECT_EQ(records[1].line, 2);
+    EXPECT_THAT(records[1].fields, ElementsAre("B02  ", "短", "", ""));
+    EXPECT_THAT(records[2].fields, ElementsAre("     ", "空白的代", "號", ""));
+}
+
+TEST(FixedWidthText, RefusesAnotherEncodingAndACutCharacterNamingTheLine) {
+    const std::vector<int> widths{4, 4};
+    for (const auto& [bytes, line] :
+         {std::pair(big5::encode(u"A01 品名\nA02中文\n").toStdString(), "第 2 行"),
+          {big5::encode(u"A01 品名\n").toStdString() + "A02 \xe5\x93\x81\xe5\x90\x8d\n", "第 2 行是 UTF-8"},
+          {"A01\xff\xfe", "第 1 行"}}) {
+        const QByteArray text = QByteArray::fromStdString(bytes);
+        EXPECT_THAT([&] { fixedWidthRecords(text, widths); }, ThrowsMessage<Error>(HasSubstr(line))) << bytes;
+    }
+}
+
+TEST(CommaSeparatedText, QuotesKeepCommasQuotesAndLineBreaks) {
+    const auto records = readCsv(u"代號,名稱,備註\r\n"
+                                 u"A01, \"甲,乙\" ,\"他說\"\"好\"\"\"\r\n"
+                                 u"\r\n"
+                                 u"A02,\"兩\n行\",\n"
+                                 u",,\n"
+                                 u"A03\x1a");
+    ASSERT_EQ(records.size(), 5);
+    EXPECT_THAT(records[1].cells, ElementsAre("A01", "甲,乙", "他說\"好\""));
+    EXPECT_EQ(records[2].line, 3);
+    EXPECT_THAT(records[2].cells, ElementsAre("A02", "兩\n行", ""));
+    EXPECT_EQ(records[3].line, 5);
+    EXPECT_THAT(records[3].cells, ElementsAre("", "", ""));
+    EXPECT_THAT(records[4].cells, ElementsAre("A03"));
+    EXPECT_THAT(readCsv(u"A01\t3,5", u",\t")[0].cells, ElementsAre("A01", "3", "5"));
+}
+
+} // namespace
+} // namespace qnvex::sheets
