@@ -40,6 +40,7 @@ void registerForms(FormRegistry& forms) {
     registerConsole(forms);
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);
+    exchange::registerGoodsExchange(forms);
     assignMenuCells(forms);
 }
 

@@ -30,6 +30,7 @@ void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 namespace exchange {
 void registerSalesExchange(FormRegistry& forms);
-}
+void registerGoodsExchange(FormRegistry& forms);
+} // namespace exchange
 
 } // namespace qnvex::app
