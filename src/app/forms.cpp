@@ -41,6 +41,8 @@ void registerForms(FormRegistry& forms) {
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);
     exchange::registerGoodsExchange(forms);
+    exchange::registerPartnerExchange(forms);
+    exchange::registerInvoiceTrackImport(forms);
     assignMenuCells(forms);
 }
 

@@ -31,6 +31,8 @@ void registerExchangeLauncher(FormRegistry& forms);
 namespace exchange {
 void registerSalesExchange(FormRegistry& forms);
 void registerGoodsExchange(FormRegistry& forms);
+void registerPartnerExchange(FormRegistry& forms);
+void registerInvoiceTrackImport(FormRegistry& forms);
 } // namespace exchange
 
 } // namespace qnvex::app
