@@ -42,6 +42,9 @@ void registerForms(FormRegistry& forms) {
     exchange::registerSalesExchange(forms);
     registerLabelExport(forms);
     registerMasterImports(forms);
+    exchange::registerGoodsExchange(forms);
+    exchange::registerPartnerExchange(forms);
+    exchange::registerInvoiceTrackImport(forms);
     assignMenuCells(forms);
 }
 

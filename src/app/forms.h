@@ -28,11 +28,15 @@ void registerReindexForm(FormRegistry& forms);
 void registerBackupForms(FormRegistry& forms);
 void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
-namespace exchange {
-void registerSalesExchange(FormRegistry& forms);
-}
 void registerLabelExport(FormRegistry& forms);
 /// `goodsin`, `supin` and `ctmin`.
 void registerMasterImports(FormRegistry& forms);
+
+namespace exchange {
+void registerSalesExchange(FormRegistry& forms);
+void registerGoodsExchange(FormRegistry& forms);
+void registerPartnerExchange(FormRegistry& forms);
+void registerInvoiceTrackImport(FormRegistry& forms);
+} // namespace exchange
 
 } // namespace qnvex::app

@@ -1,3 +1,5 @@
+#include "app/exchange/sets/bank_list.h"
+#include "app/exchange/sets/exchange_forms.h"
 #include "app/forms.h"
 #include "framework/forms.h"
 
@@ -19,6 +21,9 @@ Items exchangeButtons() {
     Items buttons;
     for (const auto& [caption, name] : forms)
         buttons.push_back(opening(caption, name));
+    buttons.push_back(exchange::storing("全省銀行初始匯入", [](Entry& at) {
+                          exchange::importBankList(at.session);
+                      }).named("cmdbank"));
     return buttons;
 }
 

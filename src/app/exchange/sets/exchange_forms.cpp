@@ -76,7 +76,11 @@ public:
         buttons.push_back(storing("匯入資料", [this](Entry&) { importNow(); }).named("cmdimport"));
         buttons.push_back(button("結束作業", [this] { cancel(); }).named("cmdquit"));
         buttons.push_back(button(Icon::close, "離開", [this] { cancel(); }).named("closebtn"));
-        arrange(stack({rows(lines), label("註:匯入時只需選擇其中一個檔,匯入一次即可"), beside(buttons)}));
+        Items window{rows(lines)};
+        if (p_.set->files.files.size() > 1)
+            window.push_back(label("註:匯入時只需選擇其中一個檔,匯入一次即可"));
+        window.push_back(beside(buttons));
+        arrange(stack(window));
     }
 
 private:

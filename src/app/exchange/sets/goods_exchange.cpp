@@ -1,0 +1,59 @@
+#include "app/exchange/sets/exchange_forms.h"
+#include "app/forms.h"
+#include "masterdata/references.h"
+#include "schema/tables/bitem.h"
+#include "schema/tables/bom.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
+
+namespace qnvex::app::exchange {
+namespace {
+
+// The goods file goes by goods code, one row at a time, as the goods table is not unique by code. What the documents
+// of this installation have posted stays: a goods item that is stored keeps its stock and what is on order.
+const ExchangeSet goodsFile{
+    .files = {.key = goods::goodno.name,
+              .files = {{.suffix = "GOODS.DBF",
+                         .table = &goods::table,
+                         .marks = {"goodno", "goodname"},
+                         .foreign = {"prodno", "tradeno"},
+                         .keeps = {"quantity", "scqty", "mpqty", "uniqty"}}},
+              .replacing = dbf::TableSet::Replacing::row},
+    .dateFormat = "yyyyMMdd",
+    .notOfSet = "所選擇匯入的檔案,無貨品檔,無法匯入",
+};
+
+// A product's bill is its head and every line of its code: it is replaced or kept whole.
+const ExchangeSet billsOfMaterials{
+    .files = {.key = bom::prodno.name,
+              .files = {{.suffix = "BOM1.DBF", .table = &bom::table, .marks = {"prodno", "stdqty"}},
+                        {.suffix = "BOM2.DBF", .table = &bitem::table, .marks = {"prodno", "goodno", "bomqty"}}}},
+    .notOfSet = "所選擇匯入的檔案,無組合商品檔,無法匯入",
+};
+
+// Goods categories by code. A goods file has a category code too, but no captions of the category's fields.
+const ExchangeSet goodsCategories{
+    .files =
+        {.key = kind::kindno.name,
+         .files = {{.suffix = "KIND.DBF", .table = &kind::table, .marks = {"kindno", "cname1"}, .foreign = {"goodno"}}},
+         .replacing = dbf::TableSet::Replacing::row},
+    .notOfSet = "所選擇匯入的檔案,無貨品類別檔,無法匯入",
+};
+
+constexpr Reference product{bom::prodno, "seekbom"};
+
+} // namespace
+
+void registerGoodsExchange(FormRegistry& forms) {
+    forms.add("goodo", [] {
+        return SetExport{"貨品資料匯出系統", &goodsFile, goods::goodno, "貨品代號 從", refer::goodsItem, true};
+    });
+    forms.add("goodi", [] { return SetImportWindow{"貨品資料匯入系統", &goodsFile}; });
+    forms.add("bomo", [] {
+        return SetExport{"組合商品匯出系統", &billsOfMaterials, bom::prodno, "成品代號 從", product, true};
+    });
+    forms.add("bomi", [] { return SetImportWindow{"組合商品匯入系統", &billsOfMaterials}; });
+    forms.add("gkindi", [] { return SetImportWindow{"貨品類別匯入系統", &goodsCategories}; });
+}
+
+} // namespace qnvex::app::exchange
