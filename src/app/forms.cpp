@@ -40,6 +40,9 @@ void registerForms(FormRegistry& forms) {
     registerConsole(forms);
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);
+    exchange::registerOrderExchange(forms);
+    exchange::registerReceivingExchange(forms);
+    exchange::registerReturnExchange(forms);
     assignMenuCells(forms);
 }
 

@@ -30,6 +30,9 @@ void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 namespace exchange {
 void registerSalesExchange(FormRegistry& forms);
-}
+void registerOrderExchange(FormRegistry& forms);
+void registerReceivingExchange(FormRegistry& forms);
+void registerReturnExchange(FormRegistry& forms);
+} // namespace exchange
 
 } // namespace qnvex::app
