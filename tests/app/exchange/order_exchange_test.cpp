@@ -2,6 +2,7 @@
 #include "app/forms.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "platform/dbf/writer.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
@@ -106,6 +107,22 @@ TEST_F(OrderExchange, OrdersTravelWholeAndMoveNothingElse) {
     EXPECT_EQ(contentOf(target.store, seqno::table), counters);
 }
 
+TEST_F(OrderExchange, AFileChosenInSmallLettersIsImported) {
+    exportDecember();
+    ASSERT_TRUE(QFile::rename(folder.filePath("241231B1.DBF"), folder.filePath("241231b1.dbf")));
+    Clerk clerk(target, registerOrderExchange);
+    clerk.ask("salci");
+    target.prompter.expectFile(folder.filePath("241231b1.dbf"));
+    clerk.click("cmdbrowse");
+    EXPECT_EQ(clerk.text("importpath"), folder.filePath("241231B1.DBF"));
+    clerk.expect("匯入存檔成功!").click("匯入資料");
+    EXPECT_EQ(target.store.count(from(salc::table)), 2);
+    target.prompter.expectFile(std::nullopt);
+    clerk.click("cmdbrowse");
+    EXPECT_EQ(clerk.text("importpath"), "");
+    clerk.keys("{Esc}");
+}
+
 TEST_F(OrderExchange, StoredOrdersAreReplacedWholeOrKept) {
     exportDecember();
     addOrder(target, "O1", Date(2024, 10, 1), 5, "OLD");
@@ -132,6 +149,13 @@ TEST_F(OrderExchange, APathOrFileOfAnotherKindChangesNothing) {
     clerk.fill("importpath", folder.filePath("241231b1.dbf"))
         .expect("所選擇匯入的檔案,不是客戶訂單檔,無法匯入")
         .click("匯入資料");
+    // A sales slip names the order it comes from, and bears a slip number.
+    dbf::Writer slips(folder.filePath("XB1.DBF"),
+                      std::vector<ColumnDef>{salc::salcno, salc::ctmno, textColumn("tradeno", 10)});
+    slips.commit();
+    QFile::copy(folder.filePath("241231B2.DBF"), folder.filePath("XB2.DBF"));
+    clerk.fill("importpath", folder.filePath("XB2.DBF")).expect("XB1.DBF 不是本作業的資料檔:有欄位 tradeno");
+    clerk.click("匯入資料");
     QFile::remove(folder.filePath("241231B2.DBF"));
     clerk.fill("importpath", folder.filePath("241231B1.DBF")).expect("241231B2.DBF").click("匯入資料");
     clerk.keys("{Esc}");

@@ -79,7 +79,13 @@ private:
     void choose() {
         const auto chosen =
             prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔", .filter = "DBF (*.dbf *.DBF)", .button = "開啟"});
-        set(importPath, chosen ? QDir::toNativeSeparators(*chosen) : QString());
+        if (!chosen) {
+            set(importPath, QString());
+            return;
+        }
+        const QFileInfo file(*chosen);
+        set(importPath,
+            QDir::toNativeSeparators(p_.chosenInCapitals ? file.dir().filePath(file.fileName().toUpper()) : *chosen));
     }
 
     void importNow() {

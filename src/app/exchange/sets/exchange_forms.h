@@ -32,6 +32,9 @@ struct SetImportWindow {
     const ExchangeSet* set;
     /// Offers "單價匯入處理方式" where there is one.
     const Repricing* repricing = nullptr;
+    /// The chooser puts the chosen file's name in capitals, as the set's suffixes are matched; its folder stays as
+    /// it is, for a file system where case counts.
+    bool chosenInCapitals = false;
     /// Buttons before those of the set, as one that reads a single file of an older kind. They find the path in
     /// `importPath`.
     std::function<Items()> more = {};
