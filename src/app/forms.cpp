@@ -45,6 +45,9 @@ void registerForms(FormRegistry& forms) {
     exchange::registerGoodsExchange(forms);
     exchange::registerPartnerExchange(forms);
     exchange::registerInvoiceTrackImport(forms);
+    exchange::registerOrderExchange(forms);
+    exchange::registerReceivingExchange(forms);
+    exchange::registerReturnExchange(forms);
     assignMenuCells(forms);
 }
 

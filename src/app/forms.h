@@ -37,6 +37,9 @@ void registerSalesExchange(FormRegistry& forms);
 void registerGoodsExchange(FormRegistry& forms);
 void registerPartnerExchange(FormRegistry& forms);
 void registerInvoiceTrackImport(FormRegistry& forms);
+void registerOrderExchange(FormRegistry& forms);
+void registerReceivingExchange(FormRegistry& forms);
+void registerReturnExchange(FormRegistry& forms);
 } // namespace exchange
 
 } // namespace qnvex::app

@@ -7,8 +7,10 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/sitem.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::app::exchange {
@@ -105,6 +107,79 @@ void priceSalesSetLine(PriceSources& sources, Row& line, const Row* header) {
     }
 }
 
+// Customer orders of the exchange set: 1:262 with 1:274.
+
+/// The goods' price for the customer's dealer level: `listprice` for 0, `listprice1` … `listprice5`, and none for a
+/// level outside those.
+Decimal orderLevelPrice(const Row& goods, int level) {
+    if (level == 0)
+        return goods[goods::listprice];
+    if (level >= 1 && level <= 5)
+        return goods.value(goods::table.numbered("listprice", level).name).toDecimal();
+    return 0;
+}
+
+void priceOrderLine(PriceSources& sources, Row& line, const Row*) {
+    const Settings& settings = sources.session.settings;
+    const QString code = textOf(line, sitem::goodno);
+    const QString customerCode = textOf(line, sitem::ctmno);
+    const Row& goods = sources.goods(code);
+    const Row& customer = sources.customer(customerCode);
+    const bool levels = settings[setting::dealerPrices];
+    const Decimal base = levels ? orderLevelPrice(goods, int(customer[ctm::outside])) : goods[goods::listprice];
+    const auto discounted = [&](const Decimal& rate) {
+        put(line, sitem::saleprice, sources.byRate(base, rate));
+        put(line, sitem::saleprice2, base);
+        put(line, sitem::discrate, rate);
+    };
+    switch (settings[setting::orderPriceRule]) {
+    case 0:
+    case 4:
+        put(line, sitem::saleprice, base);
+        break;
+    case 1:
+        put(line, sitem::saleprice,
+            levels ? base
+                   : sources.lastPrice({{&sitem::table, sitem::ctmno.name, sitem::datadate.name}}, code, customerCode));
+        break;
+    case 2:
+        discounted(customer[ctm::discrate]);
+        break;
+    case 3:
+        discounted(goods[goods::discrate]);
+        break;
+    default:
+        break;
+    }
+}
+
+// Receiving slips of the exchange set: 2:162.
+
+/// A price of the home currency in the line's currency, in the decimals of prices.
+Decimal inLineCurrency(PriceSources& sources, const Row& line, const Decimal& price) {
+    const Decimal rate = numberOf(line, ipitem::exrate);
+    return (rate.isZero() ? price : price / rate).rounded(sources.session.settings[setting::priceDecimals]);
+}
+
+void priceReceivingLine(PriceSources& sources, Row& line, const Row*) {
+    const QString code = textOf(line, ipitem::goodno);
+    switch (sources.session.settings[setting::receivingPriceRule]) {
+    case 0:
+        put(line, ipitem::saleprice, inLineCurrency(sources, line, sources.goods(code)[goods::cost]));
+        break;
+    case 1:
+        put(line, ipitem::saleprice,
+            sources.lastPrice({{&ipitem::table, ipitem::supno.name, ipitem::tradedate.name}}, code,
+                              textOf(line, ipitem::supno)));
+        break;
+    case 2:
+        put(line, ipitem::saleprice, inLineCurrency(sources, line, sources.goods(code)[goods::listprice]));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 const Row& PriceSources::goods(const QString& code) {
@@ -196,5 +271,7 @@ void Repricing::reprice(Session& session, dbf::SetRows& rows) const {
 }
 
 const Repricing salesSetPrices{priceSalesSetLine, {.deductions = true, .inCurrency = true}};
+const Repricing orderPrices{priceOrderLine, {}};
+const Repricing receivingPrices{priceReceivingLine, {}};
 
 } // namespace qnvex::app::exchange

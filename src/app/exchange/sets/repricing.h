@@ -64,5 +64,9 @@ void putTotals(const Settings& settings, Row& header, const Decimal& amount);
 
 /// Sales slips of the exchange set.
 extern const Repricing salesSetPrices;
+/// Customer orders of the exchange set.
+extern const Repricing orderPrices;
+/// Receiving slips of the exchange set.
+extern const Repricing receivingPrices;
 
 } // namespace qnvex::app::exchange

@@ -8,10 +8,11 @@
 namespace qnvex::app::exchange {
 namespace {
 
-// A receiving or return slip has a supplier, a purchase order set has no slip number: neither passes for a sales slip.
+// A receiving or return slip has a supplier or names the slip it returns, a purchase order set has no slip number:
+// none passes for a sales slip.
 const ExchangeSet salesSlips{
     .files = {.key = outp::tradeno.name,
-              .files = {{"A1.DBF", &outp::table, {"tradeno", "ctmno"}, {"supno", "pono"}},
+              .files = {{"A1.DBF", &outp::table, {"tradeno", "ctmno"}, {"supno", "pono", "otradeno"}},
                         {"A2.DBF", &opitem::table, {"tradeno", "pkno", "ctmno"}, {"supno"}},
                         {"A3.DBF", &opitembl::table, {"tradeno", "pkno"}, {"supno"}}}},
     .letter = "K",

@@ -1,0 +1,76 @@
+#include "app/forms.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/outback.h"
+#include "support/clerk.h"
+
+namespace qnvex::app::exchange {
+namespace {
+
+void registerBoth(FormRegistry& forms) {
+    registerReturnExchange(forms);
+    registerSalesExchange(forms);
+}
+
+struct ReturnExchange : testing::Test {
+    ReturnExchange() {
+        for (const auto& [number, day] : {std::pair{"R1", Date(2024, 12, 2)}, {"R0", Date(2024, 11, 30)}}) {
+            source.add(outback::table, {{outback::tradeno, number},
+                                        {outback::otradeno, "S1"},
+                                        {outback::tradedate, day},
+                                        {outback::ctmno, "C1"},
+                                        {outback::tamount, 105}});
+            for (int pkno = 1; pkno <= 2; ++pkno)
+                source.add(obitem::table, {{obitem::tradeno, number},
+                                           {obitem::pkno, pkno},
+                                           {obitem::ctmno, "C1"},
+                                           {obitem::tradedate, day},
+                                           {obitem::goodno, "G1"},
+                                           {obitem::saleprice, 50},
+                                           {obitem::rem1, "退貨說明"}});
+        }
+    }
+
+    void importInto(const QString& form, const QString& file, int duplicates, const QString& outcome) {
+        Clerk clerk(target, registerBoth);
+        clerk.ask(form).fill("importpath", folder.filePath(file)).fill("duplicates", QString::number(duplicates));
+        clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
+    }
+
+    TestFirm source, target;
+    QTemporaryDir folder;
+};
+
+TEST_F(ReturnExchange, SalesReturnsTravelReplacingOrKeepingAndPassForNoSalesSet) {
+    {
+        Clerk clerk(source, registerBoth);
+        clerk.ask("outbo").fill("tradedate", "2024/12/01").fill("tradedate_to", "2024/12/31");
+        clerk.fill("exportpath", folder.path()).photograph();
+        EXPECT_EQ(clerk.text("exportname2"), "R241231A2.DBF");
+        clerk.expect("匯出成功").click("匯出").keys("{Esc}");
+    }
+    target.add(outback::table, {{outback::tradeno, "R1"}, {outback::ctmno, "OLD"}});
+    target.add(obitem::table, {{obitem::tradeno, "R1"}, {obitem::pkno, 9}});
+
+    // The names end as a sales set's do, but the files are not of one.
+    importInto("outputi", "R241231A1.DBF", 1, "R241231A1.DBF 不是本作業的資料檔:有欄位 otradeno");
+    {
+        Clerk clerk(target, registerBoth);
+        clerk.ask("outbi");
+        EXPECT_EQ(clerk.form().control("pricing"), nullptr);
+        clerk.fill("importpath", folder.filePath("R241231.DBF")).expect("所選擇匯入的檔案,無銷退檔,無法匯入");
+        clerk.click("匯入資料").keys("{Esc}");
+    }
+
+    importInto("outbi", "R241231A2.DBF", 2, "匯入存檔成功!");
+    EXPECT_EQ(target.store.value(outback::ctmno, from(outback::table)), "OLD");
+    EXPECT_EQ(target.store.count(from(obitem::table)), 1);
+
+    importInto("outbi", "R241231A2.DBF", 1, "匯入存檔成功!");
+    EXPECT_EQ(target.store.value(outback::tamount, from(outback::table).where(outback::ctmno == "C1")), 105);
+    EXPECT_EQ(target.store.count(from(outback::table)), 1);
+    EXPECT_EQ(target.store.count(from(obitem::table).where(obitem::goodno == "G1")), 2);
+    EXPECT_EQ(target.store.count(from(obitem::table)), 2);
+}
+
+} // namespace
+} // namespace qnvex::app::exchange
