@@ -1,14 +1,10 @@
 #include "app/start/start.h"
 #include "app/window/main_window.h"
-#include "core/look/style.h"
-#include "core/session/box_prompter.h"
 #include "core/session/environment.h"
-#include "platform/devices/desktop.h"
+#include "core/session/program.h"
 #include "schema/creation.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 namespace qnvex::app {
 namespace {
@@ -56,22 +52,7 @@ void run(const QDir& folder, Prompter& prompter) {
 
 int main(int argc, char* argv[]) {
     using namespace qnvex;
-
-    if (const QString missing = missingDisplay(); !missing.isEmpty()) {
-        std::fputs(qPrintable(missing + u'\n'), stderr);
-        return EXIT_FAILURE;
-    }
-    QApplication application(argc, argv);
-    applyHouseStyle();
-    BoxPrompter prompter;
-    try {
-        const QDir folder = QDir::current();
+    return runProgram(argc, argv, [](const QDir& folder, Prompter& prompter) {
         consoleRequested(folder) ? app::runConsole(folder, prompter) : app::run(folder, prompter);
-        return EXIT_SUCCESS;
-    } catch (const std::exception& failure) {
-        prompter.progress({});
-        if (*failure.what()) // empty when the person gave the start up
-            prompter.stop(failure.what());
-        return EXIT_FAILURE;
-    }
+    });
 }

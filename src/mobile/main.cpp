@@ -1,15 +1,11 @@
-#include "core/look/style.h"
-#include "core/session/box_prompter.h"
 #include "core/session/environment.h"
+#include "core/session/program.h"
 #include "core/session/run_log.h"
 #include "core/settings/modules.h"
 #include "framework/login/login_form.h"
 #include "mobile/window/companion_window.h"
-#include "platform/devices/desktop.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 namespace qnvex::mobile {
 namespace {
@@ -31,22 +27,5 @@ void run(const QDir& folder, Prompter& prompter) {
 } // namespace qnvex::mobile
 
 int main(int argc, char* argv[]) {
-    using namespace qnvex;
-
-    if (const QString missing = missingDisplay(); !missing.isEmpty()) {
-        std::fputs(qPrintable(missing + u'\n'), stderr);
-        return EXIT_FAILURE;
-    }
-    QApplication application(argc, argv);
-    applyHouseStyle();
-    BoxPrompter prompter;
-    try {
-        mobile::run(QDir::current(), prompter);
-        return EXIT_SUCCESS;
-    } catch (const std::exception& failure) {
-        prompter.progress({});
-        if (*failure.what())
-            prompter.stop(failure.what());
-        return EXIT_FAILURE;
-    }
+    return qnvex::runProgram(argc, argv, qnvex::mobile::run);
 }

@@ -1,0 +1,32 @@
+#include "core/session/program.h"
+
+#include "core/look/style.h"
+#include "core/session/box_prompter.h"
+#include "platform/devices/desktop.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace qnvex {
+
+int runProgram(int argc, char* argv[], const std::function<void(const QDir& folder, Prompter& prompter)>& work) {
+    if (const QString missing = missingDisplay(); !missing.isEmpty()) {
+        std::fputs(qPrintable(missing + u'\n'), stderr);
+        return EXIT_FAILURE;
+    }
+    QApplication application(argc, argv);
+    applyHouseStyle();
+    BoxPrompter prompter;
+    try {
+        work(QDir::current(), prompter);
+        return EXIT_SUCCESS;
+    } catch (const std::exception& failure) {
+        prompter.progress({});
+        if (*failure.what()) // empty when the person gave the start up
+            prompter.stop(failure.what());
+        return EXIT_FAILURE;
+    }
+}
+
+} // namespace qnvex

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/session/prompter.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace qnvex {
+
+/// What both programs' `main` does around their work in the working folder: a display to open windows on, the house
+/// style, message boxes, and a failure said in a box rather than lost.
+int runProgram(int argc, char* argv[], const std::function<void(const QDir& folder, Prompter& prompter)>& work);
+
+} // namespace qnvex
