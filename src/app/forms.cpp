@@ -40,6 +40,8 @@ void registerForms(FormRegistry& forms) {
     registerConsole(forms);
     registerExchangeLauncher(forms);
     exchange::registerSalesExchange(forms);
+    exchange::registerOlderSlips(forms);
+    exchange::registerPurchaseOrderExchange(forms);
     assignMenuCells(forms);
 }
 

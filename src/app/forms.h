@@ -30,6 +30,8 @@ void registerConsole(FormRegistry& forms);
 void registerExchangeLauncher(FormRegistry& forms);
 namespace exchange {
 void registerSalesExchange(FormRegistry& forms);
-}
+void registerOlderSlips(FormRegistry& forms);
+void registerPurchaseOrderExchange(FormRegistry& forms);
+} // namespace exchange
 
 } // namespace qnvex::app

@@ -79,7 +79,14 @@ private:
     void choose() {
         const auto chosen =
             prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔", .filter = "DBF (*.dbf *.DBF)", .button = "開啟"});
-        set(importPath, chosen ? QDir::toNativeSeparators(*chosen) : QString());
+        if (!chosen) {
+            set(importPath, QString());
+            return;
+        }
+        // The folder as it is: the names of folders may differ in case alone.
+        const QFileInfo file(*chosen);
+        const QString name = p_.capitalNames ? file.fileName().toUpper() : file.fileName();
+        set(importPath, QDir::toNativeSeparators(files::joined(file.path(), name)));
     }
 
     void importNow() {

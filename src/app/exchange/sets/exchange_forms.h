@@ -35,6 +35,8 @@ struct SetImportWindow {
     /// Buttons before those of the set, as one that reads a single file of an older kind. They find the path in
     /// `importPath`.
     std::function<Items()> more = {};
+    /// The chosen file's name is put in capitals, in which the names of its kinds are told apart.
+    bool capitalNames = false;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

@@ -7,8 +7,10 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::app::exchange {
@@ -105,6 +107,77 @@ void priceSalesSetLine(PriceSources& sources, Row& line, const Row* header) {
     }
 }
 
+// Sales lines of the older lines file: 1:271 with 1:274, levels 0 to 5 only, the last price from live lines only.
+
+/// Levels 0 to 5; any other level has no price.
+Decimal olderLevelPrice(const Row& goods, int level) {
+    if (level == 0)
+        return goods[goods::listprice];
+    if (level >= 1 && level <= 5)
+        return goods.value(goods::table.numbered("listprice", level).name).toDecimal();
+    return 0;
+}
+
+void priceOlderLine(PriceSources& sources, Row& line, const Row*) {
+    const Settings& settings = sources.session.settings;
+    const QString code = textOf(line, opitem::goodno);
+    const QString customerCode = textOf(line, opitem::ctmno);
+    const Row& goods = sources.goods(code);
+    const Row& customer = sources.customer(customerCode);
+    const bool levels = settings[setting::dealerPrices];
+    const Decimal base = levels ? olderLevelPrice(goods, int(customer[ctm::outside])) : goods[goods::listprice];
+    const auto discounted = [&](const Decimal& rate) {
+        put(line, opitem::saleprice, sources.byRate(base, rate));
+        put(line, opitem::saleprice2, base);
+        put(line, opitem::discrate, rate);
+    };
+    switch (settings[setting::salesPriceRule]) {
+    case 0:
+    case 4:
+        put(line, opitem::saleprice, base);
+        break;
+    case 1:
+        put(line, opitem::saleprice,
+            levels ? base
+                   : sources.lastPrice({{&opitem::table, opitem::ctmno.name, opitem::tradedate.name}}, code,
+                                       customerCode));
+        break;
+    case 2:
+        discounted(customer[ctm::discrate]);
+        break;
+    case 3:
+        discounted(goods[goods::discrate]);
+        break;
+    default:
+        break;
+    }
+}
+
+// Purchase-order lines of the A-pair: 4:248.
+
+void pricePurchaseOrderLine(PriceSources& sources, Row& line, const Row*) {
+    const QString code = textOf(line, pitem::goodno);
+    const QString supplier = textOf(line, pitem::supno);
+    switch (sources.session.settings[setting::purchaseOrderPriceRule]) {
+    case 0: {
+        const Decimal rate = numberOf(line, pitem::exrate);
+        const Decimal cost = sources.goods(code)[goods::cost] / (rate.isZero() ? Decimal(1) : rate);
+        put(line, pitem::saleprice, cost.rounded(sources.session.settings[setting::priceDecimals]));
+        break;
+    }
+    case 1:
+        put(line, pitem::saleprice,
+            sources.lastPrice({{&pitem::table, pitem::supno.name, pitem::datadate.name}}, code, supplier));
+        break;
+    case 2:
+        put(line, pitem::saleprice,
+            sources.lastPrice({{&ipitem::table, ipitem::supno.name, ipitem::tradedate.name}}, code, supplier));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 const Row& PriceSources::goods(const QString& code) {
@@ -196,5 +269,8 @@ void Repricing::reprice(Session& session, dbf::SetRows& rows) const {
 }
 
 const Repricing salesSetPrices{priceSalesSetLine, {.deductions = true, .inCurrency = true}};
+// The stored slips that the lines go onto are totalled again, deduction lines among their stored ones included.
+const Repricing olderLinePrices{priceOlderLine, {.deductions = true}};
+const Repricing purchaseOrderPrices{pricePurchaseOrderLine, {}};
 
 } // namespace qnvex::app::exchange

@@ -64,5 +64,9 @@ void putTotals(const Settings& settings, Row& header, const Decimal& amount);
 
 /// Sales slips of the exchange set.
 extern const Repricing salesSetPrices;
+/// Lines of the older lines file, which come alone: the stored slips that they go onto are totalled again.
+extern const Repricing olderLinePrices;
+/// Purchase-order lines of the pair that bears the sales set's names.
+extern const Repricing purchaseOrderPrices;
 
 } // namespace qnvex::app::exchange
