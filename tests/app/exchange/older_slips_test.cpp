@@ -155,6 +155,11 @@ TEST_F(OlderSlips, ALinesFileGoesOntoItsLinesAndPricedAfreshTotalsTheStoredSlip)
     EXPECT_EQ(stored(opitem::table, {opitem::tradeno, opitem::saleprice}), QStringList({"S1|10", "S1|20", "S4|20"}));
     importing(clerk, "OLDB.DBF").fill("answer", "3").keys("{F3}{Esc}");
     EXPECT_EQ(firm.store.count(from(opitem::table)), 3);
+
+    // A file without rows still asks about the prices, and then ends without a word.
+    writeFile(folder.filePath("NONEB.DBF"), leading(opitem::table, opitem::okind), {});
+    importing(clerk, "NONEB.DBF").fill("answer", "1").keys("{F3}{Esc}");
+    EXPECT_EQ(firm.store.count(from(opitem::table)), 3);
 }
 
 TEST_F(OlderSlips, WrongNamesKindsAndWritesChangeNothing) {
