@@ -134,6 +134,22 @@ TEST_F(PurchaseOrders, StoredOrdersAreAskedAboutOnceAndOverwrittenInTheListedFie
     clerk.keys("{Esc}");
 }
 
+TEST_F(PurchaseOrders, ALineGoesOntoTheFirstStoredLineOfItsGoodsAndARepeatedOneOntoTheLineBefore) {
+    addLine(target, "PO1", Date(2024, 1, 1), "G1", 5, 1);
+    addLine(target, "PO1", Date(2024, 1, 1), "G1", 6, 1);
+    const std::vector<ColumnDef> columns{pitem::pono, pitem::goodno, pitem::supno, pitem::tradeqty};
+    dbf::Writer lines(folder.filePath("XP2.DBF"), columns);
+    for (const auto& [order, quantity] : {std::pair{"PO1", 7}, {"PO9", 8}, {"PO9", 9}})
+        lines.append(
+            Row(Shape::of(columns)).set(pitem::pono, order).set(pitem::goodno, "G1").set(pitem::tradeqty, quantity));
+    lines.commit();
+    Clerk clerk(target, registerPurchaseImport);
+    clerk.ask("poi").fill("importpath", folder.filePath("XP2.DBF")).click("cmdpset");
+    clerk.fill("answer", "1").expect("匯入存檔成功!").keys("{F3}{Esc}");
+    EXPECT_EQ(stored(target.store, pitem::table, {pitem::pono, pitem::tradeqty, pitem::rem1}),
+              QStringList({"PO1|7|只在這裡", "PO1|6|只在這裡", "PO9|9|"}));
+}
+
 TEST_F(PurchaseOrders, WrongNamesKindsAndWritesChangeNothing) {
     exportDecember();
     Clerk clerk(target, registerPurchaseImport);
