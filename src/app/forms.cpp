@@ -48,6 +48,8 @@ void registerForms(FormRegistry& forms) {
     exchange::registerOrderExchange(forms);
     exchange::registerReceivingExchange(forms);
     exchange::registerReturnExchange(forms);
+    exchange::registerOlderSlips(forms);
+    exchange::registerPurchaseOrderExchange(forms);
     assignMenuCells(forms);
 }
 

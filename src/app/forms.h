@@ -40,6 +40,8 @@ void registerInvoiceTrackImport(FormRegistry& forms);
 void registerOrderExchange(FormRegistry& forms);
 void registerReceivingExchange(FormRegistry& forms);
 void registerReturnExchange(FormRegistry& forms);
+void registerOlderSlips(FormRegistry& forms);
+void registerPurchaseOrderExchange(FormRegistry& forms);
 } // namespace exchange
 
 } // namespace qnvex::app

@@ -132,18 +132,22 @@ void writeSet(Store& store, const TableSet& set, const QString& prefix, std::spa
         writer.commit();
 }
 
+WorkTable readFile(const SetFile& file, const QString& path) {
+    Reader reader(path, file.table->columns);
+    checkKind(file, path, *reader.shape());
+    WorkTable read(reader.shape());
+    while (const auto row = reader.nextRow())
+        read.append(*row);
+    checkValues(file, path, read);
+    return read;
+}
+
 SetRows readSet(const TableSet& set, const QString& prefix) {
     SetRows rows{.key = set.key};
     for (const SetFile& file : set.files) {
         const QString path = files::inAnyCase(prefix + file.suffix);
-        Reader reader(path, file.table->columns);
-        checkKind(file, path, *reader.shape());
-        WorkTable read(reader.shape());
-        while (const auto row = reader.nextRow())
-            read.append(*row);
-        checkValues(file, path, read);
+        rows.files.push_back(readFile(file, path));
         rows.paths.push_back(path);
-        rows.files.push_back(std::move(read));
     }
     return rows;
 }

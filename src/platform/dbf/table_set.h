@@ -61,6 +61,10 @@ struct SetRows {
     std::vector<WorkTable> files;
 };
 
+/// Reads one file of a set's kind at `path`. Throws an Error naming the file, and the
+/// record where one is bad, when it is missing or damaged or of another kind. Nothing is written to it.
+WorkTable readFile(const SetFile& file, const QString& path);
+
 /// Reads every file of the set at `prefix` + its suffix, in whatever case the names come. Throws an Error naming the
 /// file, and the record where one is bad, when a file is missing or damaged or belongs to another set. Nothing is
 /// written to the files.

@@ -10,6 +10,7 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
 #include "schema/tables/sitem.h"
 #include "trade/amounts/totals.h"
 
@@ -107,11 +108,11 @@ void priceSalesSetLine(PriceSources& sources, Row& line, const Row* header) {
     }
 }
 
-// Customer orders of the exchange set: 1:262 with 1:274.
+// Customer orders of the exchange set (1:262) and lines of the older lines file (1:271), each with 1:274: alike but
+// for the setting and the lines that a last price comes from.
 
-/// The goods' price for the customer's dealer level: `listprice` for 0, `listprice1` … `listprice5`, and none for a
-/// level outside those.
-Decimal orderLevelPrice(const Row& goods, int level) {
+/// Levels 0 to 5; any other level has no price.
+Decimal levelPriceUpToFive(const Row& goods, int level) {
     if (level == 0)
         return goods[goods::listprice];
     if (level >= 1 && level <= 5)
@@ -119,28 +120,25 @@ Decimal orderLevelPrice(const Row& goods, int level) {
     return 0;
 }
 
-void priceOrderLine(PriceSources& sources, Row& line, const Row*) {
-    const Settings& settings = sources.session.settings;
-    const QString code = textOf(line, sitem::goodno);
-    const QString customerCode = textOf(line, sitem::ctmno);
+void priceByLevelOrRate(PriceSources& sources, Row& line, int rule, const PriceSources::EarlierLines& earlier) {
+    const QString code = textOf(line, opitem::goodno);
+    const QString customerCode = textOf(line, opitem::ctmno);
     const Row& goods = sources.goods(code);
     const Row& customer = sources.customer(customerCode);
-    const bool levels = settings[setting::dealerPrices];
-    const Decimal base = levels ? orderLevelPrice(goods, int(customer[ctm::outside])) : goods[goods::listprice];
+    const bool levels = sources.session.settings[setting::dealerPrices];
+    const Decimal base = levels ? levelPriceUpToFive(goods, int(customer[ctm::outside])) : goods[goods::listprice];
     const auto discounted = [&](const Decimal& rate) {
-        put(line, sitem::saleprice, sources.byRate(base, rate));
-        put(line, sitem::saleprice2, base);
-        put(line, sitem::discrate, rate);
+        put(line, opitem::saleprice, sources.byRate(base, rate));
+        put(line, opitem::saleprice2, base);
+        put(line, opitem::discrate, rate);
     };
-    switch (settings[setting::orderPriceRule]) {
+    switch (rule) {
     case 0:
     case 4:
-        put(line, sitem::saleprice, base);
+        put(line, opitem::saleprice, base);
         break;
     case 1:
-        put(line, sitem::saleprice,
-            levels ? base
-                   : sources.lastPrice({{&sitem::table, sitem::ctmno.name, sitem::datadate.name}}, code, customerCode));
+        put(line, opitem::saleprice, levels ? base : sources.lastPrice({earlier}, code, customerCode));
         break;
     case 2:
         discounted(customer[ctm::discrate]);
@@ -153,7 +151,17 @@ void priceOrderLine(PriceSources& sources, Row& line, const Row*) {
     }
 }
 
-// Receiving slips of the exchange set: 2:162.
+void priceOrderLine(PriceSources& sources, Row& line, const Row*) {
+    priceByLevelOrRate(sources, line, sources.session.settings[setting::orderPriceRule],
+                       {&sitem::table, sitem::ctmno.name, sitem::datadate.name});
+}
+
+void priceOlderLine(PriceSources& sources, Row& line, const Row*) {
+    priceByLevelOrRate(sources, line, sources.session.settings[setting::salesPriceRule],
+                       {&opitem::table, opitem::ctmno.name, opitem::tradedate.name});
+}
+
+// Receiving slips of the exchange set (2:162) and purchase-order lines of the A-pair (4:248).
 
 /// A price of the home currency in the line's currency, in the decimals of prices.
 Decimal inLineCurrency(PriceSources& sources, const Row& line, const Decimal& price) {
@@ -174,6 +182,26 @@ void priceReceivingLine(PriceSources& sources, Row& line, const Row*) {
         break;
     case 2:
         put(line, ipitem::saleprice, inLineCurrency(sources, line, sources.goods(code)[goods::listprice]));
+        break;
+    default:
+        break;
+    }
+}
+
+void pricePurchaseOrderLine(PriceSources& sources, Row& line, const Row*) {
+    const QString code = textOf(line, pitem::goodno);
+    const QString supplier = textOf(line, pitem::supno);
+    switch (sources.session.settings[setting::purchaseOrderPriceRule]) {
+    case 0:
+        put(line, pitem::saleprice, inLineCurrency(sources, line, sources.goods(code)[goods::cost]));
+        break;
+    case 1:
+        put(line, pitem::saleprice,
+            sources.lastPrice({{&pitem::table, pitem::supno.name, pitem::datadate.name}}, code, supplier));
+        break;
+    case 2:
+        put(line, pitem::saleprice,
+            sources.lastPrice({{&ipitem::table, ipitem::supno.name, ipitem::tradedate.name}}, code, supplier));
         break;
     default:
         break;
@@ -273,5 +301,8 @@ void Repricing::reprice(Session& session, dbf::SetRows& rows) const {
 const Repricing salesSetPrices{priceSalesSetLine, {.deductions = true, .inCurrency = true}};
 const Repricing orderPrices{priceOrderLine, {}};
 const Repricing receivingPrices{priceReceivingLine, {}};
+// The stored slips that the lines go onto are totalled again, deduction lines among their stored ones included.
+const Repricing olderLinePrices{priceOlderLine, {.deductions = true}};
+const Repricing purchaseOrderPrices{pricePurchaseOrderLine, {}};
 
 } // namespace qnvex::app::exchange

@@ -68,5 +68,9 @@ extern const Repricing salesSetPrices;
 extern const Repricing orderPrices;
 /// Receiving slips of the exchange set.
 extern const Repricing receivingPrices;
+/// Lines of the older lines file, which come alone: the stored slips that they go onto are totalled again.
+extern const Repricing olderLinePrices;
+/// Purchase-order lines of the pair that bears the sales set's names.
+extern const Repricing purchaseOrderPrices;
 
 } // namespace qnvex::app::exchange

@@ -1,5 +1,6 @@
 #include "app/exchange/sets/exchange_forms.h"
 #include "app/exchange/sets/repricing.h"
+#include "app/exchange/sets/single_file.h"
 #include "app/forms.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
@@ -23,7 +24,10 @@ const ExchangeSet salesSlips{
 
 void registerSalesExchange(FormRegistry& forms) {
     forms.add("outputo", [] { return SetExport{"銷貨資料匯出系統", &salesSlips, outp::tradedate, "銷貨期間 從"}; });
-    forms.add("outputi", [] { return SetImportWindow{"銷貨資料匯入系統", &salesSlips, &salesSetPrices}; });
+    forms.add("outputi", [] {
+        return SetImportWindow{"銷貨資料匯入系統", &salesSlips, &salesSetPrices,
+                               [] { return Items{olderSlipImport()}; }};
+    });
 }
 
 } // namespace qnvex::app::exchange

@@ -16,11 +16,16 @@ bool hasAll(const TableDef& table, const std::vector<ColumnDef>& columns) {
 
 } // namespace
 
-Row OlderRows::complete(const TableDef& table, const Row& row) {
+std::vector<ColumnDef> OlderRows::derived(const TableDef& table, const Shape& source) const {
     std::vector<ColumnDef> missingTotals;
     if (hasAll(table, homeTotals))
         std::ranges::copy_if(homeTotals, std::back_inserter(missingTotals),
-                             [&](const ColumnDef& column) { return !row.has(column.name); });
+                             [&](const ColumnDef& column) { return source.find(column.name) < 0; });
+    return missingTotals;
+}
+
+Row OlderRows::complete(const TableDef& table, const Row& row) {
+    const std::vector<ColumnDef> missingTotals = derived(table, *row.shape());
     const bool hasPassword = row.has(usermark::logid.name) && !isPasswordDigest(row[usermark::logid]);
     if (missingTotals.empty() && !hasPassword)
         return row;

@@ -14,6 +14,8 @@ public:
     /// `row` has the columns that the source had. Returns it with today's columns, completed as a save would have
     /// written them: the home-currency totals that the source lacks, and a digest for a password kept in the clear.
     Row complete(const TableDef& table, const Row& row);
+    /// The columns that complete() works out for a row of `table` that has only the columns of `source`.
+    std::vector<ColumnDef> derived(const TableDef& table, const Shape& source) const;
 
 private:
     const Settings& settings_;
