@@ -1,4 +1,5 @@
-#include "mobile/pickers/goods_lookup.h"
+// The goods pickers of the stock queries: the look-up behind their goods box, and the class-tree batch picker that
+// fills their goods list.
 
 #include "framework/forms.h"
 #include "masterdata/goods/goods.h"
@@ -23,6 +24,9 @@ Picker goodsLookup() {
              computed(goods::goodname, "貨品/規格", nameAndSpec).width(24).wide(), field(goods::unit, "單位"),
              field(goods::quantity, "目前庫存").quantity()}};
 }
+
+/// Stands in the class list for the goods that have no class.
+constexpr auto undefinedClass = "未定義類別";
 
 constexpr auto ticked = logicalColumn("ticked");
 constexpr auto currentClass = textColumn("nowkind", 25);
