@@ -10,6 +10,8 @@ void registerForms(FormRegistry& forms) {
     registerTileScreens(forms);
     registerPickers(forms);
     registerGoodsStock(forms);
+    registerWarehouseStock(forms);
+    registerGoodsLookups(forms);
 }
 
 } // namespace qnvex::mobile

@@ -13,5 +13,7 @@ void registerForms(FormRegistry& forms);
 void registerTileScreens(FormRegistry& forms);
 void registerPickers(FormRegistry& forms);
 void registerGoodsStock(FormRegistry& forms);
+void registerWarehouseStock(FormRegistry& forms);
+void registerGoodsLookups(FormRegistry& forms);
 
 } // namespace qnvex::mobile

@@ -121,6 +121,7 @@ public:
     ConditionForm(FormContext context, const Item& body) : Form(std::move(context), "多選條件選擇視窗") {
         arrange(stack({body, beside({gap(), okButton([this] { accept(); }, "確　定"),
                                      button("取　消", [this] { cancel(); }).named("cancelbtn").alwaysGetsThrough()})}));
+        fitScreen(*this);
     }
 
 private:

@@ -18,6 +18,10 @@ QSize screenSize(const Settings& settings) {
     return isSmallScreen(settings) ? QSize(320, 480) : QSize(480, 800);
 }
 
+void fitScreen(Form& form) {
+    form.setMaximumSize(screenSize(form.settings));
+}
+
 CompanionWindow::CompanionWindow(Session& session)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), session_(session), forms_(session, *this) {
     setWindowTitle("進銷存貨管理系統 公司名稱:" + session.settings[setting::companyTitle].remove(u' ') +

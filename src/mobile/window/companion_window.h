@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/form/form.h"
 #include "framework/form/registry.h"
 
 #include <QWidget>
@@ -9,6 +10,8 @@ namespace qnvex::mobile {
 /// The size of the small screen that the settings choose.
 QSize screenSize(const Settings& settings);
 bool isSmallScreen(const Settings& settings);
+/// Keeps a dialog within the companion's screen: its grids and wide boxes give way.
+void fitScreen(Form& form);
 
 /// The companion's one window: a portrait screen without a frame, which the tile screen fills and above which each
 /// query opens in its place.

@@ -1,0 +1,131 @@
+#include "mobile/queries/warehouse_stock.h"
+
+#include "mobile/forms.h"
+#include "mobile/pickers/pickers.h"
+#include "mobile/queries/query_screen.h"
+#include "mobile/window/companion_window.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
+
+namespace qnvex::mobile {
+namespace {
+
+constexpr auto namespec = textColumn("namespec", 196);
+
+} // namespace
+
+WorkTable warehouseStock(Session& session, const WarehouseStockConditions& wanted) {
+    // A record whose warehouse or goods has gone is still listed, with their columns blank.
+    Query query =
+        from(dgoods::table)
+            .leftJoin(stock::table, stock::stno == dgoods::stno)
+            .leftJoin(goods::table, goods::goodno == dgoods::goodno)
+            .select({dgoods::stno, dgoods::goodno, dgoods::quantity, stock::stname, goods::goodname, goods::model,
+                     goods::size1, goods::listprice, goods::spec, goods::unit, goods::kindno, goods::stocks,
+                     goods::supno, goods::pquan1, goods::punit1, goods::pquan2, goods::punit2, goods::stopmark})
+            .orderBy({wanted.byBrand ? goods::model : dgoods::goodno});
+    const QString code = wanted.code.trimmed();
+    if (!code.isEmpty())
+        query = query.where(dgoods::goodno == code);
+    WorkTable rows = session.store.fetch(query);
+    if (code.isEmpty()) {
+        rows.removeIf([&](const Row& row) {
+            const QString goodno = row[dgoods::goodno];
+            return !passes(goodno, wanted.goods) || !passes(goodno, wanted.codes) ||
+                   !passes(row[goods::model], wanted.brands) || !passes(row[goods::size1], wanted.types) ||
+                   !passes(row[goods::kindno], wanted.kinds) || !passes(row[goods::supno], wanted.suppliers) ||
+                   !passes(row[goods::stocks], wanted.places) || (wanted.omitZero && row[dgoods::quantity].isZero()) ||
+                   (wanted.omitStopped && row[goods::stopmark] == 1);
+        });
+    }
+    WorkTable shown = rows.widened({namespec});
+    const bool large = wanted.unit == "1", middle = wanted.unit == "2";
+    for (Row& row : shown) {
+        row.set(namespec, row[goods::goodname].trimmed() + row[goods::spec].trimmed());
+        // Converted stock stands beside the name of the unit that it is in.
+        if (large || middle) {
+            const Decimal per = row[large ? goods::pquan1 : goods::pquan2];
+            row.set(dgoods::quantity, per.isZero() ? Decimal() : (row[dgoods::quantity] / per).rounded(3));
+            row.set(goods::unit, row[large ? goods::punit1 : goods::punit2]);
+        }
+    }
+    return shown;
+}
+
+namespace {
+
+constexpr auto kindList = textColumn("txtkindlist", 250);
+constexpr auto supplierList = textColumn("txtsuplist", 250);
+constexpr auto placeList = textColumn("txtplacelist", 250);
+constexpr auto goodsCodes = textColumn("txtnolist", 250);
+constexpr auto brandList = textColumn("txtmodellist", 250);
+constexpr auto typeList = textColumn("txtsize1list", 250);
+constexpr auto unitChoice = textColumn("txtunit", 1);
+constexpr auto omitZero = logicalColumn("chkbox1");
+constexpr auto omitStopped = logicalColumn("chkbox2");
+constexpr auto byBrand = logicalColumn("chkbox3");
+
+QueryScreen warehouseStockScreen() {
+    return {
+        .caption = "營業日報查詢",
+        .title = "分倉庫存查詢",
+        .key = key(goods::goodno, "貨品", {goods::goodno, "mseekgood"}).width(12),
+        .conditionWindow = "mmoresfmtd",
+        .conditions = {field(kindList, "類別"), field(supplierList, "廠商"), field(placeList, "位置"),
+                       field(goodsCodes, "貨號"), field(brandList, "廠牌"), field(typeList, "型別"),
+                       field(unitChoice, "單位"), check(omitZero, "不列印零庫存"), check(omitStopped, "不列印停產"),
+                       check(byBrand, "依廠牌排序")},
+        .listsGoods = true,
+        .columns = {field(dgoods::goodno, "貨品代號").width(10), field(namespec, "名稱/規格").width(16),
+                    field(goods::unit, "單位"), field(dgoods::stno, "庫別代號"), field(stock::stname, "庫別名稱"),
+                    field(dgoods::quantity, "目前庫存").quantity(), field(goods::model, "廠牌").width(10),
+                    field(goods::size1, "型別").width(10), field(goods::listprice, "標準售價").price()},
+        .query =
+            [](Session& session, const Criteria& criteria) {
+                return warehouseStock(session, {.code = criteria[goods::goodno],
+                                                .goods = criteria[goodsList],
+                                                .codes = criteria[goodsCodes],
+                                                .brands = criteria[brandList],
+                                                .types = criteria[typeList],
+                                                .kinds = criteria[kindList],
+                                                .suppliers = criteria[supplierList],
+                                                .places = criteria[placeList],
+                                                .unit = criteria[unitChoice],
+                                                .omitZero = criteria[omitZero],
+                                                .omitStopped = criteria[omitStopped],
+                                                .byBrand = criteria[byBrand]});
+            },
+        .clears = true,
+    };
+}
+
+ConditionWindow warehouseStockConditions(Session& session) {
+    const auto unit = [](const char* caption, const char* code) {
+        return button(caption, [code](Entry& at) { at.form.set(unitChoice, QString(code)); });
+    };
+    // The buttons show no mark of the choice; the last one pressed counts. The small screen has them under their label.
+    const Item units = beside({field(unitChoice).shownIf(false), unit("大", "1"), unit("中", "2"), unit("小", "3")});
+    return {stack({
+        codeList(kindList, "貨品類別", "mgkindform"),
+        codeList(supplierList, "主供應商", "msupform"),
+        codeList(placeList, "存放位置", "mstocksform"),
+        isSmallScreen(session.settings) ? stack({label("顯示單位"), units}) : beside({label("顯示單位"), units}),
+        check(omitZero, "不列印零庫存"),
+        check(omitStopped, "不列印停產"),
+        check(byBrand, "依廠牌排序"),
+        codeList(goodsCodes, "貨品代號", "mgoodform"),
+        codeList(brandList, "貨品廠牌", "mmodelform"),
+        codeList(typeList, "貨品型別", "msize1form"),
+    })};
+}
+
+} // namespace
+
+void registerWarehouseStock(FormRegistry& forms) {
+    forms.add("mpdgqty", warehouseStockScreen);
+    forms.add("mpdgqty2", warehouseStockScreen);
+    forms.add("mmoresfmtd", warehouseStockConditions);
+}
+
+} // namespace qnvex::mobile

@@ -1,0 +1,130 @@
+#include "core/settings/companion.h"
+#include "mobile/forms.h"
+#include "mobile/queries/warehouse_stock.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
+#include "support/clerk.h"
+
+namespace qnvex::mobile {
+namespace {
+
+struct WarehouseStock : testing::Test {
+    WarehouseStock() {
+        const auto goods = [&](const char* code, const char* kind, const char* brand, const Decimal& perLarge,
+                               int stopped = 0) {
+            firm.add(goods::table, {{goods::goodno, code},
+                                    {goods::goodname, QString("品") + code},
+                                    {goods::spec, "規"},
+                                    {goods::unit, "個"},
+                                    {goods::kindno, kind},
+                                    {goods::model, brand},
+                                    {goods::size1, "T1"},
+                                    {goods::supno, "S1"},
+                                    {goods::stocks, "P1"},
+                                    {goods::listprice, 100},
+                                    {goods::pquan1, perLarge},
+                                    {goods::punit1, "打"},
+                                    {goods::pquan2, 6},
+                                    {goods::punit2, "盒"},
+                                    {goods::stopmark, stopped}});
+        };
+        goods("A1", "K1", "B", 12);
+        goods("A10", "K10", "", 0);
+        goods("C", "K1", "A", 12, 1);
+        for (const char* warehouse : {"W1", "W2", "W3"})
+            firm.add(stock::table, {{stock::stno, warehouse}, {stock::stname, QString("倉") + warehouse}});
+        // Stored out of code order, and with a warehouse and a goods item that have gone.
+        const auto stocked = [&](const char* warehouse, const char* code, const Decimal& quantity) {
+            firm.add(dgoods::table, {{dgoods::stno, warehouse}, {dgoods::goodno, code}, {dgoods::quantity, quantity}});
+        };
+        stocked("W3", "A1", 6);
+        stocked("W9", "X", 3);
+        stocked("W1", "A1", 30);
+        stocked("W2", "A1", 0);
+        stocked("W1", "A10", 5);
+        stocked("W2", "C", 7);
+    }
+
+    QStringList shown(const WarehouseStockConditions& wanted) {
+        QStringList rows;
+        for (const Row& row : warehouseStock(firm.session, wanted))
+            rows << QStringList{row[dgoods::goodno], row[dgoods::stno], row[stock::stname],
+                                row[dgoods::quantity].toString(), row[goods::unit]}
+                        .join(' ')
+                        .trimmed();
+        return rows;
+    }
+
+    TestFirm firm;
+};
+
+TEST_F(WarehouseStock, ConditionsUnitsAndOrder) {
+    using L = QStringList;
+    const struct {
+        WarehouseStockConditions wanted;
+        L rows;
+    } cases[] = {
+        // One row per record; ties keep the stored order, and a record whose masters have gone is still listed.
+        {{},
+         {"A1 W3 倉W3 6 個", "A1 W1 倉W1 30 個", "A1 W2 倉W2 0 個", "A10 W1 倉W1 5 個", "C W2 倉W2 7 個", "X W9  3"}},
+        {{.omitZero = true, .omitStopped = true},
+         {"A1 W3 倉W3 6 個", "A1 W1 倉W1 30 個", "A10 W1 倉W1 5 個", "X W9  3"}},
+        // A typed code ignores the lists and the switches, but not the unit.
+        {{.code = "A1", .kinds = "K10", .unit = "2", .omitZero = true},
+         {"A1 W3 倉W3 1 盒", "A1 W1 倉W1 5 盒", "A1 W2 倉W2 0 盒"}},
+        // A converted quantity stands beside the chosen unit's name; the zero test is made before the conversion.
+        {{.goods = "A1,A10", .unit = "1", .omitZero = true},
+         {"A1 W3 倉W3 0.5 打", "A1 W1 倉W1 2.5 打", "A10 W1 倉W1 0 打"}},
+        {{.kinds = "K10"}, {"A10 W1 倉W1 5 個"}},
+        {{.codes = "C", .brands = "A,B", .kinds = "K1"}, {"C W2 倉W2 7 個"}},
+        {{.types = "T1", .suppliers = "S1", .places = "P1", .byBrand = true},
+         {"A10 W1 倉W1 5 個", "C W2 倉W2 7 個", "A1 W3 倉W3 6 個", "A1 W1 倉W1 30 個", "A1 W2 倉W2 0 個"}},
+        // What the class-tree picker hands back when nothing was ticked.
+        {{.goods = ","}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.wanted), c.rows) << c.rows.join(" | ").toStdString();
+}
+
+TEST_F(WarehouseStock, TheScreenQueriesOnceByCodeOrByConditions) {
+    Clerk clerk(firm, registerForms);
+    clerk.ask("mpdgqty").photograph();
+    EXPECT_EQ(clerk.cursor(), "goodno");
+    // The look-up behind the goods box lists the goods not stopped from what was typed.
+    clerk.keys("A{F2}");
+    EXPECT_EQ(clerk.formName(), "mseekgood");
+    EXPECT_EQ(clerk.column("goodno"), (QStringList{"A1", "A10"}));
+    clerk.photograph().keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.text("goodno"), "A10");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.column("stno", "showgrid1"), QStringList{"W1"});
+    EXPECT_EQ(clerk.text("goodno"), "");
+
+    clerk.click("cmdcondition").fill("txtkindlist", "K1").click("中").click("chkbox1").photograph("mmoresfmtd");
+    clerk.keys("{F3}").click("cmdquery");
+    EXPECT_EQ(clerk.column("stno", "showgrid1"), (QStringList{"W3", "W1", "W2"}));
+    EXPECT_EQ(clerk.column("quantity", "showgrid1"), (QStringList{"1.00", "5.00", "1.17"}));
+    EXPECT_EQ(clerk.cell(0, "unit", "showgrid1"), "盒");
+    EXPECT_EQ(clerk.cell(0, "listprice", "showgrid1"), "100.00");
+    EXPECT_EQ(clerk.text("txtkindlist"), "");
+    // Conditions serve one query, and a cancelled window clears them.
+    clerk.click("cmdcondition").fill("txtkindlist", "K10").keys("{F3}");
+    EXPECT_EQ(clerk.text("txtkindlist"), "K10");
+    clerk.click("cmdcondition").click("取　消");
+    EXPECT_EQ(clerk.text("txtkindlist"), "");
+    clerk.click("cmdquery");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1").size(), 6);
+    clerk.fill("txtmodellist", "Z").expect("無此資料").click("cmdquery");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1"), QStringList());
+    clerk.click("cmdclose");
+
+    firm.settings.set(setting::companionSmallScreen, true);
+    clerk.ask("mpdgqty2").click("cmdquery").photograph();
+    clerk.click("清除");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1"), QStringList());
+    clerk.click("cmdcondition").photograph("mmoresfmtd2").click("取　消").click("cmdclose");
+}
+
+} // namespace
+} // namespace qnvex::mobile
