@@ -25,9 +25,8 @@ void FormHost::runModal(Form& form) {
     QWidget* above = form.caller ? form.caller->window() : QApplication::activeWindow();
     form.setParent(above, modalFlags());
     form.setWindowModality(Qt::ApplicationModal);
-    // Qt's own choice of size stops at two thirds of the screen.
     const QRect screen = form.screen()->availableGeometry();
-    form.resize(form.sizeHint().boundedTo(screen.size() - frame));
+    fitModal(form, screen);
     QRect place = form.rect();
     place.moveCenter((above && above->isVisible() ? above->geometry() : screen).center());
     place.moveTopLeft(savedPosition(form).value_or(place.topLeft()));
@@ -40,6 +39,12 @@ void FormHost::runModal(Form& form) {
     form.setParent(nullptr);
     if (above)
         above->activateWindow();
+}
+
+void FormHost::fitModal(Form& form, const QRect& screen) const {
+    constexpr QSize frame(16, 40);
+    // Qt's own choice of size stops at two thirds of the screen.
+    form.resize(form.sizeHint().boundedTo(screen.size() - frame));
 }
 
 void FormHost::waitFor(Form& form) {

@@ -23,6 +23,8 @@ protected:
     virtual void waitFor(Form& form);
     /// How a form that runs above all others is framed.
     virtual Qt::WindowFlags modalFlags() const { return Qt::Dialog; }
+    /// Sizes such a form for the room it has on the screen.
+    virtual void fitModal(Form& form, const QRect& screen) const;
 };
 
 /// Every form of the program by name, so that one business area opens another's without knowing its code.

@@ -32,9 +32,12 @@ public:
         Items conditionArea{key};
         if (!p_.conditionWindow.isEmpty())
             conditionArea.push_back(button(Icon::list, "條件", [this] { chooseConditions(); }).named("cmdcondition"));
+        // The small screen has no room for them: a line says what they hold.
         Items conditions;
         for (Field condition : p_.conditions)
-            conditions.push_back(std::move(condition).width(small ? 10 : 16));
+            conditions.push_back(small ? std::move(condition).shownIf(false) : std::move(condition).width(16));
+        if (small && !p_.conditions.empty())
+            conditions.push_back(computed(textColumn("conditions", 250), "條件", [this](Entry&) { return held(); }));
         if (p_.listsGoods)
             conditions.push_back(
                 beside({field(goodsList, "貨品").wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
@@ -45,13 +48,16 @@ public:
             button(Icon::previous, "上一頁", [this] { press(Qt::Key_PageUp); }).named("cmdpageup"),
             button(Icon::next, "下一頁", [this] { press(Qt::Key_PageDown); }).named("cmdpagedown"),
             button(Icon::last, "最後筆", [this] { toLine(result_.size() - 1); }).named("cmdbottom"),
-            button("←", [this] { press(Qt::Key_Backtab); }).named("cmdleft"),
-            button("→", [this] { press(Qt::Key_Tab); }).named("cmdright"),
+            button("←", [this] { toColumn(-1); }).named("cmdleft"),
+            button("→", [this] { toColumn(1); }).named("cmdright"),
         };
         if (small && p_.clears)
             navigation.push_back(button("清除", [this] { clear(); }).named("cmdclear"));
+        const std::vector<Field>& shown = small && !p_.smallColumns.empty() ? p_.smallColumns : p_.columns;
+        for (const Field& column : shown)
+            columns_.push_back(column.column.name.toString());
         Items body{beside(titleBar), beside(conditionArea), flow(small ? 1 : 2, conditions),
-                   grid(result_, {.columns = small && !p_.smallColumns.empty() ? p_.smallColumns : p_.columns,
+                   grid(result_, {.columns = shown,
                                   .name = "showgrid1",
                                   .use = GridSpec::Use::list,
                                   .shownLines = small ? 10 : 20,
@@ -104,16 +110,38 @@ private:
             Grid::of(*this, "showgrid1").select(line);
     }
 
+    /// The conditions that the next query applies, in words.
+    QString held() {
+        QStringList words;
+        for (const Field& condition : p_.conditions) {
+            const Value value = entries().value(condition.column.name);
+            if (condition.column.kind == Kind::logical ? value.toBool() : !value.isBlank())
+                words << (condition.column.kind == Kind::logical ? condition.caption
+                                                                 : condition.caption + " " + value.toText());
+        }
+        return words.join(", ");
+    }
+
+    void toColumn(int step) {
+        Grid& list = Grid::of(*this, "showgrid1");
+        const auto at = std::ranges::find(columns_, list.currentColumn().field.column.name.toString());
+        const auto wanted = at - columns_.begin() + step;
+        if (result_.empty() || wanted < 0 || wanted >= int(columns_.size()))
+            return;
+        list.goTo(std::max(list.lineIndex(), 0), columns_[wanted]);
+    }
+
     void press(int key) {
         Grid& list = Grid::of(*this, "showgrid1");
         moveTo("showgrid1");
-        QKeyEvent event(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         list.keyPressed(event);
         refresh();
     }
 
     const QueryScreen p_;
     WorkTable result_;
+    std::vector<QString> columns_;
 };
 
 class ConditionForm : public Form {

@@ -19,7 +19,12 @@ QSize screenSize(const Settings& settings) {
 }
 
 void fitScreen(Form& form) {
-    form.setMaximumSize(screenSize(form.settings));
+    form.setMaximumSize(form.maximumSize().boundedTo(screenSize(form.settings)));
+}
+
+void CompanionWindow::fitModal(Form& form, const QRect&) const {
+    fitScreen(form);
+    form.resize(form.sizeHint().boundedTo(form.maximumSize()));
 }
 
 CompanionWindow::CompanionWindow(Session& session)

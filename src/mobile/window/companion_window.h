@@ -10,7 +10,9 @@ namespace qnvex::mobile {
 /// The size of the small screen that the settings choose.
 QSize screenSize(const Settings& settings);
 bool isSmallScreen(const Settings& settings);
-/// Keeps a dialog within the companion's screen: its grids and wide boxes give way.
+/// Keeps a form within the companion's screen: its grids and wide boxes give way. The window does it to every form
+/// that opens above it, the shared ones included; a form of its own does it too, so that it keeps to the screen
+/// wherever it is shown.
 void fitScreen(Form& form);
 
 /// The companion's one window: a portrait screen without a frame, which the tile screen fills and above which each
@@ -24,6 +26,8 @@ public:
 private:
     void show(Form& form) override;
     Qt::WindowFlags modalFlags() const override { return Qt::Dialog | Qt::FramelessWindowHint; }
+    /// Within the companion's screen: grids and wide boxes give way.
+    void fitModal(Form& form, const QRect& screen) const override;
 
     Session& session_;
     FormRegistry forms_;
