@@ -268,3 +268,24 @@ TEST_F(SalesSetPrices, InTheCurrencysDecimalsTheLineAmountsAreWorkedOutAgain) {
 
 } // namespace
 } // namespace qnvex::app::exchange
+
+namespace qnvex::app::exchange {
+namespace {
+
+// Sites adjust several windows with one script, under the name of the window whose layout they share.
+TEST(ExchangeWindows, ShareTheAdjustScriptsOfTheirSiblings) {
+    TestFirm firm;
+    Clerk clerk(firm, registerForms);
+    const std::pair<const char*, const char*> windows[] = {
+        {"outputo", "Scr_outputo"},  {"goodo", "Scr_outputo"}, {"bomo", "Scr_outputo"}, {"inpbacko", "Scr_outputo"},
+        {"inpbacki", "Scr_outputi"}, {"goodi", "Scr_salci"},   {"poi", "Scr_salci"},    {"inpi", "Scr_inpi"},
+    };
+    for (const auto& [window, script] : windows) {
+        clerk.ask(window);
+        EXPECT_EQ(clerk.form().scriptName(), script) << window;
+        clerk.keys("{Esc}");
+    }
+}
+
+} // namespace
+} // namespace qnvex::app::exchange

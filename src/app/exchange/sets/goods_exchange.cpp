@@ -46,11 +46,24 @@ constexpr Reference product{bom::prodno, "seekbom"};
 
 void registerGoodsExchange(FormRegistry& forms) {
     forms.add("goodo", [] {
-        return SetExport{"貨品資料匯出系統", &goodsFile, goods::goodno, "貨品代號 從", refer::goodsItem, true};
+        return SetExport{.caption = "貨品資料匯出系統",
+                         .set = &goodsFile,
+                         .ranged = goods::goodno,
+                         .rangeCaption = "貨品代號 從",
+                         .codes = refer::goodsItem,
+                         .namedByToday = true,
+                         .script = "outputo"};
     });
-    forms.add("goodi", [] { return SetImportWindow{"貨品資料匯入系統", &goodsFile}; });
+    forms.add("goodi",
+              [] { return SetImportWindow{.caption = "貨品資料匯入系統", .set = &goodsFile, .script = "salci"}; });
     forms.add("bomo", [] {
-        return SetExport{"組合商品匯出系統", &billsOfMaterials, bom::prodno, "成品代號 從", product, true};
+        return SetExport{.caption = "組合商品匯出系統",
+                         .set = &billsOfMaterials,
+                         .ranged = bom::prodno,
+                         .rangeCaption = "成品代號 從",
+                         .codes = product,
+                         .namedByToday = true,
+                         .script = "outputo"};
     });
     forms.add("bomi", [] { return SetImportWindow{"組合商品匯入系統", &billsOfMaterials}; });
     forms.add("gkindi", [] { return SetImportWindow{"貨品類別匯入系統", &goodsCategories}; });

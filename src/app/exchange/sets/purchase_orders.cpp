@@ -34,10 +34,12 @@ const ExchangeSet purchaseOrderPair{
 void registerPurchaseOrderExchange(FormRegistry& forms) {
     forms.add("poo", [] { return SetExport{"採購資料匯出系統", &purchaseOrders, po::datadate, "採購期間 從"}; });
     forms.add("poi", [] {
-        return SetImportWindow{
-            .caption = "採購單匯入系統", .set = &purchaseOrderPair, .repricing = &purchaseOrderPrices, .more = [] {
-                return Items{importingFile("匯入", purchaseOrderFiles).named("cmdpset")};
-            }};
+        // The window shares its adjust script with the order import.
+        return SetImportWindow{.caption = "採購單匯入系統",
+                               .set = &purchaseOrderPair,
+                               .repricing = &purchaseOrderPrices,
+                               .more = [] { return Items{importingFile("匯入", purchaseOrderFiles).named("cmdpset")}; },
+                               .script = "salci"};
     });
 }
 

@@ -33,9 +33,15 @@ void registerReceivingExchange(FormRegistry& forms) {
     forms.add("inpo", [] { return SetExport{"進貨資料匯出系統", &receivingSlips, inp::tradedate, "進貨期間 從"}; });
     forms.add("inpi", [] { return SetImportWindow{"進貨資料匯入系統", &receivingSlips, &receivingPrices}; });
     forms.add("inpbacko", [] {
-        return SetExport{"進退資料匯出系統", &purchaseReturns, inpback::tradedate, "進退期間 從"};
+        return SetExport{.caption = "進退資料匯出系統",
+                         .set = &purchaseReturns,
+                         .ranged = inpback::tradedate,
+                         .rangeCaption = "進退期間 從",
+                         .script = "outputo"};
     });
-    forms.add("inpbacki", [] { return SetImportWindow{"進退資料匯入系統", &purchaseReturns}; });
+    forms.add("inpbacki", [] {
+        return SetImportWindow{.caption = "進退資料匯入系統", .set = &purchaseReturns, .script = "outputi"};
+    });
 }
 
 } // namespace qnvex::app::exchange
