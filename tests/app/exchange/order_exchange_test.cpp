@@ -10,22 +10,10 @@
 #include "schema/tables/sitem.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
+#include "table_content.h"
 
 namespace qnvex::app::exchange {
 namespace {
-
-/// The rows of a table as text, without the program's own columns.
-QStringList contentOf(Store& store, const TableDef& table) {
-    QStringList rows;
-    for (const Row& row : store.fetch(from(table))) {
-        QStringList values;
-        for (int i = 0; i < row.shape()->size(); ++i)
-            if (!row.shape()->columns()[i].isHidden())
-                values << row.at(i).toText();
-        rows << values.join('|');
-    }
-    return rows;
-}
 
 void addOrder(TestFirm& firm, const QString& number, const Date& day, int lines, const QString& customer = "C1") {
     firm.add(salc::table, {{salc::salcno, number},

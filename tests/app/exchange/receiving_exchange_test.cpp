@@ -15,21 +15,10 @@
 #include "schema/tables/pitem.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
+#include "table_content.h"
 
 namespace qnvex::app::exchange {
 namespace {
-
-QStringList contentOf(Store& store, const TableDef& table) {
-    QStringList rows;
-    for (const Row& row : store.fetch(from(table))) {
-        QStringList values;
-        for (int i = 0; i < row.shape()->size(); ++i)
-            if (!row.shape()->columns()[i].isHidden())
-                values << row.at(i).toText();
-        rows << values.join('|');
-    }
-    return rows;
-}
 
 void registerBoth(FormRegistry& forms) {
     registerReceivingExchange(forms);

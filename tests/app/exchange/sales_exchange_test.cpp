@@ -11,6 +11,7 @@
 #include "schema/tables/outp.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
+#include "table_content.h"
 
 namespace qnvex::app::exchange {
 namespace {
@@ -55,19 +56,6 @@ void addSlips(TestFirm& firm) {
     line("S2", 1, Date(2024, 12, 31), "G1", 3, 100);
     slip("S0", Date(2024, 11, 30), "C1", 1);
     line("S0", 1, Date(2024, 11, 30), "G1", 1, 100);
-}
-
-/// The rows of a table as text, without the program's own columns.
-QStringList contentOf(Store& store, const TableDef& table) {
-    QStringList rows;
-    for (const Row& row : store.fetch(from(table))) {
-        QStringList values;
-        for (int i = 0; i < row.shape()->size(); ++i)
-            if (!row.shape()->columns()[i].isHidden())
-                values << row.at(i).toText();
-        rows << values.join('|');
-    }
-    return rows;
 }
 
 struct SalesExchange : testing::Test {
