@@ -1,8 +1,6 @@
 #include "core/session/environment.h"
 #include "core/session/program.h"
-#include "core/session/run_log.h"
-#include "core/settings/modules.h"
-#include "framework/login/login_form.h"
+#include "mobile/start.h"
 #include "mobile/window/companion_window.h"
 
 #include <QApplication>
@@ -15,12 +13,8 @@ void run(const QDir& folder, Prompter& prompter) {
     Session& session = environment.session();
     CompanionWindow window(session);
     window.QWidget::show();
-    archiveLog(session);
-    // A user who gave up never sees the tiles.
-    if (!admitUser(session, window.forms(), "mgetpass", session.settings[setting::dataGroups]))
-        return;
-    window.forms().open(isSmallScreen(session.settings) ? "qnmmain2" : "qnmmain", Rights());
-    QApplication::exec();
+    if (startCompanion(session, window.forms()))
+        QApplication::exec();
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#include "core/session/activity_log.h"
+#include "core/settings/companion.h"
+#include "core/settings/system.h"
+#include "mobile/forms.h"
+#include "mobile/start.h"
+#include "schema/tables/useritem.h"
+#include "schema/tables/usermark.h"
+#include "support/clerk.h"
+
+namespace qnvex::mobile {
+namespace {
+
+struct CompanionStart : testing::Test {
+    CompanionStart() {
+        firm.settings.set(setting::userRights, true);
+        firm.settings.set(setting::activityLog, true);
+    }
+
+    Clerk& start() {
+        return clerk.run([this] { started = startCompanion(firm.session, clerk.forms()); });
+    }
+    qint64 logged(const char* event) {
+        return firm.store.count(from(syszrlog::table).where(syszrlog::sysname == event));
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+    bool started = false;
+};
+
+TEST_F(CompanionStart, AWrongPasswordStaysOnTheLoginAndAUserWhoGivesUpSeesNoTiles) {
+    start().photograph("mgetpass").expect("密碼不符").keys("SA{Enter}1234{Enter}{Enter}");
+    EXPECT_EQ(clerk.formName(), "mgetpass");
+    EXPECT_EQ(clerk.cursor(), "logno");
+    clerk.keys("{Esc}");
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(clerk.forms().isOpen("qnmmain"));
+    EXPECT_EQ(logged("密碼錯EXIT"), 1);
+}
+
+TEST_F(CompanionStart, OpensTheTilesOfTheScreensSizeForAUserWhoLoggedIn) {
+    for (const bool small : {false, true}) {
+        firm.settings.set(setting::companionSmallScreen, small);
+        start().keys("SA{Enter}8462{Enter}{Enter}");
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(clerk.forms().isOpen(small ? "qnmmain2" : "qnmmain"));
+        clerk.forms().opened(small ? "qnmmain2" : "qnmmain")->cancel();
+    }
+    EXPECT_EQ(logged("進入系統"), 2);
+    EXPECT_EQ(logged("密碼錯EXIT"), 0);
+}
+
+} // namespace
+} // namespace qnvex::mobile
