@@ -10,6 +10,8 @@ void registerForms(FormRegistry& forms) {
     registerTileScreens(forms);
     registerPickers(forms);
     registerGoodsStock(forms);
+    registerDailySales(forms);
+    registerDailyTakings(forms);
 }
 
 } // namespace qnvex::mobile

@@ -13,5 +13,7 @@ void registerForms(FormRegistry& forms);
 void registerTileScreens(FormRegistry& forms);
 void registerPickers(FormRegistry& forms);
 void registerGoodsStock(FormRegistry& forms);
+void registerDailySales(FormRegistry& forms);
+void registerDailyTakings(FormRegistry& forms);
 
 } // namespace qnvex::mobile

@@ -22,14 +22,22 @@ public:
         : Form(std::move(context), screen.caption), p_(screen), result_(shapeOf(screen)) {
         const bool small = isSmallScreen(settings);
         setFixedSize(screenSize(settings));
+        // Both sizes of a screen take the site's script of the large one.
+        if (name.endsWith(u'2'))
+            switches["pscrprg"] = "Scr_" + name.chopped(1);
         Field key = p_.key;
-        key.leaveRules.push_back([this](Entry& at) {
-            if (!at.row.value(p_.key.column.name).isBlank())
-                runQuery();
-        });
+        if (p_.dated)
+            key = std::move(key).initially([](Session& session) { return Value(session.today()); });
+        else
+            key.leaveRules.push_back([this](Entry& at) {
+                if (!at.row.value(p_.key.column.name).isBlank())
+                    runQuery();
+            });
         Items titleBar{label(p_.title), gap(), button(Icon::search, "查詢", [this] { runQuery(); }).named("cmdquery"),
                        button(Icon::close, "結束", [this] { cancel(); }).named("cmdclose")};
         Items conditionArea{key};
+        if (p_.dated)
+            conditionArea.push_back(button(Icon::calendar, "萬年曆", [this] { chooseDay(); }).named("cmdcalendar"));
         if (!p_.conditionWindow.isEmpty())
             conditionArea.push_back(button(Icon::list, "條件", [this] { chooseConditions(); }).named("cmdcondition"));
         Items conditions;
@@ -56,8 +64,7 @@ public:
                                   .use = GridSpec::Use::list,
                                   .shownLines = small ? 10 : 20,
                                   .onChoose = [this] { cancel(); }})};
-        if (p_.below)
-            std::ranges::copy(p_.below(result_), std::back_inserter(body));
+        std::ranges::copy(p_.below, std::back_inserter(body));
         body.push_back(beside(navigation));
         arrange(stack(body));
     }
@@ -66,18 +73,22 @@ private:
     /// The key and the conditions serve one query.
     void runQuery() {
         const Criteria criteria = criteriaOf(*this);
-        set(p_.key.column, p_.key.column.blank());
+        if (!p_.dated)
+            set(p_.key.column, p_.key.column.blank());
         for (const Field& condition : p_.conditions)
             set(condition.column, condition.column.blank());
         if (p_.listsGoods)
             set(goodsList, QString());
-        const WorkTable found = p_.query(session, criteria);
+        const Found found = p_.query(session, criteria);
         result_ = WorkTable(result_.shape());
-        for (const Row& row : found)
+        for (const Row& row : found.rows)
             result_.append(row);
+        if (found.figures.shape())
+            for (const ColumnDef& figure : found.figures.shape()->columns())
+                set(figure, found.figures.value(figure.name));
         refresh();
         moveTo(p_.key.column);
-        if (found.empty())
+        if (found.rows.empty())
             prompter.stop("無此資料");
         else
             toLine(0);
@@ -87,6 +98,12 @@ private:
         const auto chosen = ask(p_.conditionWindow);
         for (const Field& condition : p_.conditions)
             set(condition.column, chosen ? chosen->rows[0].value(condition.column.name) : condition.column.blank());
+    }
+
+    void chooseDay() {
+        const Date shown = entries().value(p_.key.column.name).to<Date>();
+        if (const auto day = ask("zrcalendar", {.key = shown.toIso()}))
+            set(p_.key.column, Date::fromIso(day->key));
     }
 
     void chooseGoods() {
