@@ -163,7 +163,7 @@ TEST_F(DailySales, TheScreenKeepsItsDayAndUsesItsConditionsOnce) {
     EXPECT_EQ(clerk.text("txtgoodlist"), "");
 
     // The calendar moves the day; a day without slips shows its figures as nothing and empties the grid.
-    clerk.click("cmdcalendar").keys("{Right}{Enter}");
+    clerk.doubleClick("tradedate").photograph("zrcalendar").keys("{Right}{Enter}");
     EXPECT_EQ(clerk.text("tradedate"), firm.session.format(day.addDays(1)));
     clerk.expect("無此資料").click("cmdquery");
     EXPECT_EQ(clerk.column("tradeno", "showgrid1"), QStringList());

@@ -105,9 +105,8 @@ QueryScreen dailySalesScreen() {
                     .set(dayCustomers, day.customers);
                 return Found(day.lines, figures);
             },
-        .below = {flow(
-            2, {field(daySales, "日銷貨額").amount().readOnly(), field(dayTax, "外加稅額").amount().readOnly(),
-                field(dayQuantity, "貨品總數").quantity().readOnly(), field(dayCustomers, "客戶總數").readOnly()})},
+        .below = {flow(2, {figure(daySales, "日銷貨額").amount(), figure(dayTax, "外加稅額").amount(),
+                           figure(dayQuantity, "貨品總數").quantity(), figure(dayCustomers, "客戶總數")})},
     };
 }
 

@@ -119,9 +119,9 @@ QueryScreen dailyTakingsScreen() {
                 return Found(day.rows, totals);
             },
         .clears = true,
-        .below = {flow(2, {money(totalSales, "銷貨總額").readOnly(), money(totalReturns, "退　　貨").readOnly(),
-                           money(totalAdvances, "預　　收").readOnly(), money(totalVouchers, "禮　　券").readOnly(),
-                           money(totalCards, "刷　　卡").readOnly(), money(totalCash, "實收現金").readOnly()})},
+        .below = {flow(2, {figure(totalSales, "銷貨總額").amount(), figure(totalReturns, "退　　貨").amount(),
+                           figure(totalAdvances, "預　　收").amount(), figure(totalVouchers, "禮　　券").amount(),
+                           figure(totalCards, "刷　　卡").amount(), figure(totalCash, "實收現金").amount()})},
     };
 }
 

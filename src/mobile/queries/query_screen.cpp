@@ -36,8 +36,6 @@ public:
         Items titleBar{label(p_.title), gap(), button(Icon::search, "查詢", [this] { runQuery(); }).named("cmdquery"),
                        button(Icon::close, "結束", [this] { cancel(); }).named("cmdclose")};
         Items conditionArea{key};
-        if (p_.dated)
-            conditionArea.push_back(button(Icon::calendar, "萬年曆", [this] { chooseDay(); }).named("cmdcalendar"));
         if (!p_.conditionWindow.isEmpty())
             conditionArea.push_back(button(Icon::list, "條件", [this] { chooseConditions(); }).named("cmdcondition"));
         Items conditions;
@@ -100,12 +98,6 @@ private:
             set(condition.column, chosen ? chosen->rows[0].value(condition.column.name) : condition.column.blank());
     }
 
-    void chooseDay() {
-        const Date shown = entries().value(p_.key.column.name).to<Date>();
-        if (const auto day = ask("zrcalendar", {.key = shown.toIso()}))
-            set(p_.key.column, Date::fromIso(day->key));
-    }
-
     void chooseGoods() {
         const auto chosen = ask("mgctgform", {.key = "STRING"});
         set(goodsList, chosen ? chosen->key : QString());
@@ -145,6 +137,10 @@ private:
 };
 
 } // namespace
+
+Field figure(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).readOnly().width(9);
+}
 
 std::unique_ptr<Form> QueryScreen::make(FormContext context) const {
     return std::make_unique<QueryScreenForm>(std::move(context), *this);

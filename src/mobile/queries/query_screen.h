@@ -24,7 +24,7 @@ struct QueryScreen {
     QString title;
     /// A goods code or a day. A code runs a query when it is left holding something, and it is blanked afterwards.
     Field key;
-    /// The key is a day: it starts at the working date, stays, and has the calendar beside it.
+    /// The key is a day, with its box's calendar: it starts at the working date and stays.
     bool dated = false;
     /// The condition window and the fields it fills, by name. A cancelled window clears them.
     QString conditionWindow;
@@ -43,6 +43,9 @@ struct QueryScreen {
 
     std::unique_ptr<Form> make(FormContext context) const;
 };
+
+/// A figure of `below`: read-only, and narrow enough for two to stand side by side on the small screen.
+Field figure(const ColumnDef& column, const QString& caption);
 
 /// The condition window of a query: its fields above "確　定" and "取　消". It hands back its entries by name.
 struct ConditionWindow {
