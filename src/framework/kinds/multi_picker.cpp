@@ -26,17 +26,18 @@ public:
         for (Field column : picker_.columns)
             columns.push_back(std::move(column).readOnly());
 
-        extraButtons = {
-            button("全選", [this] { tickAll(true); }).named("allbtn").hotKey('A'),
-            button("全不選", [this] { tickAll(false); }).named("nonebtn").hotKey('N'),
-            computed(integerColumn("chosen"), "已選", [this](Entry&) { return int(chosen_.size()); }),
-            label("空白鍵或 Enter 選取,F3 確定"),
-        };
-        arrange(stack({flow(3, filters), grid(shown_, {.columns = columns,
-                                                       .use = GridSpec::Use::cells,
-                                                       .shownLines = 14,
-                                                       .onChoose = [this](Entry& at) { toggle(at.row); },
-                                                       .onSeek = [this](const QString& typed) { seek(typed); }})}));
+        // The ticks' buttons and the hint stand on lines of their own, so that the list fits a narrow screen too.
+        arrange(stack(
+            {flow(3, filters),
+             grid(shown_, {.columns = columns,
+                           .use = GridSpec::Use::cells,
+                           .shownLines = 14,
+                           .onChoose = [this](Entry& at) { toggle(at.row); },
+                           .onSeek = [this](const QString& typed) { seek(typed); }}),
+             beside({button("全選", [this] { tickAll(true); }).named("allbtn").hotKey('A'),
+                     button("全不選", [this] { tickAll(false); }).named("nonebtn").hotKey('N'),
+                     computed(integerColumn("chosen"), "已選", [this](Entry&) { return int(chosen_.size()); }), gap()}),
+             label("空白鍵或 Enter 選取,F3 確定")}));
     }
 
 private:

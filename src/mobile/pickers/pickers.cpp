@@ -95,7 +95,7 @@ Item codeList(const ColumnDef& column, const QString& caption, const QString& pi
         if (const QString list = chosen ? chosen->key.mid(chosen->key.startsWith(u',')) : QString(); !list.isEmpty())
             at.form.set(column, list);
     };
-    return beside({field(column, caption).wide(), button("多選", choose).named(picker + "btn")});
+    return beside({field(column, caption).width(16).wide(), button("多選", choose).named(picker + "btn")});
 }
 
 void registerPickers(FormRegistry& forms) {

@@ -16,6 +16,12 @@ ShapePtr shapeOf(const QueryScreen& screen) {
     return Shape::of(columns);
 }
 
+/// As small as the screen's other buttons.
+Command narrow(Command command) {
+    command.look = Command::Look::small;
+    return command;
+}
+
 class QueryScreenForm : public Form {
 public:
     QueryScreenForm(FormContext context, const QueryScreen& screen)
@@ -42,17 +48,17 @@ public:
         for (Field condition : p_.conditions)
             conditions.push_back(std::move(condition).width(small ? 10 : 16));
         if (p_.listsGoods)
-            conditions.push_back(
-                beside({field(goodsList, "貨品").wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
-                                                             .named("cmdgoodlist")
-                                                             .needsForm("mgctgform")}));
+            conditions.push_back(beside(
+                {field(goodsList, "貨品").width(16).wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
+                                                                .named("cmdgoodlist")
+                                                                .needsForm("mgctgform")}));
         Items navigation{
             button(Icon::first, "第一筆", [this] { toLine(0); }).named("cmdtop"),
             button(Icon::previous, "上一頁", [this] { press(Qt::Key_PageUp); }).named("cmdpageup"),
             button(Icon::next, "下一頁", [this] { press(Qt::Key_PageDown); }).named("cmdpagedown"),
             button(Icon::last, "最後筆", [this] { toLine(result_.size() - 1); }).named("cmdbottom"),
-            button("←", [this] { press(Qt::Key_Backtab); }).named("cmdleft"),
-            button("→", [this] { press(Qt::Key_Tab); }).named("cmdright"),
+            narrow(button("←", [this] { press(Qt::Key_Backtab); }).named("cmdleft")),
+            narrow(button("→", [this] { press(Qt::Key_Tab); }).named("cmdright")),
         };
         if (small && p_.clears)
             navigation.push_back(button("清除", [this] { clear(); }).named("cmdclear"));
@@ -139,7 +145,7 @@ private:
 } // namespace
 
 Field figure(const ColumnDef& column, const QString& caption) {
-    return field(column, caption).readOnly().width(9);
+    return field(column, caption).readOnly().width(8);
 }
 
 std::unique_ptr<Form> QueryScreen::make(FormContext context) const {
