@@ -156,6 +156,10 @@ TEST_F(DailyTakings, TheScreenTakesItsConditionsFromItsWindowAndTheSmallOneClear
             .join(u' ');
     };
     EXPECT_EQ(totalsShown(), "1,550 100 300 100 200 1,300");
+    clerk.click("cmdright").click("cmdright");
+    EXPECT_EQ(clerk.cursor(), "ctmname@0");
+    clerk.click("cmdleft").click("cmdbottom");
+    EXPECT_EQ(clerk.cursor(), "tradetime@4");
 
     // The department picker has nothing to offer, and does not open.
     clerk.click("cmdcondition").click("mdeptformbtn").click("msalesformbtn");

@@ -57,8 +57,8 @@ public:
             button(Icon::previous, "上一頁", [this] { press(Qt::Key_PageUp); }).named("cmdpageup"),
             button(Icon::next, "下一頁", [this] { press(Qt::Key_PageDown); }).named("cmdpagedown"),
             button(Icon::last, "最後筆", [this] { toLine(result_.size() - 1); }).named("cmdbottom"),
-            narrow(button("←", [this] { press(Qt::Key_Backtab); }).named("cmdleft")),
-            narrow(button("→", [this] { press(Qt::Key_Tab); }).named("cmdright")),
+            narrow(button("←", [this] { press(Qt::Key_Left); }).named("cmdleft")),
+            narrow(button("→", [this] { press(Qt::Key_Right); }).named("cmdright")),
         };
         if (small && p_.clears)
             navigation.push_back(button("清除", [this] { clear(); }).named("cmdclear"));
@@ -122,7 +122,8 @@ private:
     void press(int key) {
         Grid& list = Grid::of(*this, "showgrid1");
         moveTo("showgrid1");
-        QKeyEvent event(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        // The list moves between its columns by the arrows.
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         list.keyPressed(event);
         refresh();
     }
