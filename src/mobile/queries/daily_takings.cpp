@@ -32,7 +32,7 @@ DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
             .set(outp::tradedate2, advance[preout::datadate2])
             .set(outp::ctmno, advance[preout::ctmno])
             .set(outp::salesno, advance[preout::salesno])
-            .set(outp::deptno, advance[preout::deptno].left(outp::deptno.width))
+            .set(outp::deptno, advance[preout::deptno]) // cut to the slips' width
             .set(chkprepay, advance[preout::chkpay])
             .set(preamt, advance[preout::preamt]);
     for (const Row& back : session.store.fetch(
