@@ -172,6 +172,8 @@ TEST_F(DailySales, TheScreenKeepsItsDayAndUsesItsConditionsOnce) {
 
     firm.settings.set(setting::companionSmallScreen, true);
     clerk.ask("mpdayo2").click("cmdquery").photograph();
+    // Both sizes take a site's script of the one name.
+    EXPECT_EQ(clerk.form().scriptName(), "Scr_mpdayo");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), (QStringList{"G1", "G2", "G1", "G2", "G1"}));
     EXPECT_ANY_THROW(clerk.sees("cmdclear"));
 }
