@@ -12,6 +12,8 @@ void registerForms(FormRegistry& forms) {
     registerGoodsStock(forms);
     registerWarehouseStock(forms);
     registerGoodsLookups(forms);
+    registerDailySales(forms);
+    registerDailyTakings(forms);
 }
 
 } // namespace qnvex::mobile

@@ -15,5 +15,7 @@ void registerPickers(FormRegistry& forms);
 void registerGoodsStock(FormRegistry& forms);
 void registerWarehouseStock(FormRegistry& forms);
 void registerGoodsLookups(FormRegistry& forms);
+void registerDailySales(FormRegistry& forms);
+void registerDailyTakings(FormRegistry& forms);
 
 } // namespace qnvex::mobile

@@ -126,6 +126,12 @@ std::unique_ptr<Form> formulaForm(FormContext context) {
 
 } // namespace
 
+void registerClassPickers(FormRegistry& forms) {
+    forms.add("lookskind", classPicker("類別瀏覽視窗", kind::kindno, "類別名稱"));
+    forms.add("lookmkind", classPicker("中類別瀏覽視窗", kind::mkindno, "中類別名稱"));
+    forms.add("lookbkind", classPicker("大類別瀏覽視窗", kind::bkindno, "大類別名稱"));
+}
+
 void registerCategories(FormRegistry& forms) {
     forms.add<CategoryForm>("kind");
     forms.addFactory("kindset", formulaForm);
@@ -134,9 +140,7 @@ void registerCategories(FormRegistry& forms) {
     forms.add("lookkind", [] { return Picker{.caption = "貨品類別瀏覽視窗", .columns = categoryColumns()}; });
     forms.add("lookkindbrs", [] { return BrowseWindow{"貨品類別資料瀏覽", kind::table, categoryColumns()}; });
     forms.add("seeksizegroup", sizeGroupPicker);
-    forms.add("lookskind", classPicker("類別瀏覽視窗", kind::kindno, "類別名稱"));
-    forms.add("lookmkind", classPicker("中類別瀏覽視窗", kind::mkindno, "中類別名稱"));
-    forms.add("lookbkind", classPicker("大類別瀏覽視窗", kind::bkindno, "大類別名稱"));
+    registerClassPickers(forms);
     forms.add("orderchk", [] {
         return Prompt{"排序方式選擇", options(sortChoice, "排序方式", {"依類別序號", "依貨品類別"})};
     });

@@ -12,6 +12,8 @@ void registerGoodsPickers(FormRegistry& forms);
 void registerGoodsBatchPickers(FormRegistry& forms);
 void registerGoodsReports(FormRegistry& forms);
 void registerCategories(FormRegistry& forms);
+/// The pickers of the goods' classes, middle classes and big classes, which the companion program shares.
+void registerClassPickers(FormRegistry& forms);
 void registerWarehouses(FormRegistry& forms);
 
 } // namespace qnvex::masterdata

@@ -8,6 +8,8 @@ void registerCustomers(FormRegistry& forms);
 void registerCustomerWindows(FormRegistry& forms);
 void registerSuppliers(FormRegistry& forms);
 void registerPartnerPickers(FormRegistry& forms);
+/// The supplier's picker, which the companion program shares.
+void registerSupplierPicker(FormRegistry& forms);
 void registerPartnerPrints(FormRegistry& forms);
 void registerMailingLabels(FormRegistry& forms);
 

@@ -123,9 +123,13 @@ void registerPartnerPickers(FormRegistry& forms) {
     forms.add("outpcsfmt", plainCustomerQuery);
     forms.add("lookctm", foundCustomers);
     forms.add("lookcsales", foundCustomers);
-    forms.add("seeksup", supplierPicker);
+    registerSupplierPicker(forms);
     forms.add("supssfmt", supplierQuery);
     forms.add("looksup", foundSuppliers);
+}
+
+void registerSupplierPicker(FormRegistry& forms) {
+    forms.add("seeksup", supplierPicker);
 }
 
 } // namespace qnvex::masterdata

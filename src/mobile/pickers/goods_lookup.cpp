@@ -9,6 +9,7 @@
 #include "mobile/window/companion_window.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/kind.h"
+#include "schema/tables/sup.h"
 #include "schema/views.h"
 
 namespace qnvex::mobile {
@@ -54,7 +55,7 @@ public:
         const Item boxes = rows({
             {classBox(goods::bkindno, "大類別", "lookbkind", box),
              classBox(goods::mkindno, "中類別", "lookmkind", box)},
-            {key(goods::supno, "供應商", refer::supplier).width(box),
+            {key(goods::supno, "供應商", {sup::supno, "seeksup"}).width(box),
              button("更新", [this] { update(); }).named("cmdupdate")},
         });
         const Item classList = grid(kinds_, {.columns = {field(kind::kindno, "內容選項").wide()},
@@ -193,11 +194,9 @@ void registerGoodsLookups(FormRegistry& forms) {
         return form;
     });
     forms.add<ClassTreePicker>("mgctgform");
-    // The desktop's own lists of big and middle classes and of suppliers, unless another query has brought them.
-    if (!forms.has("lookbkind"))
-        masterdata::registerCategories(forms);
-    if (!forms.has("seeksup"))
-        masterdata::registerPartnerPickers(forms);
+    // The desktop's own lists of big and middle classes and of suppliers.
+    masterdata::registerClassPickers(forms);
+    masterdata::registerSupplierPicker(forms);
 }
 
 } // namespace qnvex::mobile

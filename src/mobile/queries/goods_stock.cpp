@@ -123,7 +123,9 @@ QueryScreen goodsStockScreen() {
 
 ConditionWindow goodsStockConditions() {
     const auto unit = [](const char* caption, const char* code) {
-        return button(caption, [code](Entry& at) { at.form.set(unitChoice, QString(code)); });
+        Command choose = button(caption, [code](Entry& at) { at.form.set(unitChoice, QString(code)); });
+        choose.look = Command::Look::small;
+        return choose;
     };
     return {stack({
         codeList(kindList, "貨品類別", "mgkindform"),

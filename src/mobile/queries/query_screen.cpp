@@ -16,17 +16,29 @@ ShapePtr shapeOf(const QueryScreen& screen) {
     return Shape::of(columns);
 }
 
+/// As small as the screen's other buttons.
+Command narrow(Command command) {
+    command.look = Command::Look::small;
+    return command;
+}
+
 class QueryScreenForm : public Form {
 public:
     QueryScreenForm(FormContext context, const QueryScreen& screen)
         : Form(std::move(context), screen.caption), p_(screen), result_(shapeOf(screen)) {
         const bool small = isSmallScreen(settings);
         setFixedSize(screenSize(settings));
+        // Both sizes of a screen take the site's script of the large one.
+        if (name.endsWith(u'2'))
+            switches["pscrprg"] = "Scr_" + name.chopped(1);
         Field key = p_.key;
-        key.leaveRules.push_back([this](Entry& at) {
-            if (!at.row.value(p_.key.column.name).isBlank())
-                runQuery();
-        });
+        if (p_.dated)
+            key = std::move(key).initially([](Session& session) { return Value(session.today()); });
+        else
+            key.leaveRules.push_back([this](Entry& at) {
+                if (!at.row.value(p_.key.column.name).isBlank())
+                    runQuery();
+            });
         Items titleBar{label(p_.title), gap(), button(Icon::search, "查詢", [this] { runQuery(); }).named("cmdquery"),
                        button(Icon::close, "結束", [this] { cancel(); }).named("cmdclose")};
         Items conditionArea{key};
@@ -39,31 +51,28 @@ public:
         if (small && !p_.conditions.empty())
             conditions.push_back(computed(textColumn("conditions", 250), "條件", [this](Entry&) { return held(); }));
         if (p_.listsGoods)
-            conditions.push_back(
-                beside({field(goodsList, "貨品").wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
-                                                             .named("cmdgoodlist")
-                                                             .needsForm("mgctgform")}));
+            conditions.push_back(beside(
+                {field(goodsList, "貨品").width(16).wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
+                                                                .named("cmdgoodlist")
+                                                                .needsForm("mgctgform")}));
         Items navigation{
             button(Icon::first, "第一筆", [this] { toLine(0); }).named("cmdtop"),
             button(Icon::previous, "上一頁", [this] { press(Qt::Key_PageUp); }).named("cmdpageup"),
             button(Icon::next, "下一頁", [this] { press(Qt::Key_PageDown); }).named("cmdpagedown"),
             button(Icon::last, "最後筆", [this] { toLine(result_.size() - 1); }).named("cmdbottom"),
-            button("←", [this] { toColumn(-1); }).named("cmdleft"),
-            button("→", [this] { toColumn(1); }).named("cmdright"),
+            narrow(button("←", [this] { press(Qt::Key_Left); }).named("cmdleft")),
+            narrow(button("→", [this] { press(Qt::Key_Right); }).named("cmdright")),
         };
         if (small && p_.clears)
             navigation.push_back(button("清除", [this] { clear(); }).named("cmdclear"));
         const std::vector<Field>& shown = small && !p_.smallColumns.empty() ? p_.smallColumns : p_.columns;
-        for (const Field& column : shown)
-            columns_.push_back(column.column.name.toString());
         Items body{beside(titleBar), beside(conditionArea), flow(small ? 1 : 2, conditions),
                    grid(result_, {.columns = shown,
                                   .name = "showgrid1",
                                   .use = GridSpec::Use::list,
                                   .shownLines = small ? 10 : 20,
                                   .onChoose = [this] { cancel(); }})};
-        if (p_.below)
-            std::ranges::copy(p_.below(result_), std::back_inserter(body));
+        std::ranges::copy(p_.below, std::back_inserter(body));
         body.push_back(beside(navigation));
         arrange(stack(body));
     }
@@ -72,18 +81,22 @@ private:
     /// The key and the conditions serve one query.
     void runQuery() {
         const Criteria criteria = criteriaOf(*this);
-        set(p_.key.column, p_.key.column.blank());
+        if (!p_.dated)
+            set(p_.key.column, p_.key.column.blank());
         for (const Field& condition : p_.conditions)
             set(condition.column, condition.column.blank());
         if (p_.listsGoods)
             set(goodsList, QString());
-        const WorkTable found = p_.query(session, criteria);
+        const Found found = p_.query(session, criteria);
         result_ = WorkTable(result_.shape());
-        for (const Row& row : found)
+        for (const Row& row : found.rows)
             result_.append(row);
+        if (found.figures.shape())
+            for (const ColumnDef& figure : found.figures.shape()->columns())
+                set(figure, found.figures.value(figure.name));
         refresh();
         moveTo(p_.key.column);
-        if (found.empty())
+        if (found.rows.empty())
             prompter.stop("無此資料");
         else
             toLine(0);
@@ -122,18 +135,10 @@ private:
         return words.join(", ");
     }
 
-    void toColumn(int step) {
-        Grid& list = Grid::of(*this, "showgrid1");
-        const auto at = std::ranges::find(columns_, list.currentColumn().field.column.name.toString());
-        const auto wanted = at - columns_.begin() + step;
-        if (result_.empty() || wanted < 0 || wanted >= int(columns_.size()))
-            return;
-        list.goTo(std::max(list.lineIndex(), 0), columns_[wanted]);
-    }
-
     void press(int key) {
         Grid& list = Grid::of(*this, "showgrid1");
         moveTo("showgrid1");
+        // The list moves between its columns by the arrows.
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         list.keyPressed(event);
         refresh();
@@ -141,7 +146,6 @@ private:
 
     const QueryScreen p_;
     WorkTable result_;
-    std::vector<QString> columns_;
 };
 
 class ConditionForm : public Form {
@@ -157,6 +161,10 @@ private:
 };
 
 } // namespace
+
+Field figure(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).readOnly().width(8);
+}
 
 std::unique_ptr<Form> QueryScreen::make(FormContext context) const {
     return std::make_unique<QueryScreenForm>(std::move(context), *this);

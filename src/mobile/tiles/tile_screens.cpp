@@ -26,6 +26,18 @@ const QueryTile tiles[] = {
      [](const Settings& settings) { return QString(settings[setting::frontDeskModule] ? "mpdatesales" : "mpdayo"); }},
 };
 
+/// A tile of which three stand side by side on the small screen: narrower, in a smaller type.
+Item narrowed(Command tile) {
+    return Item([tile = std::move(tile)](Form& form) {
+        Placed placed = tile.place(form);
+        QFont type = placed.body->font();
+        type.setPixelSize(12);
+        placed.body->setFont(type);
+        placed.body->setMinimumWidth(88);
+        return placed;
+    });
+}
+
 class TileScreen : public Form {
 public:
     explicit TileScreen(FormContext context) : Form(std::move(context), "行動點餐管理系統") {
@@ -33,11 +45,12 @@ public:
         Items shown;
         for (const QueryTile& tile : tiles) {
             const QString name = tile.query(settings) + (small ? "2" : "");
-            shown.push_back(qnvex::tile(tile.caption, tile.picture, [this, tile, name] { open(tile.cell, name); })
-                                .named(name)
-                                .needsForm(name)
-                                .asStop()
-                                .shownIf([this] { return page_ == 1; }));
+            Command touched = qnvex::tile(tile.caption, tile.picture, [this, tile, name] { open(tile.cell, name); })
+                                  .named(name)
+                                  .needsForm(name)
+                                  .asStop()
+                                  .shownIf([this] { return page_ == 1; });
+            shown.push_back(small ? narrowed(std::move(touched)) : Item(std::move(touched)));
         }
         Items bottom{button("結束", [this] { QApplication::exit(); }).icon(Icon::close).named("cmdexit")};
         if (small)

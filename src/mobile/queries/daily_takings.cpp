@@ -1,0 +1,141 @@
+#include "mobile/queries/daily_takings.h"
+
+#include "masterdata/partners/search.h"
+#include "mobile/forms.h"
+#include "mobile/pickers/pickers.h"
+#include "mobile/queries/daily_sales.h"
+#include "mobile/queries/query_screen.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/preout.h"
+
+namespace qnvex::mobile {
+
+DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
+    const int places = session.decimals().amount;
+    const DataGroups& groups = session.user.groups;
+    const Condition voided = wanted.omitVoided ? outp::outmark != 1 : Condition();
+    WorkTable rows =
+        session.store
+            .fetch(from(outp::table).where(outp::tradedate == wanted.day && groups.admitting(outp::dtgno) && voided))
+            .widened({ctm::ctmname, ctm::shortname, backpay, chkprepay, preamt, advanceRest, otherTakings, cashTaken});
+
+    const Condition advancesSeen =
+        groups.restricted ? oneOf(preout::ctmno, masterdata::visibleCustomers(session).select({ctm::ctmno}))
+                          : Condition();
+    for (const Row& advance :
+         session.store.fetch(from(preout::table).where(preout::datadate == wanted.day && advancesSeen)))
+        rows.append()
+            .set(outp::tradeno, advance[preout::cashino])
+            .set(outp::tradetime, advance[preout::tradetime])
+            .set(outp::tradedate2, advance[preout::datadate2])
+            .set(outp::ctmno, advance[preout::ctmno])
+            .set(outp::salesno, advance[preout::salesno])
+            .set(outp::deptno, advance[preout::deptno]) // cut to the slips' width
+            .set(chkprepay, advance[preout::chkpay])
+            .set(preamt, advance[preout::preamt]);
+    for (const Row& back : session.store.fetch(
+             from(outback::table).where(outback::tradedate == wanted.day && groups.admitting(outback::dtgno))))
+        rows.append()
+            .set(outp::tradeno, back[outback::tradeno])
+            .set(outp::tradetime, back[outback::tradetime])
+            .set(outp::tradedate, back[outback::tradedate])
+            .set(outp::tradedate2, back[outback::tradedate2])
+            .set(outp::ctmno, back[outback::ctmno])
+            .set(outp::salesno, back[outback::salesno])
+            .set(outp::deptno, back[outback::deptno])
+            .set(backpay, back[outback::tamount]);
+
+    rows.removeIf([&](const Row& row) {
+        return !passes(row[outp::salesno], wanted.salespeople) || !passes(row[outp::deptno], wanted.departments);
+    });
+    nameCustomers(session, rows, {ctm::ctmname, ctm::shortname});
+    DayTakings day;
+    const auto rounded = [places](const Decimal& amount) { return amount.rounded(places); };
+    for (Row& row : rows) {
+        row.set(advanceRest, rounded(row[preamt] - row[chkprepay]))
+            .set(otherTakings, rounded(row[outp::ckpay] + row[outp::pcardpay] + row[outp::debtamt]))
+            .set(cashTaken, rounded(row[outp::cashpay] - row[outp::retcash]));
+        day.sales += rounded(row[outp::tamount]);
+        day.returns += rounded(row[backpay]);
+        day.advances += rounded(row[preamt]);
+        day.vouchers += rounded(row[outp::billpay]);
+        day.cards += rounded(row[outp::crdpay]);
+        day.cash += row[cashTaken];
+    }
+    day.rows = std::move(rows);
+    return day;
+}
+
+namespace {
+
+constexpr auto salesList = textColumn("txtsaleslist", 250);
+constexpr auto deptList = textColumn("txtdeptlist", 250);
+constexpr auto omitVoided = logicalColumn("chkbox1");
+constexpr auto totalSales = numberColumn("totsales", 14, 4);
+constexpr auto totalReturns = numberColumn("totback", 14, 4);
+constexpr auto totalAdvances = numberColumn("totprepay", 14, 4);
+constexpr auto totalVouchers = numberColumn("totbill", 14, 4);
+constexpr auto totalCards = numberColumn("totcard", 14, 4);
+constexpr auto totalCash = numberColumn("totcash", 14, 4);
+
+Field money(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).amount();
+}
+
+QueryScreen dailyTakingsScreen() {
+    std::vector<Field> columns{
+        field(outp::tradeno, "帳單單號"), field(outp::tradetime, "時間"),    field(ctm::ctmname, "客戶名稱").width(12),
+        money(outp::tamount, "銷貨總計"), money(outp::discount, "總計折讓"), money(outp::prepay, "沖銷訂金"),
+        money(outp::billpay, "禮券"),     money(outp::crdpay, "刷卡"),       money(chkprepay, "預收票"),
+        money(advanceRest, "預收訂金"),   money(otherTakings, "其它收款"),   money(backpay, "退貨"),
+        money(cashTaken, "實收現金"),     field(outp::salesno, "員工")};
+    // The large screen shows the cash after the discount.
+    std::vector<Field> large = columns;
+    std::rotate(large.begin() + 5, large.begin() + 12, large.begin() + 13);
+    return {
+        .caption = "營業日報查詢",
+        .title = "營業日報查詢",
+        .key = field(outp::tradedate, "日期"),
+        .dated = true,
+        .conditionWindow = "mmoresfmto2",
+        .conditions = {field(salesList, "業務"), field(deptList, "部門"), check(omitVoided, "排除作廢")},
+        .columns = large,
+        .smallColumns = columns,
+        .query =
+            [](Session& session, const Criteria& criteria) {
+                const DayTakings day = dailyTakings(session, {.day = criteria[outp::tradedate],
+                                                              .salespeople = criteria[salesList],
+                                                              .departments = criteria[deptList],
+                                                              .omitVoided = criteria[omitVoided]});
+                Row totals(Shape::of({totalSales, totalReturns, totalAdvances, totalVouchers, totalCards, totalCash}));
+                totals.set(totalSales, day.sales)
+                    .set(totalReturns, day.returns)
+                    .set(totalAdvances, day.advances)
+                    .set(totalVouchers, day.vouchers)
+                    .set(totalCards, day.cards)
+                    .set(totalCash, day.cash);
+                return Found(day.rows, totals);
+            },
+        .clears = true,
+        .below = {flow(2, {figure(totalSales, "銷貨總額").amount(), figure(totalReturns, "退　　貨").amount(),
+                           figure(totalAdvances, "預　　收").amount(), figure(totalVouchers, "禮　　券").amount(),
+                           figure(totalCards, "刷　　卡").amount(), figure(totalCash, "實收現金").amount()})},
+    };
+}
+
+ConditionWindow dailyTakingsConditions() {
+    return {stack({codeList(salesList, "業務代號", "msalesform"), codeList(deptList, "部門代號", "mdeptform"),
+                   check(omitVoided, "排除作廢")})};
+}
+
+} // namespace
+
+void registerDailyTakings(FormRegistry& forms) {
+    forms.add("mpdatesales", dailyTakingsScreen);
+    forms.add("mpdatesales2", dailyTakingsScreen);
+    forms.add("mmoresfmto2", dailyTakingsConditions);
+}
+
+} // namespace qnvex::mobile
