@@ -4,12 +4,11 @@
 #include "mobile/forms.h"
 #include "mobile/pickers/pickers.h"
 #include "mobile/queries/query_screen.h"
+#include "mobile/queries/stock_rows.h"
 #include "schema/tables/goods.h"
 
 namespace qnvex::mobile {
 namespace {
-
-constexpr auto namespec = textColumn("namespec", 196);
 
 const std::vector<ColumnDef> read{goods::goodno,  goods::goodname, goods::spec,     goods::unit,    goods::quantity,
                                   goods::safeqty, goods::scqty,    goods::mpqty,    goods::uniqty,  goods::kindno,
@@ -67,28 +66,11 @@ WorkTable goodsStock(Session& session, const StockConditions& wanted) {
         if (wanted.byMaterial)
             rows = asMaterials(session, rows, wanted.unit != "1" && wanted.unit != "2");
     }
-    WorkTable shown = rows.widened({namespec});
-    for (Row& row : shown) {
-        row.set(namespec, row[goods::goodname].trimmed() + row[goods::spec].trimmed());
-        // Converted stock stands beside the name of the unit that it is in.
-        const bool large = wanted.unit == "1", middle = wanted.unit == "2";
-        if (large || middle) {
-            const Decimal per = row[large ? goods::pquan1 : goods::pquan2];
-            row.set(goods::quantity, per.isZero() ? Decimal() : (row[goods::quantity] / per).rounded(3));
-            row.set(goods::unit, row[large ? goods::punit1 : goods::punit2]);
-        }
-    }
-    return shown;
+    return shownInUnit(rows, wanted.unit);
 }
 
 namespace {
 
-constexpr auto kindList = textColumn("txtkindlist", 250);
-constexpr auto supplierList = textColumn("txtsuplist", 250);
-constexpr auto placeList = textColumn("txtplacelist", 250);
-constexpr auto unitChoice = textColumn("txtunit", 1);
-constexpr auto omitZero = logicalColumn("chkbox1");
-constexpr auto omitStopped = logicalColumn("chkbox2");
 constexpr auto byMaterial = logicalColumn("chkbox3");
 
 QueryScreen goodsStockScreen() {

@@ -3,18 +3,13 @@
 #include "mobile/forms.h"
 #include "mobile/pickers/pickers.h"
 #include "mobile/queries/query_screen.h"
+#include "mobile/queries/stock_rows.h"
 #include "mobile/window/companion_window.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/stock.h"
 
 namespace qnvex::mobile {
-namespace {
-
-constexpr auto namespec = textColumn("namespec", 196);
-
-} // namespace
-
 WorkTable warehouseStock(Session& session, const WarehouseStockConditions& wanted) {
     // A record whose warehouse or goods has gone is still listed, with their columns blank.
     Query query =
@@ -39,31 +34,14 @@ WorkTable warehouseStock(Session& session, const WarehouseStockConditions& wante
                    (wanted.omitStopped && row[goods::stopmark] == 1);
         });
     }
-    WorkTable shown = rows.widened({namespec});
-    const bool large = wanted.unit == "1", middle = wanted.unit == "2";
-    for (Row& row : shown) {
-        row.set(namespec, row[goods::goodname].trimmed() + row[goods::spec].trimmed());
-        // Converted stock stands beside the name of the unit that it is in.
-        if (large || middle) {
-            const Decimal per = row[large ? goods::pquan1 : goods::pquan2];
-            row.set(dgoods::quantity, per.isZero() ? Decimal() : (row[dgoods::quantity] / per).rounded(3));
-            row.set(goods::unit, row[large ? goods::punit1 : goods::punit2]);
-        }
-    }
-    return shown;
+    return shownInUnit(rows, wanted.unit);
 }
 
 namespace {
 
-constexpr auto kindList = textColumn("txtkindlist", 250);
-constexpr auto supplierList = textColumn("txtsuplist", 250);
-constexpr auto placeList = textColumn("txtplacelist", 250);
 constexpr auto goodsCodes = textColumn("txtnolist", 250);
 constexpr auto brandList = textColumn("txtmodellist", 250);
 constexpr auto typeList = textColumn("txtsize1list", 250);
-constexpr auto unitChoice = textColumn("txtunit", 1);
-constexpr auto omitZero = logicalColumn("chkbox1");
-constexpr auto omitStopped = logicalColumn("chkbox2");
 constexpr auto byBrand = logicalColumn("chkbox3");
 
 QueryScreen warehouseStockScreen() {
