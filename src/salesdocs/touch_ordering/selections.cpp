@@ -1,0 +1,22 @@
+#include "salesdocs/touch_ordering/selections.h"
+
+namespace qnvex::salesdocs::touch {
+
+QString optionKey(const QString& group, int item) {
+    return group.leftJustified(20, u' ', true) + sizeKey(item);
+}
+
+QString sizeKey(int size) {
+    return QString::number(size).rightJustified(10);
+}
+
+bool isChosen(const QString& memo, const QString& key) {
+    return !memo.trimmed().isEmpty() && memo.contains(key);
+}
+
+int chosenQuantity(const QString& memo, const QString& key) {
+    const qsizetype at = isChosen(memo, key) ? memo.indexOf(key) : -1;
+    return at < 0 ? 0 : memo.mid(at + 30, 5).trimmed().toInt();
+}
+
+} // namespace qnvex::salesdocs::touch
