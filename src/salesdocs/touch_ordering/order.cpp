@@ -1,0 +1,196 @@
+#include "salesdocs/touch_ordering/order.h"
+
+#include "core/session/refusal.h"
+#include "core/settings/cost.h"
+#include "core/settings/touch_ordering.h"
+#include "salesdocs/touch_ordering/selections.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/qkmmg.h"
+#include "schema/tables/qkmmgp.h"
+#include "schema/tables/qkmmk.h"
+#include "schema/tables/qktstgi.h"
+
+namespace qnvex::salesdocs::touch {
+namespace {
+
+constexpr int standardCost = 0; // 1:328
+
+/// The items of a set meal that the choice names, in the order of its groups and their items, each with its quantity.
+std::vector<Row> setMealLines(Store& store, const Keys& keys, const QString& chosen) {
+    std::vector<Row> lines;
+    const WorkTable groups = store.fetch(from(qkmmgp::table)
+                                             .where(qkmmgp::tsmno == keys.menu.trimmed() &&
+                                                    qkmmgp::kpkno == keys.category && qkmmgp::gpkno == keys.goodsRow));
+    for (const Row& group : groups)
+        for (const Row& item : store.fetch(
+                 from(qktstgi::table).where(qktstgi::gtstno == group[qkmmgp::gtstno]).orderBy({qktstgi::line_no}))) {
+            const QString key = optionKey(group[qkmmgp::gtstno], item[qktstgi::pkno]);
+            if (!isChosen(chosen, key))
+                continue;
+            const int quantity = std::max(chosenQuantity(chosen, key), 1);
+            Row line(opitem::table);
+            line.set(opitem::tradeqty, quantity)
+                .set(opitem::tradeqty2, quantity)
+                .set(opitem::okind, "附")
+                .set(opitem::goodname2, "-" + item[qktstgi::pkgoodname].trimmed())
+                .set(opitem::pmemo, key)
+                .set(opitem::goodno, item[qktstgi::goodno]);
+            lines.push_back(std::move(line));
+        }
+    return lines;
+}
+
+bool needsAChoice(const Row& marks) {
+    return marks[qkmmg::sizeqty] != 0 || marks[qkmmg::tstqty] != 0 || marks[qkmmg::pakmark] != 0;
+}
+
+} // namespace
+
+Order::Order() : header(outp::table) {}
+
+int Order::takeLineKey() {
+    header.set(outp::imaxno, header[outp::imaxno] + 1);
+    return header[outp::imaxno];
+}
+
+int Order::takeGroupKey() {
+    header.set(outp::bmaxno, header[outp::bmaxno] + 1);
+    return header[outp::bmaxno];
+}
+
+Decimal Order::nextLineNumber() const {
+    Decimal highest;
+    for (const Row& line : lines)
+        highest = std::max(highest, line[opitem::line_no]);
+    return highest + 1;
+}
+
+Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QString& customer,
+                   OrderingWindows& windows) {
+    if (goods.goodname.trimmed().isEmpty())
+        return {};
+    Store& store = session.store;
+    const Settings& settings = session.settings;
+    const Keys keys{.menu = goods.menu, .category = goods.category, .goodsRow = goods.goodsRow};
+    const std::optional<Row> menuRow =
+        store.first(from(qkmmg::table)
+                        .where(qkmmg::tsmno == keys.menu.trimmed() && qkmmg::kpkno == keys.category &&
+                               qkmmg::pkno == keys.goodsRow));
+    Row marks = menuRow.value_or(Row(qkmmg::table));
+    if (marks[qkmmg::stopmark] == 1)
+        throw Refusal("此商品已停售", BoxKind::information);
+    // Goods without flavours of their own take their category's.
+    bool ofCategory = false;
+    if (marks[qkmmg::tstqty] == 0)
+        if (const auto category = store.first(
+                from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category))) {
+            marks.set(qkmmg::tstqty, (*category)[qkmmk::tstqty]);
+            ofCategory = true;
+        }
+    const Row master = store.firstOrBlank(from(goods::table).where(goods::goodno == goods.goodno));
+    Decimal price = master[goods::listprice];
+    Decimal cost = settings[setting::unitCostRule] == standardCost ? master[goods::scost] : master[goods::cost];
+    if (goods.price.sign() > 0)
+        price = goods.price;
+
+    Choices chosen;
+    const bool setMeal = marks[qkmmg::pakmark] == 1;
+    if ((marks[qkmmg::sizeqty] > 0 || marks[qkmmg::tstqty] > 0) && !setMeal) {
+        chosen = windows.sizeAndFlavours(keys, ofCategory);
+        if (chosen.confirmed && !chosen.sizePrice.isZero())
+            price = chosen.sizePrice;
+        if (!chosen.confirmed)
+            chosen = {};
+    }
+    std::vector<Row> items;
+    if (setMeal && marks[qkmmg::pakqty] > 0) {
+        const Choices meal = windows.setMeal(keys);
+        chosen.confirmed = chosen.confirmed || meal.confirmed;
+        chosen.setItems = meal.setItems;
+        chosen.setItemNames = meal.setItemNames;
+        chosen.setPrice = meal.setPrice;
+        if (!chosen.setItems.isEmpty())
+            items = setMealLines(store, keys, chosen.setItems);
+    }
+    // Goods that need a choice and got none are not ordered.
+    if (chosen.size.isEmpty() && chosen.flavours.isEmpty() && chosen.setItems.isEmpty() && needsAChoice(marks) &&
+        !chosen.confirmed)
+        return {};
+    if (menuRow)
+        cost = marks[qkmmg::cost];
+    const int noDiscount = settings[setting::orderingNoDiscountMarks] ? int(marks[qkmmg::notdis]) : 0;
+
+    const int lineKey = order.takeLineKey();
+    const int groupKey = order.takeGroupKey();
+    Decimal number = order.nextLineNumber();
+    QString remark = chosen.sizeName.trimmed();
+    if (!chosen.flavourNames.trimmed().isEmpty())
+        remark += "/" + chosen.flavourNames.trimmed();
+    Row line(opitem::table);
+    line.set(opitem::goodname2, goods.goodname.trimmed())
+        .set(opitem::goodno, goods.goodno)
+        .set(opitem::tradeqty, 1)
+        .set(opitem::saleprice2, price)
+        .set(opitem::saleprice, price + chosen.flavourPrice + chosen.setPrice)
+        .set(opitem::cost, cost)
+        .set(opitem::pkno, lineKey)
+        .set(opitem::bpkno, groupKey)
+        .set(opitem::line_no, number)
+        .set(opitem::smemo, chosen.size)
+        .set(opitem::sizerem, chosen.sizeName)
+        .set(opitem::omemo, chosen.flavours)
+        .set(opitem::orem, chosen.flavourNames)
+        .set(opitem::oaddpri, chosen.flavourPrice)
+        .set(opitem::pmemo, chosen.setItems)
+        .set(opitem::pgrem, chosen.setItemNames)
+        .set(opitem::paddpri, chosen.setPrice)
+        .set(opitem::rem, remark)
+        .set(opitem::tsmno, keys.menu)
+        .set(opitem::tskno, keys.category)
+        .set(opitem::tsgno, keys.goodsRow)
+        .set(opitem::notdis, noDiscount);
+    if (settings[setting::orderingCustomerDiscount] && noDiscount == 0)
+        if (const Decimal rate =
+                store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer.trimmed()))[ctm::discrate];
+            !rate.isZero())
+            line.set(opitem::saleprice, (line[opitem::saleprice] * rate / 100).rounded(session.decimals().price));
+    order.lines.push_back(std::move(line));
+    const int ordered = int(order.lines.size()) - 1;
+    for (Row& item : items) {
+        number += 1;
+        item.set(opitem::bpkno, groupKey)
+            .set(opitem::tsmno, keys.menu)
+            .set(opitem::tskno, keys.category)
+            .set(opitem::tsgno, keys.goodsRow)
+            .set(opitem::line_no, number)
+            .set(opitem::pkno, order.takeLineKey());
+        order.lines.push_back(std::move(item));
+    }
+    return {.added = true, .line = ordered, .opensKeypad = marks[qkmmg::kbmark] == 1};
+}
+
+OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate, const Decimal& typedTax) {
+    const int decimals = session.decimals().amount;
+    OrderTotals totals{.tax = typedTax, .lines = int(order.lines.size())};
+    for (const Row& line : order.lines) {
+        const Decimal amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals);
+        totals.amount += amount;
+        const QString kind = line[opitem::okind];
+        if (kind == "折")
+            totals.discounts += amount;
+        const QString name = line[opitem::goodname2];
+        if (kind != "折" && kind != "刪" && name != "服務費" && !name.startsWith(u'-'))
+            totals.quantity += line[opitem::tradeqty].rounded(0);
+    }
+    if (triplicate) {
+        const Decimal rate = session.settings[setting::orderingTaxRateFromSlip] ? order.header[outp::taxrate] : 5;
+        totals.tax = (totals.amount * rate / 100).rounded(decimals);
+    }
+    totals.total = totals.amount + totals.tax;
+    return totals;
+}
+
+} // namespace qnvex::salesdocs::touch

@@ -1,0 +1,68 @@
+#pragma once
+
+// The order that a touch-ordering screen takes: a sales slip's header and lines, held until the slip is saved. A touch
+// on a goods tile adds the goods, with the options chosen in the host's windows and a line for each item of a set
+// meal, and the screen's figures follow.
+
+#include "core/session/session.h"
+#include "salesdocs/touch_ordering/catalogue.h"
+
+namespace qnvex::salesdocs::touch {
+
+struct Order {
+    Row header;
+    std::vector<Row> lines;
+
+    Order();
+    /// The header's counters, raised by one and stored back: a line's key, and the key of the lines of one touch.
+    int takeLineKey();
+    int takeGroupKey();
+    /// After the highest line number of the order; 1 for an order without lines.
+    Decimal nextLineNumber() const;
+};
+
+/// What the host's option windows chose, in the forms that their option tiles write.
+struct Choices {
+    bool confirmed = false;
+    QString size, sizeName;
+    Decimal sizePrice;
+    QString flavours, flavourNames;
+    Decimal flavourPrice;
+    QString setItems, setItemNames;
+    Decimal setPrice;
+};
+
+/// The host's windows, which a touch asks and a test answers.
+class OrderingWindows {
+public:
+    virtual ~OrderingWindows() = default;
+    /// Sizes and flavours; `ofCategory` when the flavours are the category's rather than the goods' own.
+    virtual Choices sizeAndFlavours(const Keys& keys, bool ofCategory) = 0;
+    virtual Choices setMeal(const Keys& keys) = 0;
+};
+
+/// What one touch did.
+struct Ordered {
+    bool added = false;
+    /// The line of the goods itself, and whether the host's keypad opens for it.
+    int line = -1;
+    bool opensKeypad = false;
+};
+
+/// Orders the goods of a tile for the customer, as the goods tile does. Refuses goods that are no longer sold.
+Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QString& customer,
+                   OrderingWindows& windows);
+
+/// The figures of the screen. Tax is added only on a triplicate invoice, at 5% or the slip's own rate (6:387);
+/// otherwise the tax that the screen holds stands.
+struct OrderTotals {
+    Decimal amount;
+    Decimal discounts;
+    Decimal tax;
+    Decimal total;
+    int lines = 0;
+    Decimal quantity;
+};
+OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate, const Decimal& typedTax);
+
+} // namespace qnvex::salesdocs::touch
