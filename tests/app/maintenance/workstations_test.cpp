@@ -52,12 +52,15 @@ public:
         char line[1024];
         return fgets(line, sizeof line, lines_) ? QString::fromUtf8(line).trimmed() : QString();
     }
-    /// Waits for the end, and gives the lines that were not read yet.
+    /// Waits for the end, and gives the lines that were not read yet, and how it ended where a signal ended it.
     QStringList rest() {
         QStringList lines;
         for (QString line; !(line = nextLine()).isEmpty();)
             lines << line;
-        waitpid(std::exchange(id_, 0), nullptr, 0);
+        int status = 0;
+        waitpid(std::exchange(id_, 0), &status, 0);
+        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+            lines << QString("ended by signal %1").arg(WTERMSIG(status));
         return lines;
     }
     QStringList kill() {
