@@ -25,6 +25,7 @@ struct Windows : OrderingWindows {
         ++asked;
         return meal;
     }
+    int quantity(const Tile&, int current) override { return current; }
     Choices flavours, meal;
     int asked = 0;
     bool askedOfCategory = false;
