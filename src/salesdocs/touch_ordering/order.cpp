@@ -108,7 +108,10 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     std::vector<Row> items;
     if (setMeal && marks[qkmmg::pakqty] > 0) {
         const Choices meal = windows.setMeal(keys);
-        chosen.confirmed = chosen.confirmed || meal.confirmed;
+        // A set-meal window left without confirming orders nothing, whatever it had ticked.
+        if (!meal.confirmed)
+            return {};
+        chosen.confirmed = true;
         chosen.setItems = meal.setItems;
         chosen.setItemNames = meal.setItemNames;
         chosen.setPrice = meal.setPrice;

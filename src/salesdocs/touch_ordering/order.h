@@ -39,6 +39,9 @@ public:
     /// Sizes and flavours; `ofCategory` when the flavours are the category's rather than the goods' own.
     virtual Choices sizeAndFlavours(const Keys& keys, bool ofCategory) = 0;
     virtual Choices setMeal(const Keys& keys) = 0;
+    /// The quantity dialog of a set-meal item that asks for one, opened with the item's quantity so far (0 for a new
+    /// choice). What it answers is the item's quantity, 0 included.
+    virtual int quantity(const Tile& item, int current) = 0;
 };
 
 /// What one touch did.

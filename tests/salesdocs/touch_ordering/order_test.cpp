@@ -25,6 +25,7 @@ struct Windows : OrderingWindows {
         ++asked;
         return meal;
     }
+    int quantity(const Tile&, int current) override { return current; }
     Choices flavours, meal;
     int asked = 0;
     bool askedOfCategory = false;
@@ -112,7 +113,13 @@ TEST_F(TouchOrders, ASetMealAddsAnItemLineForEachChoiceUnderOneGroupKey) {
     windows.meal = {.confirmed = true,
                     .setItems = "," + optionKey("SET", 1) + "    2," + optionKey("SET", 3) + "    0",
                     .setPrice = 15};
-    order(goodsOf(1, {{qkmmg::pakmark, 1}, {qkmmg::pakqty, 2}}));
+    const Tile setMeal = goodsOf(1, {{qkmmg::pakmark, 1}, {qkmmg::pakqty, 2}});
+    // A window left without confirming orders nothing, whatever it had ticked.
+    windows.meal.confirmed = false;
+    EXPECT_FALSE(order(setMeal).added);
+    EXPECT_TRUE(taken.lines.empty());
+    windows.meal.confirmed = true;
+    order(setMeal);
     ASSERT_EQ(taken.lines.size(), 3);
     EXPECT_EQ(taken.lines[0][opitem::saleprice], 115);
     EXPECT_EQ(taken.lines[1][opitem::goodname2], "-配菜1");
