@@ -25,6 +25,8 @@ struct Windows : OrderingWindows {
         ++asked;
         return meal;
     }
+    AddOnTaken addOn(const AddOnOffer&) override { return {}; }
+    std::vector<CombinationItem> combination(const CombinationOffer& offer) override { return offer.items; }
     Choices flavours, meal;
     int asked = 0;
     bool askedOfCategory = false;
@@ -45,7 +47,7 @@ struct TouchOrders : testing::Test {
     }
 
     Ordered order(const Tile& tile, const QString& customer = {}) {
-        return orderGoods(firm.session, taken, tile, customer, windows);
+        return orderGoods(firm.session, taken, tile, customer, windows, DateTime(Date(2026, 12, 29), QTime(12, 0)));
     }
 
     TestFirm firm;
