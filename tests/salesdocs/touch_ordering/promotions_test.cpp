@@ -423,6 +423,17 @@ TEST_F(TouchPromotions, ACombinationAddsALineUnderAGroupKeyOfItsOwnForEachGoodsT
     EXPECT_EQ(side[opitem::line_no], 3);
 }
 
+TEST_F(TouchPromotions, AFailedReadLeavesTheOrderAsItWas) {
+    order();
+    const Order before = taken;
+    Sql drop;
+    drop << "DROP TABLE " << promotion5::table;
+    firm.store.execute(drop);
+    EXPECT_THROW(order(), StoreError);
+    ASSERT_EQ(taken.lines.size(), 1);
+    EXPECT_EQ(taken.header.values(), before.header.values());
+}
+
 TEST(PromotionPeriod, HoursAreComparedAsWrittenAndBothEndsCount) {
     Row row(promotion1::table);
     row.set(promotion1::begdate, Date(2026, 12, 29))
