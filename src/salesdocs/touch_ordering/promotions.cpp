@@ -29,34 +29,41 @@ struct Kind {
     const Setting<bool>& on;
     const TableDef& table;
     /// Rows are read whatever their period, and a first row out of it refuses the goods.
-    bool soldOnlyInPeriod;
+    bool soldOnlyInPeriod = false;
     /// The day flags that give a row day rules, from day1 on; day9 then admits holidays, and day10 refuses the goods
     /// on the days the rules exclude.
-    int dayFlags;
-    bool holidaysAdmitted;
-    bool refusedOnOtherDays;
+    int dayFlags = 0;
+    bool holidaysAdmitted = false;
+    bool refusedOnOtherDays = false;
     /// Price and rate come from the row of the chosen size.
-    bool bySize;
+    bool bySize = false;
     /// The rest of the order must reach the row's amount.
-    bool threshold;
-    Effect effect;
-    PromotionRefusal refusal;
+    bool threshold = false;
+    Effect effect = Effect::reprice;
+    PromotionRefusal refusal = PromotionRefusal::none;
 };
 
-// clang-format off
+/// In the order in which they run, each on the line as the ones before left it.
 const std::array kinds{
-    Kind{setting::orderingTimeLimitedSales, promotion3::table, true, 0, false, false, true, false, Effect::reprice,
-         PromotionRefusal::timeLimitedSale},
-    Kind{setting::orderingTimedPromotions, promotion1::table, false, 10, true, true, true, false, Effect::reprice,
-         PromotionRefusal::timedPromotion},
-    Kind{setting::orderingQuantityPromotions, promotion2::table, false, 8, false, false, false, false, Effect::addOn,
-         PromotionRefusal::none},
-    Kind{setting::orderingThresholdPromotions, promotion4::table, false, 8, false, false, false, true, Effect::reprice,
-         PromotionRefusal::none},
-    Kind{setting::orderingCombinationPromotions, promotion5::table, false, 8, false, false, false, false,
-         Effect::combination, PromotionRefusal::none},
+    Kind{.on = setting::orderingTimeLimitedSales,
+         .table = promotion3::table,
+         .soldOnlyInPeriod = true,
+         .bySize = true,
+         .refusal = PromotionRefusal::timeLimitedSale},
+    Kind{.on = setting::orderingTimedPromotions,
+         .table = promotion1::table,
+         .dayFlags = 10,
+         .holidaysAdmitted = true,
+         .refusedOnOtherDays = true,
+         .bySize = true,
+         .refusal = PromotionRefusal::timedPromotion},
+    Kind{.on = setting::orderingQuantityPromotions, .table = promotion2::table, .dayFlags = 8, .effect = Effect::addOn},
+    Kind{.on = setting::orderingThresholdPromotions, .table = promotion4::table, .dayFlags = 8, .threshold = true},
+    Kind{.on = setting::orderingCombinationPromotions,
+         .table = promotion5::table,
+         .dayFlags = 8,
+         .effect = Effect::combination},
 };
-// clang-format on
 
 constexpr int lineThreshold = 2; // promotion4.dstype: on the line, not on the whole order
 
