@@ -68,8 +68,8 @@ Decimal Order::nextLineNumber() const {
     return highest + 1;
 }
 
-Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QString& customer,
-                   OrderingWindows& windows) {
+Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QString& customer, OrderingWindows& windows,
+                   const DateTime& now) {
     if (goods.goodname.trimmed().isEmpty())
         return {};
     Store& store = session.store;
@@ -126,9 +126,10 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
         cost = marks[qkmmg::cost];
     const int noDiscount = settings[setting::orderingNoDiscountMarks] ? int(marks[qkmmg::notdis]) : 0;
 
-    const int lineKey = order.takeLineKey();
-    const int groupKey = order.takeGroupKey();
-    Decimal number = order.nextLineNumber();
+    // The touch works on a draft, which becomes the order once every read has succeeded.
+    Order draft = order;
+    const int lineKey = draft.takeLineKey();
+    const int groupKey = draft.takeGroupKey();
     QString remark = chosen.sizeName.trimmed();
     if (!chosen.flavourNames.trimmed().isEmpty())
         remark += "/" + chosen.flavourNames.trimmed();
@@ -141,7 +142,7 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
         .set(opitem::cost, cost)
         .set(opitem::pkno, lineKey)
         .set(opitem::bpkno, groupKey)
-        .set(opitem::line_no, number)
+        .set(opitem::line_no, draft.nextLineNumber())
         .set(opitem::smemo, chosen.size)
         .set(opitem::sizerem, chosen.sizeName)
         .set(opitem::omemo, chosen.flavours)
@@ -160,18 +161,38 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
                 store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer.trimmed()))[ctm::discrate];
             !rate.isZero())
             line.set(opitem::saleprice, (line[opitem::saleprice] * rate / 100).rounded(session.decimals().price));
-    order.lines.push_back(std::move(line));
-    const int ordered = int(order.lines.size()) - 1;
+    draft.lines.push_back(std::move(line));
+    const int ordered = int(draft.lines.size()) - 1;
+    PromotionRefusal refusal = PromotionRefusal::none;
+    try {
+        refusal = promote(session, draft,
+                          {.keys = keys,
+                           .line = ordered,
+                           .groupKey = groupKey,
+                           .sizeName = chosen.sizeName,
+                           .addPrices = chosen.flavourPrice + chosen.setPrice},
+                          windows, now);
+    } catch (const StoreError& failure) {
+        if (failure.reason == StoreError::Reason::unreachable)
+            throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
+        throw;
+    }
+    // A refused goods leaves nothing of this touch in the order: neither its line nor its set-meal items.
+    if (refusal != PromotionRefusal::none) {
+        order.header = draft.header;
+        throw Refusal(refusalText(refusal), BoxKind::information);
+    }
+    // The set-meal items follow the ordered line and its promotion lines.
     for (Row& item : items) {
-        number += 1;
         item.set(opitem::bpkno, groupKey)
             .set(opitem::tsmno, keys.menu)
             .set(opitem::tskno, keys.category)
             .set(opitem::tsgno, keys.goodsRow)
-            .set(opitem::line_no, number)
-            .set(opitem::pkno, order.takeLineKey());
-        order.lines.push_back(std::move(item));
+            .set(opitem::line_no, draft.nextLineNumber())
+            .set(opitem::pkno, draft.takeLineKey());
+        draft.lines.push_back(std::move(item));
     }
+    order = std::move(draft);
     return {.added = true, .line = ordered, .opensKeypad = marks[qkmmg::kbmark] == 1};
 }
 

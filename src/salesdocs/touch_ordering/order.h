@@ -6,6 +6,7 @@
 
 #include "core/session/session.h"
 #include "salesdocs/touch_ordering/catalogue.h"
+#include "salesdocs/touch_ordering/promotions.h"
 
 namespace qnvex::salesdocs::touch {
 
@@ -42,6 +43,10 @@ public:
     /// The quantity dialog of a set-meal item that asks for one, opened with the item's quantity so far (0 for a new
     /// choice). What it answers is the item's quantity, 0 included.
     virtual int quantity(const Tile& item, int current) = 0;
+    /// The add-on that a quantity promotion offers.
+    virtual AddOnTaken addOn(const AddOnOffer& offer) = 0;
+    /// The goods of a combination, as the window leaves them: those taken are chosen.
+    virtual std::vector<CombinationItem> combination(const CombinationOffer& offer) = 0;
 };
 
 /// What one touch did.
@@ -52,9 +57,11 @@ struct Ordered {
     bool opensKeypad = false;
 };
 
-/// Orders the goods of a tile for the customer, as the goods tile does. Refuses goods that are no longer sold.
-Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QString& customer,
-                   OrderingWindows& windows);
+/// Orders the goods of a tile for the customer at the moment `now`, as the goods tile does, and applies the
+/// promotions. Refuses goods that are no longer sold, and goods that a promotion sells only at other times: the order
+/// then keeps nothing of the touch but its raised counters. A failed read leaves the order as it was.
+Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QString& customer, OrderingWindows& windows,
+                   const DateTime& now);
 
 /// The figures of the screen. Tax is added only on a triplicate invoice, at 5% or the slip's own rate (6:387);
 /// otherwise the tax that the screen holds stands.

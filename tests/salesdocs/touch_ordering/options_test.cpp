@@ -10,22 +10,16 @@
 #include "schema/tables/qktstg.h"
 #include "schema/tables/qktstgi.h"
 #include "schema/tables/qktstm.h"
+#include "scripted_windows.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
 
-/// Answers the quantity dialog and remembers what it was opened with.
-struct Windows : OrderingWindows {
-    Choices sizeAndFlavours(const Keys&, bool) override { return {}; }
-    Choices setMeal(const Keys&) override { return {}; }
-    int quantity(const Tile&, int current) override {
-        openedWith.push_back(current);
-        return answer;
-    }
-    int answer = 1;
-    std::vector<int> openedWith;
+/// The quantity dialog answers 1 unless a test says otherwise.
+struct Windows : ScriptedWindows {
+    Windows() { quantityAnswer = 1; }
 };
 
 /// The goods of menu M, category 1, row 1, with its option windows open.
@@ -200,7 +194,7 @@ TEST_F(OptionTiles, ASetMealPricesItsItemsOnceOrByQuantityOrAtTheGroupsFixedPric
         firm.add(qktstg::table, {{qktstg::gtstno, "S"}, {qktstg::addmark, c.addmark}, {qktstg::taddpri, c.fixed}});
         chosen = {};
         windows.openedWith.clear();
-        windows.answer = 2;
+        windows.quantityAnswer = 2;
         std::vector<Tile> tiles = page(Level::setItems, "S", 1);
         touch(OptionKind::setItem, tiles, "沙拉"); // no quantity asked: 1
         touch(OptionKind::setItem, tiles, "薯條"); // the dialog opens with nothing chosen so far
@@ -215,7 +209,7 @@ TEST_F(OptionTiles, ASetMealPricesItsItemsOnceOrByQuantityOrAtTheGroupsFixedPric
 TEST_F(OptionTiles, AnExcludingSetItemClearsTheGroupsOtherItemsAndTheirQuantities) {
     setItems("S", {{"紅茶", 0, 0, 0, 1}, {"綠茶", 0, 0, 0, 0}, {"咖啡", 0, 1, 0, 1}});
     setItems("D", {{"蛋糕", 0, 0, 0, 0}});
-    windows.answer = 3;
+    windows.quantityAnswer = 3;
     std::vector<Tile> dessert = page(Level::setItems, "D", 1);
     touch(OptionKind::setItem, dessert, "蛋糕");
     std::vector<Tile> first = page(Level::setItems, "S", 1);
@@ -223,7 +217,7 @@ TEST_F(OptionTiles, AnExcludingSetItemClearsTheGroupsOtherItemsAndTheirQuantitie
     touch(OptionKind::setItem, first, "綠茶");
     EXPECT_EQ(first[0].quantity, 3);
     std::vector<Tile> second = page(Level::setItems, "S", 2);
-    windows.answer = 0; // a quantity left at 0 is kept as 0
+    windows.quantityAnswer = 0; // a quantity left at 0 is kept as 0
     touch(OptionKind::setItem, second, "咖啡");
     EXPECT_EQ(chosen.setItems, "," + optionKey("D", 1) + "    1," + optionKey("S", 3) + "    0");
     EXPECT_EQ(chosen.setItemNames, "咖啡,蛋糕");

@@ -9,27 +9,13 @@
 #include "schema/tables/qkmmg.h"
 #include "schema/tables/qkmmgp.h"
 #include "schema/tables/qktstgi.h"
+#include "scripted_windows.h"
 #include "support/test_firm.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
 
-/// Answers the option windows as a test says, and counts what was asked.
-struct Windows : OrderingWindows {
-    Choices sizeAndFlavours(const Keys&, bool ofCategory) override {
-        ++asked;
-        askedOfCategory = ofCategory;
-        return flavours;
-    }
-    Choices setMeal(const Keys&) override {
-        ++asked;
-        return meal;
-    }
-    int quantity(const Tile&, int current) override { return current; }
-    Choices flavours, meal;
-    int asked = 0;
-    bool askedOfCategory = false;
-};
+using Windows = ScriptedWindows;
 
 struct TouchOrders : testing::Test {
     TouchOrders() {
@@ -46,7 +32,7 @@ struct TouchOrders : testing::Test {
     }
 
     Ordered order(const Tile& tile, const QString& customer = {}) {
-        return orderGoods(firm.session, taken, tile, customer, windows);
+        return orderGoods(firm.session, taken, tile, customer, windows, DateTime(Date(2026, 12, 29), QTime(12, 0)));
     }
 
     TestFirm firm;

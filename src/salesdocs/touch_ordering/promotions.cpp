@@ -1,0 +1,339 @@
+#include "salesdocs/touch_ordering/promotions.h"
+
+#include "core/settings/touch_ordering.h"
+#include "salesdocs/touch_ordering/order.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/holitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/promotion1.h"
+#include "schema/tables/promotion2.h"
+#include "schema/tables/promotion3.h"
+#include "schema/tables/promotion4.h"
+#include "schema/tables/promotion5.h"
+#include "schema/tables/qkmmg.h"
+
+#include <array>
+
+namespace qnvex::salesdocs::touch {
+namespace {
+
+/// What a kind does for goods whose row holds.
+enum class Effect {
+    reprice,     // the promotion price or rate on the ordered line
+    addOn,       // the add-on window, and a line for the add-on taken
+    combination, // the combination window, and a line for each goods ticked
+};
+
+/// The kinds differ only in these.
+struct Kind {
+    const Setting<bool>& on;
+    const TableDef& table;
+    /// Rows are read whatever their period, and a first row out of it refuses the goods.
+    bool soldOnlyInPeriod = false;
+    /// The day flags that give a row day rules, from day1 on; day9 then admits holidays, and day10 refuses the goods
+    /// on the days the rules exclude.
+    int dayFlags = 0;
+    bool holidaysAdmitted = false;
+    bool refusedOnOtherDays = false;
+    /// Price and rate come from the row of the chosen size.
+    bool bySize = false;
+    /// The rest of the order must reach the row's amount.
+    bool threshold = false;
+    Effect effect = Effect::reprice;
+    PromotionRefusal refusal = PromotionRefusal::none;
+};
+
+/// In the order in which they run, each on the line as the ones before left it.
+const std::array kinds{
+    Kind{.on = setting::orderingTimeLimitedSales,
+         .table = promotion3::table,
+         .soldOnlyInPeriod = true,
+         .bySize = true,
+         .refusal = PromotionRefusal::timeLimitedSale},
+    Kind{.on = setting::orderingTimedPromotions,
+         .table = promotion1::table,
+         .dayFlags = 10,
+         .holidaysAdmitted = true,
+         .refusedOnOtherDays = true,
+         .bySize = true,
+         .refusal = PromotionRefusal::timedPromotion},
+    Kind{.on = setting::orderingQuantityPromotions, .table = promotion2::table, .dayFlags = 8, .effect = Effect::addOn},
+    Kind{.on = setting::orderingThresholdPromotions, .table = promotion4::table, .dayFlags = 8, .threshold = true},
+    Kind{.on = setting::orderingCombinationPromotions,
+         .table = promotion5::table,
+         .dayFlags = 8,
+         .effect = Effect::combination},
+};
+
+constexpr int lineThreshold = 2; // promotion4.dstype: on the line, not on the whole order
+
+// The five tables share the names of the fields they have in common.
+const ColumnDef& columnOf(const TableDef& table, const char* name) {
+    return *table.column(name);
+}
+Decimal number(const Row& row, const QString& name) {
+    return row.has(name) ? row.value(name).toDecimal() : Decimal();
+}
+int flag(const Row& row, const QString& name) {
+    return number(row, name).toInt();
+}
+QString text(const Row& row, const char* name) {
+    return row.value(name).toText();
+}
+
+QString clockText(int hour, int minute) {
+    return QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
+}
+
+/// The ordered line, the promotion lines and the rest of one touch, with what it needs to know more than once.
+class Step {
+public:
+    Step(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows, const DateTime& now)
+        : session_(session), store_(session.store), order_(order), goods_(goods), windows_(windows), now_(now),
+          basePrice_(line()[opitem::saleprice2]) {}
+
+    PromotionRefusal run() {
+        for (const Kind& kind : kinds) {
+            if (!session_.settings[kind.on])
+                continue;
+            if (const PromotionRefusal refusal = apply(kind); refusal != PromotionRefusal::none)
+                return refusal;
+        }
+        return PromotionRefusal::none;
+    }
+
+private:
+    Row& line() { return order_.lines[goods_.line]; }
+
+    PromotionRefusal apply(const Kind& kind) {
+        Condition goods = columnOf(kind.table, "tsmno") == goods_.keys.menu.trimmed() &&
+                          columnOf(kind.table, "gpkno") == goods_.keys.goodsRow;
+        if (kind.threshold)
+            goods &= columnOf(kind.table, "dstype") == lineThreshold;
+        std::vector<Row> rows;
+        for (const Row& row : store_.fetch(from(kind.table).where(goods)))
+            if (kind.soldOnlyInPeriod || inPeriod(row, now_))
+                rows.push_back(row);
+        if (rows.empty())
+            return PromotionRefusal::none;
+        const Row& first = rows.front();
+        if (kind.soldOnlyInPeriod && !inPeriod(first, now_))
+            return kind.refusal;
+        if (!validToday(kind, first))
+            return kind.refusedOnOtherDays && flag(first, "day10") == 1 ? kind.refusal : PromotionRefusal::none;
+        switch (kind.effect) {
+        case Effect::reprice:
+            if (!kind.threshold || reachesThreshold(number(first, "setamo")))
+                reprice(kind.bySize ? ofSize(rows) : first);
+            break;
+        case Effect::addOn:
+            offerAddOn(first);
+            break;
+        case Effect::combination:
+            offerCombination(first);
+            break;
+        }
+        return PromotionRefusal::none;
+    }
+
+    /// A row with day rules holds on its weekdays, and for some kinds on holidays too, but never on a holiday that
+    /// it excludes.
+    bool validToday(const Kind& kind, const Row& row) {
+        bool hasRules = false;
+        for (int day = 1; day <= kind.dayFlags; ++day)
+            hasRules = hasRules || flag(row, QString("day%1").arg(day)) == 1;
+        if (!hasRules)
+            return true;
+        bool valid = flag(row, QString("day%1").arg(now_.date().toQDate().dayOfWeek())) == 1;
+        if (kind.holidaysAdmitted && flag(row, "day9") == 1 && isHoliday())
+            valid = true;
+        if (flag(row, "day8") == 1 && isHoliday())
+            valid = false;
+        return valid;
+    }
+
+    bool isHoliday() {
+        if (!holiday_)
+            holiday_ = store_.first(from(holitem::table).where(holitem::holdate == now_.date())).has_value();
+        return *holiday_;
+    }
+
+    /// The row of the chosen size gives the price and rate; without one that matches, there is neither.
+    Row ofSize(const std::vector<Row>& rows) const {
+        if (goods_.sizeName.trimmed().isEmpty())
+            return rows.front();
+        for (const Row& row : rows)
+            if (text(row, "gsize").trimmed() == goods_.sizeName.trimmed())
+                return row;
+        return Row(rows.front().shape());
+    }
+
+    /// The promotion price, or the rate on the goods' own price, and the chosen options' prices on top.
+    void reprice(const Row& terms) {
+        const Decimal price = number(terms, "promprice");
+        const Decimal rate = number(terms, "promdis");
+        if (price.isZero() && rate.isZero())
+            return;
+        line().set(opitem::saleprice2,
+                   price.isZero() ? (basePrice_ * rate / 100).rounded(session_.decimals().price) : price);
+        line().set(opitem::saleprice, line()[opitem::saleprice2] + goods_.addPrices).set(opitem::okind, "促");
+    }
+
+    /// The rest of the order, without the goods just ordered and its set-meal items, reaches `amount`.
+    bool reachesThreshold(const Decimal& amount) const {
+        Decimal sum;
+        for (const Row& other : order_.lines)
+            if (other[opitem::okind] != "刪" && other[opitem::bpkno] != goods_.groupKey)
+                sum += (other[opitem::tradeqty] * other[opitem::saleprice]).rounded(session_.decimals().amount);
+        return !amount.isZero() && !sum.isZero() && sum >= amount;
+    }
+
+    /// How much of the goods the order holds that no promotion has priced or used yet.
+    Decimal counted() const {
+        Decimal quantity;
+        for (const Row& other : order_.lines) {
+            const QString kind = other[opitem::okind];
+            if (isOfGoods(other) && kind != "附" && kind != "刪" && kind != "折" && kind != "促" &&
+                other[opitem::gnote15].trimmed() != "Y")
+                quantity += other[opitem::tradeqty].rounded(session_.decimals().quantity);
+        }
+        return quantity;
+    }
+
+    bool isOfGoods(const Row& other) const {
+        return other[opitem::tsmno].trimmed() == goods_.keys.menu.trimmed() &&
+               other[opitem::tsgno] == goods_.keys.goodsRow;
+    }
+
+    Row menuGoods(const QString& menu, int key) {
+        return store_.firstOrBlank(from(qkmmg::table).where(qkmmg::tsmno == menu.trimmed() && qkmmg::pkno == key));
+    }
+
+    Decimal costOf(const QString& goodno) {
+        return store_.firstOrBlank(from(goods::table).where(goods::goodno == goodno))[goods::cost];
+    }
+
+    void offerAddOn(const Row& row) {
+        const Row addOn = menuGoods(text(row, "tsmno2"), flag(row, "gpkno2"));
+        AddOnOffer offer{.goodsName = menuGoods(goods_.keys.menu, goods_.keys.goodsRow)[qkmmg::goodname2],
+                         .goodno = addOn[qkmmg::goodno],
+                         .name = addOn[qkmmg::goodname2],
+                         .listPrice = addOn[qkmmg::listprice],
+                         .cost = costOf(addOn[qkmmg::goodno]),
+                         .promotionPrice = number(row, "promprice"),
+                         .promotionRate = number(row, "promdis"),
+                         .required = number(row, "tradeqty"),
+                         .offered = number(row, "tradeqty2"),
+                         .counted = counted()};
+        // As the window has always been told: the required quantity over the counted one.
+        if (offer.counted.sign() != 0)
+            offer.allowed = (offer.required / offer.counted).truncated() * offer.offered;
+        if (offer.required.sign() <= 0 || offer.required > offer.counted)
+            return;
+        const AddOnTaken taken = windows_.addOn(offer);
+        if (!taken.taken || taken.quantity.sign() <= 0)
+            return;
+        const Decimal price = offer.promotionPrice.sign() > 0
+                                  ? offer.promotionPrice
+                                  : (offer.promotionRate * offer.listPrice / 100).rounded(session_.decimals().price);
+        Row& added =
+            addLine(Keys{.menu = text(row, "tsmno2"), .category = addOn[qkmmg::kpkno], .goodsRow = flag(row, "gpkno2")},
+                    offer.goodno, offer.name, taken.quantity, price, offer.cost);
+        added.set(opitem::gnote15, "Y");
+    }
+
+    void offerCombination(const Row& row) {
+        CombinationOffer offer{.goodsName = menuGoods(goods_.keys.menu, goods_.keys.goodsRow)[qkmmg::goodname2],
+                               .required = number(row, "tradeqty"),
+                               .offered = number(row, "tradeqty2"),
+                               .counted = counted()};
+        if (offer.required.sign() <= 0 || offer.counted.sign() <= 0 || offer.required > offer.counted)
+            return;
+        for (const Row& member : store_.fetch(from(promotion5::table)
+                                                  .where(promotion5::promno == row.value("promno"))
+                                                  .orderBy({promotion5::line_no}))) {
+            const Row goods = menuGoods(member[promotion5::tsmno2], member[promotion5::gpkno2]);
+            CombinationItem item{
+                .goods = {.menu = member[promotion5::tsmno2],
+                          .category = goods[qkmmg::kpkno],
+                          .goodsRow = member[promotion5::gpkno2]},
+                .goodno = goods[qkmmg::goodno],
+                .name = goods[qkmmg::goodname2],
+                .category = goods[qkmmg::mkdname],
+                .listPrice = goods[qkmmg::listprice],
+                .quantity = member[promotion5::tradeqty2],
+                .price = member[promotion5::promprice],
+            };
+            if (item.price.isZero())
+                item.price = (item.listPrice * member[promotion5::promdis] / 100).rounded(session_.decimals().price);
+            offer.items.push_back(std::move(item));
+        }
+        for (const CombinationItem& item : windows_.combination(offer))
+            if (item.chosen)
+                addLine(item.goods, item.goodno, item.name, item.quantity, item.price, costOf(item.goodno));
+    }
+
+    /// A promotion line under keys of its own, after the lines of the touch so far. The goods' lines are then used.
+    Row& addLine(const Keys& keys, const QString& goodno, const QString& name, const Decimal& quantity,
+                 const Decimal& price, const Decimal& cost) {
+        for (Row& other : order_.lines)
+            if (isOfGoods(other))
+                other.set(opitem::gnote15, "Y");
+        const int lineKey = order_.takeLineKey();
+        const int groupKey = order_.takeGroupKey();
+        Row added(opitem::table);
+        added.set(opitem::line_no, order_.nextLineNumber())
+            .set(opitem::goodno, goodno)
+            .set(opitem::tradeqty, quantity)
+            .set(opitem::saleprice, price)
+            .set(opitem::saleprice2, price)
+            .set(opitem::cost, cost)
+            .set(opitem::bpkno, groupKey)
+            .set(opitem::pkno, lineKey)
+            .set(opitem::tsmno, keys.menu)
+            .set(opitem::tskno, keys.category)
+            .set(opitem::tsgno, keys.goodsRow)
+            .set(opitem::goodname2, name)
+            .set(opitem::okind, "促");
+        order_.lines.push_back(std::move(added));
+        return order_.lines.back();
+    }
+
+    Session& session_;
+    Store& store_;
+    Order& order_;
+    const JustOrdered& goods_;
+    OrderingWindows& windows_;
+    DateTime now_;
+    Decimal basePrice_;
+    std::optional<bool> holiday_;
+};
+
+} // namespace
+
+QString refusalText(PromotionRefusal refusal) {
+    switch (refusal) {
+    case PromotionRefusal::timeLimitedSale:
+        return "此商品為限時銷售";
+    case PromotionRefusal::timedPromotion:
+        return "此商品為限時促銷";
+    case PromotionRefusal::none:
+        break;
+    }
+    return {};
+}
+
+bool inPeriod(const Row& promotion, const DateTime& now) {
+    const Date today = now.date();
+    const QString time = now.time().toString("hh:mm");
+    return promotion.value("begdate").toDate() <= today && today <= promotion.value("enddate").toDate() &&
+           clockText(flag(promotion, "beghour"), flag(promotion, "begmin")) <= time &&
+           time <= clockText(flag(promotion, "endhour"), flag(promotion, "endmin"));
+}
+
+PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,
+                         const DateTime& now) {
+    return Step(session, order, goods, windows, now).run();
+}
+
+} // namespace qnvex::salesdocs::touch

@@ -1,0 +1,71 @@
+#pragma once
+
+// The shop front's promotions, which price the goods that a touch has just ordered. Five kinds run one after the
+// other, each when its switch is on: time-limited sales, timed promotions, quantity promotions (an add-on at a
+// promotion price), thresholds on the rest of the order, and combinations. A kind that prices the line prices it from
+// the goods' own price, never from what an earlier kind made of it. The first two can refuse the goods.
+
+#include "core/session/session.h"
+#include "platform/values/date.h"
+#include "salesdocs/touch_ordering/catalogue.h"
+
+namespace qnvex::salesdocs::touch {
+
+struct Order;
+class OrderingWindows;
+
+/// What the add-on window of a quantity promotion is shown.
+struct AddOnOffer {
+    QString goodsName; // of the goods just ordered, in its menu
+    QString goodno, name;
+    Decimal listPrice, cost;
+    Decimal promotionPrice, promotionRate;
+    /// The quantity that earns the add-on, the add-on's quantity, and how much of the goods the order holds.
+    Decimal required, offered, counted;
+    /// The required quantity divided by the counted one, in whole times the offered quantity; 0 when none is counted.
+    Decimal allowed;
+};
+
+/// What the add-on window leaves: whether the add-on was taken, and how many.
+struct AddOnTaken {
+    bool taken = false;
+    Decimal quantity = 1;
+};
+
+/// One goods that a combination offers. The window ticks it, and may change its quantity and price.
+struct CombinationItem {
+    Keys goods; // its menu, category and goods key
+    QString goodno, name, category;
+    Decimal listPrice, quantity, price;
+    bool chosen = false;
+};
+
+struct CombinationOffer {
+    QString goodsName;
+    Decimal required, offered, counted;
+    std::vector<CombinationItem> items; // in their order in the combination
+};
+
+/// The goods that a touch has just ordered, as the promotions see it.
+struct JustOrdered {
+    Keys keys;
+    int line = -1;     // in the order's lines
+    int groupKey = 0;  // of the line and its set-meal items
+    QString sizeName;  // of the chosen size, empty for none
+    Decimal addPrices; // of the chosen flavours and set-meal items, on top of the goods' price
+};
+
+/// Why the promotions refused the goods; `none` when it sells.
+enum class PromotionRefusal { none, timeLimitedSale, timedPromotion };
+QString refusalText(PromotionRefusal refusal);
+
+/// Applies the promotions that are switched on to the goods just ordered, at the moment `now`: reprices its line, adds
+/// the lines of the add-ons and combinations that the windows take, or refuses the goods (and then changes nothing).
+PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,
+                         const DateTime& now);
+
+/// Whether a promotion row is in force at `now`: its dates, both included, and its daily hours, both included. Hours
+/// that end before they begin never hold.
+bool inPeriod(const Row& promotion, const DateTime& now);
+
+} // namespace qnvex::salesdocs::touch
