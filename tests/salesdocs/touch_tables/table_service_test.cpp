@@ -276,6 +276,17 @@ TEST_F(Tables, EveryRefusalRestartsTheMap) {
     }
 }
 
+TEST_F(Tables, ALayoutTapSelectsTheTableUnlessItsBillIsPaid) {
+    int selected = 0;
+    EXPECT_THAT(service.select(2, selected).marks, ElementsAre(Pair(2, Mark::layout)));
+    EXPECT_THAT(service.select(3, selected).marks, ElementsAre(Pair(2, Mark::none), Pair(3, Mark::layout)));
+    EXPECT_EQ(selected, 3);
+    state(4, settled);
+    firm.prompter.expect("請先清桌後,再行點餐!");
+    EXPECT_TRUE(service.select(4, selected).marks.empty());
+    EXPECT_EQ(selected, 3);
+}
+
 // Moving
 
 TEST_F(Tables, AMoveCarriesTheGuestsAndTheirSlipInOneStep) {
