@@ -2,6 +2,7 @@
 
 #include "core/session/refusal.h"
 #include "core/settings/touch_ordering.h"
+#include "salesdocs/touch_tables/second_screen.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
@@ -153,7 +154,12 @@ After TableService::order(MapChoice& map, const Row& table) {
             throw inform("目前此桌" + trimmed(*holder, qktable::opuser) + "已在點餐中");
     After after;
     after.restartsTimer = false; // until the ordering screen closes
-    after.opening = Opening{number, clock_().toString("HH:mm"), area_, who.salesperson.trimmed(), who.shift.trimmed()};
+    after.opening = Opening{number,
+                            clock_().toString("HH:mm"),
+                            area_,
+                            who.salesperson.trimmed(),
+                            who.shift.trimmed(),
+                            usesSecondScreen(session_)};
     return after;
 }
 

@@ -30,7 +30,8 @@ struct Opening {
     QString time; // HH:MM
     QString area;
     QString salesperson;
-    QString shift; // blank: the shift stays as it was
+    QString shift;             // blank: the shift stays as it was
+    bool secondScreen = false; // the customers' second screen comes up with it (startSecondScreen)
 };
 
 /// The salesperson and the shift that the verification screen answers; a blank salesperson is not verified.
