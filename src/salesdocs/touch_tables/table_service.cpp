@@ -90,15 +90,17 @@ After TableService::tap(MapChoice& map, int table) {
         const QString state = found ? trimmed(*found, qktable::nowcond) : QString();
         if (state == settled && map.command != int(Command::clear))
             throw inform("請先清桌後,再行點餐!");
+        Row tapped = found.value_or(Row(qktable::table));
+        tapped.set(qktable::pkno, table);
         switch (Command(map.command)) {
         case Command::order:
-            return order(map, found.value_or(Row(qktable::table)).set(qktable::pkno, table));
+            return order(map, tapped);
         case Command::clear:
-            return clear(map, found.value_or(Row(qktable::table)).set(qktable::pkno, table));
+            return clear(map, tapped);
         case Command::reserve:
-            return reserve(map, found.value_or(Row(qktable::table)).set(qktable::pkno, table));
+            return reserve(map, tapped);
         case Command::move:
-            return move(map, found.value_or(Row(qktable::table)).set(qktable::pkno, table));
+            return move(map, tapped);
         case Command::merge:
             return merge(map, table);
         case Command::split:
@@ -138,7 +140,7 @@ After TableService::order(MapChoice& map, const Row& table) {
         throw stop("本桌保留中,無法執行點餐作業!");
     const Staff who = staff();
     const QString number = trimmed(table, qktable::tableno);
-    const Condition thisTable = qktable::areano == area_ && qktable::tableno == number;
+    const Condition thisTable = qktable::areano == area_ && qktable::pkno == table[qktable::pkno];
     const Condition free = qktable::opmark != 1 || qktable::opuser == host;
     if (who.salesperson.trimmed().isEmpty()) {
         session_.prompter.inform("請輸入正確的資訊");
