@@ -1,0 +1,132 @@
+#include "salesdocs/touch_tables/lite_tables.h"
+
+#include "core/session/refusal.h"
+#include "schema/tables/qktable.h"
+#include "schema/tables/toutp.h"
+
+namespace qnvex::salesdocs::touch_tables {
+
+namespace {
+
+const ColumnDef& cell(const char* stem, int table) {
+    return qktable::table.numbered(stem, table);
+}
+
+std::vector<Selected> freed(int table) {
+    return {{cell("ttime", table), QString()}, {cell("tmqty", table), 0}, {cell("tamo", table), Decimal(0)}};
+}
+
+} // namespace
+
+LiteTables::LiteTables(Session& session, QString area, Clock clock)
+    : session_(session), area_(std::move(area).trimmed()), clock_(std::move(clock)) {}
+
+std::optional<Row> LiteTables::area() {
+    return session_.store.first(from(qktable::table).where(qktable::areano == area_));
+}
+
+std::optional<TileLook> LiteTables::look(int table) {
+    const auto row = area();
+    if (!row)
+        return std::nullopt;
+    return liteLookOf(*row, table, session_.decimals().amount, clock_());
+}
+
+After LiteTables::tap(MapChoice& map, int table, const QString& number) {
+    try {
+        switch (Command(map.command)) {
+        case Command::order: {
+            map.moveSource = 0;
+            After after;
+            after.restartsTimer = false; // until the ordering screen closes
+            after.opening = Opening{number.trimmed(), clock_().toString("HH:mm"), area_, session_.user.code, {}};
+            return after;
+        }
+        case Command::clear: {
+            if (map.picked.contains(table))
+                throw Refusal("本桌已選入,不必重覆選取", BoxKind::stop);
+            map.picked << table;
+            After after;
+            after.restartsTimer = false;
+            after.marks.emplace_back(table, Mark::chosen);
+            return after;
+        }
+        case Command::move:
+            return move(map, table, number.trimmed());
+        default:
+            return After{};
+        }
+    } catch (const Refusal& refusal) {
+        session_.prompter.show({refusal.kind, refusal.message()});
+    } catch (const Error& error) {
+        session_.prompter.stop(error.message());
+    }
+    return After{};
+}
+
+After LiteTables::move(MapChoice& map, int table, const QString& number) {
+    const auto row = area();
+    const bool inUse = row && !row->value(cell("ttime", table).name).toText().trimmed().isEmpty();
+    const auto refuse = [&](const QString& text) {
+        map.command = int(Command::order);
+        return Refusal(text, BoxKind::stop);
+    };
+    if (map.moveSource == 0) {
+        const QString slip =
+            session_.store.value(toutp::tradeno, from(toutp::table).where(toutp::deskno == number)).trimmed();
+        if (slip.isEmpty())
+            throw refuse("本桌無點餐資料,不須執行換桌作業!");
+        map.moveSource = table;
+        map.moveSlip = slip;
+        map.moveSourceNumber = number;
+        After after;
+        after.restartsTimer = false;
+        after.marks.emplace_back(table, Mark::chosen);
+        return after;
+    }
+    if (inUse)
+        throw refuse("本桌不是空桌,無法執行換桌作業,請重新點選");
+    const int source = map.moveSource;
+    const QString slip = map.moveSlip;
+    map = MapChoice{.picked = map.picked};
+    if (!session_.prompter.confirm("確定換桌至" + number + "?"))
+        return After{};
+    {
+        Transaction transaction(session_.store);
+        session_.store.update(toutp::table, {{toutp::deskno, number}}, toutp::tradeno == slip);
+        if (const auto now = area()) {
+            const Condition inArea = qktable::areano == area_;
+            session_.store.update(qktable::table, freed(source), inArea);
+            session_.store.update(qktable::table,
+                                  {{cell("ttime", table), now->value(cell("ttime", source).name)},
+                                   {cell("tmqty", table), now->value(cell("tmqty", source).name)},
+                                   {cell("tamo", table), now->value(cell("tamo", source).name)}},
+                                  inArea);
+        }
+        transaction.commit();
+    }
+    session_.prompter.inform("換桌完成!");
+    After after;
+    after.marks.emplace_back(source, Mark::none);
+    after.cleared.push_back(source);
+    return after;
+}
+
+After LiteTables::clearPicked(MapChoice& map) {
+    try {
+        Transaction transaction(session_.store);
+        for (int table : map.picked)
+            session_.store.update(qktable::table, freed(table), qktable::areano == area_);
+        transaction.commit();
+    } catch (const Error& error) {
+        session_.prompter.stop(error.message());
+        return After{};
+    }
+    After after;
+    for (int table : map.picked)
+        after.marks.emplace_back(table, Mark::none), after.cleared.push_back(table);
+    map.picked.clear();
+    return after;
+}
+
+} // namespace qnvex::salesdocs::touch_tables

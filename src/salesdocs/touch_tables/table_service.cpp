@@ -1,0 +1,520 @@
+#include "salesdocs/touch_tables/table_service.h"
+
+#include "core/session/refusal.h"
+#include "core/settings/touch_ordering.h"
+#include "salesdocs/touch_tables/second_screen.h"
+#include "schema/tables/psusermark.h"
+#include "schema/tables/qkarea.h"
+#include "schema/tables/qktable.h"
+#include "schema/tables/toutp.h"
+
+#include <QSysInfo>
+
+namespace qnvex::salesdocs::touch_tables {
+
+namespace {
+
+/// The rights of the ordering screen, which the map opens from the menu's fifth pad.
+constexpr MenuCell orderingCell{5, 1};
+
+Refusal stop(const QString& text) {
+    return Refusal(text, BoxKind::stop);
+}
+
+Refusal inform(const QString& text) {
+    return Refusal(text, BoxKind::information);
+}
+
+QString trimmed(const Row& row, const Column<QString>& column) {
+    return row[column].trimmed();
+}
+
+/// The state that a table hands on: to the table its guests move to, or to the members of its merged group.
+std::vector<Selected> stateOf(const Row& from) {
+    return {{qktable::nowcond, from[qktable::nowcond]},
+            {qktable::intime, from[qktable::intime]},
+            {qktable::inpeople, from[qktable::inpeople]},
+            {qktable::tamount, from[qktable::tamount]},
+            {qktable::prncond, from[qktable::prncond]}};
+}
+
+std::vector<Selected> freed() {
+    return {{qktable::nowcond, QString()},
+            {qktable::intime, QString()},
+            {qktable::inpeople, 0},
+            {qktable::tamount, Decimal(0)},
+            {qktable::prncond, 0}};
+}
+
+} // namespace
+
+TableService::TableService(Session& session, QString area, Clock clock)
+    : host(hostOf(session)), session_(session), area_(std::move(area).trimmed()), clock_(std::move(clock)) {}
+
+QString TableService::hostOf(const Session& session) {
+    if (session.settings[setting::tableHostIsComputerName])
+        return QSysInfo::machineHostName().section(u'#', 0, 0).trimmed();
+    return session.runId;
+}
+
+std::optional<Row> TableService::row(int table) {
+    return session_.store.first(from(qktable::table).where(qktable::areano == area_ && qktable::pkno == table));
+}
+
+Row TableService::readRow(int table, const QString& refusal) {
+    auto found = row(table);
+    if (!found)
+        throw stop(refusal);
+    return *found;
+}
+
+After TableService::guarded(const std::function<After()>& action) {
+    try {
+        return action();
+    } catch (const Refusal& refusal) {
+        if (!refusal.message().isEmpty())
+            session_.prompter.show({refusal.kind, refusal.message()});
+    } catch (const StoreError& error) {
+        session_.prompter.show({BoxKind::information, error.reason == StoreError::Reason::unreachable
+                                                          ? QStringLiteral("無法建立通道,請重新進入系統")
+                                                          : error.message()});
+    } catch (const Error& error) {
+        session_.prompter.stop(error.message());
+    }
+    return {};
+}
+
+After TableService::tap(MapChoice& map, int table) {
+    return guarded([&] {
+        const auto found = row(table);
+        const QString state = found ? trimmed(*found, qktable::nowcond) : QString();
+        if (state == settled && map.command != int(Command::clear))
+            throw inform("請先清桌後,再行點餐!");
+        Row tapped = found.value_or(Row(qktable::table));
+        tapped.set(qktable::pkno, table);
+        switch (Command(map.command)) {
+        case Command::order:
+            return order(map, tapped);
+        case Command::clear:
+            return clear(map, tapped);
+        case Command::reserve:
+            return reserve(map, tapped);
+        case Command::move:
+            return move(map, tapped);
+        case Command::merge:
+            return merge(map, table);
+        case Command::split:
+            return split(map, table);
+        }
+        return After{};
+    });
+}
+
+After TableService::select(int table, int& selected) {
+    return guarded([&] {
+        const auto found = row(table);
+        if (found && trimmed(*found, qktable::nowcond) == settled)
+            throw inform("請先清桌後,再行點餐!");
+        After after;
+        if (selected != 0)
+            after.marks.emplace_back(selected, Mark::none);
+        after.marks.emplace_back(table, Mark::layout);
+        selected = table;
+        return after;
+    });
+}
+
+// Opening a table
+
+Staff TableService::staff() {
+    if (session_.settings[setting::tableOpeningVerified])
+        return verify ? verify() : Staff{};
+    return {session_.store.value(psusermark::salesno,
+                                 from(psusermark::table).where(psusermark::logno == session_.user.code)),
+            {}};
+}
+
+After TableService::order(MapChoice& map, const Row& table) {
+    map.moveSource = 0;
+    if (trimmed(table, qktable::nowcond) == reserved)
+        throw stop("本桌保留中,無法執行點餐作業!");
+    const Staff who = staff();
+    const QString number = trimmed(table, qktable::tableno);
+    const Condition thisTable = qktable::areano == area_ && qktable::pkno == table[qktable::pkno];
+    const Condition free = qktable::opmark != 1 || qktable::opuser == host;
+    if (who.salesperson.trimmed().isEmpty()) {
+        session_.prompter.inform("請輸入正確的資訊");
+        if (const auto holder = session_.store.first(from(qktable::table).where(thisTable && !free)))
+            throw inform("目前此桌" + trimmed(*holder, qktable::opuser) + "已在點餐中");
+        return After{};
+    }
+    // The test and the taking are one statement, so that two terminals never both hold the table.
+    const qint64 taken =
+        session_.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, host}}, thisTable && free);
+    if (taken == 0)
+        if (const auto holder = session_.store.first(from(qktable::table).where(thisTable)))
+            throw inform("目前此桌" + trimmed(*holder, qktable::opuser) + "已在點餐中");
+    After after;
+    after.restartsTimer = false; // until the ordering screen closes
+    after.opening = Opening{number,
+                            clock_().toString("HH:mm"),
+                            area_,
+                            who.salesperson.trimmed(),
+                            who.shift.trimmed(),
+                            usesSecondScreen(session_)};
+    return after;
+}
+
+After TableService::closed(int table) {
+    return guarded([&] {
+        Transaction transaction(session_.store);
+        session_.store.update(qktable::table, {{qktable::opmark, 0}, {qktable::opuser, QString()}},
+                              qktable::areano == area_ && qktable::pkno == table && qktable::opuser == host);
+        const auto main = row(table);
+        if (main && !trimmed(*main, qktable::intime).isEmpty() && (*main)[qktable::tablebind] == 1)
+            session_.store.update(qktable::table, stateOf(*main),
+                                  qktable::areano == area_ && qktable::btableno == trimmed(*main, qktable::tableno) &&
+                                      qktable::pkno != table);
+        transaction.commit();
+        return After{};
+    });
+}
+
+After TableService::release(int table) {
+    return guarded([&] {
+        if (!session_.rightsAt(orderingCell).allows(Right::remove))
+            throw notPermitted();
+        const Row held = readRow(table, "本桌已撤桌");
+        if (held[qktable::opmark] != 1)
+            return After{};
+        if (!session_.prompter.confirmRisk("目前此桌" + trimmed(held, qktable::opuser) + "已在點餐中,確定解除?"))
+            return After{};
+        session_.store.update(qktable::table, {{qktable::opmark, 0}, {qktable::opuser, QString()}},
+                              qktable::areano == area_ && qktable::pkno == table);
+        return After{};
+    });
+}
+
+// Clearing and reserving
+
+After TableService::clear(MapChoice& map, const Row& table) {
+    const int key = table[qktable::pkno];
+    if (map.picked.contains(key))
+        throw stop("本桌已選入,不必重覆選取");
+    After after;
+    after.restartsTimer = false;
+    map.picked << key;
+    after.marks.emplace_back(key, Mark::chosen);
+    if (table[qktable::tablebind] == 1) {
+        const QString number = trimmed(table, qktable::tableno);
+        for (const Row& member :
+             session_.store.fetch(from(qktable::table)
+                                      .where(qktable::areano == area_ && qktable::tablebind == 1 &&
+                                             (qktable::btableno == number || qktable::tableno == number))
+                                      .orderBy({qktable::line_no})))
+            if (!map.picked.contains(member[qktable::pkno])) {
+                map.picked << member[qktable::pkno];
+                after.marks.emplace_back(member[qktable::pkno], Mark::chosen);
+            }
+    }
+    return after;
+}
+
+After TableService::reserve(MapChoice& map, const Row& table) {
+    map.picked << table[qktable::pkno];
+    After after;
+    after.restartsTimer = false;
+    after.marks.emplace_back(table[qktable::pkno], Mark::chosen);
+    return after;
+}
+
+namespace {
+
+std::vector<Value> keysOf(const QList<int>& keys) {
+    return {keys.begin(), keys.end()};
+}
+
+} // namespace
+
+After TableService::clearPicked(MapChoice& map) {
+    return guarded([&] {
+        After after;
+        Transaction transaction(session_.store);
+        const Condition listed = qktable::areano == area_ && oneOf(qktable::pkno, keysOf(map.picked));
+        auto assignments = freed();
+        assignments.push_back({qktable::btableno, QString()});
+        assignments.push_back({qktable::opmark, 0});
+        assignments.push_back({qktable::opuser, QString()});
+        session_.store.update(qktable::table, assignments, listed);
+        session_.store.update(qktable::table, {{qktable::tablebind, 0}}, listed && qktable::tablebind == 1);
+        transaction.commit();
+        for (int key : map.picked)
+            after.marks.emplace_back(key, Mark::none), after.cleared.push_back(key);
+        map.picked.clear();
+        return after;
+    });
+}
+
+After TableService::reservePicked(MapChoice& map) {
+    return guarded([&] {
+        After after;
+        session_.store.update(qktable::table, {{qktable::nowcond, reserved}},
+                              qktable::areano == area_ && oneOf(qktable::pkno, keysOf(map.picked)) &&
+                                  qktable::nowcond == QString());
+        for (int key : map.picked)
+            after.marks.emplace_back(key, Mark::none);
+        map.picked.clear();
+        return after;
+    });
+}
+
+// Moving
+
+After TableService::move(MapChoice& map, const Row& table) {
+    const QString state = trimmed(table, qktable::nowcond);
+    const QString number = trimmed(table, qktable::tableno);
+    const auto refuse = [&](const QString& text) {
+        map.command = int(Command::order);
+        return stop(text);
+    };
+    if (map.moveSource == 0) {
+        if (!state.isEmpty() && state != dining)
+            throw refuse("本桌" + state + ",無法執行換桌作業!");
+        if (table[qktable::tablebind] == 1)
+            throw refuse("本桌已併桌,無法執行換桌作業!");
+        const QString slip =
+            session_.store.value(toutp::tradeno, from(toutp::table).where(toutp::deskno == number)).trimmed();
+        if (slip.isEmpty())
+            throw refuse("本桌無點餐資料,不須執行換桌作業!");
+        map.moveSource = table[qktable::pkno];
+        map.moveSlip = slip;
+        map.moveSourceNumber = number;
+        After after;
+        after.restartsTimer = false;
+        after.marks.emplace_back(map.moveSource, Mark::chosen);
+        return after;
+    }
+    if (!state.isEmpty())
+        throw refuse("本桌不是空桌,無法執行換桌作業,請重新點選");
+    if (table[qktable::tablebind] == 1)
+        throw refuse("本桌已併桌,無法執行換桌作業,請重新點選");
+    const int source = map.moveSource;
+    const QString slip = map.moveSlip;
+    map = MapChoice{.picked = map.picked};
+    if (!session_.prompter.confirm("確定換桌至" + number + "?"))
+        return After{};
+    {
+        Transaction transaction(session_.store);
+        const Row from = row(source).value_or(Row(qktable::table));
+        auto taken = stateOf(from);
+        taken.push_back({qktable::btableno, from[qktable::btableno]});
+        taken.push_back({qktable::savemark, 0});
+        // Taken only while it is still free and on its own: another terminal may have opened it meanwhile.
+        if (session_.store.update(qktable::table, taken,
+                                  qktable::areano == area_ && qktable::pkno == table[qktable::pkno] &&
+                                      qktable::nowcond == QString() && qktable::tablebind != 1) == 0)
+            throw stop("本桌不是空桌,無法執行換桌作業,請重新點選");
+        auto left = freed();
+        left.push_back({qktable::btableno, QString()});
+        left.push_back({qktable::savemark, 0});
+        session_.store.update(qktable::table, left, qktable::areano == area_ && qktable::pkno == source);
+        session_.store.update(toutp::table, {{toutp::deskno, number}}, toutp::tradeno == slip);
+        transaction.commit();
+    }
+    session_.prompter.inform("換桌完成!");
+    After after;
+    after.marks.emplace_back(source, Mark::none);
+    after.cleared.push_back(source);
+    return after;
+}
+
+// Merging
+
+After TableService::merge(MapChoice& map, int key) {
+    const bool first = map.mergeMain.trimmed().isEmpty();
+    const auto found = row(key);
+    const QString state = found ? trimmed(*found, qktable::nowcond) : QString();
+    if (state == reserved || state == settled || (!first && state == dining))
+        throw stop("本桌" + state + "無法執行併桌作業,請重新選擇");
+    if (!found)
+        throw stop("本桌已撤桌無法執行併桌作業,請重新選擇");
+    if ((*found)[qktable::tablebind] == 1)
+        throw stop("本桌已併桌,無法再執行併桌作業,請重新選擇");
+    After after;
+    after.restartsTimer = false;
+    if (first) {
+        map.mergeMain = trimmed(*found, qktable::tableno);
+        map.mergeMainKey = key;
+        after.marks.emplace_back(key, Mark::chosen);
+    } else {
+        map.picked << key;
+        after.marks.emplace_back(key, Mark::member);
+    }
+    return after;
+}
+
+After TableService::mergePicked(MapChoice& map) {
+    return guarded([&] {
+        QList<int> members;
+        for (int key : map.picked)
+            if (key != map.mergeMainKey && !members.contains(key))
+                members << key;
+        if (map.mergeMainKey == 0 || members.isEmpty())
+            throw stop("請選擇併桌的桌位");
+        Transaction transaction(session_.store);
+        const Row main = readRow(map.mergeMainKey, "本桌已撤桌無法執行併桌作業,請重新選擇");
+        if (main[qktable::tablebind] == 1 || trimmed(main, qktable::nowcond) == reserved ||
+            trimmed(main, qktable::nowcond) == settled)
+            throw stop("本桌已併桌,無法再執行併桌作業,請重新選擇");
+        auto joining = stateOf(main);
+        joining.push_back({qktable::tablebind, 1});
+        joining.push_back({qktable::btableno, trimmed(main, qktable::tableno)});
+        // Only tables that are still free and on their own join; any other stops the whole merge.
+        if (session_.store.update(qktable::table, joining,
+                                  qktable::areano == area_ && oneOf(qktable::pkno, keysOf(members)) &&
+                                      qktable::nowcond == QString() && qktable::tablebind != 1) != members.size())
+            throw stop("併桌的桌位已有變動,請重新選擇");
+        session_.store.update(qktable::table, {{qktable::tablebind, 1}},
+                              qktable::areano == area_ && qktable::pkno == map.mergeMainKey);
+        transaction.commit();
+        After after;
+        after.marks.emplace_back(map.mergeMainKey, Mark::none);
+        for (int key : members)
+            after.marks.emplace_back(key, Mark::none);
+        map = MapChoice{};
+        return after;
+    });
+}
+
+// Splitting
+
+After TableService::split(MapChoice& map, int key) {
+    const auto refuse = [&](const QString& text) {
+        map.command = int(Command::order);
+        return stop(text);
+    };
+    const auto found = row(key);
+    if (!found)
+        throw refuse("本桌已撤桌無法執行拆桌作業,請重新選擇");
+    if ((*found)[qktable::tablebind] == 1)
+        throw refuse("本桌已併桌,無法再執行拆桌作業,請重新選擇");
+    const QString state = trimmed(*found, qktable::nowcond);
+    if (state == reserved)
+        throw refuse("本桌保留中,無法執行拆桌作業,請重新選擇");
+    if ((*found)[qktable::zrmark] != 1) {
+        map.command = int(Command::order);
+        return split(*found);
+    }
+    if (state == dining)
+        throw refuse("本桌用餐中,無法取消拆桌作業,請重新選擇");
+    if ((*found)[qktable::mpkno] != key)
+        throw stop("還原拆桌請點選主桌,請重新選擇");
+    if (!session_.prompter.confirm("確定執行還原拆桌處理?")) {
+        map.command = int(Command::order);
+        return After{};
+    }
+    return undoSplit(*found);
+}
+
+After TableService::split(const Row& main) {
+    const auto tables = divide ? divide(main) : std::nullopt;
+    if (!tables)
+        throw stop("放棄拆桌作業");
+    const int key = main[qktable::pkno];
+    const QString number = trimmed(main, qktable::tableno);
+    After after;
+    {
+        // The area's last key is read and raised under the write lock, so two terminals never hand out one key.
+        Transaction transaction(session_.store);
+        const Condition inArea = qktable::areano == area_;
+        const auto area = session_.store.first(from(qkarea::table).where(qkarea::areano == area_));
+        const auto lastKey =
+            session_.store.first(from(qktable::table).where(inArea).orderBy({descending(qktable::pkno)}).limit(1));
+        const int highest = std::max(area ? (*area)[qkarea::imaxno] : 0, lastKey ? (*lastKey)[qktable::pkno] : 0);
+        const auto lastLine =
+            session_.store.first(from(qktable::table).where(inArea).orderBy({descending(qktable::line_no)}).limit(1));
+        const Decimal line = lastLine ? (*lastLine)[qktable::line_no] : Decimal(1);
+        int added = 0;
+        for (const SplitTable& part : *tables) {
+            if (part.number.trimmed() == number) {
+                session_.store.update(qktable::table,
+                                      {{qktable::sonmark, 0},
+                                       {qktable::zrmark, 1},
+                                       {qktable::tablebind, 2},
+                                       {qktable::acttop, part.top},
+                                       {qktable::actleft, part.left},
+                                       {qktable::actheight, part.height},
+                                       {qktable::actwidth, part.width},
+                                       {qktable::mtableno, number},
+                                       {qktable::mpkno, key}},
+                                      inArea && qktable::pkno == key);
+                continue;
+            }
+            ++added;
+            Row table(qktable::table);
+            table.set(qktable::areano, area_)
+                .set(qktable::pkno, highest + added)
+                .set(qktable::line_no, line + Decimal(added))
+                .set(qktable::tableno, part.number.trimmed())
+                .set(qktable::tbtype, main[qktable::tbtype])
+                .set(qktable::tbcolor, main[qktable::tbcolor])
+                .set(qktable::tbfont, main[qktable::tbfont])
+                .set(qktable::usetime, main[qktable::usetime])
+                .set(qktable::tbpamt, part.figure)
+                .set(qktable::tbtop, part.top)
+                .set(qktable::tbleft, part.left)
+                .set(qktable::tbwidth, part.width)
+                .set(qktable::tbheight, part.height)
+                .set(qktable::acttop, part.top)
+                .set(qktable::actleft, part.left)
+                .set(qktable::actwidth, part.width)
+                .set(qktable::actheight, part.height)
+                .set(qktable::mpkno, key)
+                .set(qktable::mtableno, number)
+                .set(qktable::sonmark, 1)
+                .set(qktable::zrmark, 1)
+                .set(qktable::tablebind, 2);
+            session_.store.insert(qktable::table, table);
+            after.added.push_back(highest + added);
+        }
+        if (area)
+            session_.store.update(qkarea::table, {{qkarea::imaxno, highest + added}}, qkarea::areano == area_);
+        else
+            session_.store.insert(qkarea::table,
+                                  Row(qkarea::table).set(qkarea::areano, area_).set(qkarea::imaxno, highest + added));
+        transaction.commit();
+    }
+    session_.prompter.stop(number + "拆桌作業完成!");
+    return after;
+}
+
+After TableService::undoSplit(const Row& main) {
+    const int key = main[qktable::pkno];
+    After after;
+    {
+        Transaction transaction(session_.store);
+        const Condition group = qktable::areano == area_ && qktable::mpkno == key;
+        // Only a group of free tables goes back: an added table may hold guests, a bill or a reservation.
+        for (const Row& table :
+             session_.store.fetch(from(qktable::table).where(group).orderBy({descending(qktable::tableno)})))
+            if (const QString state = trimmed(table, qktable::nowcond); !state.isEmpty())
+                throw stop("桌位" + trimmed(table, qktable::tableno) + state + "無法取消拆桌!");
+        for (const Row& table : session_.store.fetch(from(qktable::table).where(group && qktable::pkno != key)))
+            after.removed.push_back(table[qktable::pkno]);
+        session_.store.remove(qktable::table, group && qktable::pkno != key);
+        auto back = freed();
+        back.insert(back.end(), {{qktable::zrmark, 0},
+                                 {qktable::tablebind, 0},
+                                 {qktable::acttop, Decimal(0)},
+                                 {qktable::actleft, Decimal(0)},
+                                 {qktable::actheight, Decimal(0)},
+                                 {qktable::actwidth, Decimal(0)}});
+        session_.store.update(qktable::table, back, qktable::areano == area_ && qktable::pkno == key);
+        transaction.commit();
+    }
+    after.cleared.push_back(key);
+    session_.prompter.show({BoxKind::information, "桌位併桌已取消完成!"});
+    return after;
+}
+
+} // namespace qnvex::salesdocs::touch_tables

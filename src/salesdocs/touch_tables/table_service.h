@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/session/session.h"
+#include "salesdocs/touch_tables/table_look.h"
+
+#include <QList>
+
+namespace qnvex::salesdocs::touch_tables {
+
+/// What a tap on the map does, as the map's command buttons choose it.
+enum class Command { order = 0, clear = 1, reserve = 2, move = 3, split = 4, merge = 5 };
+
+/// The border of a tile that says what it was chosen for.
+enum class Mark { none, layout, chosen, member };
+
+/// What the map screen keeps between two taps.
+struct MapChoice {
+    int command = int(Command::order);
+    int moveSource = 0; // the table whose guests move, 0 none
+    QString moveSlip;
+    QString moveSourceNumber;
+    QString mergeMain; // the number of the table that others join, blank none
+    int mergeMainKey = 0;
+    QList<int> picked; // the tables chosen to clear, to reserve or to join the main table, in the order tapped
+};
+
+/// The ordering screen to open for a table.
+struct Opening {
+    QString table;
+    QString time; // HH:MM
+    QString area;
+    QString salesperson;
+    QString shift;             // blank: the shift stays as it was
+    bool secondScreen = false; // the customers' second screen comes up with it (startSecondScreen)
+};
+
+/// The salesperson and the shift that the verification screen answers; a blank salesperson is not verified.
+struct Staff {
+    QString salesperson;
+    QString shift;
+};
+
+/// A table that a split makes, as the split screen lays it out.
+struct SplitTable {
+    QString number;
+    Decimal top, left, width, height;
+    Decimal figure; // the split screen's own figure for the table
+};
+
+/// What the map screen does after a tap. Every refusal and every finished action starts the refresh again; only a
+/// choice that waits for the next tap, or the ordering screen, keeps it stopped.
+struct After {
+    bool restartsTimer = true;
+    std::vector<std::pair<int, Mark>> marks; // by the tiles' keys
+    std::vector<int> cleared;                // tiles whose bar and lights go
+    std::vector<int> added;                  // tiles to make
+    std::vector<int> removed;                // tiles to take away
+    std::optional<Opening> opening;
+};
+
+/// The dining tables of one area and what staff do with them, without a screen. Each change is one transaction
+/// against the tables that every terminal shares: the session's own store, or the server's with `session.onServer()`.
+class TableService {
+public:
+    TableService(Session& session, QString area, Clock clock);
+
+    /// This terminal's name in a table's hold: the computer's name, or this run's id.
+    static QString hostOf(const Session& session);
+
+    /// A tap on a table's tile in service mode, by the map's command.
+    After tap(MapChoice& map, int table);
+    /// A tap in layout mode: the table becomes `selected`, the one whose place and look are edited.
+    After select(int table, int& selected);
+
+    /// The ordering screen for a table has closed: this terminal lets go of it, and a merged group shows what its main
+    /// table shows.
+    After closed(int table);
+    /// Takes a table away from a terminal that holds it, as one that has stopped without letting go: for a user who may
+    /// remove orders.
+    After release(int table);
+
+    /// The host's actions on what the taps collected.
+    After clearPicked(MapChoice& map);
+    After reservePicked(MapChoice& map);
+    After mergePicked(MapChoice& map);
+
+    /// Answers the verification screen's salesperson and shift; unset, the user's own salesperson is taken.
+    std::function<Staff()> verify;
+    /// Opens the split screen on the main table's row; none when it was abandoned.
+    std::function<std::optional<std::vector<SplitTable>>(const Row& main)> divide;
+
+    QString host;
+
+private:
+    After order(MapChoice& map, const Row& row);
+    After clear(MapChoice& map, const Row& row);
+    After reserve(MapChoice& map, const Row& row);
+    After move(MapChoice& map, const Row& row);
+    After merge(MapChoice& map, int key);
+    After split(MapChoice& map, int key);
+    After split(const Row& main);
+    After undoSplit(const Row& main);
+    After guarded(const std::function<After()>& action);
+    std::optional<Row> row(int table);
+    Row readRow(int table, const QString& refusal);
+    Staff staff();
+
+    Session& session_;
+    QString area_;
+    Clock clock_;
+};
+
+} // namespace qnvex::salesdocs::touch_tables
