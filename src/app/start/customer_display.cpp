@@ -3,42 +3,15 @@
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
 #include "platform/values/error.h"
+#include "trade/customer_screen/customer_screen.h"
 
 namespace qnvex::app {
 namespace {
 
-constexpr auto datadate = dateColumn("datadate");
-constexpr auto autoexit = integerColumn("autoexit"); // above 0 while the display runs
-constexpr int stopped = -1;
-
-const std::vector<ColumnDef> stateColumns{
-    datadate,
-    textColumn("scr_line1", 100),
-    textColumn("scr_line2", 100),
-    textColumn("scr_line3", 100),
-    integerColumn("itemcount"),
-    numberColumn("tamount", 14, 4),
-    numberColumn("cashpay", 14, 4),
-    numberColumn("retcash", 14, 4),
-    autoexit,
-};
-
-const std::vector<ColumnDef> lineColumns{
-    textColumn("goodname2", 100),
-    textColumn("gnote2", 40),
-    textColumn("rem", 40),
-    numberColumn("tradeqty", 13, 3),
-    integerColumn("prtmark"),
-    numberColumn("saleprice", 14, 4),
-    textColumn("okind", 16),
-    integerColumn("pkno"),
-    integerColumn("bpkno"),
-    integerColumn("delmark"),
-    autoexit,
-};
+using namespace trade::customer_screen;
 
 void reset(const QString& stateFile, const QString& linesFile) {
-    WorkTable cleared(stateColumns);
+    WorkTable cleared(stateColumns());
     if (!QFile::exists(stateFile)) {
         cleared.append().set(autoexit, stopped);
         dbf::write(stateFile, cleared);
@@ -51,14 +24,14 @@ void reset(const QString& stateFile, const QString& linesFile) {
         dbf::write(stateFile, cleared);
     }
     if (isRunning || !QFile::exists(linesFile))
-        dbf::write(linesFile, WorkTable(lineColumns));
+        dbf::write(linesFile, WorkTable(lineColumns()));
 }
 
 } // namespace
 
 void stopCustomerDisplay(const QDir& folder) {
     try {
-        reset(folder.filePath("Scr2_data.DBF"), folder.filePath("Scr2_datai.DBF"));
+        reset(statePath(folder), linesPath(folder));
     } catch (const Error& failure) {
         // A display that stays on is no reason to keep the program from ending.
         qWarning("customer display: %s", failure.what());

@@ -3,31 +3,13 @@
 #include "core/settings/system.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "trade/customer_screen/customer_screen.h"
 
 #include <QFile>
 #include <QProcess>
 
 namespace qnvex::salesdocs::touch_tables {
-namespace {
-
-constexpr auto datadate = dateColumn("datadate");
-constexpr auto autoexit = integerColumn("autoexit"); // above 0 while the second screen runs, -1 once it has stopped
-constexpr int stopped = -1;
-constexpr int running = 1;
-
-const std::vector<ColumnDef> stateColumns{
-    datadate,
-    textColumn("scr_line1", 100),
-    textColumn("scr_line2", 100),
-    textColumn("scr_line3", 100),
-    integerColumn("itemcount"),
-    numberColumn("tamount", 14, 4),
-    numberColumn("cashpay", 14, 4),
-    numberColumn("retcash", 14, 4),
-    autoexit,
-};
-
-} // namespace
+using namespace trade::customer_screen;
 
 bool launchDetached(const QString& program) {
     return QProcess::startDetached(program, {});
@@ -38,16 +20,16 @@ bool usesSecondScreen(const Session& session) {
 }
 
 bool startSecondScreen(const Session& session, const Launcher& launch) {
-    const QString file = session.folder.filePath("Scr2_data.DBF");
+    const QString file = statePath(session.folder);
     if (!QFile::exists(file)) {
-        WorkTable blank(stateColumns);
+        WorkTable blank(stateColumns());
         blank.append().set(autoexit, stopped);
         dbf::write(file, blank);
     }
-    const WorkTable state = dbf::read(file, stateColumns);
+    const WorkTable state = dbf::read(file, stateColumns());
     if (state.empty() || state[0][autoexit] >= 0)
         return false;
-    WorkTable started(stateColumns);
+    WorkTable started(stateColumns());
     started.append().set(datadate, state[0][datadate]).set(autoexit, running);
     for (int row = 1; row < int(state.size()); ++row)
         started.append(state[row]);
