@@ -78,18 +78,11 @@ LiteOrdered orderLiteGoods(Session& session, Order& order, const Tile& goods, co
     LiteOrdered ordered{.added = true, .current = int(order.lines.size()) - 1};
     ordered.totals = totalsOf(
         session, order, screen.triplicate ? std::optional(order.header[outp::taxrate]) : std::nullopt, screen.typedTax);
-    if (session.settings[setting::litePoleDisplay]) {
-        const Row& shown = order.lines.back();
-        const Decimals decimals = session.decimals();
-        showOnPole(
-            session, screen.polePort,
-            poleDisplayBytes(litePoleLayout(session.settings),
-                             {.name = shown[opitem::goodname2],
-                              .quantity = shown[opitem::tradeqty],
-                              .amount = (shown[opitem::tradeqty] * shown[opitem::saleprice]).rounded(decimals.amount),
-                              .total = ordered.totals.total},
-                             decimals));
-    }
+    if (session.settings[setting::litePoleDisplay])
+        showOnPole(session, screen.polePort,
+                   poleDisplayBytes(litePoleLayout(session.settings),
+                                    poleFiguresOf(order.lines.back(), ordered.totals.total, session.decimals().amount),
+                                    session.decimals()));
     return ordered;
 }
 

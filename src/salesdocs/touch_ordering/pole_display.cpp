@@ -3,6 +3,7 @@
 #include "core/settings/touch_ordering.h"
 #include "platform/values/big5.h"
 #include "platform/values/error.h"
+#include "schema/tables/opitem.h"
 #include "trade/invoices/devices.h"
 
 namespace qnvex::salesdocs::touch {
@@ -87,6 +88,13 @@ PoleLayout litePoleLayout(const Settings& settings) {
     if (settings[setting::litePoleDisplayFullWidth])
         return {.priceAndTotal = false, .width = 30, .characters = 1};
     return {.priceAndTotal = true, .width = 20, .characters = 0};
+}
+
+PoleFigures poleFiguresOf(const Row& line, const Decimal& total, int amountDecimals) {
+    return {.name = line[opitem::goodname2],
+            .quantity = line[opitem::tradeqty],
+            .amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(amountDecimals),
+            .total = total};
 }
 
 QByteArray poleDisplayBytes(const PoleLayout& layout, const PoleFigures& shown, const Decimals& decimals) {

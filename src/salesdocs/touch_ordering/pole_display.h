@@ -31,6 +31,9 @@ struct PoleFigures {
     Decimal total;
 };
 
+/// A line of an order, its amount at amount decimals, and the order's total.
+PoleFigures poleFiguresOf(const Row& line, const Decimal& total, int amountDecimals);
+
 /// The bytes of one update: the form feed and the lines.
 QByteArray poleDisplayBytes(const PoleLayout& layout, const PoleFigures& shown, const Decimals& decimals);
 

@@ -16,6 +16,12 @@
 #include "support/files.h"
 #include "support/test_firm.h"
 
+#ifndef Q_OS_WIN
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+#endif
+
 namespace qnvex::salesdocs::touch {
 namespace {
 
@@ -76,6 +82,7 @@ TEST(LitePages, CategoriesOfferedAndTheirGoodsPageByOneFewerThanTheTiles) {
 struct LiteOrders : testing::Test {
     LiteOrders() {
         firm.settings.set(setting::amountDecimals, 0);
+        firm.settings.set(setting::quantityDecimals, 0);
         firm.settings.set(setting::serialDevice, "file:" + firm.folder.filePath("com%1"));
         firm.add(qkmenu::table, {{qkmenu::tsmno, "K1"}, {qkmenu::tsmname, "麵類"}});
         firm.add(qkmenui::table, {{qkmenui::tsmno, "K1"},
@@ -213,6 +220,35 @@ TEST_F(LiteOrders, ThePoleDisplayShowsTheLastLineWhereTheSettingsSaySo) {
     EXPECT_TRUE(order(1, "牛肉麵").added);
 }
 
+#ifndef Q_OS_WIN
+// The display on a real serial device: the far end of a pseudo-terminal reads the full-width lines.
+TEST_F(LiteOrders, ThePoleDisplaysBytesReachASerialDevice) {
+    int far = -1;
+    int near = -1;
+    ASSERT_EQ(openpty(&far, &near, nullptr, nullptr, nullptr), 0);
+    firm.settings.set(setting::serialDevice, QString::fromLocal8Bit(ttyname(near)));
+    firm.settings.set(setting::litePoleDisplay, true);
+    firm.settings.set(setting::litePoleDisplayFullWidth, true);
+    order(1, "牛肉麵");
+    const QString wide(4, QChar(0x3000));
+    const QByteArray expected =
+        "\x0c" + big5::encode("牛肉麵" + QString(24, u' ') + "Ｘ" + wide + "１" + wide + wide.left(2) + "１２０" +
+                              "小計：" + wide + wide + wide.left(1) + "１２０");
+    QByteArray read;
+    pollfd wait{.fd = far, .events = POLLIN, .revents = 0};
+    while (read.size() < expected.size() && poll(&wait, 1, 2000) > 0) {
+        char buffer[512];
+        const ssize_t got = ::read(far, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        read.append(buffer, got);
+    }
+    ::close(near);
+    ::close(far);
+    EXPECT_EQ(read.toHex().toStdString(), expected.toHex().toStdString());
+}
+#endif
+
 struct LiteFlavours : LiteOrders {
     LiteFlavours() {
         firm.add(taste::table, {{taste::tasteno, "11"}, {taste::taname, " 加辣 "}, {taste::taprice, 10}});
@@ -248,16 +284,24 @@ TEST_F(LiteFlavours, AFlavourJoinsAndLeavesTheLineAndTheLastShortCodeIsFoundLike
     // A tile whose mark is out of date leaves the codes as they are.
     EXPECT_EQ(touchFlavour(firm.store, taken, 0, "07", true).codes, "");
 
-    // The flavour tiles show the line's codes ticked, the last among them.
+    // The flavour tiles show the line's codes ticked, the last among them, page by page.
     Catalogue catalogue(firm.store);
-    const Page page = catalogue.page(Level::flavours, {}, 4, 1, {.flavourCodes = ",03        ,11"});
-    ASSERT_EQ(page.tiles.size(), 3);
+    OrderingTree tree(catalogue, {}, {{Level::flavours, 3}});
+    tree.fill(Level::flavours);
+    tree.presentation().flavourCodes = touch(0, "03").codes;
+    tree.presentation().flavourCodes = touch(0, "11").codes;
+    tree.redraw(Level::flavours);
+    const Page& page = tree.shown(Level::flavours);
+    EXPECT_EQ(page.total, 2);
+    ASSERT_EQ(page.tiles.size(), 2);
     EXPECT_EQ(page.tiles[0].flavour, "03");
     EXPECT_TRUE(page.tiles[0].chosen);
     EXPECT_FALSE(page.tiles[1].chosen);
-    EXPECT_TRUE(page.tiles[2].chosen);
-    EXPECT_EQ(flavourPriceText(page.tiles[2].price, 1), "+10.0");
-    EXPECT_EQ(flavourPriceText(page.tiles[0].price, 1), "");
+    tree.next(Level::flavours);
+    ASSERT_EQ(page.tiles.size(), 1);
+    EXPECT_TRUE(page.tiles[0].chosen);
+    EXPECT_EQ(flavourPriceText(page.tiles[0].price, 1), "+10.0");
+    EXPECT_EQ(flavourPriceText(0, 1), "");
 
     // Without a current line nothing is written.
     EXPECT_EQ(touchFlavour(firm.store, taken, 5, "11", false).current, -1);
