@@ -12,6 +12,7 @@
 #include "schema/tables/qktst.h"
 #include "schema/tables/qktstgi.h"
 #include "schema/tables/qktstm.h"
+#include "schema/tables/taste.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -38,6 +39,8 @@ const std::vector<LevelRows>& levels() {
          &qkmenui::table,
          [](const Keys& k) { return qkmenui::tsmno == k.menu.trimmed(); },
          {qkmenui::goodname}},
+        {Level::liteCategories, &qkmenu::table, [](const Keys&) { return qkmenu::showmk == 1; }, {qkmenu::tsmno}},
+        {Level::flavours, &taste::table, [](const Keys&) { return Condition(); }, {taste::tasteno}},
         {Level::goodsFlavourGroups,
          &qkmmgt::table,
          [](const Keys& k) {
@@ -134,6 +137,16 @@ Tile Catalogue::tileOf(Level level, const Keys& keys, const Row& row, const Pres
                 .goodname = row[qkmenui::goodname],
                 .price = row[qkmenui::saleprice],
                 .look = cleared(defaults, defaults.goodsBackground)};
+    case Level::liteCategories:
+        return {.caption = row[qkmenu::tsmname],
+                .menu = row[qkmenu::tsmno],
+                .look = cleared(defaults, defaults.categoryBackground)};
+    case Level::flavours:
+        return {.caption = row[taste::taname],
+                .flavour = row[taste::tasteno],
+                .price = row[taste::taprice],
+                .chosen = codesOf(shown.flavourCodes).contains(row[taste::tasteno].trimmed()),
+                .look = cleared(defaults, defaults.optionBackground)};
     case Level::goodsFlavourGroups:
     case Level::categoryFlavourGroups: {
         const QString group = row.value(qkmmgt::gtstno.name).toText();

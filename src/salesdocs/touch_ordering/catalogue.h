@@ -14,7 +14,9 @@ enum class Level {
     menus,
     categories,
     goods,
-    menuGoods, // the goods list of a menu, on the screen of menus and goods alone
+    menuGoods,      // the goods list of a menu, on the screen of menus and goods alone, and the lite screen's goods
+    liteCategories, // the menus offered on the lite screen, which shows them as its categories
+    flavours,       // the lite screen's flavours, the same for every goods
     goodsFlavourGroups,
     categoryFlavourGroups,
     flavourItems,
@@ -40,6 +42,7 @@ struct Tile {
     QString goodname;
     QString group;
     int item = 0;
+    QString flavour; // the code of a lite flavour
     Decimal price;
     bool chosen = false;
     int quantity = 0;
@@ -53,6 +56,8 @@ struct Presentation {
     bool optionLooksFromRows = false;
     QString flavourMemo;
     QString setMemo;
+    /// The lite flavours of the current line: a list of codes.
+    QString flavourCodes;
 };
 
 struct Page {

@@ -197,6 +197,15 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
 }
 
 OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate, const Decimal& typedTax) {
+    if (!triplicate)
+        return totalsOf(session, order, std::nullopt, typedTax);
+    return totalsOf(session, order,
+                    session.settings[setting::orderingTaxRateFromSlip] ? order.header[outp::taxrate] : Decimal(5),
+                    typedTax);
+}
+
+OrderTotals totalsOf(const Session& session, const Order& order, std::optional<Decimal> addedRate,
+                     const Decimal& typedTax) {
     const int decimals = session.decimals().amount;
     OrderTotals totals{.tax = typedTax, .lines = int(order.lines.size())};
     for (const Row& line : order.lines) {
@@ -205,14 +214,13 @@ OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate
         const QString kind = line[opitem::okind];
         if (kind == "折")
             totals.discounts += amount;
+        // Neither discounts, cancelled lines, the service charge nor the items of a set meal count as goods.
         const QString name = line[opitem::goodname2];
-        if (kind != "折" && kind != "刪" && name != "服務費" && !name.startsWith(u'-'))
+        if (kind != "折" && kind != "刪" && kind != "附" && name.trimmed() != "服務費" && !name.startsWith(u'-'))
             totals.quantity += line[opitem::tradeqty].rounded(0);
     }
-    if (triplicate) {
-        const Decimal rate = session.settings[setting::orderingTaxRateFromSlip] ? order.header[outp::taxrate] : 5;
-        totals.tax = (totals.amount * rate / 100).rounded(decimals);
-    }
+    if (addedRate)
+        totals.tax = (totals.amount * *addedRate / 100).rounded(decimals);
     totals.total = totals.amount + totals.tax;
     return totals;
 }

@@ -74,5 +74,8 @@ struct OrderTotals {
     Decimal quantity;
 };
 OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate, const Decimal& typedTax);
+/// The same at a rate of the caller's, where the screen adds tax at all.
+OrderTotals totalsOf(const Session& session, const Order& order, std::optional<Decimal> addedRate,
+                     const Decimal& typedTax);
 
 } // namespace qnvex::salesdocs::touch

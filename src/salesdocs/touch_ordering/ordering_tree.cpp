@@ -47,6 +47,10 @@ void OrderingTree::touchGroup(Level items, const Tile& group) {
     fill(items);
 }
 
+void OrderingTree::redraw(Level level) {
+    show(level, std::max(pages_.at(level).current, 1));
+}
+
 void OrderingTree::next(Level level) {
     const Page& now = pages_.at(level);
     show(level, now.current < now.total ? now.current + 1 : now.current);

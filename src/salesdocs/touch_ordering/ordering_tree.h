@@ -29,6 +29,8 @@ public:
     /// An option group: its items, ticked as the memos say.
     void touchGroup(Level items, const Tile& group);
 
+    /// The page of a level shown again, as its rows and the presentation now are: the ticks of chosen options.
+    void redraw(Level level);
     void next(Level level);
     void back(Level level);
 

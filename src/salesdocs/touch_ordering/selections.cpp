@@ -19,4 +19,21 @@ int chosenQuantity(const QString& memo, const QString& key) {
     return at < 0 ? 0 : memo.mid(at + 30, 5).trimmed().toInt();
 }
 
+QStringList codesOf(const QString& list) {
+    QStringList codes;
+    for (const QString& entry : list.split(u',', Qt::SkipEmptyParts))
+        if (const QString code = entry.trimmed(); !code.isEmpty() && !codes.contains(code))
+            codes << code;
+    return codes;
+}
+
+QString codeList(const QStringList& codes) {
+    QString list;
+    for (const QString& code : codes)
+        list += u',' + code.leftJustified(10);
+    while (list.endsWith(u' '))
+        list.chop(1);
+    return list;
+}
+
 } // namespace qnvex::salesdocs::touch
