@@ -1,6 +1,8 @@
 #include "core/session/site_files.h"
+#include "framework/form/site_script.h"
 #include "schema/tables/ecitem.h"
 #include "support/clerk.h"
+#include "support/dialog_driver.h"
 
 #include <QMenu>
 #include <gmock/gmock.h>
@@ -14,7 +16,9 @@ void registerClaimPrint(FormRegistry& forms) {
     forms.add("pclaim", [] {
         return ReportKind{
             .caption = "費用列印",
-            .criteria = rows({{field(ecitem::rem, "說明")}, {check(logicalColumn("own"), "自定")}}),
+            .criteria = rows({{field(ecitem::rem, "說明")},
+                              {check(logicalColumn("own"), "自定")},
+                              {scriptButton(" cmdmark ", "標記")}}),
             .layout = [](Session&,
                          const Criteria& asked) { return asked[logicalColumn("own")] ? "udf_claim" : "claim"; },
             .run =
@@ -86,6 +90,37 @@ TEST_F(Adjusting, AnExportWithoutThePriceRightHoldsOnlyThePrintedNumbers) {
         clerk.expect(exported);
         xreport2(firm.session, nullptr, report, {.mode = OutputMode::exportData, .exportProgram = "ex_pclaim"});
     }
+}
+
+TEST_F(Adjusting, TheScriptButtonRunsItsProgramAndNamesOneThatIsMissingOrFails) {
+    clerk.open("pclaim").expect("程式檔cmdmark_click未建立,請先建立!").click("cmdmark");
+    write("prg", "cmdmark_click.js", "ooKey.rem.caption = ooKey.cmdmark.caption + '過';");
+    clerk.click("cmdmark");
+    EXPECT_EQ(clerk.form().control("rem")->caption(), "標記過");
+    write("prg", "cmdmark_click.js", "ooKey.rem.caption = nosuch;");
+    clerk.expect("程式檔cmdmark_click未建立,請先建立!\ncmdmark_click.js").click("cmdmark");
+    EXPECT_EQ(clerk.form().control("rem")->caption(), "標記過");
+}
+
+TEST_F(Adjusting, ThePrinterButtonsRightClickPrintsTheChosenPages) {
+    clerk.open("pclaim");
+    for (const auto& [scope, first, last] : {std::tuple("", 0, 0), {"3-7", 3, 7}, {"5-", 5, 0}}) {
+        inNextDialog([scope](QDialog& dialog) {
+            if (!QString(scope).isEmpty()) {
+                dialog.findChild<QRadioButton*>("Option2")->click();
+                dialog.findChild<QLineEdit*>("Text1")->setText(scope);
+            }
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        clerk.click("prtbtn", Qt::RightButton);
+        const OutputRequest& request = firm.outputs.back().request;
+        EXPECT_EQ(std::tuple(request.mode, request.range.first, request.range.last),
+                  std::tuple(OutputMode::printer, first, last))
+            << scope;
+    }
+    inNextDialog([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    clerk.click("prtbtn", Qt::RightButton);
+    EXPECT_EQ(firm.outputs.size(), 3);
 }
 
 } // namespace

@@ -26,8 +26,6 @@ void xreport2(Session& session, QWidget* parent, const Report& report, const Out
 /// OutputMode::file gives a spreadsheet for `fileType` 1 and a text file for 3; 0 takes the type from the settings.
 void xreport(Session& session, QWidget* parent, const Report& report, OutputMode mode, int fileType = 0);
 
-/// The page-range window. Nothing when it is cancelled or closed.
-std::optional<report::PageRange> getppage(Session& session, QWidget* parent);
 /// The older page-range window, which offers 1 to `total` and turns a reversed range round.
 std::optional<report::PageRange> getpageno(Session& session, QWidget* parent, int total = 100);
 

@@ -15,13 +15,21 @@ namespace {
 
 constexpr auto title = "列印頁數選擇視窗";
 
-report::PageRange asTyped(const QString& scope) {
-    return {scope.section(u'-', 0, 0).toInt(), scope.section(u'-', 1, 1).toInt()};
+report::PageRange numbersOf(const QString& scope) {
+    return {scope.section(u'-', 0, 0).trimmed().toInt(), scope.section(u'-', 1, 1).trimmed().toInt()};
 }
 
 } // namespace
 
-std::optional<QString> askPageScope(QWidget* parent) {
+report::PageRange PageScope::asTyped() const {
+    return kind == Kind::range ? numbersOf(range) : report::PageRange();
+}
+
+report::PageRange PageScope::pages() const {
+    return kind == Kind::range ? rangeOfScope(range) : report::PageRange();
+}
+
+PageScope getppage(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName("getppage");
     dialog.setWindowTitle(title);
@@ -30,21 +38,19 @@ std::optional<QString> askPageScope(QWidget* parent) {
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(chooser);
     column->addWidget(dialogButtons(dialog, "確定列印(&G)", "取消列印(&C)"));
-    return dialog.exec() ? std::optional(chooser->scope()) : std::nullopt;
+    if (!dialog.exec())
+        return {};
+    const QString range = chooser->scope().trimmed();
+    return range.isEmpty() ? PageScope{PageScope::Kind::all} : PageScope{PageScope::Kind::range, range};
 }
 
 report::PageRange rangeOfScope(const QString& scope) {
     if (scope.isEmpty())
         return {};
-    const report::PageRange typed = asTyped(scope);
+    const report::PageRange typed = numbersOf(scope);
     const int first = std::max(typed.first, 1);
     const int last = typed.last == 0 ? first : typed.last;
     return {std::min(first, last), std::max(first, last)};
-}
-
-std::optional<report::PageRange> getppage(Session&, QWidget* parent) {
-    const auto scope = askPageScope(parent);
-    return scope ? std::optional(asTyped(*scope)) : std::nullopt;
 }
 
 std::optional<report::PageRange> getpageno(Session& session, QWidget* parent, int total) {

@@ -151,8 +151,8 @@ void Previewer::find() {
 }
 
 void Previewer::print() {
-    if (const auto scope = askPageScope(this))
-        session_.printer.print(report::within(view_->pages(), rangeOfScope(*scope)));
+    if (const PageScope scope = getppage(this); scope.prints())
+        session_.printer.print(report::within(view_->pages(), scope.pages()));
 }
 
 void Previewer::openDocument() {

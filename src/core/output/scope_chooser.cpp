@@ -33,9 +33,10 @@ ScopeChooser::ScopeChooser(const Wording& wording, QWidget* parent) : QWidget(pa
 }
 
 QString ScopeChooser::scope() const {
-    if (!ranged_->isChecked())
+    const QString typed = range_->text().trimmed();
+    if (!ranged_->isChecked() || typed.isEmpty())
         return {};
-    return range_->text().contains(u'-') ? range_->text() : range_->text() + u'-';
+    return typed.contains(u'-') ? typed : typed + u'-';
 }
 
 } // namespace qnvex

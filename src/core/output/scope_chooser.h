@@ -17,7 +17,8 @@ public:
 
     explicit ScopeChooser(const Wording& wording, QWidget* parent);
 
-    /// Empty for all pages; otherwise the two numbers, either of which may be missing, around a hyphen.
+    /// Empty for all pages, also when the range is chosen but its box emptied; otherwise the two numbers, either of
+    /// which may be missing, around a hyphen.
     QString scope() const;
 
 private:

@@ -114,7 +114,25 @@ QString literal(const Value& value) {
     return value.is<Decimal>() ? value.toText() : '"' + value.toText().replace(u'\n', u' ') + '"';
 }
 
+void runClickProgram(Form& form, const QString& program) {
+    Script script;
+    bindLibrary(script, form.session);
+    bindForm(script, form);
+    try {
+        script.run(readProgram(form.session, program), program + ".js");
+    } catch (const ScriptError& error) {
+        form.prompter.stop("程式檔" + program + "未建立,請先建立!\n" + error.message());
+    } catch (const Error&) {
+        form.prompter.stop("程式檔" + program + "未建立,請先建立!");
+    }
+}
+
 } // namespace
+
+Command scriptButton(const QString& name, const QString& caption) {
+    return button(caption, [program = name.trimmed() + "_click"](Entry& at) { runClickProgram(at.form, program); })
+        .named(name.trimmed());
+}
 
 void runSiteScript(Form& form) {
     const QString name = form.scriptName();

@@ -1,6 +1,7 @@
 #include "framework/kinds/report_form.h"
 
 #include "core/output/layout_run.h"
+#include "core/output/page_range.h"
 #include "core/settings/environment.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
@@ -60,8 +61,8 @@ void ReportForm::arrange(const Item& body) {
             .needs(right);
     };
     const auto printRange = [this] {
-        if (const auto pages = getppage(session, this))
-            runbtn({OutputMode::printer, *pages});
+        if (const PageScope scope = getppage(this); scope.prints())
+            runbtn({OutputMode::printer, scope.asTyped()});
     };
     const Item panel = toolbar(
         {

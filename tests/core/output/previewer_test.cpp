@@ -1,6 +1,7 @@
 #include "core/output/previewer.h"
 
 #include "core/output/output.h"
+#include "core/output/page_range.h"
 #include "core/output/page_view.h"
 #include "support/dialog_driver.h"
 #include "support/outside_readers.h"
@@ -134,17 +135,62 @@ TEST_F(Preview, ThePlainPreviewWritesNoFiles) {
     EXPECT_FALSE(plain.findChild<QAction*>("PDF"));
 }
 
-TEST(PageRange, TheReportPanelGetsTheNumbersAsTyped) {
-    TestFirm firm;
-    inNextDialog([](QDialog& dialog) {
-        dialog.findChild<QRadioButton*>("Option2")->click();
-        confirmScope(dialog, {});
-    });
-    EXPECT_EQ(getppage(firm.session, nullptr)->last, 100);
-    inNextDialog([](QDialog& dialog) { confirmScope(dialog, "5-"); });
-    EXPECT_EQ(getppage(firm.session, nullptr)->last, 0);
-    inNextDialog([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
-    EXPECT_FALSE(getppage(firm.session, nullptr));
+TEST(PageRange, TheChooserAnswersAllPagesARangeOrNothing) {
+    using enum PageScope::Kind;
+    const auto option = [](int number) {
+        return [number](QDialog& dialog) { dialog.findChildren<QRadioButton*>().at(number - 1)->click(); };
+    };
+    const auto key = [](Qt::Key pressed) { return [pressed](QDialog& dialog) { QTest::keyClick(&dialog, pressed); }; };
+    const auto type = [](const QString& text) {
+        return [text](QDialog& dialog) {
+            auto* box = dialog.findChild<QLineEdit*>("Text1");
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+    };
+    const auto press = [](const char* button) {
+        return [button](QDialog& dialog) { dialog.findChild<QPushButton*>(button)->click(); };
+    };
+    using Step = std::function<void(QDialog&)>;
+    for (const auto& [steps, kind, range, what] :
+         std::initializer_list<std::tuple<std::vector<Step>, PageScope::Kind, QString, const char*>>{
+             {{key(Qt::Key_Return)}, all, "", "untouched"},
+             {{option(2), press("Command1")}, range, "1-100", "the range at once"},
+             {{option(2), type("12-3x4"), key(Qt::Key_Return)}, range, "12-34", "a typed range"},
+             {{option(2), option(1), press("Command1")}, all, "", "the range and back"},
+             {{option(2), press("Command2")}, none, "", "the cancel button"},
+             {{key(Qt::Key_Escape)}, none, "", "Esc"},
+             {{[](QDialog& dialog) { dialog.close(); }}, none, "", "the close box"},
+         }) {
+        TestFirm firm;
+        inNextDialog([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "列印頁數選擇視窗");
+            EXPECT_FALSE(dialog.findChild<QLineEdit*>("Text1")->isEnabled());
+            for (const Step& step : steps)
+                step(dialog);
+        });
+        const PageScope scope = getppage(nullptr);
+        EXPECT_EQ(std::pair(scope.kind, scope.range), std::pair(kind, range)) << what;
+    }
+}
+
+TEST(PageRange, ThePanelTakesTheNumbersAsTypedAndThePreviewerMendsThem) {
+    using enum PageScope::Kind;
+    const auto pair = [](report::PageRange range) { return std::pair(range.first, range.last); };
+    for (const auto& [kind, range, typed, mended] :
+         std::initializer_list<std::tuple<PageScope::Kind, const char*, std::pair<int, int>, std::pair<int, int>>>{
+             {all, "", {0, 0}, {0, 0}},
+             {range, "1-100", {1, 100}, {1, 100}},
+             {range, "5-", {5, 0}, {5, 5}},
+             {range, "-4", {0, 4}, {1, 4}},
+             {range, "9-5", {9, 5}, {5, 9}},
+             {range, "0-0", {0, 0}, {1, 1}},
+             {none, "", {0, 0}, {0, 0}},
+         }) {
+        const PageScope scope{kind, range};
+        EXPECT_EQ(pair(scope.asTyped()), typed) << range;
+        EXPECT_EQ(pair(scope.pages()), mended) << range;
+    }
 }
 
 TEST(PageRange, AReversedRangeIsTurnedRound) {
