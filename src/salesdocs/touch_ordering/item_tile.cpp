@@ -123,6 +123,10 @@ private:
         }
         goods_ = *goods;
         name_ = goods_[goods::goodname];
+        if (!variant_.onServer) {
+            const QString picture = goods_[goods::photopath].trimmed();
+            result_.picture = !picture.isEmpty() && QFile::exists(picture) ? picture : QString("emplogo.bmp");
+        }
         const Decimal price = priceOf(codedPrice);
         if (!variant_.onServer) {
             finish(addOrRaise(price, remark));
@@ -507,6 +511,17 @@ private:
 };
 
 } // namespace
+
+ItemTileFace faceOf(const ItemTile& tile, bool showPictures, bool showPrices) {
+    if (tile.code.trimmed().isEmpty())
+        return {};
+    const QString picture = tile.picture.trimmed();
+    return {.picture = showPictures && !picture.isEmpty() && QFile::exists(picture),
+            .name = !showPictures,
+            .priceBackground = showPrices,
+            .price = showPrices && !tile.price.isZero(),
+            .nameUnderPicture = showPictures};
+}
 
 TouchedItem touchItem(Session& session, Order& order, const ItemTouch& touch, OrderingWindows& windows,
                       const DateTime& now) {

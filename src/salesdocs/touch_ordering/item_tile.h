@@ -9,6 +9,26 @@
 
 namespace qnvex::salesdocs::touch {
 
+/// What the host fills a tile with.
+struct ItemTile {
+    QString code; // blank: an empty tile
+    QString name;
+    QString picture; // a file's path
+    Decimal price;
+};
+
+/// What a tile shows, as the host asks: the picture or the name in its place, the price in its box over a
+/// background, and under a picture the name.
+struct ItemTileFace {
+    bool picture = false;
+    bool name = false;
+    bool priceBackground = false;
+    bool price = false;
+    bool nameUnderPicture = false;
+};
+/// A picture whose file is missing leaves its place empty; a price of 0 shows the background alone.
+ItemTileFace faceOf(const ItemTile& tile, bool showPictures, bool showPrices);
+
 /// What a touch is given: the tile's code and, from the host, the customer, the tax type and the tax typed so far.
 struct ItemTouch {
     QString code; // a goods number, a barcode or a composite code
@@ -28,6 +48,9 @@ struct TouchedItem {
     /// The goods is flagged for the host's handler of package items; the host's quantity and price edit opens.
     bool flagged = false;
     bool opensQuantityAndPrice = false;
+    /// The goods' picture for the host's own, or the firm's logo where the goods has none on disk; empty when no goods
+    /// was found.
+    QString picture;
 };
 
 /// Sells one unit of the tile's goods at the moment `now`. Refuses goods in a stop-sale period, and changes nothing

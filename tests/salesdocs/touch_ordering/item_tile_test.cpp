@@ -78,6 +78,42 @@ struct ItemTiles : testing::Test {
     ScriptedWindows windows;
 };
 
+TEST(ItemTileFace, ShowsWhatTheHostAsksAndAnEmptyTileNothing) {
+    QTemporaryDir folder;
+    const QString photo = folder.filePath("tea.png");
+    QFile(photo).open(QIODevice::WriteOnly);
+    const ItemTile tea{.code = "G1", .name = "紅茶", .picture = photo, .price = 25};
+    struct Case {
+        const char* what;
+        ItemTile tile;
+        bool pictures, prices;
+        ItemTileFace face;
+    } const cases[] = {
+        {"the name and the price", tea, false, true, {.name = true, .priceBackground = true, .price = true}},
+        {"the picture with the name under it", tea, true, false, {.picture = true, .nameUnderPicture = true}},
+        {"a missing picture leaves its place empty",
+         {.code = "G1", .picture = folder.filePath("none.png"), .price = 25},
+         true,
+         false,
+         {.nameUnderPicture = true}},
+        {"a price of 0 shows the background alone",
+         {.code = "G1"},
+         false,
+         true,
+         {.name = true, .priceBackground = true}},
+        {"an empty tile", {.name = "紅茶", .picture = photo, .price = 25}, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ItemTileFace face = faceOf(c.tile, c.pictures, c.prices);
+        EXPECT_EQ(face.picture, c.face.picture);
+        EXPECT_EQ(face.name, c.face.name);
+        EXPECT_EQ(face.priceBackground, c.face.priceBackground);
+        EXPECT_EQ(face.price, c.face.price);
+        EXPECT_EQ(face.nameUnderPicture, c.face.nameUnderPicture);
+    }
+}
+
 TEST_F(ItemTiles, ThePriceFollowsTheRuleTheDealerLevelAndTheCode) {
     firm.add(cgitem::table, {{cgitem::ctmno, "C1"}, {cgitem::goodno, "G1"}, {cgitem::saleprice, 77}});
     firm.add(goods::table, {{goods::goodno, "D1"},
@@ -167,6 +203,8 @@ TEST_F(ItemTiles, AStopSaleRefusesTheTouchAndAnUnknownCodeStillTotals) {
     EXPECT_EQ(unknown.line, 1); // the last line
     EXPECT_EQ(unknown.totals.amount, 200);
     EXPECT_EQ(unknown.shownName, "紅茶");
+    EXPECT_EQ(unknown.picture, "");
+    EXPECT_EQ(touch("G1").picture, "emplogo.bmp");
     EXPECT_FALSE(touch("  ").touched);
 }
 
