@@ -71,8 +71,11 @@ QStringList priceLines(const PoleLayout& layout, const PoleFigures& shown, const
     const QString amount = shown.amount.toFixed(decimals.amount);
     const QString total = shown.total.toFixed(decimals.amount);
     const int before = (layout.characters == 1 ? w / 2 : w) - 6 - int(total.size());
-    return {"PRICE:" + blanks(w - 6 - int(amount.size())) + amount,
-            "TOTAL:" + blanks(before) + total + (layout.characters == 2 ? blanks(2 * w) : QString())};
+    const QString price = "PRICE:" + blanks(w - 6 - int(amount.size())) + amount;
+    const QString wide = layout.characters == 2 ? blanks(2 * w) : QString();
+    if (layout.blanksBeforeTotal)
+        return {price + wide, "TOTAL:" + blanks(before) + total};
+    return {price, "TOTAL:" + blanks(before) + total + wide};
 }
 
 } // namespace
@@ -82,6 +85,19 @@ PoleLayout orderingPoleLayout(const Settings& settings) {
     return {.priceAndTotal = settings[setting::orderingPoleDisplayPriceAndTotal],
             .width = width > 0 ? width : 30,
             .characters = std::clamp(int(settings[setting::orderingPoleDisplayLayout]), 0, 2)};
+}
+
+std::optional<PoleLayout> itemTilePoleLayout(const Settings& settings, bool onServer) {
+    const int kind = settings[onServer ? setting::serverTouchPoleDisplayKind : setting::touchPoleDisplayKind];
+    if (kind < 0 || kind > 2)
+        return std::nullopt;
+    const int width = settings[onServer ? setting::serverTouchPoleDisplayWidth : setting::touchPoleDisplayWidth];
+    return PoleLayout{
+        .priceAndTotal =
+            settings[onServer ? setting::serverTouchPoleDisplayPriceAndTotal : setting::touchPoleDisplayPriceAndTotal],
+        .width = width > 0 ? width : 30,
+        .characters = kind,
+        .blanksBeforeTotal = true};
 }
 
 PoleLayout litePoleLayout(const Settings& settings) {

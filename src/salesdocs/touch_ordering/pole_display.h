@@ -15,10 +15,16 @@ struct PoleLayout {
     /// 0 single-byte lines; 1 the name, the quantity and the subtotal in full-width characters on three lines; 2 as 1
     /// with the name on a line of twice the width.
     int characters = 0;
+    /// In the second full-width form of the price and total, the blanks of twice the width stand between the two
+    /// lines rather than after them.
+    bool blanksBeforeTotal = false;
 };
 
 /// The layout of the ordering screen's goods tiles (8:396, 6:393, 6:392).
 PoleLayout orderingPoleLayout(const Settings& settings);
+/// The sales item tile's (6:380-6:382), or its twin's on the server's tables (6:376-6:378); empty for a kind that
+/// the display does not know, which shows nothing.
+std::optional<PoleLayout> itemTilePoleLayout(const Settings& settings, bool onServer);
 /// The lite screen's: three full-width lines of 30 bytes (6:389), or the two lines of 20 of the line amount and the
 /// total.
 PoleLayout litePoleLayout(const Settings& settings);

@@ -1,0 +1,554 @@
+#include "salesdocs/touch_ordering/item_tile.h"
+
+#include "core/session/refusal.h"
+#include "core/settings/cost.h"
+#include "core/settings/front_desk.h"
+#include "core/settings/operation.h"
+#include "core/settings/prices.h"
+#include "core/settings/printing.h"
+#include "core/settings/system.h"
+#include "core/settings/touch_ordering.h"
+#include "platform/dbf/reader.h"
+#include "platform/dbf/writer.h"
+#include "platform/values/big5.h"
+#include "salesdocs/touch_ordering/pole_display.h"
+#include "schema/tables/bitem.h"
+#include "schema/tables/bom.h"
+#include "schema/tables/cgitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/endsales.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/promotion1.h"
+#include "schema/tables/promotion2.h"
+#include "trade/customer_screen/customer_screen.h"
+
+#include <QFile>
+
+namespace qnvex::salesdocs::touch {
+namespace {
+
+constexpr int standardCost = 0; // 1:328
+constexpr int codeWidth = 20;
+
+/// Where the two tiles differ.
+struct Variant {
+    bool onServer = false;
+    int priceRule = 0;
+    int levels = 10;
+    bool taxByGoods = false;
+    bool opensQuantityAndPrice = false;
+    std::optional<PoleLayout> pole;
+};
+
+enum class PriceRule { listPrice, levelPrice, goodsRate, customerRate, customerPrice };
+
+Decimal seriesValue(const Row& row, const char* stem, int number) {
+    return row.value(QString("%1%2").arg(stem).arg(number)).toDecimal();
+}
+
+/// The goods whose number or, failing that, whose barcode is `code`.
+std::optional<Row> goodsCalled(Store& store, const QString& code) {
+    if (code.isEmpty())
+        return std::nullopt;
+    if (auto found = store.first(from(goods::table).where(goods::goodno == code)))
+        return found;
+    return store.first(from(goods::table).where(goods::gbarcode == code));
+}
+
+/// The line amount as the slip sums it: the server's hosts keep it in `gamount`.
+Decimal amountOf(const Variant& variant, const Row& line, int decimals) {
+    if (variant.onServer)
+        return line[opitem::gamount].rounded(decimals);
+    return (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals);
+}
+
+class Touch {
+public:
+    Touch(Session& session, Store& store, Order& order, const ItemTouch& touch, OrderingWindows* windows,
+          const DateTime& now, const Variant& variant)
+        : session_(session), settings_(session.settings), store_(store), order_(order), draft_(order), touch_(touch),
+          windows_(windows), now_(now), variant_(variant), decimals_(session.decimals()) {}
+
+    TouchedItem run() {
+        const QString code = touch_.code.trimmed();
+        if (code.isEmpty())
+            return {};
+        try {
+            sell(code);
+        } catch (const StoreError&) {
+            if (!variant_.onServer)
+                throw;
+            throw Refusal(taxing_ ? "通道無法建立，請重新進入系統。" : "無法建立通道,請重新進入系統",
+                          BoxKind::information);
+        }
+        // Every read has succeeded: the touch becomes the order, and only now do the displays follow.
+        order_ = std::move(draft_);
+        for (const QString& message : messages_)
+            session_.prompter.inform(message);
+        result_.touched = true;
+        showOnScreens();
+        return result_;
+    }
+
+private:
+    void sell(const QString& code) {
+        const QString key = big5::left(code, codeWidth);
+        if (!variant_.onServer)
+            result_.flagged = store_.firstOrBlank(from(goods::table).where(goods::goodno == key))[goods::pgmark] == 1;
+        refuseStopSale(key);
+        const Row customer = store_.firstOrBlank(from(ctm::table).where(ctm::ctmno == touch_.customer.trimmed()));
+        level_ = settings_[setting::dealerPrices] ? int(customer[ctm::outside]) : 0;
+        customerRate_ = customer[ctm::discrate].isZero() ? Decimal(1) : customer[ctm::discrate] / 100;
+
+        QString remark;
+        std::optional<Decimal> codedPrice;
+        std::optional<Row> goods;
+        if (!variant_.onServer && settings_[setting::compositeBarcodes]) {
+            const auto part = [&](const Setting<int>& start, const Setting<int>& length) {
+                return big5::mid(code, std::max(settings_[start] - 1, 0), settings_[length]).trimmed();
+            };
+            remark = part(setting::compositeSpecificationStart, setting::compositeSpecificationLength);
+            goods = goodsCalled(store_, part(setting::compositeCodeStart, setting::compositeCodeLength));
+            if (goods)
+                codedPrice = Decimal::leading(part(setting::compositePriceStart, setting::compositePriceLength));
+        }
+        if (!goods)
+            goods = goodsCalled(store_, code);
+        if (!goods) {
+            messages_ << "無此貨品,請重新輸入";
+            finish(-1);
+            return;
+        }
+        goods_ = *goods;
+        name_ = goods_[goods::goodname];
+        if (!variant_.onServer) {
+            const QString picture = goods_[goods::photopath].trimmed();
+            result_.picture = !picture.isEmpty() && QFile::exists(picture) ? picture : QString("emplogo.bmp");
+        }
+        const Decimal price = priceOf(codedPrice);
+        if (!variant_.onServer) {
+            finish(addOrRaise(price, remark));
+            return;
+        }
+        // The server's hosts always take a line of their own, with its components.
+        const int line = appendGoods(price, {});
+        appendComponents(goods_[goods::goodno]);
+        finish(line);
+    }
+
+    void refuseStopSale(const QString& key) {
+        const std::optional<Row> stop =
+            store_.first(from(endsales::table).where(endsales::goodno == key).orderBy({endsales::line_no}));
+        if (!stop || (*stop)[endsales::gmark] != 0)
+            return;
+        const Date from = (*stop)[endsales::besdate], to = (*stop)[endsales::eesdate];
+        const Date today = now_.date();
+        // An empty first day lies before every day; an empty last day ends nothing.
+        if ((from.isEmpty() || from <= today) && !to.isEmpty() && today <= to)
+            throw Refusal("此商品目前於" + from.toString(session_.dateStyle()) + "~" +
+                              to.toString(session_.dateStyle()) + "停賣狀態,請選擇其它商品",
+                          BoxKind::information);
+    }
+
+    Decimal unitCost(const Row& goods) const {
+        return settings_[setting::unitCostRule] == standardCost ? goods[goods::scost] : goods[goods::cost];
+    }
+
+    Decimal priceOf(const std::optional<Decimal>& coded) {
+        const Decimal list = goods_[goods::listprice];
+        Decimal price;
+        if (coded)
+            price = *coded;
+        else if (!variant_.onServer && list.sign() < 0 && goods_[goods::kindno].startsWith("折扣"))
+            price = list;
+        else
+            price = byRule(list);
+        return price.isZero() ? list : price;
+    }
+
+    Decimal byRule(const Decimal& list) {
+        const Decimal level =
+            level_ == 0 ? list : (level_ <= variant_.levels ? seriesValue(goods_, "listprice", level_) : Decimal());
+        const int priceDecimals = decimals_.price;
+        switch (PriceRule(variant_.priceRule)) {
+        case PriceRule::listPrice:
+            return list;
+        case PriceRule::levelPrice:
+            return level;
+        case PriceRule::goodsRate: {
+            const Decimal rate = goods_[goods::discrate];
+            return (level * (rate.isZero() ? Decimal(1) : rate / 100)).rounded(priceDecimals);
+        }
+        case PriceRule::customerRate:
+            return (level * customerRate_).rounded(priceDecimals);
+        case PriceRule::customerPrice: {
+            const Row agreed = store_.firstOrBlank(
+                from(cgitem::table)
+                    .where(cgitem::goodno == goods_[goods::goodno] && cgitem::ctmno == touch_.customer.trimmed()));
+            const Date until = agreed[cgitem::edate];
+            return until.isEmpty() || !(until < now_.date()) ? agreed[cgitem::saleprice] : Decimal();
+        }
+        }
+        return list;
+    }
+
+    /// The goods' line: a line of its own, or one more on the line that already holds the goods (9:393).
+    int addOrRaise(const Decimal& price, const QString& remark) {
+        const QString goodno = goods_[goods::goodno];
+        int line = -1;
+        if (settings_[setting::touchAddsToSameLine])
+            for (int i = 0; i < int(draft_.lines.size()); ++i)
+                if (draft_.lines[i][opitem::goodno].trimmed() == goodno.trimmed() &&
+                    draft_.lines[i][opitem::okind].trimmed() != "附") {
+                    line = i;
+                    break;
+                }
+        bool appended = false;
+        if (line >= 0) {
+            Row& raised = draft_.lines[line];
+            raised.set(opitem::tradeqty, raised[opitem::tradeqty] + 1);
+            const Decimal quantity = raised[opitem::tradeqty];
+            for (Row& component : draft_.lines)
+                if (component[opitem::okind].trimmed() == "附" &&
+                    component[opitem::prodno].trimmed() == goodno.trimmed())
+                    component.set(opitem::tradeqty, (Decimal::leading(component[opitem::gnote15].trimmed()) * quantity)
+                                                        .rounded(decimals_.quantity));
+        } else {
+            line = appendGoods(price, remark);
+            appended = true;
+        }
+        if (settings_[setting::touchWarnsBelowSafetyStock]) {
+            const Decimal left = goods_[goods::quantity] - draft_.lines[line][opitem::tradeqty];
+            if (left < goods_[goods::safeqty])
+                messages_ << "注意!銷售後庫存量: " + left.toFixed(decimals_.quantity).trimmed() + " 將小於安全庫存";
+        }
+        // What this touch priced: the rule's price, or the quantity break's; the promotions start from it.
+        Decimal base = price;
+        if (settings_[setting::touchPricesByQuantityBreaks])
+            base = priceByBreaks(draft_.lines[line]);
+        if (appended && settings_[setting::touchAddsComponents])
+            appendComponents(goodno);
+        bool stopped = false;
+        if (settings_[setting::touchTimedPromotions])
+            stopped = applyTimedPromotion(draft_.lines[line], base);
+        if (settings_[setting::touchQuantityPromotions] && !stopped)
+            offerAddOn(goodno);
+        if (!stopped)
+            return line;
+        // Goods sold only on other days: this touch is undone, its line or its one more and its components alike;
+        // the line ids it took stay taken.
+        messages_ << "此商品為限時促銷";
+        const Row header = draft_.header;
+        draft_ = order_;
+        draft_.header = header;
+        return -1;
+    }
+
+    int appendGoods(const Decimal& price, const QString& remark) {
+        const int lineNumber = highestLineNumber() + 1;
+        Row line(opitem::table);
+        line.set(opitem::line_no, lineNumber)
+            .set(opitem::goodno, goods_[goods::goodno])
+            .set(opitem::tradeqty, 1)
+            .set(opitem::saleprice, price)
+            .set(opitem::saleprice2, price)
+            .set(opitem::pkno, draft_.takeLineKey())
+            .set(opitem::rem, remark)
+            .set(opitem::cost, unitCost(goods_))
+            .set(opitem::stax, goods_[goods::stax]);
+        if (variant_.onServer)
+            line.set(opitem::gamount, price.rounded(decimals_.amount));
+        draft_.lines.push_back(std::move(line));
+        return int(draft_.lines.size()) - 1;
+    }
+
+    int highestLineNumber() const {
+        Decimal highest;
+        for (const Row& line : order_.lines)
+            highest = std::max(highest, line[opitem::line_no]);
+        return highest.toInt();
+    }
+
+    void appendComponents(const QString& goodno) {
+        if (goods_[goods::cobmk] != 1 || !store_.any(from(bom::table).where(bom::prodno == goodno)))
+            return;
+        for (const Row& item :
+             store_.fetch(from(bitem::table).where(bitem::prodno == goodno).orderBy({bitem::line_no}))) {
+            const Row component = store_.firstOrBlank(from(goods::table).where(goods::goodno == item[bitem::goodno]));
+            const int key = draft_.takeLineKey();
+            Row line(opitem::table);
+            line.set(opitem::line_no, key)
+                .set(opitem::goodno, item[bitem::goodno])
+                .set(opitem::tradeqty, item[bitem::bomqty])
+                .set(opitem::saleprice, 0)
+                .set(opitem::pkno, key)
+                .set(opitem::cost, unitCost(component))
+                .set(opitem::okind, "附");
+            if (!variant_.onServer)
+                line.set(opitem::prodno, goodno)
+                    .set(opitem::gnote15, big5::padLeft(item[bitem::bomqty].toFixed(decimals_.quantity), 13));
+            draft_.lines.push_back(std::move(line));
+        }
+    }
+
+    /// The first break whose bound the quantity does not pass, else the highest bound that it passes; the list price
+    /// without breaks.
+    Decimal priceByBreaks(Row& line) const {
+        const Decimal quantity = line[opitem::tradeqty];
+        Decimal price = goods_[goods::listprice];
+        bool matched = false;
+        for (int k = 1; k <= 10 && !matched; ++k) {
+            const Decimal bound = seriesValue(goods_, "maxqty", k);
+            if (!bound.isZero() && quantity <= bound) {
+                price = seriesValue(goods_, "mprice", k);
+                matched = true;
+            }
+        }
+        for (int k = 10; k >= 1 && !matched; --k) {
+            const Decimal bound = seriesValue(goods_, "maxqty", k);
+            if (!bound.isZero() && quantity > bound) {
+                price = seriesValue(goods_, "mprice", k);
+                matched = true;
+            }
+        }
+        line.set(opitem::saleprice, price).set(opitem::saleprice2, price).set(opitem::discrate, 100);
+        return price;
+    }
+
+    bool holdsToday(const Row& row, bool withDay10) const {
+        bool hasRules = false;
+        for (int day = 1; day <= 7; ++day)
+            hasRules = hasRules || row.value(QString("day%1").arg(day)).toDecimal() != 0;
+        if (withDay10)
+            hasRules = hasRules || row.value("day10").toDecimal() != 0;
+        return !hasRules || row.value(QString("day%1").arg(now_.date().toQDate().dayOfWeek())).toDecimal() == 1;
+    }
+
+    std::optional<Row> inForce(const TableDef& table, const Column<QString>& goodno) {
+        for (const Row& row : store_.fetch(from(table).where(goodno == goods_[goods::goodno])))
+            if (inPeriod(row, now_))
+                return row;
+        return std::nullopt;
+    }
+
+    /// Reprices the line from the price of this touch, never from what an earlier touch made of it. True when the
+    /// goods sells only on other days.
+    bool applyTimedPromotion(Row& line, const Decimal& base) {
+        const std::optional<Row> row = inForce(promotion1::table, promotion1::goodno);
+        if (!row)
+            return false;
+        if (!holdsToday(*row, true))
+            return (*row)[promotion1::day10] == 1;
+        const Decimal price = (*row)[promotion1::promprice], rate = (*row)[promotion1::promdis];
+        if (price.isZero() && rate.isZero())
+            return false;
+        const Decimal promoted = price.isZero() ? (base * rate / 100).rounded(decimals_.price) : price;
+        line.set(opitem::saleprice2, promoted).set(opitem::saleprice, promoted).set(opitem::okind, "促");
+        return false;
+    }
+
+    void offerAddOn(const QString& goodno) {
+        const std::optional<Row> row = inForce(promotion2::table, promotion2::goodno);
+        if (!row || !holdsToday(*row, false) || windows_ == nullptr)
+            return;
+        Decimal counted;
+        for (const Row& line : draft_.lines) {
+            const QString kind = line[opitem::okind].trimmed();
+            if (line[opitem::goodno].trimmed() == goodno.trimmed() && kind != "附" && kind != "折" && kind != "促" &&
+                line[opitem::gnote15].trimmed() != "Y")
+                counted += line[opitem::tradeqty].rounded(decimals_.quantity);
+        }
+        const Row addOn = store_.firstOrBlank(from(goods::table).where(goods::goodno == (*row)[promotion2::goodno2]));
+        AddOnOffer offer{.goodsName = name_,
+                         .goodno = (*row)[promotion2::goodno2],
+                         .name = addOn[goods::goodname],
+                         .listPrice = addOn[goods::listprice],
+                         .cost = addOn[goods::cost],
+                         .promotionPrice = (*row)[promotion2::promprice],
+                         .promotionRate = (*row)[promotion2::promdis],
+                         .required = (*row)[promotion2::tradeqty],
+                         .offered = (*row)[promotion2::tradeqty2],
+                         .counted = counted};
+        // As the window has always been told: the required quantity over the counted one.
+        if (!counted.isZero())
+            offer.allowed = (offer.required / counted).truncated() * offer.offered;
+        if (offer.required.sign() <= 0 || offer.required > counted)
+            return;
+        const AddOnTaken taken = windows_->addOn(offer);
+        if (!taken.taken || taken.quantity.sign() <= 0)
+            return;
+        for (Row& line : draft_.lines)
+            if (line[opitem::goodno].trimmed() == goodno.trimmed())
+                line.set(opitem::gnote15, "Y");
+        const Decimal price = offer.promotionPrice.sign() > 0
+                                  ? offer.promotionPrice
+                                  : (offer.promotionRate * offer.listPrice / 100).rounded(decimals_.price);
+        Row line(opitem::table);
+        line.set(opitem::line_no, draft_.lines.back()[opitem::line_no] + 1)
+            .set(opitem::goodno, offer.goodno)
+            .set(opitem::tradeqty, taken.quantity)
+            .set(opitem::saleprice, price)
+            .set(opitem::saleprice2, price)
+            .set(opitem::pkno, draft_.takeLineKey())
+            .set(opitem::cost, offer.cost)
+            .set(opitem::okind, "促")
+            .set(opitem::gnote15, "Y");
+        draft_.lines.push_back(std::move(line));
+    }
+
+    /// The figures of the whole slip, its tax base, and the current line.
+    void finish(int goodsLine) {
+        goodsLine_ = goodsLine;
+        OrderTotals& totals = result_.totals;
+        totals.lines = int(draft_.lines.size());
+        for (const Row& line : draft_.lines) {
+            totals.quantity += line[opitem::tradeqty];
+            totals.amount += amountOf(variant_, line, decimals_.amount);
+        }
+        totals.quantity = totals.quantity.rounded(decimals_.quantity);
+        taxing_ = true;
+        Decimal base = totals.amount, zeroRated;
+        if (variant_.taxByGoods) {
+            base = Decimal();
+            for (const Row& line : draft_.lines) {
+                const Row flags = store_.firstOrBlank(from(goods::table).where(goods::goodno == line[opitem::goodno]));
+                const Decimal amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals_.amount);
+                if (flags[goods::notaxmk] == 0)
+                    base += amount;
+                if (flags[goods::staxmk] == 1 && flags[goods::shmark] == 0)
+                    base -= (line[opitem::tradeqty] * flags[goods::stax]).rounded(decimals_.amount);
+                if (flags[goods::zmark] == 1)
+                    zeroRated += amount;
+            }
+        }
+        draft_.header.set(outp::taxamount, base).set(outp::taxamount0, zeroRated);
+        totals.tax = touch_.typedTax;
+        if (touch_.triplicate)
+            totals.tax = ((variant_.taxByGoods ? base - zeroRated : totals.amount) * 5 / 100).rounded(decimals_.amount);
+        totals.total = totals.amount + totals.tax;
+        result_.line = goodsLine >= 0 ? goodsLine : int(draft_.lines.size()) - 1;
+        if (result_.line >= 0) {
+            const QString goodno = draft_.lines[result_.line][opitem::goodno];
+            lineName_ = goodno == goods_[goods::goodno]
+                            ? name_
+                            : store_.firstOrBlank(from(goods::table).where(goods::goodno == goodno))[goods::goodname];
+            result_.shownName = big5::left(lineName_.trimmed(), 12);
+        }
+        result_.opensQuantityAndPrice = variant_.opensQuantityAndPrice;
+    }
+
+    void showOnScreens() {
+        if (!variant_.onServer && settings_[setting::customerScreen])
+            showOnCustomerScreen();
+        if (variant_.pole && result_.line >= 0 && settings_[setting::customerDisplayPort] >= 1) {
+            PoleFigures shown = poleFiguresOf(order_.lines[result_.line], result_.totals.total, decimals_.amount);
+            shown.name = lineName_;
+            showOnPole(session_, settings_[setting::customerDisplayPort],
+                       poleDisplayBytes(*variant_.pole, shown, decimals_));
+        }
+    }
+
+    /// The second screen's state and, where it lists them, the line of the goods.
+    void showOnCustomerScreen() {
+        using namespace trade::customer_screen;
+        const Row* line = goodsLine_ >= 0 ? &order_.lines[goodsLine_] : nullptr;
+        if (line != nullptr && settings_[setting::touchCustomerScreenLines]) {
+            const QString path = linesPath(session_.folder);
+            WorkTable lines = QFile::exists(path) ? dbf::read(path, lineColumns()) : WorkTable(lineColumns());
+            Row& shown = lines.append();
+            shown.setValue("goodname2", name_.trimmed())
+                .setValue("okind", (*line)[opitem::okind])
+                .setValue("gnote2", (*line)[opitem::gnote2])
+                .setValue("rem", (*line)[opitem::rem])
+                .setValue("tradeqty", (*line)[opitem::tradeqty])
+                .setValue("saleprice", (*line)[opitem::saleprice])
+                .setValue("prtmark", (*line)[opitem::prtmark])
+                .setValue("pkno", (*line)[opitem::pkno]);
+            dbf::write(path, lines);
+        }
+        const QString path = statePath(session_.folder);
+        WorkTable state = QFile::exists(path) ? dbf::read(path, stateColumns()) : WorkTable(stateColumns());
+        if (state.empty())
+            state.append();
+        QString figures;
+        if (line != nullptr) {
+            const Decimal quantity = (*line)[opitem::tradeqty], price = (*line)[opitem::saleprice];
+            figures = quantity.toFixed(decimals_.quantity) + " X " + price.toFixed(decimals_.price) + "=" +
+                      (quantity * price).rounded(decimals_.amount).toFixed(decimals_.amount);
+        }
+        state[0]
+            .setValue("scr_line1", name_.trimmed())
+            .setValue("scr_line2", figures)
+            .setValue("scr_line3", QString())
+            .setValue("itemcount", result_.totals.lines)
+            .setValue("tamount", result_.totals.total.rounded(decimals_.amount))
+            .setValue("cashpay", 0)
+            .setValue("retcash", 0);
+        dbf::write(path, state);
+    }
+
+    Session& session_;
+    const Settings& settings_;
+    Store& store_;
+    Order& order_;
+    Order draft_;
+    const ItemTouch& touch_;
+    OrderingWindows* windows_;
+    DateTime now_;
+    Variant variant_;
+    Decimals decimals_;
+
+    Row goods_{goods::table};
+    QString name_, lineName_;
+    int level_ = 0;
+    Decimal customerRate_ = 1;
+    int goodsLine_ = -1;
+    bool taxing_ = false;
+    QStringList messages_;
+    TouchedItem result_;
+};
+
+} // namespace
+
+ItemTileFace faceOf(const ItemTile& tile, bool showPictures, bool showPrices) {
+    if (tile.code.trimmed().isEmpty())
+        return {};
+    const QString picture = tile.picture.trimmed();
+    return {.picture = showPictures && !picture.isEmpty() && QFile::exists(picture),
+            .name = !showPictures,
+            .priceBackground = showPrices,
+            .price = showPrices && !tile.price.isZero(),
+            .nameUnderPicture = showPictures};
+}
+
+TouchedItem touchItem(Session& session, Order& order, const ItemTouch& touch, OrderingWindows& windows,
+                      const DateTime& now) {
+    const Settings& settings = session.settings;
+    const Variant variant{.priceRule = settings[setting::cashierPriceRule],
+                          .taxByGoods = settings[setting::taxByGoods],
+                          .opensQuantityAndPrice = settings[setting::touchOpensQuantityAndPrice],
+                          .pole = itemTilePoleLayout(settings, false)};
+    return Touch(session, session.store, order, touch, &windows, now, variant).run();
+}
+
+TouchedItem touchItemOnServer(Session& session, Order& order, const ItemTouch& touch, const DateTime& now) {
+    const Settings& settings = session.settings;
+    Variant variant{.onServer = true,
+                    .priceRule = settings[setting::serverTouchPriceRule],
+                    .levels = 5,
+                    .taxByGoods = settings[setting::serverTouchTaxByGoods],
+                    .opensQuantityAndPrice = settings[setting::serverTouchOpensQuantityAndPrice]};
+    if (settings[setting::serverTouchPoleDisplay])
+        variant.pole = itemTilePoleLayout(settings, true);
+    Store* server = nullptr;
+    try {
+        server = &session.onServer().store;
+    } catch (const StoreError&) {
+        throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
+    }
+    return Touch(session, *server, order, touch, nullptr, now, variant).run();
+}
+
+} // namespace qnvex::salesdocs::touch
