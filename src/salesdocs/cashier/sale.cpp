@@ -24,36 +24,6 @@ enum class DefaultTax { triplicate, duplicate, zeroRated, ofCustomer };
 /// Settings 5:316.
 constexpr int booksByMachine = 2;
 
-struct Scanned {
-    QString goodno;
-    std::optional<Decimal> price = {};
-    QString remark = {};
-};
-
-/// The empty text when the code is neither a goods code nor a barcode.
-QString goodsCalled(Store& store, const QString& code) {
-    if (code.isEmpty())
-        return {};
-    return store.any(rowsWith({{goods::goodno, code}})) ? code : trade::goodsWithBarcode(store, code);
-}
-
-/// A composite barcode holds a goods code or barcode, a price and a remark at the places that 5:207 to 5:218 give;
-/// one whose goods part is on file is read so, and any other code is looked up whole.
-Scanned decode(Session& session, const QString& code) {
-    const Settings& settings = session.settings;
-    if (settings[setting::compositeBarcodes]) {
-        const auto part = [&](const Setting<int>& start, const Setting<int>& length) {
-            return big5::mid(code, std::max(settings[start] - 1, 0), settings[length]).trimmed();
-        };
-        if (const QString goodno =
-                goodsCalled(session.store, part(setting::compositeCodeStart, setting::compositeCodeLength));
-            !goodno.isEmpty())
-            return {goodno, Decimal::leading(part(setting::compositePriceStart, setting::compositePriceLength)),
-                    part(setting::compositeSpecificationStart, setting::compositeSpecificationLength)};
-    }
-    return {goodsCalled(session.store, code)};
-}
-
 Decimal numberIn(const QString& text) {
     return Decimal::leading(text.trimmed());
 }
@@ -170,7 +140,7 @@ bool Sale::enter(const QString& typed) {
 }
 
 void Sale::addGoods(const QString& code) {
-    const Scanned scanned = decode(session_, code);
+    const trade::ScannedCode scanned = trade::readScannedCode(session_.settings, session_.store, code);
     if (scanned.goodno.isEmpty()) {
         session_.prompter.inform("無此貨品,請重新輸入");
         return;

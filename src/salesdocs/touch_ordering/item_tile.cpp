@@ -1,5 +1,7 @@
 #include "salesdocs/touch_ordering/item_tile.h"
 
+#include "trade/lines/line_defaults.h"
+
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
 #include "core/settings/front_desk.h"
@@ -49,13 +51,6 @@ Decimal seriesValue(const Row& row, const char* stem, int number) {
 }
 
 /// The goods whose number or, failing that, whose barcode is `code`.
-std::optional<Row> goodsCalled(Store& store, const QString& code) {
-    if (code.isEmpty())
-        return std::nullopt;
-    if (auto found = store.first(from(goods::table).where(goods::goodno == code)))
-        return found;
-    return store.first(from(goods::table).where(goods::gbarcode == code));
-}
 
 /// The line amount as the slip sums it: the server's hosts keep it in `gamount`.
 Decimal amountOf(const Variant& variant, const Row& line, int decimals) {
@@ -102,20 +97,13 @@ private:
         level_ = settings_[setting::dealerPrices] ? int(customer[ctm::outside]) : 0;
         customerRate_ = customer[ctm::discrate].isZero() ? Decimal(1) : customer[ctm::discrate] / 100;
 
-        QString remark;
-        std::optional<Decimal> codedPrice;
-        std::optional<Row> goods;
-        if (!variant_.onServer && settings_[setting::compositeBarcodes]) {
-            const auto part = [&](const Setting<int>& start, const Setting<int>& length) {
-                return big5::mid(code, std::max(settings_[start] - 1, 0), settings_[length]).trimmed();
-            };
-            remark = part(setting::compositeSpecificationStart, setting::compositeSpecificationLength);
-            goods = goodsCalled(store_, part(setting::compositeCodeStart, setting::compositeCodeLength));
-            if (goods)
-                codedPrice = Decimal::leading(part(setting::compositePriceStart, setting::compositePriceLength));
-        }
-        if (!goods)
-            goods = goodsCalled(store_, code);
+        // The server's twin reads no composite codes.
+        const trade::ScannedCode scanned = trade::readScannedCode(settings_, store_, code, !variant_.onServer);
+        const std::optional<Row> goods = scanned.goodno.isEmpty()
+                                             ? std::nullopt
+                                             : store_.first(from(goods::table).where(goods::goodno == scanned.goodno));
+        const QString remark = scanned.remark;
+        const std::optional<Decimal> codedPrice = scanned.price;
         if (!goods) {
             messages_ << "無此貨品,請重新輸入";
             finish(-1);

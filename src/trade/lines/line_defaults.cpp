@@ -3,7 +3,9 @@
 #include "core/scripts/library.h"
 #include "core/session/site_files.h"
 #include "core/settings/operation.h"
+#include "core/settings/printing.h"
 #include "core/settings/system.h"
+#include "platform/values/big5.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 
@@ -73,6 +75,30 @@ QString goodsText(Session& session, const QString& goodno) {
             parts << found->at(i).toText();
     parts.removeAll({});
     return parts.join(u' ');
+}
+
+namespace {
+
+/// The empty text when the code is neither a goods code nor a barcode.
+QString goodsCalled(Store& store, const QString& code) {
+    if (code.isEmpty())
+        return {};
+    return store.any(from(goods::table).where(goods::goodno == code)) ? code : goodsWithBarcode(store, code);
+}
+
+} // namespace
+
+ScannedCode readScannedCode(const Settings& settings, Store& store, const QString& code, bool composites) {
+    if (composites && settings[setting::compositeBarcodes]) {
+        const auto part = [&](const Setting<int>& start, const Setting<int>& length) {
+            return big5::mid(code, std::max(settings[start] - 1, 0), settings[length]).trimmed();
+        };
+        if (const QString goodno = goodsCalled(store, part(setting::compositeCodeStart, setting::compositeCodeLength));
+            !goodno.isEmpty())
+            return {goodno, Decimal::leading(part(setting::compositePriceStart, setting::compositePriceLength)),
+                    part(setting::compositeSpecificationStart, setting::compositeSpecificationLength)};
+    }
+    return {goodsCalled(store, code)};
 }
 
 } // namespace qnvex::trade

@@ -11,6 +11,16 @@ using masterdata::storedGoods;
 /// The lowest goods code that has this barcode, or the empty text.
 QString goodsWithBarcode(Store& store, const QString& barcode);
 
+/// What a scanned or typed code names: a goods code, else a barcode; nothing when it is neither.
+struct ScannedCode {
+    QString goodno;
+    std::optional<Decimal> price = {};
+    QString remark = {};
+};
+/// With `composites` and 5:206 on, a composite barcode whose goods part is on file also gives a price and a remark, at
+/// the places that 5:207 to 5:218 give; any other code is looked up whole.
+ScannedCode readScannedCode(const Settings& settings, Store& store, const QString& code, bool composites = true);
+
 /// Fills the unit names and pack sizes that the line lacks.
 void takeUnits(Row& line, const Row& goodsRecord);
 /// A discount of 0 becomes 100, where the settings say so.
