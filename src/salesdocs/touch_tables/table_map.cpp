@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -14,6 +15,15 @@ namespace qnvex::salesdocs::touch_tables {
 namespace {
 
 constexpr auto parts = numberColumn("parts", 1, 0);
+constexpr auto modeColumn = textColumn("mode", 30);
+
+/// The columns of a table's place and look that layout mode edits.
+const std::vector<ColumnDef>& layoutColumns() {
+    static const std::vector<ColumnDef> columns{qktable::tableno, qktable::tablename, qktable::tbleft, qktable::tbtop,
+                                                qktable::tbwidth, qktable::tbheight,  qktable::tbtype, qktable::tbcolor,
+                                                qktable::tbfont,  qktable::usetime};
+    return columns;
+}
 
 /// The map's colours of a table's body, by its state; a table's own colour is stored as red + green·256 + blue·65536.
 QColor colourOf(const TileLook& look) {
@@ -102,6 +112,7 @@ public:
     Decimal barPart;
     bool firstWarning = false, secondWarning = false, printed = false;
     QFont captionFont;
+    int corners = 0; // 0 square to 9 round
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -109,7 +120,8 @@ protected:
         const QRect body = rect().adjusted(1, 1, -1, -1);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colourOf(look));
-        painter.drawRoundedRect(body, 6, 6);
+        const qreal radius = std::min(body.width(), body.height()) * std::clamp(corners, 0, 9) / 18.0;
+        painter.drawRoundedRect(body, radius, radius);
         if (bar && barPart > Decimal(0)) {
             const int length = int((Decimal(body.width()) * barPart).rounded(0).toInt());
             painter.setBrush(secondWarning  ? QColor(220, 40, 40)
@@ -150,7 +162,7 @@ protected:
         painter.setBrush(Qt::NoBrush);
         if (const auto found = borders.find(mark); found != borders.end()) {
             painter.setPen(QPen(found->second.first, found->second.second));
-            painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), 6, 6);
+            painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), radius, radius);
         }
         if (hasFocus()) {
             painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
@@ -174,7 +186,7 @@ public:
         row = drawn;
         face_->setGeometry(placeOf(drawn));
         face_->caption = drawn[qktable::tableno].trimmed() +
-                         (drawn[qktable::sonmark] == 1 ? QString() : drawn[qktable::tablename].trimmed());
+                         (drawn[qktable::zrmark] == 1 ? QString() : drawn[qktable::tablename].trimmed());
         face_->captionFont = face_->font();
         face_->captionFont.setBold(true);
         const TileFont font = fontOf(drawn[qktable::tbfont]);
@@ -183,6 +195,7 @@ public:
         if (font.size)
             face_->captionFont.setPointSize(*font.size);
         face_->look = look;
+        face_->corners = drawn[qktable::tbtype];
         if (look.bar)
             face_->bar = true, face_->barPart = *look.bar;
         if (look.firstWarning)
@@ -225,6 +238,12 @@ public:
     bool keyPressed(const QKeyEvent& event) override {
         if (isEnter(event) || event.key() == Qt::Key_Space) {
             map_.tap(key);
+            return true;
+        }
+        if (map_.layout_ && map_.selected_ == key && event.modifiers().testFlag(Qt::ControlModifier) &&
+            (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right || event.key() == Qt::Key_Up ||
+             event.key() == Qt::Key_Down)) {
+            map_.nudge(event.key(), event.modifiers().testFlag(Qt::ShiftModifier));
             return true;
         }
         if (event.modifiers() == Qt::NoModifier && (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right ||
@@ -273,15 +292,17 @@ TableMapForm::TableMapForm(FormContext context, Clock clock) : Form(std::move(co
     areas_ = &addControl<AreaChooser>([this](const QString& chosen) { attempt([&] { showArea(chosen); }); });
     auto* scroll = new QScrollArea(this);
     room_ = new QWidget(scroll);
-    room_->setMinimumSize(640, 400);
+    room_->setAutoFillBackground(true);
+    room_->setPalette(QPalette(QColor(252, 252, 248)));
     scroll->setWidget(room_);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setMinimumSize(660, 330);
     const Item map([scroll](Form&) { return Placed{.body = scroll, .widens = true, .grows = true}; });
     timer_.setInterval(refreshMilliseconds);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { reload(); });
     arrange(stack({beside({label("區域"), Item([this](Form&) { return Placed{areas_->widget()}; }), gap()}),
-                   commandButtons(), map, actionButtons()}));
+                   commandButtons(), layoutFields(), map, actionButtons()}));
     resize(900, 640);
 }
 
@@ -291,13 +312,14 @@ Item TableMapForm::commandButtons() {
     const auto commandButton = [this](const QString& caption, Command command, char key) {
         return button(caption, [this, command] { choose(command); })
             .named("cmd" + QString::number(int(command)))
-            .hotKey(key)
-            .enabledIf([this, command] { return map_.command != int(command); });
+            .hotKey(key);
     };
-    return toolbar({commandButton("1 點餐", Command::order, '1').needsForm("output4"),
-                    commandButton("2 清桌", Command::clear, '2'), commandButton("3 保留", Command::reserve, '3'),
-                    commandButton("4 換桌", Command::move, '4'), commandButton("5 拆桌", Command::split, '5'),
-                    commandButton("6 併桌", Command::merge, '6')});
+    return beside({toolbar({commandButton("點餐", Command::order, '1').needsForm("output4"),
+                            commandButton("清桌", Command::clear, '2'), commandButton("保留", Command::reserve, '3'),
+                            commandButton("換桌", Command::move, '4'), commandButton("拆桌", Command::split, '5'),
+                            commandButton("併桌", Command::merge, '6'),
+                            button("版面", [this] { switchLayout(); }).named("layoutmode").hotKey('L')}),
+                   computed(modeColumn, "作業", [this](Entry&) { return modeText(); }).width(30)});
 }
 
 Item TableMapForm::actionButtons() {
@@ -326,6 +348,105 @@ Item TableMapForm::actionButtons() {
         {button("重新整理", [this] { reload(); }).named("reload").hotKey('F'), closeButton([this] { cancel(); })});
 }
 
+Item TableMapForm::layoutFields() {
+    const auto box = [this](const ColumnDef& column, const QString& caption, int places = -1, int width = 8) {
+        Field made = field(column, caption).width(width).shownIf([this] { return layout_; }).enabledIf([this] {
+            return selected_ != 0;
+        });
+        return places < 0 ? made : std::move(made).decimals(places);
+    };
+    return rows({{box(qktable::tableno, "桌號", -1, 10), box(qktable::tablename, "名稱", -1, 20),
+                  box(qktable::tbfont, "字型", -1, 16)},
+                 {box(qktable::tbleft, "左", 0), box(qktable::tbtop, "上", 0), box(qktable::tbwidth, "寬", 0),
+                  box(qktable::tbheight, "高", 0)},
+                 {box(qktable::tbtype, "圓角"), box(qktable::tbcolor, "底色"), box(qktable::usetime, "用餐分鐘"),
+                  button("存版面", [this] { saveLayout(); })
+                      .named("savelayout")
+                      .hotKey('S')
+                      .shownIf([this] { return layout_; })
+                      .enabledIf([this] { return selected_ != 0; })}});
+}
+
+QString TableMapForm::modeText() const {
+    static const QStringList names{"點餐", "清桌", "保留", "換桌", "拆桌", "併桌"};
+    if (layout_)
+        return "版面(Ctrl+方向鍵移動,加Shift改大小)";
+    QString text = names.value(map_.command);
+    if (map_.moveSource != 0)
+        text += ":" + map_.moveSourceNumber + " 換至?";
+    else if (!map_.mergeMain.isEmpty())
+        text += ":併入" + map_.mergeMain;
+    return text;
+}
+
+void TableMapForm::switchLayout() {
+    forget();
+    unselect();
+    layout_ = !layout_;
+    if (layout_)
+        timer_.stop();
+    else
+        reload(), timer_.start();
+}
+
+void TableMapForm::unselect() {
+    if (TableTile* shown = tile(selected_))
+        shown->mark(Mark::none);
+    selected_ = 0;
+    for (const ColumnDef& column : layoutColumns())
+        set(column, Row(qktable::table).value(column.name));
+}
+
+void TableMapForm::select(int table) {
+    const int before = selected_;
+    follow(service_->select(table, selected_));
+    timer_.stop();
+    if (selected_ == before && before != table)
+        return;
+    if (TableTile* shown = tile(table)) {
+        shown->widget()->raise();
+        for (const ColumnDef& column : layoutColumns())
+            set(column, shown->row.value(column.name));
+    }
+}
+
+void TableMapForm::nudge(int key, bool resizes) {
+    if (TableTile* shown = tile(selected_)) {
+        const int dx = key == Qt::Key_Left ? -10 : key == Qt::Key_Right ? 10 : 0;
+        const int dy = key == Qt::Key_Up ? -10 : key == Qt::Key_Down ? 10 : 0;
+        const auto moved = [&](const Column<Decimal>& column, int by, int least) {
+            set(column, std::max(get(column) + Decimal(by), Decimal(least)));
+        };
+        if (resizes)
+            moved(qktable::tbwidth, dx, 40), moved(qktable::tbheight, dy, 30);
+        else
+            moved(qktable::tbleft, dx, 0), moved(qktable::tbtop, dy, 0);
+        Row preview = shown->row;
+        for (const ColumnDef& column : layoutColumns())
+            preview.set(column, entries().value(column.name));
+        shown->draw(preview, lookOf(preview, settings, decimals.amount, clock_()));
+        refresh();
+    }
+}
+
+void TableMapForm::saveLayout() {
+    if (selected_ == 0)
+        return;
+    if (get(qktable::tableno).trimmed().isEmpty())
+        throw Refusal("桌號不可空白", BoxKind::stop);
+    std::vector<Selected> values;
+    for (const ColumnDef& column : layoutColumns())
+        values.push_back({column, entries().value(column.name)});
+    storeLayout(store, area_, selected_, values);
+    reload();
+    if (TableTile* shown = tile(selected_))
+        shown->mark(Mark::layout);
+}
+
+void storeLayout(Store& store, const QString& area, int table, const std::vector<Selected>& values) {
+    store.update(qktable::table, values, qktable::areano == area && qktable::pkno == table);
+}
+
 void TableMapForm::opened() {
     QStringList areas;
     for (const Row& row : store.fetch(from(qkarea::table).orderBy({qkarea::areano})))
@@ -338,8 +459,11 @@ void TableMapForm::opened() {
     const QString wanted = arguments.key.trimmed();
     showArea(areas.contains(wanted) || areas.isEmpty() ? wanted : areas.first());
     areas_->fill(areas, area_);
-    if (areas.isEmpty())
-        prompter.inform("尚未建立桌位資料");
+    if (areas.isEmpty()) {
+        auto* none = new QLabel("尚未建立桌位資料", room_);
+        none->move(12, 12);
+        none->show();
+    }
 }
 
 void TableMapForm::showArea(const QString& area) {
@@ -372,7 +496,7 @@ void TableMapForm::reload() {
             shown = &addControl<TableTile>(*this, key, room_);
         shown->draw(row, lookOf(row, settings, decimals.amount, now));
     }
-    QSize needed(640, 400);
+    QSize needed(0, 0);
     for (auto& [key, shown] : tiles_) {
         if (!present.contains(key))
             shown->hide();
@@ -400,6 +524,8 @@ bool TableMapForm::collecting() const {
 }
 
 void TableMapForm::choose(Command command) {
+    if (layout_)
+        switchLayout();
     forget();
     map_.command = int(command);
 }
@@ -416,6 +542,8 @@ void TableMapForm::forget() {
 }
 
 void TableMapForm::tap(int table) {
+    if (layout_)
+        return attempt([&] { select(table); }), void();
     if (map_.command == int(Command::order) && !forms.has("output4"))
         return;
     timer_.stop();
@@ -492,7 +620,7 @@ void TableMapForm::step(TableTile& from, int key) {
 void registerTableMap(FormRegistry& forms) {
     forms.add<TableMapForm>("tablemap");
     forms.add("sptable", [] {
-        return Prompt{"拆桌", rows({{field(parts, "拆成幾桌")}}), [](Entry& entry) {
+        return Prompt{"拆桌", rows({{field(parts, "拆成幾桌").initially(Value(2))}}), [](Entry& entry) {
                           const int count = int(entry.row.value(parts.name).toDecimal().toInt());
                           if (count < 2 || count > 9)
                               throw Refusal("請輸入2到9桌", BoxKind::stop);

@@ -22,6 +22,9 @@ Arguments orderingArguments(const Opening& opening);
 /// number, the others numbered after it with a dash.
 std::vector<SplitTable> splitInto(const Row& main, int parts);
 
+/// Writes the place and look of a table that layout mode edited.
+void storeLayout(Store& store, const QString& area, int table, const std::vector<Selected>& values);
+
 class TableMapForm : public Form {
 public:
     explicit TableMapForm(
@@ -47,6 +50,13 @@ protected:
 private:
     Item commandButtons();
     Item actionButtons();
+    Item layoutFields();
+    QString modeText() const;
+    void switchLayout();
+    void unselect();
+    void select(int table);
+    void nudge(int key, bool resizes);
+    void saveLayout();
     void choose(Command command);
     void tap(int table);
     void follow(const After& after, int tapped = 0);
@@ -62,6 +72,8 @@ private:
     std::unique_ptr<TableService> service_;
     MapChoice map_;
     QTimer timer_;
+    bool layout_ = false;
+    int selected_ = 0; // in layout mode, the table whose place and look are edited
     AreaChooser* areas_ = nullptr;
     QWidget* room_ = nullptr;
     std::map<int, TableTile*> tiles_;

@@ -197,6 +197,36 @@ TEST_F(TableMap, ASplitAddsTablesBesideTheMainTableAndItsUndoTakesThemAway) {
     EXPECT_TRUE(a.map().timerRuns());
 }
 
+TEST_F(TableMap, LayoutModeMovesAndRenamesATable) {
+    a.store.update(qktable::table, {{qktable::nowcond, settled}}, qktable::pkno == 3);
+    Clerk& clerk = openMap(a);
+    EXPECT_FALSE(clerk.sees("tbleft"));
+    clerk.keys("{Alt+L}");
+    EXPECT_FALSE(a.map().timerRuns());
+    EXPECT_FALSE(clerk.canUse("savelayout"));
+    clerk.expect("請先清桌後,再行點餐!").click("Tablebtn3");
+    EXPECT_FALSE(clerk.canUse("savelayout"));
+    clerk.click("Tablebtn2");
+    EXPECT_EQ(clerk.text("tableno"), "2");
+    clerk.keys("{Ctrl+Right}{Ctrl+Right}{Ctrl+Down}{Ctrl+Shift+Right}");
+    EXPECT_EQ(clerk.text("tbleft"), "140");
+    EXPECT_EQ(clerk.text("tbwidth"), "110");
+    clerk.fill("tablename", "窗邊").keys("{Alt+S}");
+    const Row stored = row(2);
+    EXPECT_EQ(stored[qktable::tablename], "窗邊");
+    EXPECT_EQ(stored[qktable::tbleft], Decimal(140));
+    EXPECT_EQ(stored[qktable::tbtop], Decimal(20));
+    EXPECT_EQ(stored[qktable::tbwidth], Decimal(110));
+    EXPECT_EQ(row(1)[qktable::tbleft], Decimal(10));
+    EXPECT_EQ(clerk.text("Tablebtn2"), "2窗邊 0人");
+    clerk.photograph("tablemap-layout");
+
+    // Back to ordering, the map reads its tables again.
+    clerk.keys("{Alt+1}");
+    EXPECT_FALSE(clerk.sees("tbleft"));
+    EXPECT_TRUE(a.map().timerRuns());
+}
+
 TEST_F(TableMap, TheAreaChooserShowsAnotherAreasTables) {
     a.add(qktable::table, {{qktable::areano, "B"},
                            {qktable::pkno, 1},
