@@ -4,7 +4,6 @@
 #include "core/session/environment.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
-#include "sample/dining.h"
 #include "sample/masters.h"
 #include "sample/trading.h"
 #include "sample/unattended.h"
@@ -30,7 +29,6 @@ void fillFirm(Session& session, const Size& size) {
     setUp(session.settings);
     Dice dice;
     doBusiness(session, size, addMasters(session, size, dice), dice);
-    addDiningRoom(session.store);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -114,6 +114,18 @@ TEST_F(TableMap, ATableOpensForOrderingAndIsLetGoWhenTheOrderingScreenCloses) {
     EXPECT_EQ(row(2)[qktable::opuser], b.session.runId);
 }
 
+TEST_F(TableMap, AManagerTakesATableFromAStoppedTerminal) {
+    a.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, "GONE"}}, qktable::pkno == 3);
+    Clerk& clerk = openMap(a);
+    clerk.expect("目前此桌GONE已在點餐中").click("Tablebtn3");
+    EXPECT_TRUE(a.openings.empty());
+    clerk.expect("目前此桌GONE已在點餐中,確定解除?", Answer::yes).keys("{Alt+R}");
+    EXPECT_EQ(row(3)[qktable::opmark], 0);
+    EXPECT_TRUE(a.map().timerRuns());
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.formName(), "output4");
+}
+
 TEST_F(TableMap, TheArrowsChooseATableAndEnterOpensIt) {
     Clerk& clerk = openMap(a);
     clerk.click("Tablebtn1").keys("{Esc}");
