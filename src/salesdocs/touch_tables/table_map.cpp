@@ -617,8 +617,8 @@ void TableMapForm::step(TableTile& from, int key) {
         moveTo(*best);
 }
 
-void registerTableMap(FormRegistry& forms) {
-    forms.add<TableMapForm>("tablemap");
+void registerTableMap(FormRegistry& forms, const Clock& clock) {
+    forms.add<TableMapForm>("tablemap", clock);
     forms.add("sptable", [] {
         return Prompt{"拆桌", rows({{field(parts, "拆成幾桌").initially(Value(2))}}), [](Entry& entry) {
                           const int count = int(entry.row.value(parts.name).toDecimal().toInt());

@@ -80,6 +80,8 @@ private:
     friend class TableTile;
 };
 
-void registerTableMap(FormRegistry& forms);
+/// The map, on this clock, and its split screen.
+void registerTableMap(
+    FormRegistry& forms, const Clock& clock = [] { return QDateTime::currentDateTime(); });
 
 } // namespace qnvex::salesdocs::touch_tables

@@ -33,7 +33,7 @@ struct Terminal : TestFirm {
         settings.set(setting::tableOpeningVerified, false);
     }
     void registerForms(FormRegistry& forms) {
-        registerTableMap(forms);
+        registerTableMap(forms, [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 15)); });
         forms.add<OrderingStandIn>("output4", &openings);
     }
     TableMapForm& map() { return dynamic_cast<TableMapForm&>(*clerk.forms().opened("tablemap")); }
@@ -237,6 +237,17 @@ TEST_F(TableMap, LayoutModeMovesAndRenamesATable) {
     clerk.keys("{Alt+1}");
     EXPECT_FALSE(clerk.sees("tbleft"));
     EXPECT_TRUE(a.map().timerRuns());
+}
+
+TEST_F(TableMap, TheRefreshShowsWhatAnotherTerminalWrote) {
+    Clerk& clerk = openMap(a);
+    EXPECT_EQ(clerk.text("Tablebtn1"), "1 0人");
+    Terminal b{path};
+    b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:00"}, {qktable::inpeople, 4}},
+                   qktable::pkno == 1);
+    a.map().reload();
+    EXPECT_EQ(clerk.text("Tablebtn1"), "1 12:00 4人 用餐中");
+    clerk.photograph("tablemap-dining");
 }
 
 TEST_F(TableMap, TheAreaChooserShowsAnotherAreasTables) {
