@@ -122,13 +122,6 @@ protected:
         painter.setBrush(colourOf(look));
         const qreal radius = std::min(body.width(), body.height()) * std::clamp(corners, 0, 9) / 18.0;
         painter.drawRoundedRect(body, radius, radius);
-        if (bar && barPart > Decimal(0)) {
-            const int length = int((Decimal(body.width()) * barPart).rounded(0).toInt());
-            painter.setBrush(secondWarning  ? QColor(220, 40, 40)
-                             : firstWarning ? QColor(240, 160, 0)
-                                            : QColor(70, 150, 70));
-            painter.drawRect(body.left(), body.bottom() - 4, std::min(length, body.width()), 5);
-        }
         painter.setPen(Qt::black);
         painter.setFont(captionFont);
         const QFontMetrics metrics(captionFont);
@@ -175,8 +168,11 @@ protected:
 class TableTile : public Control {
 public:
     TableTile(Form& form, TableMapForm& map, int key, QWidget* room)
-        : Control(form, "Tablebtn" + QString::number(key)), key(key), map_(map), face_(new TileFace(room)) {
+        : Control(form, "Tablebtn" + QString::number(key)), key(key), map_(map), face_(new TileFace(room)),
+          bar_(new QWidget(room)) {
         face_->installEventFilter(&form);
+        bar_->setAutoFillBackground(true);
+        bar_->hide();
     }
 
     const int key;
@@ -206,21 +202,23 @@ public:
             face_->printed = *look.printed;
         face_->show();
         face_->update();
+        placeBar();
     }
     void mark(Mark shown) {
         face_->mark = shown;
         face_->update();
     }
-    Mark marked() const { return face_->mark; }
     /// The bar and the lights go, as after a move or an undone split.
     void clear() {
         face_->bar = face_->firstWarning = face_->secondWarning = face_->printed = false;
         face_->update();
+        placeBar();
     }
-    void hide() { face_->hide(); }
-    bool shown() const { return face_->isVisible() || !face_->isHidden(); }
-    QString state() const { return face_->look.state; }
+    void hide() { face_->hide(), bar_->hide(); }
     QPoint centre() const { return face_->geometry().center(); }
+    /// The dining-time bar along the tile's foot, as long as the part of the time allowed that has passed, and so
+    /// longer than the tile once the table is past its time.
+    QRect barPlace() const { return bar_->isHidden() ? QRect() : bar_->geometry(); }
 
     QWidget* widget() const override { return face_; }
     bool canEnter() const override { return !face_->isHidden(); }
@@ -261,8 +259,22 @@ public:
     }
 
 private:
+    void placeBar() {
+        const QRect place = face_->geometry();
+        if (face_->isHidden() || !face_->bar || face_->barPart <= Decimal(0))
+            return bar_->hide();
+        const int length = int((Decimal(place.width() - 2) * face_->barPart).rounded(0).toInt());
+        bar_->setGeometry(place.left() + 1, place.bottom() - 5, std::max(length, 1), 5);
+        bar_->setPalette(QPalette(face_->secondWarning  ? QColor(220, 40, 40)
+                                  : face_->firstWarning ? QColor(240, 160, 0)
+                                                        : QColor(70, 150, 70)));
+        bar_->show();
+        bar_->raise();
+    }
+
     TableMapForm& map_;
     TileFace* face_;
+    QWidget* bar_;
 };
 
 Arguments orderingArguments(const Opening& opening) {
@@ -517,6 +529,11 @@ int TableMapForm::currentTable() const {
 TableTile* TableMapForm::tile(int table) const {
     const auto found = tiles_.find(table);
     return found == tiles_.end() || !found->second->canEnter() ? nullptr : found->second;
+}
+
+int TableMapForm::barLength(int table) const {
+    const TableTile* shown = tile(table);
+    return shown ? shown->barPlace().width() : 0;
 }
 
 bool TableMapForm::collecting() const {

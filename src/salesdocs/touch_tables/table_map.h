@@ -43,6 +43,8 @@ public:
     /// The tile under the cursor's table, 0 none.
     int currentTable() const;
     TableTile* tile(int table) const;
+    /// How long a table's dining-time bar is drawn, 0 without one.
+    int barLength(int table) const;
 
 protected:
     void opened() override;

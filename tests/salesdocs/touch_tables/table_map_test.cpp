@@ -245,8 +245,14 @@ TEST_F(TableMap, TheRefreshShowsWhatAnotherTerminalWrote) {
     Terminal b{path};
     b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:00"}, {qktable::inpeople, 4}},
                    qktable::pkno == 1);
+    b.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::intime, "12:30"}, {qktable::usetime, 30}},
+                   qktable::pkno == 2);
+    EXPECT_EQ(a.map().barLength(1), 0);
     a.map().reload();
     EXPECT_EQ(clerk.text("Tablebtn1"), "1 12:00 4人 用餐中");
+    // 75 of 90 minutes along the tile's 98 inner points; 45 of 30 reach half as far again past the tile.
+    EXPECT_EQ(a.map().barLength(1), 82);
+    EXPECT_EQ(a.map().barLength(2), 147);
     clerk.photograph("tablemap-dining");
 }
 
