@@ -10,6 +10,7 @@
 #include "salesdocs/quotations/quotation_form.h"
 #include "salesdocs/returns/return_form.h"
 #include "salesdocs/slips/slip_form.h"
+#include "salesdocs/touch_tables/table_map.h"
 
 namespace qnvex::salesdocs {
 
@@ -31,6 +32,7 @@ void registerForms(FormRegistry& forms) {
     registerOrderForm(forms);
     registerReturnForms(forms);
     registerReturnDialogs(forms);
+    touch_tables::registerTableMap(forms);
 }
 
 } // namespace qnvex::salesdocs

@@ -2,6 +2,7 @@
 
 #include "core/numbering/numbering.h"
 #include "core/settings/operation.h"
+#include "sample/dining.h"
 #include "sample/names.h"
 #include "schema/tables/account.h"
 #include "schema/tables/ctm.h"
@@ -212,6 +213,7 @@ Masters addMasters(Session& session, const Size& size, Dice& dice) {
     for (int index = 0; index < size.goods; ++index)
         masters.articles.push_back(founder.addArticle(index, masters.suppliers));
     founder.addQuotations(masters);
+    addDiningRoom(session.store);
     transaction.commit();
     return masters;
 }

@@ -1,0 +1,42 @@
+#include "sample/dining.h"
+
+#include "schema/tables/qkarea.h"
+#include "schema/tables/qktable.h"
+
+namespace qnvex::sample {
+
+void addDiningRoom(Store& store) {
+    const QString area = "一樓";
+    struct Table {
+        const char* number;
+        const char* name;
+        int left, top, width, height, corners;
+    };
+    static constexpr Table tables[] = {
+        {"1", "窗邊", 20, 20, 110, 90, 0},  {"2", "窗邊", 150, 20, 110, 90, 0},  {"3", "", 280, 20, 110, 90, 0},
+        {"5", "包廂", 410, 20, 170, 90, 0}, {"6", "", 20, 140, 110, 90, 9},      {"7", "", 150, 140, 110, 90, 9},
+        {"8", "", 280, 140, 110, 90, 9},    {"9", "吧台", 410, 140, 170, 90, 0},
+    };
+    int key = 0;
+    for (const Table& table : tables) {
+        ++key;
+        Row row(qktable::table);
+        row.set(qktable::areano, area)
+            .set(qktable::pkno, key)
+            .set(qktable::line_no, key)
+            .set(qktable::tableno, table.number)
+            .set(qktable::tablename, table.name)
+            .set(qktable::tbleft, table.left)
+            .set(qktable::tbtop, table.top)
+            .set(qktable::tbwidth, table.width)
+            .set(qktable::tbheight, table.height)
+            .set(qktable::tbtype, table.corners)
+            .set(qktable::usetime, 90);
+        if (key == 8)
+            row.set(qktable::nowcond, QStringLiteral("保留中"));
+        store.insert(qktable::table, row);
+    }
+    store.insert(qkarea::table, Row(qkarea::table).set(qkarea::areano, area).set(qkarea::imaxno, key));
+}
+
+} // namespace qnvex::sample

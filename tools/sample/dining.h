@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/session/session.h"
+
+namespace qnvex::sample {
+
+/// The dining room on the ground floor: two rows of tables on the table map, one of them reserved.
+void addDiningRoom(Store& store);
+
+} // namespace qnvex::sample
