@@ -10,12 +10,14 @@
 #include "salesdocs/quotations/quotation_form.h"
 #include "salesdocs/returns/return_form.h"
 #include "salesdocs/slips/slip_form.h"
+#include "salesdocs/touch_ordering/ordering_screen.h"
 
 namespace qnvex::salesdocs {
 
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
     cashier::registerCashierForm(forms);
+    touch::registerOrderingScreen(forms);
     registerLineDialogs(forms);
     registerSourceDialogs(forms);
     registerSideDialogs(forms);
