@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
+#include "core/settings/system.h"
 #include "framework/controls/button.h"
 #include "framework/grid/grid.h"
 #include "salesdocs/slips/rules.h"
@@ -316,15 +317,13 @@ public:
     explicit AddOnWindow(FormContext context) : Form(std::move(context), "加價購") {
         hold(addOnQuantity);
         set(addOnQuantity, 1);
-        const Decimal allowed = arguments.option("allowed").toDecimal();
-        arrange(
-            stack({label(arguments.option("goods").toText()),
-                   label(arguments.option("goodno").toText() + " " + arguments.option("name").toText()),
-                   label("原價 " + arguments.option("listprice").toDecimal().toString() + "  促銷價 " +
-                         arguments.option("promprice").toDecimal().toString()),
-                   field(addOnQuantity, "數量").quantity().between(1, std::max(allowed, Decimal(1))).named("getkey1"),
-                   beside({gap(), okButton([this] { finish({.key = get(addOnQuantity).toString()}); }, "加購"),
-                           closeButton([this] { cancel(); })})}));
+        arrange(stack({label(arguments.option("goods").toText()),
+                       label(arguments.option("goodno").toText() + " " + arguments.option("name").toText()),
+                       label("原價 " + arguments.option("listprice").toDecimal().toString() + "  促銷價 " +
+                             arguments.option("promprice").toDecimal().toString()),
+                       field(addOnQuantity, "數量").quantity().between(1, 999).named("getkey1"),
+                       beside({gap(), okButton([this] { finish({.key = get(addOnQuantity).toString()}); }, "加購"),
+                               closeButton([this] { cancel(); })})}));
     }
 };
 
@@ -359,6 +358,9 @@ constexpr auto totalBox = numberColumn("stextbox3", 14, 4);
 constexpr auto discountBox = numberColumn("stextbox4", 14, 4);
 constexpr auto quantityBox = numberColumn("stextbox5", 14, 4);
 constexpr auto linesBox = numberColumn("stextbox8", 5, 0);
+constexpr auto orderedBox = textColumn("stextbox1", 60);
+constexpr auto invoiceBox = textColumn("getkey11", 4);
+constexpr char triplicateText[] = "三聯";
 
 } // namespace
 
@@ -372,9 +374,9 @@ public:
           tree_(catalogue_, {},
                 {{Level::menus, menuCount}, {Level::categories, categoryCount}, {Level::goods, goodsCount}}),
           lines_(Shape::of(opitem::table)) {
-        for (const ColumnDef& box :
-             {ColumnDef(customerBox), ColumnDef(amountBox), ColumnDef(taxBox), ColumnDef(totalBox),
-              ColumnDef(discountBox), ColumnDef(quantityBox), ColumnDef(linesBox)})
+        for (const ColumnDef& box : {ColumnDef(customerBox), ColumnDef(amountBox), ColumnDef(taxBox),
+                                     ColumnDef(totalBox), ColumnDef(discountBox), ColumnDef(quantityBox),
+                                     ColumnDef(linesBox), ColumnDef(orderedBox), ColumnDef(invoiceBox)})
             hold(box);
         const auto level = [this](const TileRow& row, std::function<void(const Tile&)> touched) {
             return tilesOf(
@@ -396,19 +398,34 @@ public:
              framed("類別", flow(5, level({Level::categories, "kbtn", categoryCount},
                                           [this](const Tile& t) { tree_.touchCategory(t); }))),
              framed("餐點", flow(5, level({Level::goods, "gbtn", goodsCount}, [this](const Tile& t) { order(t); })))});
+        const auto lineAmount = [this](Entry& at) {
+            return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
+        };
+        const auto invoiceType = [this](Entry&) {
+            return QString(trade::taxTypeOf(order_.header) == trade::TaxType::added ? triplicateText : "二聯");
+        };
         const Item right = stack(
-            {field(customerBox, "客戶代號").named("fgetkey2").width(10).onLeave([this] { takeCustomer(); }),
-             grid(lines_,
-                  {.columns = {field(opitem::goodname2, "品名").width(22), field(opitem::tradeqty, "數量").quantity(),
-                               field(opitem::saleprice, "單價").price(), field(opitem::okind, "附").width(4)},
-                   .use = GridSpec::Use::list,
-                   .shownLines = 14}),
+            {beside({field(customerBox, "客戶代號").named("fgetkey2").width(10).onLeave([this] { takeCustomer(); }),
+                     computed(invoiceBox, "發票", invoiceType).width(4),
+                     button("三聯/二聯", [this] { switchInvoice(); }).named("invbtn")}),
+             field(orderedBox, "").readOnly().width(24),
+             grid(lines_, {.columns = {field(opitem::goodname2, "品名").width(11),
+                                       field(opitem::tradeqty, "數量").quantity().width(6),
+                                       field(opitem::saleprice, "單價").price().width(7),
+                                       computed(opitem::gamount, "金額", lineAmount).amount().width(7),
+                                       field(opitem::okind, "附").width(3)},
+                           .use = GridSpec::Use::list,
+                           .shownLines = 14,
+                           .onLineEntered = [this](Entry& at) { currentLine_ = at.row[opitem::pkno]; }}),
              totals({field(amountBox, "金額").amount().readOnly(), field(discountBox, "折扣").amount().readOnly(),
                      field(taxBox, "稅金").amount().readOnly(), field(totalBox, "總計").amount().readOnly(),
                      field(quantityBox, "數量").quantity().readOnly(), field(linesBox, "筆數").readOnly()},
                     2),
-             beside({saveButton([this] { saveOrder(); }), button("清除", [this] { clearOrder(); }).named("clearbtn"),
-                     closeButton([this] { cancel(); })})});
+             beside({saveButton([this] { saveOrder(); }),
+                     button("數量", [this] { keypad(currentLine_); }).named("shape7").enabledIf([this] {
+                         return !order_.lines.empty();
+                     }),
+                     button("清除", [this] { clearOrder(); }).named("clearbtn"), closeButton([this] { cancel(); })})});
         arrange(beside({left, right}));
     }
 
@@ -434,12 +451,52 @@ private:
         const Ordered ordered = orderGoods(session, order_, goods, get(customerBox), *this, clock());
         if (!ordered.added)
             return;
-        figures();
         const Row& line = order_.lines.at(ordered.line);
-        if (const int port = int(switches["pdispport"].toDecimal().toInt()); port > 0)
-            showOnPole(session, port,
+        set(orderedBox, line[opitem::goodname2]);
+        currentLine_ = line[opitem::pkno];
+        figures();
+        if (ordered.opensKeypad)
+            keypad(currentLine_);
+        // 3:91: the pole display on the screen's serial port.
+        if (settings[setting::customerDisplayPort] == 1)
+            showOnPole(session, int(switches["pdispport"].toDecimal().toInt()),
                        poleDisplayBytes(orderingPoleLayout(settings),
-                                        poleFiguresOf(line, get(totalBox), decimals.amount), decimals));
+                                        poleFiguresOf(lineKeyed(currentLine_), get(totalBox), decimals.amount),
+                                        decimals));
+    }
+
+    Row& lineKeyed(int key) {
+        for (Row& line : order_.lines)
+            if (line[opitem::pkno] == key)
+                return line;
+        return order_.lines.back();
+    }
+
+    /// The quantity of a line, typed on the keypad. A set-meal item keeps its own.
+    void keypad(int key) {
+        if (order_.lines.empty())
+            return;
+        Row& line = lineKeyed(key);
+        if (line[opitem::okind] == "附")
+            throw Refusal("套餐項目不可修改數量");
+        const auto answer =
+            ask("tqtyadd",
+                {.options = {{"quantity", line[opitem::tradeqty]}, {"name", line[opitem::goodname2].trimmed()}}});
+        if (!answer)
+            return;
+        const Decimal typed = Decimal::parse(answer->key).value_or(line[opitem::tradeqty]);
+        if (typed <= 0)
+            throw Refusal("數量必須大於零");
+        lineKeyed(key).set(opitem::tradeqty, typed);
+        figures();
+        refresh();
+    }
+
+    void switchInvoice() {
+        const bool triplicate = trade::taxTypeOf(order_.header) == trade::TaxType::added;
+        order_.header.set(outp::taxmark, int(triplicate ? trade::TaxType::included : trade::TaxType::added));
+        figures();
+        refresh();
     }
 
     void figures() {
@@ -481,6 +538,8 @@ private:
         order_.header.set(outp::tradedate, session.today()).set(outp::salesno, session.user.code);
         order_.header.set(outp::taxmark, int(trade::TaxType::included));
         set(customerBox, order_.header[outp::ctmno]);
+        set(orderedBox, "");
+        currentLine_ = 0;
         figures();
         refresh();
     }
@@ -502,6 +561,7 @@ private:
     Catalogue catalogue_;
     OrderingTree tree_;
     WorkTable lines_;
+    int currentLine_ = 0;
 };
 
 void registerOrderingScreen(FormRegistry& forms) {

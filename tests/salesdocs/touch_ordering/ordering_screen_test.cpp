@@ -1,10 +1,12 @@
 #include "core/lookup/lookup.h"
+#include "core/settings/touch_ordering.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/promotion2.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"
 #include "schema/tables/qkmmgp.h"
@@ -41,7 +43,7 @@ struct OrderingStories : testing::Test {
                                     {qkmmk::mkdname, QString("類%1").arg(category)}});
         goodsRow(1, "G1", "牛肉麵", {{qkmmg::sizeqty, 2}, {qkmmg::tstqty, 1}});
         goodsRow(2, "G1", "牛肉麵套餐", {{qkmmg::pakmark, 1}, {qkmmg::pakqty, 1}});
-        goodsRow(3, "G2", "紅茶", {});
+        goodsRow(3, "G2", "紅茶", {{qkmmg::listprice, 30}});
         for (const auto& [row, name, price] : {std::tuple(1, "小碗", 100), {2, "大碗", 120}})
             firm.add(qkmmgs::table, {{qkmmgs::tsmno, "M1"},
                                      {qkmmgs::kpkno, 1},
@@ -118,7 +120,7 @@ TEST_F(OrderingStories, ASizeAFlavourAndASetMealAreChosenInTheirWindowsAndTheSav
     clerk.open("output4").click("gbtn1");
     EXPECT_EQ(clerk.formName(), "tsbomadd1");
     EXPECT_EQ(clerk.text("gbtns2"), "大碗\nNT$120.00");
-    clerk.click("gbtns2").click("gbtnoi1");
+    clerk.click("gbtns2").click("gbtnoi1").photograph("tsbomadd1");
     EXPECT_EQ(clerk.text("gbtnoi1"), "✔加辣\n+10.00");
     clerk.click("okbtn");
     EXPECT_EQ(clerk.formName(), "output4");
@@ -129,6 +131,7 @@ TEST_F(OrderingStories, ASizeAFlavourAndASetMealAreChosenInTheirWindowsAndTheSav
     EXPECT_THAT(clerk.column("goodname2"), ElementsAre("牛肉麵", "牛肉麵套餐", "-綠茶"));
     EXPECT_THAT(clerk.column("saleprice"), ElementsAre("130.00", "105.00", "0.00"));
     EXPECT_EQ(clerk.text("stextbox3"), "235");
+    clerk.photograph("output4");
 
     // A window left without OK orders nothing.
     clerk.click("gbtn1").click("gbtns1").click("closebtn");
@@ -150,6 +153,47 @@ TEST_F(OrderingStories, AnEmptyOrderAndAnUnknownCustomerAreNotSaved) {
     clerk.expect("無此客戶代號").keys("{F3}");
     EXPECT_FALSE(firm.store.any(from(outp::table)));
     EXPECT_EQ(clerk.formName(), "output4");
+}
+
+TEST_F(OrderingStories, TheKeypadTheInvoiceTypeAndAnAddOnOfferFollowTheGoodsOrdered) {
+    firm.store.update(qkmmg::table, {{qkmmg::kbmark, 1}}, qkmmg::pkno == 3);
+    clerk.open("output4").click("gbtn3");
+    EXPECT_EQ(clerk.formName(), "tqtyadd");
+    clerk.fill("getkey1", "3").click("okbtn");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("3.00"));
+    EXPECT_EQ(clerk.text("stextbox3"), "90");
+    // 三聯 adds 5% tax to the figures.
+    clerk.click("invbtn");
+    EXPECT_EQ(clerk.text("getkey11"), "三聯");
+    EXPECT_EQ(clerk.text("getkey7"), "5");
+    EXPECT_EQ(clerk.text("stextbox3"), "95");
+    // The quantity button opens the keypad for the current line.
+    clerk.click("shape7").fill("getkey1", "2").click("okbtn");
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("2.00"));
+
+    // Two teas earn a third at half price, offered in the add-on window: the two ordered count.
+    firm.settings.set(setting::orderingQuantityPromotions, true);
+    firm.store.update(qkmmg::table, {{qkmmg::kbmark, 0}}, qkmmg::pkno == 3);
+    Row promotion(promotion2::table);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Value>>{{"tsmno", "M1"},
+                                                                                {"gpkno", 3},
+                                                                                {"begdate", Date(2000, 1, 1)},
+                                                                                {"enddate", Date(2099, 12, 31)},
+                                                                                {"endhour", 23},
+                                                                                {"endmin", 59},
+                                                                                {"tradeqty", 2},
+                                                                                {"tsmno2", "M1"},
+                                                                                {"gpkno2", 3},
+                                                                                {"tradeqty2", 1},
+                                                                                {"promdis", 50}})
+        promotion.setValue(name, value);
+    firm.store.insert(promotion2::table, promotion);
+    clerk.click("gbtn3");
+    EXPECT_EQ(clerk.formName(), "getitemg");
+    clerk.click("okbtn");
+    EXPECT_THAT(clerk.column("goodname2"), ElementsAre("紅茶", "紅茶", "紅茶"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("30.00", "30.00", "15.00"));
+    EXPECT_THAT(clerk.column("okind"), ElementsAre("", "", "促"));
 }
 
 } // namespace
