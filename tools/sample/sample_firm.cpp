@@ -30,7 +30,7 @@ void fillFirm(Session& session, const Size& size) {
     setUp(session.settings);
     Dice dice;
     const Masters masters = addMasters(session, size, dice);
-    addShopFront(session, masters);
+    addShopFront(session);
     doBusiness(session, size, masters, dice);
 }
 

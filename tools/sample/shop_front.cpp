@@ -1,5 +1,6 @@
 #include "sample/shop_front.h"
 
+#include "core/settings/system.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"
@@ -45,11 +46,20 @@ constexpr MenuGoods menuGoods[] = {{"M01", 1, "紅燒牛肉麵", 160, 2, 1},
 
 } // namespace
 
-void addShopFront(Session& session, const Masters& masters) {
+void addShopFront(Session& session) {
     Store& store = session.store;
-    const auto goodsOf = [&masters](int index) {
-        return masters.articles[index % int(masters.articles.size())].record[goods::goodno];
-    };
+    const auto goodsOf = [](int row) { return QString("F%1").arg(row, 3, 10, QChar(u'0')); };
+    // The shop's own goods, each menu goods a goods of the master, priced as the menu shows it.
+    int own = 0;
+    for (const MenuGoods& item : menuGoods)
+        store.insert(goods::table, Row(goods::table)
+                                       .set(goods::goodno, goodsOf(++own))
+                                       .set(goods::goodname, item.name)
+                                       .set(goods::unit, "份")
+                                       .set(goods::listprice, item.price)
+                                       .set(goods::scost, (item.price * 0.4_d).rounded(0))
+                                       .set(goods::discrate, 100));
+    session.settings.set(setting::cashierWarehouse, warehouses[0]);
     for (const auto& [menu, name] : menus)
         store.insert(qkmenu::table, Row(qkmenu::table).set(qkmenu::tsmno, menu).set(qkmenu::tsmname, name));
     int line = 0;
@@ -74,14 +84,15 @@ void addShopFront(Session& session, const Masters& masters) {
     }
     store.insert(qktstg::table, Row(qktstg::table).set(qktstg::gtstno, "SIDE"));
     int side = 0;
-    for (const auto& [name, added] : {std::pair("紅茶", 0), {"綠茶", 0}, {"柳橙汁", 20}, {"滷蛋", 0}}) {
+    for (const auto& [name, added, row] :
+         {std::tuple("紅茶", 0, 7), {"綠茶", 0, 8}, {"柳橙汁", 20, 10}, {"滷蛋", 0, 11}}) {
         ++side;
         store.insert(qktstgi::table, Row(qktstgi::table)
                                          .set(qktstgi::gtstno, "SIDE")
                                          .set(qktstgi::pkno, side)
                                          .set(qktstgi::line_no, side)
                                          .set(qktstgi::pkgoodname, name)
-                                         .set(qktstgi::goodno, goodsOf(100 + side))
+                                         .set(qktstgi::goodno, goodsOf(row))
                                          .set(qktstgi::addprice, added)
                                          .set(qktstgi::maxflag, 2));
     }

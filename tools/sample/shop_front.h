@@ -4,8 +4,8 @@
 
 namespace qnvex::sample {
 
-/// The shop-front menus of the ordering screen: a few goods of the firm as a noodle shop and its drinks, with sizes, a
-/// flavour group and a set meal.
-void addShopFront(Session& session, const Masters& masters);
+/// The shop-front menus of the ordering screen: a noodle shop's own goods and drinks, with sizes, a flavour group and a
+/// set meal, sold from the first warehouse.
+void addShopFront(Session& session);
 
 } // namespace qnvex::sample

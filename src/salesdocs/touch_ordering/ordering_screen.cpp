@@ -5,6 +5,7 @@
 #include "core/settings/system.h"
 #include "framework/controls/button.h"
 #include "framework/grid/grid.h"
+#include "salesdocs/cashier/sale.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/options.h"
 #include "salesdocs/touch_ordering/order.h"
@@ -413,7 +414,7 @@ public:
                                        field(opitem::tradeqty, "數量").quantity().width(6),
                                        field(opitem::saleprice, "單價").price().width(7),
                                        computed(opitem::gamount, "金額", lineAmount).amount().width(7),
-                                       field(opitem::okind, "附").width(3)},
+                                       field(opitem::rem, "口味").width(8), field(opitem::okind, "附").width(3)},
                            .use = GridSpec::Use::list,
                            .shownLines = 14,
                            .onLineEntered = [this](Entry& at) { currentLine_ = at.row[opitem::pkno]; }}),
@@ -535,8 +536,10 @@ private:
 
     void clearOrder() {
         order_ = Order();
-        order_.header.set(outp::tradedate, session.today()).set(outp::salesno, session.user.code);
-        order_.header.set(outp::taxmark, int(trade::TaxType::included));
+        // As at the till: its warehouse, machine and tax type, and its walk-in customer where the firm has one.
+        cashier::startSale(session, order_.header);
+        if (!store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})))
+            order_.header.set(outp::ctmno, "");
         set(customerBox, order_.header[outp::ctmno]);
         set(orderedBox, "");
         currentLine_ = 0;

@@ -1,4 +1,5 @@
 #include "core/lookup/lookup.h"
+#include "core/settings/operation.h"
 #include "core/settings/touch_ordering.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
@@ -31,6 +32,7 @@ using testing::ElementsAre;
 /// meal, and drinks.
 struct OrderingStories : testing::Test {
     OrderingStories() {
+        firm.settings.set(setting::defaultTaxType, 1); // a duplicate invoice: no tax added
         for (const auto& [code, price] : {std::pair("G1", 100), {"G2", 30}, {"G3", 20}})
             firm.add(goods::table, {{goods::goodno, code}, {goods::listprice, price}, {goods::quantity, 10}});
         firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "王先生"}});
