@@ -207,16 +207,19 @@ public:
             body.push_back(framed("尺寸", flow(sizeCount, sizeTiles)));
         }
         const QString stem = setMeal_ ? "gbtnp" : "gbtno";
-        body.push_back(framed(
-            setMeal_ ? "套餐群組" : "口味群組",
-            flow(groupCount + 2, tilesOf(
-                                     {groupsLevel_, stem, groupCount}, [this]() -> const Page& { return groups_; },
-                                     [this](int at) { touchGroup(at); }, [this](int by) { turnGroups(by); }))));
-        body.push_back(
-            framed("選項", flow(itemColumns,
-                                tilesOf(
-                                    {itemsLevel_, stem + "i", itemCount}, [this]() -> const Page& { return items_; },
-                                    [this](int at) { touchItem(at); }, [this](int by) { turnItems(by); }))));
+        // Goods with sizes alone show no groups.
+        if (catalogue_.rowsOf(groupsLevel_, keys_) > 0) {
+            body.push_back(framed(
+                setMeal_ ? "套餐群組" : "口味群組",
+                flow(groupCount + 2, tilesOf(
+                                         {groupsLevel_, stem, groupCount}, [this]() -> const Page& { return groups_; },
+                                         [this](int at) { touchGroup(at); }, [this](int by) { turnGroups(by); }))));
+            body.push_back(framed(
+                "選項",
+                flow(itemColumns, tilesOf(
+                                      {itemsLevel_, stem + "i", itemCount}, [this]() -> const Page& { return items_; },
+                                      [this](int at) { touchItem(at); }, [this](int by) { turnItems(by); }))));
+        }
         body.push_back(beside({gap(), okButton([this] { confirm(); }), closeButton([this] { cancel(); })}));
         arrange(stack(body));
     }
@@ -227,6 +230,7 @@ protected:
         if (!groups_.tiles.empty())
             keys_.group = groups_.tiles.front().group;
         fillItems(1);
+        moveTo(!sizes_.empty() ? "gbtns1" : setMeal_ ? "gbtnpi1" : "gbtnoi1");
     }
 
 private:

@@ -148,6 +148,33 @@ TEST_F(OrderingStories, ASizeAFlavourAndASetMealAreChosenInTheirWindowsAndTheSav
     EXPECT_THAT((std::vector{stockOf("G1"), stockOf("G3")}), ElementsAre(8, 9));
 }
 
+TEST_F(OrderingStories, TheKeysReachEveryTileAndEnterTouchesIt) {
+    clerk.open("output4");
+    const auto tabTo = [this](const QString& tile) {
+        for (int step = 0; step < 40 && clerk.cursor() != tile; ++step)
+            clerk.keys("{Tab}");
+        EXPECT_EQ(clerk.cursor(), tile);
+    };
+    tabTo("kbtnnext");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.text("kbtn1"), "類10");
+    tabTo("kbtnprior");
+    clerk.keys("{Enter}");
+    tabTo("kbtn1");
+    clerk.keys("{Enter}");
+    tabTo("gbtn3");
+    clerk.keys("{Enter}{Enter}");
+    EXPECT_THAT(clerk.column("goodname2"), ElementsAre("紅茶", "紅茶"));
+    // The size window opens on its first tile; F3 confirms it.
+    tabTo("gbtn1");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.cursor(), "gbtns1");
+    clerk.keys("{Tab}{Enter}{F3}");
+    EXPECT_THAT(clerk.column("rem"), ElementsAre("", "", "大碗"));
+    clerk.keys("{F3}");
+    EXPECT_EQ(clerk.formName(), "output");
+}
+
 TEST_F(OrderingStories, AnEmptyOrderAndAnUnknownCustomerAreNotSaved) {
     clerk.open("output4");
     clerk.expect("尚未點餐").keys("{F3}");
