@@ -60,6 +60,7 @@ void addShopFront(Session& session) {
                                        .set(goods::scost, (item.price * 0.4_d).rounded(0))
                                        .set(goods::discrate, 100));
     session.settings.set(setting::cashierWarehouse, warehouses[0]);
+    session.settings.save();
     for (const auto& [menu, name] : menus)
         store.insert(qkmenu::table, Row(qkmenu::table).set(qkmenu::tsmno, menu).set(qkmenu::tsmname, name));
     int line = 0;
