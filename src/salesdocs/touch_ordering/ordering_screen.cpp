@@ -7,6 +7,7 @@
 #include "framework/grid/grid.h"
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/slips/rules.h"
+#include "salesdocs/touch_ordering/customer_screen.h"
 #include "salesdocs/touch_ordering/options.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_ordering/ordering_tree.h"
@@ -453,6 +454,9 @@ private:
     static constexpr int goodsCount = 20;
 
     void order(const Tile& goods) {
+        std::set<int> before;
+        for (const Row& line : order_.lines)
+            before.insert(line[opitem::pkno]);
         const Ordered ordered = orderGoods(session, order_, goods, get(customerBox), *this, clock());
         if (!ordered.added)
             return;
@@ -462,12 +466,24 @@ private:
         figures();
         if (ordered.opensKeypad)
             keypad(currentLine_);
-        // 3:91: the pole display on the screen's serial port.
-        if (settings[setting::customerDisplayPort] == 1)
+        std::vector<Row> added;
+        for (const Row& each : order_.lines)
+            if (!before.contains(each[opitem::pkno]))
+                added.push_back(each);
+        display(lineKeyed(currentLine_), added);
+    }
+
+    /// The customer display (3:91): the pole display on the screen's serial port, or the second screen, which also
+    /// lists the lines that the touch added.
+    void display(const Row& current, const std::vector<Row>& added) {
+        if (showsSecondScreen(settings)) {
+            addScreenEntries(session, added, decimals);
+            showScreenSummary(session, current, totals_, decimals);
+        } else if (settings[setting::customerDisplayPort] == 1) {
             showOnPole(session, int(switches["pdispport"].toDecimal().toInt()),
                        poleDisplayBytes(orderingPoleLayout(settings),
-                                        poleFiguresOf(lineKeyed(currentLine_), get(totalBox), decimals.amount),
-                                        decimals));
+                                        poleFiguresOf(current, totals_.total, decimals.amount), decimals));
+        }
     }
 
     Row& lineKeyed(int key) {
@@ -506,7 +522,8 @@ private:
 
     void figures() {
         const bool triplicate = trade::taxTypeOf(order_.header) == trade::TaxType::added;
-        const OrderTotals totals = totalsOf(session, order_, triplicate, order_.header[outp::tax]);
+        totals_ = totalsOf(session, order_, triplicate, order_.header[outp::tax]);
+        const OrderTotals& totals = totals_;
         set(amountBox, totals.amount);
         set(discountBox, totals.discounts);
         set(taxBox, totals.tax);
@@ -568,6 +585,7 @@ private:
     Catalogue catalogue_;
     OrderingTree tree_;
     WorkTable lines_;
+    OrderTotals totals_;
     int currentLine_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "core/settings/touch_ordering.h"
 #include "masterdata/forms.h"
+#include "platform/dbf/reader.h"
 #include "salesdocs/forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -19,6 +21,7 @@
 #include "schema/tables/qktstgi.h"
 #include "schema/tables/qktstm.h"
 #include "support/clerk.h"
+#include "trade/customer_screen/customer_screen.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -223,6 +226,27 @@ TEST_F(OrderingStories, TheKeypadTheInvoiceTypeAndAnAddOnOfferFollowTheGoodsOrde
     EXPECT_THAT(clerk.column("goodname2"), ElementsAre("紅茶", "紅茶", "紅茶"));
     EXPECT_THAT(clerk.column("saleprice"), ElementsAre("30.00", "30.00", "15.00"));
     EXPECT_THAT(clerk.column("okind"), ElementsAre("", "", "促"));
+}
+
+TEST_F(OrderingStories, TheSecondScreenListsTheLinesOfATouchAndShowsTheCurrentLineAndTheTotal) {
+    namespace screen = trade::customer_screen;
+    firm.settings.set(setting::customerDisplayPort, 2);
+    firm.settings.set(setting::orderingCustomerScreenLines, true);
+    firm.store.update(qkmmg::table, {{qkmmg::stopmark, 1}}, qkmmg::pkno == 1);
+    clerk.open("output4").expect("此商品已停售").click("gbtn1");
+    EXPECT_FALSE(QFile::exists(screen::linesPath(firm.session.folder))); // a refused goods shows nothing
+    clerk.click("gbtn2").click("gbtnpi1").click("okbtn");
+
+    const WorkTable entries = dbf::read(screen::linesPath(firm.session.folder), screen::lineColumns());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].value("goodname2").toText(), "牛肉麵套餐");
+    EXPECT_EQ(entries[1].value("goodname2").toText(), "-綠茶");
+    EXPECT_EQ(entries[1].value("okind").toText(), "附");
+    const WorkTable state = dbf::read(screen::statePath(firm.session.folder), screen::stateColumns());
+    ASSERT_EQ(state.size(), 1);
+    EXPECT_EQ(state[0].value("scr_line1").toText(), "牛肉麵套餐");
+    EXPECT_EQ(state[0].value("itemcount").toDecimal(), 2);
+    EXPECT_EQ(state[0].value("tamount").toDecimal(), 105);
 }
 
 } // namespace
