@@ -1,8 +1,10 @@
 #include "salesdocs/touch_ordering/ordering_screen.h"
 
+#include "core/look/style.h"
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
+#include "core/settings/touch_ordering.h"
 #include "framework/controls/button.h"
 #include "framework/grid/grid.h"
 #include "salesdocs/cashier/sale.h"
@@ -174,6 +176,23 @@ Items tilesOf(const TileRow& row, const std::function<const Page&()>& page, cons
     return tiles;
 }
 
+/// A tile in the look of its row: colours as the platform's colour numbers, 0 for the house style's own.
+void paint(Control* tile, const Look& look) {
+    if (!tile)
+        return;
+    const auto colour = [](int number) { return swapRedAndBlue(QColor::fromRgb(QRgb(number))).name(); };
+    QString sheet;
+    if (look.background != 0)
+        sheet += "background-color:" + colour(look.background) + ";";
+    if (look.caption != 0)
+        sheet += "color:" + colour(look.caption) + ";";
+    if (!look.font.name.isEmpty())
+        sheet += "font-family:'" + look.font.name + "';";
+    if (look.font.size > 0)
+        sheet += QString("font-size:%1pt;").arg(look.font.size);
+    tile->widget()->setStyleSheet(sheet);
+}
+
 QString captionOf(const Session& session, OptionKind kind, const Tile& option) {
     const OptionFace face = faceOf(session, kind, option);
     QString caption = (face.ticked ? "✔" : "") + option.caption.trimmed();
@@ -240,7 +259,11 @@ private:
     static constexpr int itemCount = 12;
     static constexpr int itemColumns = 7;
 
-    Presentation shown() const { return {.flavourMemo = chosen_.flavours, .setMemo = chosen_.setItems}; }
+    Presentation shown() const {
+        return {.optionLooksFromRows = settings[setting::touchOptionLooksFromRows],
+                .flavourMemo = chosen_.flavours,
+                .setMemo = chosen_.setItems};
+    }
     OptionKind itemKind() const { return setMeal_ ? OptionKind::setItem : OptionKind::flavour; }
 
     void fillItems(int page) {
@@ -278,8 +301,10 @@ private:
         for (std::size_t at = 0; at < groups_.tiles.size(); ++at)
             caption(stem + QString::number(at + 1),
                     (groups_.tiles[at].group == keys_.group ? "▶" : "") + groups_.tiles[at].caption.trimmed());
-        for (std::size_t at = 0; at < items_.tiles.size(); ++at)
+        for (std::size_t at = 0; at < items_.tiles.size(); ++at) {
             caption(stem + "i" + QString::number(at + 1), captionOf(session, itemKind(), items_.tiles[at]));
+            paint(control(stem + "i" + QString::number(at + 1)), items_.tiles[at].look);
+        }
         refresh();
     }
 
@@ -377,7 +402,7 @@ class OrderingScreen : public Form, private AskingWindows {
 public:
     explicit OrderingScreen(FormContext context)
         : Form(std::move(context), "點餐作業"), AskingWindows(static_cast<Form&>(*this)), catalogue_(session.store),
-          tree_(catalogue_, {},
+          tree_(catalogue_, {.defaults = {.fromRows = true}},
                 {{Level::menus, menuCount}, {Level::categories, categoryCount}, {Level::goods, goodsCount}}),
           lines_(Shape::of(opitem::table)) {
         for (const ColumnDef& box : {ColumnDef(customerBox), ColumnDef(amountBox), ColumnDef(taxBox),
@@ -419,7 +444,7 @@ public:
                                        field(opitem::tradeqty, "數量").quantity().width(6),
                                        field(opitem::saleprice, "單價").price().width(7),
                                        computed(opitem::gamount, "金額", lineAmount).amount().width(7),
-                                       field(opitem::rem, "口味").width(8), field(opitem::okind, "附").width(3)},
+                                       field(opitem::rem, "口味").width(6), field(opitem::okind, "附").width(3)},
                            .use = GridSpec::Use::list,
                            .shownLines = 14,
                            .onLineEntered = [this](Entry& at) { currentLine_ = at.row[opitem::pkno]; }}),
@@ -540,10 +565,12 @@ private:
              {std::pair(Level::menus, "mbtn"), {Level::categories, "kbtn"}, {Level::goods, "gbtn"}}) {
             const Page& page = tree_.shown(level);
             for (std::size_t at = 0; at < page.tiles.size(); ++at)
-                if (Control* tile = control(stem + QString::number(at + 1)))
+                if (Control* tile = control(stem + QString::number(at + 1))) {
                     tile->setCaption(level == Level::goods && page.tiles[at].price != 0
                                          ? page.tiles[at].caption.trimmed() + "\n" + page.tiles[at].price.toString()
                                          : page.tiles[at].caption.trimmed());
+                    paint(tile, page.tiles[at].look);
+                }
         }
         refresh();
     }

@@ -98,7 +98,11 @@ struct OrderingStories : testing::Test {
 };
 
 TEST_F(OrderingStories, AClerkPagesThroughMenusAndCategoriesAndOrdersAPlainGoods) {
+    // The drinks' tile has a red background of its own, as a colour number of the platform.
+    firm.store.update(qkmenu::table, {{qkmenu::tsmbcolor, 255}}, qkmenu::tsmno == "M2");
     clerk.open("output4");
+    EXPECT_EQ(clerk.form().control("mbtn2")->widget()->styleSheet(), "background-color:#ff0000;");
+    EXPECT_EQ(clerk.form().control("mbtn1")->widget()->styleSheet(), "");
     EXPECT_EQ(clerk.text("mbtn1"), "麵食");
     EXPECT_EQ(clerk.text("mbtn2"), "飲料");
     EXPECT_FALSE(clerk.sees("mbtnnext"));
@@ -116,6 +120,7 @@ TEST_F(OrderingStories, AClerkPagesThroughMenusAndCategoriesAndOrdersAPlainGoods
     EXPECT_THAT(clerk.column("goodname2"), ElementsAre("紅茶", "紅茶"));
     EXPECT_EQ(clerk.text("stextbox3"), "60");
     EXPECT_EQ(clerk.text("stextbox5"), "2.00");
+    clerk.photograph("output4-paged");
     clerk.click("clearbtn");
     EXPECT_TRUE(clerk.column("goodname2").isEmpty());
     EXPECT_EQ(clerk.text("stextbox3"), "0");
