@@ -106,6 +106,7 @@ public:
                                                                {"name", offer.name},
                                                                {"listprice", offer.listPrice},
                                                                {"promprice", offer.promotionPrice},
+                                                               {"promrate", offer.promotionRate},
                                                                {"allowed", offer.allowed}}});
         if (!answer || answer->key.isEmpty())
             return {};
@@ -342,6 +343,13 @@ public:
 
 constexpr auto addOnQuantity = numberColumn("lnret_gqty", 5, 0);
 
+/// The add-on's list price, and its promotion price or, where the promotion gives a rate, the rate.
+QString priceText(const Arguments& given) {
+    const Decimal price = given.option("promprice").toDecimal(), rate = given.option("promrate").toDecimal();
+    return "原價 " + given.option("listprice").toDecimal().toString() +
+           (price != 0 || rate == 0 ? "  促銷價 " + price.toString() : "  折數 " + rate.toString() + "%");
+}
+
 /// `getitemg`: the add-on that a quantity promotion offers, taken at its promotion price.
 class AddOnWindow : public Form {
 public:
@@ -350,8 +358,7 @@ public:
         set(addOnQuantity, 1);
         arrange(stack({label(arguments.option("goods").toText()),
                        label(arguments.option("goodno").toText() + " " + arguments.option("name").toText()),
-                       label("原價 " + arguments.option("listprice").toDecimal().toString() + "  促銷價 " +
-                             arguments.option("promprice").toDecimal().toString()),
+                       label(priceText(arguments)),
                        field(addOnQuantity, "數量").quantity().between(1, 999).named("getkey1"),
                        beside({gap(), okButton([this] { finish({.key = get(addOnQuantity).toString()}); }, "加購"),
                                closeButton([this] { cancel(); })})}));

@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/promotion2.h"
+#include "schema/tables/promotion5.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"
 #include "schema/tables/qkmmgp.h"
@@ -196,7 +197,7 @@ TEST_F(OrderingStories, TheKeypadTheInvoiceTypeAndAnAddOnOfferFollowTheGoodsOrde
     firm.store.update(qkmmg::table, {{qkmmg::kbmark, 1}}, qkmmg::pkno == 3);
     clerk.open("output4").click("gbtn3");
     EXPECT_EQ(clerk.formName(), "tqtyadd");
-    clerk.fill("getkey1", "3").click("okbtn");
+    clerk.photograph("tqtyadd").fill("getkey1", "3").click("okbtn");
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("3.00"));
     EXPECT_EQ(clerk.text("stextbox3"), "90");
     // 三聯 adds 5% tax to the figures.
@@ -227,7 +228,7 @@ TEST_F(OrderingStories, TheKeypadTheInvoiceTypeAndAnAddOnOfferFollowTheGoodsOrde
     firm.store.insert(promotion2::table, promotion);
     clerk.click("gbtn3");
     EXPECT_EQ(clerk.formName(), "getitemg");
-    clerk.click("okbtn");
+    clerk.photograph("getitemg").click("okbtn");
     EXPECT_THAT(clerk.column("goodname2"), ElementsAre("紅茶", "紅茶", "紅茶"));
     EXPECT_THAT(clerk.column("saleprice"), ElementsAre("30.00", "30.00", "15.00"));
     EXPECT_THAT(clerk.column("okind"), ElementsAre("", "", "促"));
@@ -252,6 +253,33 @@ TEST_F(OrderingStories, TheSecondScreenListsTheLinesOfATouchAndShowsTheCurrentLi
     EXPECT_EQ(state[0].value("scr_line1").toText(), "牛肉麵套餐");
     EXPECT_EQ(state[0].value("itemcount").toDecimal(), 2);
     EXPECT_EQ(state[0].value("tamount").toDecimal(), 105);
+}
+
+TEST_F(OrderingStories, ACombinationOffersItsGoodsToTickAndTheTickedAreAdded) {
+    firm.settings.set(setting::orderingCombinationPromotions, true);
+    Row promotion(promotion5::table);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Value>>{{"promno", "C1"},
+                                                                                {"tsmno", "M1"},
+                                                                                {"gpkno", 3},
+                                                                                {"begdate", Date(2000, 1, 1)},
+                                                                                {"enddate", Date(2099, 12, 31)},
+                                                                                {"endhour", 23},
+                                                                                {"endmin", 59},
+                                                                                {"line_no", 1},
+                                                                                {"tradeqty", 1},
+                                                                                {"tsmno2", "M1"},
+                                                                                {"gpkno2", 1},
+                                                                                {"tradeqty2", 1},
+                                                                                {"promprice", 80}})
+        promotion.setValue(name, value);
+    firm.store.insert(promotion5::table, promotion);
+    clerk.open("output4").click("gbtn3");
+    ASSERT_EQ(clerk.formName(), "getqkmenui2");
+    EXPECT_THAT(clerk.column("goodname"), ElementsAre("牛肉麵"));
+    EXPECT_THAT(clerk.column("promprice"), ElementsAre("80.00"));
+    clerk.photograph("getqkmenui2").keys("{Space}").click("okbtn");
+    EXPECT_THAT(clerk.column("goodname2"), ElementsAre("紅茶", "牛肉麵"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("30.00", "80.00"));
 }
 
 } // namespace
