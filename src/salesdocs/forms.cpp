@@ -10,6 +10,7 @@
 #include "salesdocs/quotations/quotation_form.h"
 #include "salesdocs/returns/return_form.h"
 #include "salesdocs/slips/slip_form.h"
+#include "salesdocs/touch_ordering/ordering_screen.h"
 #include "salesdocs/touch_tables/table_map.h"
 
 namespace qnvex::salesdocs {
@@ -17,6 +18,7 @@ namespace qnvex::salesdocs {
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
     cashier::registerCashierForm(forms);
+    touch::registerOrderingScreen(forms);
     registerLineDialogs(forms);
     registerSourceDialogs(forms);
     registerSideDialogs(forms);

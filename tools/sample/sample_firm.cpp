@@ -5,6 +5,7 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
 #include "sample/masters.h"
+#include "sample/shop_front.h"
 #include "sample/trading.h"
 #include "sample/unattended.h"
 
@@ -28,7 +29,9 @@ void setUp(Settings& settings) {
 void fillFirm(Session& session, const Size& size) {
     setUp(session.settings);
     Dice dice;
-    doBusiness(session, size, addMasters(session, size, dice), dice);
+    const Masters masters = addMasters(session, size, dice);
+    addShopFront(session);
+    doBusiness(session, size, masters, dice);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {
