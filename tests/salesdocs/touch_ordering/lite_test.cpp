@@ -17,9 +17,7 @@
 #include "support/test_firm.h"
 
 #ifndef Q_OS_WIN
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
+#include "support/pseudo_terminal.h"
 #endif
 
 namespace qnvex::salesdocs::touch {
@@ -223,10 +221,8 @@ TEST_F(LiteOrders, ThePoleDisplayShowsTheLastLineWhereTheSettingsSaySo) {
 #ifndef Q_OS_WIN
 // The display on a real serial device: the far end of a pseudo-terminal reads the full-width lines.
 TEST_F(LiteOrders, ThePoleDisplaysBytesReachASerialDevice) {
-    int far = -1;
-    int near = -1;
-    ASSERT_EQ(openpty(&far, &near, nullptr, nullptr, nullptr), 0);
-    firm.settings.set(setting::serialDevice, QString::fromLocal8Bit(ttyname(near)));
+    const PseudoTerminal serial;
+    firm.settings.set(setting::serialDevice, serial.device());
     firm.settings.set(setting::litePoleDisplay, true);
     firm.settings.set(setting::litePoleDisplayFullWidth, true);
     order(1, "牛肉麵");
@@ -234,18 +230,7 @@ TEST_F(LiteOrders, ThePoleDisplaysBytesReachASerialDevice) {
     const QByteArray expected =
         "\x0c" + big5::encode("牛肉麵" + QString(24, u' ') + "Ｘ" + wide + "１" + wide + wide.left(2) + "１２０" +
                               "小計：" + wide + wide + wide.left(1) + "１２０");
-    QByteArray read;
-    pollfd wait{.fd = far, .events = POLLIN, .revents = 0};
-    while (read.size() < expected.size() && poll(&wait, 1, 2000) > 0) {
-        char buffer[512];
-        const ssize_t got = ::read(far, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        read.append(buffer, got);
-    }
-    ::close(near);
-    ::close(far);
-    EXPECT_EQ(read.toHex().toStdString(), expected.toHex().toStdString());
+    EXPECT_EQ(serial.read(expected.size()).toHex().toStdString(), expected.toHex().toStdString());
 }
 #endif
 

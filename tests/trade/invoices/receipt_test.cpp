@@ -16,10 +16,7 @@
 #include <gtest/gtest.h>
 
 #ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
+#include "support/pseudo_terminal.h"
 #endif
 
 namespace qnvex::trade::invoices {
@@ -421,27 +418,13 @@ TEST_F(Receipt, InvoiceOfAStoredSlip) {
 #ifndef Q_OS_WIN
 // The bytes reach a real serial device: the far end of a pseudo-terminal reads exactly what was sent.
 TEST_F(Receipt, ReachesASerialDevice) {
-    int far = -1;
-    int near = -1;
-    ASSERT_EQ(openpty(&far, &near, nullptr, nullptr, nullptr), 0);
-    const QString name = QString::fromLocal8Bit(ttyname(near));
-    settings.set(setting::serialDevice, name);
+    const PseudoTerminal serial;
+    settings.set(setting::serialDevice, serial.device());
     const ReceiptRows receipt = cashierRows(session, sale(800, 40), teas(8), {.cash = 1000, .change = 160});
     const QByteArray bytes = bytesOf(receipt, cashier::serialFirst(), headOf(session, issuer));
     send(*openCashierPrinter(session, {.port = 1, .machineType = 1}), receipt, cashier::serialFirst(),
          headOf(session, issuer));
-    QByteArray read;
-    pollfd wait{.fd = far, .events = POLLIN, .revents = 0};
-    while (read.size() < bytes.size() && poll(&wait, 1, 2000) > 0) {
-        char buffer[4096];
-        const ssize_t got = ::read(far, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        read.append(buffer, got);
-    }
-    ::close(near);
-    ::close(far);
-    EXPECT_EQ(read.toHex(), bytes.toHex());
+    EXPECT_EQ(serial.read(bytes.size()).toHex(), bytes.toHex());
 }
 #endif
 
