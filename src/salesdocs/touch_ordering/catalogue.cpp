@@ -91,17 +91,18 @@ Page Catalogue::page(Level level, const Keys& keys, int tiles, int page, const P
     if (count == 0)
         return result;
     // The goods of a category take its look where their own is not set: read once for the page.
-    category_.reset();
-    if (level == Level::goods)
-        category_ = store_.firstOrBlank(
-            from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category));
+    const Row category =
+        level == Level::goods
+            ? store_.firstOrBlank(
+                  from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category))
+            : Row(qkmmk::table);
     const WorkTable rows = store_.fetch(queryOf(level, keys).limit(pager.firstOf(page) + count));
     for (int i = pager.firstOf(page); i < rows.size(); ++i)
-        result.tiles.push_back(tileOf(level, keys, rows[i], shown));
+        result.tiles.push_back(tileOf(level, keys, rows[i], shown, category));
     return result;
 }
 
-Tile Catalogue::tileOf(Level level, const Keys& keys, const Row& row, const Presentation& shown) {
+Tile Catalogue::tileOf(Level level, const Keys& keys, const Row& row, const Presentation& shown, const Row& category) {
     const LookDefaults& defaults = shown.defaults;
     switch (level) {
     case Level::menus:
@@ -119,7 +120,6 @@ Tile Catalogue::tileOf(Level level, const Keys& keys, const Row& row, const Pres
         // The goods master's price, where it has one; else the menu's.
         const Decimal listed = store_.firstOrBlank(
             from(goods::table).select({goods::listprice}).where(goods::goodno == row[qkmmg::goodno]))[goods::listprice];
-        const Row& category = *category_;
         return {.caption = row[qkmmg::goodname2],
                 .menu = row[qkmmg::tsmno],
                 .category = row[qkmmg::kpkno],

@@ -77,10 +77,10 @@ public:
     Page page(Level level, const Keys& keys, int tiles, int page, const Presentation& shown);
 
 private:
-    Tile tileOf(Level level, const Keys& keys, const Row& row, const Presentation& shown);
+    /// `category` is the row of the goods' category, for their look.
+    Tile tileOf(Level level, const Keys& keys, const Row& row, const Presentation& shown, const Row& category);
 
     Store& store_;
-    std::optional<Row> category_;
 };
 
 } // namespace qnvex::salesdocs::touch
