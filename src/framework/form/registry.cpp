@@ -140,7 +140,9 @@ std::unique_ptr<Form> FormRegistry::make(FormContext context) const {
     if (factory == factories_.end())
         throw Error("本系統未提供此功能: " + context.name);
     auto& [session, forms, name, rights, arguments, caller] = context;
-    Session& chosen = onServer_.contains(factory->first) ? session.onServer() : session;
+    const auto server = onServer_.find(factory->first);
+    const bool onServer = server != onServer_.end() && (!server->second || server->second(session));
+    Session& chosen = onServer ? session.onServer() : session;
     return factory->second({chosen, forms, name, rights, std::move(arguments), caller});
 }
 

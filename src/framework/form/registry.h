@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <map>
 #include <set>
 
 namespace qnvex {
@@ -56,8 +58,10 @@ public:
     }
 
     /// The form works on the SQL server's tables: its session's store is the server's, for every rule that it runs and
-    /// every dialog that it opens.
-    void putOnServer(const QString& name) { onServer_.insert(name.toLower()); }
+    /// every dialog that it opens. With `when`, only while that holds for the session that opens it, as a setting says.
+    void putOnServer(const QString& name, std::function<bool(const Session&)> when = {}) {
+        onServer_.insert_or_assign(name.toLower(), std::move(when));
+    }
 
     bool has(const QString& name) const { return factories_.contains(name.toLower()); }
     QStringList names() const;
@@ -89,7 +93,7 @@ private:
     Session& session_;
     FormHost& host_;
     std::map<QString, Factory> factories_;
-    std::set<QString> onServer_;
+    std::map<QString, std::function<bool(const Session&)>> onServer_; // by name: when, always if empty
     std::map<QString, MenuCell> cells_;
     std::map<QString, QString> addsFor_;
     std::vector<QPointer<Form>> open_;
