@@ -75,6 +75,25 @@ Items tilesOf(const QString& stem, int count, const std::function<TilePage()>& p
     return tiles;
 }
 
+/// A goods name on the lines of a tile, each at most `width` bytes, broken at blanks where it can be.
+QString wrapped(const QString& name, int width) {
+    QStringList lines;
+    for (QString word : name.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && big5::width(lines.back()) + 1 + big5::width(word) <= width) {
+            lines.back() += u' ' + word;
+            continue;
+        }
+        while (big5::width(word) > width) {
+            const QString part = big5::left(word, width);
+            lines << part;
+            word = word.mid(part.size());
+        }
+        if (!word.isEmpty())
+            lines << word;
+    }
+    return lines.join(u'\n');
+}
+
 /// A read of the server's tables that fails says so as the tiles do.
 template <class Read>
 auto reading(Read read) {
@@ -208,6 +227,8 @@ protected:
 private:
     static constexpr int categoryCount = 10;
     static constexpr int goodsCount = 20;
+    /// The bytes of a line of a tile's caption.
+    static constexpr int tileWidth = 16;
 
     Item tiles() {
         return stack({framed("類別", flow(5, tilesOf(
@@ -311,6 +332,8 @@ private:
         follow(touched);
         if (showsPicture() && !touched.picture.isEmpty())
             set(photoBox, touched.picture);
+        // The line stands on the screen behind the windows that it opens.
+        refresh();
         if (touched.flagged && touched.line >= 0)
             choosePackage();
         if (touched.opensQuantityAndPrice)
@@ -460,7 +483,7 @@ private:
             if (Control* shown = control("thobj" + QString::number(at + 1))) {
                 const ItemTile& item = goods_[goods.first + at];
                 const ItemTileFace face = faceOf(item, pictures, prices);
-                QString caption = face.name || face.nameUnderPicture ? item.name : QString();
+                QString caption = face.name || face.nameUnderPicture ? wrapped(item.name, tileWidth) : QString();
                 if (face.price)
                     caption += "\n" + item.price.toFixed(decimals.price);
                 shown->setCaption(caption);

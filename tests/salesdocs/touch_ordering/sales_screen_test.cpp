@@ -36,8 +36,9 @@ struct SalesScreenStories : testing::Test {
         for (const auto& [code, name, category, price] :
              {std::tuple("G1", "紅茶", "飲料", 30), {"G2", "綠茶", "飲料", 25}, {"B01", "蘇打餅", "餅乾", 50}})
             addGoods(code, name, category, price);
-        for (int number = 2; number <= 21; ++number)
+        for (int number = 2; number <= 20; ++number)
             addGoods(QString("B%1").arg(number, 2, 10, QChar('0')), QString("餅%1").arg(number), "餅乾", 10);
+        addGoods("B21", "萬豐手工蘇打餅乾禮盒 330g", "餅乾", 10);
     }
 
     void addGoods(const QString& code, const QString& name, const QString& category, int price) {
@@ -100,7 +101,8 @@ TEST_F(SalesScreenStories, TilesOfACategorySellOnTheSlipARepeatTouchRaisesTheLin
     EXPECT_FALSE(clerk.sees("thobj20"));
     EXPECT_FALSE(clerk.canUse("thobjprior"));
     clerk.click("thobjnext");
-    EXPECT_EQ(clerk.text("thobj2"), "餅21\n10.00");
+    // A long name is broken where the tile is full, at a blank where there is one.
+    EXPECT_EQ(clerk.text("thobj2"), "萬豐手工蘇打餅乾\n禮盒 330g\n10.00");
     EXPECT_FALSE(clerk.sees("thobj3"));
     clerk.click("thobjprior").click("thobj1").photograph("touchsale");
     EXPECT_THAT(clerk.column("goodname"), ElementsAre("紅茶", "綠茶", "蘇打餅"));
