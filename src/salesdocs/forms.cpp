@@ -11,6 +11,7 @@
 #include "salesdocs/returns/return_form.h"
 #include "salesdocs/slips/slip_form.h"
 #include "salesdocs/touch_ordering/ordering_screen.h"
+#include "salesdocs/touch_ordering/sales_screen.h"
 #include "salesdocs/touch_tables/table_map.h"
 
 namespace qnvex::salesdocs {
@@ -19,6 +20,7 @@ void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
     cashier::registerCashierForm(forms);
     touch::registerOrderingScreen(forms);
+    touch::registerSalesScreen(forms);
     registerLineDialogs(forms);
     registerSourceDialogs(forms);
     registerSideDialogs(forms);

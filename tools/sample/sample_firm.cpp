@@ -5,6 +5,7 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
 #include "sample/masters.h"
+#include "sample/sales_screen.h"
 #include "sample/shop_front.h"
 #include "sample/trading.h"
 #include "sample/unattended.h"
@@ -31,6 +32,7 @@ void fillFirm(Session& session, const Size& size) {
     Dice dice;
     const Masters masters = addMasters(session, size, dice);
     addShopFront(session);
+    addSalesScreenGoods(session);
     doBusiness(session, size, masters, dice);
 }
 

@@ -70,14 +70,7 @@ public:
         const QString code = touch_.code.trimmed();
         if (code.isEmpty())
             return {};
-        try {
-            sell(code);
-        } catch (const StoreError&) {
-            if (!variant_.onServer)
-                throw;
-            throw Refusal(taxing_ ? "通道無法建立，請重新進入系統。" : "無法建立通道,請重新進入系統",
-                          BoxKind::information);
-        }
+        reading([&] { sell(code); });
         // Every read has succeeded: the touch becomes the order, and only now do the displays follow.
         order_ = std::move(draft_);
         for (const QString& message : messages_)
@@ -87,7 +80,28 @@ public:
         return result_;
     }
 
+    /// The figures again, with `line` as the current line, after the host changed the order between touches.
+    TouchedItem retotal(int line) {
+        reading([&] { finish(line); });
+        order_ = std::move(draft_);
+        result_.touched = true;
+        result_.opensQuantityAndPrice = false;
+        return result_;
+    }
+
 private:
+    /// A failed read of the server's tables refuses with the message of its step.
+    void reading(const std::function<void()>& steps) {
+        try {
+            steps();
+        } catch (const StoreError&) {
+            if (!variant_.onServer)
+                throw;
+            throw Refusal(taxing_ ? "通道無法建立，請重新進入系統。" : "無法建立通道,請重新進入系統",
+                          BoxKind::information);
+        }
+    }
+
     void sell(const QString& code) {
         const QString key = big5::left(code, codeWidth);
         if (!variant_.onServer)
@@ -113,7 +127,8 @@ private:
         name_ = goods_[goods::goodname];
         if (!variant_.onServer) {
             const QString picture = goods_[goods::photopath].trimmed();
-            result_.picture = !picture.isEmpty() && QFile::exists(picture) ? picture : QString("emplogo.bmp");
+            result_.picture =
+                !picture.isEmpty() && QFile::exists(session_.pathOf(picture)) ? picture : QString("emplogo.bmp");
         }
         const Decimal price = priceOf(codedPrice);
         if (!variant_.onServer) {
@@ -511,18 +526,16 @@ ItemTileFace faceOf(const ItemTile& tile, bool showPictures, bool showPrices) {
             .nameUnderPicture = showPictures};
 }
 
-TouchedItem touchItem(Session& session, Order& order, const ItemTouch& touch, OrderingWindows& windows,
-                      const DateTime& now) {
-    const Settings& settings = session.settings;
-    const Variant variant{.priceRule = settings[setting::cashierPriceRule],
-                          .taxByGoods = settings[setting::taxByGoods],
-                          .opensQuantityAndPrice = settings[setting::touchOpensQuantityAndPrice],
-                          .pole = itemTilePoleLayout(settings, false)};
-    return Touch(session, session.store, order, touch, &windows, now, variant).run();
+namespace {
+
+Variant localVariant(const Settings& settings) {
+    return {.priceRule = settings[setting::cashierPriceRule],
+            .taxByGoods = settings[setting::taxByGoods],
+            .opensQuantityAndPrice = settings[setting::touchOpensQuantityAndPrice],
+            .pole = itemTilePoleLayout(settings, false)};
 }
 
-TouchedItem touchItemOnServer(Session& session, Order& order, const ItemTouch& touch, const DateTime& now) {
-    const Settings& settings = session.settings;
+Variant serverVariant(const Settings& settings) {
     Variant variant{.onServer = true,
                     .priceRule = settings[setting::serverTouchPriceRule],
                     .levels = 5,
@@ -530,13 +543,33 @@ TouchedItem touchItemOnServer(Session& session, Order& order, const ItemTouch& t
                     .opensQuantityAndPrice = settings[setting::serverTouchOpensQuantityAndPrice]};
     if (settings[setting::serverTouchPoleDisplay])
         variant.pole = itemTilePoleLayout(settings, true);
-    Store* server = nullptr;
+    return variant;
+}
+
+Store& serverStore(Session& session) {
     try {
-        server = &session.onServer().store;
+        return session.onServer().store;
     } catch (const StoreError&) {
         throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
     }
-    return Touch(session, *server, order, touch, nullptr, now, variant).run();
+}
+
+} // namespace
+
+TouchedItem touchItem(Session& session, Order& order, const ItemTouch& touch, OrderingWindows& windows,
+                      const DateTime& now) {
+    return Touch(session, session.store, order, touch, &windows, now, localVariant(session.settings)).run();
+}
+
+TouchedItem touchItemOnServer(Session& session, Order& order, const ItemTouch& touch, const DateTime& now) {
+    return Touch(session, serverStore(session), order, touch, nullptr, now, serverVariant(session.settings)).run();
+}
+
+TouchedItem retotalItems(Session& session, Order& order, const ItemTouch& touch, int line, bool onServer) {
+    if (onServer)
+        return Touch(session, serverStore(session), order, touch, nullptr, {}, serverVariant(session.settings))
+            .retotal(line);
+    return Touch(session, session.store, order, touch, nullptr, {}, localVariant(session.settings)).retotal(line);
 }
 
 } // namespace qnvex::salesdocs::touch

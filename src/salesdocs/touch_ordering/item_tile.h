@@ -63,4 +63,8 @@ TouchedItem touchItem(Session& session, Order& order, const ItemTouch& touch, Or
 /// A failed read refuses the touch and leaves the order as it was.
 TouchedItem touchItemOnServer(Session& session, Order& order, const ItemTouch& touch, const DateTime& now);
 
+/// The figures of the order as a touch leaves them, with `line` as the current line, after the host changed a line or
+/// the tax type between touches. On the server's tables the tax by goods reads them there.
+TouchedItem retotalItems(Session& session, Order& order, const ItemTouch& touch, int line, bool onServer);
+
 } // namespace qnvex::salesdocs::touch

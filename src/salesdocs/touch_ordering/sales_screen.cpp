@@ -1,0 +1,515 @@
+#include "salesdocs/touch_ordering/sales_screen.h"
+
+#include "core/lookup/lookup.h"
+#include "core/session/refusal.h"
+#include "core/settings/touch_ordering.h"
+#include "framework/grid/grid.h"
+#include "platform/values/big5.h"
+#include "salesdocs/cashier/sale.h"
+#include "salesdocs/slips/rules.h"
+#include "salesdocs/touch_ordering/item_tile.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/gpprice.h"
+#include "schema/tables/kind.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
+#include "trade/document/save.h"
+
+#include <QAbstractButton>
+#include <QFile>
+
+namespace qnvex::salesdocs::touch {
+namespace {
+
+constexpr auto customerBox = textColumn("fgetkey2", 10);
+constexpr auto amountBox = numberColumn("getkey6", 14, 4);
+constexpr auto taxBox = numberColumn("getkey7", 14, 4);
+constexpr auto invoiceBox = textColumn("getkey11", 4);
+constexpr auto enteredBox = textColumn("stextbox1", 12);
+constexpr auto lineNumberBox = numberColumn("stextbox2", 7, 1);
+constexpr auto totalBox = numberColumn("stextbox3", 14, 4);
+constexpr auto linesBox = numberColumn("stextbox8", 5, 0);
+constexpr auto quantitiesBox = numberColumn("stextbox9", 14, 4);
+constexpr auto entryQuantityBox = numberColumn("stextbox10", 13, 3);
+constexpr auto photoBox = textColumn("image3", 254);
+constexpr char triplicateText[] = "三聯";
+
+/// The part of a level that its tiles show: a page of its rows, counted from 1.
+struct TilePage {
+    int current = 1;
+    int total = 0;
+    bool paged = false;
+    int first = 0;
+    int count = 0;
+};
+
+TilePage pageOf(int tiles, int rows, int page) {
+    const Pager pager(tiles, rows);
+    page = std::clamp(page, 1, std::max(pager.total(), 1));
+    return {.current = page,
+            .total = pager.total(),
+            .paged = pager.isPaged(),
+            .first = pager.firstOf(page),
+            .count = pager.countOf(page)};
+}
+
+/// The tiles of a level, named after `stem` and counted from 1, and its two paging tiles.
+Items tilesOf(const QString& stem, int count, const std::function<TilePage()>& page,
+              const std::function<void(int)>& touch, const std::function<void(int)>& turn) {
+    Items tiles;
+    for (int at = 0; at < count; ++at)
+        tiles.push_back(
+            tile("", Icon::none, [touch, at] { touch(at); }).named(stem + QString::number(at + 1)).shownIf([page, at] {
+                return at < page().count;
+            }));
+    tiles.push_back(button("上頁", [turn] { turn(-1); })
+                        .named(stem + "prior")
+                        .shownIf([page] { return page().paged; })
+                        .enabledIf([page] { return page().current > 1; }));
+    tiles.push_back(button("下頁", [turn] { turn(1); })
+                        .named(stem + "next")
+                        .shownIf([page] { return page().paged; })
+                        .enabledIf([page] { return page().current < page().total; }));
+    return tiles;
+}
+
+/// A goods name on the lines of a tile, each at most `width` bytes, broken at blanks where it can be.
+QString wrapped(const QString& name, int width) {
+    QStringList lines;
+    for (QString word : name.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && big5::width(lines.back()) + 1 + big5::width(word) <= width) {
+            lines.back() += u' ' + word;
+            continue;
+        }
+        while (big5::width(word) > width) {
+            const QString part = big5::left(word, width);
+            lines << part;
+            word = word.mid(part.size());
+        }
+        if (!word.isEmpty())
+            lines << word;
+    }
+    return lines.join(u'\n');
+}
+
+/// A read of the server's tables that fails says so as the tiles do.
+template <class Read>
+auto reading(Read read) {
+    try {
+        return read();
+    } catch (const StoreError&) {
+        throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
+    }
+}
+
+/// The item tiles open no window but the add-on of a quantity promotion; the option windows are the ordering
+/// screen's, whose goods tiles alone open them.
+class AddOnWindows : public OrderingWindows {
+public:
+    explicit AddOnWindows(Form& host) : host_(host) {}
+
+    Choices sizeAndFlavours(const Keys&, bool) override { return {}; }
+    Choices setMeal(const Keys&) override { return {}; }
+    int quantity(const Tile&, int current) override { return current; }
+    std::vector<CombinationItem> combination(const CombinationOffer& offer) override { return offer.items; }
+
+    AddOnTaken addOn(const AddOnOffer& offer) override {
+        const auto answer = host_.ask("getitemg", {.options = {{"goods", offer.goodsName},
+                                                               {"goodno", offer.goodno},
+                                                               {"name", offer.name},
+                                                               {"listprice", offer.listPrice},
+                                                               {"promprice", offer.promotionPrice},
+                                                               {"promrate", offer.promotionRate},
+                                                               {"allowed", offer.allowed}}});
+        if (!answer || answer->key.isEmpty())
+            return {};
+        return {.taken = true, .quantity = Decimal::parse(answer->key).value_or(Decimal(1))};
+    }
+
+private:
+    Form& host_;
+};
+
+constexpr auto editedQuantity = numberColumn("lntradeqty", 13, 3);
+constexpr auto editedPrice = numberColumn("lnsaleprice", 14, 4);
+
+/// `tsaleqty`: the quantity and the price of the current line of the sales screen.
+class QuantityAndPriceWindow : public Form {
+public:
+    explicit QuantityAndPriceWindow(FormContext context) : Form(std::move(context), "修改數量單價") {
+        hold(editedQuantity);
+        hold(editedPrice);
+        set(editedQuantity, arguments.option("quantity").toDecimal());
+        set(editedPrice, arguments.option("price").toDecimal());
+        arrange(stack({label(arguments.option("name").toText()),
+                       rows({{field(editedQuantity, "數量").quantity().named("getkey1")},
+                             {field(editedPrice, "單價").price().named("getkey2")}}),
+                       beside({gap(), okButton([this] { confirm(); }), closeButton([this] { cancel(); })})}));
+    }
+
+private:
+    void confirm() {
+        if (get(editedQuantity) <= 0)
+            throw Refusal("數量必須大於零");
+        WorkTable answer({editedQuantity, editedPrice});
+        answer.append().set(editedQuantity, get(editedQuantity)).set(editedPrice, get(editedPrice));
+        finish({.rows = answer});
+    }
+};
+
+constexpr int packageCount = 20;
+
+/// `tsalepack`: the package prices of a goods item, one tile each; the touched one is handed back by its number.
+class PackageWindow : public Form {
+public:
+    explicit PackageWindow(FormContext context) : Form(std::move(context), "包裝選擇") {
+        const Row prices = store.firstOrBlank(from(gpprice::table).where(gpprice::goodno == arguments.key));
+        Items tiles;
+        for (int number = 1; number <= packageCount; ++number) {
+            const QString name = prices.value(QString("gpname%1").arg(number)).toText().trimmed();
+            if (name.isEmpty())
+                continue;
+            const Decimal price = prices.value(QString("gprice%1").arg(number)).toDecimal();
+            tiles.push_back(tile(name + "\n" + price.toFixed(decimals.price), Icon::none, [this, number] {
+                                finish({.key = QString::number(number)});
+                            }).named("gbtnk" + QString::number(tiles.size() + 1)));
+        }
+        arrange(stack({label(arguments.option("name").toText()), flow(4, tiles),
+                       beside({gap(), closeButton([this] { cancel(); })})}));
+    }
+};
+
+} // namespace
+
+/// The sales screen `touchsale`. The category tiles choose the goods that the item tiles offer, a page at a time; a
+/// touch on an item tile sells one unit of its goods on the slip at the right, through the local or, by 6:395, the
+/// server's tables. Save stores the slip as a sales slip, which then opens in the sales slip form.
+class SalesScreen : public Form, private AddOnWindows {
+public:
+    explicit SalesScreen(FormContext context)
+        : Form(std::move(context), "觸控銷貨"), AddOnWindows(static_cast<Form&>(*this)),
+          lines_(Shape::of(opitem::table)) {
+        switches["pshowpic"] = true;
+        switches["pshowpri"] = true;
+        switches["npshowipicx"] = 1;
+        for (const ColumnDef& box :
+             {ColumnDef(customerBox), ColumnDef(amountBox), ColumnDef(taxBox), ColumnDef(invoiceBox),
+              ColumnDef(enteredBox), ColumnDef(lineNumberBox), ColumnDef(totalBox), ColumnDef(linesBox),
+              ColumnDef(quantitiesBox), ColumnDef(entryQuantityBox), ColumnDef(photoBox)})
+            hold(box);
+        arrange(beside({tiles(), slip()}));
+    }
+
+    /// The moment of a touch; a test sets its own.
+    std::function<DateTime()> clock = [] { return DateTime::now(); };
+
+protected:
+    void opened() override {
+        reading([this] {
+            Store& source = tables().store;
+            categories_.clear();
+            for (const Row& row : source.fetch(from(kind::table).orderBy({kind::sortno, kind::line_no}))) {
+                const QString category = row[kind::kindno].trimmed();
+                if (!category.isEmpty() &&
+                    source.any(from(goods::table).where(goods::kindno == category && goods::stopmark == Decimal())))
+                    categories_.push_back(category);
+            }
+        });
+        clearSlip();
+        categoryPage_ = 1;
+        if (!categories_.empty())
+            chooseCategory(0);
+        show();
+    }
+
+private:
+    static constexpr int categoryCount = 10;
+    static constexpr int goodsCount = 20;
+    /// The bytes of a line of a tile's caption.
+    static constexpr int tileWidth = 16;
+
+    Item tiles() {
+        return stack({framed("類別", flow(5, tilesOf(
+                                                 "kbtn", categoryCount, [this] { return categoryPage(); },
+                                                 [this](int at) { chooseCategory(categoryPage().first + at); },
+                                                 [this](int by) {
+                                                     categoryPage_ = categoryPage().current + by;
+                                                     show();
+                                                 }))),
+                      framed("商品", flow(5, tilesOf(
+                                                 "thobj", goodsCount, [this] { return goodsPage(); },
+                                                 [this](int at) { sell(goodsPage().first + at); },
+                                                 [this](int by) {
+                                                     goodsPage_ = goodsPage().current + by;
+                                                     show();
+                                                 })))});
+    }
+
+    Item slip() {
+        const auto invoiceType = [this](Entry&) { return QString(triplicate() ? triplicateText : "二聯"); };
+        const auto lineAmount = [this](Entry& at) {
+            return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
+        };
+        const auto goodsName = [this](Entry& at) { return nameOf(at.row[opitem::goodno]); };
+        Field photo = computed(photoBox, "", [this](Entry&) { return get(photoBox); });
+        photo.style = Field::Style::picture;
+        photo.shownLines = 6;
+        return stack(
+            {beside({field(customerBox, "客戶代號").named("fgetkey2").width(10).onLeave([this] { takeCustomer(); }),
+                     computed(invoiceBox, "發票", invoiceType).named("getkey11").width(4),
+                     button("三聯/二聯", [this] { switchInvoice(); }).named("invbtn")}),
+             beside({field(enteredBox, "品名").readOnly().width(14), field(lineNumberBox, "項次").readOnly().width(5),
+                     field(entryQuantityBox, "數量").quantity().readOnly().width(7)}),
+             std::move(photo).named("image3").width(20).shownIf([this] { return hasPicture(); }),
+             grid(lines_, {.columns = {field(opitem::line_no, "項次").width(3),
+                                       computed(goods::goodname, "品名", goodsName).width(10),
+                                       field(opitem::tradeqty, "數量").quantity().width(5),
+                                       field(opitem::saleprice, "單價").price().width(6),
+                                       computed(opitem::gamount, "金額", lineAmount).amount().width(6),
+                                       field(opitem::okind, "附").width(2)},
+                           .use = GridSpec::Use::list,
+                           .shownLines = 10,
+                           .onLineEntered = [this](Entry& at) { enterLine(at.row[opitem::pkno]); }}),
+             totals({field(amountBox, "金額").amount().readOnly(), field(taxBox, "稅金").amount().readOnly(),
+                     field(totalBox, "總計").amount().readOnly(), field(linesBox, "筆數").readOnly(),
+                     field(quantitiesBox, "數量").quantity().readOnly()},
+                    2),
+             beside({saveButton([this] { saveSlip(); }),
+                     button("數量單價", [this] { editLine(); }).named("shape9").enabledIf([this] {
+                         return current_ >= 0;
+                     }),
+                     button("清除", [this] { clearSlip(); }).named("clearbtn"), closeButton([this] { cancel(); })})});
+    }
+
+    /// 6:395: the tables of the shop front are the server's.
+    bool onServer() const { return settings[setting::shopFrontOnServer]; }
+    Session& tables() { return onServer() ? session.onServer() : session; }
+
+    bool triplicate() const { return trade::taxTypeOf(order_.header) == trade::TaxType::added; }
+    bool showsPicture() const { return switches.at("npshowipicx").toDecimal() == 1; }
+    /// The touched goods' picture, or the firm's logo, where the file is there.
+    bool hasPicture() {
+        const QString path = get(photoBox);
+        return showsPicture() && !path.isEmpty() && QFile::exists(session.pathOf(path));
+    }
+
+    TilePage categoryPage() const { return pageOf(categoryCount, int(categories_.size()), categoryPage_); }
+    TilePage goodsPage() const { return pageOf(goodsCount, int(goods_.size()), goodsPage_); }
+
+    void chooseCategory(int at) {
+        category_ = categories_.at(at);
+        goods_ = reading([this] {
+            std::vector<ItemTile> offered;
+            const Query goods = from(goods::table)
+                                    .select({goods::goodno, goods::goodname, goods::photopath, goods::listprice})
+                                    .where(goods::kindno == category_ && goods::stopmark == Decimal())
+                                    .orderBy({goods::goodno});
+            for (const Row& row : tables().store.fetch(goods)) {
+                const QString picture = row[goods::photopath].trimmed();
+                offered.push_back({.code = row[goods::goodno],
+                                   .name = row[goods::goodname].trimmed(),
+                                   .picture = picture.isEmpty() ? QString() : session.pathOf(picture),
+                                   .price = row[goods::listprice]});
+            }
+            return offered;
+        });
+        goodsPage_ = 1;
+        show();
+    }
+
+    ItemTouch touchOf(const QString& code) {
+        return {.code = code, .customer = get(customerBox), .triplicate = triplicate(), .typedTax = get(taxBox)};
+    }
+
+    void sell(int at) {
+        const ItemTouch touch = touchOf(goods_.at(at).code);
+        const TouchedItem touched = onServer() ? touchItemOnServer(session, order_, touch, clock())
+                                               : touchItem(session, order_, touch, *this, clock());
+        if (!touched.touched)
+            return;
+        follow(touched);
+        if (showsPicture() && !touched.picture.isEmpty())
+            set(photoBox, touched.picture);
+        // The line stands on the screen behind the windows that it opens.
+        refresh();
+        if (touched.flagged && touched.line >= 0)
+            choosePackage();
+        if (touched.opensQuantityAndPrice)
+            editLine();
+    }
+
+    /// The figures and the current line, as the last touch or change left them.
+    void follow(const TouchedItem& shown) {
+        const OrderTotals& totals = shown.totals;
+        set(amountBox, totals.amount);
+        set(taxBox, totals.tax);
+        set(totalBox, totals.total);
+        set(linesBox, totals.lines);
+        set(quantitiesBox, totals.quantity);
+        current_ = shown.line;
+        showLine(shown.shownName);
+        lines_ = WorkTable(Shape::of(opitem::table), {});
+        for (const Row& line : order_.lines)
+            lines_.append(line);
+    }
+
+    void showLine(const QString& name) {
+        const bool any = current_ >= 0 && current_ < int(order_.lines.size());
+        set(enteredBox, any ? name : QString());
+        set(lineNumberBox, any ? order_.lines[current_][opitem::line_no] : Decimal());
+        set(entryQuantityBox, any ? order_.lines[current_][opitem::tradeqty] : Decimal());
+    }
+
+    void retotal() { follow(retotalItems(session, order_, touchOf({}), current_, onServer())); }
+
+    /// A line touched in the grid becomes the current line.
+    void enterLine(int key) {
+        for (int at = 0; at < int(order_.lines.size()); ++at)
+            if (order_.lines[at][opitem::pkno] == key && at != current_) {
+                current_ = at;
+                showLine(big5::left(nameOf(order_.lines[at][opitem::goodno]), 12));
+            }
+    }
+
+    QString nameOf(const QString& goodno) {
+        if (goodno.isEmpty())
+            return {};
+        auto found = names_.find(goodno);
+        if (found == names_.end())
+            found = names_
+                        .emplace(goodno,
+                                 reading([&] {
+                                     return tables().store.value(goods::goodname, rowsWith({{goods::goodno, goodno}}));
+                                 }).trimmed())
+                        .first;
+        return found->second;
+    }
+
+    /// The quantity and the price of the current line; a product's components follow its quantity.
+    void editLine() {
+        if (current_ < 0 || current_ >= int(order_.lines.size()))
+            return;
+        const Row& line = order_.lines[current_];
+        const auto answer = ask("tsaleqty", {.options = {{"quantity", line[opitem::tradeqty]},
+                                                         {"price", line[opitem::saleprice]},
+                                                         {"name", nameOf(line[opitem::goodno])}}});
+        if (!answer || answer->rows.empty())
+            return;
+        const Decimal quantity = answer->rows[0][editedQuantity], price = answer->rows[0][editedPrice];
+        Row& edited = order_.lines[current_];
+        edited.set(opitem::tradeqty, quantity).set(opitem::saleprice, price).set(opitem::saleprice2, price);
+        if (onServer())
+            edited.set(opitem::gamount, (quantity * price).rounded(decimals.amount));
+        const QString product = edited[opitem::goodno].trimmed();
+        if (edited[opitem::okind].trimmed() != "附")
+            for (Row& component : order_.lines)
+                if (component[opitem::okind].trimmed() == "附" && component[opitem::prodno].trimmed() == product)
+                    component.set(
+                        opitem::tradeqty,
+                        (Decimal::leading(component[opitem::gnote15].trimmed()) * quantity).rounded(decimals.quantity));
+        retotal();
+    }
+
+    /// Goods flagged for it offer their package prices; the one touched prices the goods' line.
+    void choosePackage() {
+        Row& line = order_.lines.at(current_);
+        const QString goodno = line[opitem::goodno];
+        if (!store.any(from(gpprice::table).where(gpprice::goodno == goodno)))
+            return;
+        const auto answer = ask("tsalepack", {.key = goodno, .options = {{"name", nameOf(goodno)}}});
+        if (!answer)
+            return;
+        const Row prices = store.firstOrBlank(from(gpprice::table).where(gpprice::goodno == goodno));
+        const Decimal price = prices.value("gprice" + answer->key).toDecimal();
+        line.set(opitem::saleprice, price)
+            .set(opitem::saleprice2, price)
+            .set(opitem::rem, prices.value("gpname" + answer->key).toText().trimmed());
+        retotal();
+    }
+
+    void switchInvoice() {
+        order_.header.set(outp::taxmark, int(triplicate() ? trade::TaxType::included : trade::TaxType::added));
+        if (!triplicate())
+            set(taxBox, Decimal());
+        retotal();
+    }
+
+    void takeCustomer() {
+        const QString customer = get(customerBox).trimmed();
+        if (!customer.isEmpty() && !reading([&] { return tables().store.any(rowsWith({{ctm::ctmno, customer}})); }))
+            throw Refusal("無此客戶代號");
+        order_.header.set(outp::ctmno, customer);
+    }
+
+    void clearSlip() {
+        order_ = Order();
+        // As at the till: its warehouse, machine and tax type, and its walk-in customer where the firm has one.
+        cashier::startSale(tables(), order_.header);
+        if (!reading([this] { return tables().store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})); }))
+            order_.header.set(outp::ctmno, "");
+        set(customerBox, order_.header[outp::ctmno]);
+        set(photoBox, "");
+        follow({.touched = true});
+    }
+
+    void saveSlip() {
+        settle();
+        if (order_.lines.empty())
+            throw Refusal("尚未點選商品");
+        takeCustomer();
+        order_.header.set(outp::tax, get(taxBox));
+        trade::Document draft{.header = order_.header};
+        draft.lines = order_.lines;
+        const trade::Document saved = trade::save(tables(), salesSlip(), draft);
+        const QString number = saved.header[outp::tradeno];
+        clearSlip();
+        show();
+        ask("output", {.key = number});
+    }
+
+    /// The tiles of the pages shown: the categories by name, the goods as their faces say.
+    void show() {
+        const TilePage categories = categoryPage();
+        for (int at = 0; at < categories.count; ++at)
+            if (Control* shown = control("kbtn" + QString::number(at + 1))) {
+                const QString category = categories_[categories.first + at];
+                shown->setCaption((category == category_ ? "▶" : "") + category);
+            }
+        const bool pictures = switches.at("pshowpic").toBool(), prices = switches.at("pshowpri").toBool();
+        const TilePage goods = goodsPage();
+        for (int at = 0; at < goods.count; ++at)
+            if (Control* shown = control("thobj" + QString::number(at + 1))) {
+                const ItemTile& item = goods_[goods.first + at];
+                const ItemTileFace face = faceOf(item, pictures, prices);
+                QString caption = face.name || face.nameUnderPicture ? wrapped(item.name, tileWidth) : QString();
+                if (face.price)
+                    caption += "\n" + item.price.toFixed(decimals.price);
+                shown->setCaption(caption);
+                if (auto* face_ = qobject_cast<QAbstractButton*>(shown->widget())) {
+                    face_->setIcon(face.picture ? QIcon(item.picture) : QIcon());
+                    face_->setIconSize(face.picture ? QSize(64, 48) : QSize(32, 32));
+                }
+            }
+        refresh();
+    }
+
+    std::vector<QString> categories_;
+    QString category_;
+    int categoryPage_ = 1;
+    std::vector<ItemTile> goods_;
+    int goodsPage_ = 1;
+    Order order_;
+    WorkTable lines_;
+    int current_ = -1;
+    std::map<QString, QString> names_;
+};
+
+void registerSalesScreen(FormRegistry& forms) {
+    forms.add<SalesScreen>("touchsale");
+    forms.add<QuantityAndPriceWindow>("tsaleqty");
+    forms.add<PackageWindow>("tsalepack");
+}
+
+} // namespace qnvex::salesdocs::touch
