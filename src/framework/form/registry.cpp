@@ -141,7 +141,7 @@ std::unique_ptr<Form> FormRegistry::make(FormContext context) const {
         throw Error("本系統未提供此功能: " + context.name);
     auto& [session, forms, name, rights, arguments, caller] = context;
     const auto server = onServer_.find(factory->first);
-    const bool onServer = server != onServer_.end() && (!server->second || server->second(session));
+    const bool onServer = server != onServer_.end() && (!server->second || server->second(session, arguments));
     Session& chosen = onServer ? session.onServer() : session;
     return factory->second({chosen, forms, name, rights, std::move(arguments), caller});
 }

@@ -58,8 +58,10 @@ public:
     }
 
     /// The form works on the SQL server's tables: its session's store is the server's, for every rule that it runs and
-    /// every dialog that it opens. With `when`, only while that holds for the session that opens it, as a setting says.
-    void putOnServer(const QString& name, std::function<bool(const Session&)> when = {}) {
+    /// every dialog that it opens. With `when`, only where that holds for the session that opens it and the arguments,
+    /// as a setting says.
+    using ServerTest = std::function<bool(const Session&, const Arguments&)>;
+    void putOnServer(const QString& name, ServerTest when = {}) {
         onServer_.insert_or_assign(name.toLower(), std::move(when));
     }
 
@@ -93,7 +95,7 @@ private:
     Session& session_;
     FormHost& host_;
     std::map<QString, Factory> factories_;
-    std::map<QString, std::function<bool(const Session&)>> onServer_; // by name: when, always if empty
+    std::map<QString, ServerTest> onServer_; // by name: when, always if empty
     std::map<QString, MenuCell> cells_;
     std::map<QString, QString> addsFor_;
     std::vector<QPointer<Form>> open_;

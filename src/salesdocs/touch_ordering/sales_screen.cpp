@@ -8,6 +8,7 @@
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/item_tile.h"
+#include "salesdocs/touch_ordering/on_server.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/gpprice.h"
@@ -208,7 +209,7 @@ public:
 protected:
     void opened() override {
         reading([this] {
-            Store& source = tables().store;
+            Store& source = store;
             categories_.clear();
             for (const Row& row : source.fetch(from(kind::table).orderBy({kind::sortno, kind::line_no}))) {
                 const QString category = row[kind::kindno].trimmed();
@@ -283,9 +284,8 @@ private:
                      button("清除", [this] { clearSlip(); }).named("clearbtn"), closeButton([this] { cancel(); })})});
     }
 
-    /// 6:395: the tables of the shop front are the server's.
-    bool onServer() const { return settings[setting::shopFrontOnServer]; }
-    Session& tables() { return onServer() ? session.onServer() : session; }
+    /// The screen stands on the server's tables where 6:395 puts it there.
+    bool onServer() const { return session.isOnServer(); }
 
     bool triplicate() const { return trade::taxTypeOf(order_.header) == trade::TaxType::added; }
     bool showsPicture() const { return switches.at("npshowipicx").toDecimal() == 1; }
@@ -306,7 +306,7 @@ private:
                                     .select({goods::goodno, goods::goodname, goods::photopath, goods::listprice})
                                     .where(goods::kindno == category_ && goods::stopmark == Decimal())
                                     .orderBy({goods::goodno});
-            for (const Row& row : tables().store.fetch(goods)) {
+            for (const Row& row : store.fetch(goods)) {
                 const QString picture = row[goods::photopath].trimmed();
                 offered.push_back({.code = row[goods::goodno],
                                    .name = row[goods::goodname].trimmed(),
@@ -379,10 +379,9 @@ private:
         auto found = names_.find(goodno);
         if (found == names_.end())
             found = names_
-                        .emplace(goodno,
-                                 reading([&] {
-                                     return tables().store.value(goods::goodname, rowsWith({{goods::goodno, goodno}}));
-                                 }).trimmed())
+                        .emplace(goodno, reading([&] {
+                                             return store.value(goods::goodname, rowsWith({{goods::goodno, goodno}}));
+                                         }).trimmed())
                         .first;
         return found->second;
     }
@@ -438,7 +437,7 @@ private:
 
     void takeCustomer() {
         const QString customer = get(customerBox).trimmed();
-        if (!customer.isEmpty() && !reading([&] { return tables().store.any(rowsWith({{ctm::ctmno, customer}})); }))
+        if (!customer.isEmpty() && !reading([&] { return store.any(rowsWith({{ctm::ctmno, customer}})); }))
             throw Refusal("無此客戶代號");
         order_.header.set(outp::ctmno, customer);
     }
@@ -446,8 +445,8 @@ private:
     void clearSlip() {
         order_ = Order();
         // As at the till: its warehouse, machine and tax type, and its walk-in customer where the firm has one.
-        cashier::startSale(tables(), order_.header);
-        if (!reading([this] { return tables().store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})); }))
+        cashier::startSale(session, order_.header);
+        if (!reading([this] { return store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})); }))
             order_.header.set(outp::ctmno, "");
         set(customerBox, order_.header[outp::ctmno]);
         set(photoBox, "");
@@ -462,7 +461,7 @@ private:
         order_.header.set(outp::tax, get(taxBox));
         trade::Document draft{.header = order_.header};
         draft.lines = order_.lines;
-        const trade::Document saved = trade::save(tables(), salesSlip(), draft);
+        const trade::Document saved = trade::save(session, salesSlip(), draft);
         const QString number = saved.header[outp::tradeno];
         clearSlip();
         show();
@@ -508,6 +507,7 @@ private:
 
 void registerSalesScreen(FormRegistry& forms) {
     forms.add<SalesScreen>("touchsale");
+    putOnShopFrontServer(forms, "touchsale");
     forms.add<QuantityAndPriceWindow>("tsaleqty");
     forms.add<PackageWindow>("tsalepack");
 }
