@@ -3,18 +3,26 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "core/settings/touch_ordering.h"
+#include "masterdata/forms.h"
 #include "salesdocs/cashier/sale.h"
+#include "salesdocs/forms.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/table_orders.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/psusermark.h"
+#include "schema/tables/qkarea.h"
+#include "schema/tables/qkmenu.h"
+#include "schema/tables/qkmmg.h"
+#include "schema/tables/qkmmk.h"
 #include "schema/tables/qktable.h"
 #include "schema/tables/topitem.h"
 #include "schema/tables/toutp.h"
+#include "support/clerk.h"
 #include "support/failing_disk.h"
 #include "support/test_firm.h"
+#include "trade/forms.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -232,6 +240,89 @@ TEST_F(TableOrdering, AKeepOrASettleThatFailsOnTheDiskChangesNothing) {
 
     EXPECT_GT(attempts([&] { at("1").settle(*at("1").standing(), 3); }), 0u);
     EXPECT_EQ(stored(), (std::vector<Value>{0, 0, 1, 8, settled, 200}));
+}
+
+
+/// The map of area A, tables 1 and 2 side by side, and the ordering screen over a menu of one goods.
+struct TableStories : testing::Test {
+    TableStories() {
+        firm.settings.set(setting::defaultTaxType, 1);
+        firm.settings.set(setting::tableOpeningVerified, false);
+        firm.settings.set(setting::tableAmountAfterDiners, true);
+        firm.add(goods::table, {{goods::goodno, "G1"}, {goods::listprice, 100}, {goods::quantity, 10}});
+        firm.add(qkmenu::table, {{qkmenu::tsmno, "M1"}, {qkmenu::tsmname, "麵食"}});
+        firm.add(qkmmk::table, {{qkmmk::tsmno, "M1"}, {qkmmk::pkno, 1}, {qkmmk::line_no, 1}, {qkmmk::mkdname, "湯麵"}});
+        firm.add(qkmmg::table, {{qkmmg::tsmno, "M1"},
+                                {qkmmg::kpkno, 1},
+                                {qkmmg::pkno, 1},
+                                {qkmmg::line_no, 1},
+                                {qkmmg::goodno, "G1"},
+                                {qkmmg::goodname2, "牛肉麵"},
+                                {qkmmg::listprice, 100}});
+        for (int key : {1, 2})
+            firm.add(qktable::table, {{qktable::areano, "A"},
+                                      {qktable::pkno, key},
+                                      {qktable::tableno, QString::number(key)},
+                                      {qktable::line_no, key},
+                                      {qktable::tbleft, 10 + 110 * (key - 1)},
+                                      {qktable::tbtop, 10},
+                                      {qktable::tbwidth, 100},
+                                      {qktable::tbheight, 80}});
+        firm.add(qkarea::table, {{qkarea::areano, "A"}, {qkarea::imaxno, 2}});
+        firm.add(psusermark::table, {{psusermark::logno, "U1"}, {psusermark::salesno, "S1"}});
+        firm.session.user.code = "U1";
+    }
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        salesdocs::registerForms(forms);
+    }
+    Row table(int key) {
+        return firm.store.firstOrBlank(from(qktable::table).where(qktable::areano == "A" && qktable::pkno == key));
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {
+    clerk.open("tablemap", {.key = "A"}).click("Tablebtn1");
+    ASSERT_EQ(clerk.formName(), "output4");
+    EXPECT_EQ(clerk.text("tableno"), "1 (A)");
+    EXPECT_EQ(clerk.text("savebtn"), "結帳");
+    // Closed without sending, the screen changes nothing of the table.
+    clerk.click("gbtn1").keys("{Esc}");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    EXPECT_FALSE(firm.store.any(from(toutp::table)));
+    EXPECT_EQ(table(1)[qktable::nowcond], "");
+
+    clerk.click("Tablebtn1").click("gbtn1").click("gbtn1").fill("inpeople", "3");
+    clerk.photograph("output4-table");
+    clerk.click("sendbtn");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    const QString opened = table(1)[qktable::intime];
+    EXPECT_EQ(clerk.text("Tablebtn1"), "1 " + opened + " 3人$200 用餐中");
+    EXPECT_EQ(table(1)[qktable::opmark], 0);
+
+    clerk.keys("{Alt+4}").click("Tablebtn1");
+    clerk.expect("確定換桌至2?", Answer::yes).expect("換桌完成!").click("Tablebtn2");
+    clerk.keys("{Alt+1}").click("Tablebtn2");
+    ASSERT_EQ(clerk.formName(), "output4");
+    EXPECT_THAT(clerk.column("goodname2"), ElementsAre("牛肉麵", "牛肉麵"));
+    EXPECT_EQ(clerk.text("inpeople"), "3");
+    EXPECT_EQ(clerk.text("stextbox3"), "200");
+
+    clerk.click("savebtn");
+    ASSERT_EQ(clerk.formName(), "output");
+    EXPECT_EQ(firm.store.value(outp::deskno, from(outp::table)), "2");
+    EXPECT_EQ(firm.store.value(goods::quantity, from(goods::table)), 8);
+    clerk.keys("{Esc}");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    EXPECT_EQ(clerk.text("Tablebtn2"), "2 " + opened + " 3人$200 已結帳");
+    clerk.photograph("tablemap-settled");
+
+    clerk.keys("{Alt+2}").click("Tablebtn2").keys("{Alt+Y}");
+    EXPECT_EQ(clerk.text("Tablebtn2"), "2 0人");
 }
 
 } // namespace
