@@ -242,7 +242,6 @@ TEST_F(TableOrdering, AKeepOrASettleThatFailsOnTheDiskChangesNothing) {
     EXPECT_EQ(stored(), (std::vector<Value>{0, 0, 1, 8, settled, 200}));
 }
 
-
 /// The map of area A, tables 1 and 2 side by side, and the ordering screen over a menu of one goods.
 struct TableStories : testing::Test {
     TableStories() {
