@@ -1,7 +1,9 @@
 #include "sample/dining.h"
 
+#include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
+#include "schema/tables/sales.h"
 
 namespace qnvex::sample {
 
@@ -37,6 +39,13 @@ void addDiningRoom(Store& store) {
         store.insert(qktable::table, row);
     }
     store.insert(qkarea::table, Row(qkarea::table).set(qkarea::areano, area).set(qkarea::imaxno, key));
+    // The front desk's staff member, whom opening a table finds when it does not ask: the firm has no user rights, so
+    // everyone works as SA.
+    const QString salesperson = store.value(sales::salesno, from(sales::table).orderBy({sales::salesno}));
+    store.insert(psusermark::table, Row(psusermark::table)
+                                        .set(psusermark::logno, "SA")
+                                        .set(psusermark::logname, "店長")
+                                        .set(psusermark::salesno, salesperson));
 }
 
 } // namespace qnvex::sample

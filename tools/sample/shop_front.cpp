@@ -1,6 +1,7 @@
 #include "sample/shop_front.h"
 
 #include "core/settings/system.h"
+#include "core/settings/touch_ordering.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"
@@ -60,6 +61,9 @@ void addShopFront(Session& session) {
                                        .set(goods::scost, (item.price * 0.4_d).rounded(0))
                                        .set(goods::discrate, 100));
     session.settings.set(setting::cashierWarehouse, warehouses[0]);
+    // A table opens for the front desk's own staff member, and its tile shows the amount so far.
+    session.settings.set(setting::tableOpeningVerified, false);
+    session.settings.set(setting::tableAmountAfterDiners, true);
     session.settings.save();
     for (const auto& [menu, name] : menus)
         store.insert(qkmenu::table, Row(qkmenu::table).set(qkmenu::tsmno, menu).set(qkmenu::tsmname, name));

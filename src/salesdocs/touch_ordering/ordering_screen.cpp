@@ -14,6 +14,7 @@
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_ordering/ordering_tree.h"
 #include "salesdocs/touch_ordering/pole_display.h"
+#include "salesdocs/touch_tables/table_orders.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -398,24 +399,60 @@ constexpr auto quantityBox = numberColumn("stextbox5", 14, 4);
 constexpr auto linesBox = numberColumn("stextbox8", 5, 0);
 constexpr auto orderedBox = textColumn("stextbox1", 60);
 constexpr auto invoiceBox = textColumn("getkey11", 4);
+constexpr auto dinersBox = numberColumn("inpeople", 3, 0);
+constexpr auto tableBox = textColumn("tableno", 30);
 constexpr char triplicateText[] = "三聯";
+
+/// The table that the map opened the screen for; none from the menu.
+std::optional<touch_tables::Seat> seatOf(const Arguments& given) {
+    const QString table = given.key.trimmed();
+    if (table.isEmpty())
+        return std::nullopt;
+    const bool lite = given.option("lite").toBool();
+    int key = int(given.option("pkno").toDecimal().toInt());
+    // The lite map numbers its tables by their places in the area's row.
+    if (key == 0 && lite)
+        key = table.toInt();
+    return touch_tables::Seat{.area = given.option("areano").toText().trimmed(),
+                              .table = table,
+                              .key = key,
+                              .lite = lite,
+                              .opened = given.option("intime").toText().trimmed()};
+}
+
+QString screenCaption(const FormContext& context) {
+    const auto seat = seatOf(context.arguments);
+    return seat ? "點餐作業 桌號:" + seat->table + (seat->area.isEmpty() ? QString() : " 區域:" + seat->area)
+                : QString("點餐作業");
+}
 
 } // namespace
 
 /// The ordering screen `output4`. The tiles of each level show a page of its rows; a goods tile orders the goods with
 /// what its option windows choose, and the order and its figures follow on the right. Save stores the order as a
-/// sales slip, which then opens in the sales slip form.
+/// sales slip, which then opens in the sales slip form. Opened by the table map for a table, it shows the order that
+/// stands at the table, 送單 keeps the order there, and Save settles it.
 class OrderingScreen : public Form, private AskingWindows {
 public:
-    explicit OrderingScreen(FormContext context)
-        : Form(std::move(context), "點餐作業"), AskingWindows(static_cast<Form&>(*this)), catalogue_(session.store),
+    explicit OrderingScreen(FormContext context) : OrderingScreen(std::move(context), screenCaption(context)) {}
+
+    /// The moment of a touch; a test sets its own.
+    std::function<DateTime()> clock = [] { return DateTime::now(); };
+    Order order_;
+
+private:
+    OrderingScreen(FormContext&& context, const QString& caption)
+        : Form(std::move(context), caption), AskingWindows(static_cast<Form&>(*this)), catalogue_(session.store),
           tree_(catalogue_, {.defaults = {.fromRows = true}},
                 {{Level::menus, menuCount}, {Level::categories, categoryCount}, {Level::goods, goodsCount}}),
           lines_(Shape::of(opitem::table)) {
-        for (const ColumnDef& box : {ColumnDef(customerBox), ColumnDef(amountBox), ColumnDef(taxBox),
-                                     ColumnDef(totalBox), ColumnDef(discountBox), ColumnDef(quantityBox),
-                                     ColumnDef(linesBox), ColumnDef(orderedBox), ColumnDef(invoiceBox)})
+        for (const ColumnDef& box :
+             {ColumnDef(customerBox), ColumnDef(amountBox), ColumnDef(taxBox), ColumnDef(totalBox),
+              ColumnDef(discountBox), ColumnDef(quantityBox), ColumnDef(linesBox), ColumnDef(orderedBox),
+              ColumnDef(invoiceBox), ColumnDef(dinersBox), ColumnDef(tableBox)})
             hold(box);
+        if (const auto seat = seatOf(arguments))
+            tables_.emplace(session, *seat);
         const auto level = [this](const TileRow& row, std::function<void(const Tile&)> touched) {
             return tilesOf(
                 row, [this, level = row.level]() -> const Page& { return tree_.shown(level); },
@@ -442,8 +479,14 @@ public:
         const auto invoiceType = [this](Entry&) {
             return QString(trade::taxTypeOf(order_.header) == trade::TaxType::added ? triplicateText : "二聯");
         };
+        Command save = saveButton([this] { saveOrder(); });
+        if (tables_)
+            save.caption = "結帳";
+        const auto atTable = [this] { return tables_.has_value(); };
         const Item right = stack(
-            {beside({field(customerBox, "客戶代號").named("fgetkey2").width(10).onLeave([this] { takeCustomer(); }),
+            {beside({computed(tableBox, "桌號", [this](Entry&) { return tableText(); }).width(16).shownIf(atTable),
+                     field(dinersBox, "人數").named("inpeople").between(0, 999).shownIf(atTable)}),
+             beside({field(customerBox, "客戶代號").named("fgetkey2").width(10).onLeave([this] { takeCustomer(); }),
                      computed(invoiceBox, "發票", invoiceType).width(4),
                      button("三聯/二聯", [this] { switchInvoice(); }).named("invbtn")}),
              field(orderedBox, "").readOnly().width(24),
@@ -459,7 +502,8 @@ public:
                      field(taxBox, "稅金").amount().readOnly(), field(totalBox, "總計").amount().readOnly(),
                      field(quantityBox, "數量").quantity().readOnly(), field(linesBox, "筆數").readOnly()},
                     2),
-             beside({saveButton([this] { saveOrder(); }),
+             beside({button("送單", [this] { sendOrder(); }).named("sendbtn").hotKey('D').shownIf(atTable),
+                     std::move(save),
                      button("數量", [this] { keypad(currentLine_); }).named("shape7").enabledIf([this] {
                          return !order_.lines.empty();
                      }),
@@ -467,13 +511,19 @@ public:
         arrange(beside({left, right}));
     }
 
-    /// The moment of a touch; a test sets its own.
-    std::function<DateTime()> clock = [] { return DateTime::now(); };
-    Order order_;
-
 protected:
     void opened() override {
         clearOrder();
+        if (tables_) {
+            set(dinersBox, tables_->diners());
+            if (auto standing = tables_->standing()) {
+                standing_ = std::move(*standing);
+                order_.header = standing_.header;
+                order_.lines = standing_.lines;
+                set(customerBox, order_.header[outp::ctmno]);
+                figures();
+            }
+        }
         tree_.fill(Level::menus);
         if (!tree_.shown(Level::menus).tiles.empty())
             tree_.touchMenu(tree_.shown(Level::menus).tiles.front());
@@ -595,6 +645,10 @@ private:
         cashier::startSale(session, order_.header);
         if (!store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})))
             order_.header.set(outp::ctmno, "");
+        // The staff member and the shift that the map verified.
+        for (const auto& [column, option] : {std::pair(outp::salesno, "salesno"), {outp::schno, "schno"}})
+            if (const QString given = arguments.option(option).toText().trimmed(); !given.isEmpty())
+                order_.header.set(column, given);
         set(customerBox, order_.header[outp::ctmno]);
         set(orderedBox, "");
         currentLine_ = 0;
@@ -602,7 +656,39 @@ private:
         refresh();
     }
 
+    /// What stands at the table, with the order as the screen holds it.
+    touch_tables::TableOrder tableOrder() {
+        settle();
+        if (order_.lines.empty())
+            throw Refusal("尚未點餐");
+        takeCustomer();
+        figures();
+        touch_tables::TableOrder order = standing_;
+        order.header = order_.header;
+        order.lines = order_.lines;
+        return order;
+    }
+
+    int diners() { return int(get(dinersBox).toInt()); }
+
+    QString tableText() const {
+        const auto seat = seatOf(arguments);
+        return seat ? seat->table + (seat->area.isEmpty() ? QString() : " (" + seat->area + ")") : QString();
+    }
+
+    /// Keeps the order at the table and goes back to the map.
+    void sendOrder() {
+        standing_ = tables_->keep(tableOrder(), diners(), totals_.total);
+        finish({.key = standing_.number});
+    }
+
     void saveOrder() {
+        if (tables_) {
+            const trade::Document saved = tables_->settle(tableOrder(), diners());
+            ask("output", {.key = saved.header[outp::tradeno]});
+            finish({.key = saved.header[outp::tradeno]});
+            return;
+        }
         settle();
         if (order_.lines.empty())
             throw Refusal("尚未點餐");
@@ -621,6 +707,8 @@ private:
     WorkTable lines_;
     OrderTotals totals_;
     int currentLine_ = 0;
+    std::optional<touch_tables::TableOrders> tables_;
+    touch_tables::TableOrder standing_; // which order stands at the table: none until it is first kept
 };
 
 void registerOrderingScreen(FormRegistry& forms) {

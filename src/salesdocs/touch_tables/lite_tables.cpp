@@ -39,13 +39,19 @@ After LiteTables::tap(MapChoice& map, int table, const QString& number) {
             map.moveSource = 0;
             After after;
             after.restartsTimer = false; // until the ordering screen closes
-            after.opening = Opening{number.trimmed(), clock_().toString("HH:mm"), area_, session_.user.code, {}};
+            after.opening = Opening{.table = number.trimmed(),
+                                    .key = table,
+                                    .time = clock_().toString("HH:mm"),
+                                    .area = area_,
+                                    .salesperson = session_.user.code,
+                                    .lite = true};
             return after;
         }
         case Command::clear: {
             if (map.picked.contains(table))
                 throw Refusal("本桌已選入,不必重覆選取", BoxKind::stop);
             map.picked << table;
+            numbers_[table] = number.trimmed();
             After after;
             after.restartsTimer = false;
             after.marks.emplace_back(table, Mark::chosen);
@@ -113,20 +119,44 @@ After LiteTables::move(MapChoice& map, int table, const QString& number) {
 }
 
 After LiteTables::clearPicked(MapChoice& map) {
+    QList<int> clearing;
     try {
+        // Read under the write lock, so that no order is kept at a table between the test and the clearing.
         Transaction transaction(session_.store);
         for (int table : map.picked)
-            session_.store.update(qktable::table, freed(table), qktable::areano == area_);
+            if (!session_.store.any(from(toutp::table).where(toutp::deskno == numbers_[table]))) {
+                session_.store.update(qktable::table, freed(table), qktable::areano == area_);
+                clearing << table;
+            }
         transaction.commit();
     } catch (const Error& error) {
         session_.prompter.stop(error.message());
         return After{};
     }
     After after;
-    for (int table : map.picked)
-        after.marks.emplace_back(table, Mark::none), after.cleared.push_back(table);
+    for (int table : map.picked) {
+        after.marks.emplace_back(table, Mark::none);
+        if (clearing.contains(table))
+            after.cleared.push_back(table);
+    }
+    const bool refused = clearing.size() < map.picked.size();
     map.picked.clear();
+    // Its guests would lose what they ordered, or the next guests would find it.
+    if (refused)
+        session_.prompter.stop("本桌尚未結帳,無法清桌");
     return after;
+}
+
+void serveLiteTable(Store& store, const QString& area, int table, const Serving& serving) {
+    if (!qktable::table.column("ttime" + QString::number(table)))
+        throw Error(QString("簡易桌位圖沒有第%1桌").arg(table));
+    const Condition inArea = qktable::areano == area.trimmed();
+    Transaction transaction(store);
+    store.update(qktable::table, {{cell("ttime", table), serving.intime}},
+                 inArea && Term(cell("ttime", table)) == QString());
+    store.update(qktable::table, {{cell("tmqty", table), serving.diners}, {cell("tamo", table), serving.amount}},
+                 inArea);
+    transaction.commit();
 }
 
 } // namespace qnvex::salesdocs::touch_tables

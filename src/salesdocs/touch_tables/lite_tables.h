@@ -25,6 +25,11 @@ private:
     Session& session_;
     QString area_;
     Clock clock_;
+    std::map<int, QString> numbers_; // of the tables chosen to clear, as the map shows them
 };
+
+/// The ordering screen's write to lite table n of the area: in use from the time the guests sat down, which a table
+/// that is in use keeps, with their number and amount. A lite table stays in use until it is cleared, even once paid.
+void serveLiteTable(Store& store, const QString& area, int table, const Serving& serving);
 
 } // namespace qnvex::salesdocs::touch_tables

@@ -282,7 +282,9 @@ Arguments orderingArguments(const Opening& opening) {
             .options = {{"intime", opening.time},
                         {"areano", opening.area},
                         {"salesno", opening.salesperson},
-                        {"schno", opening.shift}}};
+                        {"schno", opening.shift},
+                        {"pkno", opening.key},
+                        {"lite", opening.lite}}};
 }
 
 std::vector<SplitTable> splitInto(const Row& main, int parts) {

@@ -48,6 +48,17 @@ std::vector<Selected> freed() {
 
 } // namespace
 
+void serveTable(Store& store, const QString& area, const QString& table, const Serving& serving) {
+    const Condition seated = qktable::areano == area.trimmed() && qktable::tableno == table.trimmed();
+    Transaction transaction(store);
+    store.update(qktable::table, {{qktable::intime, serving.intime}}, seated && qktable::intime == QString());
+    store.update(
+        qktable::table,
+        {{qktable::nowcond, serving.state}, {qktable::inpeople, serving.diners}, {qktable::tamount, serving.amount}},
+        seated);
+    transaction.commit();
+}
+
 TableService::TableService(Session& session, QString area, Clock clock)
     : host(hostOf(session)), session_(session), area_(std::move(area).trimmed()), clock_(std::move(clock)) {}
 
@@ -157,6 +168,7 @@ After TableService::order(MapChoice& map, const Row& table) {
     After after;
     after.restartsTimer = false; // until the ordering screen closes
     after.opening = Opening{number,
+                            table[qktable::pkno],
                             clock_().toString("HH:mm"),
                             area_,
                             who.salesperson.trimmed(),
@@ -239,20 +251,43 @@ std::vector<Value> keysOf(const QList<int>& keys) {
 After TableService::clearPicked(MapChoice& map) {
     return guarded([&] {
         After after;
-        Transaction transaction(session_.store);
-        const Condition listed = qktable::areano == area_ && oneOf(qktable::pkno, keysOf(map.picked));
-        auto assignments = freed();
-        assignments.push_back({qktable::btableno, QString()});
-        assignments.push_back({qktable::opmark, 0});
-        assignments.push_back({qktable::opuser, QString()});
-        session_.store.update(qktable::table, assignments, listed);
-        session_.store.update(qktable::table, {{qktable::tablebind, 0}}, listed && qktable::tablebind == 1);
-        transaction.commit();
-        for (int key : map.picked)
-            after.marks.emplace_back(key, Mark::none), after.cleared.push_back(key);
+        QList<int> clearing;
+        {
+            // Read under the write lock, so that no order is kept at a table between the test and the clearing.
+            Transaction transaction(session_.store);
+            for (const Row& table : session_.store.fetch(
+                     from(qktable::table).where(qktable::areano == area_ && oneOf(qktable::pkno, keysOf(map.picked)))))
+                if (!hasStandingOrder(table))
+                    clearing << table[qktable::pkno];
+            const Condition listed = qktable::areano == area_ && oneOf(qktable::pkno, keysOf(clearing));
+            auto assignments = freed();
+            assignments.push_back({qktable::btableno, QString()});
+            assignments.push_back({qktable::opmark, 0});
+            assignments.push_back({qktable::opuser, QString()});
+            session_.store.update(qktable::table, assignments, listed);
+            session_.store.update(qktable::table, {{qktable::tablebind, 0}}, listed && qktable::tablebind == 1);
+            transaction.commit();
+        }
+        for (int key : map.picked) {
+            after.marks.emplace_back(key, Mark::none);
+            if (clearing.contains(key))
+                after.cleared.push_back(key);
+        }
+        const bool refused = clearing.size() < QSet<int>(map.picked.begin(), map.picked.end()).size();
         map.picked.clear();
+        // Its guests would lose what they ordered, or the next guests would find it.
+        if (refused)
+            session_.prompter.stop("本桌尚未結帳,無法清桌");
         return after;
     });
+}
+
+bool TableService::hasStandingOrder(const Row& table) {
+    // A merged table's guests order at the group's main table.
+    std::vector<Value> numbers{trimmed(table, qktable::tableno)};
+    if (table[qktable::tablebind] == 1 && !trimmed(table, qktable::btableno).isEmpty())
+        numbers.push_back(trimmed(table, qktable::btableno));
+    return session_.store.any(from(toutp::table).where(oneOf(toutp::deskno, numbers)));
 }
 
 After TableService::reservePicked(MapChoice& map) {

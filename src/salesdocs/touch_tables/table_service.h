@@ -27,11 +27,13 @@ struct MapChoice {
 /// The ordering screen to open for a table.
 struct Opening {
     QString table;
+    int key = 0;  // the table's key: its `pkno`, or on the lite map its place in the area's row
     QString time; // HH:MM
     QString area;
     QString salesperson;
     QString shift;             // blank: the shift stays as it was
     bool secondScreen = false; // the customers' second screen comes up with it (startSecondScreen)
+    bool lite = false;         // the lite map's table, whose state is kept in its area's row
 };
 
 /// The salesperson and the shift that the verification screen answers; a blank salesperson is not verified.
@@ -57,6 +59,17 @@ struct After {
     std::vector<int> removed;                // tiles to take away
     std::optional<Opening> opening;
 };
+
+/// What the ordering screen writes of the table that it serves.
+struct Serving {
+    QString state;  // dining, or settled
+    QString intime; // HH:MM, when the guests sat down; a table that has a time keeps it
+    int diners = 0;
+    Decimal amount; // the order's total so far
+};
+
+/// Writes it to the row of the table of that number in the area.
+void serveTable(Store& store, const QString& area, const QString& table, const Serving& serving);
 
 /// The dining tables of one area and what staff do with them, without a screen. Each change is one transaction
 /// against the tables that every terminal shares: the session's own store, or the server's with `session.onServer()`.
@@ -103,6 +116,7 @@ private:
     After guarded(const std::function<After()>& action);
     std::optional<Row> row(int table);
     Row readRow(int table, const QString& refusal);
+    bool hasStandingOrder(const Row& table);
     Staff staff();
 
     Session& session_;

@@ -94,6 +94,9 @@ TEST_F(LiteMap, OrderingOpensTheTableForTheUserAndClearingFreesIt) {
     EXPECT_EQ(order.opening->time, "13:00");
     EXPECT_EQ(order.opening->area, "L");
     EXPECT_EQ(order.opening->salesperson, "U1");
+    EXPECT_EQ(order.opening->key, 2);
+    EXPECT_TRUE(order.opening->lite);
+    firm.store.remove(toutp::table, toutp::tradeno == "T2"); // settled
     tap(1, 2);
     EXPECT_TRUE(tables.clearPicked(map).restartsTimer);
     EXPECT_EQ(area()[qktable::ttime2], "");

@@ -372,7 +372,8 @@ TEST_F(Tables, TablesJoinAMainTableAndTakeItsState) {
     EXPECT_EQ(row(3)[qktable::tablebind], 0);
     EXPECT_EQ(map.mergeMain, "");
 
-    // Clearing the main table takes its whole group, and frees it.
+    // Once its order is settled, clearing the main table takes its whole group, and frees it.
+    firm.store.remove(toutp::table, toutp::tradeno == "T1");
     map.command = 1;
     service.tap(map, 1);
     EXPECT_THAT(map.picked, ElementsAre(1, 2, 10));

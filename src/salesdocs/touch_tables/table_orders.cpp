@@ -1,0 +1,120 @@
+#include "salesdocs/touch_tables/table_orders.h"
+
+#include "core/session/refusal.h"
+#include "salesdocs/slips/rules.h"
+#include "salesdocs/touch_tables/lite_tables.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/qktable.h"
+#include "schema/tables/topitem.h"
+#include "schema/tables/toutp.h"
+#include "trade/document/save.h"
+
+namespace qnvex::salesdocs::touch_tables {
+
+namespace {
+
+/// A standing order's number: its first header's id, which the store never hands out twice.
+QString numberOf(RowId id) {
+    return "T" + QString::number(id).rightJustified(9, u'0');
+}
+
+} // namespace
+
+TableOrders::TableOrders(Session& session, Seat seat) : session_(session), seat_(std::move(seat)) {
+    seat_.area = seat_.area.trimmed();
+    seat_.table = seat_.table.trimmed();
+}
+
+int TableOrders::diners() {
+    const Condition inArea = qktable::areano == seat_.area;
+    if (seat_.lite) {
+        const ColumnDef* diners = qktable::table.column("tmqty" + QString::number(seat_.key));
+        const auto area = session_.store.first(from(qktable::table).where(inArea));
+        return diners && area ? int(area->value(diners->name).toDecimal().toInt()) : 0;
+    }
+    return session_.store.value(qktable::inpeople,
+                                from(qktable::table).where(inArea && qktable::tableno == seat_.table));
+}
+
+std::optional<TableOrder> TableOrders::standing() {
+    Transaction reading(session_.store, Transaction::Mode::read);
+    const auto header = session_.store.first(
+        from(toutp::table).where(toutp::deskno == seat_.table).orderBy({rowId(toutp::table)}).limit(1));
+    if (!header)
+        return std::nullopt;
+    TableOrder order{.number = (*header)[toutp::tradeno], .version = header->id(), .header = Row(outp::table)};
+    order.header.copyFrom(*header).set(outp::tradeno, QString());
+    for (const Row& line : session_.store.fetch(
+             from(topitem::table).where(topitem::tradeno == order.number).orderBy({topitem::line_no, topitem::pkno})))
+        order.lines.push_back(Row(opitem::table).copyFrom(line).set(opitem::tradeno, QString()));
+    reading.commit();
+    return order;
+}
+
+void TableOrders::refuseChanged(const TableOrder& order) {
+    Store& store = session_.store;
+    const bool unchanged = order.number.isEmpty()
+                               ? !store.any(from(toutp::table).where(toutp::deskno == seat_.table))
+                               : store.any(from(toutp::table)
+                                               .where(rowId(toutp::table) == Decimal(order.version) &&
+                                                      toutp::tradeno == order.number && toutp::deskno == seat_.table));
+    if (!unchanged)
+        throw Refusal("本桌點餐資料已被變更,請重新開啟本桌", BoxKind::stop);
+}
+
+void TableOrders::serve(const QString& state, int diners, const Decimal& amount) {
+    const Serving serving{.state = state, .intime = seat_.opened, .diners = diners, .amount = amount};
+    if (seat_.lite)
+        serveLiteTable(session_.store, seat_.area, seat_.key, serving);
+    else
+        serveTable(session_.store, seat_.area, seat_.table, serving);
+}
+
+TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal& total) {
+    Store& store = session_.store;
+    TableOrder kept = order;
+    Row header(toutp::table);
+    header.copyFrom(order.header).set(toutp::deskno, seat_.table).set(toutp::tamount, total);
+    Transaction transaction(store);
+    refuseChanged(order);
+    if (kept.number.isEmpty()) {
+        kept.version = store.insert(toutp::table, header);
+        kept.number = numberOf(kept.version);
+        store.update(toutp::table, {{toutp::tradeno, kept.number}}, rowId(toutp::table) == Decimal(kept.version));
+    } else {
+        store.remove(toutp::table, order.version);
+        store.remove(topitem::table, topitem::tradeno == order.number);
+        kept.version = store.insert(toutp::table, header.set(toutp::tradeno, kept.number));
+    }
+    for (const Row& line : order.lines)
+        store.insert(topitem::table, Row(topitem::table).copyFrom(line).set(topitem::tradeno, kept.number));
+    serve(dining, diners, total);
+    transaction.commit();
+    kept.header.set(outp::deskno, seat_.table);
+    return kept;
+}
+
+trade::Document TableOrders::settle(const TableOrder& order, int diners) {
+    trade::DocumentKind kind = salesSlip();
+    // Inside the slip's own transaction, once its totals are known.
+    kind.complete = [this, &order, diners, slipsOwn = kind.complete](Session& session, trade::Document& slip,
+                                                                     const trade::Document* stored) {
+        if (slipsOwn)
+            slipsOwn(session, slip, stored);
+        refuseChanged(order);
+        if (!order.number.isEmpty()) {
+            session.store.remove(toutp::table, toutp::tradeno == order.number);
+            session.store.remove(topitem::table, topitem::tradeno == order.number);
+        }
+        serve(seat_.lite ? dining : settled, diners, slip.header[outp::tamount]);
+    };
+    trade::Document draft{.header = order.header, .lines = order.lines};
+    draft.header.setId(0);
+    draft.header.set(outp::tradeno, QString()).set(outp::deskno, seat_.table);
+    for (Row& line : draft.lines)
+        line.setId(0);
+    return trade::save(session_, kind, draft);
+}
+
+} // namespace qnvex::salesdocs::touch_tables

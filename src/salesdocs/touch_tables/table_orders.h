@@ -1,0 +1,54 @@
+#pragma once
+
+// The order standing at a dining table: taken at the ordering screen, kept at the table while its guests dine, and
+// settled as a sales slip. It is kept in the layout of a sales slip, its header a row of `toutp` whose `deskno` is the
+// table's number and its lines rows of `topitem`.
+
+#include "salesdocs/touch_tables/table_service.h"
+#include "trade/document/document.h"
+
+namespace qnvex::salesdocs::touch_tables {
+
+/// The table that an ordering screen serves, as the map opened it.
+struct Seat {
+    QString area;
+    QString table; // its number
+    int key = 0;   // its key, on the lite map its place in the area's row
+    bool lite = false;
+    QString opened; // HH:MM, when the map opened it
+};
+
+/// What the guests of a table have ordered.
+struct TableOrder {
+    QString number;         // of the standing order; blank until it is first kept
+    RowId version = 0;      // the id of its header as it was read; each keep stores the header anew, under a new id
+    Row header;             // in the shape of a sales slip's header, without a number of its own
+    std::vector<Row> lines; // in the shape of a sales slip's lines
+};
+
+class TableOrders {
+public:
+    TableOrders(Session& session, Seat seat);
+
+    /// How many guests the map shows at the table.
+    int diners();
+    /// The order standing at the table; none when it has none.
+    std::optional<TableOrder> standing();
+    /// Keeps the order at the table in place of what was kept, and writes the table's state: its guests dine, with
+    /// their number and the order's total. One transaction; a new order draws its number in it. Returns the order as
+    /// kept. Refuses when the table's order was kept, moved or settled elsewhere since it was read.
+    TableOrder keep(const TableOrder& order, int diners, const Decimal& total);
+    /// Saves the order as a sales slip, which moves the stock, removes what stood at the table, and writes the table's
+    /// state: the full map's table is settled, the lite map's stays in use with its amount until it is cleared. One
+    /// transaction, with the same refusal as a keep. Returns the slip as saved.
+    trade::Document settle(const TableOrder& order, int diners);
+
+private:
+    void refuseChanged(const TableOrder& order);
+    void serve(const QString& state, int diners, const Decimal& amount);
+
+    Session& session_;
+    Seat seat_;
+};
+
+} // namespace qnvex::salesdocs::touch_tables

@@ -1,0 +1,328 @@
+#include "core/lookup/lookup.h"
+#include "core/session/refusal.h"
+#include "core/settings/operation.h"
+#include "core/settings/system.h"
+#include "core/settings/touch_ordering.h"
+#include "masterdata/forms.h"
+#include "salesdocs/cashier/sale.h"
+#include "salesdocs/forms.h"
+#include "salesdocs/touch_tables/lite_tables.h"
+#include "salesdocs/touch_tables/table_orders.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/psusermark.h"
+#include "schema/tables/qkarea.h"
+#include "schema/tables/qkmenu.h"
+#include "schema/tables/qkmmg.h"
+#include "schema/tables/qkmmk.h"
+#include "schema/tables/qktable.h"
+#include "schema/tables/topitem.h"
+#include "schema/tables/toutp.h"
+#include "support/clerk.h"
+#include "support/failing_disk.h"
+#include "support/test_firm.h"
+#include "trade/forms.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gmock/gmock.h>
+
+namespace qnvex::salesdocs::touch_tables {
+namespace {
+
+using testing::ElementsAre;
+
+/// Area A of a restaurant with tables 1, 2 and 10, the lite area L, and two goods with ten of each in stock.
+struct TableOrdering : testing::Test {
+    TableOrdering() {
+        // On a file, which the failing disk lies under.
+        const QString path = firm.folder.filePath("orders.sqlite");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path);
+        firm.store = Store::open(path);
+        firm.settings.set(setting::defaultTaxType, 1); // a duplicate invoice: no tax added
+        for (const auto& [code, price] : {std::pair("G1", 100), {"G2", 30}})
+            firm.add(goods::table, {{goods::goodno, code}, {goods::listprice, price}, {goods::quantity, 10}});
+        for (int key : {1, 2, 10})
+            firm.add(qktable::table, {{qktable::areano, "A"},
+                                      {qktable::pkno, key},
+                                      {qktable::tableno, QString::number(key)},
+                                      {qktable::line_no, key}});
+        firm.add(qktable::table, {{qktable::areano, "L"}});
+        firm.add(psusermark::table, {{psusermark::logno, "U1"}, {psusermark::salesno, "S1"}});
+        firm.session.user.code = "U1";
+        firm.settings.set(setting::tableOpeningVerified, false);
+    }
+
+    TableOrders at(const QString& table, const QString& opened = "12:30") {
+        return TableOrders(firm.session, {.area = "A", .table = table, .opened = opened});
+    }
+    /// An order as the ordering screen takes it: a line of each goods named, with the touch's own columns.
+    TableOrder order(std::vector<std::pair<const char*, int>> goods) {
+        TableOrder taken{.header = Row(outp::table)};
+        cashier::startSale(firm.session, taken.header);
+        int key = 0;
+        for (const auto& [code, quantity] : goods) {
+            ++key;
+            taken.lines.push_back(
+                Row(opitem::table)
+                    .set(opitem::goodno, code)
+                    .set(opitem::goodname2, QString("餐點") + code)
+                    .set(opitem::tradeqty, quantity)
+                    .set(opitem::saleprice, firm.store.value(goods::listprice, rowsWith({{goods::goodno, code}})))
+                    .set(opitem::line_no, key)
+                    .set(opitem::pkno, key)
+                    .set(opitem::bpkno, key)
+                    .set(opitem::omemo, "HOT"));
+        }
+        taken.header.set(outp::imaxno, key).set(outp::bmaxno, key);
+        return taken;
+    }
+    Row table(int key) {
+        return firm.store.firstOrBlank(from(qktable::table).where(qktable::areano == "A" && qktable::pkno == key));
+    }
+    Row lite() { return firm.store.firstOrBlank(from(qktable::table).where(qktable::areano == "L")); }
+    Decimal stockOf(const char* code) { return firm.store.value(goods::quantity, rowsWith({{goods::goodno, code}})); }
+    /// What a write may change: the standing orders, the slips, the stock and the table's state.
+    std::vector<Value> stored() {
+        return {firm.store.count(from(toutp::table)), firm.store.count(from(topitem::table)),
+                firm.store.count(from(outp::table)),  stockOf("G1"),
+                table(1)[qktable::nowcond],           table(1)[qktable::tamount]};
+    }
+
+    FailingDisk disk;
+    TestFirm firm;
+};
+
+TEST_F(TableOrdering, AKeptOrderComesBackAtItsOwnTableAsItWasTaken) {
+    const TableOrder kept = at("1").keep(order({{"G1", 2}}), 3, 200);
+    EXPECT_THAT(kept.number.toStdString(), testing::StartsWith("T"));
+    EXPECT_FALSE(at("10").standing());
+    const auto back = at("1").standing();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->number, kept.number);
+    EXPECT_EQ(back->header[outp::tradeno], "");
+    EXPECT_EQ(back->header[outp::bmaxno], 1);
+    ASSERT_EQ(back->lines.size(), 1u);
+    EXPECT_EQ(back->lines[0][opitem::goodname2], "餐點G1");
+    EXPECT_EQ(back->lines[0][opitem::omemo], "HOT");
+    EXPECT_EQ(back->lines[0][opitem::tradeqty], 2);
+    EXPECT_EQ(table(1)[qktable::nowcond], dining);
+    EXPECT_EQ(table(1)[qktable::intime], "12:30");
+    EXPECT_EQ(table(1)[qktable::inpeople], 3);
+    EXPECT_EQ(table(1)[qktable::tamount], 200);
+    EXPECT_EQ(table(10)[qktable::nowcond], "");
+
+    // Kept again, later, the header and lines are replaced and the guests keep the time they sat down.
+    TableOrder more = *back;
+    more.lines.push_back(order({{"G2", 1}}).lines[0].set(opitem::line_no, 2).set(opitem::pkno, 2));
+    const TableOrder again = at("1", "13:05").keep(more, 4, 230);
+    EXPECT_EQ(again.number, kept.number);
+    EXPECT_EQ(firm.store.count(from(toutp::table)), 1);
+    EXPECT_EQ(firm.store.count(from(topitem::table).where(topitem::tradeno == kept.number)), 2);
+    EXPECT_EQ(table(1)[qktable::intime], "12:30");
+    EXPECT_EQ(table(1)[qktable::tamount], 230);
+
+    // A screen that read the order before that keep would write over it.
+    const auto before = stored();
+    EXPECT_THROW(at("1").keep(*back, 3, 200), Refusal);
+    EXPECT_EQ(stored(), before);
+    EXPECT_THROW(at("1").keep(order({{"G1", 1}}), 3, 100), Refusal);
+}
+
+TEST_F(TableOrdering, AMovedOrderOpensAtItsNewTableAndIsSettledThere) {
+    const TableOrder kept = at("1").keep(order({{"G1", 2}}), 3, 200);
+    TableService service(firm.session, "A", [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 0)); });
+    MapChoice map{.command = int(Command::move)};
+    service.tap(map, 1);
+    firm.prompter.expect("確定換桌至2?", Answer::yes);
+    firm.prompter.expect("換桌完成!");
+    service.tap(map, 2);
+
+    EXPECT_FALSE(at("1").standing());
+    const auto moved = at("2").standing();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->number, kept.number);
+    EXPECT_EQ(table(2)[qktable::tamount], 200);
+    // A screen still open at the old table cannot take the order back there.
+    EXPECT_THROW(at("1").keep(kept, 3, 200), Refusal);
+
+    const trade::Document slip = at("2").settle(*moved, 3);
+    EXPECT_EQ(slip.header[outp::deskno], "2");
+    EXPECT_EQ(stockOf("G1"), 8);
+    EXPECT_FALSE(firm.store.any(from(toutp::table)) || firm.store.any(from(topitem::table)));
+    EXPECT_EQ(firm.store.value(opitem::goodname2, from(opitem::table)), "餐點G1");
+    EXPECT_EQ(table(2)[qktable::nowcond], settled);
+    EXPECT_EQ(table(2)[qktable::tamount], slip.header[outp::tamount]);
+    EXPECT_EQ(table(2)[qktable::tamount], 200);
+}
+
+TEST_F(TableOrdering, AnOrderSettledWithoutBeingKeptLeavesNothingStanding) {
+    at("10", "19:00").settle(order({{"G2", 3}}), 2);
+    EXPECT_EQ(stockOf("G2"), 7);
+    EXPECT_EQ(table(10)[qktable::nowcond], settled);
+    EXPECT_EQ(table(10)[qktable::intime], "19:00");
+    EXPECT_EQ(table(10)[qktable::inpeople], 2);
+    EXPECT_EQ(table(10)[qktable::tamount], 90);
+    EXPECT_FALSE(firm.store.any(from(toutp::table)));
+}
+
+TEST_F(TableOrdering, ATableWhoseOrderIsNotSettledIsNotCleared) {
+    const TableOrder kept = at("1").keep(order({{"G1", 1}}), 2, 100);
+    // Table 10 joined table 1: its guests' order stands at table 1. Table 2 is in use without an order.
+    firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
+    firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
+    firm.store.update(qktable::table, {{qktable::nowcond, dining}, {qktable::inpeople, 2}}, qktable::pkno == 2);
+    TableService service(firm.session, "A", [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 0)); });
+    MapChoice map{.command = int(Command::clear), .picked = {1, 10, 2}};
+    firm.prompter.expect("本桌尚未結帳,無法清桌");
+    const After after = service.clearPicked(map);
+    EXPECT_THAT(after.cleared, ElementsAre(2));
+    EXPECT_TRUE(map.picked.isEmpty());
+    EXPECT_EQ(table(1)[qktable::nowcond], dining);
+    EXPECT_EQ(table(10)[qktable::tablebind], 1);
+    EXPECT_EQ(table(2)[qktable::nowcond], "");
+    EXPECT_TRUE(at("1").standing());
+
+    at("1").settle(*at("1").standing(), 2);
+    map.picked = {1, 10};
+    service.clearPicked(map);
+    EXPECT_EQ(table(1)[qktable::nowcond], "");
+    EXPECT_EQ(table(10)[qktable::tablebind], 0);
+}
+
+TEST_F(TableOrdering, ALiteTableStaysInUseWithItsAmountOnceSettledAndIsClearedOnlyThen) {
+    const auto liteTable = [&](const QString& opened) {
+        return TableOrders(firm.session, {.area = "L", .table = "3", .key = 3, .lite = true, .opened = opened});
+    };
+    const TableOrder kept = liteTable("12:00").keep(order({{"G2", 2}}), 2, 60);
+    EXPECT_EQ(lite()[qktable::ttime3], "12:00");
+    EXPECT_EQ(lite()[qktable::tmqty3], 2);
+    EXPECT_EQ(lite()[qktable::tamo3], 60);
+    EXPECT_EQ(liteTable("12:00").diners(), 2);
+
+    LiteTables tables(firm.session, "L", [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 0)); });
+    MapChoice map{.command = int(Command::clear)};
+    tables.tap(map, 3, "3");
+    firm.prompter.expect("本桌尚未結帳,無法清桌");
+    EXPECT_TRUE(tables.clearPicked(map).cleared.empty());
+    EXPECT_EQ(lite()[qktable::ttime3], "12:00");
+
+    liteTable("12:40").settle(*liteTable("").standing(), 2);
+    EXPECT_EQ(lite()[qktable::ttime3], "12:00");
+    EXPECT_EQ(lite()[qktable::tamo3], 60);
+    EXPECT_EQ(stockOf("G2"), 8);
+    tables.tap(map, 3, "3");
+    EXPECT_THAT(tables.clearPicked(map).cleared, ElementsAre(3));
+    EXPECT_EQ(lite()[qktable::ttime3], "");
+}
+
+TEST_F(TableOrdering, AKeepOrASettleThatFailsOnTheDiskChangesNothing) {
+    const auto attempts = [&](const std::function<void()>& write) {
+        for (size_t operation = 0;; ++operation) {
+            const auto before = stored();
+            disk.failAt(operation, FailingDisk::Fault::once);
+            bool written = false;
+            try {
+                write();
+                written = true;
+            } catch (const Error&) {
+            }
+            disk.mend();
+            if (written)
+                return operation;
+            EXPECT_EQ(stored(), before) << "at operation " << operation;
+        }
+    };
+    EXPECT_GT(attempts([&] { at("1").keep(order({{"G1", 2}}), 3, 200); }), 0u);
+    EXPECT_EQ(firm.store.count(from(toutp::table)), 1);
+    EXPECT_EQ(table(1)[qktable::nowcond], dining);
+
+    EXPECT_GT(attempts([&] { at("1").settle(*at("1").standing(), 3); }), 0u);
+    EXPECT_EQ(stored(), (std::vector<Value>{0, 0, 1, 8, settled, 200}));
+}
+
+/// The map of area A, tables 1 and 2 side by side, and the ordering screen over a menu of one goods.
+struct TableStories : testing::Test {
+    TableStories() {
+        firm.settings.set(setting::defaultTaxType, 1);
+        firm.settings.set(setting::tableOpeningVerified, false);
+        firm.settings.set(setting::tableAmountAfterDiners, true);
+        firm.add(goods::table, {{goods::goodno, "G1"}, {goods::listprice, 100}, {goods::quantity, 10}});
+        firm.add(qkmenu::table, {{qkmenu::tsmno, "M1"}, {qkmenu::tsmname, "麵食"}});
+        firm.add(qkmmk::table, {{qkmmk::tsmno, "M1"}, {qkmmk::pkno, 1}, {qkmmk::line_no, 1}, {qkmmk::mkdname, "湯麵"}});
+        firm.add(qkmmg::table, {{qkmmg::tsmno, "M1"},
+                                {qkmmg::kpkno, 1},
+                                {qkmmg::pkno, 1},
+                                {qkmmg::line_no, 1},
+                                {qkmmg::goodno, "G1"},
+                                {qkmmg::goodname2, "牛肉麵"},
+                                {qkmmg::listprice, 100}});
+        for (int key : {1, 2})
+            firm.add(qktable::table, {{qktable::areano, "A"},
+                                      {qktable::pkno, key},
+                                      {qktable::tableno, QString::number(key)},
+                                      {qktable::line_no, key},
+                                      {qktable::tbleft, 10 + 110 * (key - 1)},
+                                      {qktable::tbtop, 10},
+                                      {qktable::tbwidth, 100},
+                                      {qktable::tbheight, 80}});
+        firm.add(qkarea::table, {{qkarea::areano, "A"}, {qkarea::imaxno, 2}});
+        firm.add(psusermark::table, {{psusermark::logno, "U1"}, {psusermark::salesno, "S1"}});
+        firm.session.user.code = "U1";
+    }
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        salesdocs::registerForms(forms);
+    }
+    Row table(int key) {
+        return firm.store.firstOrBlank(from(qktable::table).where(qktable::areano == "A" && qktable::pkno == key));
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {
+    clerk.open("tablemap", {.key = "A"}).click("Tablebtn1");
+    ASSERT_EQ(clerk.formName(), "output4");
+    EXPECT_EQ(clerk.text("tableno"), "1 (A)");
+    EXPECT_EQ(clerk.text("savebtn"), "結帳");
+    // Closed without sending, the screen changes nothing of the table.
+    clerk.click("gbtn1").keys("{Esc}");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    EXPECT_FALSE(firm.store.any(from(toutp::table)));
+    EXPECT_EQ(table(1)[qktable::nowcond], "");
+
+    clerk.click("Tablebtn1").click("gbtn1").click("gbtn1").fill("inpeople", "3");
+    clerk.photograph("output4-table");
+    clerk.click("sendbtn");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    const QString opened = table(1)[qktable::intime];
+    EXPECT_EQ(clerk.text("Tablebtn1"), "1 " + opened + " 3人$200 用餐中");
+    EXPECT_EQ(table(1)[qktable::opmark], 0);
+
+    clerk.keys("{Alt+4}").click("Tablebtn1");
+    clerk.expect("確定換桌至2?", Answer::yes).expect("換桌完成!").click("Tablebtn2");
+    clerk.keys("{Alt+1}").click("Tablebtn2");
+    ASSERT_EQ(clerk.formName(), "output4");
+    EXPECT_THAT(clerk.column("goodname2"), ElementsAre("牛肉麵", "牛肉麵"));
+    EXPECT_EQ(clerk.text("inpeople"), "3");
+    EXPECT_EQ(clerk.text("stextbox3"), "200");
+
+    clerk.click("savebtn");
+    ASSERT_EQ(clerk.formName(), "output");
+    EXPECT_EQ(firm.store.value(outp::deskno, from(outp::table)), "2");
+    EXPECT_EQ(firm.store.value(goods::quantity, from(goods::table)), 8);
+    clerk.keys("{Esc}");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    EXPECT_EQ(clerk.text("Tablebtn2"), "2 " + opened + " 3人$200 已結帳");
+    clerk.photograph("tablemap-settled");
+
+    clerk.keys("{Alt+2}").click("Tablebtn2").keys("{Alt+Y}");
+    EXPECT_EQ(clerk.text("Tablebtn2"), "2 0人");
+}
+
+} // namespace
+} // namespace qnvex::salesdocs::touch_tables
