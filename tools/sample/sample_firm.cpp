@@ -4,6 +4,7 @@
 #include "core/session/environment.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
+#include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/shop_front.h"
 #include "sample/trading.h"
@@ -31,6 +32,7 @@ void fillFirm(Session& session, const Size& size) {
     Dice dice;
     const Masters masters = addMasters(session, size, dice);
     addShopFront(session);
+    addLiteFront(session);
     doBusiness(session, size, masters, dice);
 }
 
