@@ -86,7 +86,9 @@ public:
                      computed(invoiceBox, "發票", invoiceType).width(4), field(taxBox, "稅金").amount().readOnly(),
                      field(totalBox, "總計").amount().readOnly(), field(quantityBox, "總數量").quantity().readOnly()},
                     2),
-             beside({saveButton([this] { save(); }), button("三聯/二聯", [this] { switchInvoice(); }).named("invbtn"),
+             // Ctrl+Enter leaves the lines for Save.
+             beside({saveButton([this] { save(); }).asStop(),
+                     button("三聯/二聯", [this] { switchInvoice(); }).named("invbtn"),
                      button("清除", [this] { clearOrder(); }).named("clearbtn"), closeButton([this] { cancel(); })})});
         arrange(beside({left, right}));
     }

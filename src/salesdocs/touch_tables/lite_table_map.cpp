@@ -14,10 +14,10 @@ constexpr auto tableCount = numberColumn("tables", 2, 0);
 constexpr auto minutes = numberColumn("usetime", 5, 0);
 constexpr auto colour = numberColumn("tabcolor", 9, 0);
 
-constexpr int columns = 6;
+constexpr int columns = 5;
 constexpr int tileWidth = 110, tileHeight = 80, spacing = 12;
 
-/// Table n stands in rows of six, in the order of their numbers.
+/// Table n stands in rows of five, in the order of their numbers.
 TilePlace placeOf(int table) {
     const int at = table - 1;
     return {.place = QRect(spacing + (at % columns) * (tileWidth + spacing),
