@@ -10,8 +10,10 @@
 #include "salesdocs/quotations/quotation_form.h"
 #include "salesdocs/returns/return_form.h"
 #include "salesdocs/slips/slip_form.h"
+#include "salesdocs/touch_ordering/lite_ordering_screen.h"
 #include "salesdocs/touch_ordering/ordering_screen.h"
 #include "salesdocs/touch_ordering/sales_screen.h"
+#include "salesdocs/touch_tables/lite_table_map.h"
 #include "salesdocs/touch_tables/table_map.h"
 
 namespace qnvex::salesdocs {
@@ -37,6 +39,8 @@ void registerForms(FormRegistry& forms) {
     registerReturnForms(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
+    touch_tables::registerLiteTableMap(forms);
+    touch::registerLiteOrderingScreen(forms);
 }
 
 } // namespace qnvex::salesdocs

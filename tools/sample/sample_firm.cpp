@@ -4,6 +4,7 @@
 #include "core/session/environment.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
+#include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/sales_screen.h"
 #include "sample/shop_front.h"
@@ -33,6 +34,7 @@ void fillFirm(Session& session, const Size& size) {
     const Masters masters = addMasters(session, size, dice);
     addShopFront(session);
     addSalesScreenGoods(session);
+    addLiteFront(session);
     doBusiness(session, size, masters, dice);
 }
 

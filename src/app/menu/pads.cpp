@@ -390,6 +390,8 @@ const std::vector<MenuEntry>& menuPads() {
                 {124, "機台基本資料建立", "mach"}, line,
                 {125, "前檯收銀管理系統", "output4"}, line,
                 {134, "餐廳桌位圖", "tablemap"}, line,
+                {135, "簡易桌位圖", "litetablemap"}, line,
+                {136, "簡易點餐", "liteorder"}, line,
                 {137, "觸控銷貨", "touchsale"}, line,
                 {126, "發票作廢管理系統", "badrecp"}, line,
                 {127, "每日銷貨日報報表", "pdatesales"}, line,

@@ -5,7 +5,7 @@
 namespace qnvex::app {
 
 /// Of the program, and of the data structures that it works with.
-inline constexpr auto programVersion = "05.07.0989";
+inline constexpr auto programVersion = "05.07.0990";
 
 /// Records that the data has the program's structures.
 void storeDataVersion(Settings& settings);

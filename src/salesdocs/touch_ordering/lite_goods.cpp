@@ -38,6 +38,7 @@ LiteOrdered orderLiteGoods(Session& session, Order& order, const Tile& goods, co
              store.fetch(from(qktstg::table).where(qktstg::tsmno == menu && qktstg::pkno == number))) {
             Row line(opitem::table);
             line.set(opitem::goodname2, "-" + component[qktstg::goodname].trimmed())
+                .set(opitem::goodno, component[qktstg::goodno])
                 .set(opitem::tradeqty, 1)
                 .set(opitem::listprice, component[qktstg::saleprice])
                 .set(opitem::okind, "附");
@@ -50,6 +51,7 @@ LiteOrdered orderLiteGoods(Session& session, Order& order, const Tile& goods, co
     Decimal lineNumber = order.nextLineNumber();
     Row line(opitem::table);
     line.set(opitem::goodname2, goods.goodname.trimmed())
+        .set(opitem::goodno, item[qkmenui::goodno])
         .set(opitem::tradeqty, 1)
         .set(opitem::saleprice, price)
         .set(opitem::saleprice2, price)

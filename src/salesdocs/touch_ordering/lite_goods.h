@@ -2,7 +2,8 @@
 
 // The goods tile of the lite ordering screen. Its touch adds the menu item as a new line of quantity 1, with a line
 // for each component of a set meal, and shows the line and the total on the pole display. It asks nothing: no option
-// windows, no stop mark, no customer discount.
+// windows, no stop mark, no customer discount. A line names the goods of the master that its menu row names, so that
+// the saved slip moves their stock.
 
 #include "salesdocs/touch_ordering/order.h"
 

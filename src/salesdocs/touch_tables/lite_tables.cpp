@@ -1,6 +1,7 @@
 #include "salesdocs/touch_tables/lite_tables.h"
 
 #include "core/session/refusal.h"
+#include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
 #include "schema/tables/toutp.h"
 
@@ -16,13 +17,63 @@ std::vector<Selected> freed(int table) {
     return {{cell("ttime", table), QString()}, {cell("tmqty", table), 0}, {cell("tamo", table), Decimal(0)}};
 }
 
+void refuseCount(int tables) {
+    if (tables < 1 || tables > mostLiteTables)
+        throw Refusal(QString("桌數請輸入1到%1").arg(mostLiteTables), BoxKind::stop);
+}
+
 } // namespace
+
+QStringList liteAreas(Store& store) {
+    QStringList areas;
+    for (const Row& row : store.fetch(from(qktable::table).where(qktable::pkno == 0).orderBy({qktable::areano})))
+        if (const QString area = row[qktable::areano].trimmed(); !area.isEmpty() && !areas.contains(area))
+            areas << area;
+    return areas;
+}
+
+void makeLiteArea(Store& store, const QString& area, int tables, const Decimal& minutes) {
+    const QString code = area.trimmed();
+    if (code.isEmpty())
+        throw Refusal("區域代號不可空白", BoxKind::stop);
+    refuseCount(tables);
+    Transaction transaction(store);
+    if (store.any(from(qkarea::table).where(qkarea::areano == code)) ||
+        store.any(from(qktable::table).where(qktable::areano == code)))
+        throw Refusal("此區域已存在", BoxKind::stop);
+    store.insert(qkarea::table, Row(qkarea::table).set(qkarea::areano, code).set(qkarea::imaxno, tables));
+    store.insert(qktable::table, Row(qktable::table).set(qktable::areano, code).set(qktable::usetime, minutes));
+    transaction.commit();
+}
 
 LiteTables::LiteTables(Session& session, QString area, Clock clock)
     : session_(session), area_(std::move(area).trimmed()), clock_(std::move(clock)) {}
 
 std::optional<Row> LiteTables::area() {
     return session_.store.first(from(qktable::table).where(qktable::areano == area_));
+}
+
+int LiteTables::count() {
+    const int tables = session_.store.value(qkarea::imaxno, from(qkarea::table).where(qkarea::areano == area_));
+    return std::clamp(tables, 0, mostLiteTables);
+}
+
+void LiteTables::storeLayout(int tables, const Decimal& minutes, int table, int colour) {
+    refuseCount(tables);
+    Transaction transaction(session_.store);
+    const auto row = area();
+    if (!row)
+        throw Refusal("此區域已不存在", BoxKind::stop);
+    for (int above = tables + 1; above <= mostLiteTables; ++above)
+        if (!row->value(cell("ttime", above).name).toText().trimmed().isEmpty())
+            throw Refusal(QString("第%1桌用餐中,桌數不可少於%1").arg(above), BoxKind::stop);
+    std::vector<Selected> values{{qktable::usetime, minutes}};
+    if (table > 0)
+        values.push_back({cell("tabcolor", table), colour});
+    session_.store.update(qktable::table, values, qktable::areano == area_);
+    if (session_.store.update(qkarea::table, {{qkarea::imaxno, tables}}, qkarea::areano == area_) == 0)
+        session_.store.insert(qkarea::table, Row(qkarea::table).set(qkarea::areano, area_).set(qkarea::imaxno, tables));
+    transaction.commit();
 }
 
 std::optional<TileLook> LiteTables::look(int table) {

@@ -1,14 +1,11 @@
 #include "salesdocs/touch_tables/table_map.h"
 
+#include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/second_screen.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
 
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPainter>
-#include <QScrollArea>
 
 namespace qnvex::salesdocs::touch_tables {
 
@@ -25,23 +22,6 @@ const std::vector<ColumnDef>& layoutColumns() {
     return columns;
 }
 
-/// The map's colours of a table's body, by its state; a table's own colour is stored as red + green·256 + blue·65536.
-QColor colourOf(const TileLook& look) {
-    switch (look.shade) {
-    case Shade::own:
-        return {look.ownColour & 0xff, (look.ownColour >> 8) & 0xff, (look.ownColour >> 16) & 0xff};
-    case Shade::empty:
-        return {236, 236, 236};
-    case Shade::dining:
-        return {255, 214, 153};
-    case Shade::settled:
-        return {180, 228, 180};
-    case Shade::reserved:
-        return {176, 208, 255};
-    }
-    return Qt::white;
-}
-
 /// Whether a table takes part in a split and is shown at the place that the split gave it.
 bool inSplit(const Row& row) {
     return row[qktable::zrmark] == 1 && !row[qktable::actwidth].isZero() && !row[qktable::actheight].isZero();
@@ -56,226 +36,16 @@ QRect placeOf(const Row& row) {
             whole(split ? row[qktable::acttop] : row[qktable::tbtop]), std::max(width, 40), std::max(height, 30)};
 }
 
+/// A table's tile as its row places and captions it.
+TilePlace tilePlaceOf(const Row& row) {
+    return {.place = placeOf(row),
+            .caption = row[qktable::tableno].trimmed() +
+                       (row[qktable::zrmark] == 1 ? QString() : row[qktable::tablename].trimmed()),
+            .font = row[qktable::tbfont],
+            .corners = row[qktable::tbtype]};
+}
+
 } // namespace
-
-/// The list of the dining areas, by their codes.
-class AreaChooser : public Control {
-public:
-    AreaChooser(Form& form, std::function<void(const QString&)> chosen)
-        : Control(form, "areano"), list_(new QComboBox(&form)), chosen_(std::move(chosen)) {
-        list_->setMinimumContentsLength(10);
-        QObject::connect(list_, &QComboBox::activated, &form, [this] { chosen_(list_->currentText()); });
-    }
-
-    void fill(const QStringList& areas, const QString& shown) {
-        const QSignalBlocker quiet(list_);
-        list_->clear();
-        list_->addItems(areas);
-        list_->setCurrentText(shown);
-    }
-
-    QWidget* widget() const override { return list_; }
-    bool canEnter() const override { return list_->count() > 0; }
-    void refresh() override {}
-    QString caption() const override { return "區域"; }
-    void setCaption(const QString&) override {}
-    QString text() const override { return list_->currentText(); }
-    /// Up and Down show the area before or after.
-    bool keyPressed(const QKeyEvent& event) override {
-        if (event.modifiers() != Qt::NoModifier || (event.key() != Qt::Key_Up && event.key() != Qt::Key_Down))
-            return false;
-        const int index = list_->currentIndex() + (event.key() == Qt::Key_Up ? -1 : 1);
-        if (index >= 0 && index < list_->count()) {
-            list_->setCurrentIndex(index);
-            chosen_(list_->currentText());
-        }
-        return true;
-    }
-
-private:
-    QComboBox* list_;
-    std::function<void(const QString&)> chosen_;
-};
-
-/// The body of a tile: what a table's row shows, drawn.
-class TileFace : public QWidget {
-public:
-    explicit TileFace(QWidget* parent) : QWidget(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-    QString caption;
-    TileLook look;
-    Mark mark = Mark::none;
-    bool bar = false;
-    Decimal barPart;
-    bool firstWarning = false, secondWarning = false, printed = false;
-    QFont captionFont;
-    int corners = 0; // 0 square to 9 round
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QRect body = rect().adjusted(1, 1, -1, -1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colourOf(look));
-        const qreal radius = std::min(body.width(), body.height()) * std::clamp(corners, 0, 9) / 18.0;
-        painter.drawRoundedRect(body, radius, radius);
-        painter.setPen(Qt::black);
-        painter.setFont(captionFont);
-        const QFontMetrics metrics(captionFont);
-        const QRect text = body.adjusted(4, 2, -4, -6);
-        painter.drawText(text, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, caption);
-        QFont small = this->font();
-        painter.setFont(small);
-        const int line = QFontMetrics(small).height();
-        QStringList lines{look.time};
-        if (!look.compact)
-            lines << look.diners << look.state;
-        int top = text.top() + metrics.height() + 1;
-        for (const QString& shown : lines) {
-            if (!shown.isEmpty())
-                painter.drawText(QRect(text.left(), top, text.width(), line), Qt::AlignHCenter, shown);
-            top += line;
-        }
-        int light = body.right() - 10;
-        for (const auto& [on, colour] :
-             {std::pair{secondWarning, QColor(220, 40, 40)}, std::pair{firstWarning, QColor(240, 160, 0)},
-              std::pair{printed, QColor(40, 90, 200)}})
-            if (on) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(colour);
-                painter.drawEllipse(light, body.top() + 3, 7, 7);
-                light -= 10;
-            }
-        static const std::map<Mark, std::pair<QColor, int>> borders{{Mark::layout, {QColor(255, 0, 0), 2}},
-                                                                    {Mark::chosen, {QColor(0, 0, 255), 3}},
-                                                                    {Mark::member, {QColor(0, 255, 0), 3}}};
-        painter.setBrush(Qt::NoBrush);
-        if (const auto found = borders.find(mark); found != borders.end()) {
-            painter.setPen(QPen(found->second.first, found->second.second));
-            painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), radius, radius);
-        }
-        if (hasFocus()) {
-            painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-    }
-};
-
-/// One table of the shown area, named as the map knows it: `Tablebtn` and its key.
-class TableTile : public Control {
-public:
-    TableTile(Form& form, TableMapForm& map, int key, QWidget* room)
-        : Control(form, "Tablebtn" + QString::number(key)), key(key), map_(map), face_(new TileFace(room)),
-          bar_(new QWidget(room)) {
-        face_->installEventFilter(&form);
-        bar_->setAutoFillBackground(true);
-        bar_->hide();
-    }
-
-    const int key;
-    Row row{qktable::table};
-
-    void draw(const Row& drawn, const TileLook& look) {
-        row = drawn;
-        face_->setGeometry(placeOf(drawn));
-        face_->caption = drawn[qktable::tableno].trimmed() +
-                         (drawn[qktable::zrmark] == 1 ? QString() : drawn[qktable::tablename].trimmed());
-        face_->captionFont = face_->font();
-        face_->captionFont.setBold(true);
-        const TileFont font = fontOf(drawn[qktable::tbfont]);
-        if (font.name)
-            face_->captionFont.setFamily(*font.name);
-        if (font.size)
-            face_->captionFont.setPointSize(*font.size);
-        face_->look = look;
-        face_->corners = drawn[qktable::tbtype];
-        if (look.bar)
-            face_->bar = true, face_->barPart = *look.bar;
-        if (look.firstWarning)
-            face_->firstWarning = *look.firstWarning;
-        if (look.secondWarning)
-            face_->secondWarning = *look.secondWarning;
-        if (look.printed)
-            face_->printed = *look.printed;
-        face_->show();
-        face_->update();
-        placeBar();
-    }
-    void mark(Mark shown) {
-        face_->mark = shown;
-        face_->update();
-    }
-    /// The bar and the lights go, as after a move or an undone split.
-    void clear() {
-        face_->bar = face_->firstWarning = face_->secondWarning = face_->printed = false;
-        face_->update();
-        placeBar();
-    }
-    void hide() { face_->hide(), bar_->hide(); }
-    QPoint centre() const { return face_->geometry().center(); }
-    /// The dining-time bar along the tile's foot, as long as the part of the time allowed that has passed, and so
-    /// longer than the tile once the table is past its time.
-    QRect barPlace() const { return bar_->isHidden() ? QRect() : bar_->geometry(); }
-
-    QWidget* widget() const override { return face_; }
-    bool canEnter() const override { return !face_->isHidden(); }
-    void enter() override { face_->update(); }
-    bool leave() override { return face_->update(), true; }
-    void refresh() override {}
-    QString caption() const override { return face_->caption; }
-    void setCaption(const QString&) override {}
-    QString text() const override {
-        QStringList shown{face_->caption, face_->look.time, face_->look.diners, face_->look.state};
-        shown.removeAll(QString());
-        return shown.join(' ');
-    }
-
-    bool keyPressed(const QKeyEvent& event) override {
-        if (isEnter(event) || event.key() == Qt::Key_Space) {
-            map_.tap(key);
-            return true;
-        }
-        if (map_.layout_ && map_.selected_ == key && event.modifiers().testFlag(Qt::ControlModifier) &&
-            (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right || event.key() == Qt::Key_Up ||
-             event.key() == Qt::Key_Down)) {
-            map_.nudge(event.key(), event.modifiers().testFlag(Qt::ShiftModifier));
-            return true;
-        }
-        if (event.modifiers() == Qt::NoModifier && (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right ||
-                                                    event.key() == Qt::Key_Up || event.key() == Qt::Key_Down)) {
-            map_.step(*this, event.key());
-            return true;
-        }
-        return false;
-    }
-    bool mousePressed(QWidget&, const QMouseEvent& event) override {
-        if (event.button() != Qt::LeftButton || !form.moveTo(*this))
-            return true;
-        map_.tap(key);
-        return true;
-    }
-
-private:
-    void placeBar() {
-        const QRect place = face_->geometry();
-        if (face_->isHidden() || !face_->bar || face_->barPart <= Decimal(0))
-            return bar_->hide();
-        const int length = int((Decimal(place.width() - 2) * face_->barPart).rounded(0).toInt());
-        bar_->setGeometry(place.left() + 1, place.bottom() - 5, std::max(length, 1), 5);
-        bar_->setPalette(QPalette(face_->secondWarning  ? QColor(220, 40, 40)
-                                  : face_->firstWarning ? QColor(240, 160, 0)
-                                                        : QColor(70, 150, 70)));
-        bar_->show();
-        bar_->raise();
-    }
-
-    TableMapForm& map_;
-    TileFace* face_;
-    QWidget* bar_;
-};
 
 Arguments orderingArguments(const Opening& opening) {
     return {.key = opening.table,
@@ -302,21 +72,11 @@ std::vector<SplitTable> splitInto(const Row& main, int parts) {
     return tables;
 }
 
-TableMapForm::TableMapForm(FormContext context, Clock clock) : Form(std::move(context), "桌位圖"), clock_(clock) {
+TableMapForm::TableMapForm(FormContext context, Clock clock)
+    : Form(std::move(context), "桌位圖"), clock_(clock), room_(*this, *this, [this] { reload(); }) {
     areas_ = &addControl<AreaChooser>([this](const QString& chosen) { attempt([&] { showArea(chosen); }); });
-    auto* scroll = new QScrollArea(this);
-    room_ = new QWidget(scroll);
-    room_->setAutoFillBackground(true);
-    room_->setPalette(QPalette(QColor(252, 252, 248)));
-    scroll->setWidget(room_);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setMinimumSize(660, 330);
-    const Item map([scroll](Form&) { return Placed{.body = scroll, .widens = true, .grows = true}; });
-    timer_.setInterval(refreshMilliseconds);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { reload(); });
     arrange(stack({beside({label("區域"), Item([this](Form&) { return Placed{areas_->widget()}; }), gap()}),
-                   commandButtons(), layoutFields(), map, actionButtons()}));
+                   commandButtons(), layoutFields(), room_.item(), actionButtons()}));
     resize(900, 640);
 }
 
@@ -398,9 +158,9 @@ void TableMapForm::switchLayout() {
     unselect();
     layout_ = !layout_;
     if (layout_)
-        timer_.stop();
+        room_.timer.stop();
     else
-        reload(), timer_.start();
+        reload(), room_.timer.start();
 }
 
 void TableMapForm::unselect() {
@@ -414,7 +174,7 @@ void TableMapForm::unselect() {
 void TableMapForm::select(int table) {
     const int before = selected_;
     follow(service_->select(table, selected_));
-    timer_.stop();
+    room_.timer.stop();
     if (selected_ == before && before != table)
         return;
     if (TableTile* shown = tile(table)) {
@@ -424,7 +184,9 @@ void TableMapForm::select(int table) {
     }
 }
 
-void TableMapForm::nudge(int key, bool resizes) {
+bool TableMapForm::nudge(int table, int key, bool resizes) {
+    if (!layout_ || table != selected_)
+        return false;
     if (TableTile* shown = tile(selected_)) {
         const int dx = key == Qt::Key_Left ? -10 : key == Qt::Key_Right ? 10 : 0;
         const int dy = key == Qt::Key_Up ? -10 : key == Qt::Key_Down ? 10 : 0;
@@ -438,9 +200,11 @@ void TableMapForm::nudge(int key, bool resizes) {
         Row preview = shown->row;
         for (const ColumnDef& column : layoutColumns())
             preview.set(column, entries().value(column.name));
-        shown->draw(preview, lookOf(preview, settings, decimals.amount, clock_()));
+        shown->row = preview;
+        shown->draw(tilePlaceOf(preview), lookOf(preview, settings, decimals.amount, clock_()));
         refresh();
     }
+    return true;
 }
 
 void TableMapForm::saveLayout() {
@@ -470,14 +234,14 @@ void TableMapForm::opened() {
         if (!areas.contains(row[qktable::areano].trimmed()))
             areas << row[qktable::areano].trimmed();
     areas.removeAll(QString());
+    // The lite map's areas are shown on their own map.
+    for (const QString& lite : liteAreas(store))
+        areas.removeAll(lite);
     const QString wanted = arguments.key.trimmed();
     showArea(areas.contains(wanted) || areas.isEmpty() ? wanted : areas.first());
     areas_->fill(areas, area_);
-    if (areas.isEmpty()) {
-        auto* none = new QLabel("尚未建立桌位資料", room_);
-        none->move(12, 12);
-        none->show();
-    }
+    if (areas.isEmpty())
+        room_.showNote("尚未建立桌位資料");
 }
 
 void TableMapForm::showArea(const QString& area) {
@@ -490,10 +254,9 @@ void TableMapForm::showArea(const QString& area) {
         return splitInto(main, answer->key.toInt());
     };
     map_ = MapChoice{};
-    for (auto& [key, shown] : tiles_)
-        shown->hide(), shown->mark(Mark::none), shown->clear();
+    room_.hideAll();
     reload();
-    timer_.start();
+    room_.timer.start();
 }
 
 void TableMapForm::reload() {
@@ -505,32 +268,20 @@ void TableMapForm::reload() {
     for (const Row& row : rows) {
         const int key = row[qktable::pkno];
         present.insert(key);
-        TableTile*& shown = tiles_[key];
-        if (!shown)
-            shown = &addControl<TableTile>(*this, key, room_);
-        shown->draw(row, lookOf(row, settings, decimals.amount, now));
+        TableTile& shown = room_.tileFor(key);
+        shown.row = row;
+        shown.draw(tilePlaceOf(row), lookOf(row, settings, decimals.amount, now));
     }
-    QSize needed(0, 0);
-    for (auto& [key, shown] : tiles_) {
-        if (!present.contains(key))
-            shown->hide();
-        else
-            needed = needed.expandedTo(QSize(placeOf(shown->row).right() + 8, placeOf(shown->row).bottom() + 8));
-    }
-    room_->setMinimumSize(needed);
+    room_.keepOnly(present);
     refresh();
 }
 
 int TableMapForm::currentTable() const {
-    for (const auto& [key, shown] : tiles_)
-        if (shown == current() && shown->canEnter())
-            return key;
-    return 0;
+    return room_.currentTable();
 }
 
 TableTile* TableMapForm::tile(int table) const {
-    const auto found = tiles_.find(table);
-    return found == tiles_.end() || !found->second->canEnter() ? nullptr : found->second;
+    return room_.tile(table);
 }
 
 int TableMapForm::barLength(int table) const {
@@ -557,7 +308,7 @@ void TableMapForm::forget() {
         if (TableTile* shown = tile(key))
             shown->mark(Mark::none);
     map_ = MapChoice{.command = map_.command};
-    timer_.start();
+    room_.timer.start();
 }
 
 void TableMapForm::tap(int table) {
@@ -565,7 +316,7 @@ void TableMapForm::tap(int table) {
         return attempt([&] { select(table); }), void();
     if (map_.command == int(Command::order) && !forms.has("output4"))
         return;
-    timer_.stop();
+    room_.timer.stop();
     attempt([&] { follow(service_->tap(map_, table), table); });
 }
 
@@ -583,9 +334,9 @@ void TableMapForm::follow(const After& after, int tapped) {
     if (after.opening)
         return open(tapped, *after.opening);
     if (after.restartsTimer)
-        timer_.start();
+        room_.timer.start();
     else
-        timer_.stop();
+        room_.timer.stop();
 }
 
 void TableMapForm::open(int table, const Opening& opening) {
@@ -597,7 +348,7 @@ void TableMapForm::open(int table, const Opening& opening) {
         int table;
         ~LetGo() {
             map.follow(map.service_->closed(table));
-            map.timer_.start();
+            map.room_.timer.start();
         }
     } letGo{*this, table};
     ask("output4", orderingArguments(opening));
@@ -607,33 +358,13 @@ void TableMapForm::carryOut(After (TableService::*action)(MapChoice&)) {
     const int command = map_.command;
     follow((*service_.*action)(map_));
     map_.command = command;
-    timer_.start();
+    room_.timer.start();
 }
 
 void TableMapForm::releaseCurrent() {
     const int table = currentTable();
-    timer_.stop();
+    room_.timer.stop();
     follow(service_->release(table));
-}
-
-void TableMapForm::step(TableTile& from, int key) {
-    const QPoint start = from.centre();
-    TableTile* best = nullptr;
-    qint64 bestDistance = 0;
-    for (const auto& [table, shown] : tiles_) {
-        if (shown == &from || !shown->canEnter())
-            continue;
-        const QPoint offset = shown->centre() - start;
-        const bool ahead = key == Qt::Key_Left    ? offset.x() < 0 && std::abs(offset.y()) <= -offset.x()
-                           : key == Qt::Key_Right ? offset.x() > 0 && std::abs(offset.y()) <= offset.x()
-                           : key == Qt::Key_Up    ? offset.y() < 0 && std::abs(offset.x()) <= -offset.y()
-                                                  : offset.y() > 0 && std::abs(offset.x()) <= offset.y();
-        const qint64 distance = qint64(offset.x()) * offset.x() + qint64(offset.y()) * offset.y();
-        if (ahead && (!best || distance < bestDistance))
-            best = shown, bestDistance = distance;
-    }
-    if (best)
-        moveTo(*best);
 }
 
 void registerTableMap(FormRegistry& forms, const Clock& clock) {

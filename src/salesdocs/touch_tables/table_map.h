@@ -4,15 +4,9 @@
 // and the commands that open, clear, reserve, move, split and merge tables. A tap is a click on a tile, or Enter or
 // the space bar on the tile under the cursor, which the arrow keys move.
 
-#include "framework/forms.h"
-#include "salesdocs/touch_tables/table_service.h"
-
-#include <QTimer>
+#include "salesdocs/touch_tables/table_tiles.h"
 
 namespace qnvex::salesdocs::touch_tables {
-
-class AreaChooser;
-class TableTile;
 
 /// The ordering screen that the map opens for a table: its key is the table's number, and its options carry the
 /// rest of the opening.
@@ -25,20 +19,19 @@ std::vector<SplitTable> splitInto(const Row& main, int parts);
 /// Writes the place and look of a table that layout mode edited.
 void storeLayout(Store& store, const QString& area, int table, const std::vector<Selected>& values);
 
-class TableMapForm : public Form {
+class TableMapForm : public Form, private TileHost {
 public:
     explicit TableMapForm(
         FormContext context, Clock clock = [] { return QDateTime::currentDateTime(); });
     ~TableMapForm() override;
 
-    /// How often the map reads its tables again while nothing is being chosen.
-    static constexpr int refreshMilliseconds = 5000;
+    static constexpr int refreshMilliseconds = TableRoom::refreshMilliseconds;
 
     /// Reads the shown area's tables again and redraws them, as the timer does.
     void reload();
     QString area() const { return area_; }
     void showArea(const QString& area);
-    bool timerRuns() const { return timer_.isActive(); }
+    bool timerRuns() const { return room_.timer.isActive(); }
     int command() const { return map_.command; }
     /// The tile under the cursor's table, 0 none.
     int currentTable() const;
@@ -57,29 +50,25 @@ private:
     void switchLayout();
     void unselect();
     void select(int table);
-    void nudge(int key, bool resizes);
+    bool nudge(int table, int key, bool resizes) override;
     void saveLayout();
     void choose(Command command);
-    void tap(int table);
+    void tap(int table) override;
     void follow(const After& after, int tapped = 0);
     void open(int table, const Opening& opening);
     void carryOut(After (TableService::*action)(MapChoice&));
     void forget();
     void releaseCurrent();
-    void step(TableTile& from, int key);
     bool collecting() const;
 
     Clock clock_;
     QString area_;
     std::unique_ptr<TableService> service_;
     MapChoice map_;
-    QTimer timer_;
     bool layout_ = false;
     int selected_ = 0; // in layout mode, the table whose place and look are edited
     AreaChooser* areas_ = nullptr;
-    QWidget* room_ = nullptr;
-    std::map<int, TableTile*> tiles_;
-    friend class TableTile;
+    TableRoom room_;
 };
 
 /// The map, on this clock, and its split screen.
