@@ -93,10 +93,20 @@ TEST_F(Parameters, QuittingKeepsATypedCounterButNoSetting) {
     EXPECT_EQ(clerk.open("setmark").text("outseqno"), "S00120");
 }
 
-TEST_F(Parameters, AWizardSeesOnlyItsOwnPage) {
+TEST_F(Parameters, AWizardSeesOnlyItsOwnPages) {
     clerk.open("advmark", {.options = {{"wizard", 1}}}).photograph("wizard");
     EXPECT_TRUE(clerk.sees("remindPurchaseOrderDays"));
     EXPECT_EQ(clerk.form().findChild<QTabWidget*>()->count(), 1);
+    clerk.keys("{Esc}");
+
+    // The front desk's: its own, the touch tiles' and the dining tables'.
+    clerk.open("advmark", {.options = {{"wizard", 21}}});
+    const QTabWidget* pages = clerk.form().findChild<QTabWidget*>();
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(1), "觸控點餐");
+    EXPECT_EQ(pages->tabText(2), "餐廳桌位");
+    for (int page = 0; page < pages->count(); ++page)
+        clerk.keys(page == 0 ? "" : "{Ctrl+Tab}").photograph(QString("front-desk-%1").arg(page + 1));
 }
 
 TEST_F(Parameters, TheCompanyTitleIsSaved) {

@@ -1,7 +1,7 @@
 #include "sample/shop_front.h"
 
+#include "core/settings/dining_tables.h"
 #include "core/settings/system.h"
-#include "core/settings/touch_ordering.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qkmenu.h"
 #include "schema/tables/qkmmg.h"

@@ -164,12 +164,14 @@ std::unique_ptr<Form> systemSettings(FormContext context) {
                                           Items{adjustInvoices});
 }
 
-/// A module without settings of its own has only its switch, on the first page.
+/// A module shows its own pages; one without settings of its own has only its switch, on the first page.
 std::unique_ptr<Form> moduleSettings(FormContext context) {
     Pages pages = pagesOf("advmark");
     if (const int wizard = context.arguments.option("wizard").to<int>()) {
-        const auto own = std::ranges::find(pages, wizard, &SettingPage::order);
-        pages = {own == pages.end() ? pages.front() : *own};
+        Pages own;
+        std::ranges::copy_if(pages, std::back_inserter(own),
+                             [&](const SettingPage* page) { return page->order == wizard; });
+        pages = own.empty() ? Pages{pages.front()} : own;
     }
     return std::make_unique<SettingsForm>(std::move(context), "精靈參數設定", pages);
 }

@@ -10,6 +10,7 @@
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/customer_screen.h"
+#include "salesdocs/touch_ordering/on_server.h"
 #include "salesdocs/touch_ordering/options.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_ordering/ordering_tree.h"
@@ -713,6 +714,9 @@ private:
 
 void registerOrderingScreen(FormRegistry& forms) {
     forms.add<OrderingScreen>("output4");
+    // The lite map keeps its tables here, so the screen that takes their orders stays here too.
+    putOnShopFrontServer(forms, "output4",
+                         [](const Session&, const Arguments& given) { return !given.option("lite").toBool(); });
     forms.add<OptionWindow>("tsbomadd1");
     forms.add<OptionWindow>("tsbomadd2");
     forms.add<QuantityWindow>("tqtyadd");

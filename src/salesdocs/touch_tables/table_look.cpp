@@ -1,6 +1,6 @@
 #include "salesdocs/touch_tables/table_look.h"
 
-#include "core/settings/touch_ordering.h"
+#include "core/settings/dining_tables.h"
 #include "schema/tables/qktable.h"
 
 namespace qnvex::salesdocs::touch_tables {

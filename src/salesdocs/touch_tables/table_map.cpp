@@ -1,5 +1,6 @@
 #include "salesdocs/touch_tables/table_map.h"
 
+#include "salesdocs/touch_ordering/on_server.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/second_screen.h"
 #include "schema/tables/qkarea.h"
@@ -369,6 +370,7 @@ void TableMapForm::releaseCurrent() {
 
 void registerTableMap(FormRegistry& forms, const Clock& clock) {
     forms.add<TableMapForm>("tablemap", clock);
+    touch::putOnShopFrontServer(forms, "tablemap");
     forms.add("sptable", [] {
         return Prompt{"拆桌", rows({{field(parts, "拆成幾桌").initially(Value(2))}}), [](Entry& entry) {
                           const int count = int(entry.row.value(parts.name).toDecimal().toInt());

@@ -1,7 +1,7 @@
 #include "salesdocs/touch_tables/table_service.h"
 
 #include "core/session/refusal.h"
-#include "core/settings/touch_ordering.h"
+#include "core/settings/dining_tables.h"
 #include "salesdocs/touch_tables/second_screen.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"

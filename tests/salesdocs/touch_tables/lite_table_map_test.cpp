@@ -97,11 +97,15 @@ TEST_F(LiteMapStories, GuestsMoveToAFreeSeatWhichIsThenCleared) {
     EXPECT_THAT(clerk.text("Tablebtn5").toStdString(), HasSubstr("用餐中"));
     EXPECT_TRUE(map().timerRuns());
 
+    // A table whose order stands unsettled is not cleared; once it is settled, it is.
     clerk.keys("{Alt+2}").click("Tablebtn5");
     EXPECT_FALSE(map().timerRuns());
     clerk.expect("本桌已選入,不必重覆選取").click("Tablebtn5");
     EXPECT_TRUE(map().timerRuns());
-    clerk.keys("{Alt+Y}");
+    clerk.expect("本桌尚未結帳,無法清桌").keys("{Alt+Y}");
+    EXPECT_EQ(area()[qktable::ttime5], "12:45");
+    store.remove(toutp::table, toutp::deskno == "5");
+    clerk.keys("{Alt+2}").click("Tablebtn5").keys("{Alt+Y}");
     EXPECT_EQ(area()[qktable::ttime5], "");
     EXPECT_EQ(clerk.text("Tablebtn5"), "5 0人");
     EXPECT_TRUE(map().timerRuns());

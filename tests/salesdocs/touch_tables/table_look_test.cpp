@@ -1,4 +1,4 @@
-#include "core/settings/touch_ordering.h"
+#include "core/settings/dining_tables.h"
 #include "salesdocs/touch_tables/table_look.h"
 #include "schema/tables/qktable.h"
 

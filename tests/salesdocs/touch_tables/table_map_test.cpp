@@ -1,6 +1,6 @@
 #include "salesdocs/touch_tables/table_map.h"
 
-#include "core/settings/touch_ordering.h"
+#include "core/settings/dining_tables.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"

@@ -1,5 +1,6 @@
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
+#include "core/settings/dining_tables.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "core/settings/touch_ordering.h"
@@ -8,6 +9,7 @@
 #include "salesdocs/forms.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/table_orders.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -21,6 +23,7 @@
 #include "schema/tables/toutp.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
+#include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "trade/forms.h"
 
@@ -322,6 +325,33 @@ TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {
 
     clerk.keys("{Alt+2}").click("Tablebtn2").keys("{Alt+Y}");
     EXPECT_EQ(clerk.text("Tablebtn2"), "2 0人");
+}
+
+TEST_F(TableStories, WhereTheShopFrontIsOnTheServerTheMapAndItsOrdersAreTheServers) {
+    NEEDS_TEST_SERVER();
+    const std::vector<const TableDef*> moved{&goods::table,   &qkmenu::table, &qkmmk::table,     &qkmmg::table,
+                                             &qktable::table, &qkarea::table, &psusermark::table};
+    std::vector<const TableDef*> tables = moved;
+    tables.insert(tables.end(), {&ctm::table, &toutp::table, &topitem::table});
+    Store& server = giveServer(firm, tables);
+    for (const TableDef* table : moved) {
+        for (const Row& row : firm.store.fetch(from(*table)))
+            server.insert(*table, row);
+        firm.store.remove(*table, Condition());
+    }
+    // The server knows the clerk by the login.
+    server.update(psusermark::table, {{psusermark::logno, firm.session.user.code}}, Condition());
+    firm.settings.set(setting::shopFrontOnServer, true);
+
+    clerk.open("tablemap", {.key = "A"}).click("Tablebtn1");
+    ASSERT_EQ(clerk.formName(), "output4");
+    EXPECT_EQ(server.value(qktable::opmark, from(qktable::table).where(qktable::pkno == 1)), 1);
+    clerk.click("gbtn1").click("sendbtn");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    EXPECT_EQ(server.value(toutp::deskno, from(toutp::table)), "1");
+    EXPECT_EQ(server.value(qktable::tamount, from(qktable::table).where(qktable::pkno == 1)), 100);
+    EXPECT_FALSE(firm.store.any(from(toutp::table)));
+    EXPECT_THAT(clerk.text("Tablebtn1").toStdString(), testing::HasSubstr("$100 用餐中"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "core/settings/dining_tables.h"
 #include "core/settings/system.h"
-#include "core/settings/touch_ordering.h"
 #include "salesdocs/touch_tables/table_service.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"

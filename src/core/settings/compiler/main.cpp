@@ -5,6 +5,7 @@
 
 #include <map>
 #include <regex>
+#include <tuple>
 
 namespace qnvex::generator {
 namespace {
@@ -41,7 +42,7 @@ class Registry {
 public:
     std::string addFile(const fs::path& path) {
         const Located file = load(path);
-        file.allowOnly({"page", "form", "order", "groups"});
+        file.allowOnly({"page", "form", "order", "tab", "groups"});
         handles_.clear();
         std::string groups;
         for (const auto& [caption, rows] : file["groups"].entries())
@@ -51,7 +52,8 @@ public:
             groups_ += "constexpr SettingGroup " + name + "[] = {\n" + groups + "};\n";
             const std::string order = file["order"].text();
             const std::string page = literal(form) + ", " + order + ", " + literal(file.text("page")) + ", " + name;
-            if (!pages_.emplace(std::pair(form, std::stoi(order)), page).second)
+            const int tab = file.has("tab") ? std::stoi(file["tab"].text()) : 1;
+            if (!pages_.emplace(std::tuple(form, std::stoi(order), tab), page).second)
                 file["order"].fail("another page has this place");
         }
         return "#pragma once\n#include \"core/settings/setting.h\"\n\nnamespace qnvex::setting {\n\n" + handles_ +
@@ -167,7 +169,7 @@ private:
 
     std::set<std::string> names_;
     std::map<std::pair<char, int>, std::string> owners_;
-    std::map<std::pair<std::string, int>, std::string> pages_; // by form and order
+    std::map<std::tuple<std::string, int, int>, std::string> pages_; // by form, order and tab
     std::string handles_, lists_, rows_, groups_;
     size_t rowCount_ = 0, listCount_ = 0;
 };
