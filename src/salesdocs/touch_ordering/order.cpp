@@ -18,6 +18,22 @@ namespace {
 
 constexpr int standardCost = 0; // 1:328
 
+/// A read of the touch. On the server's tables one that fails refuses the touch with the text of its step; the order
+/// is then as it was, since the touch works on a draft.
+template <class Read>
+auto reading(const Session& session, const char* refusal, Read read) {
+    try {
+        return read();
+    } catch (const StoreError&) {
+        if (!session.isOnServer())
+            throw;
+        throw Refusal(refusal, BoxKind::information);
+    }
+}
+
+constexpr char marksFailed[] = "通道無法建立,請重新進入系統"; // the menu-goods marks and the category's flavours
+constexpr char readFailed[] = "無法建立通道,請重新進入系統";
+
 /// The items of a set meal that the choice names, in the order of its groups and their items, each with its quantity.
 std::vector<Row> setMealLines(Store& store, const Keys& keys, const QString& chosen) {
     std::vector<Row> lines;
@@ -75,22 +91,27 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     Store& store = session.store;
     const Settings& settings = session.settings;
     const Keys keys{.menu = goods.menu, .category = goods.category, .goodsRow = goods.goodsRow};
-    const std::optional<Row> menuRow =
-        store.first(from(qkmmg::table)
-                        .where(qkmmg::tsmno == keys.menu.trimmed() && qkmmg::kpkno == keys.category &&
-                               qkmmg::pkno == keys.goodsRow));
+    const std::optional<Row> menuRow = reading(session, marksFailed, [&] {
+        return store.first(from(qkmmg::table)
+                               .where(qkmmg::tsmno == keys.menu.trimmed() && qkmmg::kpkno == keys.category &&
+                                      qkmmg::pkno == keys.goodsRow));
+    });
     Row marks = menuRow.value_or(Row(qkmmg::table));
     if (marks[qkmmg::stopmark] == 1)
         throw Refusal("此商品已停售", BoxKind::information);
     // Goods without flavours of their own take their category's.
     bool ofCategory = false;
     if (marks[qkmmg::tstqty] == 0)
-        if (const auto category = store.first(
-                from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category))) {
+        if (const auto category = reading(session, marksFailed, [&] {
+                return store.first(
+                    from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category));
+            })) {
             marks.set(qkmmg::tstqty, (*category)[qkmmk::tstqty]);
             ofCategory = true;
         }
-    const Row master = store.firstOrBlank(from(goods::table).where(goods::goodno == goods.goodno));
+    const Row master = reading(session, readFailed, [&] {
+        return store.firstOrBlank(from(goods::table).where(goods::goodno == goods.goodno));
+    });
     Decimal price = master[goods::listprice];
     Decimal cost = settings[setting::unitCostRule] == standardCost ? master[goods::scost] : master[goods::cost];
     if (goods.price.sign() > 0)
@@ -116,7 +137,7 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
         chosen.setItemNames = meal.setItemNames;
         chosen.setPrice = meal.setPrice;
         if (!chosen.setItems.isEmpty())
-            items = setMealLines(store, keys, chosen.setItems);
+            items = reading(session, readFailed, [&] { return setMealLines(store, keys, chosen.setItems); });
     }
     // Goods that need a choice and got none are not ordered.
     if (chosen.size.isEmpty() && chosen.flavours.isEmpty() && chosen.setItems.isEmpty() && needsAChoice(marks) &&
@@ -158,25 +179,23 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
         .set(opitem::notdis, noDiscount);
     if (settings[setting::orderingCustomerDiscount] && noDiscount == 0)
         if (const Decimal rate =
-                store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer.trimmed()))[ctm::discrate];
+                reading(session, readFailed,
+                        [&] {
+                            return store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer.trimmed()));
+                        })[ctm::discrate];
             !rate.isZero())
             line.set(opitem::saleprice, (line[opitem::saleprice] * rate / 100).rounded(session.decimals().price));
     draft.lines.push_back(std::move(line));
     const int ordered = int(draft.lines.size()) - 1;
-    PromotionRefusal refusal = PromotionRefusal::none;
-    try {
-        refusal = promote(session, draft,
-                          {.keys = keys,
-                           .line = ordered,
-                           .groupKey = groupKey,
-                           .sizeName = chosen.sizeName,
-                           .addPrices = chosen.flavourPrice + chosen.setPrice},
-                          windows, now);
-    } catch (const StoreError& failure) {
-        if (failure.reason == StoreError::Reason::unreachable)
-            throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
-        throw;
-    }
+    const PromotionRefusal refusal = reading(session, readFailed, [&] {
+        return promote(session, draft,
+                       {.keys = keys,
+                        .line = ordered,
+                        .groupKey = groupKey,
+                        .sizeName = chosen.sizeName,
+                        .addPrices = chosen.flavourPrice + chosen.setPrice},
+                       windows, now);
+    });
     // A refused goods leaves nothing of this touch in the order: neither its line nor its set-meal items.
     if (refusal != PromotionRefusal::none) {
         order.header = draft.header;

@@ -6,10 +6,13 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/qkmmg.h"
 #include "schema/tables/qkmmgp.h"
+#include "schema/tables/qkmmk.h"
 #include "schema/tables/qktstgi.h"
 #include "scripted_windows.h"
+#include "support/server_firm.h"
 #include "support/test_firm.h"
 
 namespace qnvex::salesdocs::touch {
@@ -123,6 +126,36 @@ TEST_F(TouchOrders, ASetMealAddsAnItemLineForEachChoiceUnderOneGroupKey) {
     EXPECT_EQ(totals.total, 121);
     EXPECT_EQ(totals.quantity, 1);
     EXPECT_EQ(totalsOf(firm.session, taken, false, 3).total, 118);
+}
+
+TEST_F(TouchOrders, OnTheServersTablesAFailedReadRefusesWithItsStepsTextAndChangesNothing) {
+    NEEDS_TEST_SERVER();
+    Store& server = giveServer(firm, {&qkmmg::table, &qkmmk::table, &goods::table, &ctm::table});
+    server.insert(
+        qkmmg::table,
+        Row(qkmmg::table).set(qkmmg::tsmno, "M").set(qkmmg::kpkno, 1).set(qkmmg::pkno, 1).set(qkmmg::goodno, "G1"));
+    server.insert(goods::table, Row(goods::table).set(goods::goodno, "G1").set(goods::listprice, 80));
+    const Tile tile{.menu = "M", .category = 1, .goodsRow = 1, .goodno = "G1", .goodname = "牛肉麵"};
+    const auto refusalOf = [&] {
+        try {
+            orderGoods(firm.session.onServer(), taken, tile, {}, windows, DateTime(Date(2026, 12, 29), QTime(12, 0)));
+        } catch (const Refusal& refusal) {
+            return refusal.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusalOf(), "");
+    ASSERT_EQ(taken.lines.size(), 1);
+    EXPECT_EQ(taken.lines[0][opitem::saleprice], 80);
+
+    // The goods' marks and its category's flavours have a text of their own; the other reads share one.
+    runOnServer(server, "DROP TABLE qkmmk");
+    EXPECT_EQ(refusalOf(), "通道無法建立,請重新進入系統");
+    runOnServer(server, "DROP TABLE goods");
+    server.createTable(qkmmk::table);
+    EXPECT_EQ(refusalOf(), "無法建立通道,請重新進入系統");
+    EXPECT_EQ(taken.lines.size(), 1);
+    EXPECT_EQ(taken.header[outp::imaxno], 1);
 }
 
 } // namespace
