@@ -15,7 +15,8 @@ from Xlib.ext import xtest
 from Xlib.protocol import event
 
 PATIENCE = 120  # seconds, for a machine that is busy with other things
-KEY_NAMES = {"Enter": "Return", "Esc": "Escape", "Alt": "Alt_L", "Ctrl": "Control_L", "Shift": "Shift_L"}
+KEY_NAMES = {"Enter": "Return", "Esc": "Escape", "Alt": "Alt_L", "Ctrl": "Control_L", "Shift": "Shift_L", "Space": "space",
+             "Del": "Delete"}
 
 
 def keysym(character):
@@ -85,7 +86,9 @@ class Desktop:
 
     def code(self, name):
         name = KEY_NAMES.get(name, name.lower() if len(name) == 1 else name)
-        return self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        if not (code := self.x.keysym_to_keycode(XK.string_to_keysym(name))):
+            raise ValueError(f"no key is named {name!r}")  # rather than a press that does nothing
+        return code
 
     def codes_for(self, character):
         if character in self.added_keys:
