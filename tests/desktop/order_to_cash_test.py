@@ -1,4 +1,5 @@
-"""From a quotation to a closed month, by keys, in the real program: order_to_cash_test.py <path of qnvex>"""
+"""From a quotation to a closed month, by keys, in the real program, and the day's sales on the companion:
+order_to_cash_test.py <path of qnvex> <path of qnmobile>"""
 
 import datetime
 import sqlite3
@@ -31,7 +32,7 @@ class OrderToCash(unittest.TestCase):
         self.today = datetime.date.today()
 
     def choose(self, pad, down):
-        """The arrow keys pass grey bars. The first pad's menu opens on its first bar, the others' above it."""
+        """The arrow keys pass grey bars. F10 opens the first pad with no bar chosen, Right the next on its first."""
         self.sees(MAIN_WINDOW)
         self.keys("{F10}" + "{Right}" * PADS.index(pad) + "{Down}" * down + "{Enter}")
 
@@ -59,18 +60,20 @@ class OrderToCash(unittest.TestCase):
 
     def print_to_file(self):
         """From the preview that is on top, as the report's own PDF; every further preview of the run is closed."""
+        printed = self.folder / "output.PDF"
+        printed.unlink(missing_ok=True)
         self.sees(PREVIEWER)
         self.keys("{Alt+D}")
         self.sees("轉檔處理視窗")
         self.keys("{Enter}")
         self.sees(PREVIEWER)
-        text = subprocess.check_output(["pdftotext", "-layout", self.folder / "output.PDF", "-"], encoding="utf-8")
+        text = subprocess.check_output(["pdftotext", "-layout", printed, "-"], encoding="utf-8")
         while PREVIEWER in self.desktop.title():
             self.keys("{Esc}")
         self.sees(MAIN_WINDOW)
         return text
 
-    def test_a_quotation_becomes_an_order_bought_received_shipped_invoiced_and_paid_by_a_cheque(self):
+    def test_from_a_quotation_to_a_closed_month_and_the_days_sales_on_the_companion(self):
         self.sees("提醒視窗")
         self.keys("{Esc}")
         self.enter_masters()
@@ -84,8 +87,10 @@ class OrderToCash(unittest.TestCase):
         self.cash_the_cheque()
         self.close_month()
         self.statement_agrees()
+        self.require_passwords()
         self.keys("{F10}{Left}{Up}{Enter}")  # 維護, 結束系統作業
         self.assertEqual(self.desktop.wait_for_end(), 0)
+        self.companion_sees_the_days_sales()
 
     def enter_masters(self):
         self.choose("基本", down=10)
@@ -167,7 +172,8 @@ class OrderToCash(unittest.TestCase):
         self.keys("{Enter}{Enter}J00001{Enter}{Alt+T}")
         text = self.print_to_file()
         self.keys("{Esc}")
-        self.assertRegex(text, r"(?s)KT00000001.*S00001.*大安水電行.*不鏽鋼螺絲 +30\.00 +20\.00 +600.*總 *計 +630")
+        self.assertRegex(text, r"(?s)KT00000001.*S00001.*大安水電行.*不鏽鋼螺絲 +30\.00 +20\.00 +600"
+                               r".*總 *計 +630")
         self.assert_stored("SELECT tradeno, recpno FROM outp", ("S00001", "KT00000001"))
 
     def pay_by_cheque(self):
@@ -201,11 +207,37 @@ class OrderToCash(unittest.TestCase):
         text = self.print_to_file()
         self.keys("{Esc}")
         self.assertRegex(text, r"(?s)大安水電行.*S00001 +KT00000001 +G00001 +不鏽鋼螺絲 +30\.00 +20\.00 +600")
-        self.assertRegex(text, r"(?s)本期金額: +600.*本期稅額: +30.*已收及折讓: +500.*本期未收: +130.*應收總計: +130")
+        self.assertRegex(text, r"(?s)本期金額: +600.*本期稅額: +30.*已收及折讓: +500"
+                               r".*本期未收: +130.*應收總計: +130")
         # The stock is what came in less what went out, in the warehouse and on the goods.
         self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 20))
 
+    def require_passwords(self):
+        self.sees(MAIN_WINDOW)
+        self.keys("{F10}{Left}{Down}{Enter}")  # 維護, 系統參數設定
+        self.keys("{Enter}{Right}{Alt+S}")  # [02]密碼檢查: 啟動密碼
+        self.acknowledge()  # to be restarted
+        self.sees(MAIN_WINDOW)
+        self.keys("{Esc}")
+
+    def companion_sees_the_days_sales(self):
+        self.desktop.start(COMPANION, self.folder)
+        self.sees("系統登入處理")
+        self.keys("SA{Enter}8462{Enter}{Enter}")  # the administrator's first password
+        self.sees(MAIN_WINDOW)
+        self.keys("{Tab*2}{Enter}")  # the third tile
+        self.sees("營業日報查詢")
+        self.keys("{Shift+Tab*2}{Enter}")  # 查詢, before 結束 on its title bar
+        self.desktop.photograph("companion")
+        screen, _ = self.desktop.windows()[-1]
+        self.desktop.select(screen, 72, 146, 691)  # across 銷貨總額, at the foot of the screen
+        self.assertEqual(self.desktop.selection(), "630")
+        self.keys("{Esc}")
+        self.sees(MAIN_WINDOW)
+        self.keys("{Tab}{Enter}")  # 結束
+        self.assertEqual(self.desktop.wait_for_end(), 0)
+
 
 if __name__ == "__main__":
-    PROGRAM = Path(sys.argv.pop(1)).resolve()
+    PROGRAM, COMPANION = (Path(each).resolve() for each in (sys.argv.pop(1), sys.argv.pop(1)))
     unittest.main()
