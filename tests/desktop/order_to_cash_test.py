@@ -86,7 +86,7 @@ class OrderToCash(unittest.TestCase):
         self.pay_by_cheque()
         self.cash_the_cheque()
         self.close_month()
-        self.statement_agrees()
+        self.statement_and_stock_agree()
         self.require_passwords()
         self.keys("{F10}{Left}{Up}{Enter}")  # 維護, 結束系統作業
         self.assertEqual(self.desktop.wait_for_end(), 0)
@@ -201,7 +201,7 @@ class OrderToCash(unittest.TestCase):
         self.keys("{Esc}")
         self.assert_stored("SELECT goodno, tradeqty, saleprice FROM mscost", ("G00001", 20, 12))
 
-    def statement_agrees(self):
+    def statement_and_stock_agree(self):
         self.choose("應收", down=3)
         self.keys("{Alt+T}")
         text = self.print_to_file()
@@ -209,8 +209,13 @@ class OrderToCash(unittest.TestCase):
         self.assertRegex(text, r"(?s)大安水電行.*S00001 +KT00000001 +G00001 +不鏽鋼螺絲 +30\.00 +20\.00 +600")
         self.assertRegex(text, r"(?s)本期金額: +600.*本期稅額: +30.*已收及折讓: +500"
                                r".*本期未收: +130.*應收總計: +130")
-        # The stock is what came in less what went out, in the warehouse and on the goods.
+        # The stock is what came in less what went out, in the warehouse and on the stock report.
         self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 20))
+        self.choose("庫存", down=4)
+        self.keys("{Alt+T}")
+        text = self.print_to_file()
+        self.keys("{Esc}")
+        self.assertRegex(text, r"G00001 +不鏽鋼螺絲 +20\.00\n合計 1 筆 +20\.00")
 
     def require_passwords(self):
         self.sees(MAIN_WINDOW)
