@@ -15,7 +15,8 @@ from Xlib.ext import xtest
 from Xlib.protocol import event
 
 PATIENCE = 120  # seconds, for a machine that is busy with other things
-KEY_NAMES = {"Enter": "Return", "Esc": "Escape", "Alt": "Alt_L", "Ctrl": "Control_L", "Shift": "Shift_L"}
+KEY_NAMES = {"Enter": "Return", "Esc": "Escape", "Alt": "Alt_L", "Ctrl": "Control_L", "Shift": "Shift_L",
+             "Space": "space", "Del": "Delete"}
 
 
 def keysym(character):
@@ -85,7 +86,9 @@ class Desktop:
 
     def code(self, name):
         name = KEY_NAMES.get(name, name.lower() if len(name) == 1 else name)
-        return self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        if not (code := self.x.keysym_to_keycode(XK.string_to_keysym(name))):
+            raise ValueError(f"no key is named {name!r}")  # rather than a press that does nothing
+        return code
 
     def codes_for(self, character):
         if character in self.added_keys:
@@ -99,6 +102,36 @@ class Desktop:
         for code in reversed(codes):
             xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
+
+    def select(self, window, left, right, y):
+        """Drags the mouse across a box of `window`, from `left` to `right` along `y`, as a finger selects its text."""
+        start, end = (self.root.translate_coords(window, x, y) for x in (left, right))
+        xtest.fake_input(self.x, X.MotionNotify, x=start.x, y=start.y)
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        xtest.fake_input(self.x, X.MotionNotify, x=end.x, y=end.y)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+        self.settle()
+
+    def selection(self):
+        """The text that the program holds as the primary selection, which a middle click would paste."""
+        window = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        target = self.x.get_atom("QNVEX_SELECTION")
+        window.convert_selection(self.x.get_atom("PRIMARY"), self.x.get_atom("UTF8_STRING"), target, X.CurrentTime)
+        self.x.flush()
+        notices = []
+
+        def answered():
+            arrived = [self.x.next_event() for _ in range(self.x.pending_events())]
+            notices.extend(each for each in arrived if each.type == X.SelectionNotify)
+            return notices
+
+        try:
+            self.until(answered, "the program to hand over its selection")
+            held = notices[0].property != X.NONE and window.get_full_property(target, X.AnyPropertyType)
+            return held.value.decode() if held else ""
+        finally:
+            window.destroy()
 
     def windows(self):
         """From the bottom up, without menus and tips."""

@@ -43,7 +43,9 @@ TEST_F(CompanionStart, OpensTheTilesOfTheScreensSizeForAUserWhoLoggedIn) {
         firm.settings.set(setting::companionSmallScreen, small);
         start().keys("SA{Enter}8462{Enter}{Enter}");
         EXPECT_TRUE(started);
-        EXPECT_TRUE(clerk.forms().isOpen(small ? "qnmmain2" : "qnmmain"));
+        // Esc leaves the tiles where they are, as it does the desktop's main screen.
+        clerk.keys("{Esc}");
+        ASSERT_TRUE(clerk.forms().isOpen(small ? "qnmmain2" : "qnmmain"));
         clerk.forms().opened(small ? "qnmmain2" : "qnmmain")->cancel();
     }
     EXPECT_EQ(logged("進入系統"), 2);

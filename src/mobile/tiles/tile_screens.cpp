@@ -67,6 +67,9 @@ public:
 private:
     static constexpr int pages = 2;
 
+    /// Closing it would leave the window empty with the program still running: only 結束 ends it.
+    void escape() override {}
+
     void open(MenuCell cell, const QString& name) {
         if (settings[setting::userRights] && !session.rightsAt(cell).marks().startsWith(u'1')) {
             prompter.inform("使用權限不足,不可使用此功能");
