@@ -52,7 +52,7 @@ public:
             hold(box);
         const auto panel = [this](const Panel& shown, Page& page, void (LiteOrderingScreen::*touched)(const Tile&)) {
             return pagedTiles(
-                shown.stem, shown.tiles, [&page]() -> const Page& { return page; },
+                shown.stem, shown.tiles, [&page] { return panelOf(page); },
                 [this, &page, touched](int at) {
                     if (at < int(page.tiles.size()))
                         (this->*touched)(Tile(page.tiles[at]));
@@ -61,7 +61,8 @@ public:
                 [this, &shown, &page](int by) {
                     turn(shown, page, by);
                     show();
-                });
+                },
+                Ends::redraw);
         };
         const Item left =
             stack({framed("類別", flow(5, panel(categoryPanel, categories_, &LiteOrderingScreen::chooseCategory))),

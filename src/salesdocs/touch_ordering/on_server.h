@@ -4,6 +4,7 @@
 // tiles, the dining tables and the orders standing at them, and the slips they save. The windows that they open
 // follow them there.
 
+#include "core/session/refusal.h"
 #include "core/settings/touch_ordering.h"
 #include "framework/forms.h"
 
@@ -13,6 +14,22 @@ inline void putOnShopFrontServer(FormRegistry& forms, const QString& name, FormR
     forms.putOnServer(name, [also](const Session& session, const Arguments& given) {
         return session.settings[setting::shopFrontOnServer] && (!also || also(session, given));
     });
+}
+
+/// What a tile says when a read of the server's tables fails.
+inline constexpr char serverReadFailed[] = "無法建立通道,請重新進入系統";
+
+/// A read of a touch. On the server's tables one that fails refuses the touch with `refusal`; on this workstation's
+/// a failure is what it is.
+template <class Read>
+auto readingServer(const Session& session, Read read, const char* refusal = serverReadFailed) {
+    try {
+        return read();
+    } catch (const StoreError&) {
+        if (!session.isOnServer())
+            throw;
+        throw Refusal(refusal, BoxKind::information);
+    }
 }
 
 } // namespace qnvex::salesdocs::touch

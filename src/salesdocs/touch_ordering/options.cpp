@@ -1,5 +1,7 @@
 #include "salesdocs/touch_ordering/options.h"
 
+#include "salesdocs/touch_ordering/on_server.h"
+
 #include "core/session/refusal.h"
 #include "core/settings/touch_ordering.h"
 #include "salesdocs/touch_ordering/selections.h"
@@ -79,18 +81,6 @@ void refuseBeyond(int most, int others) {
         throw Refusal(QString("最多只能選%1項").arg(most), BoxKind::information);
 }
 
-/// Runs the reads of a touch. On the server's tables a connection that fails refuses the touch.
-template <class Reads>
-auto read(const Session& session, Reads reads) {
-    try {
-        return reads();
-    } catch (const StoreError&) {
-        if (!session.isOnServer())
-            throw;
-        throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
-    }
-}
-
 } // namespace
 
 OptionFace faceOf(const Session& session, OptionKind kind, const Tile& option) {
@@ -117,7 +107,7 @@ OptionChooser::OptionChooser(Session& session, const Keys& goods, bool ofCategor
     : session_(session), goods_(goods), ofCategory_(ofCategory), chosen_(chosen), windows_(windows) {}
 
 std::vector<Tile> OptionChooser::sizes() const {
-    const WorkTable rows = read(session_, [&] {
+    const WorkTable rows = readingServer(session_, [&] {
         return session_.store.fetch(from(qkmmgs::table)
                                         .where(qkmmgs::kpkno == goods_.category &&
                                                qkmmgs::tsmno == goods_.menu.trimmed() &&
@@ -167,7 +157,7 @@ void OptionChooser::touchSize(std::vector<Tile>& page, Tile& touched) {
 void OptionChooser::touchFlavour(std::vector<Tile>& page, Tile& touched) {
     const QString key = optionKey(touched.group, touched.item);
     Store& store = session_.store;
-    const auto [limits, listed] = read(session_, [&] {
+    const auto [limits, listed] = readingServer(session_, [&] {
         const Row limits = store.firstOrBlank(
             from(qktstm::table).where(qktstm::gtstno == touched.group.trimmed() && qktstm::pkno == touched.item));
         // Every flavour of the goods: its own groups, or its category's, in their order.
@@ -208,7 +198,7 @@ void OptionChooser::touchFlavour(std::vector<Tile>& page, Tile& touched) {
 void OptionChooser::touchSetItem(std::vector<Tile>& page, Tile& touched) {
     const QString key = optionKey(touched.group, touched.item);
     Store& store = session_.store;
-    const auto [limits, meal, listed] = read(session_, [&] {
+    const auto [limits, meal, listed] = readingServer(session_, [&] {
         const Row limits = store.firstOrBlank(
             from(qktstgi::table).where(qktstgi::gtstno == touched.group.trimmed() && qktstgi::pkno == touched.item));
         const Row meal = store.firstOrBlank(from(qktstg::table).where(qktstg::gtstno == touched.group.trimmed()));

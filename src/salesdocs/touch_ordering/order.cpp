@@ -1,5 +1,7 @@
 #include "salesdocs/touch_ordering/order.h"
 
+#include "salesdocs/touch_ordering/on_server.h"
+
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
 #include "core/settings/touch_ordering.h"
@@ -18,21 +20,8 @@ namespace {
 
 constexpr int standardCost = 0; // 1:328
 
-/// A read of the touch. On the server's tables one that fails refuses the touch with the text of its step; the order
-/// is then as it was, since the touch works on a draft.
-template <class Read>
-auto reading(const Session& session, const char* refusal, Read read) {
-    try {
-        return read();
-    } catch (const StoreError&) {
-        if (!session.isOnServer())
-            throw;
-        throw Refusal(refusal, BoxKind::information);
-    }
-}
-
-constexpr char marksFailed[] = "通道無法建立,請重新進入系統"; // the menu-goods marks and the category's flavours
-constexpr char readFailed[] = "無法建立通道,請重新進入系統";
+/// The reads of the menu-goods marks and of the category's flavours have a text of their own.
+constexpr char marksFailed[] = "通道無法建立,請重新進入系統";
 
 /// The items of a set meal that the choice names, in the order of its groups and their items, each with its quantity.
 std::vector<Row> setMealLines(Store& store, const Keys& keys, const QString& chosen) {
@@ -91,27 +80,32 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     Store& store = session.store;
     const Settings& settings = session.settings;
     const Keys keys{.menu = goods.menu, .category = goods.category, .goodsRow = goods.goodsRow};
-    const std::optional<Row> menuRow = reading(session, marksFailed, [&] {
-        return store.first(from(qkmmg::table)
-                               .where(qkmmg::tsmno == keys.menu.trimmed() && qkmmg::kpkno == keys.category &&
-                                      qkmmg::pkno == keys.goodsRow));
-    });
+    const std::optional<Row> menuRow = readingServer(
+        session,
+        [&] {
+            return store.first(from(qkmmg::table)
+                                   .where(qkmmg::tsmno == keys.menu.trimmed() && qkmmg::kpkno == keys.category &&
+                                          qkmmg::pkno == keys.goodsRow));
+        },
+        marksFailed);
     Row marks = menuRow.value_or(Row(qkmmg::table));
     if (marks[qkmmg::stopmark] == 1)
         throw Refusal("此商品已停售", BoxKind::information);
     // Goods without flavours of their own take their category's.
     bool ofCategory = false;
     if (marks[qkmmg::tstqty] == 0)
-        if (const auto category = reading(session, marksFailed, [&] {
-                return store.first(
-                    from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category));
-            })) {
+        if (const auto category = readingServer(
+                session,
+                [&] {
+                    return store.first(
+                        from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category));
+                },
+                marksFailed)) {
             marks.set(qkmmg::tstqty, (*category)[qkmmk::tstqty]);
             ofCategory = true;
         }
-    const Row master = reading(session, readFailed, [&] {
-        return store.firstOrBlank(from(goods::table).where(goods::goodno == goods.goodno));
-    });
+    const Row master = readingServer(
+        session, [&] { return store.firstOrBlank(from(goods::table).where(goods::goodno == goods.goodno)); });
     Decimal price = master[goods::listprice];
     Decimal cost = settings[setting::unitCostRule] == standardCost ? master[goods::scost] : master[goods::cost];
     if (goods.price.sign() > 0)
@@ -137,7 +131,7 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
         chosen.setItemNames = meal.setItemNames;
         chosen.setPrice = meal.setPrice;
         if (!chosen.setItems.isEmpty())
-            items = reading(session, readFailed, [&] { return setMealLines(store, keys, chosen.setItems); });
+            items = readingServer(session, [&] { return setMealLines(store, keys, chosen.setItems); });
     }
     // Goods that need a choice and got none are not ordered.
     if (chosen.size.isEmpty() && chosen.flavours.isEmpty() && chosen.setItems.isEmpty() && needsAChoice(marks) &&
@@ -179,15 +173,15 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
         .set(opitem::notdis, noDiscount);
     if (settings[setting::orderingCustomerDiscount] && noDiscount == 0)
         if (const Decimal rate =
-                reading(session, readFailed,
-                        [&] {
-                            return store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer.trimmed()));
-                        })[ctm::discrate];
+                readingServer(session,
+                              [&] {
+                                  return store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer.trimmed()));
+                              })[ctm::discrate];
             !rate.isZero())
             line.set(opitem::saleprice, (line[opitem::saleprice] * rate / 100).rounded(session.decimals().price));
     draft.lines.push_back(std::move(line));
     const int ordered = int(draft.lines.size()) - 1;
-    const PromotionRefusal refusal = reading(session, readFailed, [&] {
+    const PromotionRefusal refusal = readingServer(session, [&] {
         return promote(session, draft,
                        {.keys = keys,
                         .line = ordered,

@@ -1,6 +1,5 @@
 #include "salesdocs/touch_ordering/ordering_screen.h"
 
-#include "core/look/style.h"
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
@@ -11,10 +10,11 @@
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/customer_screen.h"
 #include "salesdocs/touch_ordering/on_server.h"
-#include "salesdocs/touch_ordering/options.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_ordering/ordering_tree.h"
+#include "salesdocs/touch_ordering/ordering_windows.h"
 #include "salesdocs/touch_ordering/pole_display.h"
+#include "salesdocs/touch_ordering/tile_panel.h"
 #include "salesdocs/touch_tables/table_orders.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
@@ -24,373 +24,6 @@
 
 namespace qnvex::salesdocs::touch {
 namespace {
-
-// The choices that an option window edits in place: the selection of the goods being ordered.
-constexpr auto sizeKey = textColumn("lcsmemo", 10);
-constexpr auto sizeName = textColumn("lcsmemon", 60);
-constexpr auto sizePrice = numberColumn("lnsizeprice");
-constexpr auto flavourKeys = textColumn("lcomemo", 2000);
-constexpr auto flavourNames = textColumn("lcomemon", 2000);
-constexpr auto flavourPrice = numberColumn("lnoaddprice");
-constexpr auto setKeys = textColumn("lcpmemo", 2000);
-constexpr auto setNames = textColumn("lcpmemon", 2000);
-constexpr auto setPrice = numberColumn("lnpaddprice");
-
-WorkTable choiceTable() {
-    return WorkTable(
-        {sizeKey, sizeName, sizePrice, flavourKeys, flavourNames, flavourPrice, setKeys, setNames, setPrice});
-}
-
-void write(Row& row, const Choices& chosen) {
-    row.set(sizeKey, chosen.size)
-        .set(sizeName, chosen.sizeName)
-        .set(sizePrice, chosen.sizePrice)
-        .set(flavourKeys, chosen.flavours)
-        .set(flavourNames, chosen.flavourNames)
-        .set(flavourPrice, chosen.flavourPrice)
-        .set(setKeys, chosen.setItems)
-        .set(setNames, chosen.setItemNames)
-        .set(setPrice, chosen.setPrice);
-}
-
-Choices read(const Row& row) {
-    return {.size = row[sizeKey],
-            .sizeName = row[sizeName],
-            .sizePrice = row[sizePrice],
-            .flavours = row[flavourKeys],
-            .flavourNames = row[flavourNames],
-            .flavourPrice = row[flavourPrice],
-            .setItems = row[setKeys],
-            .setItemNames = row[setNames],
-            .setPrice = row[setPrice]};
-}
-
-// What the add-on and combination windows show and hand back.
-constexpr auto chosenMark = numberColumn("chkmark", 1, 0);
-constexpr auto goodsNumber = textColumn("goodno", 20);
-constexpr auto goodsName = textColumn("goodname", 60);
-constexpr auto categoryName = textColumn("mkdname", 60);
-constexpr auto listPrice = numberColumn("listprice", 14, 4);
-constexpr auto chosenQuantity = numberColumn("selqty", 14, 4);
-constexpr auto promotionPrice = numberColumn("promprice", 14, 4);
-
-Arguments keysOf(const Keys& keys, bool ofCategory = false) {
-    return {
-        .options = {
-            {"menu", keys.menu}, {"category", keys.category}, {"goodsRow", keys.goodsRow}, {"ofCategory", ofCategory}}};
-}
-
-Keys keysIn(const Arguments& given) {
-    return {.menu = given.option("menu").toText(),
-            .category = int(given.option("category").toDecimal().toInt()),
-            .goodsRow = int(given.option("goodsRow").toDecimal().toInt())};
-}
-
-/// The windows of a touch, each a form of its own that the form `host` opens.
-class AskingWindows : public OrderingWindows {
-public:
-    explicit AskingWindows(Form& host) : host_(host) {}
-
-    Choices sizeAndFlavours(const Keys& keys, bool ofCategory) override {
-        return options("tsbomadd1", keys, ofCategory);
-    }
-    Choices setMeal(const Keys& keys) override { return options("tsbomadd2", keys, false); }
-
-    int quantity(const Tile& item, int current) override {
-        const auto answer =
-            host_.ask("tqtyadd", {.options = {{"quantity", current}, {"name", item.caption.trimmed()}}});
-        return answer ? answer->key.toInt() : current;
-    }
-
-    AddOnTaken addOn(const AddOnOffer& offer) override {
-        const auto answer = host_.ask("getitemg", {.options = {{"goods", offer.goodsName},
-                                                               {"goodno", offer.goodno},
-                                                               {"name", offer.name},
-                                                               {"listprice", offer.listPrice},
-                                                               {"promprice", offer.promotionPrice},
-                                                               {"promrate", offer.promotionRate},
-                                                               {"allowed", offer.allowed}}});
-        if (!answer || answer->key.isEmpty())
-            return {};
-        return {.taken = true, .quantity = Decimal::parse(answer->key).value_or(Decimal(1))};
-    }
-
-    std::vector<CombinationItem> combination(const CombinationOffer& offer) override {
-        WorkTable rows({chosenMark, goodsNumber, goodsName, categoryName, listPrice, chosenQuantity, promotionPrice});
-        for (const CombinationItem& item : offer.items)
-            rows.append()
-                .set(chosenMark, item.chosen ? 1 : 0)
-                .set(goodsNumber, item.goodno)
-                .set(goodsName, item.name)
-                .set(categoryName, item.category)
-                .set(listPrice, item.listPrice)
-                .set(chosenQuantity, item.quantity)
-                .set(promotionPrice, item.price);
-        std::vector<CombinationItem> left = offer.items;
-        const auto answer = host_.ask("getqkmenui2", {.rows = rows, .options = {{"goods", offer.goodsName}}});
-        for (std::size_t at = 0; at < left.size(); ++at) {
-            const bool kept = answer && int(at) < answer->rows.size();
-            left[at].chosen = kept && answer->rows[int(at)][chosenMark] == 1;
-            if (kept) {
-                left[at].quantity = answer->rows[int(at)][chosenQuantity];
-                left[at].price = answer->rows[int(at)][promotionPrice];
-            }
-        }
-        return left;
-    }
-
-private:
-    Choices options(const char* window, const Keys& keys, bool ofCategory) {
-        WorkTable held = choiceTable();
-        Row& chosen = held.append();
-        Arguments given = keysOf(keys, ofCategory);
-        given.record = &chosen;
-        const auto answer = host_.ask(window, given);
-        Choices choices = read(chosen);
-        choices.confirmed = answer.has_value();
-        return choices;
-    }
-
-    Form& host_;
-};
-
-/// A level of tiles: its tile controls, counted from 1 after the stem, and its paging tiles.
-struct TileRow {
-    Level level;
-    QString stem;
-    int count;
-};
-
-Items tilesOf(const TileRow& row, const std::function<const Page&()>& page, const std::function<void(int)>& touch,
-              const std::function<void(int)>& turn) {
-    Items tiles;
-    for (int at = 0; at < row.count; ++at)
-        tiles.push_back(tile("", Icon::none, [touch, at] { touch(at); })
-                            .named(row.stem + QString::number(at + 1))
-                            .shownIf([page, at] { return at < int(page().tiles.size()); }));
-    tiles.push_back(button("上頁", [turn] { turn(-1); })
-                        .named(row.stem + "prior")
-                        .shownIf([page] { return page().paged; })
-                        .enabledIf([page] { return page().current > 1; }));
-    tiles.push_back(button("下頁", [turn] { turn(1); })
-                        .named(row.stem + "next")
-                        .shownIf([page] { return page().paged; })
-                        .enabledIf([page] { return page().current < page().total; }));
-    return tiles;
-}
-
-/// A tile in the look of its row: colours as the platform's colour numbers, 0 for the house style's own.
-void paint(Control* tile, const Look& look) {
-    if (!tile)
-        return;
-    const auto colour = [](int number) { return swapRedAndBlue(QColor::fromRgb(QRgb(number))).name(); };
-    QString sheet;
-    if (look.background != 0)
-        sheet += "background-color:" + colour(look.background) + ";";
-    if (look.caption != 0)
-        sheet += "color:" + colour(look.caption) + ";";
-    if (!look.font.name.isEmpty())
-        sheet += "font-family:'" + look.font.name + "';";
-    if (look.font.size > 0)
-        sheet += QString("font-size:%1pt;").arg(look.font.size);
-    tile->widget()->setStyleSheet(sheet);
-}
-
-QString captionOf(const Session& session, OptionKind kind, const Tile& option) {
-    const OptionFace face = faceOf(session, kind, option);
-    QString caption = (face.ticked ? "✔" : "") + option.caption.trimmed();
-    for (const QString& part : {face.note, face.price})
-        if (!part.isEmpty())
-            caption += "\n" + part;
-    return caption;
-}
-
-/// The size-and-flavour window `tsbomadd1` and the set-meal window `tsbomadd2`: the option groups of the ordered
-/// goods and their items as tiles. OK hands the choices back in the caller's row.
-class OptionWindow : public Form, private AskingWindows {
-public:
-    explicit OptionWindow(FormContext context)
-        : Form(context, context.name == "tsbomadd2" ? "套餐選擇" : "尺寸口味選擇"),
-          AskingWindows(static_cast<Form&>(*this)), setMeal_(context.name == "tsbomadd2"), keys_(keysIn(arguments)),
-          chooser_(session, keys_, arguments.option("ofCategory").toBool(), chosen_, *this), catalogue_(session.store) {
-        if (arguments.record)
-            chosen_ = read(*arguments.record);
-        groupsLevel_ = setMeal_                                  ? Level::setGroups
-                       : arguments.option("ofCategory").toBool() ? Level::categoryFlavourGroups
-                                                                 : Level::goodsFlavourGroups;
-        itemsLevel_ = setMeal_ ? Level::setItems : Level::flavourItems;
-        Items body;
-        if (!setMeal_) {
-            sizes_ = chooser_.sizes();
-            Items sizeTiles;
-            for (int at = 0; at < sizeCount; ++at)
-                sizeTiles.push_back(tile("", Icon::none, [this, at] { touchSize(at); })
-                                        .named("gbtns" + QString::number(at + 1))
-                                        .shownIf([this, at] { return at < int(sizes_.size()); }));
-            body.push_back(framed("尺寸", flow(sizeCount, sizeTiles)));
-        }
-        const QString stem = setMeal_ ? "gbtnp" : "gbtno";
-        // Goods with sizes alone show no groups.
-        if (catalogue_.rowsOf(groupsLevel_, keys_) > 0) {
-            body.push_back(framed(
-                setMeal_ ? "套餐群組" : "口味群組",
-                flow(groupCount + 2, tilesOf(
-                                         {groupsLevel_, stem, groupCount}, [this]() -> const Page& { return groups_; },
-                                         [this](int at) { touchGroup(at); }, [this](int by) { turnGroups(by); }))));
-            body.push_back(framed(
-                "選項",
-                flow(itemColumns, tilesOf(
-                                      {itemsLevel_, stem + "i", itemCount}, [this]() -> const Page& { return items_; },
-                                      [this](int at) { touchItem(at); }, [this](int by) { turnItems(by); }))));
-        }
-        body.push_back(beside({gap(), okButton([this] { confirm(); }), closeButton([this] { cancel(); })}));
-        arrange(stack(body));
-    }
-
-protected:
-    void opened() override {
-        groups_ = catalogue_.page(groupsLevel_, keys_, groupCount, 1, shown());
-        if (!groups_.tiles.empty())
-            keys_.group = groups_.tiles.front().group;
-        fillItems(1);
-        moveTo(!sizes_.empty() ? "gbtns1" : setMeal_ ? "gbtnpi1" : "gbtnoi1");
-    }
-
-private:
-    static constexpr int sizeCount = 6;
-    static constexpr int groupCount = 6;
-    static constexpr int itemCount = 12;
-    static constexpr int itemColumns = 7;
-
-    Presentation shown() const {
-        return {.optionLooksFromRows = settings[setting::touchOptionLooksFromRows],
-                .flavourMemo = chosen_.flavours,
-                .setMemo = chosen_.setItems};
-    }
-    OptionKind itemKind() const { return setMeal_ ? OptionKind::setItem : OptionKind::flavour; }
-
-    void fillItems(int page) {
-        items_ = keys_.group.isEmpty() ? Page{} : catalogue_.page(itemsLevel_, keys_, itemCount, page, shown());
-        show();
-    }
-
-    void touchSize(int at) {
-        chooser_.touch(OptionKind::size, sizes_, at);
-        show();
-    }
-    void touchGroup(int at) {
-        keys_.group = groups_.tiles.at(at).group;
-        fillItems(1);
-    }
-    void touchItem(int at) {
-        chooser_.touch(itemKind(), items_.tiles, at);
-        show();
-    }
-    void turnGroups(int by) {
-        groups_ = catalogue_.page(groupsLevel_, keys_, groupCount, std::clamp(groups_.current + by, 1, groups_.total),
-                                  shown());
-        show();
-    }
-    void turnItems(int by) { fillItems(std::clamp(items_.current + by, 1, std::max(items_.total, 1))); }
-
-    void show() {
-        const auto caption = [this](const QString& name, const QString& text) {
-            if (Control* shown = control(name))
-                shown->setCaption(text);
-        };
-        for (std::size_t at = 0; at < sizes_.size() && at < sizeCount; ++at)
-            caption("gbtns" + QString::number(at + 1), captionOf(session, OptionKind::size, sizes_[at]));
-        const QString stem = setMeal_ ? "gbtnp" : "gbtno";
-        for (std::size_t at = 0; at < groups_.tiles.size(); ++at)
-            caption(stem + QString::number(at + 1),
-                    (groups_.tiles[at].group == keys_.group ? "▶" : "") + groups_.tiles[at].caption.trimmed());
-        for (std::size_t at = 0; at < items_.tiles.size(); ++at) {
-            caption(stem + "i" + QString::number(at + 1), captionOf(session, itemKind(), items_.tiles[at]));
-            paint(control(stem + "i" + QString::number(at + 1)), items_.tiles[at].look);
-        }
-        refresh();
-    }
-
-    void confirm() {
-        if (arguments.record)
-            write(*arguments.record, chosen_);
-        finish({.key = "1"});
-    }
-
-    const bool setMeal_;
-    Keys keys_;
-    Choices chosen_;
-    OptionChooser chooser_;
-    Catalogue catalogue_;
-    Level groupsLevel_ = Level::goodsFlavourGroups;
-    Level itemsLevel_ = Level::flavourItems;
-    std::vector<Tile> sizes_;
-    Page groups_, items_;
-};
-
-constexpr auto typedQuantity = numberColumn("lntradeqty", 5, 0);
-
-/// `tqtyadd`: the quantity of a set-meal item.
-class QuantityWindow : public Form {
-public:
-    explicit QuantityWindow(FormContext context) : Form(std::move(context), "輸入數量") {
-        hold(typedQuantity);
-        set(typedQuantity, arguments.option("quantity").toDecimal());
-        arrange(stack({label(arguments.option("name").toText()),
-                       field(typedQuantity, "數量").quantity().between(0, 999).named("getkey1"),
-                       beside({gap(), okButton([this] { finish({.key = get(typedQuantity).toString()}); }),
-                               closeButton([this] { cancel(); })})}));
-    }
-};
-
-constexpr auto addOnQuantity = numberColumn("lnret_gqty", 5, 0);
-
-/// The add-on's list price, and its promotion price or, where the promotion gives a rate, the rate.
-QString priceText(const Arguments& given) {
-    const Decimal price = given.option("promprice").toDecimal(), rate = given.option("promrate").toDecimal();
-    return "原價 " + given.option("listprice").toDecimal().toString() +
-           (price != 0 || rate == 0 ? "  促銷價 " + price.toString() : "  折數 " + rate.toString() + "%");
-}
-
-/// `getitemg`: the add-on that a quantity promotion offers, taken at its promotion price.
-class AddOnWindow : public Form {
-public:
-    explicit AddOnWindow(FormContext context) : Form(std::move(context), "加價購") {
-        hold(addOnQuantity);
-        set(addOnQuantity, 1);
-        arrange(stack({label(arguments.option("goods").toText()),
-                       label(arguments.option("goodno").toText() + " " + arguments.option("name").toText()),
-                       label(priceText(arguments)),
-                       field(addOnQuantity, "數量").quantity().between(1, 999).named("getkey1"),
-                       beside({gap(), okButton([this] { finish({.key = get(addOnQuantity).toString()}); }, "加購"),
-                               closeButton([this] { cancel(); })})}));
-    }
-};
-
-/// `getqkmenui2`: the goods of a combination, to tick and to change in quantity and price.
-class CombinationWindow : public Form {
-public:
-    explicit CombinationWindow(FormContext context)
-        : Form(std::move(context), "組合促銷"), rows_(arguments.rows.value_or(WorkTable())) {
-        arrange(stack({label(arguments.option("goods").toText()),
-                       grid(rows_, {.columns = {check(chosenMark, "選"), field(goodsNumber, "貨品代號").readOnly(),
-                                                field(goodsName, "名稱").readOnly().width(20),
-                                                field(listPrice, "原價").price().readOnly(),
-                                                field(chosenQuantity, "數量").quantity(),
-                                                field(promotionPrice, "促銷價").price()},
-                                    .use = GridSpec::Use::cells,
-                                    .shownLines = 8}),
-                       beside({gap(), okButton([this] {
-                                   settle();
-                                   finish({.rows = rows_});
-                               }),
-                               closeButton([this] { cancel(); })})}));
-    }
-
-private:
-    WorkTable rows_;
-};
-
 constexpr auto customerBox = textColumn("fgetkey2", 10);
 constexpr auto amountBox = numberColumn("getkey6", 14, 4);
 constexpr auto taxBox = numberColumn("getkey7", 14, 4);
@@ -454,26 +87,27 @@ private:
             hold(box);
         if (const auto seat = seatOf(arguments))
             tables_.emplace(session, *seat);
-        const auto level = [this](const TileRow& row, std::function<void(const Tile&)> touched) {
-            return tilesOf(
-                row, [this, level = row.level]() -> const Page& { return tree_.shown(level); },
-                [this, level = row.level, touched](int at) {
+        const auto level = [this](Level level, const QString& stem, int count,
+                                  std::function<void(const Tile&)> touched) {
+            return pagedTiles(
+                stem, count, [this, level] { return panelOf(tree_.shown(level)); },
+                [this, level, touched](int at) {
                     const Page& page = tree_.shown(level);
                     if (at < int(page.tiles.size()))
                         touched(Tile(page.tiles[at]));
                     show();
                 },
-                [this, level = row.level](int by) {
+                [this, level](int by) {
                     by > 0 ? tree_.next(level) : tree_.back(level);
                     show();
                 });
         };
         const Item left = stack(
-            {framed("菜單", flow(menuCount + 2, level({Level::menus, "mbtn", menuCount},
+            {framed("菜單", flow(menuCount + 2, level(Level::menus, "mbtn", menuCount,
                                                       [this](const Tile& t) { tree_.touchMenu(t); }))),
-             framed("類別", flow(5, level({Level::categories, "kbtn", categoryCount},
+             framed("類別", flow(5, level(Level::categories, "kbtn", categoryCount,
                                           [this](const Tile& t) { tree_.touchCategory(t); }))),
-             framed("餐點", flow(5, level({Level::goods, "gbtn", goodsCount}, [this](const Tile& t) { order(t); })))});
+             framed("餐點", flow(5, level(Level::goods, "gbtn", goodsCount, [this](const Tile& t) { order(t); })))});
         const auto lineAmount = [this](Entry& at) {
             return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
         };
@@ -627,7 +261,7 @@ private:
                     tile->setCaption(level == Level::goods && page.tiles[at].price != 0
                                          ? page.tiles[at].caption.trimmed() + "\n" + page.tiles[at].price.toString()
                                          : page.tiles[at].caption.trimmed());
-                    paint(tile, page.tiles[at].look);
+                    paintTile(tile, page.tiles[at].look);
                 }
         }
         refresh();
@@ -717,11 +351,7 @@ void registerOrderingScreen(FormRegistry& forms) {
     // The lite map keeps its tables here, so the screen that takes their orders stays here too.
     putOnShopFrontServer(forms, "output4",
                          [](const Session&, const Arguments& given) { return !given.option("lite").toBool(); });
-    forms.add<OptionWindow>("tsbomadd1");
-    forms.add<OptionWindow>("tsbomadd2");
-    forms.add<QuantityWindow>("tqtyadd");
-    forms.add<AddOnWindow>("getitemg");
-    forms.add<CombinationWindow>("getqkmenui2");
+    registerOrderingWindows(forms);
 }
 
 } // namespace qnvex::salesdocs::touch

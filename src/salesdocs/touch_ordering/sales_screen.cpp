@@ -9,6 +9,8 @@
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/item_tile.h"
 #include "salesdocs/touch_ordering/on_server.h"
+#include "salesdocs/touch_ordering/ordering_windows.h"
+#include "salesdocs/touch_ordering/tile_panel.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/gpprice.h"
@@ -46,6 +48,10 @@ struct TilePage {
     int count = 0;
 };
 
+PanelPage panelOf(const TilePage& page) {
+    return {.shown = page.count, .paged = page.paged, .current = page.current, .total = page.total};
+}
+
 TilePage pageOf(int tiles, int rows, int page) {
     const Pager pager(tiles, rows);
     page = std::clamp(page, 1, std::max(pager.total(), 1));
@@ -54,26 +60,6 @@ TilePage pageOf(int tiles, int rows, int page) {
             .paged = pager.isPaged(),
             .first = pager.firstOf(page),
             .count = pager.countOf(page)};
-}
-
-/// The tiles of a level, named after `stem` and counted from 1, and its two paging tiles.
-Items tilesOf(const QString& stem, int count, const std::function<TilePage()>& page,
-              const std::function<void(int)>& touch, const std::function<void(int)>& turn) {
-    Items tiles;
-    for (int at = 0; at < count; ++at)
-        tiles.push_back(
-            tile("", Icon::none, [touch, at] { touch(at); }).named(stem + QString::number(at + 1)).shownIf([page, at] {
-                return at < page().count;
-            }));
-    tiles.push_back(button("上頁", [turn] { turn(-1); })
-                        .named(stem + "prior")
-                        .shownIf([page] { return page().paged; })
-                        .enabledIf([page] { return page().current > 1; }));
-    tiles.push_back(button("下頁", [turn] { turn(1); })
-                        .named(stem + "next")
-                        .shownIf([page] { return page().paged; })
-                        .enabledIf([page] { return page().current < page().total; }));
-    return tiles;
 }
 
 /// A goods name on the lines of a tile, each at most `width` bytes, broken at blanks where it can be.
@@ -94,44 +80,6 @@ QString wrapped(const QString& name, int width) {
     }
     return lines.join(u'\n');
 }
-
-/// A read of the server's tables that fails says so as the tiles do.
-template <class Read>
-auto reading(Read read) {
-    try {
-        return read();
-    } catch (const StoreError&) {
-        throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
-    }
-}
-
-/// The item tiles open no window but the add-on of a quantity promotion; the option windows are the ordering
-/// screen's, whose goods tiles alone open them.
-class AddOnWindows : public OrderingWindows {
-public:
-    explicit AddOnWindows(Form& host) : host_(host) {}
-
-    Choices sizeAndFlavours(const Keys&, bool) override { return {}; }
-    Choices setMeal(const Keys&) override { return {}; }
-    int quantity(const Tile&, int current) override { return current; }
-    std::vector<CombinationItem> combination(const CombinationOffer& offer) override { return offer.items; }
-
-    AddOnTaken addOn(const AddOnOffer& offer) override {
-        const auto answer = host_.ask("getitemg", {.options = {{"goods", offer.goodsName},
-                                                               {"goodno", offer.goodno},
-                                                               {"name", offer.name},
-                                                               {"listprice", offer.listPrice},
-                                                               {"promprice", offer.promotionPrice},
-                                                               {"promrate", offer.promotionRate},
-                                                               {"allowed", offer.allowed}}});
-        if (!answer || answer->key.isEmpty())
-            return {};
-        return {.taken = true, .quantity = Decimal::parse(answer->key).value_or(Decimal(1))};
-    }
-
-private:
-    Form& host_;
-};
 
 constexpr auto editedQuantity = numberColumn("lntradeqty", 13, 3);
 constexpr auto editedPrice = numberColumn("lnsaleprice", 14, 4);
@@ -187,10 +135,10 @@ public:
 /// The sales screen `touchsale`. The category tiles choose the goods that the item tiles offer, a page at a time; a
 /// touch on an item tile sells one unit of its goods on the slip at the right, through the local or, by 6:395, the
 /// server's tables. Save stores the slip as a sales slip, which then opens in the sales slip form.
-class SalesScreen : public Form, private AddOnWindows {
+class SalesScreen : public Form, private AskingWindows {
 public:
     explicit SalesScreen(FormContext context)
-        : Form(std::move(context), "觸控銷貨"), AddOnWindows(static_cast<Form&>(*this)),
+        : Form(std::move(context), "觸控銷貨"), AskingWindows(static_cast<Form&>(*this)),
           lines_(Shape::of(opitem::table)) {
         switches["pshowpic"] = true;
         switches["pshowpri"] = true;
@@ -208,7 +156,7 @@ public:
 
 protected:
     void opened() override {
-        reading([this] {
+        readingServer(session, [this] {
             Store& source = store;
             categories_.clear();
             for (const Row& row : source.fetch(from(kind::table).orderBy({kind::sortno, kind::line_no}))) {
@@ -232,15 +180,15 @@ private:
     static constexpr int tileWidth = 16;
 
     Item tiles() {
-        return stack({framed("類別", flow(5, tilesOf(
-                                                 "kbtn", categoryCount, [this] { return categoryPage(); },
+        return stack({framed("類別", flow(5, pagedTiles(
+                                                 "kbtn", categoryCount, [this] { return panelOf(categoryPage()); },
                                                  [this](int at) { chooseCategory(categoryPage().first + at); },
                                                  [this](int by) {
                                                      categoryPage_ = categoryPage().current + by;
                                                      show();
                                                  }))),
-                      framed("商品", flow(5, tilesOf(
-                                                 "thobj", goodsCount, [this] { return goodsPage(); },
+                      framed("商品", flow(5, pagedTiles(
+                                                 "thobj", goodsCount, [this] { return panelOf(goodsPage()); },
                                                  [this](int at) { sell(goodsPage().first + at); },
                                                  [this](int by) {
                                                      goodsPage_ = goodsPage().current + by;
@@ -300,7 +248,7 @@ private:
 
     void chooseCategory(int at) {
         category_ = categories_.at(at);
-        goods_ = reading([this] {
+        goods_ = readingServer(session, [this] {
             std::vector<ItemTile> offered;
             const Query goods = from(goods::table)
                                     .select({goods::goodno, goods::goodname, goods::photopath, goods::listprice})
@@ -378,11 +326,15 @@ private:
             return {};
         auto found = names_.find(goodno);
         if (found == names_.end())
-            found = names_
-                        .emplace(goodno, reading([&] {
-                                             return store.value(goods::goodname, rowsWith({{goods::goodno, goodno}}));
-                                         }).trimmed())
-                        .first;
+            found =
+                names_
+                    .emplace(goodno,
+                             readingServer(session,
+                                           [&] {
+                                               return store.value(goods::goodname, rowsWith({{goods::goodno, goodno}}));
+                                           })
+                                 .trimmed())
+                    .first;
         return found->second;
     }
 
@@ -437,7 +389,9 @@ private:
 
     void takeCustomer() {
         const QString customer = get(customerBox).trimmed();
-        if (!customer.isEmpty() && !reading([&] { return store.any(rowsWith({{ctm::ctmno, customer}})); }))
+        if (!customer.isEmpty() && !readingServer(session, [&] {
+                return store.any(rowsWith({{ctm::ctmno, customer}}));
+            }))
             throw Refusal("無此客戶代號");
         order_.header.set(outp::ctmno, customer);
     }
@@ -446,7 +400,7 @@ private:
         order_ = Order();
         // As at the till: its warehouse, machine and tax type, and its walk-in customer where the firm has one.
         cashier::startSale(session, order_.header);
-        if (!reading([this] { return store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})); }))
+        if (!readingServer(session, [this] { return store.any(rowsWith({{ctm::ctmno, order_.header[outp::ctmno]}})); }))
             order_.header.set(outp::ctmno, "");
         set(customerBox, order_.header[outp::ctmno]);
         set(photoBox, "");
