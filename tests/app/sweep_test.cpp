@@ -187,6 +187,7 @@ protected:
 
     void expectFit() {
         Form& form = clerk.form();
+        EXPECT_FALSE(form.windowTitle().trimmed().isEmpty()) << "no title";
         const QSize least = form.minimumSizeHint();
         EXPECT_LE(least.width(), room.width());
         EXPECT_LE(least.height(), room.height());
