@@ -195,6 +195,11 @@ protected:
         for (const QLabel* label : form.findChildren<QLabel*>())
             EXPECT_TRUE(!label->isVisible() || label->width() >= label->minimumSizeHint().width())
                 << "cut off: " << qPrintable(label->text());
+        // The pop-up buttons inside boxes are the boxes' own.
+        for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
+            EXPECT_TRUE(!button->isVisible() || qobject_cast<QLineEdit*>(button->parent()) ||
+                        button->width() >= button->minimumSizeHint().width())
+                << "cut off: " << qPrintable(button->text() + button->toolTip());
         expectValuesFit(form);
     }
 
