@@ -6,6 +6,8 @@
 #include "app/menu/commands.h"
 #include "core/output/layout_run.h"
 #include "core/settings/system.h"
+#include "platform/report/pdf.h"
+#include "platform/report/type.h"
 #include "sample/sample_firm.h"
 #include "schema/catalogue.h"
 #include "schema/tables/bitem.h"
@@ -85,9 +87,72 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"psaltotc", {"salesno", "S01"}},
 };
 
+/// The room that a line box leaves its text: its frame, its margins and the pop-up buttons inside it.
+int textRoom(const QLineEdit& line) {
+    QStyleOptionFrame frame;
+    frame.initFrom(&line);
+    frame.lineWidth = line.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &line);
+    const QRect contents = line.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &line);
+    const QMargins margins = line.textMargins();
+    return contents.width() - margins.left() - margins.right() - 4 - 24 * int(line.actions().size());
+}
+
+/// Every value shown in a box or a grid's cell has the room to be read whole.
+void expectValuesFit(const Form& form) {
+    for (const QLineEdit* line : form.findChildren<QLineEdit*>()) {
+        if (!line->isVisible() || line->text().isEmpty())
+            continue;
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), textRoom(*line))
+            << "too narrow for its value: " << qPrintable(line->objectName() + " " + line->text());
+    }
+    for (const QTableView* grid : form.findChildren<QTableView*>()) {
+        if (!grid->isVisible())
+            continue;
+        const QAbstractItemModel& cells = *grid->model();
+        for (int column = 0; column < cells.columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            for (int line = 0; line < std::min(cells.rowCount(), 40); ++line) {
+                const QString text = cells.data(cells.index(line, column)).toString();
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->columnWidth(column))
+                    << "too narrow for its value: " << qPrintable(cells.headerData(column, Qt::Horizontal).toString())
+                    << " " << qPrintable(text);
+            }
+        }
+    }
+}
+
 void savePicture(const QImage& picture, const QString& name) {
     if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES"))
         folder.mkpath(".") && picture.save(folder.filePath(name + ".png"));
+}
+
+/// Where a text's ink lies in its box.
+QRectF inkOf(const report::TextItem& item) {
+    const double width = report::textWidth(item.text, item.points);
+    QRectF ink(item.box.topLeft(), QSizeF(width, item.box.height()));
+    if (item.alignment & Qt::AlignRight)
+        ink.moveRight(item.box.right());
+    else if (item.alignment & Qt::AlignHCenter)
+        ink.moveCenter({item.box.center().x(), ink.center().y()});
+    return ink;
+}
+
+/// No text is written over another, and none had to shrink far to fit its box.
+void expectLegible(const report::Page& page) {
+    for (size_t one = 0; one < page.texts.size(); ++one) {
+        const report::TextItem& item = page.texts[one];
+        if (item.text.trimmed().isEmpty())
+            continue;
+        EXPECT_GE(item.points, 6) << "shrunk to fit: " << qPrintable(item.text);
+        const QRectF ink = inkOf(item).adjusted(0.3, 0.3, -0.3, -0.3);
+        for (size_t other = one + 1; other < page.texts.size(); ++other) {
+            if (page.texts[other].text.trimmed().isEmpty())
+                continue;
+            EXPECT_FALSE(ink.intersects(inkOf(page.texts[other])))
+                << "overlaps: " << qPrintable(item.text) << " / " << qPrintable(page.texts[other].text);
+        }
+    }
 }
 
 void expectPrint(const report::Pages& pages, const QString& pictureName) {
@@ -122,6 +187,7 @@ protected:
 
     void expectFit() {
         Form& form = clerk.form();
+        EXPECT_FALSE(form.windowTitle().trimmed().isEmpty()) << "no title";
         const QSize least = form.minimumSizeHint();
         EXPECT_LE(least.width(), room.width());
         EXPECT_LE(least.height(), room.height());
@@ -129,6 +195,12 @@ protected:
         for (const QLabel* label : form.findChildren<QLabel*>())
             EXPECT_TRUE(!label->isVisible() || label->width() >= label->minimumSizeHint().width())
                 << "cut off: " << qPrintable(label->text());
+        // The pop-up buttons inside boxes are the boxes' own.
+        for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
+            EXPECT_TRUE(!button->isVisible() || qobject_cast<QLineEdit*>(button->parent()) ||
+                        button->width() >= button->minimumSizeHint().width())
+                << "cut off: " << qPrintable(button->text() + button->toolTip());
+        expectValuesFit(form);
     }
 
     void expectKeysReachEverything() {
@@ -171,6 +243,9 @@ protected:
             clerk.keys("{F3}");
         ASSERT_FALSE(firm.outputs.empty()) << qPrintable(name) << " had nothing to preview";
         expectPrint(firm.outputs.front().pages, "page-" + name);
+        // A layout's sample shows the names of its fields, which are no measure of the room that values need.
+        for (const report::Page& page : firm.outputs.front().pages.pages)
+            expectLegible(page);
         expectSameAsWhole(firm.outputs.front());
     }
 
@@ -449,8 +524,13 @@ TEST_F(Sweep, EveryLayoutLoadsAndPrints) {
     for (const QFileInfo& file : files) {
         const QString name = file.baseName();
         SCOPED_TRACE(name.toStdString());
-        EXPECT_NO_THROW(
-            expectPrint(layOutSample(firm.session, name, layoutText(firm.session, name)), "layout-" + name));
+        report::Pages pages;
+        EXPECT_NO_THROW(pages = layOutSample(firm.session, name, layoutText(firm.session, name)));
+        expectPrint(pages, "layout-" + name);
+        // The file as a clerk would mail it, to be looked at beside the picture.
+        if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES")) {
+            EXPECT_NO_THROW(report::writePdf(pages, folder.filePath("layout-" + name + ".pdf")));
+        }
     }
 }
 

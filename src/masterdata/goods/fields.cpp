@@ -79,6 +79,11 @@ Item dealerLevels(const Session& session, int first, Items besides) {
     return framed(session.settings[setting::salesPriceRule] == byDealerDiscount ? "折數%" : "盤商價", rows({levels}));
 }
 
+QString dealerPriceCaption(const Settings& settings, int level) {
+    const QString name = settings[setting::dealerLevelNames[level - 1]].trimmed();
+    return "盤商價" + (name.isEmpty() ? QString::number(level) : name);
+}
+
 Command copyGoodsButton(std::vector<ColumnDef> columns) {
     const auto copy = [columns = std::move(columns)](Entry& at) {
         if (at.row[goods::goodno].isEmpty())

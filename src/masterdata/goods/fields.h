@@ -23,6 +23,8 @@ std::vector<Field> customGoodsFields(const Session& session, int count);
 std::vector<Field> customGoodsColumns(const Session& session, int count);
 /// Five dealer levels from `first` on, under their heading.
 Item dealerLevels(const Session& session, int first, Items besides = {});
+/// The caption of dealer price level 1 to 5: 盤商價 and its name, or its number where the firm has named none.
+QString dealerPriceCaption(const Settings& settings, int level);
 
 /// Takes these columns of the form's record from an item that the user names.
 Command copyGoodsButton(std::vector<ColumnDef> columns);

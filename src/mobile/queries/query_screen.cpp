@@ -151,8 +151,11 @@ private:
 class ConditionForm : public Form {
 public:
     ConditionForm(FormContext context, const Item& body) : Form(std::move(context), "多選條件選擇視窗") {
-        arrange(stack({body, beside({gap(), okButton([this] { accept(); }, "確　定"),
-                                     button("取　消", [this] { cancel(); }).named("cancelbtn").alwaysGetsThrough()})}));
+        arrange(stack(
+            {body,
+             beside(
+                 {gap(), okButton([this] { accept(); }, "確　定"),
+                  button("取　消", [this] { cancel(); }).named("cancelbtn").icon(Icon::cancel).alwaysGetsThrough()})}));
         fitScreen(*this);
     }
 

@@ -4,6 +4,7 @@
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
 #include "framework/forms.h"
+#include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/labels.h"
 #include "purchasing/reports/reports.h"
@@ -87,8 +88,8 @@ std::vector<Field> labelDataColumns(const Settings& settings) {
         field(numberColumn("listprice0", 14), "標準售價").price(),
         field(kindno, "類別"),
     };
-    for (int level = 0; const auto& price : {listprice1, listprice2, listprice3, listprice4, listprice5})
-        columns.push_back(field(price, "盤商價" + settings[setting::dealerLevelNames[level++]]).price());
+    for (int level = 1; const auto& price : {listprice1, listprice2, listprice3, listprice4, listprice5})
+        columns.push_back(field(price, masterdata::dealerPriceCaption(settings, level++)).price());
     columns.insert(columns.end(), {field(udcname1, custom(0, "自訂一")), field(udcname2, custom(1, "自訂二")),
                                    field(textColumn("price", 14), "市價"), field(textColumn("listprice", 14), "賣價"),
                                    field(ipitem::tradeqty, "張數")});

@@ -37,7 +37,7 @@ Item ExchangeForm::headerFields() {
          lookedUp(ctm::ctmname, "客戶名稱", change::ctmno).width(24)},
         {beside({trade::dateField(*this, "換貨日期", "換貨日期未輸入"), trade::calendarButton(*this), keyHint("F7")}),
          combo(change::closemark, "結案<Y/N>", openOrClosed).listedOnly().skipped()},
-        {beside({field(change::rem, "備   註").width(60).lines(2).phrases().skipped(), keyHint("F6")})},
+        {field(change::rem, "備   註").width(60).lines(2).phrases().skipped()},
     });
 }
 

@@ -59,6 +59,7 @@ Item ExchangeForm::commands() {
         lineGrid().select(0);
     };
     return beside({
+        keyHint("F6"),
         trade::batchFillButton(*this, "ogoodadd", {.spareLines = true}),
         trade::categoryFillButton(*this, withDescription),
         button("尺寸色盤", bySizes).named("addsizecolor2").tip("按此鈕可依尺寸色盤整批帶入").whileEditing(),

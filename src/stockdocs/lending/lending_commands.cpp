@@ -28,6 +28,7 @@ Item LendingForm::commands() {
         refresh();
     };
     return beside({
+        keyHint("F6"),
         trade::batchFillButton(*this, "ogoodadd", {.complete = unpriced, .spareLines = true}),
         trade::categoryFillButton(*this, listPrice),
         trade::sizeColourFillButton(*this, listPriceIfNone, trade::Repriced::everyLine),

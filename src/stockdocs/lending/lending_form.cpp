@@ -35,7 +35,7 @@ Item LendingForm::headerFields() {
          lookedUp(ctm::ctmname, "客戶名稱", borrow::ctmno).width(24),
          combo(borrow::salesno, "業務代號", refer::salespeople).skipped()},
         {trade::warehouseField(*this, "出庫代號"), trade::documentKindField(*this), projectFields()},
-        {beside({field(borrow::rem, "備        註").width(50).lines(2).phrases().skipped(), keyHint("F6")})},
+        {field(borrow::rem, "備        註").width(50).lines(2).phrases().skipped()},
     });
 }
 

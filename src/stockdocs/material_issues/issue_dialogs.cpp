@@ -85,13 +85,11 @@ trade::SlipPrint issuePrint() {
 }
 
 Picker salesSlips() {
-    const auto total = [](Entry& at) -> Value {
-        return (at.row[outp::amount] + at.row[outp::tax]).rounded(0).toFixed(0).rightJustified(10);
-    };
+    const auto total = [](Entry& at) -> Value { return (at.row[outp::amount] + at.row[outp::tax]).rounded(0); };
     return {"客戶銷貨單查詢視窗",
             views::outp_sv,
             {field(outp::tradeno, "銷貨單號"), field(outp::tradedate, "銷貨日期"), field(outp::ctmno, "客戶代號"),
-             field(ctm::ctmname, "客戶名稱"), computed(textColumn("total", 10), "銷貨金額", total),
+             field(ctm::ctmname, "客戶名稱"), computed(numberColumn("total", 10, 0), "銷貨金額", total).amount(),
              field(outp::recpno, "發票號碼")}};
 }
 

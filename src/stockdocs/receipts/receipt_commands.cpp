@@ -31,6 +31,7 @@ Item ReceiptForm::commands() {
         ask("plabelg2", {.key = recordKey(), .options = {{"source", "INS"}}});
     };
     return beside({
+        keyHint("F6"),
         trade::batchFillButton(*this, "ogoodadd", {.complete = fromGoods, .spareLines = true}),
         trade::categoryFillButton(*this, fromGoods),
         trade::sizeColourFillButton(

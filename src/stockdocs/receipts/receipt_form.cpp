@@ -39,8 +39,7 @@ Item ReceiptForm::headerFields() {
          lookedUp(ctm::ctmname, "客戶名稱", instock::ctmno).width(24),
          beside({key(instock::smopno, "領料單號", issue).skipped(),
                  button(Icon::more, "可選擇由領料資料代入", [this] { copyIssue(); }).named("getsmop").whileEditing()})},
-        {trade::projectFields(*this),
-         beside({field(instock::remark, "備        註").width(40).phrases().skipped(), keyHint("F6")})},
+        {trade::projectFields(*this), field(instock::remark, "備        註").width(40).phrases().skipped()},
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/settings/custom_fields.h"
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
+#include "masterdata/goods/fields.h"
 #include "platform/dbf/writer.h"
 #include "platform/files/output_file.h"
 #include "platform/values/big5.h"
@@ -136,8 +137,7 @@ std::vector<OutputBox> outputBoxes(const Settings& settings) {
         {spread("類別"), false, {kindno}},
     };
     for (int level = 0; level < 5; ++level)
-        boxes.push_back(
-            {"盤商價" + settings[setting::dealerLevelNames[level]].trimmed(), false, {dealerPrices[level]}});
+        boxes.push_back({masterdata::dealerPriceCaption(settings, level + 1), false, {dealerPrices[level]}});
     boxes.insert(boxes.end(), {{custom(0, "自訂一"), false, {udcname1}},
                                {custom(1, "自訂二"), false, {udcname2}},
                                {spread("市價"), true, {marketPrice}},
