@@ -177,7 +177,7 @@ private:
     static constexpr int categoryCount = 10;
     static constexpr int goodsCount = 20;
     /// The bytes of a line of a tile's caption.
-    static constexpr int tileWidth = 16;
+    static constexpr int tileWidth = 14;
 
     Item tiles() {
         return stack({framed("類別", flow(5, pagedTiles(

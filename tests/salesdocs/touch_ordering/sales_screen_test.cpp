@@ -102,7 +102,7 @@ TEST_F(SalesScreenStories, TilesOfACategorySellOnTheSlipARepeatTouchRaisesTheLin
     EXPECT_FALSE(clerk.canUse("thobjprior"));
     clerk.click("thobjnext");
     // A long name is broken where the tile is full, at a blank where there is one.
-    EXPECT_EQ(clerk.text("thobj2"), "萬豐手工蘇打餅乾\n禮盒 330g\n10.00");
+    EXPECT_EQ(clerk.text("thobj2"), "萬豐手工蘇打餅\n乾禮盒 330g\n10.00");
     EXPECT_FALSE(clerk.sees("thobj3"));
     clerk.click("thobjprior").click("thobj1").photograph("touchsale");
     EXPECT_THAT(clerk.column("goodname"), ElementsAre("紅茶", "綠茶", "蘇打餅"));
