@@ -225,17 +225,7 @@ private:
 
     void save() {
         settle();
-        if (order_.lines.empty())
-            throw Refusal("尚未點餐");
-        // A line that names no goods would be left out of the slip, and its amount with it.
-        for (const Row& line : order_.lines)
-            if (line[opitem::goodno].isEmpty() && line[opitem::okind] != "附")
-                throw Refusal(QString("「%1」未設定貨品代號,無法存檔").arg(line[opitem::goodname2].trimmed()),
-                              BoxKind::stop);
-        trade::Document draft{.header = order_.header};
-        draft.lines = order_.lines;
-        const trade::Document saved = trade::save(session, salesSlip(), draft);
-        const QString number = saved.header[outp::tradeno];
+        const QString number = saveSalesSlip(session, order_, "尚未點餐");
         clearOrder();
         show();
         ask("output", {.key = number});

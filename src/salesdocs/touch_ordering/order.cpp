@@ -5,6 +5,7 @@
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
 #include "core/settings/touch_ordering.h"
+#include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/selections.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -14,6 +15,7 @@
 #include "schema/tables/qkmmgp.h"
 #include "schema/tables/qkmmk.h"
 #include "schema/tables/qktstgi.h"
+#include "trade/document/save.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -236,6 +238,18 @@ OrderTotals totalsOf(const Session& session, const Order& order, std::optional<D
         totals.tax = (totals.amount * *addedRate / 100).rounded(decimals);
     totals.total = totals.amount + totals.tax;
     return totals;
+}
+
+QString saveSalesSlip(Session& session, const Order& order, const QString& empty) {
+    if (order.lines.empty())
+        throw Refusal(empty);
+    for (const Row& line : order.lines)
+        if (line[opitem::goodno].isEmpty() && line[opitem::okind] != "附")
+            throw Refusal(QString("「%1」未設定貨品代號,無法存檔").arg(line[opitem::goodname2].trimmed()),
+                          BoxKind::stop);
+    trade::Document draft{.header = order.header};
+    draft.lines = order.lines;
+    return trade::save(session, salesSlip(), draft).header[outp::tradeno];
 }
 
 } // namespace qnvex::salesdocs::touch

@@ -78,4 +78,9 @@ OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate
 OrderTotals totalsOf(const Session& session, const Order& order, std::optional<Decimal> addedRate,
                      const Decimal& typedTax);
 
+/// Stores the order as a sales slip through the sales slip's own save, so that stock moves, and gives its number. An
+/// order without lines is refused with `empty`; so is one with a line that names no goods, which the slip would leave
+/// out with its amount.
+QString saveSalesSlip(Session& session, const Order& order, const QString& empty);
+
 } // namespace qnvex::salesdocs::touch

@@ -328,10 +328,7 @@ private:
         if (order_.lines.empty())
             throw Refusal("尚未點餐");
         takeCustomer();
-        trade::Document draft{.header = order_.header};
-        draft.lines = order_.lines;
-        const trade::Document saved = trade::save(session, salesSlip(), draft);
-        const QString number = saved.header[outp::tradeno];
+        const QString number = saveSalesSlip(session, order_, "尚未點餐");
         clearOrder();
         show();
         ask("output", {.key = number});

@@ -413,10 +413,7 @@ private:
             throw Refusal("尚未點選商品");
         takeCustomer();
         order_.header.set(outp::tax, get(taxBox));
-        trade::Document draft{.header = order_.header};
-        draft.lines = order_.lines;
-        const trade::Document saved = trade::save(session, salesSlip(), draft);
-        const QString number = saved.header[outp::tradeno];
+        const QString number = saveSalesSlip(session, order_, "尚未點選商品");
         clearSlip();
         show();
         ask("output", {.key = number});
