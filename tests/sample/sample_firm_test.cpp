@@ -84,6 +84,12 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         store.fetch(from(outp::table).select({outp::recpno}).where(outp::recpno != QString()).orderBy({outp::tradeno}));
     EXPECT_EQ(invoiced.size(), store.count(from(outp::table)));
     EXPECT_EQ(int(invoiced.totals({outp::recpno}, {}).size()), invoiced.size());
+    // Each book has given its numbers one after another, and counts the last.
+    store.forEach(from(recpseq::table).where(recpseq::nowcount3 != QString()), [&](const Row& book) {
+        const QString track = book[recpseq::rphead3];
+        const qint64 given = book[recpseq::nowcount3].toLongLong() - book[recpseq::init3].toLongLong() + 1;
+        EXPECT_EQ(store.count(from(outp::table).where(startsWith(outp::recpno, track))), given) << qPrintable(track);
+    });
 
     const auto counters = [&] {
         QList<Value> values;

@@ -51,7 +51,7 @@ void Buyer::place(int supplier, int warehouse, const std::vector<Asked>& wanted,
     due_.push_back(std::move(coming));
     if (!owed.lines.empty())
         late_.push_back(std::move(owed));
-    if (placed_ % 5 == 0)
+    if (placed_ % 12 == 0)
         payInAdvance(order, date);
 }
 

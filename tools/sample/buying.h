@@ -31,8 +31,8 @@ public:
         : session_(session), masters_(masters), dice_(dice), cheques_(cheques) {}
 
     /// A purchase order of the goods dated `date` and due on `due`. Every third copies a requisition made on the same
-    /// day, every fourth orders two cartons more of its first goods, which come a week after the rest, and every fifth
-    /// is paid a third in advance by cheque.
+    /// day, every fourth orders two cartons more of its first goods, which come a week after the rest, and every
+    /// twelfth is paid a third in advance by cheque.
     void place(int supplier, int warehouse, const std::vector<Asked>& wanted, Date date, Date due);
     /// What the orders bring on `date`: those due then, and what the orders before them still owed.
     std::vector<Delivery> arrivals(Date date);

@@ -1,5 +1,6 @@
 #include "sample/quotations.h"
 
+#include "masterdata/goods/records.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qitem.h"
@@ -15,8 +16,13 @@ trade::Document OrderDesk::quote(const Customer& customer, const std::vector<Ask
     draft.header.set(quot::payment, "月結30天").set(quot::vaidity, "報價日起30天內有效");
     for (const auto& [article, quantity] : asked) {
         const Row& goods = masters_.articles[article].record;
+        // As the form fills a line in: the goods' cost as it stands, and the least that the customer may be quoted.
+        const QString code = goods[goods::goodno];
         draft.lines.push_back(
-            lineFor(quotation_, goods, quantity, goods[goods::listprice], customer.record[ctm::discrate]));
+            lineFor(quotation_, goods, quantity, goods[goods::listprice], customer.record[ctm::discrate])
+                .set(qitem::cost, masterdata::storedGoods(session_.store, code)[goods::cost])
+                .set(qitem::limitprice,
+                     salesdocs::lowestPriceOf(session_.store, session_.settings, customer.record[ctm::ctmno], code)));
     }
     return trade::save(session_, quotation_.kind, draft);
 }

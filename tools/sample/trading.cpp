@@ -89,7 +89,7 @@ public:
         : session_(session), size_(size), masters_(masters), dice_(dice) {}
 
     /// What is sold in a week was ordered from the suppliers at the end of the week before, and arrives on its first
-    /// day; the customers' orders for it were taken then too.
+    /// day. Its slips are invoiced at the end of the week, when the cheques that have fallen due are cashed.
     void runWeek(int firstDay) {
         const int endDay = std::min(firstDay + daysPerWeek, size_.days);
         if (firstDay == 0) {
@@ -102,13 +102,16 @@ public:
         for (const Delivery& delivery : buyer_.arrivals(dateOf(firstDay)))
             receive(dateOf(firstDay), delivery);
         std::vector<std::pair<QString, Date>> invoiced;
+        // A transfer for every twenty slips, and a tasting for every hundred in every fourth week.
+        const int week = firstDay / daysPerWeek, slips = std::ssize(upcoming_), days = endDay - firstDay;
         for (const Purchase& purchase : std::exchange(upcoming_, {}))
             if (auto slip = sell(purchase); !slip.first.isEmpty())
                 invoiced.push_back(std::move(slip));
-        const int week = firstDay / daysPerWeek;
-        transferStock(session_, masters_, stockroom_, dice_, dateOf(firstDay + 1), 1 + week % 2);
-        if (week % 4 == 1 && firstDay + 4 < size_.days)
-            holdTasting(session_, masters_, stockroom_, dice_, dateOf(firstDay + 2));
+        for (int transfer = 0; transfer < std::max(1, slips / 20); ++transfer)
+            transferStock(session_, masters_, stockroom_, dice_, dateOf(firstDay + transfer % days),
+                          1 + (week + transfer) % 2);
+        for (int tasting = 0; week % 4 == 1 && days > 4 && tasting < std::max(1, slips / 100); ++tasting)
+            holdTasting(session_, masters_, stockroom_, dice_, dateOf(firstDay + tasting % 3));
         for (int day = firstDay; day < endDay; ++day) {
             collect(day);
             pay(day);
@@ -177,16 +180,18 @@ private:
     int cartonOf(int article) const { return sample::cartonOf(goodsOf(article)); }
     std::deque<Lot>& lotsOf(int article, int warehouse) { return stockroom_.lotsOf(article, warehouse); }
 
-    /// On `date`, the last day before the week that starts on `firstDay`: its purchases are planned, the customers
-    /// who order ahead are quoted and order, and what the warehouses will lack is ordered from the suppliers.
+    /// On `date`, the last day before the week that starts on `firstDay`: its purchases are planned, and what the
+    /// warehouses will lack is ordered from the suppliers. The customers who order ahead have done so in the week
+    /// before.
     void prepareWeek(int firstDay, Date date) {
         const int endDay = std::min(firstDay + daysPerWeek, size_.days);
         for (int day = firstDay; day < endDay; ++day)
             while (planned_ < qint64(size_.slips) * (day + 1) / size_.days)
                 upcoming_.push_back(plan(dateOf(day)));
+        // A customer who orders ahead does so a week before, which the first week has no room for.
         for (Purchase& purchase : upcoming_)
-            if (purchase.articles.size() > 1 && ++ahead_ % 4 == 0)
-                orderAhead(purchase, date);
+            if (firstDay > 0 && purchase.articles.size() > 1 && ++ahead_ % 4 == 0)
+                orderAhead(purchase, purchase.date.addDays(-daysPerWeek));
         order(date, dateOf(firstDay));
     }
 
