@@ -117,6 +117,10 @@ public:
             pay(day);
         }
         invoiceSlips(session_, invoiced);
+        // Each month ends with a count of one warehouse, in turn.
+        for (int day = firstDay; day < endDay; ++day)
+            if (const Date date = dateOf(day); date == date.lastOfMonth())
+                countStock(date, date.month() % std::ssize(warehouses), true);
         const Date lastDay = dateOf(endDay - 1);
         for (const accounts::cheques::Register* book : {&accounts::cheques::received(), &accounts::cheques::issued()})
             accounts::cheques::cash(session_.store, *book,
@@ -156,13 +160,14 @@ public:
         }
     }
 
-    /// Today's count of the fullest lots of warehouse A, which found what the books hold.
-    void countStock() {
+    /// A count of the fullest lots of a warehouse, which finds what the books hold, but for a unit broken in the first
+    /// one where `breakage`.
+    void countStock(Date date, int warehouse, bool breakage) {
         constexpr int counted = 5;
         Document count{.header = Row(sgoods::table)};
-        count.header.set(sgoods::tradedate, session_.today()).set(sgoods::stno, warehouses[0]);
+        count.header.set(sgoods::tradedate, date).set(sgoods::stno, warehouses[warehouse]);
         for (const Row& lot : session_.store.fetch(from(bgoods::table)
-                                                       .where(bgoods::stno == warehouses[0])
+                                                       .where(bgoods::stno == warehouses[warehouse])
                                                        .orderBy({descending(bgoods::quantity), bgoods::goodno})
                                                        .limit(counted))) {
             Row& line = count.lines.emplace_back(sgitem::table);
@@ -170,6 +175,8 @@ public:
             line.set(sgitem::baseqty, lot[bgoods::quantity]).set(sgitem::factqty, lot[bgoods::quantity]);
             line.set(sgitem::cost, storedGoods(session_.store, lot[bgoods::goodno])[goods::cost]);
         }
+        if (breakage && !count.lines.empty() && breakUnitOf(count.lines.front(), warehouse))
+            count.lines.front().add(sgitem::factqty, -1);
         save(session_, stockdocs::stocktaking(), count);
     }
 
@@ -282,6 +289,19 @@ private:
         if (line.has(opitem::gamount.name))
             line.set(opitem::gamount, lineAmount(line, 0));
         return draft;
+    }
+
+    /// Takes a unit out of the lot that a count line names, where the sample's own records know it.
+    bool breakUnitOf(const Row& line, int warehouse) {
+        const int article = masters_.articleOf(line[sgitem::goodno]);
+        if (article < 0)
+            return false;
+        for (Lot& lot : lotsOf(article, warehouse))
+            if (lot.number == line[sgitem::lotno] && lot.left > 1) {
+                --lot.left;
+                return true;
+            }
+        return false;
     }
 
     /// The oldest lot goes first, and its remainder is not topped up from the next. Returns how many the line takes.
@@ -504,7 +524,7 @@ void doBusiness(Session& session, const Size& size, const Masters& masters, Dice
     }
     trader.placePurchaseOrders();
     trader.planRequisitions();
-    trader.countStock();
+    trader.countStock(session.today(), 0, false);
     lendAndTakeBack(session, masters);
 }
 
