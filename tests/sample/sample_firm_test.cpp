@@ -79,10 +79,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();
     EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::quantity < 0)));
     store.forEach(from(ctm::table), [](const Row& customer) { EXPECT_TRUE(isBusinessNumber(customer[ctm::idno])); });
-    // The invoice numbers follow the slips, and no two slips share one.
-    const WorkTable invoiced =
-        store.fetch(from(outp::table).select({outp::recpno}).where(outp::recpno != QString()).orderBy({outp::tradeno}));
-    EXPECT_EQ(invoiced.size(), store.count(from(outp::table)));
+    // Every slip before today has its invoice, and no two slips share one.
+    const Date today = firm.session.today();
+    const WorkTable invoiced = store.fetch(from(outp::table).select({outp::recpno}).where(outp::recpno != QString()));
+    EXPECT_EQ(invoiced.size(), store.count(from(outp::table).where(outp::tradedate < today)));
     EXPECT_EQ(int(invoiced.totals({outp::recpno}, {}).size()), invoiced.size());
     // Each book has given its numbers one after another, and counts the last.
     store.forEach(from(recpseq::table).where(recpseq::nowcount3 != QString()), [&](const Row& book) {
@@ -102,7 +102,7 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         return values;
     };
     // Each month is closed on the one before, so the last closing holds the stock at its end.
-    const Date lastDay = firm.session.today().firstOfMonth().addDays(-1);
+    const Date lastDay = today.firstOfMonth().addDays(-1);
     const Query lastMonth = stockdocs::linesOfMonth(stockdocs::closingMonthCode(firm.session, lastDay));
     ASSERT_TRUE(store.any(lastMonth));
     const WorkTable moved = trade::stockTotals(firm.session, trade::MovementProfile::monthClosing, {.until = lastDay});

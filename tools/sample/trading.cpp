@@ -116,6 +116,8 @@ public:
             collect(day);
             pay(day);
         }
+        // Today's slips are invoiced tomorrow.
+        std::erase_if(invoiced, [&](const auto& slip) { return slip.second == session_.today(); });
         invoiceSlips(session_, invoiced);
         // Each month ends with a count of one warehouse, in turn.
         for (int day = firstDay; day < endDay; ++day)
