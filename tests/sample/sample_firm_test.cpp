@@ -44,9 +44,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
     TestFirm firm;
     Store& store = firm.store;
     fillFirm(firm.session);
+    const Date today = firm.session.today();
 
     EXPECT_NEAR(store.count(from(opitem::table)), 1000, 50);
-    EXPECT_TRUE(store.any(from(outp::table).where(outp::tradedate == firm.session.today())));
+    EXPECT_TRUE(store.any(from(outp::table).where(outp::tradedate == today)));
     const std::pair<const TableDef*, Condition> documents[] = {
         {&quot::table, {}},
         {&salc::table, salc::quotno != QString()},
@@ -80,7 +81,6 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
     EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::quantity < 0)));
     store.forEach(from(ctm::table), [](const Row& customer) { EXPECT_TRUE(isBusinessNumber(customer[ctm::idno])); });
     // Every slip before today has its invoice, and no two slips share one.
-    const Date today = firm.session.today();
     const WorkTable invoiced = store.fetch(from(outp::table).select({outp::recpno}).where(outp::recpno != QString()));
     EXPECT_EQ(invoiced.size(), store.count(from(outp::table).where(outp::tradedate < today)));
     EXPECT_EQ(int(invoiced.totals({outp::recpno}, {}).size()), invoiced.size());
