@@ -262,29 +262,30 @@ protected:
 
     bool offers(const QString& button) { return clerk.form().control(button) && clerk.canUse(button); }
 
-    /// The sample firm, and a row of each thing that a report lists and that firm does not keep.
+    /// The sample firm, and a row of each thing that a report lists and that firm does not keep, or not today: numbered
+    /// past the firm's own documents of its kind.
     void fillFirm() {
         sample::fillFirm(firm.session);
         const Date today = firm.session.today();
         firm.add(bom::table, {{bom::prodno, "G00001"}, {bom::stdqty, 1}, {bom::datadate, today}});
         firm.add(bitem::table, {{bitem::prodno, "G00001"}, {bitem::goodno, "G00002"}, {bitem::bomqty, 6}});
         firm.add(tran::table,
-                 {{tran::tradeno, "T00001"}, {tran::tradedate, today}, {tran::stno, "A"}, {tran::istno, "B"}});
-        firm.add(tritem::table, {{tritem::tradeno, "T00001"},
+                 {{tran::tradeno, "T90001"}, {tran::tradedate, today}, {tran::stno, "A"}, {tran::istno, "B"}});
+        firm.add(tritem::table, {{tritem::tradeno, "T90001"},
                                  {tritem::tradedate, today},
                                  {tritem::goodno, "G00001"},
                                  {tritem::stno, "A"},
                                  {tritem::istno, "B"},
                                  {tritem::tradeqty, 24}});
-        firm.add(smop::table, {{smop::smopno, "M00001"}, {smop::datadate, today}});
-        firm.add(smpitemp::table, {{smpitemp::smopno, "M00001"},
+        firm.add(smop::table, {{smop::smopno, "M90001"}, {smop::datadate, today}});
+        firm.add(smpitemp::table, {{smpitemp::smopno, "M90001"},
                                    {smpitemp::tradedate, today},
                                    {smpitemp::goodno, "G00002"},
                                    {smpitemp::stno, "A"},
                                    {smpitemp::prodno, "G00001"},
                                    {smpitemp::tradeqty, 6}});
-        firm.add(instock::table, {{instock::itradeno, "W00001"}, {instock::datadate, today}});
-        firm.add(insitem::table, {{insitem::itradeno, "W00001"},
+        firm.add(instock::table, {{instock::itradeno, "W90001"}, {instock::datadate, today}});
+        firm.add(insitem::table, {{insitem::itradeno, "W90001"},
                                   {insitem::datadate, today},
                                   {insitem::goodno, "G00001"},
                                   {insitem::stno, "A"},
@@ -414,15 +415,19 @@ protected:
                                   {recpseq::rfixmark, 1}});
         const QString invoiced = firm.store.first(from(outp::table))->value(outp::tradeno.name).toText();
         firm.store.update(outp::table, {{outp::recpno, "KT40718265"}}, outp::tradeno == invoiced);
+        // A slip of an earlier month still to be invoiced, which the run over this month's book leaves alone.
+        const auto earlier = firm.store.first(
+            from(outp::table).where(outp::tradedate < today.firstOfMonth()).orderBy({descending(outp::tradeno)}));
+        firm.store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == (*earlier)[outp::tradeno]);
         // A closed quotation, an order delivered in full, and a purchase for an order.
-        firm.add(quot::table, {{quot::quotno, "Q00001"},
+        firm.add(quot::table, {{quot::quotno, "Q90001"},
                                {quot::datadate, today},
                                {quot::ctmno, "C00001"},
                                {quot::condtype, 1},
                                {quot::amount, 480},
                                {quot::tax, 24},
                                {quot::tamount, 504}});
-        firm.add(qitem::table, {{qitem::quotno, "Q00001"},
+        firm.add(qitem::table, {{qitem::quotno, "Q90001"},
                                 {qitem::datadate, today},
                                 {qitem::ctmno, "C00001"},
                                 {qitem::goodno, "G00001"},

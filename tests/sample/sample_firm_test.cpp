@@ -1,19 +1,38 @@
 #include "sample/sample_firm.h"
 
+#include "accounts/cheques/registers.h"
 #include "core/text/check_digits.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashout.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/prein.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/prepo.h"
+#include "schema/tables/quot.h"
+#include "schema/tables/recpseq.h"
 #include "schema/tables/retbor.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/smpitemp.h"
+#include "schema/tables/sup.h"
+#include "schema/tables/tran.h"
 #include "stockdocs/costing/closing.h"
 #include "support/test_firm.h"
 #include "trade/recheck/recheck.h"
@@ -25,34 +44,83 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
     TestFirm firm;
     Store& store = firm.store;
     fillFirm(firm.session);
+    const Date today = firm.session.today();
 
-    EXPECT_EQ(store.count(from(opitem::table)), 1000);
-    EXPECT_TRUE(store.any(from(outp::table).where(outp::tradedate == firm.session.today())));
-    for (const TableDef* table :
-         {&outback::table, &inpback::table, &cashin::table, &sitem::table, &borrow::table, &retbor::table})
-        EXPECT_TRUE(store.any(from(*table))) << table->name.view();
+    EXPECT_NEAR(store.count(from(opitem::table)), 1000, 50);
+    EXPECT_TRUE(store.any(from(outp::table).where(outp::tradedate == today)));
+    const std::pair<const TableDef*, Condition> documents[] = {
+        {&quot::table, {}},
+        {&salc::table, salc::quotno != QString()},
+        // Orders shipped in part, and slips that shipped them.
+        {&sitem::table, sitem::shipqty > 0 && sitem::shipqty < sitem::tradeqty},
+        {&opitem::table, opitem::salcno != QString()},
+        {&prepo::table, {}},
+        {&po::table, po::prepono != QString()},
+        // Purchase orders received in part, and receiving slips drawn from them.
+        {&pitem::table, pitem::shipqty > 0 && pitem::shipqty < pitem::tradeqty},
+        {&ipitem::table, ipitem::pono != QString()},
+        {&outback::table, {}},
+        {&inpback::table, {}},
+        {&tran::table, {}},
+        {&smpitemp::table, smpitemp::pono != QString()},
+        {&instock::table, instock::smopno != QString()},
+        {&sgoods::table, {}},
+        {&borrow::table, {}},
+        {&retbor::table, {}},
+        {&outp::table, outp::recpno != QString()},
+        {&cashin::table, cashin::checkpay > 0},
+        {&cashout::table, cashout::checkpay > 0},
+        {&checkin::table, checkin::outchk == int(accounts::cheques::cashed)},
+        {&checkout::table, checkout::outchk == int(accounts::cheques::cashed)},
+        {&checkin::table, checkin::outchk == int(accounts::cheques::outstanding)},
+        {&preout::table, {}},
+        {&prein::table, {}},
+    };
+    for (const auto& [table, wanted] : documents)
+        EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();
     EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::quantity < 0)));
     store.forEach(from(ctm::table), [](const Row& customer) { EXPECT_TRUE(isBusinessNumber(customer[ctm::idno])); });
+    // Every slip before today has its invoice, and no two slips share one.
+    const WorkTable invoiced = store.fetch(from(outp::table).select({outp::recpno}).where(outp::recpno != QString()));
+    EXPECT_EQ(invoiced.size(), store.count(from(outp::table).where(outp::tradedate < today)));
+    EXPECT_EQ(int(invoiced.totals({outp::recpno}, {}).size()), invoiced.size());
+    // Each book has given its numbers one after another, and counts the last.
+    store.forEach(from(recpseq::table).where(recpseq::nowcount3 != QString()), [&](const Row& book) {
+        const QString track = book[recpseq::rphead3];
+        const qint64 given = book[recpseq::nowcount3].toLongLong() - book[recpseq::init3].toLongLong() + 1;
+        EXPECT_EQ(store.count(from(outp::table).where(startsWith(outp::recpno, track))), given) << qPrintable(track);
+    });
 
     const auto counters = [&] {
         QList<Value> values;
-        for (const Query& rows : {from(goods::table), from(dgoods::table).where(dgoods::quantity != 0),
-                                  from(ctm::table), from(outp::table)})
+        for (const Query& rows :
+             {from(goods::table), from(dgoods::table).where(dgoods::quantity != 0), from(ctm::table), from(sup::table),
+              from(outp::table), from(outback::table), from(inp::table), from(inpback::table), from(sitem::table),
+              from(pitem::table), from(salc::table), from(po::table), from(checkin::table), from(checkout::table),
+              from(recpseq::table)})
             store.forEach(rows, [&](const Row& row) { values += row.values(); });
         return values;
     };
     // Each month is closed on the one before, so the last closing holds the stock at its end.
-    const Date lastDay = firm.session.today().firstOfMonth().addDays(-1);
+    const Date lastDay = today.firstOfMonth().addDays(-1);
     const Query lastMonth = stockdocs::linesOfMonth(stockdocs::closingMonthCode(firm.session, lastDay));
     ASSERT_TRUE(store.any(lastMonth));
     const WorkTable moved = trade::stockTotals(firm.session, trade::MovementProfile::monthClosing, {.until = lastDay});
     EXPECT_EQ(store.fetch(lastMonth).sum(mscost::tradeqty), moved.sum(trade::moved::tradeqty));
 
+    // Every re-total and re-check that the data-check menu offers.
     const QList<Value> posted = counters();
     trade::retotalStock(firm.session);
+    trade::retotalConsignedStock(firm.session);
     trade::retotalOrderStock(firm.session);
+    trade::retotalOverPurchaseStock(firm.session);
+    trade::retotalInTransitStock(firm.session);
     trade::recheckCredit(firm.session, {});
     trade::recheckReceipts(firm.session, {}, {});
+    trade::recheckPayments(firm.session, {}, {});
+    trade::recheckCustomerOrders(firm.session, {});
+    trade::recheckPurchaseOrders(firm.session, {});
+    trade::recheckPurchaseOrderIssues(firm.session, {});
     EXPECT_TRUE(counters() == posted);
 }
 

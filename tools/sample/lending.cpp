@@ -6,6 +6,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
+#include "stockdocs/lending/lending_form.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -32,7 +33,7 @@ void lendAndTakeBack(Session& session, const Masters& masters) {
                                     .copyFrom(lot, {britem::goodno, britem::lotno})
                                     .set(britem::tradeqty, 6)
                                     .set(britem::desc2, "樣品試用"));
-    const trade::Document lent = trade::save(session, trade::kinds::lending(), lending);
+    const trade::Document lent = trade::save(session, stockdocs::lending(), lending);
 
     // Half of the first line comes back.
     const Row& first = lent.lines.front();

@@ -201,6 +201,12 @@ private:
 
 } // namespace
 
+int Masters::articleOf(const QString& goodno) const {
+    const auto found =
+        std::ranges::find_if(articles, [&](const Article& article) { return article.record[goods::goodno] == goodno; });
+    return found == articles.end() ? -1 : int(found - articles.begin());
+}
+
 Masters addMasters(Session& session, const Size& size, Dice& dice) {
     Transaction transaction(session.store);
     Founder founder(session, size, dice);

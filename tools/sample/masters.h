@@ -31,6 +31,9 @@ struct Masters {
     std::vector<Row> suppliers;
     std::vector<Customer> customers;
     std::vector<Article> articles;
+
+    /// The place of a goods item among the articles, or -1 for one that is not among them.
+    int articleOf(const QString& goodno) const;
 };
 
 /// Stores the warehouses, staff, categories, partners and goods, and what the first suppliers quote.

@@ -1,10 +1,18 @@
 #include "sample/trading.h"
 
+#include "sample/buying.h"
+#include "sample/invoicing.h"
+#include "sample/issues.h"
 #include "sample/lending.h"
+#include "sample/transfers.h"
 
+#include "accounts/cheques/registers.h"
 #include "core/calendar/accounts_month.h"
 #include "core/settings/operation.h"
+#include "purchasing/orders/rules.h"
 #include "purchasing/slips/rules.h"
+#include "salesdocs/orders/rules.h"
+#include "salesdocs/returns/return_form.h"
 #include "salesdocs/slips/rules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
@@ -52,16 +60,21 @@ constexpr int payday = 25;
 /// Orders are only written for the last days, since none is shipped.
 constexpr int daysOfOpenOrders = 14;
 
-/// What a customer will buy on one day: quantities by article.
+/// A customer-order line that a slip ships from.
+struct OrderedLine {
+    int article;
+    int quantity;
+    QString order;
+    Date due;
+    Decimal price;
+};
+
+/// What a customer will buy on one day: quantities by article, and what comes of the customer's orders.
 struct Purchase {
     Date date;
     int customer;
     std::vector<std::pair<int, int>> articles;
-};
-
-struct Lot {
-    QString number;
-    int left;
+    std::vector<OrderedLine> ordered = {};
 };
 
 struct Debt {
@@ -70,34 +83,52 @@ struct Debt {
     Decimal amount;
 };
 
-/// A kind with blank rows of its tables, since those are slow to make a million times.
-struct Pad {
-    DocumentKind kind;
-    Row header{*kind.table};
-    Row line{*kind.lines.table};
-};
-
 class Trader {
 public:
     Trader(Session& session, const Size& size, const Masters& masters, Dice& dice)
         : session_(session), size_(size), masters_(masters), dice_(dice) {}
 
-    /// What is sold in a week is received on its first day.
+    /// What is sold in a week was ordered from the suppliers at the end of the week before, and arrives on its first
+    /// day. Its slips are invoiced at the end of the week, when the cheques that have fallen due are cashed.
     void runWeek(int firstDay) {
         const int endDay = std::min(firstDay + daysPerWeek, size_.days);
-        std::vector<Purchase> purchases;
-        for (int day = firstDay; day < endDay; ++day)
-            while (planned_ < qint64(size_.slips) * (day + 1) / size_.days)
-                purchases.push_back(plan(dateOf(day)));
-
+        if (firstDay == 0) {
+            openInvoiceBooks(session_, dateOf(0), session_.today());
+            Transaction transaction(session_.store);
+            prepareWeek(firstDay, dateOf(0));
+            transaction.commit();
+        }
         Transaction transaction(session_.store);
-        restock(dateOf(firstDay), purchases);
-        for (const Purchase& purchase : purchases)
-            sell(purchase);
+        for (const Delivery& delivery : buyer_.arrivals(dateOf(firstDay)))
+            receive(dateOf(firstDay), delivery);
+        std::vector<std::pair<QString, Date>> invoiced;
+        // A transfer for every twenty slips, and a tasting for every hundred in every fourth week.
+        const int week = firstDay / daysPerWeek, slips = std::ssize(upcoming_), days = endDay - firstDay;
+        for (const Purchase& purchase : std::exchange(upcoming_, {}))
+            if (auto slip = sell(purchase); !slip.first.isEmpty())
+                invoiced.push_back(std::move(slip));
+        for (int transfer = 0; transfer < std::max(1, slips / 20); ++transfer)
+            transferStock(session_, masters_, stockroom_, dice_, dateOf(firstDay + transfer % days),
+                          1 + (week + transfer) % 2);
+        for (int tasting = 0; week % 4 == 1 && days > 4 && tasting < std::max(1, slips / 100); ++tasting)
+            holdTasting(session_, masters_, stockroom_, dice_, dateOf(firstDay + tasting % 3));
         for (int day = firstDay; day < endDay; ++day) {
             collect(day);
             pay(day);
         }
+        // Today's slips are invoiced tomorrow.
+        std::erase_if(invoiced, [&](const auto& slip) { return slip.second == session_.today(); });
+        invoiceSlips(session_, invoiced);
+        // Each month ends with a count of one warehouse, in turn.
+        for (int day = firstDay; day < endDay; ++day)
+            if (const Date date = dateOf(day); date == date.lastOfMonth())
+                countStock(date, date.month() % std::ssize(warehouses), true);
+        const Date lastDay = dateOf(endDay - 1);
+        for (const accounts::cheques::Register* book : {&accounts::cheques::received(), &accounts::cheques::issued()})
+            accounts::cheques::cash(session_.store, *book,
+                                    accounts::cheques::dueForCashing(session_.store, *book, lastDay));
+        if (endDay < size_.days)
+            prepareWeek(endDay, lastDay);
         transaction.commit();
     }
 
@@ -105,19 +136,14 @@ public:
     void placePurchaseOrders() {
         constexpr size_t linesPerOrder = 3;
         const Date today = session_.today();
-        std::map<int, std::vector<Row>> wanted; // by supplier
+        std::map<int, std::vector<Asked>> wanted; // by supplier
         for (int article = 0; article < size_.goods; ++article) {
-            std::vector<Row>& lines = wanted[masters_.articles[article].supplier];
-            if (lines.size() == linesPerOrder)
-                continue;
-            Row& line = lines.emplace_back(purchaseOrder_.line);
-            line.copyFrom(goodsOf(article), {goods::goodno, goods::unit})
-                .set(sitem::shipdate, today.addDays(daysPerWeek));
-            line.set(sitem::tradeqty, 10 * cartonOf(article)).set(sitem::saleprice, goodsOf(article)[goods::scost]);
+            std::vector<Asked>& lines = wanted[masters_.articles[article].supplier];
+            if (lines.size() < linesPerOrder)
+                lines.push_back({article, 10 * cartonOf(article)});
         }
         for (const auto& [supplier, lines] : wanted)
-            save(session_, purchaseOrder_.kind,
-                 {headerFor(purchaseOrder_, masters_.suppliers[supplier], today, 0), lines});
+            buyer_.place(supplier, 0, lines, today, today.addDays(daysPerWeek));
     }
 
     /// What the buyer means to order next from the first suppliers, at standard cost.
@@ -131,17 +157,19 @@ public:
                 .set(poitem::tradeqty, 5 * cartonOf(article))
                 .set(poitem::saleprice, goodsOf(article)[goods::scost]);
             save(session_, requisition_.kind,
-                 {headerFor(requisition_, masters_.suppliers[masters_.articles[article].supplier], today, 0), {line}});
+                 {headerFor(session_, requisition_, masters_.suppliers[masters_.articles[article].supplier], today, 0),
+                  {line}});
         }
     }
 
-    /// Today's count of the fullest lots of warehouse A, which found what the books hold.
-    void countStock() {
+    /// A count of the fullest lots of a warehouse, which finds what the books hold, but for a unit broken in the first
+    /// one where `breakage`.
+    void countStock(Date date, int warehouse, bool breakage) {
         constexpr int counted = 5;
         Document count{.header = Row(sgoods::table)};
-        count.header.set(sgoods::tradedate, session_.today()).set(sgoods::stno, warehouses[0]);
+        count.header.set(sgoods::tradedate, date).set(sgoods::stno, warehouses[warehouse]);
         for (const Row& lot : session_.store.fetch(from(bgoods::table)
-                                                       .where(bgoods::stno == warehouses[0])
+                                                       .where(bgoods::stno == warehouses[warehouse])
                                                        .orderBy({descending(bgoods::quantity), bgoods::goodno})
                                                        .limit(counted))) {
             Row& line = count.lines.emplace_back(sgitem::table);
@@ -149,6 +177,8 @@ public:
             line.set(sgitem::baseqty, lot[bgoods::quantity]).set(sgitem::factqty, lot[bgoods::quantity]);
             line.set(sgitem::cost, storedGoods(session_.store, lot[bgoods::goodno])[goods::cost]);
         }
+        if (breakage && !count.lines.empty() && breakUnitOf(count.lines.front(), warehouse))
+            count.lines.front().add(sgitem::factqty, -1);
         save(session_, stockdocs::stocktaking(), count);
     }
 
@@ -156,8 +186,23 @@ public:
 
 private:
     const Row& goodsOf(int article) const { return masters_.articles[article].record; }
-    int cartonOf(int article) const { return int(goodsOf(article)[goods::pquan1].toInt()); }
-    std::deque<Lot>& lotsOf(int article, int warehouse) { return lots_[article * std::size(warehouses) + warehouse]; }
+    int cartonOf(int article) const { return sample::cartonOf(goodsOf(article)); }
+    std::deque<Lot>& lotsOf(int article, int warehouse) { return stockroom_.lotsOf(article, warehouse); }
+
+    /// On `date`, the last day before the week that starts on `firstDay`: its purchases are planned, and what the
+    /// warehouses will lack is ordered from the suppliers. The customers who order ahead have done so in the week
+    /// before.
+    void prepareWeek(int firstDay, Date date) {
+        const int endDay = std::min(firstDay + daysPerWeek, size_.days);
+        for (int day = firstDay; day < endDay; ++day)
+            while (planned_ < qint64(size_.slips) * (day + 1) / size_.days)
+                upcoming_.push_back(plan(dateOf(day)));
+        // A customer who orders ahead does so a week before, which the first week has no room for.
+        for (Purchase& purchase : upcoming_)
+            if (firstDay > 0 && purchase.articles.size() > 1 && ++ahead_ % 4 == 0)
+                orderAhead(purchase, purchase.date.addDays(-daysPerWeek));
+        order(date, dateOf(firstDay));
+    }
 
     Purchase plan(Date date) {
         Purchase purchase{date, dice_.favouring(size_.customers)};
@@ -168,66 +213,72 @@ private:
             if (std::ranges::count(purchase.articles | std::views::keys, article) == 0)
                 purchase.articles.emplace_back(article, cartonOf(article) * dice_.between(1, 6) / 2);
         }
+        // What the customer's orders still owe comes with the next slip.
+        purchase.ordered = std::exchange(backorders_[purchase.customer], {});
         return purchase;
     }
 
-    Row headerFor(const Pad& pad, const Row& partner, Date date, int warehouse) const {
-        Row header = pad.header;
-        header.copyFrom(partner, {outp::ctmno, inp::supno, outp::addresss, outp::taxmark, outp::salesno, outp::curtype,
-                                  outp::discrate, outp::attention, outp::dtgno});
-        header.set(pad.kind.date, date).set(common::exrate, 1);
-        if (header.has(outp::stno.name)) {
-            header.set(outp::stno, warehouses[warehouse]);
-            header.set(outp::monthsec, getdebtm(session_, partner[ctm::debtday], date));
-        }
-        return header;
+    /// The customer asks for a quotation two days before, and orders the goods to be delivered on the day.
+    void orderAhead(Purchase& purchase, Date date) {
+        const Customer& customer = masters_.customers[purchase.customer];
+        std::vector<Asked> asked;
+        for (const auto& [article, quantity] : purchase.articles)
+            asked.push_back({article, quantity});
+        const Document quotation = orderDesk_.quote(customer, asked, date.addDays(-2));
+        // Now and then a quotation goes to another customer too, who does not order.
+        if (++quoted_ % 5 == 0)
+            orderDesk_.quote(masters_.customers[(purchase.customer + 7) % size_.customers], asked, date.addDays(-1));
+        const Document order = orderDesk_.order(quotation, date, purchase.date);
+        for (size_t index = 0; const Row& line : order.lines)
+            purchase.ordered.push_back({asked[index++].article, int(line[sitem::tradeqty].toInt()),
+                                        order.header[salc::salcno], line[sitem::shipdate], line[sitem::saleprice]});
+        purchase.articles.clear();
+        if (++ordered_ % 3 == 0)
+            payInAdvance(order.header, date);
     }
 
-    Row lineFor(const Pad& pad, int article, int quantity, const Decimal& price, const Decimal& discount) const {
-        Row line = pad.line;
-        takeUnits(line, goodsOf(article));
-        line.set(common::goodno, goodsOf(article)[goods::goodno]).set(common::tradeqty, quantity);
-        line.set(opitem::pqty1, quantity / cartonOf(article)).set(opitem::pqty4, quantity % cartonOf(article));
-        line.set(opitem::saleprice2, price).set(opitem::discrate, discount);
-        return line.set(common::saleprice, (price * discount * 0.01_d).rounded(1));
-    }
-
-    void restock(Date date, const std::vector<Purchase>& purchases) {
+    /// What the week's slips need of each warehouse beyond what it holds, ordered from each article's supplier.
+    void order(Date date, Date due) {
         using Place = std::pair<int, int>; // an article or a supplier, and a warehouse
         std::map<Place, int> demand;
-        for (const Purchase& purchase : purchases)
+        for (const Purchase& purchase : upcoming_) {
+            const int warehouse = masters_.customers[purchase.customer].warehouse;
             for (const auto& [article, quantity] : purchase.articles)
-                demand[{article, masters_.customers[purchase.customer].warehouse}] += quantity;
-
-        std::map<Place, std::vector<std::pair<int, int>>> deliveries;
+                demand[{article, warehouse}] += quantity;
+            for (const OrderedLine& line : purchase.ordered)
+                demand[{line.article, warehouse}] += line.quantity;
+        }
+        std::map<Place, std::vector<Asked>> wanted;
         for (auto [place, lacking] : demand) {
             const auto [article, warehouse] = place;
-            for (const Lot& lot : lotsOf(article, warehouse))
-                lacking -= lot.left;
+            lacking -= stockroom_.onHand(article, warehouse);
             if (lacking > 0)
-                deliveries[{masters_.articles[article].supplier, warehouse}].emplace_back(
-                    article, (lacking / cartonOf(article) + dice_.between(4, 10)) * cartonOf(article));
+                wanted[{masters_.articles[article].supplier, warehouse}].push_back(
+                    {article, (lacking / cartonOf(article) + dice_.between(4, 10)) * cartonOf(article)});
         }
-        for (const auto& [place, articles] : deliveries)
-            receive(date, masters_.suppliers[place.first], place.second, articles);
+        for (const auto& [place, articles] : wanted)
+            buyer_.place(place.first, place.second, articles, date, due);
     }
 
-    void receive(Date date, const Row& supplier, int warehouse, const std::vector<std::pair<int, int>>& articles) {
-        Document draft{headerFor(receiving_, supplier, date, warehouse)};
-        for (const auto& [article, quantity] : articles) {
-            const Decimal price = goodsOf(article)[goods::scost] * dice_.between(96, 104) * 0.01_d;
-            Row line = lineFor(receiving_, article, quantity, price.rounded(1), 100);
+    /// The delivery's lines, drawn from its purchase order.
+    void receive(Date date, const Delivery& delivery) {
+        const auto& [supplier, warehouse, arriving] = delivery;
+        Document draft{headerFor(session_, receiving_, masters_.suppliers[supplier], date, warehouse)};
+        draft.header.set(inp::pono, arriving.front().order);
+        for (const Arrival& arrival : arriving) {
+            Row line = lineFor(receiving_, goodsOf(arrival.article), arrival.quantity, arrival.price, 100);
+            line.set(ipitem::pono, arrival.order).set(ipitem::shipdate, arrival.due);
             const Date made = date.addDays(-dice_.between(5, 40));
             draft.lines.push_back(line.set(ipitem::makedate, made).set(ipitem::limitdate, made.addMonths(24)));
         }
         const Document slip = save(session_, receiving_.kind, draft);
         bills_[slip.header[inp::supno]].push_back({date, slip.header[inp::tradeno], slip.header[inp::tamount]});
-        for (size_t index = 0; const auto& [article, quantity] : articles)
-            lotsOf(article, warehouse).push_back({slip.lines[index++][common::lotno], quantity});
+        for (size_t index = 0; const Arrival& arrival : arriving)
+            lotsOf(arrival.article, warehouse).push_back({slip.lines[index++][common::lotno], arrival.quantity});
         // One unit is less than the cartons bought beyond the demand.
         if (++received_ % 25 == 0) {
             save(session_, purchaseReturn_.kind, returnOf(purchaseReturn_, slip, date));
-            --lotsOf(articles.front().first, warehouse).back().left;
+            --lotsOf(arriving.front().article, warehouse).back().left;
         }
     }
 
@@ -242,21 +293,73 @@ private:
         return draft;
     }
 
-    void sell(const Purchase& purchase) {
+    /// Takes a unit out of the lot that a count line names, where the sample's own records know it.
+    bool breakUnitOf(const Row& line, int warehouse) {
+        const int article = masters_.articleOf(line[sgitem::goodno]);
+        if (article < 0)
+            return false;
+        for (Lot& lot : lotsOf(article, warehouse))
+            if (lot.number == line[sgitem::lotno] && lot.left > 1) {
+                --lot.left;
+                return true;
+            }
+        return false;
+    }
+
+    /// The oldest lot goes first, and its remainder is not topped up from the next. Returns how many the line takes.
+    int takeFromLot(Row& line, int article, int warehouse, int wanted) {
+        std::deque<Lot>& lots = lotsOf(article, warehouse);
+        if (lots.empty())
+            return 0;
+        const int quantity = std::min(wanted, lots.front().left);
+        line.set(common::lotno, lots.front().number);
+        if ((lots.front().left -= quantity) == 0)
+            lots.pop_front();
+        return quantity;
+    }
+
+    /// The slip's number and date, for its invoice.
+    std::pair<QString, Date> sell(const Purchase& purchase) {
         const auto& [customer, warehouse] = masters_.customers[purchase.customer];
-        Document draft{headerFor(sale_, customer, purchase.date, warehouse)};
+        Document draft{headerFor(session_, sale_, customer, purchase.date, warehouse)};
         draft.header.set(outp::sendtype, warehouse == 0 ? "自送" : "貨運").set(outp::payment, "月結30天");
         for (const auto& [article, wanted] : purchase.articles) {
-            // The oldest lot goes first, and its remainder is not topped up from the next.
-            std::deque<Lot>& lots = lotsOf(article, warehouse);
-            const int quantity = std::min(wanted, lots.front().left);
-            Row line = lineFor(sale_, article, quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate]);
-            line.set(common::lotno, lots.front().number);
+            Row line =
+                lineFor(sale_, goodsOf(article), wanted, goodsOf(article)[goods::listprice], customer[ctm::discrate]);
+            const int quantity = takeFromLot(line, article, warehouse, wanted);
+            if (quantity == 0)
+                continue;
+            line.set(common::tradeqty, quantity).set(opitem::pqty1, quantity / cartonOf(article));
+            line.set(opitem::pqty4, quantity % cartonOf(article));
             fillCost(session_, draft.header, line);
             draft.lines.push_back(std::move(line));
-            if ((lots.front().left -= quantity) == 0)
-                lots.pop_front();
         }
+        // Every third order leaves a carton of its last line for the next slip.
+        const bool holdsBack = !purchase.ordered.empty() && ++shipped_ % 3 == 0;
+        for (const OrderedLine& ordered : purchase.ordered) {
+            const bool last = &ordered == &purchase.ordered.back();
+            const int carton = cartonOf(ordered.article);
+            const int wanted =
+                holdsBack && last && ordered.quantity > carton ? ordered.quantity - carton : ordered.quantity;
+            Row line = lineFor(sale_, goodsOf(ordered.article), wanted, goodsOf(ordered.article)[goods::listprice],
+                               customer[ctm::discrate]);
+            const int quantity = takeFromLot(line, ordered.article, warehouse, wanted);
+            if (quantity < ordered.quantity)
+                backorders_[purchase.customer].push_back(
+                    {ordered.article, ordered.quantity - quantity, ordered.order, ordered.due, ordered.price});
+            if (quantity == 0)
+                continue;
+            line.set(common::tradeqty, quantity)
+                .set(opitem::pqty1, quantity / carton)
+                .set(opitem::pqty4, quantity % carton);
+            line.set(common::saleprice, ordered.price)
+                .set(opitem::salcno, ordered.order)
+                .set(opitem::shipdate, ordered.due);
+            fillCost(session_, draft.header, line);
+            draft.lines.push_back(std::move(line));
+        }
+        if (draft.lines.empty())
+            return {};
         const Document slip = save(session_, sale_.kind, draft);
         debts_[purchase.customer].push_back({purchase.date, slip.header[outp::tradeno], slip.header[outp::tamount]});
 
@@ -264,17 +367,20 @@ private:
             save(session_, salesReturn_.kind, returnOf(salesReturn_, slip, purchase.date));
         if (purchase.date.daysTo(session_.today()) < daysOfOpenOrders && sold_ % 2 == 0)
             takeOrder(purchase);
+        return {slip.header[outp::tradeno], purchase.date};
     }
 
     /// The customer wants the same again.
     void takeOrder(const Purchase& purchase) {
         const auto& [customer, warehouse] = masters_.customers[purchase.customer];
-        Document draft{headerFor(order_, customer, purchase.date, warehouse)};
+        Document draft{headerFor(session_, order_, customer, purchase.date, warehouse)};
         const Date due = purchase.date.addDays(dice_.between(7, 21));
         for (const auto& [article, quantity] : purchase.articles)
             draft.lines.push_back(
-                lineFor(order_, article, quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate])
+                lineFor(order_, goodsOf(article), quantity, goodsOf(article)[goods::listprice], customer[ctm::discrate])
                     .set(sitem::shipdate, due));
+        if (draft.lines.empty())
+            return;
         const Document order = save(session_, order_.kind, draft);
         // Every third order is paid a third in advance, by cheque.
         if (++ordered_ % 3 == 0)
@@ -289,15 +395,13 @@ private:
             .set(preout::exrate, 1)
             .set(preout::chkpay, third)
             .set(preout::preamt, third)
-            .set(preout::checkno, chequeNumber())
+            .set(preout::checkno, cheques_.next())
             .set(preout::amount, third)
             .set(preout::cashdate, date.addDays(30))
             .set(preout::paybank, "合作金庫")
             .set(preout::accno, bankAccounts[ordered_ % 2].code);
         save(session_, advance_, Document{advance});
     }
-
-    QString chequeNumber() { return "AB" + zeroFilled(++cheques_, 7); }
 
     /// Each customer has a day of the month for paying what is due, and sometimes lets it pass.
     void collect(int day) {
@@ -323,7 +427,7 @@ private:
                 const Decimal total = receipt.header[cashin::totpay];
                 receipt.header.set(cashin::ttpay, 0).set(cashin::checkpay, total);
                 receipt.cheques = {Row(checkin::table)
-                                       .set(checkin::checkno, chequeNumber())
+                                       .set(checkin::checkno, cheques_.next())
                                        .set(checkin::amount, total)
                                        .set(checkin::cashdate, date.addDays(30))
                                        .set(checkin::paybank, "華南銀行")
@@ -356,7 +460,7 @@ private:
             payment.header.set(cashout::curtype, session_.settings[setting::homeCurrency]);
             payment.header.set(cashout::monthsec, accountsMonth(session_, date.addDays(-daysToPay)));
             payment.cheques.push_back(Row(checkout::table)
-                                          .set(checkout::checkno, chequeNumber())
+                                          .set(checkout::checkno, cheques_.next())
                                           .set(checkout::amount, payment.header[cashout::totpay])
                                           .set(checkout::cashdate, date.addDays(daysToPay)));
             save(session_, payment_.kind, payment);
@@ -367,21 +471,27 @@ private:
     const Size& size_;
     const Masters& masters_;
     Dice& dice_;
+    Chequebook cheques_;
+    Buyer buyer_{session_, masters_, dice_, cheques_};
+    OrderDesk orderDesk_{session_, masters_};
+    Stockroom stockroom_{size_.goods};
     const Pad receiving_{purchasing::receiving()};
     const Pad purchaseReturn_{kinds::purchaseReturn()};
     const Pad sale_{salesdocs::salesSlip()};
-    const Pad salesReturn_{kinds::salesReturn()};
-    const Pad order_{kinds::customerOrder()};
-    const Pad purchaseOrder_{kinds::purchaseOrder()};
+    const Pad salesReturn_{salesdocs::salesReturn({salesdocs::ReturnProfile::Layout::full})};
+    const Pad order_{salesdocs::customerOrder()};
     const Pad requisition_{kinds::requisition()};
     const Pad receipt_{writeOffKind(receivables())};
     const DocumentKind advance_{advanceKind(receivables())};
     const Pad payment_{writeOffKind(payables())};
-    std::vector<std::deque<Lot>> lots_{size_.goods * std::size(warehouses)};
+    /// The purchases of the coming week.
+    std::vector<Purchase> upcoming_;
+    /// What each customer's orders still owe.
+    std::vector<std::vector<OrderedLine>> backorders_{size_t(size_.customers)};
     std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
     /// What is owed to each supplier, by its code.
     std::map<QString, std::deque<Debt>> bills_;
-    int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0, ordered_ = 0, cheques_ = 0;
+    int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0, ordered_ = 0, quoted_ = 0, shipped_ = 0, ahead_ = 0;
 };
 
 /// Closes each month once its last day is over, on top of the month before, as the firm's books go.
@@ -416,7 +526,7 @@ void doBusiness(Session& session, const Size& size, const Masters& masters, Dice
     }
     trader.placePurchaseOrders();
     trader.planRequisitions();
-    trader.countStock();
+    trader.countStock(session.today(), 0, false);
     lendAndTakeBack(session, masters);
 }
 

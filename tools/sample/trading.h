@@ -4,7 +4,8 @@
 
 namespace qnvex::sample {
 
-/// Buys, sells, takes back and collects day by day until today, saving each document as its form would.
+/// Quotes, takes orders, buys, sells, moves and counts stock, invoices, takes back and settles week by week until
+/// today, saving each document as its form would.
 void doBusiness(Session& session, const Size& size, const Masters& masters, Dice& dice);
 
 } // namespace qnvex::sample

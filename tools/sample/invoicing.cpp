@@ -1,0 +1,60 @@
+#include "sample/invoicing.h"
+
+#include "core/settings/variables.h"
+#include "schema/tables/company.h"
+#include "schema/tables/recpseq.h"
+#include "trade/invoices/invoices.h"
+
+namespace qnvex::sample {
+namespace {
+
+const QString companyCode = "QH";
+
+/// Invoices run in periods of two months, from January.
+Date periodOf(Date date) {
+    return date.firstOfMonth().addMonths(-((date.month() - 1) % 2));
+}
+
+QString bookOf(Session& session, Date date) {
+    return "Q" + trade::invoices::monthOf(periodOf(date), session.dateStyle());
+}
+
+} // namespace
+
+void openInvoiceBooks(Session& session, Date first, Date last) {
+    const QString title = session.settings[setting::companyTitle];
+    session.store.insert(company::table, Row(company::table)
+                                             .set(company::titleno, companyCode)
+                                             .set(company::datadate, first)
+                                             .set(company::titlename, title)
+                                             .set(company::addresss, session.settings[setting::companyAddress])
+                                             .set(company::tel1, session.settings[setting::companyTelephone])
+                                             .set(company::fax1, session.settings[setting::companyFax])
+                                             .set(company::idno, "24536806")
+                                             .set(company::chkrpno, 1)
+                                             .set(company::recpform, 1));
+    const DateStyle style = session.dateStyle();
+    for (Date period = periodOf(first); period <= last; period = period.addMonths(2)) {
+        const QString letters = QString("Q") + QChar(u'A' + (period.year() * 6 + period.month() / 2) % 26);
+        session.store.insert(recpseq::table,
+                             Row(recpseq::table)
+                                 .set(recpseq::tradeno, bookOf(session, period))
+                                 .set(recpseq::datadate, period.addDays(-10))
+                                 .set(recpseq::titleno, companyCode)
+                                 .set(recpseq::brecpmoth, trade::invoices::monthOf(period, style))
+                                 .set(recpseq::erecpmoth, trade::invoices::monthOf(period.addMonths(1), style))
+                                 .set(recpseq::rphead3, letters)
+                                 .set(recpseq::init3, "10000001")
+                                 .set(recpseq::final3, "10099999")
+                                 .set(recpseq::rfixmark, 1));
+    }
+}
+
+void invoiceSlips(Session& session, const std::vector<std::pair<QString, Date>>& slips) {
+    for (const auto& [slip, date] : slips)
+        trade::invoices::issue(
+            session,
+            {.book = bookOf(session, date), .slip = slip, .date = date, .onUsed = trade::invoices::OnUsed::passOver});
+}
+
+} // namespace qnvex::sample

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/session/session.h"
+
+namespace qnvex::sample {
+
+/// The firm's company title, and a book of invoice numbers for each two-month period from `first` to `last`, with a
+/// track of letters of its own.
+void openInvoiceBooks(Session& session, Date first, Date last);
+
+/// Gives each of the stored slips, in the order given, the next invoice number of its period's book, as the invoice
+/// run gives them.
+void invoiceSlips(Session& session, const std::vector<std::pair<QString, Date>>& slips);
+
+} // namespace qnvex::sample
