@@ -103,7 +103,8 @@ public:
                 });
         };
         Items body{
-            framed("點餐人員", flow(4, panel("usrbtn", staffTiles, staff_, member_))),
+            framed("點餐人員", staff_.entries().empty() ? label("尚未建立前檯人員資料")
+                                                        : flow(4, panel("usrbtn", staffTiles, staff_, member_))),
             beside({field(passwordBox, "密碼").secret().width(16),
                     button(Icon::keyboard, "呼叫螢幕鍵盤", [this] { screenKeyboard(); }).named("cmdkeyboard"), gap()})};
         // A firm that keeps no shifts is not asked for one.
@@ -117,11 +118,7 @@ public:
     }
 
 protected:
-    void opened() override {
-        if (staff_.entries().empty())
-            prompter.inform("尚未建立前檯人員資料");
-        show();
-    }
+    void opened() override { show(); }
 
 private:
     static constexpr int staffTiles = 12;

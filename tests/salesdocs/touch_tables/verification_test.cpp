@@ -1,4 +1,5 @@
 #include "core/settings/dining_tables.h"
+#include "core/settings/touch_ordering.h"
 #include "core/users/password.h"
 #include "salesdocs/touch_tables/staff.h"
 #include "salesdocs/touch_tables/table_map.h"
@@ -7,6 +8,8 @@
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
 #include "support/clerk.h"
+#include "support/server_firm.h"
+#include "support/test_server.h"
 
 #include <gmock/gmock.h>
 
@@ -155,6 +158,23 @@ TEST_F(Staffed, TheTouchVerificationTakesTheStaffAndTheShiftFromTiles) {
     EXPECT_EQ(clerk.formName(), "tablemap");
     EXPECT_EQ(openings.size(), 1u);
     EXPECT_TRUE(map().timerRuns());
+}
+
+TEST_F(Staffed, WhereTheShopFrontIsOnTheServerItsStaffAreTheServers) {
+    NEEDS_TEST_SERVER();
+    const std::vector<const TableDef*> moved{&qktable::table, &qkarea::table, &psusermark::table, &possch::table};
+    Store& server = giveServer(firm, moved);
+    for (const TableDef* table : moved) {
+        for (const Row& row : firm.store.fetch(from(*table)))
+            server.insert(*table, row);
+        firm.store.remove(*table, Condition());
+    }
+    firm.settings.set(setting::shopFrontOnServer, true);
+    Clerk& clerk = openMap();
+    clerk.click("Tablebtn1").fill("logno", "AMY").fill("schno", "1").fill("password", "1234").click("okbtn");
+    ASSERT_EQ(clerk.formName(), "output4");
+    EXPECT_EQ(openings.back().option("salesno"), "S1");
+    EXPECT_EQ(openings.back().option("schno"), "1");
 }
 
 TEST_F(Staffed, AShiftStaysUntilAnotherIsChosen) {
