@@ -27,6 +27,7 @@ void registerForms(FormRegistry& forms) {
     registerUserForm(forms);
     registerUserDialogs(forms);
     registerGroupsAndTerminals(forms);
+    registerShopFrontStaff(forms);
     registerReminders(forms);
     registerSettingsForms(forms);
     registerCompanyTitle(forms);

@@ -14,6 +14,8 @@ void registerLogin(FormRegistry& forms);
 void registerUserForm(FormRegistry& forms);
 void registerUserDialogs(FormRegistry& forms);
 void registerGroupsAndTerminals(FormRegistry& forms);
+/// `psusermark`, the shop front's staff, and their picker `seekpsuser`.
+void registerShopFrontStaff(FormRegistry& forms);
 void registerReminders(FormRegistry& forms);
 /// `setmark`, and `advmark`, whose option `wizard` is the number of the module to show.
 void registerSettingsForms(FormRegistry& forms);

@@ -393,6 +393,7 @@ const std::vector<MenuEntry>& menuPads() {
                 {135, "簡易桌位圖", "litetablemap"}, line,
                 {136, "簡易點餐", "liteorder"}, line,
                 {137, "觸控銷貨", "touchsale"}, line,
+                {138, "前檯人員設定", "psusermark"}, line,
                 {126, "發票作廢管理系統", "badrecp"}, line,
                 {127, "每日銷貨日報報表", "pdatesales"}, line,
                 {128, "每日交班日報報表", "pdateclass"}, line,

@@ -3,9 +3,9 @@
 #include "app/forms.h"
 #include "app/menu/menu.h"
 #include "app/users/flows.h"
+#include "app/users/password_entry.h"
 #include "app/users/rights_rows.h"
 #include "core/output/waiting.h"
-#include "core/users/password.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/mach.h"
@@ -14,8 +14,6 @@
 
 namespace qnvex::app {
 namespace {
-
-constexpr auto password = textColumn("password", passwordWidth);
 
 Options flowOptions(Session&) {
     Options list;
@@ -64,7 +62,7 @@ private:
     static Item particulars() {
         return rows({
             {mainKey(usermark::logno, "使用識別碼", "seekuser"), field(usermark::logname, "名稱"),
-             field(password, "使用者密碼").secret().tip("空白表示密碼不變"), field(usermark::deptno, "部門")},
+             passwordField("使用者密碼"), field(usermark::deptno, "部門")},
             {field(usermark::tel, "連絡電話"), field(usermark::address, "地址").width(20),
              combo(usermark::salesno, "人員代號", refer::salespeople),
              combo(usermark::flono, "預設流程", flowOptions).width(10)},
@@ -95,7 +93,7 @@ private:
         });
     }
 
-    void onShown() override { set(password, ""); }
+    void onShown() override { set(passwordEntry, ""); }
 
     void onNew() override {
         const Waiting waiting(prompter, "功能表整理中,請稍待!");
@@ -112,9 +110,7 @@ private:
 
     void beforeSave() override {
         const Waiting waiting(prompter, "密碼設定檢核中,請稍待!");
-        // Without a new password the stored one stays, though never in the clear.
-        const QString kept = get(password).isEmpty() ? get(usermark::logid) : get(password);
-        set(usermark::logid, isPasswordDigest(kept) ? kept : passwordDigest(kept));
+        set(usermark::logid, storedPassword(get(passwordEntry), get(usermark::logid)));
         for (Row& row : rights_)
             row.set(useritem::usright, rightsString(row));
         prompter.progress("檢核完成,存檔中!");

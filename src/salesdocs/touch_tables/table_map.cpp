@@ -3,6 +3,7 @@
 #include "salesdocs/touch_ordering/on_server.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/second_screen.h"
+#include "salesdocs/touch_tables/verification.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
 
@@ -247,7 +248,10 @@ void TableMapForm::opened() {
 
 void TableMapForm::showArea(const QString& area) {
     area_ = area.trimmed();
+    const QString shift = service_ ? service_->shift : QString();
     service_ = std::make_unique<TableService>(session, area_, clock_);
+    service_->shift = shift;
+    service_->verify = [this](const QString& screen) { return answeredStaff(ask(screen, {.key = service_->shift})); };
     service_->divide = [this](const Row& main) -> std::optional<std::vector<SplitTable>> {
         const auto answer = ask("sptable", {.key = main[qktable::tableno].trimmed(), .options = {{"areano", area_}}});
         if (!answer)
@@ -370,6 +374,7 @@ void TableMapForm::releaseCurrent() {
 
 void registerTableMap(FormRegistry& forms, const Clock& clock) {
     forms.add<TableMapForm>("tablemap", clock);
+    registerVerification(forms);
     touch::putOnShopFrontServer(forms, "tablemap");
     forms.add("sptable", [] {
         return Prompt{"拆桌", rows({{field(parts, "拆成幾桌").initially(Value(2))}}), [](Entry& entry) {

@@ -71,7 +71,7 @@ private:
     TableRoom room_;
 };
 
-/// The map, on this clock, and its split screen.
+/// The map, on this clock, its split screen and the verification screens that it opens.
 void registerTableMap(
     FormRegistry& forms, const Clock& clock = [] { return QDateTime::currentDateTime(); });
 

@@ -138,8 +138,10 @@ After TableService::select(int table, int& selected) {
 // Opening a table
 
 Staff TableService::staff() {
-    if (session_.settings[setting::tableOpeningVerified])
-        return verify ? verify() : Staff{};
+    if (session_.settings[setting::tableOpeningVerified]) {
+        const QString screen = session_.settings[setting::tableSecondVerificationScreen] ? "class3" : "class2";
+        return verify ? verify(screen) : Staff{};
+    }
     return {session_.store.value(psusermark::salesno,
                                  from(psusermark::table).where(psusermark::logno == session_.user.code)),
             {}};
@@ -165,15 +167,13 @@ After TableService::order(MapChoice& map, const Row& table) {
     if (taken == 0)
         if (const auto holder = session_.store.first(from(qktable::table).where(thisTable)))
             throw inform("目前此桌" + trimmed(*holder, qktable::opuser) + "已在點餐中");
+    if (!who.shift.trimmed().isEmpty())
+        shift = who.shift.trimmed();
     After after;
     after.restartsTimer = false; // until the ordering screen closes
-    after.opening = Opening{number,
-                            table[qktable::pkno],
-                            clock_().toString("HH:mm"),
-                            area_,
-                            who.salesperson.trimmed(),
-                            who.shift.trimmed(),
-                            usesSecondScreen(session_)};
+    after.opening =
+        Opening{number, table[qktable::pkno],      clock_().toString("HH:mm"), area_, who.salesperson.trimmed(),
+                shift,  usesSecondScreen(session_)};
     return after;
 }
 

@@ -31,7 +31,7 @@ struct Opening {
     QString time; // HH:MM
     QString area;
     QString salesperson;
-    QString shift;             // blank: the shift stays as it was
+    QString shift;             // the current shift, blank while none was chosen
     bool secondScreen = false; // the customers' second screen comes up with it (startSecondScreen)
     bool lite = false;         // the lite map's table, whose state is kept in its area's row
 };
@@ -97,12 +97,15 @@ public:
     After reservePicked(MapChoice& map);
     After mergePicked(MapChoice& map);
 
-    /// Answers the verification screen's salesperson and shift; unset, the user's own salesperson is taken.
-    std::function<Staff()> verify;
+    /// Opens the verification screen of that name (7:323) and answers its salesperson and shift, while 8:369 asks
+    /// for it; otherwise the user's own salesperson is taken. Unset, nobody is verified.
+    std::function<Staff(const QString& screen)> verify;
     /// Opens the split screen on the main table's row; none when it was abandoned.
     std::function<std::optional<std::vector<SplitTable>>(const Row& main)> divide;
 
     QString host;
+    /// The shift of this terminal's work: the last one that a verification answered, which a blank answer leaves.
+    QString shift;
 
 private:
     After order(MapChoice& map, const Row& row);

@@ -94,7 +94,7 @@ TEST_F(Tables, ASecondTerminalIsRefusedATableThatTheFirstHolds) {
     Terminal other(path, QDir(firm.folder.path()));
     other.settings.set(setting::tableOpeningVerified, true);
     TableService second(other.session, "A", clock);
-    second.verify = [] { return Staff{"S2", "B"}; };
+    second.verify = [](const QString&) { return Staff{"S2", "B"}; };
     MapChoice map2;
     other.prompter.expect("目前此桌" + service.host + "已在點餐中");
     const After refused = second.tap(map2, 2);
@@ -188,7 +188,7 @@ TEST_F(Tables, EveryRefusalRestartsTheMap) {
         "not verified",
         [](Area& t) {
             t.firm.settings.set(setting::tableOpeningVerified, true);
-            t.service.verify = [] { return Staff{}; };
+            t.service.verify = [](const QString&) { return Staff{}; };
         },
         0, 2, "請輸入正確的資訊", 0);
     add(
