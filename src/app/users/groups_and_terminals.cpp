@@ -1,10 +1,11 @@
-// What a user can be assigned to: a data group and a shop-front terminal.
+// What a user can be assigned to: a data group, a shop-front terminal and its shifts.
 
 #include "app/forms.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/dtg.h"
 #include "schema/tables/mach.h"
+#include "schema/tables/possch.h"
 #include "schema/tables/recpseq.h"
 #include "schema/views.h"
 
@@ -78,6 +79,14 @@ Picker terminalPicker() {
     return {"機台選擇視窗", views::mach_sv, {field(mach::machno, "機台編號"), field(mach::machname, "機台名稱")}};
 }
 
+/// The shifts of the front desk, which a table's verification screen offers.
+CodeTable shifts() {
+    return {"班別基本資料建立",
+            views::possch_v,
+            {field(possch::schno, "班別代號"), field(possch::schname, "班別名稱"), field(possch::scbdate, "開始時間"),
+             field(possch::scedate, "結束時間"), field(possch::rem, "備註")}};
+}
+
 } // namespace
 
 void registerGroupsAndTerminals(FormRegistry& forms) {
@@ -86,6 +95,7 @@ void registerGroupsAndTerminals(FormRegistry& forms) {
     forms.add("dtgsfmt", groupPicker);
     forms.add("mach", terminals);
     forms.add("seekmach", terminalPicker);
+    forms.add("possch", shifts);
 }
 
 } // namespace qnvex::app

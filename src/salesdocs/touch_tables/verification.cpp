@@ -90,7 +90,7 @@ public:
         hold(passwordBox);
         const auto panel = [this](const QString& stem, int tiles, TilePages& pages, QString& chosen) {
             return touch::pagedTiles(
-                stem, tiles, [&pages]() -> const touch::Page& { return pages.page(); },
+                stem, tiles, [&pages] { return touch::panelOf(pages.page()); },
                 [this, &pages, &chosen](int tile) {
                     if (const Named* touched = pages.at(tile))
                         chosen = touched->code;
