@@ -51,9 +51,19 @@ public:
             where = where && own(outp::deptno) == of_.department;
         if (!reckoned)
             return session_.store.fetch(inListOrder(table).where(where));
-        std::vector<ColumnDef> columns{outp::tradeno, outp::tradedate, outp::monthsec, outp::dtgno,
-                                       outp::curtype, outp::exrate,    outp::taxmark,  outp::amount,
-                                       outp::tax,     outp::tamount,   outp::moneypay, outp::discount};
+        std::vector<ColumnDef> columns{of_.dates ? ColumnDef(outp::tradedate) : ColumnDef(outp::monthsec),
+                                       outp::curtype,
+                                       outp::exrate,
+                                       outp::taxmark,
+                                       outp::amount,
+                                       outp::tax,
+                                       outp::tamount,
+                                       outp::moneypay,
+                                       outp::discount};
+        if (rules_.groups != GroupsBy::none)
+            columns.push_back(outp::dtgno);
+        if (rules_.totalsFrom == TotalsFrom::firstLines)
+            columns.push_back(outp::tradeno);
         if (rules_.homeFigures)
             columns.insert(columns.end(), {outp::oamount, outp::otax, outp::otamount});
         std::vector<Selected> selected;
