@@ -10,6 +10,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
 
+#include <sqlite3.h>
+
 namespace qnvex::bench {
 namespace {
 
@@ -124,6 +126,11 @@ void byBareStatements(benchmark::State& state) {
             commit.run();
         }
     }
+    int numbered = 0;
+    Bare(file, "SELECT count(*) FROM outp WHERE tradeno BETWEEN $1 AND $2 AND recpno <> ''")
+        .run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) { numbered = sqlite3_column_int(row, 0); });
+    if (numbered != day.numbered.size())
+        throw Error(QString("the floor numbered %1 slips of %2").arg(numbered).arg(day.numbered.size()));
 }
 
 constexpr int few = 5;
