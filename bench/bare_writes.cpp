@@ -11,6 +11,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sgitem.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/tritem.h"
 
 namespace qnvex::bench {
 
@@ -256,6 +257,64 @@ BareWriteOff::BareWriteOff(const trade::Document& draft, const QByteArray& today
         steps_.push_back({settledSlip, {slip, date}});
     }
     steps_.push_back({creditGiven, {total, customer}});
+}
+
+} // namespace qnvex::bench
+
+namespace qnvex::bench {
+
+namespace {
+
+enum TransferStatement {
+    transferCounter,
+    transferHeader,
+    transferLine,
+    sent,
+    received,
+    receivedNew,
+    sentLot,
+    receivedLot,
+    receivedNewLot
+};
+
+} // namespace
+
+const std::vector<const char*>& BareTransfer::statements() {
+    // Each line moves one unit from A to B. changes() is what the statement before changed: a row of B is made only
+    // where the update found none.
+    static const std::vector<const char*> sql{
+        "UPDATE seqno SET transeqno = $1",
+        "INSERT INTO tran (tradeno, tradedate, stno, istno, imaxno) VALUES ($1, $2, 'A', 'B', $3)",
+        // _posted 15: recorded, and posted to the goods item with its warehouses, and to the lot at either end.
+        "INSERT INTO tritem (tradeno, tradedate, stno, istno, goodno, tradeqty, line_no, pkno, lotno, unit, _posted) "
+        "VALUES ($1, $2, 'A', 'B', $3, 1, $4, $4, $5, $6, 15)",
+        "UPDATE dgoods SET quantity = quantity - 1 WHERE stno = 'A' AND goodno = $1",
+        "UPDATE dgoods SET quantity = quantity + 1 WHERE stno = 'B' AND goodno = $1",
+        "INSERT INTO dgoods (stno, goodno, quantity) SELECT 'B', $1, 1 WHERE changes() = 0",
+        "UPDATE bgoods SET quantity = quantity - 1 WHERE lotno = $1 AND goodno = $2 AND stno = 'A'",
+        "UPDATE bgoods SET quantity = quantity + 1 WHERE lotno = $1 AND goodno = $2 AND stno = 'B'",
+        "INSERT INTO bgoods (goodno, lotno, stno, quantity, inprice, lastin, limitdate, makedate) "
+        "SELECT goodno, lotno, 'B', 1, inprice, lastin, limitdate, makedate FROM bgoods "
+        "WHERE changes() = 0 AND lotno = $1 AND goodno = $2 AND stno = 'A' LIMIT 1",
+    };
+    return sql;
+}
+
+BareTransfer::BareTransfer(const trade::Document& draft, const QByteArray& today) {
+    const char* slip = nextNumber();
+    const char* date = kept(today);
+    steps_ = {{transferCounter, {slip}}, {transferHeader, {slip, date, int(draft.lines.size())}}};
+    for (int place = 0; const Row& row : draft.lines) {
+        const char* goodno = kept(row[tritem::goodno].toUtf8());
+        const char* lotno = kept(row[tritem::lotno].toUtf8());
+        steps_.push_back({transferLine, {slip, date, goodno, ++place, lotno, kept(row[tritem::unit].toUtf8())}});
+        steps_.push_back({sent, {goodno}});
+        steps_.push_back({received, {goodno}});
+        steps_.push_back({receivedNew, {goodno}});
+        steps_.push_back({sentLot, {lotno, goodno}});
+        steps_.push_back({receivedLot, {lotno, goodno}});
+        steps_.push_back({receivedNewLot, {lotno, goodno}});
+    }
 }
 
 } // namespace qnvex::bench

@@ -86,6 +86,15 @@ public:
     BareWriteOff(const trade::Document& draft, const QByteArray& today);
 };
 
+/// A save of a transfer of today from warehouse A to warehouse B, which makes the goods' row of B and the lot's there
+/// where they have none.
+class BareTransfer : public BareWrites {
+public:
+    static const std::vector<const char*>& statements();
+
+    BareTransfer(const trade::Document& draft, const QByteArray& today);
+};
+
 /// The statements of one kind of bare writes, prepared once on a bare file.
 class BareWriter {
 public:

@@ -18,6 +18,8 @@
 #include "schema/tables/sgitem.h"
 #include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/tran.h"
+#include "schema/tables/tritem.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -146,6 +148,17 @@ trade::Document Firm::draftPurchaseOrder(int lines) {
         order.lines.push_back(line.set(pitem::tradeqty, 1).set(pitem::saleprice, 25));
     }
     return order;
+}
+
+trade::Document Firm::draftTransfer(int lines) {
+    const trade::Document sale = draftSale(lines);
+    trade::Document transfer{Row(tran::table)};
+    transfer.header.set(tran::tradedate, session().today()).set(tran::stno, "A").set(tran::istno, "B");
+    for (const Row& sold : sale.lines)
+        transfer.lines.push_back(
+            Row(tritem::table)
+                .copyFrom(sold, {opitem::line_no, opitem::goodno, opitem::lotno, opitem::unit, opitem::tradeqty}));
+    return transfer;
 }
 
 QString Firm::storeFile() const {

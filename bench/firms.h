@@ -48,6 +48,9 @@ public:
     /// A purchase order of today from supplier V00001 for one unit each of as many goods at 25, due in a week and
     /// charged to the project; others at every call.
     trade::Document draftPurchaseOrder(int lines);
+    /// A transfer of today from warehouse A to warehouse B of one unit each of goods and lots that A has plenty of;
+    /// others at every call.
+    trade::Document draftTransfer(int lines);
 
 private:
     /// Takes note of low stock and of the end of a closing, and does not go on to another slip after a save.

@@ -49,7 +49,8 @@ void readingBarely(benchmark::State& state) {
     }
 }
 
-/// A figure: the statement reads its documents whole, as its layouts, and a site's own, may print any of their columns.
+/// A figure: the statement reads the slips that it lists whole, and the partner's returns, as its layouts, and a site's
+/// own, may print any of their columns.
 const Measure measure("work out a customer's statement of a month against bare SQLite reading its documents", 0,
                       workingOut, readingBarely);
 

@@ -72,7 +72,9 @@ Condition laterWriteOff(const Request& request) {
 /// The documents of a table that the ranges, the list and the cut-off admit; no data group narrows them.
 WorkTable documents(Session& session, const Request& request, const TableDef& table) {
     const Column<QString> customer = in(table.name, outp::ctmno);
-    Condition wanted = within(customer, request.firstCustomer, request.lastCustomer) &&
+    // A customer's slips lie all over the file: a range of more than one reads most of its pages in any case.
+    const Term ranged = request.firstCustomer == request.lastCustomer ? Term(customer) : unindexed(customer);
+    Condition wanted = within(ranged, request.firstCustomer, request.lastCustomer) &&
                        within(in(table.name, outp::salesno), request.firstSalesperson, request.lastSalesperson) &&
                        comparison(in(table.name, outp::tradedate), "<=", request.cutOff);
     if (!request.customers.isEmpty())
@@ -86,7 +88,8 @@ WorkTable documents(Session& session, const Request& request, const TableDef& ta
         column.table = table.name;
         selected.push_back(column);
     }
-    return session.store.fetch(from(table).select(selected).where(wanted).orderBy({in(table.name, outp::tradeno)}));
+    // In the order of the file, which is quicker to read than that of the numbers: the walk sorts them anyway.
+    return session.store.fetch(from(table).select(selected).where(wanted));
 }
 
 /// The slips as they stood at the cut-off: what later write-offs settled is open again.
@@ -132,14 +135,20 @@ WorkTable returnsAtCutOff(Session& session, const Request& request) {
 
 /// Slips and returns by number, a slip before a return of the same number.
 std::vector<const Row*> inNumberOrder(const WorkTable& slips, const WorkTable& returns) {
-    std::vector<const Row*> walk;
-    for (const Row& slip : slips)
-        walk.push_back(&slip);
-    for (const Row& back : returns)
-        walk.push_back(&back);
-    std::ranges::stable_sort(
-        walk, [](const Row* a, const Row* b) { return big5::compare((*a)[outp::tradeno], (*b)[outp::tradeno]) < 0; });
-    return walk;
+    std::vector<std::pair<QString, const Row*>> walk;
+    walk.reserve(size_t(slips.size() + returns.size()));
+    for (const WorkTable* documents : {&slips, &returns})
+        for (const Row& document : *documents)
+            walk.emplace_back(document[outp::tradeno], &document);
+    // Each number is read once, and the file mostly holds them in order already.
+    const auto before = [](const auto& a, const auto& b) { return big5::compare(a.first, b.first) < 0; };
+    if (!std::ranges::is_sorted(walk, before))
+        std::ranges::stable_sort(walk, before);
+    std::vector<const Row*> ordered;
+    ordered.reserve(walk.size());
+    for (const auto& [number, document] : walk)
+        ordered.push_back(document);
+    return ordered;
 }
 
 WorkTable agingOf(Session& session, const Request& request) {
@@ -150,21 +159,23 @@ WorkTable agingOf(Session& session, const Request& request) {
     columns.insert(columns.end(), {totamo, ctmno, recpno, tradedate, days});
     WorkTable rows(columns);
     // A detail row is an invoice; slips without one are a row per customer. A totals row is a customer.
-    std::map<std::pair<QString, QString>, int> index;
+    QHash<std::pair<QString, QString>, int> index;
     for (const Row* document : inNumberOrder(slips, returns)) {
         const QString invoice = (*document)[outp::recpno];
         const QString customer = (*document)[outp::ctmno];
         const auto key = request.detail ? std::pair(invoice, invoice.isEmpty() ? customer : QString())
                                         : std::pair(customer, QString());
         const int age = (*document)[outp::tradedate].daysTo(request.cutOff);
-        auto [at, added] = index.try_emplace(key, rows.size());
-        if (added)
+        auto at = index.constFind(key);
+        if (at == index.constEnd()) {
+            at = index.insert(key, rows.size());
             rows.append()
                 .set(ctmno, customer)
                 .set(recpno, invoice)
                 .set(tradedate, (*document)[outp::tradedate])
                 .set(days, age);
-        Row& row = rows[at->second];
+        }
+        Row& row = rows[at.value()];
         const Decimal unpaid = (*document)[outp::tamount] - (*document)[outp::moneypay] - (*document)[outp::discount];
         const Column<Decimal>& bucket = amounts[bucketOf(age, request.first, request.step, count) - 1];
         const bool adds = !request.detail || request.addsInvoice;

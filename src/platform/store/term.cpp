@@ -162,6 +162,13 @@ Condition within(const Term& term, const Value& from, const Value& to) {
     return (from.isBlank() ? Condition() : term >= from) && (to.isBlank() ? Condition() : term <= to);
 }
 
+Term unindexed(const ColumnDef& column) {
+    // SQLite takes a column under the unary plus for the column, with its collation, but uses no index for it. A
+    // server plans by its own statistics, and its translation drops the mark.
+    const Term plain(column);
+    return Term(Sql{"/*unindexed*/+"} << plain.sql(), plain.type());
+}
+
 Condition startsWith(const Term& term, const QString& prefix) {
     return prefix.isEmpty() ? Condition() : term >= prefix && term < prefixEnd(prefix);
 }

@@ -116,6 +116,9 @@ template <class A, class B> requires QueryOperands<A, B> Term operator/(const A&
 Condition between(const Term& term, const Value& from, const Value& to);
 /// The same, but a blank end is open.
 Condition within(const Term& term, const Value& from, const Value& to);
+/// The column, in its own order, but out of reach of its indexes: a condition on it that admits rows spread over the
+/// whole file is quicker read in the file's order than through the index, which visits each page many times.
+Term unindexed(const ColumnDef& column);
 /// Case-sensitive, without wildcards. A prefix match on an indexed column uses the index.
 Condition startsWith(const Term& term, const QString& prefix);
 /// The end of a prefix match by range: above every text that starts with `prefix`, below every later one.

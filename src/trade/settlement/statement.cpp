@@ -33,10 +33,14 @@ class Reckoning {
 public:
     Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of)
         : session_(session), side_(side), rules_(rules), of_(of),
-          homeDecimals_(session.settings[setting::homeCurrencyDecimals]) {}
+          homeDecimals_(session.settings[setting::homeCurrencyDecimals]),
+          decimalsOf_(documentAmountDecimals(side.ledger.decimals)) {}
 
-    /// The partner's documents of `table` up to the last month, of the kind and department asked for.
-    WorkTable documents(const TableDef& table) const {
+    /// The partner's documents of `table` up to the last month, of the kind and department asked for, in the order
+    /// that the statement lists them. Most of a year's slips are paid and only add up: `reckoned` reads the columns
+    /// that the statement reckons with, and the others are read of those listed alone. A partner has few returns,
+    /// which are read whole at once.
+    WorkTable documents(const TableDef& table, bool reckoned) const {
         const auto own = [&](auto column) { return in(table.name, column); };
         const Condition upToLast =
             of_.dates ? own(outp::tradedate) <= of_.dates->second : own(outp::monthsec) <= of_.lastMonth;
@@ -45,9 +49,42 @@ public:
             where = where && own(outp::tkindno) == of_.kind;
         if (!of_.department.trimmed().isEmpty())
             where = where && own(outp::deptno) == of_.department;
-        return session_.store.fetch(
-            from(table).where(where).orderBy({own(outp::tradedate), own(outp::tradeno), rowId(table)}));
+        if (!reckoned)
+            return session_.store.fetch(inListOrder(table).where(where));
+        std::vector<ColumnDef> columns{of_.dates ? ColumnDef(outp::tradedate) : ColumnDef(outp::monthsec),
+                                       outp::curtype,
+                                       outp::exrate,
+                                       outp::taxmark,
+                                       outp::amount,
+                                       outp::tax,
+                                       outp::tamount,
+                                       outp::moneypay,
+                                       outp::discount};
+        if (rules_.groups != GroupsBy::none)
+            columns.push_back(outp::dtgno);
+        if (rules_.totalsFrom == TotalsFrom::firstLines)
+            columns.push_back(outp::tradeno);
+        if (rules_.homeFigures)
+            columns.insert(columns.end(), {outp::oamount, outp::otax, outp::otamount});
+        std::vector<Selected> selected;
+        for (const ColumnDef& column : columns)
+            if (const ColumnDef* found = table.column(column.name))
+                selected.push_back(*found);
+        return session_.store.fetch(inListOrder(table).select(selected).where(where));
     }
+
+    /// Those of the documents read whole, in the same order.
+    WorkTable whole(const TableDef& table, const std::vector<Value>& ids) const {
+        const Query query = inListOrder(table);
+        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+    }
+
+    static Query inListOrder(const TableDef& table) {
+        return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
+    }
+
+    /// Whether a count of the months' documents is a count of those read.
+    bool readsAllOfMonths() const { return of_.kind.trimmed().isEmpty() && of_.department.trimmed().isEmpty(); }
 
     bool earlier(const Row& document) const {
         return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
@@ -60,7 +97,7 @@ public:
 
     /// At the rate and rounded to the amount decimals.
     Decimal atRate(const Row& document, const Decimal& amount, const Row& rated) const {
-        return (amount * rateOf(rated)).rounded(amountDecimals(session_, side_.ledger.decimals, document));
+        return (amount * rateOf(rated)).rounded(decimalsOf_(session_, document));
     }
     Decimal atRate(const Row& document, const Decimal& amount) const { return atRate(document, amount, document); }
     Decimal inHome(const Decimal& amount) const { return amount.rounded(homeDecimals_); }
@@ -74,7 +111,7 @@ public:
         if (!rules_.homeFigures)
             return atRate(document, document[outp::tamount]);
         if (rules_.homeReturnsToAmountDecimals)
-            return document[outp::otamount].rounded(amountDecimals(session_, side_.ledger.decimals, document));
+            return document[outp::otamount].rounded(decimalsOf_(session_, document));
         return inHome(document[outp::otamount]);
     }
 
@@ -106,7 +143,7 @@ public:
     }
 
     /// The first line of each document named, in stored order.
-    std::map<QString, Row> firstLines(const TableDef& lines, const WorkTable& documents) const {
+    std::map<QString, Row> firstLines(const TableDef& lines, const std::vector<Row>& documents) const {
         std::map<QString, Row> first;
         if (documents.empty())
             return first;
@@ -121,7 +158,8 @@ public:
     }
 
     /// The months' documents in the totals, each with the row whose rate counts.
-    void totals(StatementFigures& figures, const WorkTable& documents, const TableDef& lines, bool isReturn) const {
+    void totals(StatementFigures& figures, const std::vector<Row>& documents, const TableDef& lines,
+                bool isReturn) const {
         if (rules_.totalsFrom == TotalsFrom::documents) {
             for (const Row& document : documents)
                 if (admitted(document))
@@ -144,6 +182,7 @@ public:
     const StatementRules& rules_;
     const StatementOf& of_;
     int homeDecimals_;
+    std::function<int(Session&, const Row&)> decimalsOf_;
 };
 
 } // namespace
@@ -158,14 +197,17 @@ WorkTable Statement::documents() const {
 Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of) {
     const Reckoning reckon(session, side, rules, of);
     const Ledger& ledger = side.ledger;
+    // The slips are read twice, the listed ones whole the second time: both times as they stand at once.
+    Transaction reading(session.store, Transaction::Mode::read);
     Statement statement;
     StatementFigures& figures = statement.figures;
 
-    const WorkTable slips = reckon.documents(ledger.slips);
-    const WorkTable returns = reckon.documents(ledger.returns);
-    statement.slips = WorkTable(slips.shape());
+    const WorkTable slips = reckon.documents(ledger.slips, true);
+    const WorkTable returns = reckon.documents(ledger.returns, false);
+    std::vector<Row> monthSlips, monthReturnsTotalled;
+    std::vector<Value> listedSlips; // by row id
     statement.returns = WorkTable(returns.shape());
-    WorkTable monthSlips(slips.shape()), monthReturnsTotalled(returns.shape());
+    int slipsOfMonths = 0, returnsOfMonths = 0;
 
     for (const Row& slip : slips) {
         const bool open = !unpaidOf(slip).isZero();
@@ -174,13 +216,14 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
                 figures.broughtForward += reckon.unpaidOn(slip);
             continue;
         }
-        monthSlips.append(slip);
+        ++slipsOfMonths;
+        monthSlips.push_back(slip);
         if (!open && !rules.settledSlipsListed)
             continue;
         if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
         if (reckon.listed(slip))
-            statement.slips.append(slip);
+            listedSlips.push_back(slip.id());
     }
     for (const Row& returned : returns) {
         const int paymark = returned[outback::paymark];
@@ -189,8 +232,9 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
                 figures.earlierReturns -= reckon.totalOf(returned);
             continue;
         }
+        ++returnsOfMonths;
         if (paymark == 1 || rules.everyReturnTotalled)
-            monthReturnsTotalled.append(returned);
+            monthReturnsTotalled.push_back(returned);
         if (paymark == 1) {
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
@@ -200,22 +244,22 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
             figures.offsetReturns += reckon.totalOf(returned);
         }
     }
+    statement.slips = reckon.whole(ledger.slips, listedSlips);
     figures.broughtForward += figures.earlierReturns;
     reckon.totals(figures, monthSlips, side.slipLines, false);
     reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);
 
+    // The partner's documents of the months, whatever their kind and department.
     const auto count = [&](const TableDef& table) {
         const auto own = [&](auto column) { return in(table.name, column); };
-        return session.store
-            .fetch(from(table)
-                       .select({own(outp::tradeno)})
-                       .where(own(ledger.partner) == of.partner &&
-                              (of.dates ? between(own(outp::tradedate), of.dates->first, of.dates->second)
-                                        : own(outp::monthsec) >= of.firstMonth && own(outp::monthsec) <= of.lastMonth)))
-            .size();
+        return int(session.store.count(from(table).where(
+            own(ledger.partner) == of.partner &&
+            (of.dates ? between(own(outp::tradedate), of.dates->first, of.dates->second)
+                      : own(outp::monthsec) >= of.firstMonth && own(outp::monthsec) <= of.lastMonth))));
     };
-    figures.slipCount = count(ledger.slips);
-    figures.returnCount = count(ledger.returns);
+    figures.slipCount = reckon.readsAllOfMonths() ? slipsOfMonths : count(ledger.slips);
+    figures.returnCount = reckon.readsAllOfMonths() ? returnsOfMonths : count(ledger.returns);
+    reading.commit();
     return statement;
 }
 

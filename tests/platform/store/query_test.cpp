@@ -48,6 +48,8 @@ TEST_P(Queries, Conditions) {
         {contains(slip::name, "_"), "s3"},
         {slip::name > "退貨", onServer() ? "S4" : "S2 S4"},
         {sql::upper(slip::name) > "退貨", onServer() ? "S4" : "S2 S4"},
+        {unindexed(slip::name) > "退貨", onServer() ? "S4" : "S2 S4"},
+        {within(unindexed(slip::no), "S1", "S2"), "S2 S1"},
         {Condition((Sql{"name"} << Sql{" GLOB ?", {"?_%*"}})), "s3"},
         {Condition((Sql{"name"} << Sql{" GLOB ?", {"*[*]"}})), ""},
         {slip::day == Date(), "S1"},

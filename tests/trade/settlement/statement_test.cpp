@@ -71,7 +71,7 @@ TEST_F(Statements, TheAmountDueIsTheBalanceBroughtForwardAndTheMonthsUnpaidLessI
     slip("S2", earlier, 400, 400); // paid in full: nothing brought forward
     returned("R1", earlier, 200, 1);
     returned("R2", earlier, 900, 2); // offset already
-    slip("S3", month, 1050, 50, {{outp::taxmark, 2}, {outp::amount, 1000}, {outp::tax, 50}});
+    slip("S3", month, 1050, 50, {{outp::taxmark, 2}, {outp::amount, 1000}, {outp::tax, 50}, {outp::salesno, "E1"}});
     slip("S4", month, 500, 480, {{outp::discount, 20}, {outp::amount, 476}, {outp::tax, 24}});
     returned("R3", month, 105, 1, {{outback::taxmark, 2}});
     returned("R4", month, 300, 2);
@@ -97,6 +97,7 @@ TEST_F(Statements, TheAmountDueIsTheBalanceBroughtForwardAndTheMonthsUnpaidLessI
 
     ASSERT_EQ(statement.slips.size(), 1);
     EXPECT_EQ(statement.slips[0][outp::tradeno], "S3");
+    EXPECT_EQ(statement.slips[0][outp::salesno], "E1"); // whole, for the layouts
     ASSERT_EQ(statement.returns.size(), 1);
     EXPECT_EQ(statement.returns[0][outback::tradeno], "R3");
     EXPECT_EQ(statement.returns[0][outback::clsmark], "a");
@@ -105,7 +106,9 @@ TEST_F(Statements, TheAmountDueIsTheBalanceBroughtForwardAndTheMonthsUnpaidLessI
     listingSettled.settledSlipsListed = true;
     listingSettled.earlierReturns = false;
     const Statement all = run(listingSettled);
-    EXPECT_EQ(all.slips.size(), 2);
+    ASSERT_EQ(all.slips.size(), 2);
+    EXPECT_EQ(all.slips[0][outp::tradeno], "S3");
+    EXPECT_EQ(all.slips[1][outp::tradeno], "S4");
     EXPECT_EQ(all.figures.unpaid, 1000);
     EXPECT_EQ(all.figures.broughtForward, 700);
     EXPECT_EQ(all.figures.earlierReturns, 0);

@@ -40,6 +40,8 @@ public:
                 sql = filled(dialect_.limited, {sql, parameter()});
             } else if (skip(" GLOB ?")) {
                 (sql << " LIKE ").bind(likePattern(nextValue().toText())) << " ESCAPE '!'";
+            } else if (skip("/*unindexed*/+")) {
+                // The server chooses its indexes for itself.
             } else if (skip("/*any*/")) {
                 sql << callOr("any");
             } else if (skip("?")) {
