@@ -87,6 +87,10 @@ private:
             hold(box);
         if (const auto seat = seatOf(arguments))
             tables_.emplace(session, *seat);
+        // The receipt printer on which a table's ticket prints, as the cashier's form names it; 2:398 chooses the port.
+        switches["pcomport"] = 1;
+        switches["pmachtype"] = 1;
+        switches["pportname"] = "LPT1";
         const auto level = [this](Level level, const QString& stem, int count,
                                   std::function<void(const Tile&)> touched) {
             return pagedTiles(
@@ -138,6 +142,7 @@ private:
                      field(quantityBox, "數量").quantity().readOnly(), field(linesBox, "筆數").readOnly()},
                     2),
              beside({button("送單", [this] { sendOrder(); }).named("sendbtn").hotKey('D').shownIf(atTable),
+                     button("列印", [this] { printOrder(); }).named("prnbtn").hotKey('P').shownIf(atTable),
                      std::move(save),
                      button("數量", [this] { keypad(currentLine_); }).named("shape7").enabledIf([this] {
                          return !order_.lines.empty();
@@ -314,6 +319,15 @@ private:
     /// Keeps the order at the table and goes back to the map.
     void sendOrder() {
         standing_ = tables_->keep(tableOrder(), diners(), totals_.total);
+        finish({.key = standing_.number});
+    }
+
+    /// Keeps the order at the table as a send does, with its ticket printed for the kitchen, and goes back to the map.
+    void printOrder() {
+        const trade::invoices::CashierPrinter printer{.port = int(switches["pcomport"].toDecimal().toInt()),
+                                                      .machineType = int(switches["pmachtype"].toDecimal().toInt()),
+                                                      .portName = switches["pportname"].toText()};
+        standing_ = tables_->print(tableOrder(), diners(), totals_.total, printer, clock());
         finish({.key = standing_.number});
     }
 

@@ -1,6 +1,8 @@
 #include "salesdocs/touch_tables/table_orders.h"
 
 #include "core/session/refusal.h"
+#include "core/settings/system.h"
+#include "platform/values/big5.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "schema/tables/opitem.h"
@@ -9,8 +11,11 @@
 #include "schema/tables/topitem.h"
 #include "schema/tables/toutp.h"
 #include "trade/document/save.h"
+#include "trade/invoices/devices.h"
 
 namespace qnvex::salesdocs::touch_tables {
+
+namespace invoices = trade::invoices;
 
 namespace {
 
@@ -63,8 +68,10 @@ void TableOrders::refuseChanged(const TableOrder& order) {
         throw Refusal("本桌點餐資料已被變更,請重新開啟本桌", BoxKind::stop);
 }
 
-void TableOrders::serve(const QString& state, int diners, const Decimal& amount) {
-    const Serving serving{.state = state, .intime = seat_.opened, .diners = diners, .amount = amount};
+void TableOrders::serve(const QString& state, int diners, const Decimal& amount, bool printed) {
+    const Serving serving{
+        .state = state, .intime = seat_.opened, .diners = diners, .amount = amount, .printed = printed};
+    // The lite map has no light for a printed order.
     if (seat_.lite)
         serveLiteTable(session_.store, seat_.area, seat_.key, serving);
     else
@@ -72,6 +79,31 @@ void TableOrders::serve(const QString& state, int diners, const Decimal& amount)
 }
 
 TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal& total) {
+    return keep(order, diners, total, false, {});
+}
+
+TableOrder TableOrders::print(const TableOrder& order, int diners, const Decimal& total,
+                              const invoices::CashierPrinter& printer, const DateTime& at) {
+    const auto refusing = [](auto&& action) {
+        try {
+            return action();
+        } catch (const Refusal&) {
+            throw;
+        } catch (const Error& error) {
+            throw Refusal(error.message(), BoxKind::stop);
+        }
+    };
+    const std::unique_ptr<ByteSink> sink = refusing([&] { return invoices::openCashierPrinter(session_, printer); });
+    const invoices::CommandSet commands = ticketPrinter(session_, printer);
+    return keep(order, diners, total, true, [&](const TableOrder& kept) {
+        const invoices::ReceiptRows ticket =
+            ticketRows(seat_, kept, diners, at, session_.dateStyle(), session_.settings[setting::quantityDecimals]);
+        refusing([&] { invoices::send(*sink, ticket, commands, {}); });
+    });
+}
+
+TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal& total, bool printed,
+                             const std::function<void(const TableOrder&)>& beforeCommit) {
     Store& store = session_.store;
     TableOrder kept = order;
     Row header(toutp::table);
@@ -89,9 +121,11 @@ TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal&
     }
     for (const Row& line : order.lines)
         store.insert(topitem::table, Row(topitem::table).copyFrom(line).set(topitem::tradeno, kept.number));
-    serve(dining, diners, total);
-    transaction.commit();
+    serve(dining, diners, total, printed);
     kept.header.set(outp::deskno, seat_.table);
+    if (beforeCommit)
+        beforeCommit(kept);
+    transaction.commit();
     return kept;
 }
 
@@ -115,6 +149,41 @@ trade::Document TableOrders::settle(const TableOrder& order, int diners) {
     for (Row& line : draft.lines)
         line.setId(0);
     return trade::save(session_, kind, draft);
+}
+
+invoices::ReceiptRows ticketRows(const Seat& seat, const TableOrder& order, int diners, const DateTime& at,
+                                 DateStyle dates, int quantityDecimals) {
+    using invoices::ReceiptRow;
+    using invoices::RowKind;
+    using invoices::rowWidth;
+    invoices::ReceiptRows ticket{.pages = 1};
+    auto& rows = ticket.rows;
+    rows.emplace_back(RowKind::head, "桌號:" + seat.table + (seat.area.isEmpty() ? QString() : " 區域:" + seat.area));
+    rows.emplace_back(RowKind::head, "時間:" + at.date().toString(dates) + " " + at.time().toString("HH:mm"));
+    rows.emplace_back(RowKind::head, "人數:" + QString::number(diners));
+    for (const Row& line : order.lines) {
+        const QString quantity = " x" + line[opitem::tradeqty].rounded(quantityDecimals).toString();
+        const QString kind = line[opitem::okind].trimmed();
+        const QString name = big5::left((kind.isEmpty() ? QString() : kind + " ") + line[opitem::goodname2].trimmed(),
+                                        rowWidth - big5::width(quantity));
+        rows.emplace_back(RowKind::name, big5::padRight(name, rowWidth - big5::width(quantity)) + quantity);
+        // The size and the flavours, on as many rows as they take, under the name.
+        for (QString remark = line[opitem::rem].trimmed(); !remark.isEmpty();) {
+            const QString part = big5::left(remark, rowWidth - 2);
+            if (part.isEmpty())
+                break;
+            rows.emplace_back(RowKind::name, "  " + part);
+            remark = remark.mid(part.size());
+        }
+    }
+    return ticket;
+}
+
+invoices::CommandSet ticketPrinter(Session& session, const invoices::CashierPrinter& printer) {
+    invoices::CommandSet commands = invoices::cashierPrinter(session, printer);
+    for (const trade::Drawer drawer : {trade::Drawer::standard, trade::Drawer::short_, trade::Drawer::second})
+        commands.start.replace(trade::drawerPulse(drawer), QByteArray());
+    return commands;
 }
 
 } // namespace qnvex::salesdocs::touch_tables

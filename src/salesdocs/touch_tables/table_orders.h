@@ -6,6 +6,7 @@
 
 #include "salesdocs/touch_tables/table_service.h"
 #include "trade/document/document.h"
+#include "trade/invoices/receipt.h"
 
 namespace qnvex::salesdocs::touch_tables {
 
@@ -38,17 +39,32 @@ public:
     /// their number and the order's total. One transaction; a new order draws its number in it. Returns the order as
     /// kept. Refuses when the table's order was kept, moved or settled elsewhere since it was read.
     TableOrder keep(const TableOrder& order, int diners, const Decimal& total);
+    /// Keeps the order as `keep` does and prints its ticket for the kitchen on the cashier's receipt printer; the full
+    /// map's table then shows its order printed. The printer is opened first, and the ticket goes out before the keep
+    /// is committed: a printer that cannot be opened or takes not all of it refuses, and nothing is kept.
+    TableOrder print(const TableOrder& order, int diners, const Decimal& total,
+                     const trade::invoices::CashierPrinter& printer, const DateTime& at);
     /// Saves the order as a sales slip, which moves the stock, removes what stood at the table, and writes the table's
     /// state: the full map's table is settled, the lite map's stays in use with its amount until it is cleared. One
     /// transaction, with the same refusal as a keep. Returns the slip as saved.
     trade::Document settle(const TableOrder& order, int diners);
 
 private:
+    TableOrder keep(const TableOrder& order, int diners, const Decimal& total, bool printed,
+                    const std::function<void(const TableOrder&)>& beforeCommit);
     void refuseChanged(const TableOrder& order);
-    void serve(const QString& state, int diners, const Decimal& amount);
+    void serve(const QString& state, int diners, const Decimal& amount, bool printed = false);
 
     Session& session_;
     Seat seat_;
 };
+
+/// The kitchen's ticket of an order: the table and its area, the time it is printed, the diners, and each line with
+/// its quantity and, below it, its size and flavours.
+trade::invoices::ReceiptRows ticketRows(const Seat& seat, const TableOrder& order, int diners, const DateTime& at,
+                                        DateStyle dates, int quantityDecimals);
+
+/// The cashier's printer by 2:398, as it prints a ticket: without the pulse that opens the cash drawer.
+trade::invoices::CommandSet ticketPrinter(Session& session, const trade::invoices::CashierPrinter& printer);
 
 } // namespace qnvex::salesdocs::touch_tables

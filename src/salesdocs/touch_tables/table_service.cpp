@@ -52,10 +52,11 @@ void serveTable(Store& store, const QString& area, const QString& table, const S
     const Condition seated = qktable::areano == area.trimmed() && qktable::tableno == table.trimmed();
     Transaction transaction(store);
     store.update(qktable::table, {{qktable::intime, serving.intime}}, seated && qktable::intime == QString());
-    store.update(
-        qktable::table,
-        {{qktable::nowcond, serving.state}, {qktable::inpeople, serving.diners}, {qktable::tamount, serving.amount}},
-        seated);
+    std::vector<Selected> state{
+        {qktable::nowcond, serving.state}, {qktable::inpeople, serving.diners}, {qktable::tamount, serving.amount}};
+    if (serving.printed)
+        state.push_back({qktable::prncond, 1});
+    store.update(qktable::table, state, seated);
     transaction.commit();
 }
 

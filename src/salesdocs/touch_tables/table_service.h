@@ -65,7 +65,8 @@ struct Serving {
     QString state;  // dining, or settled
     QString intime; // HH:MM, when the guests sat down; a table that has a time keeps it
     int diners = 0;
-    Decimal amount; // the order's total so far
+    Decimal amount;       // the order's total so far
+    bool printed = false; // its ticket has just been printed, which the table then shows; else it shows what it did
 };
 
 /// Writes it to the row of the table of that number in the area.

@@ -4,7 +4,9 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "core/settings/touch_ordering.h"
+#include "core/settings/variables.h"
 #include "masterdata/forms.h"
+#include "platform/values/big5.h"
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/forms.h"
 #include "salesdocs/touch_tables/lite_tables.h"
@@ -23,6 +25,7 @@
 #include "schema/tables/toutp.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
+#include "support/files.h"
 #include "support/server_firm.h"
 #include "support/test_firm.h"
 #include "trade/forms.h"
@@ -245,6 +248,104 @@ TEST_F(TableOrdering, AKeepOrASettleThatFailsOnTheDiskChangesNothing) {
     EXPECT_EQ(stored(), (std::vector<Value>{0, 0, 1, 8, settled, 200}));
 }
 
+/// A table's ticket, printed for the kitchen on the cashier's first serial printer, which a file stands in for.
+struct TableTickets : TableOrdering {
+    TableTickets() { firm.settings.set(setting::serialDevice, "file:" + firm.folder.filePath("com%1")); }
+
+    /// Goods G1 in a large bowl, hot, with a set meal's soup; two of G2.
+    TableOrder dinner() {
+        TableOrder taken = order({{"G1", 1}, {"G2", 2}});
+        taken.lines[0].set(opitem::rem, "大碗/加辣加蔥加香菜多一點湯");
+        Row soup = Row(opitem::table)
+                       .set(opitem::okind, "附")
+                       .set(opitem::goodname2, "-例湯")
+                       .set(opitem::tradeqty, 1)
+                       .set(opitem::line_no, 3)
+                       .set(opitem::pkno, 3);
+        taken.lines.insert(taken.lines.begin() + 1, soup);
+        return taken;
+    }
+    TableOrder print(const TableOrder& order, int port = 1) {
+        return at("1").print(order, 3, 160, {.port = port, .machineType = 1}, when);
+    }
+    QByteArray ticket() { return contentOf(firm.folder.filePath("com1")); }
+
+    const DateTime when{Date(2026, 12, 29), QTime(12, 45, 30)};
+};
+
+TEST_F(TableTickets, APrintedOrderStandsAtTheTableWithItsTicketAndLight) {
+    const TableOrder kept = print(dinner());
+    // ESC SP, without the drawer's pulse; the head's four fed lines; the rows of 24 columns; the rest of the form fed.
+    QByteArray rows;
+    for (const char* row :
+         {"桌號:1 區域:A", "時間:115.12.29 12:45", "人數:3", "餐點G1                x1", "  大碗/加辣加蔥加香菜多",
+          "  一點湯", "附 -例湯              x1", "餐點G2                x2"})
+        rows += big5::encode(big5::padRight(QString::fromUtf8(row), 24)) + "\n";
+    EXPECT_EQ(ticket().toHex().toStdString(), (QByteArray("\x1b ") +
+                                               "\x1b"
+                                               "d\x04" +
+                                               rows +
+                                               "\x1b"
+                                               "d\x18" +
+                                               "\x1bo\x0c")
+                                                  .toHex()
+                                                  .toStdString());
+
+    EXPECT_EQ(table(1)[qktable::prncond], 1);
+    EXPECT_EQ(table(1)[qktable::nowcond], dining);
+    EXPECT_EQ(table(1)[qktable::tamount], 160);
+    EXPECT_EQ(lookOf(table(1), firm.settings, 2, QDateTime(QDate(2026, 12, 29), QTime(13, 0))).printed, true);
+    const auto standing = at("1").standing();
+    ASSERT_TRUE(standing);
+    EXPECT_EQ(standing->number, kept.number);
+    EXPECT_EQ(standing->lines.size(), 3u);
+
+    // Sent again without a print, the table keeps its light until it is cleared.
+    at("1").keep(*standing, 3, 160);
+    EXPECT_EQ(table(1)[qktable::prncond], 1);
+    EXPECT_EQ(table(10)[qktable::prncond], 0);
+}
+
+TEST_F(TableTickets, APrinterThatFailsRefusesAndKeepsNothing) {
+    const auto before = stored();
+    firm.settings.set(setting::serialDevice, "file:" + firm.folder.filePath("none/com%1"));
+    try {
+        print(dinner());
+        FAIL() << "printed";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.kind, BoxKind::stop);
+        EXPECT_TRUE(refusal.message().startsWith("發票機無法列印")) << refusal.message().toStdString();
+    }
+#ifndef Q_OS_WIN
+    // A printer that opens but takes nothing: the keep is undone with it.
+    firm.settings.set(setting::serialDevice, QString("raw:/dev/full"));
+    try {
+        print(dinner());
+        FAIL() << "printed";
+    } catch (const Refusal& refusal) {
+        EXPECT_TRUE(refusal.message().contains("無法寫入")) << refusal.message().toStdString();
+    }
+#endif
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(table(1)[qktable::prncond], 0);
+}
+
+TEST_F(TableTickets, ALiteTablesPrintOnlyPrintsAndAMergedGroupTakesTheLight) {
+    TableOrders(firm.session, {.area = "L", .table = "3", .key = 3, .lite = true, .opened = "12:00"})
+        .print(dinner(), 2, 160, {.port = 1, .machineType = 1}, when);
+    EXPECT_TRUE(big5::decode(ticket()).contains("桌號:3 區域:L"));
+    EXPECT_EQ(lite()[qktable::tamo3], 160);
+    EXPECT_EQ(lite()[qktable::prncond], 0);
+
+    // Table 10 joined table 1: what the main table shows once its screen closes, the member shows too.
+    firm.store.update(qktable::table, {{qktable::tablebind, 1}}, qktable::pkno == 1);
+    firm.store.update(qktable::table, {{qktable::tablebind, 1}, {qktable::btableno, "1"}}, qktable::pkno == 10);
+    print(dinner());
+    TableService(firm.session, "A", [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 0)); }).closed(1);
+    EXPECT_EQ(table(10)[qktable::prncond], 1);
+    EXPECT_EQ(table(2)[qktable::prncond], 0);
+}
+
 /// The map of area A, tables 1 and 2 side by side, and the ordering screen over a menu of one goods.
 struct TableStories : testing::Test {
     TableStories() {
@@ -325,6 +426,17 @@ TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {
 
     clerk.keys("{Alt+2}").click("Tablebtn2").keys("{Alt+Y}");
     EXPECT_EQ(clerk.text("Tablebtn2"), "2 0人");
+}
+
+TEST_F(TableStories, APrintedTableGoesBackToTheMapWithItsLightOn) {
+    firm.settings.set(setting::serialDevice, "file:" + firm.folder.filePath("com%1"));
+    clerk.open("tablemap", {.key = "A"}).click("Tablebtn1").click("gbtn1").fill("inpeople", "2");
+    clerk.click("prnbtn");
+    ASSERT_EQ(clerk.formName(), "tablemap");
+    EXPECT_TRUE(big5::decode(contentOf(firm.folder.filePath("com1"))).contains("牛肉麵"));
+    EXPECT_EQ(table(1)[qktable::prncond], 1);
+    EXPECT_THAT(clerk.text("Tablebtn1").toStdString(), testing::HasSubstr("2人$100 用餐中"));
+    clerk.photograph("tablemap-printed");
 }
 
 TEST_F(TableStories, WhereTheShopFrontIsOnTheServerTheMapAndItsOrdersAreTheServers) {
