@@ -78,10 +78,6 @@ void TableOrders::serve(const QString& state, int diners, const Decimal& amount,
         serveTable(session_.store, seat_.area, seat_.table, serving);
 }
 
-TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal& total) {
-    return keep(order, diners, total, false, {});
-}
-
 TableOrder TableOrders::print(const TableOrder& order, int diners, const Decimal& total,
                               const invoices::CashierPrinter& printer, const DateTime& at) {
     const auto refusing = [](auto&& action) {
@@ -95,15 +91,22 @@ TableOrder TableOrders::print(const TableOrder& order, int diners, const Decimal
     };
     const std::unique_ptr<ByteSink> sink = refusing([&] { return invoices::openCashierPrinter(session_, printer); });
     const invoices::CommandSet commands = ticketPrinter(session_, printer);
-    return keep(order, diners, total, true, [&](const TableOrder& kept) {
-        const invoices::ReceiptRows ticket =
-            ticketRows(seat_, kept, diners, at, session_.dateStyle(), session_.settings[setting::quantityDecimals]);
-        refusing([&] { invoices::send(*sink, ticket, commands, {}); });
+    const TableOrder kept = keep(order, diners, total);
+    refusing([&] {
+        invoices::send(
+            *sink,
+            ticketRows(seat_, kept, diners, at, session_.dateStyle(), session_.settings[setting::quantityDecimals]),
+            commands, {});
     });
+    if (!seat_.lite) {
+        Transaction transaction(session_.store);
+        serve(dining, diners, total, true);
+        transaction.commit();
+    }
+    return kept;
 }
 
-TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal& total, bool printed,
-                             const std::function<void(const TableOrder&)>& beforeCommit) {
+TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal& total) {
     Store& store = session_.store;
     TableOrder kept = order;
     Row header(toutp::table);
@@ -121,10 +124,8 @@ TableOrder TableOrders::keep(const TableOrder& order, int diners, const Decimal&
     }
     for (const Row& line : order.lines)
         store.insert(topitem::table, Row(topitem::table).copyFrom(line).set(topitem::tradeno, kept.number));
-    serve(dining, diners, total, printed);
+    serve(dining, diners, total);
     kept.header.set(outp::deskno, seat_.table);
-    if (beforeCommit)
-        beforeCommit(kept);
     transaction.commit();
     return kept;
 }

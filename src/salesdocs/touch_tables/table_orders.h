@@ -40,8 +40,9 @@ public:
     /// kept. Refuses when the table's order was kept, moved or settled elsewhere since it was read.
     TableOrder keep(const TableOrder& order, int diners, const Decimal& total);
     /// Keeps the order as `keep` does and prints its ticket for the kitchen on the cashier's receipt printer; the full
-    /// map's table then shows its order printed. The printer is opened first, and the ticket goes out before the keep
-    /// is committed: a printer that cannot be opened or takes not all of it refuses, and nothing is kept.
+    /// map's table then shows its order printed. A printer that cannot be opened refuses before anything is kept. The
+    /// ticket goes out once the order stands, so that no other terminal's write waits on the printer: one that takes
+    /// not all of it refuses, and the order stands unprinted.
     TableOrder print(const TableOrder& order, int diners, const Decimal& total,
                      const trade::invoices::CashierPrinter& printer, const DateTime& at);
     /// Saves the order as a sales slip, which moves the stock, removes what stood at the table, and writes the table's
@@ -50,8 +51,6 @@ public:
     trade::Document settle(const TableOrder& order, int diners);
 
 private:
-    TableOrder keep(const TableOrder& order, int diners, const Decimal& total, bool printed,
-                    const std::function<void(const TableOrder&)>& beforeCommit);
     void refuseChanged(const TableOrder& order);
     void serve(const QString& state, int diners, const Decimal& amount, bool printed = false);
 

@@ -306,7 +306,7 @@ TEST_F(TableTickets, APrintedOrderStandsAtTheTableWithItsTicketAndLight) {
     EXPECT_EQ(table(10)[qktable::prncond], 0);
 }
 
-TEST_F(TableTickets, APrinterThatFailsRefusesAndKeepsNothing) {
+TEST_F(TableTickets, APrinterThatCannotBeOpenedKeepsNothingAndOneThatFailsLeavesTheOrderUnprinted) {
     const auto before = stored();
     firm.settings.set(setting::serialDevice, "file:" + firm.folder.filePath("none/com%1"));
     try {
@@ -316,8 +316,9 @@ TEST_F(TableTickets, APrinterThatFailsRefusesAndKeepsNothing) {
         EXPECT_EQ(refusal.kind, BoxKind::stop);
         EXPECT_TRUE(refusal.message().startsWith("發票機無法列印")) << refusal.message().toStdString();
     }
+    EXPECT_EQ(stored(), before);
 #ifndef Q_OS_WIN
-    // A printer that opens but takes nothing: the keep is undone with it.
+    // A printer that opens but takes nothing: the order stands, as 送單 would have kept it, and shows no light.
     firm.settings.set(setting::serialDevice, QString("raw:/dev/full"));
     try {
         print(dinner());
@@ -325,9 +326,9 @@ TEST_F(TableTickets, APrinterThatFailsRefusesAndKeepsNothing) {
     } catch (const Refusal& refusal) {
         EXPECT_TRUE(refusal.message().contains("無法寫入")) << refusal.message().toStdString();
     }
-#endif
-    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(table(1)[qktable::nowcond], "用餐中");
     EXPECT_EQ(table(1)[qktable::prncond], 0);
+#endif
 }
 
 TEST_F(TableTickets, ALiteTablesPrintOnlyPrintsAndAMergedGroupTakesTheLight) {
