@@ -26,7 +26,7 @@ Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Cr
     const QString name = code.trimmed().isEmpty()
                              ? QString()
                              : session.store.firstOrBlank(
-                                   from(ledger.partners).where(ledger.partner == code.trimmed()))[book.partnerName];
+                                   from(ledger.partners).where(ledger.partner == code.trimmed()))[ledger.partnerName];
     std::map<QString, Value> variables = decimalsOf(session, book);
     variables.insert({{book.partnerCodeVariable(), code},
                       {book.partnerNameVariable(), name},
@@ -66,7 +66,7 @@ ReportKind partnerWriteOffs(const CollectionBook& book, const QString& caption, 
         .criteria = rows({
             {range(book.ledger.of(book.ledger.writeOffs, cashin::datadate), "查詢期間 從")},
             {key(partner, book.ledger.partnerCaption, book.partner).tip(book.partnerTip),
-             lookedUp(book.partnerName, book.partnerNameCaption, partner, book.ledger.partner).width(24)},
+             lookedUp(book.ledger.partnerName, book.partnerNameCaption, partner, book.ledger.partner).width(24)},
             {historyBox()},
         }),
         .layout = [layout](Session&, const Criteria&) { return layout; },
