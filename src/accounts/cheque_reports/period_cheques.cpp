@@ -65,8 +65,7 @@ std::map<QString, Value> periodVariables(const cheques::Register& book, const Cr
             {"nPtype", criteria[dateBasis]},
             {"cType", stateText(criteria)},
             {"cType1", captionOf(bases, criteria[dateBasis])},
-            {"c" + partner.left(1).toUpper() + partner.mid(1) + "list",
-             criteria.entries().value(codeList(book.partner).name).toText() + ","}};
+            {"c" + partner.left(1).toUpper() + partner.mid(1) + "list", typedList(criteria, book.partner)}};
 }
 
 Report receivedCheques(Session& session, const Criteria& criteria) {

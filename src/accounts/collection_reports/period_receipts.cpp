@@ -2,6 +2,7 @@
 
 #include "accounts/collection_reports/reports.h"
 #include "accounts/collection_reports/write_off_rows.h"
+#include "accounts/receivable_reports/period_criteria.h"
 #include "framework/forms.h"
 #include "schema/tables/cashin.h"
 
@@ -53,7 +54,7 @@ Report periodReceiptsOf(const CollectionBook& book, const PeriodListing& listing
                       {"lcBdayno", criteria[cashin::datadate]},
                       {"lcEdayno", criteria.end(cashin::datadate)},
                       {"lnPtype", type},
-                      {book.listVariable(), criteria.entries().value(codeList(partner).name).toText() + ","}});
+                      {book.listVariable(), typedList(criteria, partner)}});
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 

@@ -81,7 +81,7 @@ Report periodAdvances(const AdvanceList& list, Session& session, const Criteria&
                       {"nTotcash", advances.sum(homeCash)},
                       {"nTotchk", advances.sum(homeCheques)},
                       {"nTotamo", advances.sum(homeTotal)},
-                      {book.listVariable(), criteria.entries().value(codeList(partner).name).toText() + ","}});
+                      {book.listVariable(), typedList(criteria, partner)}});
     return {.rows = std::move(advances), .variables = std::move(variables)};
 }
 

@@ -22,6 +22,10 @@ std::map<QString, Value> decimalsOf(const Session& session) {
     return {{"cQtydec", decimals.quantity}, {"cPridec", decimals.price}, {"cAmodec", decimals.amount}};
 }
 
+QString typedList(const Criteria& criteria, const ColumnDef& column) {
+    return criteria.entries().value(codeList(column).name).toText() + ",";
+}
+
 Field settledStateBox() {
     return options(settledState, "資料型態", {"已 收", "未 收", "全 部"}).initially(settled);
 }

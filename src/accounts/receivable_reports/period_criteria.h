@@ -1,6 +1,6 @@
 #pragma once
 
-// The criteria that the period reports of receivables share.
+// The criteria, and what they tell the layouts, that the period reports of receivables and payables share.
 
 #include "framework/controls/criteria_fields.h"
 #include "framework/controls/field.h"
@@ -13,6 +13,9 @@ Range fromBlank(Range range);
 
 /// The decimals of quantities, prices and totals for the layouts.
 std::map<QString, Value> decimalsOf(const Session& session);
+
+/// The list of codes of `column` as it was typed, with the comma that closes its last code, as the layouts read it.
+QString typedList(const Criteria& criteria, const ColumnDef& column);
 
 /// Which of a side's slips a period list takes, by what they still owe: 1 those settled, 2 those not, 3 every one.
 Field settledStateBox();

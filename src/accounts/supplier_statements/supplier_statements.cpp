@@ -1,5 +1,6 @@
 #include "accounts/supplier_statements/supplier_statements.h"
 
+#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/summary.h"
 #include "accounts/statement_forms/customers.h"
 #include "accounts/statements/shortcut_menus.h"
@@ -26,11 +27,6 @@ QString padded(const QString& text) {
     return text.trimmed().leftJustified(10, u' ');
 }
 
-/// The list of suppliers as typed, with the comma that closes its last code.
-QString listText(const Criteria& criteria) {
-    return criteria.entries().value(codeList(sup::supno).name).toText() + ",";
-}
-
 int payableDecimals(const Session& session) {
     return amountDecimals(session, payables().decimals, Row());
 }
@@ -39,7 +35,7 @@ int payableDecimals(const Session& session) {
 std::map<QString, Value> criteriaValues(Session& session, const Criteria& criteria) {
     const Decimals decimals = session.decimals();
     return {{"lcMonthsec", padded(criteria[month])},
-            {"cSuplist", listText(criteria)},
+            {"cSuplist", typedList(criteria, sup::supno)},
             {"cQtydec", QString::number(decimals.quantity)},
             {"cPridec", QString::number(decimals.price)},
             {"cAmodec", QString::number(payableDecimals(session))},
