@@ -115,7 +115,6 @@ QString discountSummary(Session& session, const WorkTable& lines, int option) {
     const int decimals = session.decimals().amount;
     QString text;
     for (const auto& [rate, amount] : groups) {
-        // Only a rate that is not 0 is written.
         const QString written = rate.isZero() ? QString() : big5::left(rate.toFixed(option - 1).trimmed() + "%", 10);
         text += big5::padRight("折數:" + written, 15) + "金額:" + amount.toFixed(decimals).trimmed() + "\r";
     }
