@@ -22,6 +22,10 @@ std::map<QString, Value> decimalsOf(const Session& session) {
     return {{"cQtydec", decimals.quantity}, {"cPridec", decimals.price}, {"cAmodec", decimals.amount}};
 }
 
+QString paddedCode(const QString& text) {
+    return text.trimmed().leftJustified(10, u' ');
+}
+
 QString typedList(const Criteria& criteria, const ColumnDef& column) {
     return criteria.entries().value(codeList(column).name).toText() + ",";
 }

@@ -14,6 +14,9 @@ Range fromBlank(Range range);
 /// The decimals of quantities, prices and totals for the layouts.
 std::map<QString, Value> decimalsOf(const Session& session);
 
+/// A code or a month as the layouts' variables hold it: trimmed, and padded to ten places.
+QString paddedCode(const QString& text);
+
 /// The list of codes of `column` as it was typed, with the comma that closes its last code, as the layouts read it.
 QString typedList(const Criteria& criteria, const ColumnDef& column);
 

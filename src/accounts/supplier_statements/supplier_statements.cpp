@@ -23,10 +23,6 @@ constexpr auto project = textColumn("caseno", 10);
 constexpr auto leavesOutLater = logicalColumn("chkbox1");
 constexpr auto keepsSettled = logicalColumn("chkbox2");
 
-QString padded(const QString& text) {
-    return text.trimmed().leftJustified(10, u' ');
-}
-
 int payableDecimals(const Session& session) {
     return amountDecimals(session, payables().decimals, Row());
 }
@@ -34,7 +30,7 @@ int payableDecimals(const Session& session) {
 /// The decimals that the layouts print in, and the suppliers chosen.
 std::map<QString, Value> criteriaValues(Session& session, const Criteria& criteria) {
     const Decimals decimals = session.decimals();
-    return {{"lcMonthsec", padded(criteria[month])},
+    return {{"lcMonthsec", paddedCode(criteria[month])},
             {"cSuplist", typedList(criteria, sup::supno)},
             {"cQtydec", QString::number(decimals.quantity)},
             {"cPridec", QString::number(decimals.price)},
@@ -191,8 +187,8 @@ Report supplierSummary(Session& session, const Criteria& criteria) {
     if (!summary.found)
         throw Refusal("無資料", BoxKind::information);
     std::map<QString, Value> values = criteriaValues(session, criteria);
-    values.insert({{"xBeginno", padded(request.firstPartner)},
-                   {"xEndno", padded(request.lastPartner)},
+    values.insert({{"xBeginno", paddedCode(request.firstPartner)},
+                   {"xEndno", paddedCode(request.lastPartner)},
                    {"lcCaseno", request.project.leftJustified(10, u' ')},
                    {"llChkbox1", request.leavesOutLater},
                    {"llChkbox2", request.keepsSettled}});
