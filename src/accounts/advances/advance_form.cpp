@@ -34,7 +34,6 @@ const AdvanceProfile& customerAdvance() {
         .chequeCaption = "預收期票",
         .totalCaption = "合計預收",
         .partner = {ctm::ctmno, refer::customer.picker, "ctmsfmt"},
-        .partnerName = ctm::ctmname,
         .contact = ctm::attention,
         .nameCaption = "客戶名稱",
         .contactCaption = "聯絡人",
@@ -55,7 +54,6 @@ const AdvanceProfile& supplierAdvance() {
         .chequeCaption = "預付期票",
         .totalCaption = "合計預付",
         .partner = {sup::supno, refer::supplier.picker},
-        .partnerName = sup::supname,
         .contact = sup::attention,
         .nameCaption = "廠商名稱",
         .contactCaption = "聯  絡  人",
@@ -114,7 +112,7 @@ Items AdvanceForm::partnerRow() {
         partner = beside({typed, button(Icon::more, "查詢客戶資料", [this] { findPartner(); })
                                      .named(profile_.partner.queryDialog)
                                      .whileEditing()});
-    return {partner, lookedUp(profile_.partnerName, profile_.nameCaption, code).width(24),
+    return {partner, lookedUp(ledger_.partnerName, profile_.nameCaption, code).width(24),
             lookedUp(profile_.contact, profile_.contactCaption, code).width(12)};
 }
 

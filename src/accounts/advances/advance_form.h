@@ -17,9 +17,8 @@ struct AdvanceProfile {
     QString cashCaption;
     QString chequeCaption;
     QString totalCaption;
-    /// The partner's code, with the query dialog of its button when it has one, its name and its contact.
+    /// The partner's code, with the query dialog of its button when it has one, and its contact.
     Reference partner;
-    Column<QString> partnerName;
     Column<QString> contact;
     QString nameCaption;
     QString contactCaption;

@@ -2,33 +2,15 @@
 
 #include "core/session/session.h"
 #include "core/settings/system.h"
-#include "schema/tables/checkin.h"
-#include "schema/tables/checkout.h"
-#include "schema/tables/ctm.h"
-#include "schema/tables/sup.h"
 
 namespace qnvex::accounts {
 
-const ChequeRegister& chequesReceived() {
-    static const ChequeRegister cheques{checkin::table,    checkin::checkno,  checkin::ctmno,     checkin::accno,
-                                        checkin::cashdate, checkin::datadate, checkin::pcashdate, checkin::outchk,
-                                        ctm::ctmname,      ctm::table,        ctm::ctmno,         "ctm"};
-    return cheques;
-}
-
-const ChequeRegister& chequesIssued() {
-    static const ChequeRegister cheques{checkout::table,    checkout::checkno,  checkout::supno,     checkout::accno,
-                                        checkout::cashdate, checkout::datadate, checkout::pcashdate, checkout::outchk,
-                                        sup::supname,       sup::table,         sup::supno,          "sup"};
-    return cheques;
-}
-
 Condition inState(const Criteria& criteria, const Column<int>& outchk) {
     switch (criteria[chequeState]) {
-    case outstanding:
-        return outchk == 1;
-    case cashed:
-        return outchk == 2;
+    case cheques::outstanding:
+        return outchk == cheques::outstanding;
+    case cheques::cashed:
+        return outchk == cheques::cashed;
     default:
         return {};
     }
@@ -39,25 +21,25 @@ QString stateText(const Criteria& criteria) {
     return texts[std::clamp(criteria[chequeState], 1, 3) - 1];
 }
 
-Column<Date> basisOf(const ChequeRegister& cheques, const Criteria& criteria) {
+Column<Date> basisOf(const cheques::Register& book, const Criteria& criteria) {
     switch (criteria[dateBasis]) {
     case byReceipt:
-        return cheques.datadate;
+        return book.datadate;
     case byExpected:
-        return cheques.pcashdate;
+        return book.pcashdate;
     default:
-        return cheques.cashdate;
+        return book.cashdate;
     }
 }
 
-void showExpectedAsCashing(const ChequeRegister& cheques, const Criteria& criteria, WorkTable& rows) {
+void showExpectedAsCashing(const cheques::Register& book, const Criteria& criteria, WorkTable& rows) {
     if (criteria[dateBasis] == byExpected)
         for (Row& cheque : rows)
-            cheque.set(cheques.cashdate, cheque[cheques.pcashdate]);
+            cheque.set(book.cashdate, cheque[book.pcashdate]);
 }
 
-Range chequePeriod(const ChequeRegister& cheques) {
-    return range(cheques.cashdate, "查詢期間 從");
+Range chequePeriod(const cheques::Register& book) {
+    return range(book.cashdate, "查詢期間 從");
 }
 
 std::map<QString, Value> chequeDecimals(const Session& session) {

@@ -43,59 +43,55 @@ QString captionOf(const QStringList& captions, int option) {
 
 /// The cheques of the period, state and partners, each with its partner's and its account's name; the account
 /// condition is each report's own.
-Query periodQuery(const ChequeRegister& cheques, const Criteria& criteria, const Condition& ofAccount) {
-    return from(cheques.table)
-        .leftJoin(cheques.partners, cheques.partnerCode == cheques.partner)
-        .leftJoin(account::table, account::accno == cheques.accno)
-        .alsoSelect({cheques.partnerName, account::accname})
-        .where(criteria.between(cheques.cashdate, basisOf(cheques, criteria)) && criteria.between(cheques.partner) &&
-               inState(criteria, cheques.outchk) && ofAccount && criteria.listed(cheques.partner));
+Query periodQuery(const cheques::Register& book, const Criteria& criteria, const Condition& ofAccount) {
+    return cheques::withNames(book).where(criteria.between(book.cashdate, basisOf(book, criteria)) &&
+                                          criteria.between(book.partner) && inState(criteria, book.outchk) &&
+                                          ofAccount && criteria.listed(book.partner));
 }
 
-std::vector<ColumnDef> needsOf(const ChequeRegister& cheques) {
-    return {cheques.checkno, cheques.partner, cheques.cashdate, cheques.datadate, cheques.pcashdate};
+std::vector<ColumnDef> needsOf(const cheques::Register& book) {
+    return {book.checkno, book.partner, book.cashdate, book.datadate, book.pcashdate};
 }
 
 /// What every period list of cheques tells its layout.
-std::map<QString, Value> periodVariables(const ChequeRegister& cheques, const Criteria& criteria,
+std::map<QString, Value> periodVariables(const cheques::Register& book, const Criteria& criteria,
                                          const QStringList& bases) {
-    const QString partner = cheques.partnerVariable;
-    return {{"xBdayno", criteria[cheques.cashdate]},
-            {"xEdayno", criteria.end(cheques.cashdate)},
-            {"cB" + partner + "no", criteria[cheques.partner]},
-            {"cE" + partner + "no", criteria.end(cheques.partner)},
+    const QString partner = book.partnerVariable;
+    return {{"xBdayno", criteria[book.cashdate]},
+            {"xEdayno", criteria.end(book.cashdate)},
+            {"cB" + partner + "no", criteria[book.partner]},
+            {"cE" + partner + "no", criteria.end(book.partner)},
             {"cOutchk", criteria[chequeState]},
             {"nPtype", criteria[dateBasis]},
             {"cType", stateText(criteria)},
             {"cType1", captionOf(bases, criteria[dateBasis])},
-            {"c" + partner.left(1).toUpper() + partner.mid(1) + "list",
-             criteria.entries().value(codeList(cheques.partner).name).toText() + ","}};
+            {"c" + partner.left(1).toUpper() + partner.mid(1) + "list", typedList(criteria, book.partner)}};
 }
 
 Report receivedCheques(Session& session, const Criteria& criteria) {
-    const ChequeRegister& cheques = chequesReceived();
+    const cheques::Register& book = cheques::received();
     // A code typed must be on file, so the cheques of accounts that are not are left out.
-    const Query query = periodQuery(cheques, criteria, criteria.equals(checkin::accno, account::accno))
-                            .orderBy({basisOf(cheques, criteria), checkin::checkno});
-    WorkTable rows = session.store.fetch(criteria.narrowed(query, needsOf(cheques)));
-    showExpectedAsCashing(cheques, criteria, rows);
+    const Query query = periodQuery(book, criteria, criteria.equals(checkin::accno, account::accno))
+                            .orderBy({basisOf(book, criteria), checkin::checkno});
+    WorkTable rows = session.store.fetch(criteria.narrowed(query, needsOf(book)));
+    showExpectedAsCashing(book, criteria, rows);
     std::map<QString, Value> variables = chequeDecimals(session);
-    variables.merge(periodVariables(cheques, criteria, receivedBases));
+    variables.merge(periodVariables(book, criteria, receivedBases));
     variables["cBankno"] = criteria[checkin::accno];
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 
 Report issuedCheques(Session& session, const Criteria& criteria) {
-    const ChequeRegister& cheques = chequesIssued();
+    const cheques::Register& book = cheques::issued();
     // As far as the code typed reaches: the whole code, as the picker gives it, is one account alone.
-    const Query query = periodQuery(cheques, criteria, criteria.startsWith(checkout::accno, account::accno));
-    WorkTable rows = session.store.fetch(criteria.narrowed(query, needsOf(cheques)));
-    showExpectedAsCashing(cheques, criteria, rows);
+    const Query query = periodQuery(book, criteria, criteria.startsWith(checkout::accno, account::accno));
+    WorkTable rows = session.store.fetch(criteria.narrowed(query, needsOf(book)));
+    showExpectedAsCashing(book, criteria, rows);
     // By the sort option alone; the cashing date is by now the expected one where that was the basis.
     const int order = criteria[sortOption];
     rows.sort({order == 2 ? checkout::datadate : order == 3 ? checkout::pcashdate : checkout::cashdate});
     std::map<QString, Value> variables = {{"cAmodec", chequeDecimals(session).at("cAmodec")}};
-    variables.merge(periodVariables(cheques, criteria, issuedBases));
+    variables.merge(periodVariables(book, criteria, issuedBases));
     variables.insert(
         {{"cBankno", criteria[checkout::accno]}, {"nStore", order}, {"cStore", captionOf(issuedBases, order)}});
     return {.rows = std::move(rows), .variables = std::move(variables)};
@@ -103,7 +99,7 @@ Report issuedCheques(Session& session, const Criteria& criteria) {
 
 Item stateAndBasis(const QStringList& states, const QStringList& bases) {
     return rows({
-        {options(chequeState, "票據狀況", states).initially(cashed)},
+        {options(chequeState, "票據狀況", states).initially(cheques::cashed)},
         {options(dateBasis, "資料類別", bases).initially(byCashing)},
     });
 }
@@ -112,7 +108,7 @@ ReportKind receivedChequesReport() {
     return {
         .caption = "期間應收票據列印",
         .criteria = rows({
-            {chequePeriod(chequesReceived())},
+            {chequePeriod(cheques::received())},
             {stateAndBasis({"未  兌", "已  兌", "全  部"}, receivedBases)},
             {key(checkin::accno, "託收帳戶代號", bankAccount)},
             {masterdata::customerRange(checkin::ctmno)},
@@ -128,7 +124,7 @@ ReportKind issuedChequesReport() {
     return {
         .caption = "期間應付票據報表列印",
         .criteria = rows({
-            {chequePeriod(chequesIssued())},
+            {chequePeriod(cheques::issued())},
             {stateAndBasis({"未兌", "已兌", "全部"}, issuedBases)},
             {options(sortOption, "排序方式", issuedBases).initially(1)},
             {key(checkout::accno, "付款銀行", bankAccount)},
@@ -143,20 +139,20 @@ ReportKind issuedChequesReport() {
 
 /// The received cheques with their salesperson: the customer's, or that of the receipt which brought them in.
 Report chequesBySalesperson(Session& session, const Criteria& criteria) {
-    const ChequeRegister& cheques = chequesReceived();
+    const cheques::Register& book = cheques::received();
     const bool fromReceipt = criteria[salesReference] == ofReceipt;
     const QString bank = criteria[bankText].trimmed().toUpper();
     const Condition ofAccount = bank.isEmpty() ? Condition() : startsWith(account::accno, bank);
-    const Query query = periodQuery(cheques, criteria, ofAccount)
+    const Query query = periodQuery(book, criteria, ofAccount)
                             .leftJoin(sales::table, sales::salesno == ctm::salesno)
                             .leftJoin(cashin::table, cashin::cashino == checkin::cashino)
                             .alsoSelect({Selected(salesCode, fromReceipt ? Term(cashin::salesno) : Term(ctm::salesno)),
                                          Selected(salesName, sales::salesname)})
-                            .orderBy({basisOf(cheques, criteria), checkin::checkno});
-    std::vector<ColumnDef> needs = needsOf(cheques);
+                            .orderBy({basisOf(book, criteria), checkin::checkno});
+    std::vector<ColumnDef> needs = needsOf(book);
     needs.insert(needs.end(), {salesCode, salesName});
     WorkTable rows = session.store.fetch(criteria.narrowed(query, needs));
-    showExpectedAsCashing(cheques, criteria, rows);
+    showExpectedAsCashing(book, criteria, rows);
     // The receipt names only its salesperson's code.
     if (fromReceipt)
         for (Row& cheque : rows)
@@ -166,7 +162,7 @@ Report chequesBySalesperson(Session& session, const Criteria& criteria) {
         rows.removeIf([&](const Row& cheque) { return cheque[salesCode].trimmed() != salesperson; });
 
     std::map<QString, Value> variables = decimalsOf(session);
-    variables.merge(periodVariables(cheques, criteria, receivedBases));
+    variables.merge(periodVariables(book, criteria, receivedBases));
     variables.insert(
         {{"cBankno", bank},
          {"cBsalesno", salesperson},
@@ -184,7 +180,7 @@ ReportKind chequesBySalespersonReport() {
         .criteria = rows({
             {masterdata::customerRange(checkin::ctmno)},
             {masterdata::customerList(checkin::ctmno)},
-            {chequePeriod(chequesReceived())},
+            {chequePeriod(cheques::received())},
             {stateAndBasis({"未兌", "已兌", "全部"}, receivedBases)},
             {field(bankText, "託收銀行")},
             {key(sales::salesno, "業務代號", refer::salesperson),

@@ -10,13 +10,6 @@
 namespace qnvex::accounts::cheques {
 namespace {
 
-Query withNames(const Register& book) {
-    return from(book.table)
-        .leftJoin(book.partners, book.partnerCode == book.partner)
-        .leftJoin(account::table, account::accno == book.accno)
-        .alsoSelect({book.partnerName, account::accname});
-}
-
 WorkTable tickedAs(WorkTable rows, bool tick) {
     WorkTable list = rows.widened({ticked});
     for (Row& row : list)
@@ -38,17 +31,26 @@ QStringList changeTicked(Store& store, const Register& book, const WorkTable& li
 
 } // namespace
 
+Query withNames(const Register& book) {
+    return from(book.table)
+        .leftJoin(book.partners, book.partnerCode == book.partner)
+        .leftJoin(account::table, account::accno == book.accno)
+        .alsoSelect({book.partnerName, account::accname});
+}
+
 const Register& received() {
     using namespace checkin;
-    static const Register book{table,  checkno, cashino, accno, datadate,   cashdate,   pcashdate,    amount,
-                               outchk, cashday, titleno, ctmno, ctm::table, ctm::ctmno, ctm::ctmname, wdatadate};
+    static const Register book{table,      checkno,    cashino,      accno,     datadate, cashdate,
+                               pcashdate,  amount,     outchk,       cashday,   titleno,  ctmno,
+                               ctm::table, ctm::ctmno, ctm::ctmname, wdatadate, "ctm"};
     return book;
 }
 
 const Register& issued() {
     using namespace checkout;
-    static const Register book{table,  checkno, cashino, accno, datadate,   cashdate,   pcashdate,    amount,
-                               outchk, cashday, titleno, supno, sup::table, sup::supno, sup::supname, indate};
+    static const Register book{table,      checkno,    cashino,      accno,   datadate, cashdate,
+                               pcashdate,  amount,     outchk,       cashday, titleno,  supno,
+                               sup::table, sup::supno, sup::supname, indate,  "sup"};
     return book;
 }
 

@@ -24,6 +24,8 @@ struct Register {
     Column<QString> partnerCode, partnerName;
     /// The date shown beside the account in the cashing list: of the collection, or of the transfer.
     Column<Date> handedOn;
+    /// What the layouts' variables call the partner: ctm or sup, as in cBctmno and cCtmlist.
+    const char* partnerVariable;
 };
 
 const Register& received();
@@ -32,6 +34,8 @@ const Register& issued();
 /// Whether a row of a list is ticked.
 inline constexpr auto ticked = logicalColumn("ticked");
 
+/// The cheques with the partner's and the account's names.
+Query withNames(const Register& book);
 /// Every cheque with the partner's, the account's and the company's names, in cheque-number order.
 Query everyCheque(const Register& book);
 

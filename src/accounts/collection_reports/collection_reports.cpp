@@ -5,7 +5,6 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/cashin.h"
-#include "schema/tables/ctm.h"
 #include "schema/tables/hcashin.h"
 #include "schema/tables/hcashotra.h"
 #include "schema/tables/hcashotrb.h"
@@ -37,7 +36,7 @@ QString capitalised(const QString& name) {
 } // namespace
 
 QString CollectionBook::partnerNameVariable() const {
-    return "lc" + capitalised(partnerName.name.toString());
+    return "lc" + capitalised(ledger.partnerName.name.toString());
 }
 
 QString CollectionBook::partnerCodeVariable() const {
@@ -56,7 +55,6 @@ const CollectionBook& receipts() {
         .oldReturnLines = hcashtrb::table,
         .oldSlips = houtp::table,
         .oldReturns = houtback::table,
-        .partnerName = ctm::ctmname,
         .partnerNameCaption = "客戶名稱",
         .partner = refer::customer,
         .partnerRange = "客戶代號 從",
@@ -74,7 +72,6 @@ const CollectionBook& payments() {
         .oldReturnLines = hcashotrb::table,
         .oldSlips = hinp::table,
         .oldReturns = hinpback::table,
-        .partnerName = sup::supname,
         .partnerNameCaption = "廠商名稱",
         .partner = {sup::supno, "seeksup"},
         .partnerRange = "廠商代號 從",

@@ -23,7 +23,6 @@ struct CollectionBook {
     const TableDef& oldReturnLines;
     const TableDef& oldSlips;
     const TableDef& oldReturns;
-    Column<QString> partnerName;
     QString partnerNameCaption;
     Reference partner;
     QString partnerRange; // the caption of the partner range

@@ -11,28 +11,8 @@
 namespace qnvex::accounts {
 namespace {
 
-/// Which slips: 1 those paid, 2 those not, 3 every one.
-constexpr auto paidState = integerColumn("ptype");
-enum PaidState { paid = 1, notPaid, everySlip };
 /// 1 in the slip's own currency, 2 in the home currency; the layout converts.
 constexpr auto currency = integerColumn("lncur");
-
-Condition ofState(const Criteria& criteria) {
-    const Term unpaid = inp::tamount - inp::moneypay - inp::discount;
-    switch (criteria[paidState]) {
-    case paid:
-        return unpaid <= Decimal(0);
-    case notPaid:
-        return unpaid > Decimal(0);
-    default:
-        return {};
-    }
-}
-
-QString stateCaption(const Criteria& criteria) {
-    static const QString captions[] = {"已收", "未收", "全部"};
-    return captions[std::clamp(criteria[paidState], 1, 3) - 1];
-}
 
 Report payablesOf(Session& session, const Criteria& criteria) {
     // A slip whose supplier is gone is listed all the same, without a name.
@@ -40,11 +20,11 @@ Report payablesOf(Session& session, const Criteria& criteria) {
                             .leftJoin(sup::table, sup::supno == inp::supno)
                             .alsoSelect({sup::supname})
                             .where(criteria.between(inp::supno) && criteria.between(inp::monthsec) &&
-                                   ofState(criteria) && criteria.listed(inp::supno))
+                                   inSettledState(criteria, trade::payables()) && criteria.listed(inp::supno))
                             .orderBy({inp::tradedate});
     WorkTable slips = session.store.fetch(criteria.narrowed(query, {}));
     std::map<QString, Value> variables = decimalsOf(session);
-    variables.insert({{"cPtype", stateCaption(criteria)},
+    variables.insert({{"cPtype", settledStateCaption(criteria)},
                       {"lnCur", criteria[currency]},
                       {"cBmonth", criteria[inp::monthsec]},
                       {"cEmonth", criteria.end(inp::monthsec)}});
@@ -59,7 +39,7 @@ ReportKind periodPayables() {
         .criteria = rows({
             {monthRange(inp::monthsec, "對帳月份 從")},
             {range(inp::supno, "廠商代號 從", refer::supplier)},
-            {options(paidState, "資料型態", {"已 收", "未 收", "全 部"}).initially(paid)},
+            {settledStateBox()},
             {options(currency, "幣別", {"原幣", "台幣"}).initially(1)},
             {masterdata::supplierList(inp::supno)},
         }),

@@ -2,6 +2,7 @@
 
 #include "accounts/collection_reports/reports.h"
 #include "accounts/collection_reports/write_off_rows.h"
+#include "accounts/receivable_reports/period_criteria.h"
 #include "framework/forms.h"
 #include "schema/tables/cashin.h"
 
@@ -26,7 +27,7 @@ Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Cr
     const QString name = code.trimmed().isEmpty()
                              ? QString()
                              : session.store.firstOrBlank(
-                                   from(ledger.partners).where(ledger.partner == code.trimmed()))[book.partnerName];
+                                   from(ledger.partners).where(ledger.partner == code.trimmed()))[ledger.partnerName];
     std::map<QString, Value> variables = decimalsOf(session, book);
     variables.insert({{book.partnerCodeVariable(), code},
                       {book.partnerNameVariable(), name},
@@ -53,7 +54,7 @@ Report periodReceiptsOf(const CollectionBook& book, const PeriodListing& listing
                       {"lcBdayno", criteria[cashin::datadate]},
                       {"lcEdayno", criteria.end(cashin::datadate)},
                       {"lnPtype", type},
-                      {book.listVariable(), criteria.entries().value(codeList(partner).name).toText() + ","}});
+                      {book.listVariable(), typedList(criteria, partner)}});
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 
@@ -66,7 +67,7 @@ ReportKind partnerWriteOffs(const CollectionBook& book, const QString& caption, 
         .criteria = rows({
             {range(book.ledger.of(book.ledger.writeOffs, cashin::datadate), "查詢期間 從")},
             {key(partner, book.ledger.partnerCaption, book.partner).tip(book.partnerTip),
-             lookedUp(book.partnerName, book.partnerNameCaption, partner, book.ledger.partner).width(24)},
+             lookedUp(book.ledger.partnerName, book.partnerNameCaption, partner, book.ledger.partner).width(24)},
             {historyBox()},
         }),
         .layout = [layout](Session&, const Criteria&) { return layout; },

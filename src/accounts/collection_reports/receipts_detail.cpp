@@ -72,7 +72,7 @@ Report receiptsOf(const CollectionBook& book, Session& session, const Criteria& 
     variables[book.partnerNameVariable()] =
         first.isEmpty()
             ? QString()
-            : session.store.firstOrBlank(from(ledger.partners).where(ledger.partner == first))[book.partnerName];
+            : session.store.firstOrBlank(from(ledger.partners).where(ledger.partner == first))[ledger.partnerName];
 
     const ColumnDef partner = book.partnerCode();
     std::vector<ColumnDef> needs = {partner, cashin::datadate};

@@ -42,7 +42,7 @@ WorkTable WriteOffChoice::fetch(Session& session, const std::vector<SortKey>& or
     const trade::Ledger& ledger = book.ledger;
     const auto of = [&](const TableDef& table) {
         Query query = from(table, cashin::table.name).leftJoin(ledger.partners, ledger.partner == book.partnerCode());
-        std::vector<Selected> names{book.partnerName};
+        std::vector<Selected> names{book.ledger.partnerName};
         if (namesDepartments) {
             query = query.leftJoin(dept::table, dept::deptno == cashin::deptno);
             names.push_back(dept::deptname);

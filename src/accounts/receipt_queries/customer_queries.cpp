@@ -22,10 +22,10 @@ namespace qnvex::accounts {
 namespace {
 
 Field money(const ColumnDef& column, const QString& caption) {
-    return guardedAmount(field(column, caption)).decimals(trade::documentAmountDecimals(trade::receivables().decimals));
+    return sideAmount(trade::receivables(), field(column, caption));
 }
 
-const Partner customers{refer::customer, ctm::ctmname, "客戶"};
+const Partner customers{refer::customer, "客戶"};
 
 } // namespace
 

@@ -34,7 +34,7 @@ QString codeCaption(const ReceiptQueries& kind) {
 
 Query withPartnerName(const ReceiptQueries& kind, const Query& documents) {
     return documents.leftJoin(kind.ledger.partners, kind.ledger.partner == partnerOf(kind))
-        .alsoSelect({kind.partner.name});
+        .alsoSelect({kind.ledger.partnerName});
 }
 
 /// Number, date, partner and its name, under the captions of a list or of the picker; then the kind's own.
@@ -42,7 +42,7 @@ std::vector<Field> columnsOf(const ReceiptQueries& kind, QString ReceiptQueries:
                              const std::vector<Field>& further) {
     std::vector<Field> columns{field(numberOf(kind), kind.number.*place), field(dateOf(kind), kind.date.*place),
                                field(partnerOf(kind), codeCaption(kind)),
-                               field(kind.partner.name, kind.listedName).width(24)};
+                               field(kind.ledger.partnerName, kind.listedName).width(24)};
     columns.insert(columns.end(), further.begin(), further.end());
     return columns;
 }
@@ -55,7 +55,7 @@ DocumentQuery searchOf(const ReceiptQueries& kind) {
         .date = field(dateOf(kind), kind.date.search),
         .partner = key(partnerOf(kind), codeCaption(kind), kind.partner.code),
         .partnerTip = kind.partnerTip,
-        .further = {{lookedUp(kind.partner.name, kind.partner.noun + "名稱", partnerOf(kind)).width(24)}},
+        .further = {{lookedUp(kind.ledger.partnerName, kind.partner.noun + "名稱", partnerOf(kind)).width(24)}},
         .list = kind.names.list,
         .widen = [&kind](Session&, const Criteria&, const Query& found) { return withPartnerName(kind, found); },
         .history = kind.carried ? &kind.carried->documents : nullptr,
@@ -115,7 +115,7 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
     const trade::Ledger& ledger = kind.ledger;
     const auto mine = [&carried](const auto& like) { return in(carried.documents.name, like); };
     const auto amount = [&](const auto& like, const QString& caption) {
-        return guardedAmount(field(mine(like), caption)).decimals(trade::documentAmountDecimals(ledger.decimals));
+        return sideAmount(ledger, field(mine(like), caption));
     };
     const auto ofDocument = [](const TableDef& table, std::vector<SortKey> order) {
         return [&table, order](Session&, const ViewArguments& shown) {
@@ -123,8 +123,7 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
         };
     };
     const auto lineAmount = [&](const TableDef& table, const auto& like, const QString& caption) {
-        return guardedAmount(field(in(table.name, like), caption))
-            .decimals(trade::documentAmountDecimals(ledger.decimals));
+        return sideAmount(ledger, field(in(table.name, like), caption));
     };
 
     const Column<QString> slip = in(carried.slipLines.name, cashtra::tradeno);
@@ -132,8 +131,7 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
     const auto settled = [&](const TableDef& carriedTable, const TableDef& live, const Column<QString>& code) {
         return std::vector<Field>{
             ofSettled(carriedTable, live, in(carriedTable.name, outp::tradedate), "單據日期", code),
-            guardedAmount(ofSettled(carriedTable, live, in(carriedTable.name, outp::tamount), "單據金額", code))
-                .decimals(trade::documentAmountDecimals(ledger.decimals)),
+            sideAmount(ledger, ofSettled(carriedTable, live, in(carriedTable.name, outp::tamount), "單據金額", code)),
         };
     };
     std::vector<Field> slipColumns{field(slip, "沖帳單據")};
@@ -163,7 +161,7 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
             rows({{field(mine(cashin::cashino), kind.number.search), field(mine(cashin::datadate), "沖帳日期"),
                    field(mine(cashin::monthsec), "帳款月份")},
                   {field(mine(ledger.partner), codeCaption(kind)),
-                   lookedUp(kind.partner.name, kind.partner.noun + "名稱", mine(ledger.partner)).width(24)},
+                   lookedUp(kind.ledger.partnerName, kind.partner.noun + "名稱", mine(ledger.partner)).width(24)},
                   {field(mine(cashin::curtype), "幣別"), field(mine(cashin::exrate), "匯率").width(8)},
                   {field(mine(cashin::remark), "備註").width(40)}}),
             flow(4, {amount(cashin::cashpay, kind.historyCash), amount(cashin::checkpay, "支票"),
@@ -181,6 +179,10 @@ std::unique_ptr<Form> historyOf(const ReceiptQueries& kind, FormContext context)
 }
 
 } // namespace
+
+Field sideAmount(const trade::Ledger& ledger, Field amount) {
+    return guardedAmount(std::move(amount)).decimals(trade::documentAmountDecimals(ledger.decimals));
+}
 
 void registerQueries(FormRegistry& forms, const ReceiptQueries& kind) {
     forms.add(kind.names.search, [&kind] { return searchOf(kind); });

@@ -12,9 +12,8 @@ namespace qnvex::accounts {
 
 /// The partner of a side as the queries show it.
 struct Partner {
-    /// Its code, with its picker and query dialog.
+    /// Its code, with its picker and query dialog; its name is the ledger's.
     Reference code;
-    Column<QString> name;
     /// "客戶" or "廠商": the captions of code and name start with it.
     QString noun;
 };
@@ -29,6 +28,9 @@ struct CarriedForward {
     const TableDef& slips;
     const TableDef& returns;
 };
+
+/// An amount of a side's documents: guarded, and in the decimals of their amounts.
+Field sideAmount(const trade::Ledger& ledger, Field amount);
 
 struct ReceiptQueries {
     struct Names {

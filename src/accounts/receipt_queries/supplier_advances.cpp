@@ -13,7 +13,7 @@ namespace qnvex::accounts {
 namespace {
 
 Field money(const ColumnDef& column, const QString& caption) {
-    return guardedAmount(field(column, caption)).decimals(trade::documentAmountDecimals(trade::payables().decimals));
+    return sideAmount(trade::payables(), field(column, caption));
 }
 
 } // namespace
@@ -23,7 +23,7 @@ const ReceiptQueries& supplierAdvances() {
     static const ReceiptQueries kind{
         .names = {.search = "preinsfmt", .list = "lookprein", .picker = "seekprein", .browse = "lookpreinbrs"},
         .ledger = trade::payables(),
-        .partner = {refer::supplier, sup::supname, "廠商"},
+        .partner = {refer::supplier, "廠商"},
         .documents = table,
         .fromNumber = views::prein_sv,
         .searchCaption = "預付款單據查詢",

@@ -10,7 +10,6 @@
 #include "schema/tables/hcashout.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/hinpback.h"
-#include "schema/tables/sup.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
 
@@ -18,7 +17,7 @@ namespace qnvex::accounts {
 namespace {
 
 Field money(const ColumnDef& column, const QString& caption) {
-    return guardedAmount(field(column, caption)).decimals(trade::documentAmountDecimals(trade::payables().decimals));
+    return sideAmount(trade::payables(), field(column, caption));
 }
 
 } // namespace
@@ -32,7 +31,7 @@ const ReceiptQueries& supplierWriteOffs() {
                   .browse = "lookcashobrs",
                   .history = "hcashout"},
         .ledger = trade::payables(),
-        .partner = {refer::supplier, sup::supname, "廠商"},
+        .partner = {refer::supplier, "廠商"},
         .documents = table,
         .fromNumber = views::cashout_sv,
         .searchCaption = "付款沖帳查詢處理",

@@ -41,7 +41,7 @@ Report periodAdvances(const AdvanceList& list, Session& session, const Criteria&
     const trade::Ledger& ledger = list.book.ledger;
     const Column<QString> partner = list.partner();
     Query query =
-        from(list.advances()).leftJoin(ledger.partners, ledger.partner == partner).alsoSelect({list.book.partnerName});
+        from(list.advances()).leftJoin(ledger.partners, ledger.partner == partner).alsoSelect({ledger.partnerName});
     if (list.namesAccounts)
         query = query.leftJoin(account::table, account::accno == list.of(preout::accno)).alsoSelect({account::accname});
     query = query.where(criteria.between(partner) && criteria.between(list.of(preout::datadate)) &&
@@ -81,7 +81,7 @@ Report periodAdvances(const AdvanceList& list, Session& session, const Criteria&
                       {"nTotcash", advances.sum(homeCash)},
                       {"nTotchk", advances.sum(homeCheques)},
                       {"nTotamo", advances.sum(homeTotal)},
-                      {book.listVariable(), criteria.entries().value(codeList(partner).name).toText() + ","}});
+                      {book.listVariable(), typedList(criteria, partner)}});
     return {.rows = std::move(advances), .variables = std::move(variables)};
 }
 

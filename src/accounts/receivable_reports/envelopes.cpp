@@ -2,6 +2,7 @@
 // the address chosen. The list is shown first, to correct, add to or shorten.
 
 #include "accounts/receivable_reports/envelopes.h"
+#include "accounts/receivable_reports/period_criteria.h"
 
 #include "framework/forms.h"
 #include "framework/grid/grid.h"
@@ -38,19 +39,15 @@ Column<QString> addressOf(int choice) {
     }
 }
 
-QString padded(const QString& text) {
-    return text.trimmed().leftJustified(10, u' ');
-}
-
 /// One envelope for each customer with a sales slip of the month, in customer order. A slip whose customer is not
 /// on file still gets one, with the number alone.
 Report envelopes(Session& session, const Criteria& criteria) {
     const QString month = criteria[outp::monthsec].trimmed();
     const int choice = criteria[addressChoice];
     WorkTable rows({ctmno, ctmname, attention, addressc, areano});
-    Report report{.variables = {{"lcMonthsec", padded(month)},
-                                {"lcBctmno", padded(criteria[ctm::ctmno])},
-                                {"lcEctmno", padded(criteria.end(ctm::ctmno))},
+    Report report{.variables = {{"lcMonthsec", paddedCode(month)},
+                                {"lcBctmno", paddedCode(criteria[ctm::ctmno])},
+                                {"lcEctmno", paddedCode(criteria.end(ctm::ctmno))},
                                 {"lnPadd", choice}}};
     if (month.isEmpty()) {
         report.rows = std::move(rows);

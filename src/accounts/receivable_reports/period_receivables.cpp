@@ -15,9 +15,6 @@
 namespace qnvex::accounts {
 namespace {
 
-/// Which slips: 1 those received, 2 those not, 3 every one.
-constexpr auto receivedState = integerColumn("ptype");
-enum ReceivedState { received = 1, notReceived, everySlip };
 /// 1 by accounts month, 2 by sales date.
 constexpr auto periodKind = integerColumn("lnopkey4");
 enum PeriodKind { byMonth = 1, byDate };
@@ -26,23 +23,6 @@ constexpr auto listKind = integerColumn("lnopkey2");
 enum ListKind { oneList = 1, perSalesperson, customerTotals };
 /// 1 in the slip's own currency, 2 in the home currency; the list layout decides what it makes of it.
 constexpr auto currency = integerColumn("lncur");
-
-Condition ofState(const Criteria& criteria) {
-    const Term unpaid = outp::tamount - outp::moneypay - outp::discount;
-    switch (criteria[receivedState]) {
-    case received:
-        return unpaid <= Decimal(0);
-    case notReceived:
-        return unpaid > Decimal(0);
-    default:
-        return {};
-    }
-}
-
-QString stateCaption(const Criteria& criteria) {
-    static const QString captions[] = {"已收", "未收", "全部"};
-    return captions[std::clamp(criteria[receivedState], 1, 3) - 1];
-}
 
 /// Each slip's amounts times its rate, rounded to the totals' decimals, added up per customer; the settled column
 /// is what was received and discounted together.
@@ -58,8 +38,9 @@ WorkTable totalsPerCustomer(const WorkTable& slips, int decimals) {
 }
 
 Report periodReceivables(Session& session, const Criteria& criteria) {
-    Condition wanted = criteria.between(outp::ctmno) && criteria.between(outp::salesno) && ofState(criteria) &&
-                       criteria.listed(outp::ctmno) && session.user.groups.admitting(outp::dtgno);
+    Condition wanted = criteria.between(outp::ctmno) && criteria.between(outp::salesno) &&
+                       inSettledState(criteria, trade::receivables()) && criteria.listed(outp::ctmno) &&
+                       session.user.groups.admitting(outp::dtgno);
     wanted &= criteria[periodKind] == byDate ? criteria.between(outp::tradedate) : criteria.between(outp::monthsec);
     const Query query = from(outp::table)
                             .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
@@ -71,7 +52,7 @@ Report periodReceivables(Session& session, const Criteria& criteria) {
                                               outp::tax,   outp::moneypay, outp::discount, outp::exrate};
     WorkTable slips = session.store.fetch(criteria.narrowed(query, needs));
     std::map<QString, Value> variables = decimalsOf(session);
-    variables.insert({{"cPtype", stateCaption(criteria)},
+    variables.insert({{"cPtype", settledStateCaption(criteria)},
                       {"lnOpkey4", criteria[periodKind]},
                       {"cBmonth", criteria[outp::monthsec]},
                       {"cEmonth", criteria.end(outp::monthsec)},
@@ -115,7 +96,7 @@ public:
             {options(periodKind, "查詢類別", {"依月份", "依日期"}).initially(byMonth)},
             {months},
             {dates},
-            {options(receivedState, "資料型態", {"已 收", "未 收", "全 部"}).initially(received)},
+            {settledStateBox()},
             {options(listKind, "報表種類", {"一般", "依業務別", "總表"}).initially(oneList)},
             {options(currency, "幣別", {"原幣", "台幣"}).initially(1)},
             {dataGroupBox()},

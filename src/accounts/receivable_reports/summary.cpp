@@ -2,6 +2,7 @@
 // what later months have billed, the balance, and on request the advance figures.
 
 #include "accounts/receivable_reports/summary.h"
+#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/statements/shortcut_menus.h"
 
 #include "core/calendar/accounts_month.h"
@@ -302,11 +303,10 @@ Report customerSummary(Session& session, const Criteria& criteria) {
     Summary summary = summaryOf(session, {.ledger = trade::receivables()}, request);
     if (!summary.found)
         throw Refusal("無資料", BoxKind::information);
-    const auto padded = [](const QString& text) { return text.trimmed().leftJustified(10, u' '); };
     return {.rows = std::move(summary.rows),
-            .variables = {{"lcMonthsec", padded(request.month)},
-                          {"xBeginno", padded(request.firstPartner)},
-                          {"xEndno", padded(request.lastPartner)},
+            .variables = {{"lcMonthsec", paddedCode(request.month)},
+                          {"xBeginno", paddedCode(request.firstPartner)},
+                          {"xEndno", paddedCode(request.lastPartner)},
                           {"llChkbox1", request.leavesOutLater},
                           {"llChkbox2", request.keepsSettled},
                           {"llChkbox3", request.withAdvances}}};

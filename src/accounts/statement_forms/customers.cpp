@@ -34,7 +34,11 @@ QStringList chosenCustomers(Session& session, const Criteria& criteria, const Ch
 }
 
 std::map<QString, Value> customerValues(Session& session, const QString& customer, const Column<QString>& mailing) {
-    const Row found = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer));
+    return customerValues(customer, session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer)),
+                          mailing);
+}
+
+std::map<QString, Value> customerValues(const QString& customer, const Row& found, const Column<QString>& mailing) {
     return {{"lcCtmno", customer},
             {"lcCtmname", found[ctm::ctmname]},
             {"lcTel", found[ctm::tel1]},

@@ -35,6 +35,8 @@ QStringList chosenCustomers(Session& session, const Criteria& criteria, const Ch
 /// The customer's number, name, telephone, fax, delivery address, postcode and `mailing` address, blank where the
 /// customer is not on file.
 std::map<QString, Value> customerValues(Session& session, const QString& customer, const Column<QString>& mailing);
+/// The same from the customer's record as read.
+std::map<QString, Value> customerValues(const QString& customer, const Row& record, const Column<QString>& mailing);
 
 /// The decimals that the layouts print in (A for the amounts), the range of customers and setting 1:273.
 std::map<QString, Value> statementValues(Session& session, const Criteria& criteria);

@@ -84,13 +84,8 @@ StatementRules rulesOf(const Session& session) {
 void setCustomer(Session& session, Report& report, const Criteria& criteria, const QString& customer) {
     auto& values = report.variables;
     const Row record = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer));
-    values["lcCtmno"] = customer;
-    values["lcCtmname"] = record[ctm::ctmname];
-    values["lcTel"] = record[ctm::tel1];
-    values["lcFax"] = record[ctm::fax1];
-    values["lcAreano"] = record[ctm::areano];
-    values["lcAddresss"] = record[ctm::addresss];
-    values["lcAddressc"] = record[ctm::addressc];
+    for (auto& [name, value] : customerValues(customer, record, ctm::addressc))
+        values.insert_or_assign(name, std::move(value));
     values["lcIdno"] = record[ctm::idno];
     const int closingDay = record[ctm::debtday];
     values["lnDebtday"] = closingDay;

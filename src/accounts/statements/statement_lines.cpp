@@ -115,7 +115,6 @@ QString discountSummary(Session& session, const WorkTable& lines, int option) {
     const int decimals = session.decimals().amount;
     QString text;
     for (const auto& [rate, amount] : groups) {
-        // Only a rate that is not 0 is written.
         const QString written = rate.isZero() ? QString() : big5::left(rate.toFixed(option - 1).trimmed() + "%", 10);
         text += big5::padRight("折數:" + written, 15) + "金額:" + amount.toFixed(decimals).trimmed() + "\r";
     }
@@ -142,6 +141,110 @@ void writeExpressions(Session& session, WorkTable& lines) {
 void sortLines(WorkTable& lines) {
     lines.sort({opitem::tradedate, opitem::tradeno, outp::clsmark});
 }
+
+/// The size-and-colour matrix: a line's item, colour and size, and its quantity in the column of its size.
+namespace matrix {
+
+constexpr auto item = textColumn("itemno", 10);
+constexpr auto size = textColumn("msize", 6);
+constexpr auto itemColour = textColumn("citemno", 15);
+constexpr auto colour = textColumn("mcolor", 10);
+constexpr auto sizeText = textColumn("msize2", 6);
+
+Column<Decimal> quantityIn(int column) {
+    return numberColumn(Name("sizeq" + QString::number(column)), 13, 3);
+}
+
+QString separatorOf(Session& session) {
+    const QString separator = session.settings[setting::sizeCodeSeparator];
+    return separator.isEmpty() || separator.left(1) == "0" ? "-" : separator.left(1);
+}
+
+WorkTable empty() {
+    std::vector<ColumnDef> columns{
+        opitem::goodno, opitem::tradeqty, opitem::saleprice, textColumn("goodname", 60), item, size};
+    for (int column = 1; column <= sizeColumns; ++column)
+        columns.push_back(quantityIn(column));
+    for (int column = 1; column <= sizeColumns; ++column)
+        columns.push_back(textColumn(Name("size" + QString::number(column)), 6));
+    columns.insert(columns.end(), {itemColour, colour, sizeText, textColumn("citemno2", 15)});
+    for (int column = 1; column <= sizeColumns; ++column)
+        columns.push_back(textColumn(Name("xsize" + QString::number(column)), 6));
+    columns.insert(columns.end(), {outp::clsmark, textColumn("monthsec", 6), outp::tax, outp::taxmark, outp::tamount,
+                                   outp::moneypay, outp::discount, outp::amount, integerColumn("paymark"),
+                                   invoiceNumber, opitem::tradedate, opitem::tradeno, opitem::exrate, outp::tkindno});
+    for (ColumnDef& column : columns)
+        column.table = {};
+    return WorkTable(columns);
+}
+
+/// Item, colour and size of each line; a code without both separators is all size.
+WorkTable split(const WorkTable& lines, const QString& separator) {
+    WorkTable rows = empty();
+    for (const Row& line : lines) {
+        Row& row = rows.append();
+        row.copyFrom(line);
+        const QString code = line[opitem::goodno].trimmed();
+        const QStringList parts = code.split(separator);
+        const QString itemPart = parts.size() > 1 ? parts[0].trimmed() : QString();
+        const QString colourPart = parts.size() > 2 ? parts[1].trimmed() : QString();
+        const QString sizePart = (parts.size() > 2 ? parts.mid(2).join(separator) : code).trimmed();
+        row.set(item, itemPart).set(colour, colourPart).set(size, sizePart);
+        row.set(itemColour, itemPart + separator + colourPart).set(sizeText, sizePart);
+    }
+    return rows;
+}
+
+/// The columns are the sizes in order; the fourteenth also takes every size after it, and then says so.
+void spreadOverSizes(WorkTable& rows, std::map<QString, Value>& variables) {
+    std::set<QString, big5::Less> sizes;
+    for (const Row& row : rows)
+        sizes.insert(row[sizeText]);
+    QStringList headings(sizes.begin(), sizes.end());
+    const bool crowded = headings.size() > sizeColumns;
+    headings = headings.mid(0, sizeColumns);
+    for (int column = 1; column <= sizeColumns; ++column) {
+        const QString heading = column <= headings.size() ? headings[column - 1] : QString();
+        variables["lcSize" + QString::number(column)] = heading;
+        variables["lcFs" + QString::number(column)] = crowded && column == sizeColumns ? "其他" : heading;
+    }
+    for (Row& row : rows) {
+        const int at =
+            int(headings.indexOf(row[size]) >= 0 ? headings.indexOf(row[size]) : headings.indexOf(row[sizeText]));
+        row.set(quantityIn(at >= 0 ? at + 1 : sizeColumns), row[opitem::tradeqty]);
+    }
+}
+
+/// A row per document and item-and-colour, in that order; the first row of each document keeps its figures.
+WorkTable grouped(const WorkTable& rows) {
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto keyOf = [&](int index) {
+        const Row& row = rows[index];
+        return row[outp::clsmark] + row[opitem::tradeno].leftJustified(10) + row[itemColour];
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return big5::compare(keyOf(a), keyOf(b)) < 0; });
+    WorkTable result(rows.shape());
+    QString lastKey;
+    for (int index : order) {
+        const QString key = keyOf(index);
+        if (result.empty() || key != lastKey) {
+            result.append(rows[index]);
+            lastKey = key;
+            continue;
+        }
+        Row& row = result[result.size() - 1];
+        for (int column = 1; column <= sizeColumns; ++column)
+            row.add(quantityIn(column), rows[index][quantityIn(column)]);
+    }
+    for (int index = result.size() - 1; index > 0; --index)
+        if (result[index][opitem::tradeno] == result[index - 1][opitem::tradeno])
+            for (const ColumnDef& figure : {outp::tax, outp::tamount, outp::moneypay, outp::discount})
+                result[index].set(figure, Decimal());
+    return result;
+}
+
+} // namespace matrix
 
 } // namespace
 
@@ -206,91 +309,13 @@ std::optional<Report> lineStatement(Session& session, WorkTable lines, const Lin
 }
 
 Report sizeColourStatement(Session& session, const WorkTable& lines) {
-    const QString setSeparator = session.settings[setting::sizeCodeSeparator];
-    const QString separator = setSeparator.isEmpty() || setSeparator.left(1) == "0" ? "-" : setSeparator.left(1);
-    constexpr auto item = textColumn("itemno", 10);
-    constexpr auto size = textColumn("msize", 6);
-    constexpr auto itemColour = textColumn("citemno", 15);
-    constexpr auto colour = textColumn("mcolor", 10);
-    constexpr auto sizeText = textColumn("msize2", 6);
-    const auto quantityIn = [](int column) { return numberColumn(Name("sizeq" + QString::number(column)), 13, 3); };
-
-    std::vector<ColumnDef> columns{
-        opitem::goodno, opitem::tradeqty, opitem::saleprice, textColumn("goodname", 60), item, size};
-    for (int column = 1; column <= sizeColumns; ++column)
-        columns.push_back(quantityIn(column));
-    for (int column = 1; column <= sizeColumns; ++column)
-        columns.push_back(textColumn(Name("size" + QString::number(column)), 6));
-    columns.insert(columns.end(), {itemColour, colour, sizeText, textColumn("citemno2", 15)});
-    for (int column = 1; column <= sizeColumns; ++column)
-        columns.push_back(textColumn(Name("xsize" + QString::number(column)), 6));
-    columns.insert(columns.end(), {outp::clsmark, textColumn("monthsec", 6), outp::tax, outp::taxmark, outp::tamount,
-                                   outp::moneypay, outp::discount, outp::amount, integerColumn("paymark"),
-                                   invoiceNumber, opitem::tradedate, opitem::tradeno, opitem::exrate, outp::tkindno});
-    for (ColumnDef& column : columns)
-        column.table = {};
-    WorkTable matrix(columns);
-
-    for (const Row& line : lines) {
-        Row& row = matrix.append();
-        row.copyFrom(line);
-        // Item, colour and size; a code without both separators is all size.
-        const QString code = line[opitem::goodno].trimmed();
-        const QStringList parts = code.split(separator);
-        const QString itemPart = parts.size() > 1 ? parts[0].trimmed() : QString();
-        const QString colourPart = parts.size() > 2 ? parts[1].trimmed() : QString();
-        const QString sizePart = (parts.size() > 2 ? parts.mid(2).join(separator) : code).trimmed();
-        row.set(item, itemPart).set(colour, colourPart).set(size, sizePart);
-        row.set(itemColour, itemPart + separator + colourPart).set(sizeText, sizePart);
-    }
-
-    // The columns are the sizes in order; the fourteenth also takes every size after it, and then says so.
-    std::set<QString, big5::Less> sizes;
-    for (const Row& row : matrix)
-        sizes.insert(row[sizeText]);
-    QStringList headings(sizes.begin(), sizes.end());
-    const bool crowded = headings.size() > sizeColumns;
-    headings = headings.mid(0, sizeColumns);
+    const QString separator = matrix::separatorOf(session);
+    WorkTable rows = matrix::split(lines, separator);
     Report report;
-    for (int column = 1; column <= sizeColumns; ++column) {
-        const QString heading = column <= headings.size() ? headings[column - 1] : QString();
-        report.variables["lcSize" + QString::number(column)] = heading;
-        report.variables["lcFs" + QString::number(column)] = crowded && column == sizeColumns ? "其他" : heading;
-    }
+    matrix::spreadOverSizes(rows, report.variables);
     report.variables["lcDepart"] = separator;
-    for (Row& row : matrix) {
-        const int at =
-            int(headings.indexOf(row[size]) >= 0 ? headings.indexOf(row[size]) : headings.indexOf(row[sizeText]));
-        row.set(quantityIn(at >= 0 ? at + 1 : sizeColumns), row[opitem::tradeqty]);
-    }
-
-    // A row per document and item-and-colour, in that order; the first row of each document keeps its figures.
-    std::vector<int> order(matrix.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto keyOf = [&](int index) {
-        const Row& row = matrix[index];
-        return row[outp::clsmark] + row[opitem::tradeno].leftJustified(10) + row[itemColour];
-    };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return big5::compare(keyOf(a), keyOf(b)) < 0; });
-    WorkTable grouped(matrix.shape());
-    QString lastKey;
-    for (int index : order) {
-        const QString key = keyOf(index);
-        if (grouped.empty() || key != lastKey) {
-            grouped.append(matrix[index]);
-            lastKey = key;
-            continue;
-        }
-        Row& row = grouped[grouped.size() - 1];
-        for (int column = 1; column <= sizeColumns; ++column)
-            row.add(quantityIn(column), matrix[index][quantityIn(column)]);
-    }
-    for (int index = grouped.size() - 1; index > 0; --index)
-        if (grouped[index][opitem::tradeno] == grouped[index - 1][opitem::tradeno])
-            for (const ColumnDef& figure : {outp::tax, outp::tamount, outp::moneypay, outp::discount})
-                grouped[index].set(figure, Decimal());
     report.layout = "rpctmdecolor";
-    report.rows = std::move(grouped);
+    report.rows = matrix::grouped(rows);
     return report;
 }
 

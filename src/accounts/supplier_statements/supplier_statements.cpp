@@ -1,5 +1,6 @@
 #include "accounts/supplier_statements/supplier_statements.h"
 
+#include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/summary.h"
 #include "accounts/statement_forms/customers.h"
 #include "accounts/statements/shortcut_menus.h"
@@ -22,15 +23,6 @@ constexpr auto project = textColumn("caseno", 10);
 constexpr auto leavesOutLater = logicalColumn("chkbox1");
 constexpr auto keepsSettled = logicalColumn("chkbox2");
 
-QString padded(const QString& text) {
-    return text.trimmed().leftJustified(10, u' ');
-}
-
-/// The list of suppliers as typed, with the comma that closes its last code.
-QString listText(const Criteria& criteria) {
-    return criteria.entries().value(codeList(sup::supno).name).toText() + ",";
-}
-
 int payableDecimals(const Session& session) {
     return amountDecimals(session, payables().decimals, Row());
 }
@@ -38,8 +30,8 @@ int payableDecimals(const Session& session) {
 /// The decimals that the layouts print in, and the suppliers chosen.
 std::map<QString, Value> criteriaValues(Session& session, const Criteria& criteria) {
     const Decimals decimals = session.decimals();
-    return {{"lcMonthsec", padded(criteria[month])},
-            {"cSuplist", listText(criteria)},
+    return {{"lcMonthsec", paddedCode(criteria[month])},
+            {"cSuplist", typedList(criteria, sup::supno)},
             {"cQtydec", QString::number(decimals.quantity)},
             {"cPridec", QString::number(decimals.price)},
             {"cAmodec", QString::number(payableDecimals(session))},
@@ -195,8 +187,8 @@ Report supplierSummary(Session& session, const Criteria& criteria) {
     if (!summary.found)
         throw Refusal("無資料", BoxKind::information);
     std::map<QString, Value> values = criteriaValues(session, criteria);
-    values.insert({{"xBeginno", padded(request.firstPartner)},
-                   {"xEndno", padded(request.lastPartner)},
+    values.insert({{"xBeginno", paddedCode(request.firstPartner)},
+                   {"xEndno", paddedCode(request.lastPartner)},
                    {"lcCaseno", request.project.leftJustified(10, u' ')},
                    {"llChkbox1", request.leavesOutLater},
                    {"llChkbox2", request.keepsSettled}});

@@ -17,13 +17,6 @@ constexpr auto customerKind = textColumn("ctmkname", 20);
 /// Of a line or a kind: its gross profit.
 constexpr auto profit = numberColumn("amount", 14, 4);
 
-/// The lines of customers of the kind chosen, by the kind each customer has now; every line when none is.
-Condition ofKind(const Criteria& criteria) {
-    if (!criteria.isFilled(ctm::ctmkname))
-        return {};
-    return oneOf(opitem::ctmno, from(ctm::table).select({ctm::ctmno}).where(criteria.equals(ctm::ctmkname)));
-}
-
 /// Each line with its customer's kind, blank for a customer not on file, and its gross profit.
 WorkTable withKinds(Session& session, const WorkTable& lines) {
     std::map<QString, QString> kinds;
@@ -41,7 +34,8 @@ WorkTable withKinds(Session& session, const WorkTable& lines) {
 Report kindProfit(Session& session, const Criteria& criteria) {
     const ProfitQuery query{.sales = {.wanted = criteria.between(outp::tradedate, outp::tradedate) &&
                                                 criteria.chosen(opitem::ctmno) && criteria.chosen(opitem::goodno) &&
-                                                ofKind(criteria) && inGroups(session, opitem::dtgno),
+                                                ofCustomerKind(criteria, opitem::ctmno) &&
+                                                inGroups(session, opitem::dtgno),
                                       .needs = {opitem::ctmno}}};
     WorkTable kinds = withKinds(session, profitLines(session, criteria, query))
                           .totals({customerKind}, {opitem::saleprice, opitem::saleprice2, profit});

@@ -30,21 +30,15 @@ Field department() {
 
 // Customers
 
-/// The customers of the kind chosen, if one is.
-Condition ofKind(const Criteria& criteria, const ColumnDef& customer) {
-    if (!criteria.isFilled(ctm::ctmkname))
-        return {};
-    return oneOf(customer, from(ctm::table).select({ctm::ctmno}).where(criteria.equals(ctm::ctmkname)));
-}
-
 /// The slips of the period, or of returns, each with what it counts for in `tamount`, negative for a return.
 WorkTable customerSlips(Session& session, const Criteria& criteria, bool returns) {
     const ColumnDef customer = returns ? ColumnDef(outback::ctmno) : ColumnDef(outp::ctmno);
     const ColumnDef date = returns ? ColumnDef(outback::tradedate) : ColumnDef(outp::tradedate);
     const ColumnDef group = returns ? ColumnDef(outback::dtgno) : ColumnDef(outp::dtgno);
     const ColumnDef departmentCode = returns ? ColumnDef(outback::deptno) : ColumnDef(outp::deptno);
-    const Condition wanted = criteria.between(date) && criteria.chosen(customer) && ofKind(criteria, customer) &&
-                             criteria.equals(departmentCode) && inGroups(session, group);
+    const Condition wanted = criteria.between(date) && criteria.chosen(customer) &&
+                             ofCustomerKind(criteria, customer) && criteria.equals(departmentCode) &&
+                             inGroups(session, group);
     WorkTable slips =
         returns ? returnSlips(session, criteria,
                               {.wanted = wanted,

@@ -1,6 +1,5 @@
 #include "reports/shared/months.h"
 
-#include "core/calendar/accounts_month.h"
 #include "core/calendar/calendar.h"
 
 namespace qnvex::reports {
@@ -26,13 +25,6 @@ MonthOf monthOfDate(const Column<Date>& date) {
     return [date](const Row& row) {
         const Date day = row[date];
         return day.isEmpty() ? 0 : day.month();
-    };
-}
-
-MonthOf monthOfAccountsMonth(const Column<QString>& code, DateStyle style) {
-    return [code, style](const Row& row) {
-        const Date first = startOfAccountsMonth(row[code], style);
-        return first.isEmpty() ? 0 : first.month();
     };
 }
 

@@ -28,8 +28,6 @@ std::pair<Date, Date> daysOfYear(int typed, DateStyle style);
 using MonthOf = std::function<int(const Row&)>;
 /// The month of a date.
 MonthOf monthOfDate(const Column<Date>& date);
-/// The month of an accounts-month code (`monthsec`) written in that date style; an unreadable code has none.
-MonthOf monthOfAccountsMonth(const Column<QString>& code, DateStyle style);
 
 /// One row per distinct `key` of the rows, in key order, holding the key, the twelve month columns and the year's
 /// total: each row's `amount` is added into the column of its month, and a month without any holds 0. A month's

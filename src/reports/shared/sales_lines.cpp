@@ -2,6 +2,7 @@
 
 #include "core/output/gathering.h"
 #include "core/settings/modules.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hobitem.h"
 #include "schema/tables/hopitem.h"
@@ -148,6 +149,12 @@ Condition settledInFull() {
 
 Condition stillOpen() {
     return outp::tamount - outp::moneypay - outp::discount != 0;
+}
+
+Condition ofCustomerKind(const Criteria& criteria, const ColumnDef& customer) {
+    if (!criteria.isFilled(ctm::ctmkname))
+        return {};
+    return oneOf(customer, from(ctm::table).select({ctm::ctmno}).where(criteria.equals(ctm::ctmkname)));
 }
 
 Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure) {

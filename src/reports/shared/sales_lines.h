@@ -60,6 +60,10 @@ Condition settledInFull();
 /// A sales slip with anything left to collect, or paid beyond its total.
 Condition stillOpen();
 
+/// The rows whose `customer` is of the customer kind chosen, by the kind each customer has now; every row when none
+/// is chosen.
+Condition ofCustomerKind(const Criteria& criteria, const ColumnDef& customer);
+
 /// The sum over the rows of `figure` in home currency, each rounded first.
 Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure);
 

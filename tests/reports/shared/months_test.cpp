@@ -9,13 +9,12 @@ using testing::ElementsAre;
 
 constexpr auto code = textColumn("ctmno", 10);
 constexpr auto day = dateColumn("tradedate");
-constexpr auto month = textColumn("monthsec", 10);
 constexpr auto amount = numberColumn("amount", 14, 4);
 
-WorkTable dated(const std::vector<std::tuple<QString, Date, QString, Decimal>>& rows) {
-    WorkTable table({code, day, month, amount});
-    for (const auto& [customer, date, monthsec, figure] : rows)
-        table.append().set(code, customer).set(day, date).set(month, monthsec).set(amount, figure);
+WorkTable dated(const std::vector<std::tuple<QString, Date, Decimal>>& rows) {
+    WorkTable table({code, day, amount});
+    for (const auto& [customer, date, figure] : rows)
+        table.append().set(code, customer).set(day, date).set(amount, figure);
     return table;
 }
 
@@ -34,32 +33,21 @@ std::vector<QString> shown(const WorkTable& spread) {
 
 TEST(MonthSpread, AddsEachAmountIntoItsCodesMonth) {
     const WorkTable rows = dated({
-        {"C2", Date(2024, 12, 31), "", 100},
-        {"C1", Date(2024, 1, 1), "", 30},
-        {"C2", Date(2024, 12, 1), "", -40},
-        {"C1", Date(2024, 3, 5), "", 0.0004_d},
-        {"C1", Date(2024, 3, 6), "", 0.0004_d},
-        {"C1", Date(2024, 1, 31), "", 12.5_d},
-        {"C10", Date(2024, 6, 1), "", 5},
-        {"C10", Date(2024, 6, 2), "", -5},
-        {"C3", Date(), "", 9},
+        {"C2", Date(2024, 12, 31), 100},
+        {"C1", Date(2024, 1, 1), 30},
+        {"C2", Date(2024, 12, 1), -40},
+        {"C1", Date(2024, 3, 5), 0.0004_d},
+        {"C1", Date(2024, 3, 6), 0.0004_d},
+        {"C1", Date(2024, 1, 31), 12.5_d},
+        {"C10", Date(2024, 6, 1), 5},
+        {"C10", Date(2024, 6, 2), -5},
+        {"C3", Date(), 9},
     });
     // Three decimals: 0.0008 in March holds as 0.001; a code whose months cancel, or that has no month, still has
     // its row.
     EXPECT_THAT(shown(spreadOverMonths(rows, code, monthOfDate(day), amount)),
                 ElementsAre("C1 1:42.5 3:0.001 = 42.501", "C10 = 0", "C2 12:60 = 60", "C3 = 0"));
-    EXPECT_TRUE(spreadOverMonths(WorkTable({code, day, month, amount}), code, monthOfDate(day), amount).empty());
-}
-
-TEST(MonthSpread, ReadsTheMonthOfAnAccountsMonthCode) {
-    const WorkTable rows = dated({
-        {"C1", Date(), "11302", 10},
-        {"C1", Date(), "1303", 20},
-        {"C1", Date(), "011304", 30},
-        {"C1", Date(), "13 5", 99},
-    });
-    EXPECT_THAT(shown(spreadOverMonths(rows, code, monthOfAccountsMonth(month, DateStyle::era), amount)),
-                ElementsAre("C1 2:10 3:20 4:30 = 60"));
+    EXPECT_TRUE(spreadOverMonths(WorkTable({code, day, amount}), code, monthOfDate(day), amount).empty());
 }
 
 TEST(MonthSpread, TakesTheYearAsTheDateStyleCountsIt) {
