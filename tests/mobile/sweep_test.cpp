@@ -7,6 +7,7 @@
 #include "mobile/window/companion_window.h"
 #include "sample/sample_firm.h"
 #include "support/clerk.h"
+#include "support/room.h"
 
 #include <QtWidgets>
 
@@ -28,16 +29,7 @@ void expectFits(Form& form, QSize screen) {
     EXPECT_LE(least.height(), screen.height());
     EXPECT_LE(form.width(), screen.width());
     EXPECT_LE(form.height(), screen.height());
-    for (const QLabel* label : form.findChildren<QLabel*>())
-        EXPECT_TRUE(!label->isVisible() || label->width() >= label->minimumSizeHint().width())
-            << "cut off: " << qPrintable(label->text());
-    // The pop-up buttons inside boxes are the boxes' own.
-    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
-        EXPECT_TRUE(!button->isVisible() || qobject_cast<QLineEdit*>(button->parent()) ||
-                    button->width() >= button->minimumSizeHint().width())
-            << "cut off: "
-            << qPrintable(button->text() + button->toolTip() + " " + QString::number(button->width()) + "<" +
-                          QString::number(button->minimumSizeHint().width()));
+    expectCaptionsHaveRoom(form);
 }
 
 TEST(CompanionSweep, EveryFormOpensAndFitsEitherScreenInTheSampleFirm) {

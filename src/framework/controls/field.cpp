@@ -124,11 +124,6 @@ Field Field::skipped() && {
     return std::move(*this);
 }
 
-Field Field::enterGoesDown() && {
-    goesDown = true;
-    return std::move(*this);
-}
-
 Field Field::acceptsUnknown(Handler test) && {
     unknownTest = std::move(test);
     return std::move(*this);

@@ -49,7 +49,7 @@ struct Field {
     std::vector<Handler> enterRules = {}, leaveRules = {}, enabledTests = {};
     Handler shownTest = {}, doubleClick = {}, rightClick = {}, typing = {}, labelClick = {}, unknownTest = false;
     bool isMainKey = false, isReadOnly = false, isSecret = false, isWide = false, isSkipped = false;
-    bool isAlwaysOpen = false, onlyListed = false, goesDown = false, keepsCase = false, isStretched = false;
+    bool isAlwaysOpen = false, onlyListed = false, keepsCase = false, isStretched = false;
 
     /// The control's name, where it is not the column's.
     Field named(const QString& controlName) &&;
@@ -96,8 +96,6 @@ struct Field {
     Field alwaysOpen() &&;
     /// Enter passes it; Tab, the arrows and the mouse still reach it.
     Field skipped() &&;
-    /// In a grid, Enter goes to the same cell of the next line.
-    Field enterGoesDown() &&;
     /// A key box that takes a code that its table lacks: always, or when the test passes.
     Field acceptsUnknown(Handler test = true) &&;
 

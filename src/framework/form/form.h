@@ -93,7 +93,7 @@ public:
 
     /// Opens a form by name and waits for it. Nothing when it was cancelled. Refused when the user may not open it.
     std::optional<Choice> ask(const QString& formName, Arguments given = {});
-    /// For a dialog with arguments and a result of its own types: `AddressDialog dialog(childContext("getaddr"), …)`.
+    /// For a dialog with arguments and a result of its own types: `BatchDialog dialog(childContext("outptaxt"))`.
     FormContext childContext(const QString& formName, Arguments given = {});
     /// Shows this form as a dialog and waits. True when it ended with finish() rather than cancel().
     bool exec();

@@ -154,7 +154,7 @@ void Grid::moveLines(int distance) {
         return;
     const bool pastEnd = row_ + distance >= size();
     const bool added = pastEnd && (distance == 1 || !addsLines()) && extend() && addsLines();
-    enterCell({row_ + distance, added && !field().goesDown ? firstStop() : column_});
+    enterCell({row_ + distance, added ? firstStop() : column_});
 }
 
 void Grid::moveColumns(int direction) {
@@ -223,8 +223,7 @@ bool Grid::moveKeyPressed(const QKeyEvent& event) {
 
     if (isEnter(event) && !control && !editing_ && spec_.onChoose.isSet())
         form.attempt(spec_.onChoose, here());
-    else if ((isEnter(event) && !control && (field().goesDown || !isEditable())) || key == Qt::Key_Up ||
-             key == Qt::Key_Down)
+    else if ((isEnter(event) && !control && !isEditable()) || key == Qt::Key_Up || key == Qt::Key_Down)
         moveLines(direction);
     else if (isEditable() && !control && (isEnter(event) || key == Qt::Key_Tab || key == Qt::Key_Backtab))
         advance(direction, isEnter(event) ? Stride::enter : Stride::tab);

@@ -208,6 +208,55 @@ Book bookOf(const Archive& archive, const QString& workbook, const Relations& re
     return book;
 }
 
+/// What the cells of a sheet refer to: the book's shared strings, which of its cell formats show a date, its epoch.
+struct CellSources {
+    const Archive& archive;
+    std::vector<QString> strings;
+    std::vector<bool> dates;
+    bool from1904 = false;
+};
+
+/// The value of the cell that `xml` stands at, read to the cell's end; null when it holds none.
+Value cellValue(Part& xml, const CellSources& sources) {
+    const QString type = xml.attribute("t");
+    const qsizetype style = xml.attribute("s").toInt();
+    QString held;
+    bool hasValue = false;
+    Value value;
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token != QXmlStreamReader::StartElement)
+            continue;
+        else if (xml.name() == u"v")
+            held = xml.readElementText(), hasValue = true;
+        else if (xml.name() == u"is")
+            value = xml.stringItem();
+        else
+            ++depth;
+    }
+    if (!hasValue)
+        return value;
+    if (type == u"s") {
+        const qsizetype index = held.toLongLong();
+        if (index < 0 || index >= qsizetype(sources.strings.size()))
+            throw sources.archive.damaged();
+        return sources.strings[index];
+    }
+    if (type == u"str" || type == u"e")
+        return held;
+    if (type == u"d")
+        return Date::fromIso(held.left(10));
+    bool isNumber = false;
+    const double number = held.toDouble(&isNumber);
+    if (!isNumber)
+        throw sources.archive.damaged();
+    if (type != u"b" && style < qsizetype(sources.dates.size()) && sources.dates[style])
+        return dayOfSerial(number, sources.from1904);
+    return Decimal::fromDouble(number);
+}
+
 } // namespace
 
 std::vector<SheetRow> readXlsx(const QString& path) {
@@ -223,10 +272,13 @@ std::vector<SheetRow> readXlsx(const QString& path) {
         const auto found = relations.byType.find(type);
         return found == relations.byType.end() ? QString() : found->second;
     };
-    const std::vector<QString> strings =
-        partOf("sharedStrings").isEmpty() ? std::vector<QString>() : sharedStrings(archive, partOf("sharedStrings"));
-    const std::vector<bool> dates =
-        partOf("styles").isEmpty() ? std::vector<bool>() : dateFormats(archive, partOf("styles"));
+    const CellSources sources{
+        .archive = archive,
+        .strings = partOf("sharedStrings").isEmpty() ? std::vector<QString>()
+                                                     : sharedStrings(archive, partOf("sharedStrings")),
+        .dates = partOf("styles").isEmpty() ? std::vector<bool>() : dateFormats(archive, partOf("styles")),
+        .from1904 = book.from1904,
+    };
 
     std::vector<SheetRow> rows;
     Part xml(archive, book.firstSheet);
@@ -241,45 +293,7 @@ std::vector<SheetRow> readXlsx(const QString& path) {
         std::vector<Value>& cells = rows.back().cells;
         const int column =
             xml.attributes().hasAttribute(QLatin1StringView("r")) ? columnOf(xml.attribute("r")) : int(cells.size());
-        const QString type = xml.attribute("t");
-        const qsizetype style = xml.attribute("s").toInt();
-        QString held;
-        bool hasValue = false;
-        Value value;
-        for (int depth = 1; depth > 0 && !xml.atEnd();) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token != QXmlStreamReader::StartElement)
-                continue;
-            else if (xml.name() == u"v")
-                held = xml.readElementText(), hasValue = true;
-            else if (xml.name() == u"is")
-                value = xml.stringItem();
-            else
-                ++depth;
-        }
-        if (hasValue) {
-            if (type == u"s") {
-                const qsizetype index = held.toLongLong();
-                if (index < 0 || index >= qsizetype(strings.size()))
-                    throw archive.damaged();
-                value = strings[index];
-            } else if (type == u"str" || type == u"e") {
-                value = held;
-            } else if (type == u"d") {
-                value = Date::fromIso(held.left(10));
-            } else {
-                bool isNumber = false;
-                const double number = held.toDouble(&isNumber);
-                if (!isNumber)
-                    throw archive.damaged();
-                if (type != u"b" && style < qsizetype(dates.size()) && dates[style])
-                    value = dayOfSerial(number, book.from1904);
-                else
-                    value = Decimal::fromDouble(number);
-            }
-        }
+        const Value value = cellValue(xml, sources);
         if (column < 0 || column > 16383)
             throw archive.damaged();
         if (value.isNull() || (value.is<QString>() && value.toText().isEmpty()))

@@ -1,4 +1,5 @@
 #include "app/forms.h"
+#include "import_window.h"
 #include "masterdata/forms.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
@@ -59,8 +60,7 @@ struct GoodsExchange : testing::Test {
 
     void importGoods(const QString& file, int duplicates, const QString& outcome) {
         Clerk clerk(target, registerWithPickers);
-        clerk.ask("goodi").fill("importpath", folder.filePath(file)).fill("duplicates", QString::number(duplicates));
-        clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
+        importThrough(clerk, "goodi", folder.filePath(file), duplicates, outcome);
     }
 
     TestFirm source, target;

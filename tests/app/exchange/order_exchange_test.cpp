@@ -2,6 +2,7 @@
 #include "app/forms.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "import_window.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -61,8 +62,7 @@ struct OrderExchange : testing::Test {
 
     void importInto(const QString& file, int duplicates, const QString& outcome) {
         Clerk clerk(target, registerOrderExchange);
-        clerk.ask("salci").fill("importpath", folder.filePath(file)).fill("duplicates", QString::number(duplicates));
-        clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
+        importThrough(clerk, "salci", folder.filePath(file), duplicates, outcome);
     }
 
     TestFirm source, target;

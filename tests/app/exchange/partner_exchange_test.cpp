@@ -1,4 +1,5 @@
 #include "app/forms.h"
+#include "import_window.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -19,8 +20,7 @@ void registerMasters(FormRegistry& forms) {
 
 void importFile(TestFirm& firm, const QString& form, const QString& path, int duplicates, const QString& outcome) {
     Clerk clerk(firm, registerMasters);
-    clerk.ask(form).fill("importpath", path).fill("duplicates", QString::number(duplicates));
-    clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
+    importThrough(clerk, form, path, duplicates, outcome);
 }
 
 /// A master table that travels one file by code, and a figure that this firm's documents post to it.

@@ -2,6 +2,7 @@
 #include "app/forms.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "import_window.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/dgoods.h"
@@ -83,8 +84,7 @@ struct ReceivingExchange : testing::Test {
 
     void importInto(const QString& form, const QString& file, int duplicates, const QString& outcome) {
         Clerk clerk(target, registerBoth);
-        clerk.ask(form).fill("importpath", folder.filePath(file)).fill("duplicates", QString::number(duplicates));
-        clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
+        importThrough(clerk, form, folder.filePath(file), duplicates, outcome);
     }
 
     /// The tables as the source holds them, without the November slips.

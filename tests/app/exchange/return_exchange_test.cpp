@@ -1,4 +1,5 @@
 #include "app/forms.h"
+#include "import_window.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
 #include "support/clerk.h"
@@ -32,8 +33,7 @@ struct ReturnExchange : testing::Test {
 
     void importInto(const QString& form, const QString& file, int duplicates, const QString& outcome) {
         Clerk clerk(target, registerBoth);
-        clerk.ask(form).fill("importpath", folder.filePath(file)).fill("duplicates", QString::number(duplicates));
-        clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
+        importThrough(clerk, form, folder.filePath(file), duplicates, outcome);
     }
 
     TestFirm source, target;
