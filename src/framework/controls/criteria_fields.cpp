@@ -103,6 +103,10 @@ Field guardedAmount(Field amount) {
     return std::move(amount).amount().shownIf([](Entry& at) { return at.form.seesPrices(); });
 }
 
+Field guardedAmount(const Session& session, const ColumnDef& column, const QString& caption) {
+    return guardedAmount(field(column, caption)).decimals(session.decimals().amount);
+}
+
 Field openingKey(const ColumnDef& column, const QString& caption) {
     return computed(column, caption, [](Entry& at) { return at.form.arguments.key; });
 }

@@ -36,6 +36,8 @@ Item withQueryButton(Field code, const QString& dialog, const QString& tip);
 Item blankForAll(const Field& criterion);
 /// An amount that only a user with the price right sees.
 Field guardedAmount(Field amount);
+/// The same in the system's amount decimals (1:252).
+Field guardedAmount(const Session& session, const ColumnDef& column, const QString& caption);
 /// Shows the number of the document that the form was opened to print.
 Field openingKey(const ColumnDef& column, const QString& caption);
 /// An accounts month, starting as the present one.

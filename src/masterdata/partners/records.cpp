@@ -64,4 +64,8 @@ void makeSupplierOf(Session& session, const Row& customer) {
     }
 }
 
+QString supplierTerms(const Row& supplier) {
+    return QString("%1%2 天內期票").arg(supplier[sup::paytype] == 1 ? "貨到" : "月結").arg(supplier[sup::payday], 3);
+}
+
 } // namespace qnvex::masterdata

@@ -17,4 +17,8 @@ void checkMemberCard(Store& store, const Row& customer);
 /// Stores a supplier with the customer's code and data, or refuses.
 void makeSupplierOf(Session& session, const Row& customer);
 
+/// A supplier's terms as its purchase orders and requisitions write them: "貨到" or "月結", the days, and the kind of
+/// cheque.
+QString supplierTerms(const Row& supplier);
+
 } // namespace qnvex::masterdata

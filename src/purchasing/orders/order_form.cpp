@@ -4,6 +4,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
+#include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/pitem.h"
@@ -23,10 +24,6 @@ RecordEditor orderEditor() {
 
 Field ofSupplier(const ColumnDef& column, const QString& caption) {
     return lookedUp(column, caption, po::supno, sup::supno).width(12);
-}
-
-QString termsOf(const Row& supplier) {
-    return QString("%1%2 天內期票").arg(supplier[sup::paytype] == 1 ? "貨到" : "月結").arg(supplier[sup::payday], 3);
 }
 
 } // namespace
@@ -120,7 +117,7 @@ void PurchaseOrderForm::takeSupplierDefaults() {
     if (!supplier || get(po::supno).isEmpty())
         return;
     if (get(po::payment).trimmed().isEmpty())
-        set(po::payment, termsOf(*supplier));
+        set(po::payment, masterdata::supplierTerms(*supplier));
     if (settings[setting::deliverToSupplierAddress] && get(po::addresss).trimmed().isEmpty())
         set(po::addresss, (*supplier)[sup::addresss]);
     takeTaxType((*supplier)[sup::taxmark], false);

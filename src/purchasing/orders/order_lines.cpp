@@ -5,7 +5,6 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/sitem.h"
-#include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
 #include "trade/form/line_cells.h"
@@ -15,19 +14,12 @@
 namespace qnvex::purchasing {
 
 Item PurchaseOrderForm::lineColumns() {
-    // A site's script may show the goods' main supplier in place of the unit.
-    const auto unitOrSupplier = [this](Entry& at) -> Value {
-        const Row item = trade::storedGoods(store, at.row[pitem::goodno]);
-        if (switches["pshowgsupname"].toBool())
-            return getfldname(store, sup::supname, sup::supno, item[goods::supno]);
-        return item[goods::unit];
-    };
     std::vector<Field> columns{
         goodsCell(),
         trade::goodsNameCell(*this, "貨   品   名   稱", "pitemrem"),
         field(pitem::shipdate, "預訂交期"),
         quantityCell(),
-        computed(goods::unit, "單位", unitOrSupplier).named("unit"),
+        trade::unitOrSupplierCell(*this),
         field(pitem::saleprice, "單      價").price().onLeave([this] { subtotal(); }),
         trade::amountCell(*this, "總       價"),
     };

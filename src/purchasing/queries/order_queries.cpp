@@ -35,7 +35,7 @@ DocumentQuery orderQuery() {
 }
 
 Field amountOf(Session& session) {
-    return guardedAmount(field(tamount, "採購金額")).decimals(session.decimals().amount);
+    return guardedAmount(session, tamount, "採購金額");
 }
 
 Picker foundOrderList(Session& session) {
@@ -59,20 +59,14 @@ BrowseWindow allOrders(Session& session) {
             .leftJoin(sales::table, sales::salesno == salesno)
             .alsoSelect({sup::supname, sales::salesname});
     };
-    const auto money = [&](const ColumnDef& column, const QString& caption) {
-        return guardedAmount(field(column, caption)).decimals(session.decimals().amount);
-    };
-    const auto taxKind = [](Entry& at) {
-        const int mark = at.row[taxmark];
-        return mark == 1 ? "外加" : mark == 2 ? "內含" : "零稅";
-    };
+    const auto taxKind = [](Entry& at) { return trade::taxChargeText(at.row[taxmark]); };
     return {.caption = "廠商採購資料瀏覽",
             .source = visible,
             .columns = {field(pono, "採購單號"), field(datadate, "下單日期"), field(supno, "廠商代號"),
                         field(sup::supname, "廠商名稱").width(22), field(salcno, "訂單單號"),
                         field(sales::salesname, "採購人員"), field(curtype, "幣別"), field(exrate, "匯率").width(6),
-                        computed(textColumn("taxkind", 4), "稅別", taxKind), money(amount, "金額小計"),
-                        money(tax, "營業稅"), money(tamount, "總計金額")},
+                        computed(textColumn("taxkind", 4), "稅別", taxKind), guardedAmount(session, amount, "金額小計"),
+                        guardedAmount(session, tax, "營業稅"), guardedAmount(session, tamount, "總計金額")},
             .sorts = {{"採購單號", pono}, {"下單日期", datadate}, {"廠商代號", supno}, {"廠商名稱", sup::supname}}};
 }
 

@@ -8,15 +8,12 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::purchasing {
 namespace {
 
 using namespace prepo;
-
-Field amountOf(Session& session, const ColumnDef& column, const QString& caption) {
-    return guardedAmount(field(column, caption)).decimals(session.decimals().amount);
-}
 
 /// Only requisitions whose supplier is on file are found by their dates; any is found by its number.
 Query foundRequisitions(Session&, const Criteria&, const Query& requisitions) {
@@ -40,7 +37,7 @@ DocumentQuery requisitionQuery() {
 Picker foundRequisitionList(Session& session) {
     return {.caption = "廠商請購單瀏覽",
             .columns = {field(prepono, "請購單號"), field(datadate, "下單日期"), field(supno, "廠商代號"),
-                        field(sup::supname, "廠商名稱").width(24), amountOf(session, tamount, "採購金額"),
+                        field(sup::supname, "廠商名稱").width(24), guardedAmount(session, tamount, "採購金額"),
                         field(salesno, "業務代號")}};
 }
 
@@ -55,8 +52,8 @@ Picker requisitionPicker(Session& session) {
     return {.caption = "廠商請購單瀏覽",
             .source = views::prepo_sv,
             .columns = {field(prepono, "請購單號"), field(datadate, "下單日期"), field(supno, "廠商代號"),
-                        lookedUp(sup::supname, "廠商名稱", supno).width(24), amountOf(session, tamount, "採購金額"),
-                        field(salesno, "業務代號")},
+                        lookedUp(sup::supname, "廠商名稱", supno).width(24),
+                        guardedAmount(session, tamount, "採購金額"), field(salesno, "業務代號")},
             .answers = withLines};
 }
 
@@ -67,17 +64,14 @@ BrowseWindow allRequisitions(Session& session) {
             .leftJoin(sales::table, sales::salesno == salesno)
             .alsoSelect({sup::supname, sales::salesname});
     };
-    const auto taxKind = [](Entry& at) {
-        const int mark = at.row[taxmark];
-        return mark == 1 ? "三聯" : mark == 2 ? "二聯" : mark == 3 ? "零稅" : "";
-    };
+    const auto taxKind = [](Entry& at) { return trade::invoiceKindText(at.row[taxmark]); };
     return {.caption = "廠商請購單資料瀏覽",
             .source = withNames,
             .columns = {field(prepono, "請購單號"), field(datadate, "下單日期"), field(supno, "廠商代號"),
                         field(sup::supname, "廠商名稱").width(22), field(sales::salesname, "採購人員"),
                         field(curtype, "幣別"), field(exrate, "匯率").width(6),
-                        computed(textColumn("taxkind", 4), "稅別", taxKind), amountOf(session, amount, "金額小計"),
-                        amountOf(session, tax, "營業稅"), amountOf(session, tamount, "總計金額")},
+                        computed(textColumn("taxkind", 4), "稅別", taxKind), guardedAmount(session, amount, "金額小計"),
+                        guardedAmount(session, tax, "營業稅"), guardedAmount(session, tamount, "總計金額")},
             .sorts = {{"請購單號", prepono}, {"下單日期", datadate}, {"廠商代號", supno}, {"廠商名稱", sup::supname}}};
 }
 

@@ -12,6 +12,7 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/sqitem.h"
 #include "schema/tables/sup.h"
+#include "trade/amounts/totals.h"
 #include "trade/print/slip_print.h"
 
 namespace qnvex::purchasing {
@@ -27,7 +28,6 @@ void completeOrder(Session& session, const Row& header, Report& report) {
     if (report.rows.empty())
         throw Refusal("無資料", BoxKind::information);
     const Row supplier = session.store.firstOrBlank(rowsWith({{sup::supno, header[po::supno]}}));
-    const int taxMark = header[po::taxmark];
     report.variables.insert({
         {"cSupname", supplier[sup::supname]},
         {"cTel", supplier[sup::tel1]},
@@ -37,9 +37,7 @@ void completeOrder(Session& session, const Row& header, Report& report) {
         {"cCtmname", getfldname(session.store, ctm::ctmname, ctm::ctmno, header[po::ctmno])},
         // A text, as the masks read it, so that it stays when the prices are withheld.
         {"cPridec", QString::number(session.decimals().price)},
-        {"cTaxmark", taxMark == 1   ? "外加"
-                     : taxMark == 2 ? "內含"
-                                    : "零稅"},
+        {"cTaxmark", trade::taxChargeText(header[po::taxmark])},
     });
     // An order prints and exports its 備註 (`rem`) as its remark, in place of the 說明 (`remark`) that every slip's
     // print gives.

@@ -3,6 +3,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
+#include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "schema/tables/case.h"
 #include "schema/tables/prepo.h"
@@ -24,11 +25,6 @@ RecordEditor requisitionEditor() {
 
 Field ofSupplier(const ColumnDef& column, const QString& caption) {
     return lookedUp(column, caption, prepo::supno).width(12);
-}
-
-/// "貨到" or "月結", the days, and the kind of cheque, as the supplier's terms are written on a requisition.
-QString termsOf(const Row& supplier) {
-    return QString("%1%2 天內期票").arg(supplier[sup::paytype] == 1 ? "貨到" : "月結").arg(supplier[sup::payday], 3);
 }
 
 } // namespace
@@ -92,7 +88,7 @@ void RequisitionForm::takeSupplierDefaults() {
     if (supplier[sup::supno].isEmpty())
         return;
     if (get(prepo::payment).isEmpty())
-        set(prepo::payment, termsOf(supplier));
+        set(prepo::payment, masterdata::supplierTerms(supplier));
     takeTaxType(supplier[sup::taxmark], false);
 }
 

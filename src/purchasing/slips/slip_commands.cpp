@@ -132,17 +132,11 @@ Item SlipForm::barcodeEntry() {
         const QString code = trade::goodsWithBarcode(store, barcode);
         if (code.isEmpty())
             throw Refusal("無此貨品條碼");
-        auto line = std::ranges::find(items, code, [](const Row& held) { return held[ipitem::goodno]; });
-        if (line == items.end()) {
+        return trade::addScanned(items, code, [&](Row& added) {
             const Row record = storedGoods(store, code);
-            items.append()
-                .set(ipitem::goodno, code)
-                .set(ipitem::saleprice,
-                     profile_.isReturn ? record[goods::cost] : priceOf(record, WithoutHistory::zero));
-            line = items.end() - 1;
-        }
-        line->add(ipitem::tradeqty, 1);
-        return int(line - items.begin());
+            added.set(ipitem::saleprice,
+                      profile_.isReturn ? record[goods::cost] : priceOf(record, WithoutHistory::zero));
+        });
     };
     return trade::BarcodeEntry{
         .quantityCaption = words_.quantity, .partner = inp::supno, .withoutPartner = "請先輸入廠商代號", .scan = scan};

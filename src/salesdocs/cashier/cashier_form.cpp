@@ -11,6 +11,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/views.h"
+#include "trade/amounts/totals.h"
 #include "trade/form/header_fields.h"
 
 namespace qnvex::salesdocs::cashier {
@@ -66,7 +67,7 @@ CashierForm::CashierForm(FormContext context)
 }
 
 Item CashierForm::headerBoxes() {
-    const auto taxType = [this](Entry&) { return taxTypeText(get(outp::taxmark)); };
+    const auto taxType = [this](Entry&) { return trade::invoiceKindText(get(outp::taxmark)); };
     return rows({
         {trade::numberField(*this, "帳單單號", "seekoutp"), shown(outp::recpno, "發票號碼"),
          shown(outp::tradedate, "收銀日期"), shown(outp::tradetime, "時間")},

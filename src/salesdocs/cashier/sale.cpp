@@ -66,19 +66,6 @@ QString captionOf(EntryMode mode) {
     return {};
 }
 
-QString taxTypeText(int taxmark) {
-    switch (trade::TaxType(taxmark)) {
-    case trade::TaxType::added:
-        return "三聯";
-    case trade::TaxType::included:
-        return "二聯";
-    case trade::TaxType::zeroRated:
-        return "零稅";
-    default:
-        return {};
-    }
-}
-
 QString lastFourDigits(const QString& card) {
     QString digits;
     for (const QChar character : card)

@@ -31,8 +31,6 @@ inline constexpr char giftKind[] = "贈品";
 /// The customer of a sale until another is entered.
 inline constexpr char walkInCustomer[] = "9999";
 
-/// The label of a `taxmark`: "三聯", "二聯" or "零稅".
-QString taxTypeText(int taxmark);
 /// A card number as it is kept and printed: its last four digits.
 QString lastFourDigits(const QString& card);
 

@@ -1,10 +1,9 @@
 #include "core/lookup/lookup.h"
-#include "core/settings/data_groups.h"
 #include "salesdocs/orders/rules.h"
+#include "salesdocs/stamp.h"
 #include "schema/tables/case.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
-#include "schema/tables/sales.h"
 #include "schema/tables/sitem.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
@@ -15,18 +14,8 @@ namespace {
 
 using namespace trade;
 
-/// The clerk, and the data group of the clerk or of the salesperson.
-void stamp(Session& session, Row& header) {
-    if (header[salc::erpuser].isEmpty())
-        header.set(salc::erpuser, session.user.code);
-    if (header[salc::dtgno].isEmpty() && session.settings[setting::groupFollowsSalesperson])
-        header.set(salc::dtgno, getfldname(session.store, sales::dtgno, sales::salesno, header[salc::salesno]));
-    if (header[salc::dtgno].isEmpty())
-        header.set(salc::dtgno, session.user.group);
-}
-
 void prepare(Session& session, Document& order) {
-    stamp(session, order.header);
+    stampKeyer(session, order.header);
     for (Row& line : order.lines)
         mirrorUnusedUnits(session.settings, line);
 }

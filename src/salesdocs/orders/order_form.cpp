@@ -66,19 +66,14 @@ Item OrderForm::headerFields() {
 
 /// Beside the totals: what a clerk seldom looks at.
 Item OrderForm::furtherFields() {
-    const bool hasUsers = settings[setting::userRights];
     const bool projectIsNumber =
         settings[setting::projectFollowsNumber] && settings[setting::salesProjectFollowsNumber];
     Items charged{
         beside({key(salc::caseno, "專案代號", refer::project).skipped().enabledIf(!projectIsNumber),
                 lookedUp(case_::casename, "", salc::caseno).width(12).tip("專案名稱")}),
         trade::companyField(*this),
-        key(salc::dtgno, "群        組", refer::dataGroup)
-            .width(12)
-            .skipped()
-            .shownIf(hasUsers)
-            .enabledIf(session.user.changesGroup),
-        field(salc::erpuser, "經  辦  人").width(12).readOnly().shownIf(hasUsers),
+        trade::dataGroupField(*this),
+        trade::keyerField(*this),
     };
     std::ranges::move(hiddenFields(), std::back_inserter(charged));
     return beside({

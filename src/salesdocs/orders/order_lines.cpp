@@ -9,7 +9,6 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
-#include "schema/tables/sup.h"
 #include "trade/amounts/units.h"
 #include "trade/form/line_cells.h"
 #include "trade/lines/line_defaults.h"
@@ -18,19 +17,12 @@
 namespace qnvex::salesdocs {
 
 Item OrderForm::lineColumns() {
-    // A site's script may show the goods' main supplier in place of the unit.
-    const auto unitOrSupplier = [this](Entry& at) -> Value {
-        const Row item = trade::storedGoods(store, at.row[sitem::goodno]);
-        if (switches["pshowgsupname"].toBool())
-            return getfldname(store, sup::supname, sup::supno, item[goods::supno]);
-        return item[goods::unit];
-    };
     std::vector<Field> columns{
         goodsCell(),
         trade::goodsNameCell(*this, "貨   品   名   稱", "sitemrem"),
         field(sitem::shipdate, "預訂交期").onEnter([this](Entry& at) { takeEarlierDate(at.row); }),
         quantityCell(),
-        computed(goods::unit, "單位", unitOrSupplier).named("unit"),
+        trade::unitOrSupplierCell(*this),
         priceCell(),
         trade::amountCell(*this, "總       價"),
     };

@@ -15,6 +15,7 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/kinds.h"
 #include "trade/print/slip_print.h"
 #include "trade/print/slip_report.h"
@@ -96,7 +97,6 @@ void completeOrder(Session& session, const Row& header, Report& report) {
         throw Refusal("無資料", BoxKind::information);
     const Settings& settings = session.settings;
     const Row customer = customerOf(session, header);
-    const int taxMark = header[salc::taxmark];
     report.variables.insert({
         {"cSIsod", settings[setting::orderIsoNumber]},
         {"cSIsos", settings[setting::orderIsoRevision]},
@@ -104,9 +104,7 @@ void completeOrder(Session& session, const Row& header, Report& report) {
         {"cTel", customer[ctm::tel1]},
         {"cFax", customer[ctm::fax1]},
         {"cSalesname", salespersonOf(session, header)},
-        {"cTaxmark", taxMark == 1   ? "外加"
-                     : taxMark == 2 ? "內含"
-                                    : "零稅"},
+        {"cTaxmark", trade::taxChargeText(header[salc::taxmark])},
     });
 }
 

@@ -8,6 +8,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
 #include "schema/views.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::salesdocs {
 namespace {
@@ -46,7 +47,7 @@ DocumentQuery orderQuery() {
 }
 
 Field amountOf(Session& session, const QString& caption) {
-    return guardedAmount(field(tamount, caption)).decimals(session.decimals().amount);
+    return guardedAmount(session, tamount, caption);
 }
 
 Picker foundOrderList(Session& session) {
@@ -80,20 +81,14 @@ BrowseWindow allOrders(Session& session) {
             .leftJoin(sales::table, sales::salesno == salesno)
             .alsoSelect({ctm::ctmname, sales::salesname});
     };
-    const auto money = [&](const ColumnDef& column, const QString& caption) {
-        return guardedAmount(field(column, caption)).decimals(session.decimals().amount);
-    };
-    const auto taxKind = [](Entry& at) {
-        const int mark = at.row[taxmark];
-        return mark == 1 ? "外加" : mark == 2 ? "內含" : "零稅";
-    };
+    const auto taxKind = [](Entry& at) { return trade::taxChargeText(at.row[taxmark]); };
     return {.caption = "客戶訂單資料瀏覽",
             .source = visible,
             .columns = {field(salcno, "訂單單號"), field(datadate, "訂單日期"), field(ctmno, "客戶代號"),
                         field(ctm::ctmname, "客戶名稱").width(22), field(ctmpo, "客戶訂單").width(14),
                         field(sales::salesname, "業務名稱"), field(curtype, "幣別"), field(exrate, "匯率").width(6),
-                        computed(textColumn("taxkind", 4), "稅別", taxKind), money(amount, "金額小計"),
-                        money(tax, "營業稅"), money(tamount, "訂單總計")},
+                        computed(textColumn("taxkind", 4), "稅別", taxKind), guardedAmount(session, amount, "金額小計"),
+                        guardedAmount(session, tax, "營業稅"), guardedAmount(session, tamount, "訂單總計")},
             .sorts = {{"訂單單號", salcno},
                       {"訂單日期", datadate},
                       {"客戶代號", ctmno},

@@ -59,9 +59,9 @@ Picker foundSlips(Session& session) {
     return {
         .caption = "銷貨單據瀏覽",
         // One rounding for every row, that of the firm's amounts, whichever slip the list was opened from.
-        .columns = slipColumns({guardedAmount(field(tamount, "銷貨金額")).decimals(session.decimals().amount),
-                                field(recpno, "發票號碼"), historyMark(), field(udfkey1, "自訂欄一").width(12),
-                                field(udfkey2, "自訂欄位二").width(12), field(udfkey3, "自訂欄位三").width(12)}),
+        .columns = slipColumns({guardedAmount(session, tamount, "銷貨金額"), field(recpno, "發票號碼"), historyMark(),
+                                field(udfkey1, "自訂欄一").width(12), field(udfkey2, "自訂欄位二").width(12),
+                                field(udfkey3, "自訂欄位三").width(12)}),
         .buttons = {button(Icon::adjust, "調整劃面",
                            [](Entry& at) { adjustScript(at.form, at.form.scriptName().toLower()); })
                         .named("adjustbtn")

@@ -7,6 +7,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/quot.h"
 #include "schema/views.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::salesdocs {
 namespace {
@@ -37,7 +38,7 @@ DocumentQuery quotationQuery() {
 }
 
 Field amountOf(Session& session) {
-    return guardedAmount(field(tamount, "報價金額")).decimals(session.decimals().amount);
+    return guardedAmount(session, tamount, "報價金額");
 }
 
 Picker foundQuotationList(Session& session) {
@@ -60,24 +61,18 @@ BrowseWindow allQuotations(Session& session) {
     const auto visible = [](Session&, const ViewArguments& user) {
         return from(views::quot_v, user).leftJoin(ctm::table, ctm::ctmno == ctmno).alsoSelect({ctm::ctmname});
     };
-    const auto money = [&](const ColumnDef& column, const QString& caption) {
-        return guardedAmount(field(column, caption)).decimals(session.decimals().amount);
-    };
     const auto cost = [&](const ColumnDef& column, const QString& caption) {
-        return money(column, caption).shownIf([](Entry& at) { return at.session.seesCosts(); });
+        return guardedAmount(session, column, caption).shownIf([](Entry& at) { return at.session.seesCosts(); });
     };
-    const auto taxKind = [](Entry& at) {
-        const int mark = at.row[taxmark];
-        return mark == 1 ? "三聯" : mark == 2 ? "二聯" : "零稅";
-    };
+    const auto taxKind = [](Entry& at) { return trade::invoiceKindText(at.row[taxmark]); };
     return {.caption = "客戶報價資料瀏覽",
             .source = visible,
             .columns = {field(quotno, "報價單號"), field(datadate, "報價日期"), field(ctmno, "客戶代號"),
                         field(ctm::ctmname, "客戶名稱").width(22), field(vaidity, "有效日期").width(16),
                         field(payment, "付款方式").width(16), field(curtype, "幣別"), field(exrate, "匯率").width(6),
-                        computed(textColumn("taxkind", 4), "稅別", taxKind), money(amount, "金額小計"),
-                        money(tax, "營業稅"), money(tamount, "報價總計"), cost(totcost, "成本"),
-                        cost(totprofit, "毛利"), cost(prate, "毛利率").decimals(2)},
+                        computed(textColumn("taxkind", 4), "稅別", taxKind), guardedAmount(session, amount, "金額小計"),
+                        guardedAmount(session, tax, "營業稅"), guardedAmount(session, tamount, "報價總計"),
+                        cost(totcost, "成本"), cost(totprofit, "毛利"), cost(prate, "毛利率").decimals(2)},
             .sorts = {{"報價單號", quotno}, {"報價日期", datadate}, {"客戶代號", ctmno}, {"客戶名稱", ctm::ctmname}}};
 }
 

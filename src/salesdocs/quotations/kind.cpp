@@ -1,14 +1,13 @@
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
-#include "core/settings/data_groups.h"
 #include "core/settings/prices.h"
 #include "salesdocs/quotations/rules.h"
+#include "salesdocs/stamp.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
-#include "schema/tables/sales.h"
 #include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
@@ -18,17 +17,8 @@ namespace {
 
 using namespace trade;
 
-void stamp(Session& session, Row& header) {
-    if (header[quot::erpuser].isEmpty())
-        header.set(quot::erpuser, session.user.code);
-    if (header[quot::dtgno].isEmpty() && session.settings[setting::groupFollowsSalesperson])
-        header.set(quot::dtgno, getfldname(session.store, sales::dtgno, sales::salesno, header[quot::salesno]));
-    if (header[quot::dtgno].isEmpty())
-        header.set(quot::dtgno, session.user.group);
-}
-
 void prepare(Session& session, Document& quotation) {
-    stamp(session, quotation.header);
+    stampKeyer(session, quotation.header);
     std::set<int> ids;
     for (Row& line : quotation.lines) {
         line.set(qitem::profit, (line[qitem::saleprice] - line[qitem::cost]).rounded(session.decimals().price));

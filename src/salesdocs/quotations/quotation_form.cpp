@@ -99,7 +99,7 @@ Item QuotationForm::furtherFields() {
                        options(quot::condtype, "結案狀況", {"已結", "未結", "暫停", "其它"}).skipped(),
                        trade::projectFields(*this),
                        trade::companyField(*this),
-                       field(quot::erpuser, "經  辦  人").width(12).readOnly().shownIf(hasUsers),
+                       trade::keyerField(*this),
                        key(quot::dtgno, "群組", refer::dataGroup)
                            .width(12)
                            .skipped()

@@ -8,7 +8,6 @@
 #include "schema/tables/qitem.h"
 #include "schema/tables/qitem2.h"
 #include "schema/tables/quot.h"
-#include "schema/tables/sup.h"
 #include "trade/amounts/totals.h"
 #include "trade/amounts/units.h"
 #include "trade/form/line_cells.h"
@@ -44,11 +43,6 @@ Item QuotationForm::lineColumns() {
             if (trade::hasGoods(line))
                 trade::defaultDiscount(settings, line);
     };
-    const auto unitOrSupplier = [this](Entry& at) -> Value {
-        const Row item = storedGoods(store, at.row[qitem::goodno]);
-        return switches["pshowgsupname"].toBool() ? getfldname(store, sup::supname, sup::supno, item[goods::supno])
-                                                  : item[goods::unit];
-    };
     const auto newLine = [this](Entry& at) {
         // A copied line is a line of its own, without the combination rows of the one that it copies.
         at.row.set(qitem::pkno, 0).set(qitem::iqty, 0);
@@ -58,7 +52,7 @@ Item QuotationForm::lineColumns() {
         lineNumber(qitem::line_no).onEnter(numberLine),
         trade::goodsCell(*this, "貨品代號").onEnter(enterGoods).onLeave(leaveGoods),
         trade::goodsNameCell(*this, "貨  品  名  稱", "qitemrem"),
-        computed(goods::unit, "單位", unitOrSupplier).named("unit").width(6),
+        trade::unitOrSupplierCell(*this).width(6),
         field(qitem::tradeqty, "數      量")
             .quantity()
             .tip("按右鍵可計算數量")

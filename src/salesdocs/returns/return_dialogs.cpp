@@ -50,9 +50,8 @@ DocumentQuery returnQuery() {
 
 Picker foundReturns(Session& session) {
     return {.caption = "退貨單據瀏覽",
-            .columns =
-                returnColumns("銷貨", {guardedAmount(field(amount, "銷貨金額")).decimals(session.decimals().amount),
-                                       field(recpno, "發票號碼"), historyMark()})};
+            .columns = returnColumns(
+                "銷貨", {guardedAmount(session, amount, "銷貨金額"), field(recpno, "發票號碼"), historyMark()})};
 }
 
 Picker returnPicker() {

@@ -103,14 +103,8 @@ Item ReturnForm::headerFields() {
 
 /// Beside the totals: what the return is charged to, and who keyed it.
 Item ReturnForm::furtherFields() {
-    const bool hasUsers = settings[setting::userRights];
     return flow(3, {trade::projectFields(*this), trade::departmentFields(*this), trade::companyField(*this),
-                    key(outback::dtgno, "群        組", refer::dataGroup)
-                        .width(12)
-                        .skipped()
-                        .shownIf(hasUsers)
-                        .enabledIf(session.user.changesGroup),
-                    field(outback::erpuser, "經  辦  人").width(12).readOnly().shownIf(hasUsers)});
+                    trade::dataGroupField(*this), trade::keyerField(*this)});
 }
 
 void ReturnForm::opened() {

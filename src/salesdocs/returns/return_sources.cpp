@@ -58,17 +58,10 @@ Item ReturnForm::commands() {
             const QString code = trade::goodsWithBarcode(store, barcode);
             if (code.isEmpty())
                 throw Refusal("無此貨品條碼");
-            auto line = std::ranges::find(items, code, [](const Row& held) { return held[obitem::goodno]; });
-            if (line == items.end()) {
+            return trade::addScanned(items, code, [&](Row& added) {
                 const Row record = storedGoods(store, code);
-                items.append()
-                    .set(obitem::goodno, code)
-                    .set(obitem::saleprice, record[goods::listprice])
-                    .set(obitem::cost, costOf(record));
-                line = items.end() - 1;
-            }
-            line->add(obitem::tradeqty, 1);
-            return int(line - items.begin());
+                added.set(obitem::saleprice, record[goods::listprice]).set(obitem::cost, costOf(record));
+            });
         };
         all.insert(all.end(), {trade::categoryFillButton(*this, priced),
                                trade::sizeColourFillButton(*this, priced, trade::Repriced::everyLine),

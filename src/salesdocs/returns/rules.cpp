@@ -1,13 +1,12 @@
 // What a sales return keeps, whichever of its three forms saves it.
 
 #include "core/lookup/lookup.h"
-#include "core/settings/data_groups.h"
 #include "salesdocs/returns/return_form.h"
+#include "salesdocs/stamp.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
-#include "schema/tables/sales.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -18,17 +17,6 @@ using namespace trade;
 
 /// `gmark` of a return line that was a deduction of its sales slip, which moves no goods.
 constexpr char deduction[] = "1";
-
-/// The full layout names who keyed the return and the group that sees it.
-void stamp(Session& session, Document& draft) {
-    Row& header = draft.header;
-    if (header[outback::erpuser].isEmpty())
-        header.set(outback::erpuser, session.user.code);
-    if (header[outback::dtgno].isEmpty() && session.settings[setting::groupFollowsSalesperson])
-        header.set(outback::dtgno, getfldname(session.store, sales::dtgno, sales::salesno, header[outback::salesno]));
-    if (header[outback::dtgno].isEmpty())
-        header.set(outback::dtgno, session.user.group);
-}
 
 /// A receipt that offsets the return has taken its total; changing it would leave the receipt wrong.
 void refuseWrittenOff(Session& session, const Row& header, const QString& verb) {
@@ -54,8 +42,9 @@ DocumentKind salesReturn(ReturnProfile profile) {
     kind.prepare = [profile, unsettled = kind.prepare](Session& session, Document& draft) {
         unsettled(session, draft);
         numberLines(draft);
+        // The full layout names who keyed the return and the group that sees it.
         if (profile.isFull())
-            stamp(session, draft);
+            stampKeyer(session, draft.header);
     };
     kind.checks = [](Session& session, const Document&, const Document* stored) {
         if (stored)

@@ -1,13 +1,12 @@
 #include "core/lookup/lookup.h"
-#include "core/settings/data_groups.h"
 #include "core/settings/operation.h"
 #include "salesdocs/slips/rules.h"
+#include "salesdocs/stamp.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
-#include "schema/tables/sales.h"
 #include "trade/amounts/units.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -27,12 +26,7 @@ void stamp(Session& session, Document& slip) {
     Row& header = slip.header;
     if (slip.isNew() || header[outp::tradetime].isEmpty())
         header.set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
-    if (header[outp::erpuser].isEmpty())
-        header.set(outp::erpuser, session.user.code);
-    if (header[outp::dtgno].isEmpty() && session.settings[setting::groupFollowsSalesperson])
-        header.set(outp::dtgno, getfldname(session.store, sales::dtgno, sales::salesno, header[outp::salesno]));
-    if (header[outp::dtgno].isEmpty())
-        header.set(outp::dtgno, session.user.group);
+    stampKeyer(session, header);
 }
 
 void prepare(Session& session, Document& slip) {

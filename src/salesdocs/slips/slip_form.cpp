@@ -147,18 +147,10 @@ Item SlipForm::headerFields() {
 
 /// Beside the totals: what a clerk seldom looks at.
 Item SlipForm::furtherFields() {
-    const bool hasUsers = settings[setting::userRights];
     const auto todayInWords = [](Session& session) { return session.format(session.today()); };
     Items charged{
-        trade::projectFields(*this),
-        trade::departmentFields(*this),
-        trade::companyField(*this),
-        key(outp::dtgno, "群        組", refer::dataGroup)
-            .width(12)
-            .skipped()
-            .shownIf(hasUsers)
-            .enabledIf(session.user.changesGroup),
-        field(outp::erpuser, "經  辦  人").width(12).readOnly().shownIf(hasUsers),
+        trade::projectFields(*this),  trade::departmentFields(*this), trade::companyField(*this),
+        trade::dataGroupField(*this), trade::keyerField(*this),
     };
     std::ranges::move(hiddenFields(), std::back_inserter(charged));
     std::vector<Tab> pages{

@@ -99,11 +99,7 @@ Command lotBatchButton(DocumentForm& form, const char* picker, const ColumnDef& 
         const auto chosen = form.ask(picker, {.key = form.header().value(warehouse.name).toText()});
         if (!chosen || chosen->rows.empty())
             return;
-        bringIn(form, chosen->rows, {.complete = [&form, complete](Row& line) {
-                    takeUnits(line, storedGoods(form.store, line[common::goodno]));
-                    if (complete)
-                        complete(line);
-                }});
+        bringIn(form, chosen->rows, {.complete = withUnits(form, complete)});
     };
     return button("代批號", bring).named(picker).tip("提供整批批號之資料代入").whileEditing().needsForm(picker);
 }

@@ -31,6 +31,7 @@ private:
 
     // issue_lines.cpp: the two grids.
     Item materialPage();
+    std::vector<Field> materialColumns();
     Item productPage();
     Grid& productGrid();
     void explode();

@@ -33,7 +33,7 @@ Grid& IssueForm::productGrid() {
     return Grid::of(*this, "xbrowse2");
 }
 
-Item IssueForm::materialPage() {
+std::vector<Field> IssueForm::materialColumns() {
     const int shown = settings[setting::materialIssueCounterpart];
     const auto name = [](Entry& at) { return trade::goodsText(at.session, at.row[smpitemp::goodno]); };
     const auto copyAbove = [this](Entry& at) {
@@ -89,7 +89,7 @@ Item IssueForm::materialPage() {
         if (isEditing() && at.row[smpitemp::line_no] == 0)
             at.row.set(smpitemp::line_no, lineGrid().lineIndex() + 1);
     };
-    std::vector<Field> columns{
+    return {
         lineNumber(smpitemp::line_no).onEnter(numberLine).onDoubleClick(copyAbove),
         trade::plainGoodsCell(*this, "貨品代號"),
         computed(goods::goodname, "貨品名稱", name).wide().tip("按右鍵輸入明細批號").onRightClick(lotDetails),
@@ -111,7 +111,10 @@ Item IssueForm::materialPage() {
         field(smpitemp::shipdate, "要求交期"),
         computed(notIssuedColumn, "未領數", remaining).quantity(),
     };
-    GridSpec spec{.columns = columns};
+}
+
+Item IssueForm::materialPage() {
+    GridSpec spec{.columns = materialColumns()};
     spec.afterDelete = [this] { lineGrid().renumber(); };
     const auto scanner = trade::BarcodeEntry{.quantityCaption = "領料數量",
                                              .correctCaption = "修改數量",

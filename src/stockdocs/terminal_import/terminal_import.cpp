@@ -77,11 +77,7 @@ Command terminalImportButton(DocumentForm& form, const char* dialog, std::functi
         const auto chosen = form.ask(dialog);
         if (!chosen)
             return;
-        bringIn(form, chosen->rows, {.complete = [&form, complete](Row& line) {
-                    takeUnits(line, storedGoods(form.store, line[common::goodno]));
-                    if (complete)
-                        complete(line);
-                }});
+        bringIn(form, chosen->rows, {.complete = withUnits(form, complete)});
     };
     return button("盤點機匯入", bring).named(dialog).icon(Icon::importData).whileEditing().needsForm(dialog);
 }

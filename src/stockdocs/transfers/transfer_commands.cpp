@@ -98,14 +98,7 @@ Item TransferForm::barcodeEntry() {
             code = goodsStartingWith(store, barcode.trimmed());
         if (code.isEmpty())
             throw Refusal("無此貨品條碼");
-        auto line = std::ranges::find(items, code, [](const Row& held) { return held[tritem::goodno]; });
-        if (line == items.end()) {
-            Row& added = items.append().set(tritem::goodno, code);
-            trade::takeUnits(added, storedGoods(store, code));
-            line = items.end() - 1;
-        }
-        line->add(tritem::tradeqty, 1);
-        return int(line - items.begin());
+        return trade::addScanned(items, code, [&](Row& added) { trade::takeUnits(added, storedGoods(store, code)); });
     };
     return trade::BarcodeEntry{
         .quantityCaption = "調撥數量", .partner = tran::stno, .withoutPartner = "請先輸入調出庫別", .scan = scan};

@@ -20,6 +20,32 @@ void setAmountAndTax(Row& header, const Decimal& amount, const Decimal& tax) {
 
 } // namespace
 
+QString taxChargeText(int taxmark) {
+    switch (TaxType(taxmark)) {
+    case TaxType::added:
+        return "外加";
+    case TaxType::included:
+        return "內含";
+    case TaxType::zeroRated:
+        return "零稅";
+    default:
+        return {};
+    }
+}
+
+QString invoiceKindText(int taxmark) {
+    switch (TaxType(taxmark)) {
+    case TaxType::added:
+        return "三聯";
+    case TaxType::included:
+        return "二聯";
+    case TaxType::zeroRated:
+        return "零稅";
+    default:
+        return {};
+    }
+}
+
 Decimal addedTax(const Row& header, const Decimal& base, int decimals) {
     return taxTypeOf(header) == TaxType::added ? (base * taxRate).rounded(decimals) : Decimal();
 }

@@ -17,6 +17,11 @@ inline TaxType taxTypeOf(const Row& header) {
     return TaxType(header[common::taxmark]);
 }
 
+/// How a `taxmark` charges the tax, as orders show it: 外加, 內含 or 零稅; empty for any other value.
+QString taxChargeText(int taxmark);
+/// The invoice a `taxmark` asks for: 三聯, 二聯 or 零稅; empty for any other value.
+QString invoiceKindText(int taxmark);
+
 /// The `exrate` of a header or a line; 0 counts as 1.
 Decimal rateOf(const Row& row);
 

@@ -114,4 +114,14 @@ Placed BarcodeEntry::place(Form& base) const {
     })(form);
 }
 
+int addScanned(Cursor& lines, const QString& code, const std::function<void(Row& added)>& filled) {
+    auto line = std::ranges::find(lines, code, [](const Row& held) { return held[common::goodno]; });
+    if (line == lines.end()) {
+        filled(lines.append().set(common::goodno, code));
+        line = lines.end() - 1;
+    }
+    line->add(common::tradeqty, 1);
+    return int(line - lines.begin());
+}
+
 } // namespace qnvex::trade

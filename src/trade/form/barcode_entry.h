@@ -25,4 +25,8 @@ struct BarcodeEntry {
     Placed place(Form& form) const;
 };
 
+/// One more piece of the goods `code` on the first of `lines` that has them, or on a new line that `filled` completes
+/// after its goods code; gives that line's index. For a BarcodeEntry's `scan`.
+int addScanned(Cursor& lines, const QString& code, const std::function<void(Row& added)>& filled);
+
 } // namespace qnvex::trade

@@ -34,14 +34,15 @@ WorkTable goodsAndQuantities(const WorkTable& chosen, const std::vector<ColumnDe
     return only(columns, chosen);
 }
 
+} // namespace
+
 std::function<void(Row&)> withUnits(DocumentForm& form, std::function<void(Row&)> complete) {
     return [&form, complete = std::move(complete)](Row& line) {
         takeUnits(line, storedGoods(form.store, line[opitem::goodno]));
-        complete(line);
+        if (complete)
+            complete(line);
     };
 }
-
-} // namespace
 
 void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill) {
     if (rows.empty()) {

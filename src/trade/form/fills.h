@@ -32,6 +32,8 @@ struct Fill {
 /// Source rows, taken by column name, become lines; then each is completed, and the lines are numbered and totalled.
 /// With no rows, or when a line fails or the person does not want the lines replaced, nothing changes.
 void bringIn(DocumentForm& form, const WorkTable& rows, const Fill& fill);
+/// A line's goods units from its goods record, and then `complete`, where given.
+std::function<void(Row&)> withUnits(DocumentForm& form, std::function<void(Row&)> complete);
 /// The rows without the columns that a line must not take over.
 WorkTable only(std::vector<ColumnDef> columns, const WorkTable& rows);
 /// Leaves out the rows that are priced in another currency than the document, and says so.

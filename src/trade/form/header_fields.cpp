@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
+#include "core/settings/system.h"
 #include "masterdata/references.h"
 #include "schema/tables/case.h"
 #include "schema/tables/company.h"
@@ -63,6 +64,21 @@ Item departmentFields(DocumentForm& form) {
 
 Field companyField(DocumentForm& form) {
     return key(form.own(outp::titleno), "公司代號", {company::titleno, "seekcompany"}).skipped();
+}
+
+Field dataGroupField(DocumentForm& form) {
+    return key(form.own(outp::dtgno), "群        組", refer::dataGroup)
+        .width(12)
+        .skipped()
+        .shownIf(form.settings[setting::userRights])
+        .enabledIf(form.session.user.changesGroup);
+}
+
+Field keyerField(DocumentForm& form) {
+    return field(form.own(outp::erpuser), "經  辦  人")
+        .width(12)
+        .readOnly()
+        .shownIf(form.settings[setting::userRights]);
 }
 
 Item currencyFields(DocumentForm& form, CurrencyShown currency, const QString& rateCaption) {

@@ -14,6 +14,10 @@ Field documentKindField(DocumentForm& form);
 Item projectFields(DocumentForm& form);
 Item departmentFields(DocumentForm& form);
 Field companyField(DocumentForm& form);
+/// The data group that sees the document, and the clerk who keyed it, both shown where users log in (1:40). The
+/// group may be changed by a user who may change groups.
+Field dataGroupField(DocumentForm& form);
+Field keyerField(DocumentForm& form);
 /// Currency and rate, shown when documents carry a currency; or the currency always, and its rate when they do.
 enum class CurrencyShown { bySetting, always };
 Item currencyFields(DocumentForm& form, CurrencyShown currency = CurrencyShown::bySetting,

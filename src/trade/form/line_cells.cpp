@@ -1,10 +1,12 @@
 #include "trade/form/line_cells.h"
 
+#include "core/lookup/lookup.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/sup.h"
 #include "trade/lines/line_defaults.h"
 
 namespace qnvex::trade {
@@ -81,6 +83,16 @@ Field goodsNameCell(DocumentForm& form, const QString& caption, const char* deta
 
 Field unitCell() {
     return lookedUp(goods::unit, "單位", opitem::goodno);
+}
+
+Field unitOrSupplierCell(DocumentForm& form) {
+    const auto text = [&form](Entry& at) -> Value {
+        const Row item = storedGoods(form.store, at.row[opitem::goodno]);
+        if (form.switches["pshowgsupname"].toBool())
+            return getfldname(form.store, sup::supname, sup::supno, item[goods::supno]);
+        return item[goods::unit];
+    };
+    return computed(goods::unit, "單位", text).named("unit");
 }
 
 Field quantityCell(DocumentForm& form, const ColumnDef& like, const QString& caption, const char* calculator) {

@@ -14,6 +14,8 @@ Field plainGoodsCell(DocumentForm& form, const QString& caption);
 /// The goods' name and the line's remark. Shift+F2 opens the line-detail dialog.
 Field goodsNameCell(DocumentForm& form, const QString& caption, const char* detailDialog);
 Field unitCell();
+/// The goods' unit, or the name of its main supplier where a site's script sets the form's `pshowgsupname`.
+Field unitOrSupplierCell(DocumentForm& form);
 /// Shift+F2 opens the calculator of that name, and leaving it renews the subtotal.
 Field quantityCell(DocumentForm& form, const ColumnDef& like, const QString& caption, const char* calculator);
 /// Quantity times price.

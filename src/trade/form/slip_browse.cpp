@@ -13,10 +13,7 @@ BrowseWindow slipBrowse(const QString& caption, Source source, std::vector<Field
         return guardedAmount(field(column, title)).decimals(ofSlip);
     };
     const auto own = [table = first.front().column.table](auto column) { return in(table, column); };
-    const auto taxKind = [](Entry& at) {
-        const int mark = at.row[inp::taxmark];
-        return mark == 1 ? "三聯" : mark == 2 ? "二聯" : "零稅";
-    };
+    const auto taxKind = [](Entry& at) { return invoiceKindText(at.row[inp::taxmark]); };
     BrowseWindow window{caption, std::move(source), std::move(first)};
     std::vector<Field>& columns = window.columns;
     columns.insert(columns.end(), {field(own(inp::monthsec), "帳款月份"), field(own(inp::recpno), "發票號碼")});

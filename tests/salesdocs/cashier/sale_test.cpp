@@ -13,6 +13,7 @@
 #include "schema/tables/sales.h"
 #include "schema/tables/stock.h"
 #include "support/test_firm.h"
+#include "trade/amounts/totals.h"
 
 #include <gmock/gmock.h>
 
@@ -103,7 +104,7 @@ TEST_F(Till, TotalsRoundEachLineAndTaxOnlyTriplicateSales) {
     type({{EntryMode::phone, "02-2345678"}});
     EXPECT_EQ(header[outp::ctmno], "C3");
     EXPECT_EQ(header[outp::idno], "12345675");
-    EXPECT_EQ(taxTypeText(header[outp::taxmark]), "二聯");
+    EXPECT_EQ(trade::invoiceKindText(header[outp::taxmark]), "二聯");
     EXPECT_THAT(totals(), ElementsAre(201, 0, 201));
     firm.prompter.expect("無此客戶代號,請重新輸入");
     type({{EntryMode::phone, "0800"}});
@@ -210,7 +211,7 @@ TEST_F(Till, StartsEachSaleForTheWalkInCustomer) {
     EXPECT_EQ(fresh[outp::tradedate], firm.session.today());
     EXPECT_EQ(fresh[outp::stno], "W2");
     EXPECT_EQ(fresh[outp::machno], "M2");
-    EXPECT_EQ(taxTypeText(fresh[outp::taxmark]), "三聯");
+    EXPECT_EQ(trade::invoiceKindText(fresh[outp::taxmark]), "三聯");
 
     // By terminal, the warehouse is the terminal's.
     settings.set(setting::invoiceBookChoice, 2);
