@@ -147,11 +147,7 @@ void LiteTableMapForm::choose(Command command) {
 }
 
 void LiteTableMapForm::forget() {
-    for (int key : map_.picked)
-        if (TableTile* shown = tile(key))
-            shown->mark(Mark::none);
-    if (TableTile* shown = tile(map_.moveSource))
-        shown->mark(Mark::none);
+    room_.unmark(map_);
     map_ = MapChoice{.command = map_.command};
     if (!layout_)
         room_.timer.start();

@@ -129,8 +129,7 @@ After LiteTables::move(MapChoice& map, int table, const QString& number) {
         return Refusal(text, BoxKind::stop);
     };
     if (map.moveSource == 0) {
-        const QString slip =
-            session_.store.value(toutp::tradeno, from(toutp::table).where(toutp::deskno == number)).trimmed();
+        const QString slip = session_.store.value(toutp::tradeno, standingAt(number)).trimmed();
         if (slip.isEmpty())
             throw refuse("本桌無點餐資料,不須執行換桌作業!");
         map.moveSource = table;
@@ -175,7 +174,7 @@ After LiteTables::clearPicked(MapChoice& map) {
         // Read under the write lock, so that no order is kept at a table between the test and the clearing.
         Transaction transaction(session_.store);
         for (int table : map.picked)
-            if (!session_.store.any(from(toutp::table).where(toutp::deskno == numbers_[table]))) {
+            if (!session_.store.any(standingAt(numbers_[table]))) {
                 session_.store.update(qktable::table, freed(table), qktable::areano == area_);
                 clearing << table;
             }
@@ -184,18 +183,7 @@ After LiteTables::clearPicked(MapChoice& map) {
         session_.prompter.stop(error.message());
         return After{};
     }
-    After after;
-    for (int table : map.picked) {
-        after.marks.emplace_back(table, Mark::none);
-        if (clearing.contains(table))
-            after.cleared.push_back(table);
-    }
-    const bool refused = clearing.size() < map.picked.size();
-    map.picked.clear();
-    // Its guests would lose what they ordered, or the next guests would find it.
-    if (refused)
-        session_.prompter.stop("本桌尚未結帳,無法清桌");
-    return after;
+    return afterClearing(map, clearing, session_.prompter);
 }
 
 void serveLiteTable(Store& store, const QString& area, int table, const Serving& serving) {

@@ -306,12 +306,7 @@ void TableMapForm::choose(Command command) {
 }
 
 void TableMapForm::forget() {
-    for (int key : map_.picked)
-        if (TableTile* shown = tile(key))
-            shown->mark(Mark::none);
-    for (int key : {map_.moveSource, map_.mergeMainKey})
-        if (TableTile* shown = tile(key))
-            shown->mark(Mark::none);
+    room_.unmark(map_);
     map_ = MapChoice{.command = map_.command};
     room_.timer.start();
 }

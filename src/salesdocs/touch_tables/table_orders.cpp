@@ -44,8 +44,7 @@ int TableOrders::diners() {
 
 std::optional<TableOrder> TableOrders::standing() {
     Transaction reading(session_.store, Transaction::Mode::read);
-    const auto header = session_.store.first(
-        from(toutp::table).where(toutp::deskno == seat_.table).orderBy({rowId(toutp::table)}).limit(1));
+    const auto header = session_.store.first(standingAt(seat_.table));
     if (!header)
         return std::nullopt;
     TableOrder order{.number = (*header)[toutp::tradeno], .version = header->id(), .header = Row(outp::table)};
@@ -60,7 +59,7 @@ std::optional<TableOrder> TableOrders::standing() {
 void TableOrders::refuseChanged(const TableOrder& order) {
     Store& store = session_.store;
     const bool unchanged = order.number.isEmpty()
-                               ? !store.any(from(toutp::table).where(toutp::deskno == seat_.table))
+                               ? !store.any(standingAt(seat_.table))
                                : store.any(from(toutp::table)
                                                .where(rowId(toutp::table) == Decimal(order.version) &&
                                                       toutp::tradeno == order.number && toutp::deskno == seat_.table));

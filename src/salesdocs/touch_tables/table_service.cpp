@@ -60,6 +60,25 @@ void serveTable(Store& store, const QString& area, const QString& table, const S
     transaction.commit();
 }
 
+Query standingAt(const QString& table) {
+    return from(toutp::table).where(toutp::deskno == table).orderBy({rowId(toutp::table)}).limit(1);
+}
+
+After afterClearing(MapChoice& map, const QList<int>& cleared, Prompter& prompter) {
+    After after;
+    for (int key : map.picked) {
+        after.marks.emplace_back(key, Mark::none);
+        if (cleared.contains(key))
+            after.cleared.push_back(key);
+    }
+    const bool refused = cleared.size() < QSet<int>(map.picked.begin(), map.picked.end()).size();
+    map.picked.clear();
+    // Its guests would lose what they ordered, or the next guests would find it.
+    if (refused)
+        prompter.stop("本桌尚未結帳,無法清桌");
+    return after;
+}
+
 TableService::TableService(Session& session, QString area, Clock clock)
     : host(hostOf(session)), session_(session), area_(std::move(area).trimmed()), clock_(std::move(clock)) {}
 
@@ -269,17 +288,7 @@ After TableService::clearPicked(MapChoice& map) {
             session_.store.update(qktable::table, {{qktable::tablebind, 0}}, listed && qktable::tablebind == 1);
             transaction.commit();
         }
-        for (int key : map.picked) {
-            after.marks.emplace_back(key, Mark::none);
-            if (clearing.contains(key))
-                after.cleared.push_back(key);
-        }
-        const bool refused = clearing.size() < QSet<int>(map.picked.begin(), map.picked.end()).size();
-        map.picked.clear();
-        // Its guests would lose what they ordered, or the next guests would find it.
-        if (refused)
-            session_.prompter.stop("本桌尚未結帳,無法清桌");
-        return after;
+        return afterClearing(map, clearing, session_.prompter);
     });
 }
 
@@ -318,8 +327,7 @@ After TableService::move(MapChoice& map, const Row& table) {
             throw refuse("本桌" + state + ",無法執行換桌作業!");
         if (table[qktable::tablebind] == 1)
             throw refuse("本桌已併桌,無法執行換桌作業!");
-        const QString slip =
-            session_.store.value(toutp::tradeno, from(toutp::table).where(toutp::deskno == number)).trimmed();
+        const QString slip = session_.store.value(toutp::tradeno, standingAt(number)).trimmed();
         if (slip.isEmpty())
             throw refuse("本桌無點餐資料,不須執行換桌作業!");
         map.moveSource = table[qktable::pkno];

@@ -72,6 +72,13 @@ struct Serving {
 /// Writes it to the row of the table of that number in the area.
 void serveTable(Store& store, const QString& area, const QString& table, const Serving& serving);
 
+/// The order that stands at the table of that number: the first kept of the `toutp` rows whose `deskno` it is.
+Query standingAt(const QString& table);
+
+/// What a clear of the picked tables shows: every pick unmarked and those in `cleared` emptied. A table left standing
+/// because its order is not settled is said once. The picks are forgotten.
+After afterClearing(MapChoice& map, const QList<int>& cleared, Prompter& prompter);
+
 /// The dining tables of one area and what staff do with them, without a screen. Each change is one transaction
 /// against the tables that every terminal shares: the session's own store, or the server's with `session.onServer()`.
 class TableService {

@@ -311,6 +311,14 @@ int TableRoom::currentTable() const {
     return 0;
 }
 
+void TableRoom::unmark(const MapChoice& choice) {
+    std::vector<int> marked(choice.picked.begin(), choice.picked.end());
+    marked.insert(marked.end(), {choice.moveSource, choice.mergeMainKey});
+    for (int key : marked)
+        if (TableTile* shown = tile(key))
+            shown->mark(Mark::none);
+}
+
 void TableRoom::step(TableTile& from, int key) {
     const QPoint start = from.centre();
     TableTile* best = nullptr;

@@ -110,6 +110,9 @@ public:
     /// Hides the tiles of the tables not present and makes the room as large as the tiles need.
     void keepOnly(const std::set<int>& present);
     void hideAll();
+    /// Takes the marks off the tiles that a choice has picked: those to clear, reserve or join, the move's source and
+    /// the merge's main table.
+    void unmark(const MapChoice& choice);
     /// The tile under the cursor's table, 0 none.
     int currentTable() const;
     void step(TableTile& from, int key);
