@@ -2,6 +2,7 @@
 #include "core/settings/operation.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
+#include "salesdocs/shop_front_story.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -21,7 +22,7 @@ using testing::ElementsAre;
 
 /// A lite shop front: noodles with a set meal, sixteen drinks, seven menus more to page through and one not offered
 /// on the lite screen; eleven flavours.
-struct LiteScreenStories : testing::Test {
+struct LiteScreenStories : ShopFrontStory {
     LiteScreenStories() {
         firm.settings.set(setting::defaultTaxType, 1); // a duplicate invoice: no tax added
         for (const auto& [code, price] : {std::pair("G1", 100), {"G2", 200}, {"G3", 30}})
@@ -58,17 +59,6 @@ struct LiteScreenStories : testing::Test {
                                   {qkmenui::goodno, goods},
                                   {qkmenui::goodtype, kind}});
     }
-
-    static void registerForms(FormRegistry& forms) {
-        masterdata::registerForms(forms);
-        trade::registerForms(forms);
-        salesdocs::registerForms(forms);
-    }
-
-    Decimal stockOf(const char* code) { return firm.store.value(goods::quantity, rowsWith({{goods::goodno, code}})); }
-
-    TestFirm firm;
-    Clerk clerk{firm, registerForms};
 };
 
 TEST_F(LiteScreenStories, TheCategoriesGoodsAndFlavoursPageByOneFewerThanTheirTiles) {

@@ -5,6 +5,7 @@
 #include "masterdata/forms.h"
 #include "platform/dbf/reader.h"
 #include "salesdocs/forms.h"
+#include "salesdocs/shop_front_story.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
@@ -34,7 +35,7 @@ using testing::ElementsAre;
 
 /// A shop front of two menus: noodles in eleven categories, one of them with a sized and flavoured bowl and a set
 /// meal, and drinks.
-struct OrderingStories : testing::Test {
+struct OrderingStories : ShopFrontStory {
     OrderingStories() {
         firm.settings.set(setting::defaultTaxType, 1); // a duplicate invoice: no tax added
         for (const auto& [code, price] : {std::pair("G1", 100), {"G2", 30}, {"G3", 20}})
@@ -85,17 +86,6 @@ struct OrderingStories : testing::Test {
                                    {qkmmg::goodname2, name}});
         firm.add(qkmmg::table, marks);
     }
-
-    static void registerForms(FormRegistry& forms) {
-        masterdata::registerForms(forms);
-        trade::registerForms(forms);
-        salesdocs::registerForms(forms);
-    }
-
-    Decimal stockOf(const char* code) { return firm.store.value(goods::quantity, rowsWith({{goods::goodno, code}})); }
-
-    TestFirm firm;
-    Clerk clerk{firm, registerForms};
 };
 
 TEST_F(OrderingStories, AClerkPagesThroughMenusAndCategoriesAndOrdersAPlainGoods) {

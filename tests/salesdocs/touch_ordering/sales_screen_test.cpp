@@ -4,6 +4,7 @@
 #include "core/settings/touch_ordering.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
+#include "salesdocs/shop_front_story.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
 #include "schema/tables/cgitem.h"
@@ -28,7 +29,7 @@ namespace {
 using testing::ElementsAre;
 
 /// A shop of drinks and of biscuits, of which it has enough to fill two pages of tiles.
-struct SalesScreenStories : testing::Test {
+struct SalesScreenStories : ShopFrontStory {
     SalesScreenStories() {
         firm.settings.set(setting::defaultTaxType, 1); // a duplicate invoice: no tax added
         for (const auto& [code, category, place] : {std::tuple("K1", "飲料", 1), {"K2", "餅乾", 2}, {"K3", "空類", 3}})
@@ -48,17 +49,6 @@ struct SalesScreenStories : testing::Test {
                                 {goods::listprice, price},
                                 {goods::quantity, 10}});
     }
-
-    static void registerForms(FormRegistry& forms) {
-        masterdata::registerForms(forms);
-        trade::registerForms(forms);
-        salesdocs::registerForms(forms);
-    }
-
-    Decimal stockOf(const char* code) { return firm.store.value(goods::quantity, rowsWith({{goods::goodno, code}})); }
-
-    TestFirm firm;
-    Clerk clerk{firm, registerForms};
 };
 
 TEST_F(SalesScreenStories, TilesOfACategorySellOnTheSlipARepeatTouchRaisesTheLineAndTheSavedSlipMovesStock) {

@@ -9,6 +9,7 @@
 #include "platform/values/big5.h"
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/forms.h"
+#include "salesdocs/shop_front_story.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/table_orders.h"
 #include "schema/tables/ctm.h"
@@ -348,7 +349,7 @@ TEST_F(TableTickets, ALiteTablesPrintOnlyPrintsAndAMergedGroupTakesTheLight) {
 }
 
 /// The map of area A, tables 1 and 2 side by side, and the ordering screen over a menu of one goods.
-struct TableStories : testing::Test {
+struct TableStories : ShopFrontStory {
     TableStories() {
         firm.settings.set(setting::defaultTaxType, 1);
         firm.settings.set(setting::tableOpeningVerified, false);
@@ -376,17 +377,9 @@ struct TableStories : testing::Test {
         firm.add(psusermark::table, {{psusermark::logno, "U1"}, {psusermark::salesno, "S1"}});
         firm.session.user.code = "U1";
     }
-    static void registerForms(FormRegistry& forms) {
-        masterdata::registerForms(forms);
-        trade::registerForms(forms);
-        salesdocs::registerForms(forms);
-    }
     Row table(int key) {
         return firm.store.firstOrBlank(from(qktable::table).where(qktable::areano == "A" && qktable::pkno == key));
     }
-
-    TestFirm firm;
-    Clerk clerk{firm, registerForms};
 };
 
 TEST_F(TableStories, GuestsOrderAtATableMoveWithTheirOrderAndPayThere) {

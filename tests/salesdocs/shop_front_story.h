@@ -1,0 +1,29 @@
+#pragma once
+
+// A clerk at the shop front's screens, in a firm of the test's own: the forms of the areas that those screens open.
+
+#include "masterdata/forms.h"
+#include "salesdocs/forms.h"
+#include "schema/tables/goods.h"
+#include "support/clerk.h"
+#include "support/test_firm.h"
+#include "trade/forms.h"
+
+#include <gtest/gtest.h>
+
+namespace qnvex::salesdocs {
+
+struct ShopFrontStory : testing::Test {
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        salesdocs::registerForms(forms);
+    }
+
+    Decimal stockOf(const char* code) { return firm.store.value(goods::quantity, rowsWith({{goods::goodno, code}})); }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+};
+
+} // namespace qnvex::salesdocs
