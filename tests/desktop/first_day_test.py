@@ -1,45 +1,14 @@
 """A firm's first day, by keys, in the real program: first_day_test.py <path of qnvex>"""
 
-import sqlite3
 import subprocess
 import sys
-import tempfile
 import unittest
-from contextlib import closing
 from pathlib import Path
 
-from desktop import Desktop
-
-MAIN_WINDOW = "進銷存貨管理系統"
-PADS = "採購 進貨 訂單 銷貨 發票 庫存 借還 成本 應收 應付 票據 基本".split()
+from firm_story import MAIN_WINDOW, FirmStory
 
 
-class FirstDay(unittest.TestCase):
-    def setUp(self):
-        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory())) / "firm"
-        self.folder.mkdir()
-        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲")
-        self.keys, self.sees = self.desktop.keys, self.desktop.sees
-        self.desktop.start(PROGRAM, self.folder)
-
-    def choose(self, pad, down):
-        """The arrow keys pass grey bars, so `down` grows when a form above the wanted one is built."""
-        self.sees(MAIN_WINDOW)
-        self.keys("{F10}" + "{Right}" * PADS.index(pad) + "{Down}" * down + "{Enter}")
-
-    def acknowledge(self):
-        self.sees("訊息視窗")
-        self.keys("{Enter}")
-
-    def save_and_stop(self):
-        self.keys("{F3}")
-        self.sees("選擇視窗")  # go on with another?
-        self.keys("{Right}{Enter}")
-
-    def assert_stored(self, query, *rows):
-        with closing(sqlite3.connect(f"file:{self.folder}/data/qnvex.sqlite?mode=ro", uri=True, timeout=60)) as store:
-            self.assertEqual(store.execute(query).fetchall(), list(rows))
-
+class FirstDay(FirmStory):
     def test_from_an_empty_folder_to_a_closed_month(self):
         self.sees("提醒視窗")
         self.keys("{Esc}")
@@ -127,5 +96,5 @@ class FirstDay(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = Path(sys.argv.pop(1)).resolve()
+    FirmStory.program = Path(sys.argv.pop(1)).resolve()
     unittest.main()

@@ -2,19 +2,14 @@
 order_to_cash_test.py <path of qnvex> <path of qnmobile>"""
 
 import datetime
-import sqlite3
 import subprocess
 import sys
-import tempfile
 import unittest
-from contextlib import closing
 from pathlib import Path
 
-from desktop import Desktop
+from firm_story import MAIN_WINDOW, FirmStory
 
-MAIN_WINDOW = "進銷存貨管理系統"
 PREVIEWER = "報表預覽器"
-PADS = "採購 進貨 訂單 銷貨 發票 庫存 借還 成本 應收 應付 票據 基本".split()
 
 
 def roc(day):
@@ -22,41 +17,19 @@ def roc(day):
     return f"{day.year - 1911}{day.month:02}{day.day:02}"
 
 
-class OrderToCash(unittest.TestCase):
+class OrderToCash(FirmStory):
     def setUp(self):
-        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory())) / "firm"
-        self.folder.mkdir()
-        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲")
-        self.keys, self.sees = self.desktop.keys, self.desktop.sees
-        self.desktop.start(PROGRAM, self.folder)
+        super().setUp()
         self.today = datetime.date.today()
 
-    def choose(self, pad, down):
-        """The arrow keys pass grey bars. F10 opens the first pad with no bar chosen, Right the next on its first."""
-        self.sees(MAIN_WINDOW)
-        self.keys("{F10}" + "{Right}" * PADS.index(pad) + "{Down}" * down + "{Enter}")
-
-    def acknowledge(self):
-        self.sees("訊息視窗")
-        self.keys("{Enter}")
-
     def save_and_stop(self):
-        self.keys("{F3}")
-        self.sees("選擇視窗")  # go on with another?
-        self.keys("{Right}{Enter}")
+        super().save_and_stop()
         self.sees(MAIN_WINDOW)
 
     def pick(self, window, keys):
         self.sees(window)
         self.keys(keys)
         self.sees(MAIN_WINDOW)
-
-    def stored(self, query):
-        with closing(sqlite3.connect(f"file:{self.folder}/data/qnvex.sqlite?mode=ro", uri=True, timeout=60)) as store:
-            return store.execute(query).fetchall()
-
-    def assert_stored(self, query, *rows):
-        self.assertEqual(self.stored(query), list(rows))
 
     def print_to_file(self):
         """From the preview that is on top, as the report's own PDF; every further preview of the run is closed."""
@@ -244,5 +217,5 @@ class OrderToCash(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, COMPANION = (Path(each).resolve() for each in (sys.argv.pop(1), sys.argv.pop(1)))
+    FirmStory.program, COMPANION = (Path(each).resolve() for each in (sys.argv.pop(1), sys.argv.pop(1)))
     unittest.main()

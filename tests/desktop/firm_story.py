@@ -1,0 +1,46 @@
+"""A clerk's story in a new firm of its own: the real program started in an empty folder, and the steps that every
+story takes through the menu and the forms."""
+
+import sqlite3
+import tempfile
+import unittest
+from contextlib import closing
+from pathlib import Path
+
+from desktop import Desktop
+
+MAIN_WINDOW = "進銷存貨管理系統"
+PADS = "採購 進貨 訂單 銷貨 發票 庫存 借還 成本 應收 應付 票據 基本".split()
+
+
+class FirmStory(unittest.TestCase):
+    program = None  # the path of qnvex, which the story's command line gives
+
+    def setUp(self):
+        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory())) / "firm"
+        self.folder.mkdir()
+        self.desktop = Desktop(self.addCleanup, alphabet="總倉永豐五金大安水電行不鏽鋼螺絲")
+        self.keys, self.sees = self.desktop.keys, self.desktop.sees
+        self.desktop.start(self.program, self.folder)
+
+    def choose(self, pad, down):
+        """The arrow keys pass grey bars, so `down` grows when a form above the wanted one is built. F10 opens the
+        first pad with no bar chosen, Right the next one on its first."""
+        self.sees(MAIN_WINDOW)
+        self.keys("{F10}" + "{Right}" * PADS.index(pad) + "{Down}" * down + "{Enter}")
+
+    def acknowledge(self):
+        self.sees("訊息視窗")
+        self.keys("{Enter}")
+
+    def save_and_stop(self):
+        self.keys("{F3}")
+        self.sees("選擇視窗")  # go on with another?
+        self.keys("{Right}{Enter}")
+
+    def stored(self, query):
+        with closing(sqlite3.connect(f"file:{self.folder}/data/qnvex.sqlite?mode=ro", uri=True, timeout=60)) as store:
+            return store.execute(query).fetchall()
+
+    def assert_stored(self, query, *rows):
+        self.assertEqual(self.stored(query), list(rows))
