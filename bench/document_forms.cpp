@@ -42,36 +42,48 @@ int documentsOf(Firm& firm) {
 
 constexpr int linesPerDocument = 3;
 
-/// Tops the firm up to its documents of the kind, each with its lines of goods on file, dated over the last 450 days.
-/// The numbers begin with Z, which no numbering of the sample firm gives.
+/// Writes a document of the kind with its lines of goods on file.
+void write(Store& store, const Stored& stored, const QString& number, const Date& date, const WorkTable& goods,
+           int made) {
+    store.insert(*stored.header, Row(*stored.header).setValue(stored.number, number).setValue(stored.date, date));
+    for (const TableDef* table : stored.lines)
+        for (int line = 1; line <= linesPerDocument; ++line) {
+            Row row(*table);
+            row.setValue(stored.number, number);
+            for (const auto& [name, value] : std::initializer_list<std::pair<Name, Value>>{
+                     {stored.date, date},
+                     {"goodno", goods[(made * linesPerDocument + line) % goods.size()][goods::goodno]},
+                     {"line_no", line},
+                     {"pkno", line},
+                     {"tradeqty", 1}})
+                if (row.has(name))
+                    row.setValue(name, value);
+            store.insert(*table, row);
+        }
+}
+
+/// Tops the firm up to its documents of the kind, dated over the last 450 days, with numbers that begin with Z, which
+/// no numbering of the sample firm gives. A form opens on its first or its last document, and those are made here too,
+/// the same in either firm, so that what is timed grows with the firm and not with the lines of the document shown.
 void topUp(Firm& firm, const Stored& stored) {
     Store& store = firm.session().store;
     const int wanted = documentsOf(firm);
     const int had = int(store.count(from(*stored.header)));
-    if (had >= wanted)
+    const Date today = firm.session().today();
+    const std::pair<QString, Date> shown[] = {{"0000000000", Date(2000, 1, 1)}, {"Z999999999", today}};
+    const auto isThere = [&](const QString& number) {
+        return store.count(from(*stored.header).where(*stored.header->column(stored.number) == number)) > 0;
+    };
+    if (had >= wanted + 2 && isThere(shown[0].first))
         return;
     const WorkTable goods = store.fetch(from(goods::table).select({goods::goodno}).limit(500));
-    const Date today = firm.session().today();
     Transaction transaction(store);
-    for (int made = had; made < wanted; ++made) {
-        const QString number = "Z" + zeroFilled(made + 1, 9);
-        const Date date = today.addDays(-(wanted - made) * 450 / wanted);
-        store.insert(*stored.header, Row(*stored.header).setValue(stored.number, number).setValue(stored.date, date));
-        for (const TableDef* table : stored.lines)
-            for (int line = 1; line <= linesPerDocument; ++line) {
-                Row row(*table);
-                row.setValue(stored.number, number);
-                for (const auto& [name, value] : std::initializer_list<std::pair<Name, Value>>{
-                         {stored.date, date},
-                         {"goodno", goods[(made * linesPerDocument + line) % goods.size()][goods::goodno]},
-                         {"line_no", line},
-                         {"pkno", line},
-                         {"tradeqty", 1}})
-                    if (row.has(name))
-                        row.setValue(name, value);
-                store.insert(*table, row);
-            }
-    }
+    for (const auto& [number, date] : shown)
+        if (!isThere(number))
+            write(store, stored, number, date, goods, 0);
+    for (int made = had; made < wanted; ++made)
+        write(store, stored, "Z" + zeroFilled(made + 1, 9), today.addDays(-(wanted - made) * 450 / wanted), goods,
+              made);
     transaction.commit();
     if (store.count(from(*stored.header)) < wanted)
         throw Error(stored.header->name.toString() + ": the documents were not made");

@@ -44,12 +44,14 @@ int KeyedRows::indexOf(RowId id) {
 }
 
 int KeyedRows::placeOf(const Position& position, bool ofARow) {
-    // A count takes as long as the rows that it passes, so the rows after it are counted first, up to half: most often
-    // that is the shorter side, since the clerk looks for a recent record.
-    const int half = size_ / 2 + 1;
-    if (const qint64 later = store_.count(counted_.after(position).limit(half)); later < half)
-        return std::max(0, size_ - int(later) - (ofARow ? 1 : 0));
-    return int(store_.count(counted_.reversed().after(position)));
+    // A count takes as long as the rows that it passes, so both sides are counted a little at a time, further each
+    // round, until one of them ends there: that is the shorter side, and the other was not passed much further.
+    for (qint64 step = 64;; step *= 4) {
+        if (const qint64 before = store_.count(counted_.reversed().after(position).limit(step)); before < step)
+            return int(before);
+        if (const qint64 later = store_.count(counted_.after(position).limit(step)); later < step)
+            return std::max(0, size_ - int(later) - (ofARow ? 1 : 0));
+    }
 }
 
 Row& KeyedRows::at(int index) {
