@@ -74,7 +74,7 @@ void topUp(Firm& firm, const Stored& stored) {
     const auto isThere = [&](const QString& number) {
         return store.count(from(*stored.header).where(*stored.header->column(stored.number) == number)) > 0;
     };
-    if (had >= wanted + 2 && isThere(shown[0].first))
+    if (had >= wanted && std::ranges::all_of(shown, [&](const auto& document) { return isThere(document.first); }))
         return;
     const WorkTable goods = store.fetch(from(goods::table).select({goods::goodno}).limit(500));
     Transaction transaction(store);

@@ -15,6 +15,16 @@ void forget(const QString& path) {
     ::close(file);
 }
 
+/// Reads the whole file back into memory, where the other measures of the run expect it to be.
+void remember(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("cannot read " + path);
+    std::vector<char> buffer(1 << 20);
+    while (file.read(buffer.data(), qint64(buffer.size())) > 0) {
+    }
+}
+
 struct Start {
     QString program = "qnvex";
     Firm& firm = Firm::large();
@@ -43,6 +53,8 @@ void start(benchmark::State& state, const Start& start) {
         if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             throw Error(start.program + " did not paint " + (start.until.isEmpty() ? "its main window" : start.until));
     }
+    if (start.cold)
+        remember(start.firm.storeFile());
 }
 
 /// What opens for a user who gets the reminders.

@@ -153,6 +153,7 @@ Criteria criteriaOf(Form& form) {
 }
 
 QStringList describeCriteria(const Form& form) {
+    static const QRegularExpression fromAtEnd("從$");
     QStringList lines;
     QString caption;
     bool hasStart = false;
@@ -163,7 +164,7 @@ QStringList describeCriteria(const Form& form) {
         const bool filled = !form.entries().value(box->column()->name).isBlank();
         const bool isEnd = box->caption() == upTo;
         if (!isEnd)
-            caption = box->caption().remove(u' ').remove(u':').remove(QRegularExpression("從$"));
+            caption = box->caption().remove(u' ').remove(u':').remove(fromAtEnd);
         if (filled && isEnd && hasStart)
             lines.back() += " 至 " + box->text();
         else if (filled && box->field().style == Field::Style::options && !caption.isEmpty())

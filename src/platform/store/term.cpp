@@ -43,12 +43,16 @@ Sql& Sql::operator<<(const Sql& more) {
 }
 
 Sql& Sql::operator<<(const Name& name) {
+    const std::string_view view = name.view();
     text += '"';
-    for (const char c : name.view()) {
-        if (c == '"')
+    if (view.find('"') == std::string_view::npos)
+        text += view;
+    else
+        for (const char c : view) {
+            if (c == '"')
+                text += c;
             text += c;
-        text += c;
-    }
+        }
     text += '"';
     return *this;
 }
