@@ -69,8 +69,18 @@ Condition laterWriteOff(const Request& request) {
     return wanted;
 }
 
-/// The documents of a table that the ranges, the list and the cut-off admit; no data group narrows them.
-WorkTable documents(Session& session, const Request& request, const TableDef& table) {
+/// What the walk needs of a slip or a return: what it still owed at the cut-off.
+struct Owed {
+    QString number, customer, invoice;
+    Date date;
+    Decimal unpaid;
+};
+
+/// The documents of a table that the ranges, the list and the cut-off admit, with no data group to narrow them, each
+/// handed over as it is read with its total, what was written off and the allowance. A firm has a hundred thousand
+/// slips, so none is kept as a row.
+void readDocuments(Session& session, const Request& request, const TableDef& table,
+                   const std::function<void(Owed, const Row&)>& take) {
     const Column<QString> customer = in(table.name, outp::ctmno);
     // A customer's slips lie all over the file: a range of more than one reads most of its pages in any case.
     const Term ranged = request.firstCustomer == request.lastCustomer ? Term(customer) : unindexed(customer);
@@ -89,12 +99,18 @@ WorkTable documents(Session& session, const Request& request, const TableDef& ta
         selected.push_back(column);
     }
     // In the order of the file, which is quicker to read than that of the numbers: the walk sorts them anyway.
-    return session.store.fetch(from(table).select(selected).where(wanted));
+    const Query query = from(table).select(selected).where(wanted);
+    const ShapePtr shape = query.shape();
+    const int number = shape->indexOf(outp::tradeno.name), code = shape->indexOf(outp::ctmno.name),
+              date = shape->indexOf(outp::tradedate.name), invoice = shape->indexOf(outp::recpno.name);
+    session.store.forEach(query, [&](const Row& row) {
+        take({row.at(number).toText(), row.at(code).toText(), row.at(invoice).toText(), row.at(date).toDate(), {}},
+             row);
+    });
 }
 
 /// The slips as they stood at the cut-off: what later write-offs settled is open again.
-WorkTable slipsAtCutOff(Session& session, const Request& request) {
-    WorkTable slips = documents(session, request, outp::table);
+void slipsAtCutOff(Session& session, const Request& request, std::vector<Owed>& owed) {
     std::map<QString, std::pair<Decimal, Decimal>> undone;
     const Query later = from(cashtra::table)
                             .join(cashin::table, cashin::cashino == cashtra::cashino)
@@ -105,19 +121,21 @@ WorkTable slipsAtCutOff(Session& session, const Request& request) {
         paid += line[cashtra::tpay];
         discount += line[cashtra::tdis];
     }
-    for (Row& slip : slips)
-        if (const auto found = undone.find(slip[outp::tradeno]); found != undone.end()) {
-            const auto& [paid, discount] = found->second;
-            slip.set(outp::moneypay, slip[outp::moneypay] - (paid - discount));
-            slip.set(outp::discount, slip[outp::discount] - discount);
+    readDocuments(session, request, outp::table, [&](Owed slip, const Row& row) {
+        Decimal moneypay = row[outp::moneypay], discount = row[outp::discount];
+        if (const auto found = undone.find(slip.number); found != undone.end()) {
+            const auto& [paid, allowed] = found->second;
+            moneypay -= paid - allowed;
+            discount -= allowed;
         }
-    return slips;
+        slip.unpaid = row[outp::tamount] - moneypay - discount;
+        owed.push_back(std::move(slip));
+    });
 }
 
 /// The returns as negative documents: an open one, or one offset after the cut-off, owes its whole total back; one
 /// offset by then owes nothing.
-WorkTable returnsAtCutOff(Session& session, const Request& request) {
-    WorkTable returns = documents(session, request, outback::table);
+void returnsAtCutOff(Session& session, const Request& request, std::vector<Owed>& owed) {
     std::set<QString> reopened;
     const Query later = from(cashtrb::table)
                             .join(cashin::table, cashin::cashino == cashtrb::cashino)
@@ -125,69 +143,71 @@ WorkTable returnsAtCutOff(Session& session, const Request& request) {
                             .where(laterWriteOff(request) && cashtrb::cashmark == true);
     for (const Row& line : session.store.fetch(later))
         reopened.insert(line[cashtrb::tradeno]);
-    for (Row& back : returns) {
-        const bool offset = back[outback::paymark] == 2 && !reopened.contains(back[outp::tradeno]);
-        const Decimal total = back[outp::tamount];
-        back.set(outp::discount, Decimal()).set(outp::moneypay, offset ? -total : Decimal()).set(outp::tamount, -total);
-    }
-    return returns;
+    readDocuments(session, request, outback::table, [&](Owed back, const Row& row) {
+        const bool offset = row[outback::paymark] == 2 && !reopened.contains(back.number);
+        back.unpaid = offset ? Decimal() : -row[outp::tamount];
+        owed.push_back(std::move(back));
+    });
 }
 
 /// Slips and returns by number, a slip before a return of the same number.
-std::vector<const Row*> inNumberOrder(const WorkTable& slips, const WorkTable& returns) {
-    std::vector<std::pair<QString, const Row*>> walk;
-    walk.reserve(size_t(slips.size() + returns.size()));
-    for (const WorkTable* documents : {&slips, &returns})
-        for (const Row& document : *documents)
-            walk.emplace_back(document[outp::tradeno], &document);
+void inNumberOrder(std::vector<Owed>& owed) {
     // Each number is read once, and the file mostly holds them in order already.
-    const auto before = [](const auto& a, const auto& b) { return big5::compare(a.first, b.first) < 0; };
-    if (!std::ranges::is_sorted(walk, before))
-        std::ranges::stable_sort(walk, before);
-    std::vector<const Row*> ordered;
-    ordered.reserve(walk.size());
-    for (const auto& [number, document] : walk)
-        ordered.push_back(document);
-    return ordered;
+    const auto before = [](const Owed& a, const Owed& b) { return big5::compare(a.number, b.number) < 0; };
+    if (!std::ranges::is_sorted(owed, before))
+        std::ranges::stable_sort(owed, before);
 }
 
+/// A row of the report as the walk adds it up.
+struct Aged {
+    QString customer, invoice;
+    Date date;
+    int days;
+    Decimal buckets[std::size(amounts)];
+};
+
 WorkTable agingOf(Session& session, const Request& request) {
-    const WorkTable slips = slipsAtCutOff(session, request);
-    const WorkTable returns = request.withReturns ? returnsAtCutOff(session, request) : WorkTable(slips.shape());
+    std::vector<Owed> owed;
+    slipsAtCutOff(session, request, owed);
+    if (request.withReturns)
+        returnsAtCutOff(session, request, owed);
+    inNumberOrder(owed);
     const int count = request.detail ? 5 : 7;
+    const bool adds = !request.detail || request.addsInvoice;
+    // A detail row is an invoice; slips without one are a row per customer. A totals row is a customer.
+    std::vector<Aged> aged;
+    QHash<std::pair<QString, QString>, int> index;
+    for (const Owed& document : owed) {
+        const auto key = request.detail
+                             ? std::pair(document.invoice, document.invoice.isEmpty() ? document.customer : QString())
+                             : std::pair(document.customer, QString());
+        const int age = document.date.daysTo(request.cutOff);
+        auto at = index.constFind(key);
+        if (at == index.constEnd()) {
+            at = index.insert(key, int(aged.size()));
+            aged.push_back({document.customer, document.invoice, document.date, age, {}});
+        }
+        Decimal& bucket = aged[size_t(at.value())].buckets[bucketOf(age, request.first, request.step, count) - 1];
+        bucket = ((adds ? bucket : Decimal()) + document.unpaid).rounded(stored);
+    }
     std::vector<ColumnDef> columns(std::begin(amounts), std::end(amounts));
     columns.insert(columns.end(), {totamo, ctmno, recpno, tradedate, days});
     WorkTable rows(columns);
-    // A detail row is an invoice; slips without one are a row per customer. A totals row is a customer.
-    QHash<std::pair<QString, QString>, int> index;
-    for (const Row* document : inNumberOrder(slips, returns)) {
-        const QString invoice = (*document)[outp::recpno];
-        const QString customer = (*document)[outp::ctmno];
-        const auto key = request.detail ? std::pair(invoice, invoice.isEmpty() ? customer : QString())
-                                        : std::pair(customer, QString());
-        const int age = (*document)[outp::tradedate].daysTo(request.cutOff);
-        auto at = index.constFind(key);
-        if (at == index.constEnd()) {
-            at = index.insert(key, rows.size());
-            rows.append()
-                .set(ctmno, customer)
-                .set(recpno, invoice)
-                .set(tradedate, (*document)[outp::tradedate])
-                .set(days, age);
-        }
-        Row& row = rows[at.value()];
-        const Decimal unpaid = (*document)[outp::tamount] - (*document)[outp::moneypay] - (*document)[outp::discount];
-        const Column<Decimal>& bucket = amounts[bucketOf(age, request.first, request.step, count) - 1];
-        const bool adds = !request.detail || request.addsInvoice;
-        row.set(bucket, ((adds ? row[bucket] : Decimal()) + unpaid).rounded(stored));
-    }
-    for (Row& row : rows) {
+    for (const Aged& each : aged) {
         Decimal total;
         for (int bucket = 0; bucket < count; ++bucket)
-            total += row[amounts[bucket]];
-        row.set(totamo, total);
+            total += each.buckets[bucket];
+        if (total.isZero())
+            continue;
+        Row& row = rows.append()
+                       .set(ctmno, each.customer)
+                       .set(recpno, each.invoice)
+                       .set(tradedate, each.date)
+                       .set(days, each.days)
+                       .set(totamo, total);
+        for (int bucket = 0; bucket < count; ++bucket)
+            row.set(amounts[bucket], each.buckets[bucket]);
     }
-    rows.removeIf([](const Row& row) { return row[totamo].isZero(); });
     rows.sort({request.detail && !request.byCustomer ? ColumnDef(tradedate) : ColumnDef(ctmno)});
     return rows;
 }
