@@ -3,9 +3,15 @@
 #include "platform/values/error.h"
 
 #include <bit>
+#include <unordered_map>
 
 namespace qnvex {
 namespace {
+
+bool same(const ColumnDef& a, const ColumnDef& b) {
+    return a.name == b.name && a.table == b.table && a.kind == b.kind && a.width == b.width &&
+           a.decimals == b.decimals && a.nullable == b.nullable;
+}
 
 const ShapePtr& noColumns() {
     static const ShapePtr shape = std::make_shared<const Shape>();
@@ -32,7 +38,13 @@ ShapePtr Shape::of(std::vector<ColumnDef> columns) {
 }
 
 ShapePtr Shape::of(const TableDef& table) {
-    return of(std::vector<ColumnDef>(table.columns.begin(), table.columns.end()));
+    // Whole records are read and made all day, each time in the same shape, which is made once. A table defined for a
+    // while may later stand where another stood, so the columns are compared at each use.
+    thread_local std::unordered_map<const TableDef*, ShapePtr> made;
+    ShapePtr& shape = made[&table];
+    if (!shape || !std::ranges::equal(shape->columns_, table.columns, same))
+        shape = of(std::vector<ColumnDef>(table.columns.begin(), table.columns.end()));
+    return shape;
 }
 
 size_t Shape::placeOf(const Name& name) const {
