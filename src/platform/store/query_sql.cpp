@@ -71,8 +71,6 @@ Sql Query::selectList(Output output, const std::vector<Key>& keys) const {
     List list(sql, "SELECT ");
     const Name& alias = sources_.front().alias;
     if (selections_.empty() && groups.empty()) {
-        // A whole record of a wide table is several kilobytes of names: made in one piece.
-        sql.text.reserve(table().columns.size() * (2 * alias.view().size() + 24));
         for (const ColumnDef& column : table().columns)
             list.next() << alias << "." << column.name;
     } else {
