@@ -75,13 +75,14 @@ using Captioned = std::vector<std::pair<QString, QString>>; // a field's name, i
 /// "客戶: {ctmno} {ctm.ctmname}" captions ctmno as 客戶: the words in front of a field that stands alone.
 void captionsInText(const report::Expression& text, Captioned& found) {
     using enum report::Expression::Form;
+    static const QRegularExpression colonAtEnd("[:：]$");
     if (text.form != call || text.name != "text")
         return;
     for (size_t i = 1; i < text.arguments.size(); ++i) {
         const report::Expression& before = text.arguments[i - 1];
         const report::Expression& field = text.arguments[i];
         QString caption = before.form == constant ? before.constant.toText().trimmed() : QString();
-        caption.remove(QRegularExpression("[:：]$"));
+        caption.remove(colonAtEnd);
         if (field.form == name && !caption.isEmpty())
             found.emplace_back(field.name, caption.trimmed());
     }
