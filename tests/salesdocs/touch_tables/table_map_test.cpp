@@ -1,6 +1,7 @@
 #include "salesdocs/touch_tables/table_map.h"
 
 #include "core/settings/dining_tables.h"
+#include "salesdocs/touch_tables/dining_room.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
@@ -14,15 +15,6 @@
 
 namespace qnvex::salesdocs::touch_tables {
 namespace {
-
-/// Stands in for the ordering screen: it keeps what it was opened with, and Esc closes it.
-class OrderingStandIn : public Dialog {
-public:
-    OrderingStandIn(FormContext context, std::vector<Arguments>* openings) : Dialog(std::move(context), "點餐") {
-        openings->push_back(arguments);
-        arrange(label("點餐中"));
-    }
-};
 
 /// A terminal at the map of area A, whose tables 1 to 4 stand in a row and 10 below them, on a file that a second
 /// terminal may share.

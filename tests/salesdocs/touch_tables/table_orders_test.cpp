@@ -10,6 +10,7 @@
 #include "salesdocs/cashier/sale.h"
 #include "salesdocs/forms.h"
 #include "salesdocs/shop_front_story.h"
+#include "salesdocs/touch_tables/dining_room.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/table_orders.h"
 #include "schema/tables/ctm.h"
@@ -364,16 +365,7 @@ struct TableStories : ShopFrontStory {
                                 {qkmmg::goodno, "G1"},
                                 {qkmmg::goodname2, "牛肉麵"},
                                 {qkmmg::listprice, 100}});
-        for (int key : {1, 2})
-            firm.add(qktable::table, {{qktable::areano, "A"},
-                                      {qktable::pkno, key},
-                                      {qktable::tableno, QString::number(key)},
-                                      {qktable::line_no, key},
-                                      {qktable::tbleft, 10 + 110 * (key - 1)},
-                                      {qktable::tbtop, 10},
-                                      {qktable::tbwidth, 100},
-                                      {qktable::tbheight, 80}});
-        firm.add(qkarea::table, {{qkarea::areano, "A"}, {qkarea::imaxno, 2}});
+        addTwoTables(firm);
         firm.add(psusermark::table, {{psusermark::logno, "U1"}, {psusermark::salesno, "S1"}});
         firm.session.user.code = "U1";
     }

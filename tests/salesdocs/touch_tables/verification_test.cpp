@@ -1,6 +1,7 @@
 #include "core/settings/dining_tables.h"
 #include "core/settings/touch_ordering.h"
 #include "core/users/password.h"
+#include "salesdocs/touch_tables/dining_room.h"
 #include "salesdocs/touch_tables/staff.h"
 #include "salesdocs/touch_tables/table_map.h"
 #include "schema/tables/possch.h"
@@ -16,30 +17,12 @@
 namespace qnvex::salesdocs::touch_tables {
 namespace {
 
-/// Stands in for the ordering screen: it keeps what it was opened with, and Esc closes it.
-class OrderingStandIn : public Dialog {
-public:
-    OrderingStandIn(FormContext context, std::vector<Arguments>* openings) : Dialog(std::move(context), "點餐") {
-        openings->push_back(arguments);
-        arrange(label("點餐中"));
-    }
-};
-
 /// Tables 1 and 2 of area A, the staff members Amy, with the password 1234 and salesperson S1, and Bob, whose password
 /// was kept as he typed it and who has no salesperson, and the shifts 1 and 2; a table opens only for a staff member
 /// whom the verification screen admits.
 struct Staffed : testing::Test {
     Staffed() {
-        for (int key : {1, 2})
-            firm.add(qktable::table, {{qktable::areano, "A"},
-                                      {qktable::pkno, key},
-                                      {qktable::tableno, QString::number(key)},
-                                      {qktable::line_no, key},
-                                      {qktable::tbleft, 10 + 110 * (key - 1)},
-                                      {qktable::tbtop, 10},
-                                      {qktable::tbwidth, 100},
-                                      {qktable::tbheight, 80}});
-        firm.add(qkarea::table, {{qkarea::areano, "A"}, {qkarea::imaxno, 2}});
+        addTwoTables(firm);
         firm.add(psusermark::table, {{psusermark::logno, "AMY"},
                                      {psusermark::logname, "林小美"},
                                      {psusermark::logid, passwordDigest("1234")},
