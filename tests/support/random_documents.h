@@ -56,9 +56,7 @@ public:
                 saveRandom(kind, number);
                 continue;
             }
-            firm_.prompter.expect(kind.eraseQuestion, Answer::yes);
-            erase(firm_.session, kind, number);
-            documents.erase(number);
+            eraseRandom(kind, number);
         }
         EXPECT_LT(refused_, steps / 3);
         expectModelStock();
@@ -170,6 +168,18 @@ private:
             moves = model_.follow(kind, draft, *load(firm_.store, kind, saved), moves);
         } catch (const Refusal& refusal) {
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
+            ++refused_;
+        }
+    }
+
+    /// A document that another one holds is not deleted, and is asked no question.
+    void eraseRandom(const DocumentKind& kind, const QString& number) {
+        firm_.prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
+        try {
+            erase(firm_.session, kind, number);
+            stored_[kind.table].erase(number);
+        } catch (const Refusal& refusal) {
+            EXPECT_TRUE(refusal.message().endsWith("無法刪除")) << refusal.what();
             ++refused_;
         }
     }

@@ -134,6 +134,7 @@ trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
         replaced->clear();
     };
     kind.eraseChecks = checkErasable;
+    kind.ownsItsHolders = true;
     return kind;
 }
 

@@ -118,6 +118,9 @@ struct DocumentKind {
     std::function<void(Session&, const Document& stored)> eraseChecks = {};
     /// Inside a delete's transaction, once the stored version is undone: what goes with the document besides its lines.
     std::function<void(Session&, const Document& stored)> erased = {};
+    /// Whether the document makes and removes rows that hold it (`holds.h`), as the till its own receipts at each save:
+    /// then no edit is refused for them, and a delete only for what is left once `erased` has run.
+    bool ownsItsHolders = false;
     /// The refusal of a typed number that `other` has, in place of the usual one.
     std::function<QString(Session&, const Row& other)> duplicateMessage = {};
     /// The note of a save's last log row.

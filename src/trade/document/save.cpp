@@ -2,6 +2,7 @@
 
 #include "core/settings/system.h"
 #include "schema/tables/case.h"
+#include "trade/document/holds.h"
 #include "trade/document/lines.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/settlement.h"
@@ -229,6 +230,9 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
                 action.checkClosingDate(stored->header);
             complete(session, kind, document, pointerTo(stored));
             action.number = document.header[kind.number];
+            if (stored && !kind.ownsItsHolders)
+                refuseMisfit(session.store, kind, document, *stored);
+            refuseMissingHeld(session.store, kind, document);
             if (stored)
                 undoAndRemoveLines(session, kind, *stored);
             post(session, kind, document, Direction::apply);
@@ -257,7 +261,8 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
     return action.run([&] {
         if (!action.logsAroundClosingDate())
             action.log("START");
-        erasable();
+        if (const Document stored = erasable(); !kind.ownsItsHolders)
+            refuseHeldErase(session.store, kind, stored);
         if (action.logsAroundClosingDate())
             action.log("START");
         if (!session.prompter.confirm(kind.eraseQuestion)) {
@@ -269,6 +274,8 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
             undoAndRemoveLines(session, kind, stored);
             if (kind.erased)
                 kind.erased(session, stored);
+            // What the kind removed of its own does not hold it any more.
+            refuseHeldErase(session.store, kind, stored);
             session.store.remove(*kind.table, stored.header.id());
         });
         return true;

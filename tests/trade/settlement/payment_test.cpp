@@ -4,6 +4,7 @@
 #include "schema/tables/cashotrb.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/checkout.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/seqno.h"
@@ -82,6 +83,35 @@ protected:
 
     const DocumentKind kind = writeOffKind(payables());
 };
+
+/// What a payment settles or offsets stays as the payment found it, and a payment names only what is on file.
+TEST_F(Payments, WhatAPaymentHoldsCannotBePulledFromUnderIt) {
+    Document payment = draft("S", 0, {{"I2", 300}});
+    payment.extraLines = {offset("B1")};
+    payment = saved(payment);
+    const DocumentKind receivingKind = kinds::receiving(), returnKind = kinds::purchaseReturn();
+
+    EXPECT_EQ(refusalOf([&] { erase(session, receivingKind, "I2"); }), "此進貨單已由付款單 Y00001 沖帳,無法刪除");
+    EXPECT_EQ(refusalOf([&] { erase(session, returnKind, "B1"); }), "此退貨單已由付款單 Y00001 沖帳,無法刪除");
+    Document slip = *load(store, receivingKind, "I2");
+    slip.header.set(inp::supno, "T");
+    EXPECT_EQ(refusalOf([&] { save(session, receivingKind, slip); }),
+              "此進貨單已由付款單 Y00001 沖帳,廠商代號不可變更");
+    Document returned = *load(store, returnKind, "B1");
+    returned.lines.push_back(line(ibitem::table, 2, {{ibitem::saleprice, 80}}));
+    EXPECT_EQ(refusalOf([&] { save(session, returnKind, returned); }), "此退貨單已由付款單 Y00001 沖帳,總計不可變更");
+    EXPECT_EQ(slipRow("I2")[inp::moneypay], 300);
+    EXPECT_EQ(stored(inpback::tamount, inpback::tradeno == "B1"), 100);
+
+    // Another workstation deleted the slip between the bring-in and the save.
+    store.remove(inp::table, inp::tradeno == "I1");
+    EXPECT_EQ(refusalOf([&] { saved(draft("S", 0, {{"I1", 100}})); }), "進貨單 I1 不在檔內,無法沖帳");
+    EXPECT_EQ(store.count(from(cashout::table)), 1);
+
+    remove(kind, payment);
+    remove(receivingKind, *load(store, receivingKind, "I2"));
+    EXPECT_FALSE(store.any(from(inp::table).where(inp::tradeno == "I2")));
+}
 
 TEST_F(Payments, ASaveSettlesReceivingSlipsAndMovesTheAdvanceAndADeleteGivesEverythingBack) {
     Document payment = draft("S", 2000, {{"I1", 100}, {"I2", 0}});
