@@ -58,7 +58,7 @@ void start(benchmark::State& state, const Start& start) {
 }
 
 /// What opens for a user who gets the reminders.
-const QString reminders = "Tavrin提醒視窗";
+const QString reminders = "qnvex提醒視窗";
 
 const Measure measures[] = {
     {"start in the large firm against an empty window", 3, [](auto& state) { start(state, {}); },

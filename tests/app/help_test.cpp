@@ -31,14 +31,17 @@ TEST_F(Help, TheViewerOpensAtATopicAndListsWhatItsEditorSaved) {
 }
 
 TEST_F(Help, TitlesAreSoughtByPatternAndACancelledSearchShowsTheFirstTopic) {
-    clerk.open("helpzr").keys("{Alt+R}").fill("topic", "_貨%").keys("{F3}");
+    clerk.open("helpzr").keys("{Alt+R}");
+    EXPECT_EQ(clerk.form().windowTitle(), "qnvex操作說明查詢視窗");
+    clerk.fill("topic", "_貨%").keys("{F3}");
     EXPECT_THAT(clerk.column("helpno"), ElementsAre("2", "1"));
     EXPECT_EQ(clerk.keys("{Enter}").text("helpno"), "2");
     EXPECT_EQ(clerk.keys("{Alt+R}{Esc}").text("helpno"), "1");
 }
 
 TEST_F(Help, EachTopicPrintsByItself) {
-    clerk.open("phelpzr").keys("2{Alt+V}");
+    EXPECT_EQ(clerk.open("phelpzr").form().windowTitle(), "qnvex系統操作說明列印");
+    clerk.keys("2{Alt+V}");
     ASSERT_EQ(firm.outputs.size(), 2);
     EXPECT_THAT(firm.outputs[1].texts(), Contains("說明3"));
 }

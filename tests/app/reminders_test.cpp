@@ -42,7 +42,8 @@ TEST_F(Reminders, ListAndPrintWhatIsOpenUpToTheirHorizons) {
         firm.add(goods::table, {{goods::goodno, code}, {goods::safeqty, 10}, {goods::quantity, done}});
     }
 
-    clerk.ask("hintform").photograph("hinthome");
+    EXPECT_EQ(clerk.ask("hintform").form().windowTitle(), "qnvex提醒視窗");
+    clerk.photograph("hinthome");
     int list = 0;
     for (const char* key : {"pono", "salcno", "tradeno", "checkno", "goodno"}) {
         const QString number = QString::number(++list);

@@ -1,7 +1,10 @@
 // 應收帳齡分析表: the sales that customers still owed at a cut-off date, spread over buckets of their age. The
-// balances are those of the cut-off: what write-offs dated after it settled is counted as open again.
+// balances are those of the cut-off: what write-offs dated after it settled is counted as open again. They are in home
+// currency, valued as the summary of receivables values them, so that a customer who buys in several currencies owes
+// one sum in each bucket, and the same sum as in every other report.
 
 #include "accounts/receivable_reports/aging.h"
+#include "accounts/receivable_reports/home_amounts.h"
 
 #include "accounts/receivable_reports/period_criteria.h"
 #include "framework/forms.h"
@@ -69,7 +72,7 @@ Condition laterWriteOff(const Request& request) {
     return wanted;
 }
 
-/// What the walk needs of a slip or a return: what it still owed at the cut-off.
+/// What the walk needs of a slip or a return: what it still owed at the cut-off, in home currency.
 struct Owed {
     QString number, customer, invoice;
     Date date;
@@ -77,8 +80,8 @@ struct Owed {
 };
 
 /// The documents of a table that the ranges, the list and the cut-off admit, with no data group to narrow them, each
-/// handed over as it is read with its total, what was written off and the allowance. A firm has a hundred thousand
-/// slips, so none is kept as a row.
+/// handed over as it is read with its total, what was written off, the allowance, its rate and its home total. A firm
+/// has a hundred thousand slips, so none is kept as a row.
 void readDocuments(Session& session, const Request& request, const TableDef& table,
                    const std::function<void(Owed, const Row&)>& take) {
     const Column<QString> customer = in(table.name, outp::ctmno);
@@ -89,8 +92,8 @@ void readDocuments(Session& session, const Request& request, const TableDef& tab
                        comparison(in(table.name, outp::tradedate), "<=", request.cutOff);
     if (!request.customers.isEmpty())
         wanted = wanted && oneOf(customer, request.customers);
-    std::vector<ColumnDef> columns{outp::tradeno, outp::ctmno,    outp::tradedate, outp::recpno,
-                                   outp::tamount, outp::moneypay, outp::discount};
+    std::vector<ColumnDef> columns{outp::tradeno,  outp::ctmno,    outp::tradedate, outp::recpno,  outp::tamount,
+                                   outp::moneypay, outp::discount, outp::exrate,    outp::otamount};
     if (&table == &outback::table)
         columns.push_back(outback::paymark);
     std::vector<Selected> selected;
@@ -110,7 +113,7 @@ void readDocuments(Session& session, const Request& request, const TableDef& tab
 }
 
 /// The slips as they stood at the cut-off: what later write-offs settled is open again.
-void slipsAtCutOff(Session& session, const Request& request, std::vector<Owed>& owed) {
+void slipsAtCutOff(Session& session, const Request& request, const HomeAmounts& home, std::vector<Owed>& owed) {
     std::map<QString, std::pair<Decimal, Decimal>> undone;
     const Query later = from(cashtra::table)
                             .join(cashin::table, cashin::cashino == cashtra::cashino)
@@ -128,14 +131,14 @@ void slipsAtCutOff(Session& session, const Request& request, std::vector<Owed>& 
             moneypay -= paid - allowed;
             discount -= allowed;
         }
-        slip.unpaid = row[outp::tamount] - moneypay - discount;
+        slip.unpaid = home.unpaid(row, moneypay, discount);
         owed.push_back(std::move(slip));
     });
 }
 
 /// The returns as negative documents: an open one, or one offset after the cut-off, owes its whole total back; one
 /// offset by then owes nothing.
-void returnsAtCutOff(Session& session, const Request& request, std::vector<Owed>& owed) {
+void returnsAtCutOff(Session& session, const Request& request, const HomeAmounts& home, std::vector<Owed>& owed) {
     std::set<QString> reopened;
     const Query later = from(cashtrb::table)
                             .join(cashin::table, cashin::cashino == cashtrb::cashino)
@@ -145,7 +148,7 @@ void returnsAtCutOff(Session& session, const Request& request, std::vector<Owed>
         reopened.insert(line[cashtrb::tradeno]);
     readDocuments(session, request, outback::table, [&](Owed back, const Row& row) {
         const bool offset = row[outback::paymark] == 2 && !reopened.contains(back.number);
-        back.unpaid = offset ? Decimal() : -row[outp::tamount];
+        back.unpaid = offset ? Decimal() : -home.whole(row);
         owed.push_back(std::move(back));
     });
 }
@@ -167,10 +170,11 @@ struct Aged {
 };
 
 WorkTable agingOf(Session& session, const Request& request) {
+    const HomeAmounts home(session, trade::receivables());
     std::vector<Owed> owed;
-    slipsAtCutOff(session, request, owed);
+    slipsAtCutOff(session, request, home, owed);
     if (request.withReturns)
-        returnsAtCutOff(session, request, owed);
+        returnsAtCutOff(session, request, home, owed);
     inNumberOrder(owed);
     const int count = request.detail ? 5 : 7;
     const bool adds = !request.detail || request.addsInvoice;

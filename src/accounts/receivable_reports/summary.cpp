@@ -2,6 +2,7 @@
 // what later months have billed, the balance, and on request the advance figures.
 
 #include "accounts/receivable_reports/summary.h"
+#include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/statements/shortcut_menus.h"
 
@@ -49,66 +50,6 @@ constexpr auto withAdvances = logicalColumn("chkbox3");
 /// A return that no write-off has taken yet, and one that a write-off has offset.
 constexpr int openReturn = 1;
 constexpr int offsetReturn = 2;
-
-/// A document in home currency, as the summary counts it.
-struct Valued {
-    Decimal total, received, discount, tax;
-};
-
-/// How documents become home currency: at the amount decimals A, or, in home-decimals mode (1:338 "2"), from the
-/// stored home totals with received and discount at the home decimals H.
-class Conversion {
-public:
-    Conversion(const Session& session, const trade::Ledger& ledger)
-        : homeMode_(session.settings[setting::homeAmountTotals] == 2),
-          amountPlaces_(trade::amountDecimals(session, ledger.decimals, Row())),
-          homePlaces_(session.settings[setting::homeCurrencyDecimals]) {}
-
-    Valued of(const Row& document) const {
-        const Decimal rate = trade::rateOf(document);
-        if (homeMode_)
-            return {document[outp::otamount], (document[outp::moneypay] * rate).rounded(homePlaces_),
-                    (document[outp::discount] * rate).rounded(homePlaces_), document[outp::otax]};
-        const Decimal total = (document[outp::tamount] * rate).rounded(amountPlaces_);
-        // The tax of a tax-included slip is the part of its total; the others' stored tax is in the slip's
-        // currency and is converted like every other figure.
-        const Decimal tax = trade::taxTypeOf(document) == trade::TaxType::included
-                                ? total - (total / trade::withTax + 0.5_d).truncated()
-                                : (document[outp::tax] * rate).rounded(amountPlaces_);
-        return {total, (document[outp::moneypay] * rate).rounded(amountPlaces_),
-                (document[outp::discount] * rate).rounded(amountPlaces_), tax};
-    }
-
-    /// What is still open of a slip.
-    Decimal unpaid(const Row& slip) const {
-        const Decimal rate = trade::rateOf(slip);
-        if (homeMode_)
-            return (slip[outp::otamount] - (slip[outp::moneypay] * rate).rounded(homePlaces_) -
-                    (slip[outp::discount] * rate).rounded(homePlaces_))
-                .rounded(homePlaces_);
-        return (unpaidOf(slip) * rate).rounded(amountPlaces_);
-    }
-
-    /// The whole of a return.
-    Decimal whole(const Row& document) const {
-        return homeMode_ ? document[outp::otamount]
-                         : (document[outp::tamount] * trade::rateOf(document)).rounded(amountPlaces_);
-    }
-
-    /// In home currency whatever the mode, as the advance figures are.
-    Decimal atRate(const Row& document, const Column<Decimal>& amount) const {
-        return (document[amount] * trade::rateOf(document)).rounded(amountPlaces_);
-    }
-
-    static Decimal unpaidOf(const Row& slip) {
-        return slip[outp::tamount] - slip[outp::moneypay] - slip[outp::discount];
-    }
-
-private:
-    bool homeMode_;
-    int amountPlaces_;
-    int homePlaces_;
-};
 
 /// The rows of the summary by partner, added as their first figure comes.
 class Rows {
@@ -167,7 +108,7 @@ WorkTable documentsOf(Session& session, const SummaryProfile& profile, const Sum
 
 /// Advances received and used by each partner of the rows, before and within the calendar month that starts on
 /// `first`: all of them whatever the list and the data groups.
-void addAdvances(Session& session, const SummaryProfile& profile, const Conversion& conversion, Date first,
+void addAdvances(Session& session, const SummaryProfile& profile, const HomeAmounts& conversion, Date first,
                  WorkTable& rows) {
     const trade::Ledger& ledger = profile.ledger;
     std::map<QString, Row*> wanted;
@@ -223,7 +164,7 @@ bool isZero(const Row& row, std::initializer_list<Column<Decimal>> columns) {
 
 Summary summaryOf(Session& session, const SummaryProfile& profile, const SummaryRequest& request) {
     const trade::Ledger& ledger = profile.ledger;
-    const Conversion conversion(session, ledger);
+    const HomeAmounts conversion(session, ledger);
     const QString month = request.month.trimmed();
     Rows rows(textColumn(ledger.partner.name, 10));
 
@@ -231,7 +172,7 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
         const QString code = ledger.partnerOf(slip);
         const QString of = slip[outp::monthsec];
         if (of < month) {
-            if (!Conversion::unpaidOf(slip).isZero())
+            if (!HomeAmounts::unpaidOf(slip).isZero())
                 rows.add(code, punpay, conversion.unpaid(slip));
             continue;
         }

@@ -44,7 +44,7 @@ WorkTable findTopics(Session& session, const Criteria& criteria) {
 
 QueryDialog topicSearch() {
     const auto boxes = oneAtATime({key(helpzr::helpno, "編號", topics), field(helpzr::topic, "說明主題")});
-    return {.caption = "Tavrin操作說明查詢視窗",
+    return {.caption = "qnvex操作說明查詢視窗",
             .criteria = flow(1, {boxes.begin(), boxes.end()}),
             .find = findTopics,
             .key = helpzr::helpno,
@@ -70,7 +70,7 @@ Report topicsInRange(Session& session, const Criteria& criteria) {
 class TopicPrint : public ReportForm {
 public:
     explicit TopicPrint(FormContext context)
-        : ReportForm(std::move(context), {.caption = "Tavrin系統操作說明列印",
+        : ReportForm(std::move(context), {.caption = "qnvex系統操作說明列印",
                                           .criteria = range(helpzr::helpno, "文件編號 從", topics),
                                           .layout = "rphelpzr",
                                           .run = topicsInRange,

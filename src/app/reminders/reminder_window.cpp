@@ -59,7 +59,7 @@ QString gridName(const ReminderList& list) {
 
 class ReminderWindow : public Form {
 public:
-    explicit ReminderWindow(FormContext context) : Form(std::move(context), "Tavrin提醒視窗") {
+    explicit ReminderWindow(FormContext context) : Form(std::move(context), "qnvex提醒視窗") {
         const std::vector<ListLook> looks = listLooks();
         Items tiles, grids;
         for (const ReminderList& list : reminderLists()) {

@@ -20,7 +20,7 @@ Previewer::Previewer(Session& session, QWidget* parent, report::Pages pages, Pur
     : QDialog(parent, Qt::Window), session_(session), view_(new PageView(this)), wanted_(new QLineEdit(this)),
       status_(new QLabel(this)) {
     setObjectName("zrpreview");
-    setWindowTitle(purpose == Purpose::file ? "Tavrin報表預覽器V1.0" : "螢幕預視 " + pages.title);
+    setWindowTitle(purpose == Purpose::file ? "qnvex報表預覽器V1.0" : "螢幕預視 " + pages.title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->setSpacing(0);

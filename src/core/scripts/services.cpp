@@ -111,7 +111,7 @@ void bindPlatform(Script& script, Session& session) {
     offer<>(script, "getOS", systemVersion);
     offer<>(script, "decl_activekb", activateChineseKeyboard);
     offer<Text, Text, Text, Text>(script, "genlnk", [&](Text name, Text target, Text icon, Text folder) {
-        const QString text = session.inLanguage("TavrinERP執行捷徑 2005.05.10", "Quendal ERP run path 2005.05.10");
+        const QString text = session.inLanguage("qnvex執行捷徑 2005.05.10", "qnvex run path 2005.05.10");
         writeShortcut(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
                       {name, target, icon, folder, text});
     });

@@ -43,7 +43,7 @@ struct Kind {
     PromotionRefusal refusal = PromotionRefusal::none;
 };
 
-/// In the order in which they run, each on the line as the ones before left it.
+/// In the order in which they run, each on the line as the ones before left it: rates of several kinds multiply.
 const std::array kinds{
     Kind{.on = setting::orderingTimeLimitedSales,
          .table = promotion3::table,
@@ -89,8 +89,7 @@ QString clockText(int hour, int minute) {
 class Step {
 public:
     Step(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows, const DateTime& now)
-        : session_(session), store_(session.store), order_(order), goods_(goods), windows_(windows), now_(now),
-          basePrice_(line()[opitem::saleprice2]) {}
+        : session_(session), store_(session.store), order_(order), goods_(goods), windows_(windows), now_(now) {}
 
     PromotionRefusal run() {
         for (const Kind& kind : kinds) {
@@ -168,14 +167,16 @@ private:
         return Row(rows.front().shape());
     }
 
-    /// The promotion price, or the rate on the goods' own price, and the chosen options' prices on top.
+    /// The promotion price, or the rate on the second price as the kinds before left it, and the chosen options'
+    /// prices on top.
     void reprice(const Row& terms) {
         const Decimal price = number(terms, "promprice");
         const Decimal rate = number(terms, "promdis");
         if (price.isZero() && rate.isZero())
             return;
+        const Decimal second = line()[opitem::saleprice2];
         line().set(opitem::saleprice2,
-                   price.isZero() ? (basePrice_ * rate / 100).rounded(session_.decimals().price) : price);
+                   price.isZero() ? (second * rate / 100).rounded(session_.decimals().price) : price);
         line().set(opitem::saleprice, line()[opitem::saleprice2] + goods_.addPrices).set(opitem::okind, "促");
     }
 
@@ -305,7 +306,6 @@ private:
     const JustOrdered& goods_;
     OrderingWindows& windows_;
     DateTime now_;
-    Decimal basePrice_;
     std::optional<bool> holiday_;
 };
 

@@ -2,8 +2,9 @@
 
 // The shop front's promotions, which price the goods that a touch has just ordered. Five kinds run one after the
 // other, each when its switch is on: time-limited sales, timed promotions, quantity promotions (an add-on at a
-// promotion price), thresholds on the rest of the order, and combinations. A kind that prices the line prices it from
-// the goods' own price, never from what an earlier kind made of it. The first two can refuse the goods.
+// promotion price), thresholds on the rest of the order, and combinations. A kind that prices the line works on the
+// second price as the kinds before it left it, so that a size's rate and a threshold's rate both apply; a fixed price
+// replaces it. The first two can refuse the goods.
 
 #include "core/session/session.h"
 #include "platform/values/date.h"

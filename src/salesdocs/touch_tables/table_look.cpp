@@ -43,6 +43,15 @@ QString dinersText(int people, const Decimal& amount, bool showsAmount, int deci
     return text;
 }
 
+/// The bar at `fraction` of the time allowed, and the warnings past their parts of it.
+void showDiningTime(TileLook& look, const Decimal& fraction, const Settings& settings) {
+    look.bar = fraction;
+    const int first = settings[setting::tableFirstWarningPercent];
+    const int second = settings[setting::tableSecondWarningPercent];
+    look.firstWarning = fraction > Decimal(first == 0 ? 80 : first) / Decimal(100);
+    look.secondWarning = second != 0 && fraction > Decimal(second) / Decimal(100);
+}
+
 } // namespace
 
 TileLook lookOf(const Row& table, const Settings& settings, int amountDecimals, const QDateTime& now) {
@@ -78,14 +87,18 @@ TileLook lookOf(const Row& table, const Settings& settings, int amountDecimals, 
         return look;
     }
     look.printed = printed;
-    const auto fraction = diningFraction(look.time, table[qktable::usetime], now);
-    if (!fraction)
+    if (const auto fraction = diningFraction(look.time, table[qktable::usetime], now))
+        showDiningTime(look, *fraction, settings);
+    return look;
+}
+
+TileLook memberLookOf(const Row& member, const Row& main, const Settings& settings, int amountDecimals,
+                      const QDateTime& now) {
+    TileLook look = lookOf(member, settings, amountDecimals, now);
+    const QString time = main[qktable::intime].trimmed();
+    if (look.time.isEmpty() || time.isEmpty())
         return look;
-    look.bar = *fraction;
-    const int first = settings[setting::tableFirstWarningPercent];
-    const int second = settings[setting::tableSecondWarningPercent];
-    look.firstWarning = *fraction > Decimal(first == 0 ? 80 : first) / Decimal(100);
-    look.secondWarning = second != 0 && *fraction > Decimal(second) / Decimal(100);
+    showDiningTime(look, diningFraction(time, main[qktable::usetime], now).value_or(Decimal(0)), settings);
     return look;
 }
 

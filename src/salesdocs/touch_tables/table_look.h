@@ -28,6 +28,9 @@ struct TileLook {
     Shade shade = Shade::empty;
     int ownColour = 0;          // with Shade::own
     std::optional<Decimal> bar; // the dining-time bar, as a part of the tile's width, which it may exceed
+    /// The width in points that `bar` is a part of, where it is not the tile's own: a merged table shows its main
+    /// table's bar at the same length.
+    std::optional<int> barOf;
     std::optional<bool> firstWarning;
     std::optional<bool> secondWarning;
     std::optional<bool> printed;
@@ -50,6 +53,12 @@ std::optional<Decimal> diningFraction(const QString& intime, const Decimal& allo
 
 /// A row of `qktable` as its tile shows it.
 TileLook lookOf(const Row& table, const Settings& settings, int amountDecimals, const QDateTime& now);
+
+/// A table of a merged group as its tile shows it: its own row, with the dining-time bar and lights of the group's
+/// main table, whose time the group shares. A bar of none and no lights where the main table allows no time; the
+/// caller gives the width of the main table's tile.
+TileLook memberLookOf(const Row& member, const Row& main, const Settings& settings, int amountDecimals,
+                      const QDateTime& now);
 
 /// Table `number` of the one row in which the lite map keeps an area.
 TileLook liteLookOf(const Row& area, int number, int amountDecimals, const QDateTime& now);

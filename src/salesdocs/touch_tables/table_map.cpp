@@ -270,12 +270,23 @@ void TableMapForm::reload() {
     const auto rows = store.fetch(from(qktable::table)
                                       .where(qktable::areano == area_ && qktable::pkno > 0)
                                       .orderBy({qktable::line_no, qktable::pkno}));
+    // The main tables of merged groups, by number: their members show their dining time.
+    std::map<QString, const Row*> mains;
+    for (const Row& row : rows)
+        if (row[qktable::tablebind] == 1 && row[qktable::btableno].trimmed().isEmpty())
+            mains.try_emplace(row[qktable::tableno].trimmed(), &row);
     for (const Row& row : rows) {
         const int key = row[qktable::pkno];
         present.insert(key);
         TableTile& shown = room_.tileFor(key);
         shown.row = row;
-        shown.draw(tilePlaceOf(row), lookOf(row, settings, decimals.amount, now));
+        const auto main = row[qktable::tablebind] == 1 ? mains.find(row[qktable::btableno].trimmed()) : mains.end();
+        TileLook look = lookOf(row, settings, decimals.amount, now);
+        if (main != mains.end()) {
+            look = memberLookOf(row, *main->second, settings, decimals.amount, now);
+            look.barOf = placeOf(*main->second).width();
+        }
+        shown.draw(tilePlaceOf(row), look);
     }
     room_.keepOnly(present);
     refresh();
@@ -292,6 +303,11 @@ TableTile* TableMapForm::tile(int table) const {
 int TableMapForm::barLength(int table) const {
     const TableTile* shown = tile(table);
     return shown ? shown->barPlace().width() : 0;
+}
+
+std::pair<bool, bool> TableMapForm::warnings(int table) const {
+    const TableTile* shown = tile(table);
+    return shown ? shown->warnings() : std::pair(false, false);
 }
 
 bool TableMapForm::collecting() const {

@@ -38,6 +38,8 @@ public:
     TableTile* tile(int table) const;
     /// How long a table's dining-time bar is drawn, 0 without one.
     int barLength(int table) const;
+    /// Whether a table's first and second dining-time warnings are lit.
+    std::pair<bool, bool> warnings(int table) const;
 
 protected:
     void opened() override;

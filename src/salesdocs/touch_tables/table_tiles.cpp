@@ -82,6 +82,7 @@ public:
     Mark mark = Mark::none;
     bool bar = false;
     Decimal barPart;
+    std::optional<int> barOf;
     bool firstWarning = false, secondWarning = false, printed = false;
     QFont captionFont;
     int corners = 0; // 0 square to 9 round
@@ -157,7 +158,7 @@ void TableTile::draw(const TilePlace& place, const TileLook& look) {
     face_->look = look;
     face_->corners = place.corners;
     if (look.bar)
-        face_->bar = true, face_->barPart = *look.bar;
+        face_->bar = true, face_->barPart = *look.bar, face_->barOf = look.barOf;
     if (look.firstWarning)
         face_->firstWarning = *look.firstWarning;
     if (look.secondWarning)
@@ -194,6 +195,10 @@ QRect TableTile::place() const {
 
 QRect TableTile::barPlace() const {
     return bar_->isHidden() ? QRect() : bar_->geometry();
+}
+
+std::pair<bool, bool> TableTile::warnings() const {
+    return {face_->firstWarning, face_->secondWarning};
 }
 
 QWidget* TableTile::widget() const {
@@ -249,8 +254,9 @@ void TableTile::placeBar() {
     const QRect place = face_->geometry();
     if (face_->isHidden() || !face_->bar || face_->barPart <= Decimal(0))
         return bar_->hide();
-    const int length = int((Decimal(place.width() - 2) * face_->barPart).rounded(0).toInt());
-    bar_->setGeometry(place.left() + 1, place.bottom() - 5, std::max(length, 1), 5);
+    // A part of the whole tile, border and all.
+    const int length = int((Decimal(face_->barOf.value_or(place.width())) * face_->barPart).rounded(0).toInt());
+    bar_->setGeometry(place.left(), place.bottom() - 5, std::max(length, 1), 5);
     bar_->setPalette(QPalette(face_->secondWarning  ? QColor(220, 40, 40)
                               : face_->firstWarning ? QColor(240, 160, 0)
                                                     : QColor(70, 150, 70)));

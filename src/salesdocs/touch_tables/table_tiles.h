@@ -73,6 +73,8 @@ public:
     /// The dining-time bar along the tile's foot, as long as the part of the time allowed that has passed, and so
     /// longer than the tile once the table is past its time.
     QRect barPlace() const;
+    /// The first and the second dining-time warnings, as lit.
+    std::pair<bool, bool> warnings() const;
 
     QWidget* widget() const override;
     bool canEnter() const override;

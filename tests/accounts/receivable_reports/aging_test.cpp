@@ -106,6 +106,34 @@ TEST_F(Aging, ReturnsAndOneInvoiceOverSeveralSlips) {
     EXPECT_EQ(firm.outputs[0].report.variables.at("lAddrecp"), false);
 }
 
+TEST_F(Aging, ACustomerBuyingInTwoCurrenciesIsAgedInHomeCurrency) {
+    sold("A01", "C1", 5, "R1", 100);
+    slip("A02", "C1",
+         {{outp::tradedate, cutOff.addDays(-40)},
+          {outp::recpno, "R2"},
+          {outp::tamount, 10},
+          {outp::moneypay, 4},
+          {outp::curtype, "USD"},
+          {outp::exrate, 30.5_d},
+          {outp::otamount, 306}});
+    back("B01", "C1", 1,
+         {{outback::tradedate, cutOff.addDays(-5)},
+          {outback::recpno, "R1"},
+          {outback::tamount, 2},
+          {outback::curtype, "USD"},
+          {outback::exrate, 30},
+          {outback::otamount, 61}});
+    open();
+    clerk.click("bmark");
+    const std::vector<Name> columns{"recpno", "amount1", "amount2", "totamo"};
+    // At the slips' rates: 100 less 2 × 30, and 6 × 30.5 still open.
+    EXPECT_THAT(previewed("rpoutday", columns), ElementsAre("R2 0 183 183", "R1 40 0 40"));
+    // From the stored home totals, as the reports that show them do: 306 less 4 × 30.5, and 61 taken back.
+    firm.settings.set(setting::homeAmountTotals, 2);
+    firm.store.update(outp::table, {{outp::otamount, 100}}, outp::tradeno == "A01");
+    EXPECT_THAT(previewed("rpoutday", columns), ElementsAre("R2 0 184 184", "R1 39 0 39"));
+}
+
 TEST_F(Aging, RangesAndTheListLeaveOutSlips) {
     sold("A01", "C1", 5, "R1", 100);
     sold("A02", "C2", 5, "R2", 200);

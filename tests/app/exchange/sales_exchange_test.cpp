@@ -5,6 +5,7 @@
 #include "platform/dbf/writer.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/currency.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
@@ -244,13 +245,26 @@ TEST_F(SalesSetPrices, EachRuleAsItsRowSays) {
 
 TEST_F(SalesSetPrices, InTheCurrencysDecimalsTheLineAmountsAreWorkedOutAgain) {
     firm.settings.set(setting::salesPriceRule, 5);
+    firm.settings.set(setting::amountDecimals, 2);
+    firm.add(currency::table, {{currency::curtype, "NTD"}, {currency::curdec, 0}});
+    firm.add(currency::table, {{currency::curtype, "JPY"}, {currency::curdec, 0}});
     for (const int rule : {0, 2}) {
         firm.settings.set(setting::totalDecimalsRule, rule);
         dbf::SetRows rows = set("G");
         rows.files[1][0].set(opitem::saleprice, 10.4_d).set(opitem::gamount, 1);
+        // A slip whose header the set does not carry: its lines are amounted all the same.
+        rows.files[1]
+            .append()
+            .set(opitem::tradeno, "U0")
+            .set(opitem::tradeqty, 3)
+            .set(opitem::saleprice, 33.5_d)
+            .set(opitem::gamount, 100)
+            .set(opitem::curtype, "JPY");
         salesSetPrices.reprice(firm.session, rows);
         EXPECT_EQ(rows.files[1][0][opitem::gamount], rule == 2 ? Decimal(31) : Decimal(1));
-        EXPECT_EQ(rows.files[0][0][outp::amount], 21);
+        EXPECT_EQ(rows.files[1][2][opitem::gamount], rule == 2 ? Decimal(101) : Decimal(100));
+        EXPECT_EQ(rows.files[0][0][outp::amount], rule == 2 ? Decimal(21) : 21.2_d);
+        EXPECT_EQ(rows.files[0].size(), 1);
     }
 }
 

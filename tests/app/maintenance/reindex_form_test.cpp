@@ -216,6 +216,9 @@ TEST_F(Reindex, TakesOverDbfFiles) {
     EXPECT_EQ(firm.store.count(from(company::table)), 1);
     for (const char* dropped : {"ctmno=重複", "goodno=孤兒", "ctmno=歷史重複"})
         EXPECT_TRUE(droppedList().contains(dropped)) << dropped;
+    // As the file held it: the line had no id.
+    EXPECT_TRUE(droppedList().contains(R"("opitem","明細沒有主檔","tradeno=S9; line_no=1; goodno=孤兒")"))
+        << droppedList().toStdString();
 }
 
 TEST_F(Reindex, CompletesWhatOlderFilesLack) {

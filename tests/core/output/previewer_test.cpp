@@ -60,6 +60,7 @@ protected:
 
 TEST_F(Preview, IsWorkedFromTheKeyboard) {
     open(1000);
+    EXPECT_EQ(window->windowTitle(), "qnvex報表預覽器V1.0");
     key(Qt::Key_PageDown);
     key(Qt::Key_Plus);
     EXPECT_EQ(std::pair(view->currentPage(), view->zoom()), std::pair(2, 125));

@@ -1,5 +1,6 @@
 #include "core/output/data_export.h"
 #include "core/scripts/library.h"
+#include "core/settings/environment.h"
 #include "platform/devices/desktop.h"
 #include "schema/tables/goods.h"
 #include "support/files.h"
@@ -62,6 +63,17 @@ TEST_F(Services, AShortcutIsReplacedAndStaysInItsFolder) {
     const QStringList lines = read("進銷存.desktop").split(u'\n');
     EXPECT_EQ(lines.filter(QRegularExpression("^Exec")), QStringList{R"(Exec="/opt/a b/\\$qnvex")"});
     EXPECT_THROW(writeShortcut(desktop, {"../elsewhere"}), Error);
+}
+
+TEST_F(Services, TheRunPathOnTheDesktopNamesTheProgram) {
+    const auto restore = qScopeGuard([home = qgetenv("HOME")] { qputenv("HOME", home); });
+    qputenv("HOME", firm.folder.path().toLocal8Bit());
+    QDir(firm.folder.path()).mkdir("Desktop");
+    script.run("genlnk('進銷存', '/opt/qnvex', '', '/opt')");
+    EXPECT_THAT(read("Desktop/進銷存.desktop").toStdString(), testing::HasSubstr("qnvex執行捷徑"));
+    firm.settings.set(setting::englishMessages, true);
+    script.run("genlnk('進銷存', '/opt/qnvex', '', '/opt')");
+    EXPECT_THAT(read("Desktop/進銷存.desktop").toStdString(), testing::HasSubstr("qnvex run path"));
 }
 
 TEST_F(Services, APdfIsProtectedOrNotWritten) {

@@ -1,4 +1,5 @@
 #include "core/session/refusal.h"
+#include "core/settings/system.h"
 #include "core/settings/touch_ordering.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_ordering/selections.h"
@@ -239,14 +240,14 @@ TEST_F(TouchPromotions, PriceTheOrderedLineOrRefuseItAsTheirPeriodsAndDaysSay) {
          85,
          85,
          {}},
-        {"two rates apply to the goods' price, not one to the other",
+        {"a later rate works on the price that the earlier one left",
          {{&promotion3::table, {{"promdis", 80}}}, {&promotion1::table, {{"promdis", 80}}}},
          {},
          0,
          {},
          false,
-         80,
-         80,
+         64,
+         64,
          {}},
         {"a later fixed price replaces an earlier one",
          {{&promotion3::table, {{"promprice", 70}}}, {&promotion1::table, {{"promprice", 60}}}},
@@ -373,6 +374,25 @@ TEST_F(TouchPromotions, TheRestOfTheOrderMustReachTheThreshold) {
         EXPECT_EQ(taken.lines[1][opitem::saleprice], rest == 500 ? 50 : 100);
         EXPECT_EQ(taken.lines[1][opitem::okind], rest == 500 ? "促" : "");
     }
+}
+
+TEST_F(TouchPromotions, ASizesRateAndAThresholdsRateChainOnOneLine) {
+    firm.settings.set(setting::priceDecimals, 0);
+    promotion(promotion1::table, {{"promdis", 90}, {"gsize", "大碗"}});
+    promotion(promotion4::table, {{"dstype", 2}, {"setamo", 500}, {"promdis", 85}});
+    menuGoods(2, 7, "G9", "小菜", 0);
+    order(QTime(12, 0), 7, 500);
+    windows.flavours = {
+        .confirmed = true, .size = sizeKey(2), .sizeName = "大碗", .sizePrice = 125, .flavourPrice = 15};
+    order();
+    ASSERT_EQ(taken.lines.size(), 2);
+    // 125 × 90% = 112.5, so 113; then 113 × 85% = 96.05, so 96; and the flavour on top.
+    EXPECT_EQ(taken.lines[1][opitem::saleprice2], 96);
+    EXPECT_EQ(taken.lines[1][opitem::saleprice], 111);
+    EXPECT_EQ(taken.lines[1][opitem::okind], "促");
+    const OrderTotals totals = totalsOf(firm.session, taken, true, 0);
+    EXPECT_EQ(totals.amount, 611);
+    EXPECT_EQ(totals.total, 642);
 }
 
 TEST_F(TouchPromotions, ACombinationAddsALineUnderAGroupKeyOfItsOwnForEachGoodsTaken) {

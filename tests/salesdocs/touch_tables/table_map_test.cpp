@@ -175,6 +175,20 @@ TEST_F(TableMap, TablesJoinAMainTableAndAreClearedTogether) {
         EXPECT_EQ(row(key)[qktable::tablebind], 0);
 }
 
+TEST_F(TableMap, AMergedTableShowsItsMainTablesBarAndLights) {
+    dine(1, "T001");
+    a.store.update(qktable::table, {{qktable::tbwidth, 60}, {qktable::usetime, 0}}, qktable::pkno == 2);
+    Clerk& clerk = openMap(a);
+    clerk.keys("{Alt+6}").click("Tablebtn1").click("Tablebtn2").keys("{Alt+Y}");
+    ASSERT_EQ(row(2)[qktable::btableno], "1");
+    // 75 of 90 minutes: past the first warning at 80%, and as long on the narrower table as on its main one.
+    EXPECT_EQ(a.map().barLength(1), 83);
+    EXPECT_EQ(a.map().barLength(2), 83);
+    EXPECT_EQ(a.map().warnings(2), std::pair(true, false));
+    EXPECT_EQ(a.map().warnings(3), std::pair(false, false));
+    clerk.photograph("tablemap-merged");
+}
+
 TEST_F(TableMap, ASplitAddsTablesBesideTheMainTableAndItsUndoTakesThemAway) {
     Clerk& clerk = openMap(a);
     clerk.keys("{Alt+5}").click("Tablebtn4");
@@ -242,9 +256,9 @@ TEST_F(TableMap, TheRefreshShowsWhatAnotherTerminalWrote) {
     EXPECT_EQ(a.map().barLength(1), 0);
     a.map().reload();
     EXPECT_EQ(clerk.text("Tablebtn1"), "1 12:00 4人 用餐中");
-    // 75 of 90 minutes along the tile's 98 inner points; 45 of 30 reach half as far again past the tile.
-    EXPECT_EQ(a.map().barLength(1), 82);
-    EXPECT_EQ(a.map().barLength(2), 147);
+    // 75 of 90 minutes along the tile's 100 points; 45 of 30 reach half as far again past the tile.
+    EXPECT_EQ(a.map().barLength(1), 83);
+    EXPECT_EQ(a.map().barLength(2), 150);
     clerk.photograph("tablemap-dining");
 }
 

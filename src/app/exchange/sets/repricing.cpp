@@ -293,9 +293,12 @@ void Repricing::reprice(Session& session, dbf::SetRows& rows) const {
             order.push_back(number);
         of->second.push_back(&line);
     }
-    for (const QString& number : order)
+    // Every slip's lines are amounted again, also where the set lacks its header; only a header present is totalled.
+    for (const QString& number : order) {
+        const Decimal amount = amountOf(session, totals, linesOf[number]);
         if (const auto header = headerOf.find(number); header != headerOf.end())
-            putTotals(session.settings, *header->second, amountOf(session, totals, linesOf[number]));
+            putTotals(session.settings, *header->second, amount);
+    }
 }
 
 const Repricing salesSetPrices{priceSalesSetLine, {.deductions = true, .inCurrency = true}};

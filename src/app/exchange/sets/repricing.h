@@ -51,8 +51,8 @@ struct Repricing {
     void (*price)(PriceSources& sources, Row& line, const Row* header);
     Retotal totals;
 
-    /// Prices every line of the set's second file afresh, then totals again each header of the first whose document
-    /// has lines there.
+    /// Prices every line of the set's second file afresh and amounts the lines of each document again, then totals
+    /// again each header of the first whose document has lines there.
     void reprice(Session& session, dbf::SetRows& rows) const;
 };
 

@@ -51,10 +51,14 @@ public:
         store_.update(table_, changes, rowId(table_) == id);
     }
 
-    void drop(RowId id, const QString& reason) {
+    /// The row is listed as it was read: `asRead` gives back the values that the pass has already changed.
+    void drop(RowId id, const QString& reason, const std::vector<std::pair<Name, Value>>& asRead = {}) {
         const std::vector<ColumnDef> columns = sqlite::storedColumns(store_, table_);
         const Query whole = from(table_).select({columns.begin(), columns.end()});
-        dropped_.add(table_, reason, *store_.first(whole.where(rowId(table_) == id)));
+        Row listed = *store_.first(whole.where(rowId(table_) == id));
+        for (const auto& [name, value] : asRead)
+            listed.setValue(name, value);
+        dropped_.add(table_, reason, listed);
         store_.remove(table_, id);
     }
 
@@ -131,7 +135,7 @@ void renumberLines(Store& store, Prompter& prompter, const DocumentPair& pair, D
     }
     for (const auto& [number, orphans] : linesOf)
         for (const auto& [row, formerId] : orphans)
-            rewrite.drop(row, "明細沒有主檔");
+            rewrite.drop(row, "明細沒有主檔", {{id.name, formerId}});
     followLines(store, pair, newIds);
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the reports of money owed count of a document, in home currency: a partner who buys in several currencies owes
+// one sum, and every report that says what it owes says the same.
+
+#include "core/session/session.h"
+#include "trade/settlement/ledger.h"
+
+namespace qnvex::accounts {
+
+/// A document in home currency.
+struct Valued {
+    Decimal total, received, discount, tax;
+};
+
+/// How documents become home currency: at their rates, in the amount decimals A; or, in home-decimals mode (1:338
+/// "2"), from the stored home totals, with what was received and allowed at the rate in the home decimals H.
+class HomeAmounts {
+public:
+    HomeAmounts(const Session& session, const trade::Ledger& ledger);
+
+    Valued of(const Row& document) const;
+    /// What is still open of a slip.
+    Decimal unpaid(const Row& slip) const;
+    /// The same where the slip had received `received` and been allowed `discount`, in its own currency.
+    Decimal unpaid(const Row& slip, const Decimal& received, const Decimal& discount) const;
+    /// The whole of a return.
+    Decimal whole(const Row& document) const;
+    /// In home currency whatever the mode, as the advance figures are.
+    Decimal atRate(const Row& document, const Column<Decimal>& amount) const;
+
+    /// What is open of a slip in its own currency.
+    static Decimal unpaidOf(const Row& slip);
+
+private:
+    bool homeMode_;
+    int amountPlaces_;
+    int homePlaces_;
+};
+
+} // namespace qnvex::accounts
