@@ -193,8 +193,8 @@ protected:
     }
 
     /// Tab passes a button on its way, but a clerk who wants it presses Alt and its letter. The stock documents are
-    /// held to it: each of their buttons has a key. The small buttons beside a field, the toolbar's and the grid's
-    /// have keys of their own.
+    /// held to it: each of their buttons has a key, and none takes the key of a toolbar's button that can be pressed
+    /// too. The small buttons beside a field and the grid's have keys of their own.
     static void expectButtonsHaveKeys(const Form& form) {
         static const std::set<QString> keyed{"tran", "borrow", "retbor", "chkstock", "smop", "instock", "change"};
         if (!keyed.contains(form.name))
@@ -204,7 +204,8 @@ protected:
             pressed.insert(Button::withHotKey(form, QChar(key)));
         for (const auto& control : form.controls()) {
             const auto* button = dynamic_cast<const Button*>(control.get());
-            if (button && button->isAvailable() && qobject_cast<const QPushButton*>(button->widget())) {
+            const auto* tool = button ? qobject_cast<const QToolButton*>(button->widget()) : nullptr;
+            if (button && button->isAvailable() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)) {
                 EXPECT_TRUE(pressed.contains(button)) << "no key presses " << qPrintable(button->name);
             }
         }

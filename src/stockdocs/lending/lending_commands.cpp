@@ -40,7 +40,7 @@ Item LendingForm::commands() {
             .icon(Icon::copy)
             .tip("可選擇單一借貨代入")
             .whileEditing(),
-        button("租用資料", rental).named("borrowmemo").hotKey('Z'),
+        button("租用資料", rental).named("borrowmemo").hotKey('N'),
         gap(),
     });
 }

@@ -48,7 +48,7 @@ Item ReceiptForm::commands() {
             .hotKey('T')
             .icon(Icon::importData)
             .whileEditing(),
-        button("印條碼", printLabels).hotKey('Y').needsForm("plabelg2"),
+        button("印條碼", printLabels).hotKey('Q').needsForm("plabelg2"),
         gap(),
     });
 }
