@@ -107,7 +107,10 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
 
     // Ten screws to the shop, five washers lent and taken back by the lending slip's number.
     type("tran", "{Enter}A{Enter}B{Enter}G00001{Enter}10{Enter}{Enter}{Enter}");
-    type("borrow", "{Enter}C00001{Enter}A{Enter}G00002{Enter}5{Enter}");
+    // Enter walks a lent line to its lot, which stays blank.
+    clerk.open("borrow").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00002{Enter}5{Enter}{Enter}{Enter}{Enter}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "lotno@0");
+    clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 27}, {"G00001 B", 10}, {"G00002 A", 67}}));
     clerk.open("retbor").keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}5{Enter}{F3}{Esc}");
     const Stock counted{{"G00001 A", 27}, {"G00001 B", 10}, {"G00002 A", 72}};
