@@ -189,6 +189,26 @@ protected:
         for (const auto& control : form.controls())
             EXPECT_TRUE(reached.contains(control.get()) || !control->canEnter() || control->name.contains(excused))
                 << "no key reaches " << qPrintable(control->name + " " + control->caption());
+        expectButtonsHaveKeys(form);
+    }
+
+    /// Tab passes a button on its way, but a clerk who wants it presses Alt and its letter. The stock documents are
+    /// held to it: each of their buttons has a key, and none takes the key of a toolbar's button that can be pressed
+    /// too. The small buttons beside a field and the grid's have keys of their own.
+    static void expectButtonsHaveKeys(const Form& form) {
+        static const std::set<QString> keyed{"tran", "borrow", "retbor", "chkstock", "smop", "instock", "change"};
+        if (!keyed.contains(form.name))
+            return;
+        std::set<const Control*> pressed;
+        for (char key = '0'; key <= 'Z'; ++key)
+            pressed.insert(Button::withHotKey(form, QChar(key)));
+        for (const auto& control : form.controls()) {
+            const auto* button = dynamic_cast<const Button*>(control.get());
+            const auto* tool = button ? qobject_cast<const QToolButton*>(button->widget()) : nullptr;
+            if (button && button->isAvailable() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)) {
+                EXPECT_TRUE(pressed.contains(button)) << "no key presses " << qPrintable(button->name);
+            }
+        }
     }
 
     /// Runs the form on top with its default criteria, when it is a report that has not run yet.

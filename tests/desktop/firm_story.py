@@ -2,6 +2,7 @@
 story takes through the menu and the forms."""
 
 import sqlite3
+import subprocess
 import tempfile
 import unittest
 from contextlib import closing
@@ -10,6 +11,7 @@ from pathlib import Path
 from desktop import Desktop
 
 MAIN_WINDOW = "進銷存貨管理系統"
+PREVIEWER = "報表預覽器"
 PADS = "採購 進貨 訂單 銷貨 發票 庫存 借還 成本 應收 應付 票據 基本".split()
 
 
@@ -44,3 +46,18 @@ class FirmStory(unittest.TestCase):
 
     def assert_stored(self, query, *rows):
         self.assertEqual(self.stored(query), list(rows))
+
+    def print_to_file(self):
+        """From the preview that is on top, as the report's own PDF; every further preview of the run is closed."""
+        printed = self.folder / "output.PDF"
+        printed.unlink(missing_ok=True)
+        self.sees(PREVIEWER)
+        self.keys("{Alt+D}")
+        self.sees("轉檔處理視窗")
+        self.keys("{Enter}")
+        self.sees(PREVIEWER)
+        text = subprocess.check_output(["pdftotext", "-layout", printed, "-"], encoding="utf-8")
+        while PREVIEWER in self.desktop.title():
+            self.keys("{Esc}")
+        self.sees(MAIN_WINDOW)
+        return text

@@ -2,14 +2,11 @@
 order_to_cash_test.py <path of qnvex> <path of qnmobile>"""
 
 import datetime
-import subprocess
 import sys
 import unittest
 from pathlib import Path
 
 from firm_story import MAIN_WINDOW, FirmStory
-
-PREVIEWER = "報表預覽器"
 
 
 def roc(day):
@@ -30,21 +27,6 @@ class OrderToCash(FirmStory):
         self.sees(window)
         self.keys(keys)
         self.sees(MAIN_WINDOW)
-
-    def print_to_file(self):
-        """From the preview that is on top, as the report's own PDF; every further preview of the run is closed."""
-        printed = self.folder / "output.PDF"
-        printed.unlink(missing_ok=True)
-        self.sees(PREVIEWER)
-        self.keys("{Alt+D}")
-        self.sees("轉檔處理視窗")
-        self.keys("{Enter}")
-        self.sees(PREVIEWER)
-        text = subprocess.check_output(["pdftotext", "-layout", printed, "-"], encoding="utf-8")
-        while PREVIEWER in self.desktop.title():
-            self.keys("{Esc}")
-        self.sees(MAIN_WINDOW)
-        return text
 
     def test_from_a_quotation_to_a_closed_month_and_the_days_sales_on_the_companion(self):
         self.sees("提醒視窗")

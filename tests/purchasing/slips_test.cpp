@@ -12,6 +12,7 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hinp.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/pitem.h"
@@ -186,9 +187,11 @@ TEST_F(Receiving, ThePackageLayoutsCountUnitsAndEditTheFullLayoutsSlips) {
         .keys("{F3}");
     EXPECT_THAT(stockIn("W1"), ElementsAre(29, 29, 29));
 
+    // Without a lot cell, the return takes the goods from the lot that holds them.
     start("inpback2").keys("G1{Enter}2{Enter}").photograph();
     saveNew();
-    EXPECT_THAT(stockIn("W1"), ElementsAre(5, 5, 29));
+    EXPECT_THAT(stockIn("W1"), ElementsAre(5, 5, 5));
+    EXPECT_EQ(firm.store.value(ibitem::lotno, from(ibitem::table)), "I00001");
 }
 
 TEST_F(Receiving, EachLayoutShowsItsOwnPartOfTheSupplier) {

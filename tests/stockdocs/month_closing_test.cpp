@@ -41,6 +41,17 @@ struct MonthClosing : TradingFirm {
         return listed(calculateMonth(firm.session, profile, month), columns);
     }
 
+    /// What the closing form says that it counts, line by line.
+    QStringList coverage() {
+        clerk.open("monthp");
+        QStringList lines;
+        for (const QLabel* label : clerk.form().findChildren<QLabel*>())
+            if (label->text().contains("月結"))
+                lines << label->text().split('\n');
+        clerk.keys("{Esc}");
+        return lines;
+    }
+
     Clerk& enterMonth(const QString& previous, Date first) {
         clerk.fill("pmonthno", previous).fill("monthno", closingMonthCode(firm.session, first));
         return clerk.fill("period", firm.session.format(first))
@@ -168,9 +179,18 @@ TEST_F(MonthClosing, OtherMovementsCountWhenSwitchedOn) {
     addLine(cabitembl::table, {{"tradeqty", 6}, {"ttype", "-"}});
     addLine(opitembl::table, {{"tradeqty", 7}, {"ttype", "+"}});
     EXPECT_THAT(calculated(monthClosing, {"qty5", "price5", "gmark"}), ElementsAre("1000 5 4"));
+    // The closing says so on its form, and where the setting is.
+    EXPECT_THAT(coverage(),
+                ElementsAre("本次月結計入：銷貨、銷退、進貨、進退。",
+                            "不計入：盤點、借貨、還貨、領料、入庫、換貨、寄售、配件。",
+                            "要計入時，請在「維護 → 系統參數設定 → 成本參數設定」的「[02]月結庫存計算包含」勾選。",
+                            "調撥只在庫別之間移動，不影響月結。"));
 
     countOtherMovements(true);
     EXPECT_THAT(calculated(monthClosing), ElementsAre("1885 6"));
+    EXPECT_THAT(coverage(),
+                ElementsAre("本次月結計入：銷貨、銷退、進貨、進退、盤點、借貨、還貨、領料、入庫、換貨、寄售、配件。",
+                            "調撥只在庫別之間移動，不影響月結。"));
     clerk.open("pmonthg");
     enterMonth("", march(1));
     EXPECT_THAT(previewed("rpmonthg2", {"qty1", "qty7", "qty8", "qty9", "qty10", "qty11", "qty12", "qty13", "qty5"}),

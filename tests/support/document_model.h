@@ -24,30 +24,22 @@ public:
         Decimal ordered, overPurchased, inTransit; // scqty, mpqty, uniqty
     };
 
-    /// A stored line, as a later save finds it again.
-    struct PastLine {
-        RowId id;
-        std::vector<Value> identity;
-        bool movedLot;
-    };
     /// What one stored document moved.
     struct Moves {
         Stock stock;
         LotStock lots;
         std::map<QString, Counters> counters;
-        std::map<const TableDef*, std::vector<PastLine>> lines;
     };
 
-    explicit DocumentModel(std::set<Lot> lots, std::function<bool()> receivingMaySkipStock)
-        : lots_(std::move(lots)), receivingMaySkipStock_(std::move(receivingMaySkipStock)) {}
+    explicit DocumentModel(std::function<bool()> lotsOn, std::function<bool()> receivingMaySkipStock)
+        : lotsOn_(std::move(lotsOn)), receivingMaySkipStock_(std::move(receivingMaySkipStock)) {}
 
-    /// What a document moves now that it is stored. `past` is what its former version moved, which the save undid
-    /// first.
-    Moves follow(const DocumentKind& kind, const Document& typed, const Document& saved, const Moves& past) {
+    /// What a document moves now that it is stored.
+    Moves follow(const DocumentKind& kind, const Document& typed, const Document& saved) {
         Moves moves;
         for (const auto& [table, rows] : kind.lineTables())
             if (table.table->column("goodno")) // money moves no goods
-                followLines(moves, table, past, typed.header, typed.*rows, saved.*rows);
+                followLines(moves, table, typed.header, typed.*rows, saved.*rows);
         return moves;
     }
 
@@ -89,77 +81,30 @@ private:
         return paired;
     }
 
-    static std::vector<Value> identityOf(const LineTable& table, const Row& line) {
-        std::vector<Value> values;
-        for (const ColumnDef& column : table.identity)
-            values.push_back(line.value(column.name));
-        return values;
-    }
-
-    /// Whether a line moved its lot when it was last stored: the stored row of its id says so, else the first unclaimed
-    /// one of its identity. A line that was stored and has lost its row, as a copy of another, did if it names a lot.
-    static std::map<const Row*, bool> movedLotBefore(const LineTable& table, const std::vector<PastLine>& past,
-                                                     const std::vector<const Row*>& kept) {
-        std::map<RowId, const PastLine*> unclaimed;
-        for (const PastLine& line : past)
-            unclaimed.emplace(line.id, &line);
-        std::map<const Row*, const PastLine*> found;
-        for (const Row* line : kept)
-            if (const auto node = unclaimed.extract(line->id()))
-                found[line] = node.mapped();
-        for (const Row* line : kept) {
-            const auto same = [&](const auto& entry) { return entry.second->identity == identityOf(table, *line); };
-            if (!found.contains(line) && !table.identity.empty())
-                if (const auto match = std::ranges::find_if(unclaimed, same); match != unclaimed.end())
-                    found[line] = unclaimed.extract(match).mapped();
-        }
-        std::map<const Row*, bool> moved;
-        for (const Row* line : kept)
-            moved[line] = found.contains(line)
-                              ? found[line]->movedLot
-                              : line->id() != 0 && line->has("lotno") && !(*line)[common::lotno].isEmpty();
-        return moved;
-    }
-
-    void followLines(Moves& moves, const LineTable& table, const Moves& past, const Row& header,
-                     const std::vector<Row>& typed, const std::vector<Row>& saved) {
+    void followLines(Moves& moves, const LineTable& table, const Row& header, const std::vector<Row>& typed,
+                     const std::vector<Row>& saved) {
         std::vector<const Row*> kept;
         for (const Row& line : typed)
             if (table.keeps(line))
                 kept.push_back(&line);
-        static const std::vector<PastLine> none;
-        const auto stored = past.lines.find(table.table);
-        const auto before = movedLotBefore(table, stored == past.lines.end() ? none : stored->second, kept);
-        const bool leavesLotsOut = table.posting && table.posting->leftOut.testFlag(Posted::lot);
-        for (const auto& [written, line] : pairUp(kept, saved)) {
-            const QString lot = written.has("lotno") ? written[common::lotno] : QString();
-            const bool movesLot = !leavesLotsOut || before.at(line);
-            const bool movedLot = count(moves, table.table->name, header, *line, lot, movesLot);
-            moves.lines[table.table].push_back({written.id(), identityOf(table, written), movedLot});
-        }
+        // The lot that a line moved is the one that it was stored with, which a layout without a lot cell chooses.
+        for (const auto& [written, line] : pairUp(kept, saved))
+            count(moves, table.table->name, header, *line, written.has("lotno") ? written[common::lotno] : QString());
     }
 
-    /// Returns whether the line moved its own lot, the one that the stored line names.
-    bool count(Moves& moves, const Name& table, const Row& header, const Row& line, const QString& lotno,
-               bool movesLot) {
-        bool movedLot = false;
+    /// With lots on, every move of a warehouse's stock moves the line's lot there by as much.
+    void count(Moves& moves, const Name& table, const Row& header, const Row& line, const QString& lotno) {
         const QString goods = line.value("goodno").toText();
-        // Lines that take from a lot need its row; the rest make it when it is missing.
-        const bool makesLots = std::ranges::any_of(
-            std::initializer_list<Name>{"opitembl", "obitem", "ipitem", "ibitem", "retitem", "insitem"},
-            [&](const Name& maker) { return table == maker; });
         const auto move = [&](const Row& row, const Decimal& moved, Name warehouse = "stno") {
             if (goods.isEmpty())
                 return;
             const QString place = row.value(warehouse).toText();
             moves.stock[{goods, place}] += moved;
-            const bool destination = warehouse == Name("istno");
-            const Lot lot{goods, place, lotno};
-            if (!destination && !(movesLot && (makesLots || lots_.contains(lot))))
+            if (!lotsOn_())
                 return;
+            const Lot lot{goods, place, lotno};
             lots_.insert(lot);
             moves.lots[lot] += moved;
-            movedLot |= !destination;
         };
         const auto counter = [&](Decimal Counters::*which, const Decimal& amount) {
             if (!goods.isEmpty())
@@ -206,10 +151,10 @@ private:
             counter(&Counters::ordered, -moved);
         if (table == "insitem")
             counter(&Counters::overPurchased, moved);
-        return movedLot;
     }
 
     std::set<Lot> lots_;
+    std::function<bool()> lotsOn_;
     std::function<bool()> receivingMaySkipStock_;
 };
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // A seeded run of saves, edits and deletes, after which the stock by warehouse and by lot and the goods' counters must
-// equal a model of their own, and the re-total must change nothing. An area passes its own kinds; it needs to teach the
-// run nothing, as lines are filled and counted by their table:
+// equal a model of their own, the lots must add up to their warehouses, and the re-total must change nothing. Lines
+// name no lot, or one of two, and the firm starts without a lot row. An area passes its own kinds; it needs to teach
+// the run nothing, as lines are filled and counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
+#include "core/settings/modules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
@@ -31,11 +33,10 @@ public:
     /// Kinds of one table edit each other's documents. A save that a rule refuses is passed over.
     RandomDocuments(TestFirm& firm, std::vector<DocumentKind> kinds, unsigned seed = 1)
         : firm_(firm), kinds_(std::move(kinds)), dice_(seed),
-          model_(unnamedLots(), [&firm] { return firm.settings.get2mark(350, 1) == "1"; }) {
+          model_([&firm] { return firm.settings[setting::lotsModule]; },
+                 [&firm] { return firm.settings.get2mark(350, 1) == "1"; }) {
         for (const QString& code : goods_)
             firm.add(goods::table, {{goods::goodno, code}});
-        for (const auto& [code, warehouse, lot] : model_.lots())
-            firm.add(bgoods::table, {{bgoods::goodno, code}, {bgoods::stno, warehouse}});
         firm.add(ctm::table, {{ctm::ctmno, customer_}});
         firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
         for (const Ledger* ledger : {&receivables(), &payables()}) {
@@ -69,15 +70,6 @@ public:
 private:
     using Stock = DocumentModel::Stock;
     using LotStock = DocumentModel::LotStock;
-
-    /// Each goods item has a row without a lot number in each warehouse.
-    std::set<DocumentModel::Lot> unnamedLots() const {
-        std::set<DocumentModel::Lot> lots;
-        for (const QString& code : goods_)
-            for (const QString& warehouse : warehouses_)
-                lots.emplace(code, warehouse, "");
-        return lots;
-    }
 
     int below(size_t limit) { return int(dice_() % limit); }
     QString oneOf(const QStringList& choices) { return choices[below(choices.size())]; }
@@ -163,9 +155,8 @@ private:
         }
         try {
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
-            DocumentModel::Moves& moves = stored_[kind.table][saved];
             // As it is stored, not as the save says it stored it.
-            moves = model_.follow(kind, draft, *load(firm_.store, kind, saved), moves);
+            stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
         } catch (const Refusal& refusal) {
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
             ++refused_;
@@ -248,6 +239,12 @@ private:
         const LotStock stored = lotStock();
         EXPECT_EQ(withoutZeros(stored), withoutZeros(lots));
         EXPECT_TRUE(std::ranges::equal(model_.lots(), std::views::keys(stored))) << "which lots have a row";
+        if (firm_.settings[setting::lotsModule]) {
+            Stock summed;
+            for (const auto& [lot, quantity] : stored)
+                summed[{std::get<0>(lot), std::get<1>(lot)}] += quantity;
+            EXPECT_EQ(withoutZeros(summed), warehouseStock()) << "the lots add up to the warehouse";
+        }
         for (const Row& item : firm_.store.fetch(from(goods::table))) {
             const QString code = item[goods::goodno];
             SCOPED_TRACE(code.toStdString());

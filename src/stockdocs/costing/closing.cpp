@@ -29,6 +29,19 @@ bool movedBefore(Session& session, Date day) {
 
 } // namespace
 
+std::pair<QStringList, QStringList> closingKinds(const Settings& settings) {
+    using enum trade::Movement;
+    const std::pair<const char*, trade::Movement> kinds[] = {
+        {"銷貨", sale},         {"銷退", salesReturn}, {"進貨", receiving},     {"進退", purchaseReturn},
+        {"盤點", stocktaking},  {"借貨", lending},     {"還貨", lendingReturn}, {"領料", materialIssue},
+        {"入庫", stockReceipt}, {"換貨", exchange},    {"寄售", placement},     {"配件", saleAccessory},
+    };
+    std::pair<QStringList, QStringList> counted;
+    for (const auto& [name, kind] : kinds)
+        (trade::counts(settings, trade::MovementProfile::monthClosing, kind) ? counted.first : counted.second) << name;
+    return counted;
+}
+
 bool closeMonth(Session& session, const Month& month) {
     if (month.code.trimmed().isEmpty())
         throw Refusal("本期月份無法為空白");

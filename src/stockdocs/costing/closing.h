@@ -15,6 +15,10 @@ QString latestClosedBefore(Session& session, Date day);
 /// The goods keep their costs.
 void deleteMonth(Session& session, const QString& code);
 
+/// What a closing counts under the settings, in the clerk's words: the kinds of document that it counts and those that
+/// it leaves out, as two lists.
+std::pair<QStringList, QStringList> closingKinds(const Settings& settings);
+
 /// By goods code.
 Query linesOfMonth(const QString& code);
 /// The stock value of a month with these lines.

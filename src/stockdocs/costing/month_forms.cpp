@@ -43,6 +43,7 @@ public:
     explicit ClosingForm(FormContext context) : Form(std::move(context), "庫存成本月結處理") {
         arrange(stack({
             rows({{previousMonthBox()}, {thisMonthBox()}, {periodBoxes()}}),
+            coverage(),
             beside({
                 button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
                 button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
@@ -53,6 +54,17 @@ public:
     }
 
 private:
+    /// The closing's quantities are those of the stock report only where it counts every kind that moves stock.
+    Item coverage() {
+        const auto [counted, leftOut] = closingKinds(settings);
+        QString text = "本次月結計入：" + counted.join("、") + "。";
+        if (!leftOut.isEmpty())
+            text += "\n不計入：" + leftOut.join("、") + "。" +
+                    "\n要計入時，請在「維護 → 系統參數設定 → 成本參數設定」的「[02]月結庫存計算包含」勾選。";
+        text += "\n調撥只在庫別之間移動，不影響月結。";
+        return label(text);
+    }
+
     void run() {
         if (closeMonth(session, monthOf(criteriaOf(*this))))
             prompter.inform("處理結束");

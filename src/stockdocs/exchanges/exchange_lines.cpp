@@ -60,11 +60,16 @@ Item ExchangeForm::commands() {
     };
     return beside({
         keyHint("F6"),
-        trade::batchFillButton(*this, "ogoodadd", {.spareLines = true}),
-        trade::categoryFillButton(*this, withDescription),
-        button("尺寸色盤", bySizes).named("addsizecolor2").tip("按此鈕可依尺寸色盤整批帶入").whileEditing(),
+        trade::batchFillButton(*this, "ogoodadd", {.spareLines = true}).hotKey('W'),
+        trade::categoryFillButton(*this, withDescription).hotKey('G'),
+        button("尺寸色盤", bySizes).named("addsizecolor2").hotKey('F').tip("按此鈕可依尺寸色盤整批帶入").whileEditing(),
         terminalImportButton(*this, "chkchgin").tip("刷條碼或按快速鍵Alt+B").hotKey('B'),
-        button("代批號", byLots).named("smplotadd").tip("提供整批批號之資料代入").whileEditing().needsForm("smplotadd"),
+        button("代批號", byLots)
+            .named("smplotadd")
+            .hotKey('L')
+            .tip("提供整批批號之資料代入")
+            .whileEditing()
+            .needsForm("smplotadd"),
         gap(),
     });
 }

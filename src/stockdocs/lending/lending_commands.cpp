@@ -29,9 +29,9 @@ Item LendingForm::commands() {
     };
     return beside({
         keyHint("F6"),
-        trade::batchFillButton(*this, "ogoodadd", {.complete = unpriced, .spareLines = true}),
-        trade::categoryFillButton(*this, listPrice),
-        trade::sizeColourFillButton(*this, listPriceIfNone, trade::Repriced::everyLine),
+        trade::batchFillButton(*this, "ogoodadd", {.complete = unpriced, .spareLines = true}).hotKey('W'),
+        trade::categoryFillButton(*this, listPrice).hotKey('G'),
+        trade::sizeColourFillButton(*this, listPriceIfNone, trade::Repriced::everyLine).hotKey('F'),
         lotBatchButton(*this, "tranlotadd", borrow::stno),
         terminalImportButton(*this, "chkborin"),
         button("複製", [this] { copyLending(); })
@@ -40,7 +40,7 @@ Item LendingForm::commands() {
             .icon(Icon::copy)
             .tip("可選擇單一借貨代入")
             .whileEditing(),
-        button("租用資料", rental).named("borrowmemo"),
+        button("租用資料", rental).named("borrowmemo").hotKey('N'),
         gap(),
     });
 }

@@ -39,8 +39,9 @@ Item LendingReturnForm::headerFields() {
               keyHint("F5")}),
          lookedUp(ctm::ctmname, "客戶名稱", retbor::ctmno).width(24),
          beside({key(retbor::otradeno, "借貨單號", lending),
-                 button(Icon::more, "代入借貨單未還貨資料", [this] { bringOutstanding(); })
+                 button(Icon::more, "代入借貨單未還貨資料(Alt+R)", [this] { bringOutstanding(); })
                      .named("getborrow")
+                     .hotKey('R')
                      .whileEditing()})},
         {beside({trade::warehouseField(*this, "入庫代號"), keyHint("F8")}), trade::projectFields(*this)},
         {field(retbor::rem, "備        註").width(60).lines(2).phrases().skipped()},

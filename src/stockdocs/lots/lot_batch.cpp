@@ -101,7 +101,12 @@ Command lotBatchButton(DocumentForm& form, const char* picker, const ColumnDef& 
             return;
         bringIn(form, chosen->rows, {.complete = withUnits(form, complete)});
     };
-    return button("代批號", bring).named(picker).tip("提供整批批號之資料代入").whileEditing().needsForm(picker);
+    return button("代批號", bring)
+        .named(picker)
+        .hotKey('L')
+        .tip("提供整批批號之資料代入")
+        .whileEditing()
+        .needsForm(picker);
 }
 
 } // namespace qnvex::stockdocs

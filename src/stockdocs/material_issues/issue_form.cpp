@@ -136,19 +136,20 @@ Item IssueForm::formButtons() {
     return beside({
         button("成品明細", [this] { showPage(1); }).hotKey('G'),
         button("領料明細", [this] { showPage(0); }).hotKey('N'),
-        // Alt+L is the toolbar's; F5 leads there too.
-        button("回部門", [this] { moveTo(smop::deptno); }),
+        // Alt+L is the toolbar's, and so is every letter that is left; F5 leads there too.
+        button("回部門", [this] { moveTo(smop::deptno); }).hotKey('5'),
         button("加總", toggle(smop::tottype)).hotKey('T'),
         button("尾階", toggle(smop::bomtype)).hotKey('F'),
         button(Icon::help, hint, [this, hint] { prompter.inform(hint); }),
-        button("代採購", [this] { fromPurchaseOrders(); }).named("spoadd").whileEditing(),
+        button("代採購", [this] { fromPurchaseOrders(); }).named("spoadd").hotKey('P').whileEditing(),
         button("代批號", [this] { fromLots(); })
             .named("smplotadd")
+            .hotKey('L')
             .tip("提供整批批號之資料代入")
             .whileEditing()
             .needsForm("smplotadd"),
-        terminalImportButton(*this, "chksmopin"),
-        button("轉入庫", [this] { convert(); }).named("convert"),
+        terminalImportButton(*this, "chksmopin").hotKey('I'),
+        button("轉入庫", [this] { convert(); }).named("convert").hotKey('V'),
         gap(),
     });
 }

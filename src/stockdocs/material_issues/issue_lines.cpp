@@ -125,9 +125,9 @@ Item IssueForm::materialPage() {
     return stack({
         beside({options(smop::bomtype, "展料方式", {"單階", "尾階"}).skipped(),
                 options(smop::tottype, "合計方式", {"加總", "不加總"}).skipped(),
-                button("計  算", [this] { explode(); }).named("explode").whileEditing(),
-                button("代入組立說明", [this] { addBillNotes(); }).named("billnotes").whileEditing(), Item(scanner),
-                gap(), keyHint("F6")}),
+                button("計  算", [this] { explode(); }).named("explode").hotKey('K').whileEditing(),
+                button("代入組立說明", [this] { addBillNotes(); }).named("billnotes").hotKey('J').whileEditing(),
+                Item(scanner), gap(), keyHint("F6")}),
         trade::lineGridOf(*this, std::move(spec)),
     });
 }

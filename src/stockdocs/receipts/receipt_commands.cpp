@@ -32,20 +32,23 @@ Item ReceiptForm::commands() {
     };
     return beside({
         keyHint("F6"),
-        trade::batchFillButton(*this, "ogoodadd", {.complete = fromGoods, .spareLines = true}),
-        trade::categoryFillButton(*this, fromGoods),
+        trade::batchFillButton(*this, "ogoodadd", {.complete = fromGoods, .spareLines = true}).hotKey('W'),
+        trade::categoryFillButton(*this, fromGoods).hotKey('G'),
         trade::sizeColourFillButton(
             *this, [this](Row& line) { line.set(insitem::cost, goodsCost(store, line[insitem::goodno])); },
-            trade::Repriced::everyLine),
+            trade::Repriced::everyLine)
+            .hotKey('F'),
         button("代批號", [this] { bringLines("smplotadd"); })
             .named("smplotadd")
+            .hotKey('L')
             .tip("提供整批批號之資料代入")
             .whileEditing(),
         button("盤點機匯入", [this] { bringLines("chkinstin"); })
             .named("chkinstin")
+            .hotKey('T')
             .icon(Icon::importData)
             .whileEditing(),
-        button("印條碼", printLabels).hotKey('Y').needsForm("plabelg2"),
+        button("印條碼", printLabels).hotKey('Q').needsForm("plabelg2"),
         gap(),
     });
 }

@@ -15,6 +15,13 @@ trade::DocumentKind stocktaking() {
     trade::DocumentKind kind = trade::kinds::stocktaking();
     // The switch that the settings offer for sales returns serves the count as well.
     kind.projectFollowsNumber = &setting::salesReturnProjectFollowsNumber;
+    // A line saved straight from its count, without the clerk leaving the cell, is valued all the same.
+    kind.prepare = [difference = kind.prepare](Session& session, trade::Document& draft) {
+        difference(session, draft);
+        for (Row& line : draft.lines)
+            if (line[sgitem::cost].isZero())
+                line.set(sgitem::cost, countCost(session, line[sgitem::goodno]));
+    };
     return kind;
 }
 
@@ -30,7 +37,8 @@ Decimal bookQuantity(Store& store, const QString& goods, const QString& warehous
 Decimal countCost(Session& session, const QString& goods) {
     const Row record = trade::storedGoods(session.store, goods);
     const bool average = trade::costBasis(session.settings) == trade::CostBasis::average;
-    return record[average ? goods::cost : goods::scost];
+    // Goods that were never given a standard cost are valued at what they cost on average, not at nothing.
+    return average || record[goods::scost].isZero() ? record[goods::cost] : record[goods::scost];
 }
 
 void retakeBook(Store& store, Row& line) {

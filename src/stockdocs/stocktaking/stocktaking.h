@@ -10,7 +10,8 @@ trade::DocumentKind stocktaking();
 
 /// What the books hold of the goods in that warehouse, or in that lot of it where the line names one.
 Decimal bookQuantity(Store& store, const QString& goods, const QString& warehouse, const QString& lot);
-/// By setting 1:328: the moving-average cost, or else the standard cost; 0 for goods that are not on file.
+/// By setting 1:328: the moving-average cost, or else the standard cost where the goods have one; 0 for goods that are
+/// not on file.
 Decimal countCost(Session& session, const QString& goods);
 
 /// Takes the book quantity afresh from the line's warehouse and lot. A count that the clerk has not touched, which

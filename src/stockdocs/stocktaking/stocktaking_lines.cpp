@@ -63,19 +63,23 @@ Item StocktakingForm::commands() {
     const auto requantified = [](Row& line) { difference(line); };
     Items fills{
         trade::batchFillButton(*this, "ogoodadd",
-                               {.complete = atSlip, .whenEmpty = QString("無資料代入"), .stays = trade::hasGoods}),
-        trade::categoryFillButton(*this, atSlip),
+                               {.complete = atSlip, .whenEmpty = QString("無資料代入"), .stays = trade::hasGoods})
+            .hotKey('W'),
+        trade::categoryFillButton(*this, atSlip).hotKey('G'),
         button("尺寸色盤", [this] { bringSizes(); })
             .named("addsizecolor2")
+            .hotKey('F')
             .tip("按此鈕可依尺寸色盤整批帶入")
             .whileEditing(),
         button("代批號", [this] { bringFrom("sglotadd", {.key = slipWarehouse()}); })
             .named("sglotadd")
+            .hotKey('L')
             .tip("提供整批批號之資料代入")
             .whileEditing()
             .needsForm("sglotadd"),
         button("盤點機匯入", [this] { bringFrom("chkstockin", {}); })
             .named("chkstockin")
+            .hotKey('T')
             .icon(Icon::importData)
             .tip("刷條碼或按快速鍵Alt+B")
             .whileEditing()

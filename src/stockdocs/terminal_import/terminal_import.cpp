@@ -79,7 +79,12 @@ Command terminalImportButton(DocumentForm& form, const char* dialog, std::functi
             return;
         bringIn(form, chosen->rows, {.complete = withUnits(form, complete)});
     };
-    return button("盤點機匯入", bring).named(dialog).icon(Icon::importData).whileEditing().needsForm(dialog);
+    return button("盤點機匯入", bring)
+        .named(dialog)
+        .hotKey('T')
+        .icon(Icon::importData)
+        .whileEditing()
+        .needsForm(dialog);
 }
 
 } // namespace qnvex::stockdocs

@@ -44,9 +44,9 @@ Item TransferForm::commands() {
 }
 
 Items TransferForm::sourceButtons() {
-    return {button("代銷貨", [this] { copySale(); }).whileEditing().needsForm("tran_outadd"),
-            button("帶入庫", [this] { copyStockReceipt(); }).whileEditing().needsForm("tran_instadd"),
-            button("帶進貨", [this] { copyReceiving(); }).whileEditing().needsForm("tran_inpadd"),
+    return {button("代銷貨", [this] { copySale(); }).hotKey('Q').whileEditing().needsForm("tran_outadd"),
+            button("帶入庫", [this] { copyStockReceipt(); }).hotKey('R').whileEditing().needsForm("tran_instadd"),
+            button("帶進貨", [this] { copyReceiving(); }).hotKey('V').whileEditing().needsForm("tran_inpadd"),
             lotBatchButton(*this, "tranlotadd", tran::stno), terminalImportButton(*this, "chktranin")};
 }
 
@@ -79,12 +79,14 @@ Items TransferForm::fillButtons() {
         addTax();
     };
     return {
-        trade::categoryFillButton(*this, fromCategory),
-        trade::batchFillButton(*this, "ogoodadd", {.complete = fromBatch, .spareLines = true}),
+        trade::categoryFillButton(*this, fromCategory).hotKey('G'),
+        trade::batchFillButton(*this, "ogoodadd", {.complete = fromBatch, .spareLines = true}).hotKey('W'),
         trade::sizeColourFillButton(
-            *this, [this](Row& line) { price(line); }, trade::Repriced::everyLine, tritem::salepricea),
-        button("整批折扣", [this] { discountAll(); }).whileEditing().shownIf(priced),
+            *this, [this](Row& line) { price(line); }, trade::Repriced::everyLine, tritem::salepricea)
+            .hotKey('F'),
+        button("整批折扣", [this] { discountAll(); }).hotKey('D').whileEditing().shownIf(priced),
         button("...", removeTax)
+            .hotKey('E')
             .tip("將單價含稅轉未稅")
             .whileEditing()
             .shownIf(priced && settings[setting::taxIsTyped]),

@@ -42,10 +42,13 @@ void markUnsettled(Session&, Document& returned) {
         returned.header.set(outback::paymark, 1);
 }
 
-DocumentKind simplified(DocumentKind kind, PostedMarks leftOut = Posted::lot) {
+/// A layout without a lot cell still keeps the lots up: its lines move the blank lot, or take from the lots that hold
+/// their goods.
+DocumentKind simplified(DocumentKind kind, PostedMarks leftOut = {}) {
     kind.projectFollowsNumber = nullptr;
     kind.lines.renumbered = kind.extraLines.renumbered = false;
     kind.lines.posting->leftOut = leftOut;
+    kind.lines.posting->choosesLot = true;
     kind.logging = Logging::none;
     return kind;
 }
@@ -107,7 +110,7 @@ DocumentKind salesSlip() {
 }
 
 DocumentKind simpleSalesSlip() {
-    DocumentKind kind = simplified(salesSlip(), Posted::lot | Posted::orderSubQuantity);
+    DocumentKind kind = simplified(salesSlip(), Posted::orderSubQuantity);
     kind.numbering = Numbered::salesSlipVariant;
     kind.decimals = AmountDecimals::ofTotals;
     kind.totals = plainTotals;

@@ -163,6 +163,18 @@ void returnToLendingLine(Session& session, const LinePosting& posting) {
                          britem::tradeno == lending && britem::pkno == posting.line[retitem::bpkno]);
 }
 
+/// A returned line that names its lending line and no lot goes back into the lot that it was lent from.
+void returnToTheLentLot(Session& session, Document& draft) {
+    const QString lending = draft.header[retbor::otradeno];
+    for (Row& line : draft.lines)
+        if (!lending.isEmpty() && line[retitem::bpkno] != 0 && line[retitem::lotno].isEmpty())
+            line.set(retitem::lotno,
+                     session.store.value(britem::lotno, from(britem::table)
+                                                            .where(britem::tradeno == lending &&
+                                                                   britem::pkno == line[retitem::bpkno] &&
+                                                                   britem::goodno == line[retitem::goodno])));
+}
+
 DocumentKind lendingReturn() {
     const auto isReturned = [](const Row& line) { return hasGoods(line) && !line[retitem::returqty].isZero(); };
     return requiring(lotIsAnywhere, {.caption = "還貨資料管理系統",
@@ -178,6 +190,7 @@ DocumentKind lendingReturn() {
                                                .copied = {retbor::pretdate, retbor::ctmno},
                                                .posting = policies::lendingReturn()},
                                      .logging = Logging::standard,
+                                     .prepare = returnToTheLentLot,
                                      .lineEffects = returnToLendingLine});
 }
 

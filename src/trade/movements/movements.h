@@ -68,6 +68,10 @@ struct MovementSource {
 
 const std::vector<MovementSource>& movementSources();
 
+/// Whether a profile counts a kind at all. The month's closing and its report leave out what their switches turn off,
+/// and transfers, which move nothing in or out of the firm.
+bool counts(const Settings& settings, MovementProfile profile, Movement kind);
+
 /// A source as one profile counts it.
 struct MovementQuery {
     const MovementSource& source;

@@ -118,6 +118,8 @@ bool isMonthly(MovementProfile profile) {
     return profile == monthClosing || profile == monthlyReport;
 }
 
+} // namespace
+
 bool counts(const Settings& settings, MovementProfile profile, Movement kind) {
     if ((kind == counterSale || kind == counterCheck) && profile != monthlyReport)
         return false;
@@ -127,6 +129,8 @@ bool counts(const Settings& settings, MovementProfile profile, Movement kind) {
                return row.first == kind && !settings[*row.second];
            });
 }
+
+namespace {
 
 Condition countedLines(const Settings& settings, MovementProfile profile, Movement kind) {
     if (kind == receiving && settings[setting::receivingMaySkipStock])

@@ -37,9 +37,10 @@ enum class Warehouse {
 /// Whether the header's `stmark` keeps a document out of stock.
 enum class Counting { always, unlessMarked, unlessMarkedWhereOffered };
 
-/// What a line does with its lot's row.
+/// What a line does with its lot's row, where it has to make one. With lots on, every line that moves a warehouse's
+/// stock moves a lot of it, made where missing; only a line that takes goods out needs a lot that holds them.
 enum class Lots {
-    existingOnly,
+    existingOnly,     // there should be one: a new row takes the quantity alone
     created,          // with the quantity alone
     createdWithDates, // a new row takes the line's dates and price
     received,         // a new or old row takes them, and the day of receipt
@@ -82,6 +83,8 @@ struct PostingPolicy {
     std::optional<OrderLink> order = {};
     /// What a simpler layout does not post. It still undoes it, and keeps it up on lines that had it.
     PostedMarks leftOut = {};
+    /// A layout without a lot cell, whose lines cannot be given a lot: one that takes goods out takes its lot itself.
+    bool choosesLot = false;
 };
 
 } // namespace qnvex::trade

@@ -1,5 +1,7 @@
 #include "trade/posting/posting.h"
 
+#include "core/session/refusal.h"
+#include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "schema/catalogue.h"
 #include "schema/tables/bgoods.h"
@@ -29,7 +31,8 @@ Selected advanced(const ColumnDef& column, Date date) {
 PostedMarks postable(const Settings& settings, const PostingPolicy& policy, const Row& header) {
     PostedMarks marks;
     if (countsInStock(settings, policy, header))
-        marks |= Posted::stock | Posted::lot | Posted::destinationLot;
+        marks |= settings[setting::lotsModule] ? Posted::stock | Posted::lot | Posted::destinationLot
+                                               : PostedMarks(Posted::stock);
     if (policy.order && (!policy.order->unless || header[*policy.order->unless].isEmpty()))
         marks |= Posted::orderLine | Posted::orderSubQuantity;
     return marks;
@@ -42,9 +45,10 @@ PostedMarks marksIn(const Row& line) {
 /// One line on its way through the counters.
 class LineMove {
 public:
-    LineMove(Session& session, const PostingPolicy& policy, const LinePosting& posting, Date date, PostedMarks wanted)
-        : session_(session), store_(session.store), policy_(policy), header_(posting.document.header),
-          line_(posting.line), goodno_(line_[common::goodno]), date_(date), direction_(posting.direction),
+    LineMove(Session& session, const PostingPolicy& policy, const LinePosting& posting, Row& line, Date date,
+             PostedMarks wanted)
+        : session_(session), store_(session.store), policy_(policy), header_(posting.document.header), line_(line),
+          goodno_(line_[common::goodno]), date_(date), direction_(posting.direction),
           // Rounded first, or the undo would not be the exact reverse.
           quantity_(direction_ * policy.quantity(line_).rounded(goods::quantity.decimals)), wanted_(wanted) {}
 
@@ -98,12 +102,14 @@ private:
             Row(dgoods::table).set(dgoods::stno, warehouse).set(dgoods::goodno, goodno_).set(dgoods::quantity, moved));
     }
 
+    QString lot() const { return line_.has(common::lotno.name) ? line_[common::lotno] : QString(); }
+
     Condition lotIn(const QString& warehouse) const {
-        return bgoods::lotno == line_[common::lotno] && bgoods::goodno == goodno_ && bgoods::stno == warehouse;
+        return bgoods::lotno == lot() && bgoods::goodno == goodno_ && bgoods::stno == warehouse;
     }
 
     void addLot(Row lot, const QString& warehouse, const Decimal& moved) {
-        lot.set(bgoods::lotno, line_[common::lotno]).set(bgoods::goodno, goodno_);
+        lot.set(bgoods::lotno, this->lot()).set(bgoods::goodno, goodno_);
         store_.insert(bgoods::table, lot.set(bgoods::stno, warehouse).set(bgoods::quantity, moved));
     }
 
@@ -112,7 +118,79 @@ private:
 
     Decimal lotPrice() const { return policy_.lotPrice(line_, session_.decimals().price); }
 
+    /// The goods' lot rows in the warehouse, the first received first.
+    WorkTable lotsIn(const QString& warehouse) const {
+        return store_.fetch(from(bgoods::table)
+                                .where(bgoods::goodno == goodno_ && bgoods::stno == warehouse)
+                                .orderBy({bgoods::lastin, bgoods::lotno, rowId(bgoods::table)}));
+    }
+
+    /// What a lot holds; the blank lot, while it has no row, holds what no named lot holds of the warehouse's stock.
+    static std::optional<Decimal> holding(const WorkTable& lots, const QString& lot) {
+        for (const Row& row : lots)
+            if (row[bgoods::lotno] == lot)
+                return row[bgoods::quantity];
+        return std::nullopt;
+    }
+
+    Decimal heldWithoutLot(const QString& warehouse, const WorkTable& lots) const {
+        Decimal named;
+        for (const Row& row : lots)
+            if (!row[bgoods::lotno].isEmpty())
+                named += row[bgoods::quantity];
+        return store_.value(dgoods::quantity,
+                            from(dgoods::table).where(dgoods::stno == warehouse && dgoods::goodno == goodno_)) -
+               named;
+    }
+
+    /// The named lots that hold some of the goods, as a refusal lists them for the clerk to choose from.
+    static QStringList holders(const WorkTable& lots) {
+        QStringList held;
+        for (const Row& row : lots)
+            if (!row[bgoods::lotno].isEmpty() && row[bgoods::quantity] > 0)
+                held << QString("%1(%2)").arg(row[bgoods::lotno], row[bgoods::quantity].toString());
+        return held;
+    }
+
+    [[noreturn]] void refuseLot(const QString& warehouse, const QStringList& held) const {
+        const QString where =
+            line_.has(common::line_no.name) ? QString("第%1行 ").arg(line_[common::line_no].toString()) : QString();
+        const QString what = lot().isEmpty() ? QString("未輸入批號,庫存在批號%1").arg(held.join("、"))
+                                             : QString("批號%1沒有庫存").arg(lot());
+        const QString remedy = held.isEmpty() ? QString("請清除批號欄的批號") : QString("請在批號欄輸入其中一個批號");
+        throw Refusal(QString("%1貨品代號:%2 庫別:%3 %4,%5").arg(where, goodno_, warehouse, what, remedy));
+    }
+
+    /// Goods taken out of the warehouse leave it from a lot that holds them. A line without a lot takes them from the
+    /// goods' blank lot, which holds those received without one, where that holds them all or no named lot holds any.
+    /// Else it takes the one named lot that holds some; of several, a layout that has a lot cell refuses the line for
+    /// the clerk to name the lot, and one without takes the lot received first that holds them all, or the fullest.
+    void chooseLotTakenFrom(const QString& warehouse, const Decimal& moved) {
+        const WorkTable lots = lotsIn(warehouse);
+        const QStringList held = holders(lots);
+        const std::optional<Decimal> own = holding(lots, lot());
+        if (!lot().isEmpty()) {
+            if (!own)
+                refuseLot(warehouse, held);
+            return;
+        }
+        if (held.isEmpty() || own.value_or(heldWithoutLot(warehouse, lots) - moved) >= -moved)
+            return;
+        if (!line_.has(common::lotno.name) || (held.size() > 1 && !policy_.choosesLot))
+            refuseLot(warehouse, held);
+        const Row* chosen = nullptr;
+        for (const Row& row : lots)
+            if (!row[bgoods::lotno].isEmpty() && (!chosen || (*chosen)[bgoods::quantity] < -moved) &&
+                (!chosen || row[bgoods::quantity] > (*chosen)[bgoods::quantity]))
+                chosen = &row;
+        line_.set(common::lotno, (*chosen)[bgoods::lotno]);
+    }
+
+    /// With lots on, every move of a warehouse's stock moves one of its lots by as much, so that the lots add up to the
+    /// warehouse. A lot row is made where it is missing; the blank lot's row starts with what no named lot held.
     bool moveLot(const QString& warehouse, const Decimal& moved) {
+        if (applying() && moved < 0)
+            chooseLotTakenFrom(warehouse, moved);
         const bool receives = applying() && policy_.lots == Lots::received;
         std::vector<Selected> changes{raised(bgoods::quantity, moved)};
         if (receives)
@@ -122,14 +200,20 @@ private:
                                            {bgoods::inprice, lotPrice()}});
         if (updateFirst(store_, bgoods::table, changes, lotIn(warehouse)))
             return true;
-        if (applying() ? policy_.lots == Lots::existingOnly : !undoesRecordedLine())
+        if (!applying() && !undoesRecordedLine())
             return false;
 
         Row lot(bgoods::table);
-        if (applying() && policy_.lots != Lots::created)
+        if (applying() && policy_.lots != Lots::created && policy_.lots != Lots::existingOnly)
             lot.copyFrom(line_, {bgoods::limitdate, bgoods::makedate}).set(bgoods::inprice, lotPrice());
-        addLot(lot.set(bgoods::lastin, receives ? date_ : Date()), warehouse, moved);
+        addLot(lot.set(bgoods::lastin, receives ? date_ : Date()), warehouse, startOf(warehouse, moved));
         return true;
+    }
+
+    /// What a new lot row holds once the line has moved it: a named lot what the line moved, the blank lot the stock
+    /// of the warehouse, which the line has moved already, that no named lot holds.
+    Decimal startOf(const QString& warehouse, const Decimal& moved) const {
+        return lot().isEmpty() ? heldWithoutLot(warehouse, lotsIn(warehouse)) : moved;
     }
 
     void moveDestinationLot(const QString& source, const Decimal& moved) {
@@ -139,7 +223,8 @@ private:
             !(applying() || undoesRecordedLine()))
             return;
         Row lot = store_.firstOrBlank(from(bgoods::table).where(lotIn(source)));
-        addLot(lot.set(bgoods::inprice, lot[bgoods::inprice].rounded(session_.decimals().price)), destination, moved);
+        addLot(lot.set(bgoods::inprice, lot[bgoods::inprice].rounded(session_.decimals().price)), destination,
+               startOf(destination, moved));
     }
 
     void moveOrderLine(const OrderLink& link) {
@@ -163,7 +248,7 @@ private:
     Store& store_;
     const PostingPolicy& policy_;
     const Row& header_;
-    const Row& line_;
+    Row& line_;
     const QString goodno_;
     const Date date_;
     const Direction direction_;
@@ -199,7 +284,7 @@ void post(Session& session, const DocumentKind& kind, Document& document, Direct
             const LinePosting posting{document, line, direction, wanted.testFlag(Posted::stock)};
             if (kind.lineEffects && rows == &Document::lines)
                 kind.lineEffects(session, posting);
-            const PostedMarks done = LineMove(session, policy, posting, header[kind.date], wanted).run();
+            const PostedMarks done = LineMove(session, policy, posting, line, header[kind.date], wanted).run();
             if (direction == Direction::apply && line.has(postedColumn.name))
                 line.set(postedColumn, int(done.toInt()));
         }

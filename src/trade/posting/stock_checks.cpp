@@ -1,5 +1,6 @@
 #include "trade/posting/stock_checks.h"
 
+#include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
@@ -48,7 +49,8 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
     const bool byLot = level != StockLevel::warehouse;
     const auto [table, rows] = kind.lineTables().at(accessories);
     const PostingPolicy& policy = *table.posting;
-    if (!session.settings[setting::refuseShortStock] || !countsInStock(session.settings, policy, draft.header))
+    if (!session.settings[setting::refuseShortStock] || !countsInStock(session.settings, policy, draft.header) ||
+        (byLot && !session.settings[setting::lotsModule]))
         return;
 
     const auto takes = [&](const Row& line) { return accessories ? line[opitembl::ttype] == "-" : policy.moves(line); };
@@ -93,8 +95,13 @@ void checkShortage(Session& session, const DocumentKind& kind, const Document& d
 }
 
 void checkLotsExist(Session& session, const DocumentKind& kind, const Document& draft, const LotTest& test) {
+    if (!session.settings[setting::lotsModule])
+        return;
     for (const Row& line : draft.lines) {
         const QString goods = line[common::goodno], lot = line[common::lotno];
+        // Goods without a lot number are held in the blank lot, which the posting makes where it is missing.
+        if (lot.isEmpty())
+            continue;
         const QString warehouse = warehouseOf(*kind.lines.posting, draft.header, line);
         const Condition place = test.inAnyWarehouse ? Condition() : bgoods::stno == warehouse;
         if (!session.store.any(from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && place)))

@@ -25,7 +25,7 @@ struct LotTest {
     bool inAnyWarehouse = false;
 };
 
-/// Refuses at the first line whose lot has no row.
+/// With lots on, refuses at the first line that names a lot without a row. A line without a lot is left to the posting.
 void checkLotsExist(Session& session, const DocumentKind& kind, const Document& draft, const LotTest& test);
 
 } // namespace qnvex::trade

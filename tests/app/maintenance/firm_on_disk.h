@@ -54,8 +54,9 @@ inline void loseIndexEntries(Store& store, const QString& index) {
     store.execute({"PRAGMA writable_schema = RESET"});
 }
 
-/// Gives a slip a line of each goods item, so that half a slip shows; the first two from the lot. The remark, on the
-/// header and on every line, tells one save from another.
+/// Gives a slip a line of each goods item, so that half a slip shows: the first from the lot, the second from it or
+/// from none by the quantity, the third from none. The remark, on the header and on every line, tells one save from
+/// another.
 inline trade::Document slipOf(int quantity, trade::Document slip = {Row(outp::table)}, const QString& remark = {}) {
     slip.header.set(outp::tradedate, Date(2025, 3, 10))
         .set(outp::stno, "A")
@@ -63,12 +64,13 @@ inline trade::Document slipOf(int quantity, trade::Document slip = {Row(outp::ta
         .set(outp::remark, remark);
     slip.lines.clear();
     for (const char* code : {"G0", "G1", "G2"})
-        slip.lines.push_back(Row(opitem::table)
-                                 .set(opitem::goodno, code)
-                                 .set(opitem::lotno, code == QString("G2") ? "" : "L1")
-                                 .set(opitem::tradeqty, quantity)
-                                 .set(opitem::saleprice, 10)
-                                 .set(opitem::rem, remark));
+        slip.lines.push_back(
+            Row(opitem::table)
+                .set(opitem::goodno, code)
+                .set(opitem::lotno, code == QString("G0") || (code == QString("G1") && quantity % 2) ? "L1" : "")
+                .set(opitem::tradeqty, quantity)
+                .set(opitem::saleprice, 10)
+                .set(opitem::rem, remark));
     return slip;
 }
 
@@ -133,18 +135,23 @@ inline QStringList countersOf(Store& store) {
                               .orderBy({bgoods::goodno, bgoods::stno, bgoods::lotno}));
 }
 
-/// Each lot's stock as the stored lines of sales and receiving add up, which the re-total does not rebuild. All are in
-/// one warehouse.
+/// Each lot's stock, the blank lot's too, as the stored lines of sales and receiving add up, which the re-total does
+/// not rebuild; and the lots of each goods item add up to its warehouse. All are in one warehouse.
 inline void expectLotsFollowTheLines(Store& store) {
     std::map<QString, Decimal> lots;
-    for (const Row& line : store.fetch(from(ipitem::table).where(ipitem::lotno != "")))
+    for (const Row& line : store.fetch(from(ipitem::table)))
         lots[line[ipitem::goodno] + " " + line[ipitem::lotno]] += line[ipitem::tradeqty];
-    for (const Row& line : store.fetch(from(opitem::table).where(opitem::lotno != "")))
+    for (const Row& line : store.fetch(from(opitem::table)))
         lots[line[opitem::goodno] + " " + line[opitem::lotno]] -= line[opitem::tradeqty];
+    std::map<QString, Decimal> summed;
     for (const Row& lot : store.fetch(from(bgoods::table))) {
         const QString key = lot[bgoods::goodno] + " " + lot[bgoods::lotno];
         EXPECT_EQ(lot[bgoods::quantity], lots[key]) << key.toStdString();
+        summed[lot[bgoods::goodno]] += lot[bgoods::quantity];
     }
+    for (const Row& stock : store.fetch(from(dgoods::table)))
+        EXPECT_EQ(summed[stock[dgoods::goodno]], stock[dgoods::quantity])
+            << "the lots of " << stock[dgoods::goodno].toStdString() << " add up to the warehouse";
 }
 
 inline QStringList booksOf(Store& store) {

@@ -93,15 +93,15 @@ TEST_F(PlainSlips, ThePackageLayoutCountsPackagesPricesByTheRuleAndTakesItAllBac
     EXPECT_THAT(onLines(opitem::tradeqty), ElementsAre(36));
     EXPECT_THAT((std::vector{slip()[outp::amount], slip()[outp::tax], slip()[outp::tamount]}),
                 ElementsAre(3600, 180, 3780));
-    // The plainer layouts leave lots alone.
-    EXPECT_THAT(counters(), ElementsAre(64, 64, 100, 100, 3780));
+    // The plainer layouts have no lot cell: the goods leave the unnamed lot, which holds them.
+    EXPECT_THAT(counters(), ElementsAre(64, 64, 64, 100, 3780));
 
     clerk.keys("{Alt+P}");
     EXPECT_EQ(clerk.formName(), "poutput1");
     clerk.keys("{Esc}");
 
     clerk.keys("{Alt+E}").clickCell(0, "tradeqty").keys("10{Enter}{F3}");
-    EXPECT_THAT(counters(), ElementsAre(90, 90, 100, 100, 1050));
+    EXPECT_THAT(counters(), ElementsAre(90, 90, 90, 100, 1050));
 
     // A slip that a consignment stocktaking made is changed only there.
     store.update(outp::table, {{outp::ctmgkno, "K1"}}, {});

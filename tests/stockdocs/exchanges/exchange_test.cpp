@@ -105,12 +105,14 @@ TEST_F(Exchanges, AnOutAndAnInLineOfOneGoodsMoveEachLevelAndAnEditAndADeleteMove
         EXPECT_EQ(line[chitem::chadate], slip[change::chadate]);
     }
 
-    // The line coming in goes to A instead, with more: the goods' total follows only the quantity.
-    clerk.keys("{Alt+E}").clickCell(1, "tradeqty").fill("tradeqty", "2").fill("stno", "A");
-    clerk.expect("批號庫存不在檔內,貨品代號:G1 庫別:A 批號:").keys("{F3}");
-    EXPECT_TRUE(clerk.form().isEditing());
-    clerk.clickCell(1, "goodname", Qt::RightButton).fill("lotno", "L1").keys("{F3}{F3}");
+    // The line coming in goes to A instead, with more: the goods' total follows only the quantity. Without a lot it
+    // goes to A's blank lot, which it makes; with one, to that lot.
+    clerk.keys("{Alt+E}").clickCell(1, "tradeqty").fill("tradeqty", "2").fill("stno", "A").keys("{F3}");
+    EXPECT_THAT(stockOfG1(), ElementsAre(8, 8, 0, 6, 0));
+    EXPECT_EQ(inLot("A", ""), 2);
+    clerk.keys("{Alt+E}").clickCell(1, "goodname", Qt::RightButton).fill("lotno", "L1").keys("{F3}{F3}");
     EXPECT_THAT(stockOfG1(), ElementsAre(8, 8, 0, 8, 0));
+    EXPECT_EQ(inLot("A", ""), 0);
 
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(stockOfG1(), ElementsAre(10, 10, 0, 10, 0));

@@ -212,7 +212,7 @@ TEST_F(Issues, LinesAreNumberedPastNineHundredAndNinetyNine) {
     saved(lines);
     EXPECT_EQ(firm.store.value(smpitemp::line_no, from(smpitemp::table).orderBy({descending(smpitemp::line_no)})),
               1001);
-    EXPECT_THAT(stockOf("G1"), ElementsAre(-1001, -1001, 0));
+    EXPECT_THAT(stockOf("G1"), ElementsAre(-1001, -1001, -1001));
 }
 
 TEST_F(Issues, PurchaseLinesAreOfferedWhileReceivedAndNotAllIssuedWithWhatIsStillToIssue) {
@@ -270,7 +270,7 @@ TEST_F(IssueForms, AClerkExplodesAProductSavesTheIssueAndConvertsItOnce) {
     typing.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(stored(smpitemp::table, {"line_no", "goodno", "tradeqty"}), ElementsAre("1 A1 30", "2 B 5"));
     EXPECT_EQ(firm.store.value(smop::bomtype, from(smop::table)), 0);
-    EXPECT_THAT(stockOf("A1"), ElementsAre(-30, -30, 0));
+    EXPECT_THAT(stockOf("A1"), ElementsAre(-30, -30, -30));
 
     typing.expect("轉檔成功，入庫單號為：").click("convert");
     EXPECT_THAT(stockOf("P"), ElementsAre(5, 5, 5));

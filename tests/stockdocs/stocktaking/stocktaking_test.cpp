@@ -208,14 +208,14 @@ TEST_F(Stocktaking, ACountOfThousandsOfLinesKeepsNumberingThem) {
     EXPECT_EQ(store.value(sgitem::line_no, from(sgitem::table).orderBy({descending(sgitem::line_no)})), 1200);
 }
 
-TEST_F(Stocktaking, TheClosingDateRefusesSaveEditAndDeleteAndAMissingLotRefusesTheSave) {
+TEST_F(Stocktaking, TheClosingDateRefusesSaveEditAndDeleteAndALotNotOnFileIsRefused) {
     clerk.open("chkstock").keys("{Alt+A}{F6}G2{Enter}A{Enter}{Enter}{Enter}{Enter}L9");
     clerk.expect("此貨品批號庫存不在檔內,貨品代號:G2 庫別:A 批號:L9").keys("{Enter}");
-    clerk.keys("{Ctrl+A}{Delete}").clickCell(0, "stno").keys("{Ctrl+A}B{Enter}");
-    clerk.expect("批號庫存不在檔內,貨品代號:G2 庫別:B 批號:").keys("{F3}");
-    EXPECT_FALSE(store.any(from(sgoods::table)));
-    clerk.clickCell(0, "stno").keys("{Ctrl+A}A{Enter}").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
-    EXPECT_THAT(stockOf("G2"), ElementsAre(8, 8, 3));
+    // Goods that a warehouse holds without a lot are counted in its blank lot, which the count makes where missing.
+    clerk.keys("{Ctrl+A}{Delete}").clickCell(0, "stno").keys("{Ctrl+A}B{Enter}{Enter}1{Enter}");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stockOf("G2", "B"), ElementsAre(9, 1, 1));
+    EXPECT_THAT(stockOf("G2"), ElementsAre(9, 8, 3));
 
     settings.set(setting::closingDate, firm.session.today());
     const QString closed = firm.session.format(firm.session.today());

@@ -82,7 +82,7 @@ TEST_F(Saving, ATypedNumberMustBeThereAndFree) {
     EXPECT_THAT(refusalOf([&] { enter(sale, 1); }).toStdString(), testing::HasSubstr("未輸入單號"));
     enter(sale, 1, {{outp::tradeno, "X"}});
     EXPECT_EQ(refusalOf([&] { enter(sale, 1, {{outp::tradeno, "X"}}); }), "此編號已存在檔內");
-    EXPECT_EQ(levels(), "-1 -1 0");
+    EXPECT_EQ(levels(), "-1 -1 -1");
 }
 
 TEST_F(Saving, ANewDocumentOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
@@ -114,7 +114,7 @@ TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
 
     mine.lines[0].set(opitem::tradeqty, 7);
     mine = save(session, sale, mine);
-    EXPECT_EQ(levels(), "-7 -7 0");
+    EXPECT_EQ(levels(), "-7 -7 -7");
     EXPECT_EQ(stored(outp::remark) + stored(outp::recpno) + stored(outp::clsmark), "AB12345678N");
     EXPECT_EQ(stored(outp::unpay), 20);
     mine.header.set(outp::recpno, "");
@@ -189,7 +189,7 @@ TEST_F(Saving, WhicheverWriteFailsNothingIsStored) {
         store.execute(Sql{"UPDATE fuse SET writes = "}.bind(++allowed));
     }
     EXPECT_GT(allowed, 10);
-    EXPECT_EQ(levels("B"), "-3 -5 0");
+    EXPECT_EQ(levels("B"), "-3 -5 -5");
     EXPECT_EQ(stored(case_::caseno), slip.header[outp::tradeno]);
 }
 

@@ -1,6 +1,7 @@
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
 #include "platform/dbf/writer.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
@@ -59,6 +60,7 @@ TEST_F(Movements, EachProfileCountsItsOwnLines) {
 
 TEST_F(Movements, ARowNamesItsDocumentPartnerAndProject) {
     add(ctm::table, {{ctm::ctmno, "C"}, {ctm::ctmname, "大同行"}});
+    add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}, {bgoods::lotno, "L"}});
     const Document slip = enter(sale, 2, {{outp::ctmno, "C"}, {outp::caseno, "K"}, {opitem::lotno, "L"}});
     const WorkTable rows = movementRows(session, {}, {opitem::tradeqty, opitem::lotno});
     ASSERT_EQ(rows.size(), 1);

@@ -1,3 +1,4 @@
+#include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
@@ -30,8 +31,12 @@ TEST_F(Posting, ReceivingFillsTheLotAndATransferCarriesItOn) {
     EXPECT_EQ(stored(pitem::shipqty), 10);
     EXPECT_EQ(stored(goods::lastin), day);
 
-    EXPECT_EQ(refusalOf([&] { enter(kinds::transfer(), 4); }), "批號庫存檔不存在,貨品代號:G 庫別:A 批號:");
-    enter(kinds::transfer(), 4, {{common::lotno, "L"}, {tran::istno, "B"}});
+    EXPECT_EQ(refusalOf([&] {
+                  enter(kinds::transfer(), 4, {{common::lotno, "M"}});
+              }),
+              "批號庫存檔不存在,貨品代號:G 庫別:A 批號:M");
+    // The only lot that holds the goods.
+    EXPECT_EQ(enter(kinds::transfer(), 4, {{tran::istno, "B"}}).lines[0][common::lotno], "L");
     EXPECT_EQ(levels("A") + ", " + levels("B"), "10 6 6, 10 4 4");
     const Row lot = *store.first(from(bgoods::table).where(bgoods::stno == "B"));
     EXPECT_EQ(lot[bgoods::inprice], 91.5_d);
@@ -68,14 +73,46 @@ TEST_F(Posting, ALotGetsBackOnlyWhatWasTakenFromIt) {
     slip.lines[0].set(common::tradeqty, 4);
     slip.lines.push_back(line(opitem::table, 1));
     slip = save(session, kinds::simpleSalesSlip(), slip);
-    EXPECT_EQ(levels(), "5 5 6");
+    EXPECT_EQ(levels(), "5 5 5");
     remove(sale, slip);
     EXPECT_EQ(levels(), "10 10 10");
 }
 
+TEST_F(Posting, ALineWithoutALotTakesTheLotThatHoldsTheGoods) {
+    enter(receiving, 10, {{common::lotno, "L1"}});
+    enter(receiving, 10, {{common::lotno, "L2"}, {inp::tradedate, day.addDays(1)}});
+    const DocumentKind simple = kinds::simpleSalesSlip();
+    const auto lotOf = [](const Document& slip) { return slip.lines[0][common::lotno]; };
+    // None holds it all: the one that holds the most, the first received of those.
+    EXPECT_EQ(lotOf(enter(simple, 12)), "L1");
+    EXPECT_EQ(lotOf(enter(simple, 5)), "L2");
+    EXPECT_EQ(stored(bgoods::quantity, bgoods::lotno == "L1"), -2);
+    EXPECT_EQ(stored(bgoods::quantity, bgoods::lotno == "L2"), 5);
+    // A layout with a lot cell takes the one lot that holds the goods, and lets the clerk choose among several.
+    EXPECT_EQ(lotOf(enter(sale, 1)), "L2");
+    enter(receiving, 3, {{common::lotno, "L3"}, {inp::tradedate, day.addDays(2)}});
+    EXPECT_EQ(refusalOf([&] { enter(sale, 5); }),
+              "第1行 貨品代號:G 庫別:A 未輸入批號,庫存在批號L2(4)、L3(3),請在批號欄輸入其中一個批號");
+    EXPECT_EQ(refusalOf([&] {
+                  enter(sale, 5, {{common::lotno, "L4"}});
+              }),
+              "第1行 貨品代號:G 庫別:A 批號L4沒有庫存,請在批號欄輸入其中一個批號");
+}
+
+TEST_F(Posting, WithLotsOffNoLineMovesOrNeedsALot) {
+    settings.set(setting::lotsModule, false);
+    enter(receiving, 10, {{common::lotno, "L1"}});
+    enter(kinds::transfer(), 4, {{common::lotno, "L9"}, {tran::istno, "B"}});
+    enter(sale, 3);
+    EXPECT_EQ(levels("A") + ", " + levels("B"), "7 3 0, 7 4 0");
+    EXPECT_FALSE(store.any(from(bgoods::table)));
+}
+
 TEST_F(Posting, OlderLinesAreUndoneByWhatTheySay) {
     const Document slip = enter(receiving, 10, {{common::lotno, "L"}});
+    settings.set(setting::lotsModule, false);
     const Document sold = enter(sale, 3, {{common::lotno, "none"}});
+    settings.set(setting::lotsModule, true);
     for (const TableDef* table : {&ipitem::table, &opitem::table})
         store.update(*table, {{postedColumn, 0}}, {});
     remove(sale, sold);

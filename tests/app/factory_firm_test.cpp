@@ -1,0 +1,137 @@
+// A new firm at factory settings, with lots on as shipped, worked through the forms by keys as a clerk types: goods
+// received into a lot, sold without one, counted, moved to another warehouse, lent and taken back, and the month
+// closed. The stock that the documents leave must agree with itself wherever it is kept.
+
+#include "app/forms.h"
+#include "core/settings/modules.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/mscost.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
+#include "support/clerk.h"
+
+#include <QLabel>
+
+#include <gmock/gmock.h>
+
+namespace qnvex::app {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// Quantities by goods and warehouse, as "G00001 A".
+using Stock = std::map<QString, Decimal>;
+
+struct FactoryFirm : testing::Test {
+    FactoryFirm() {
+        Store& store = firm.store;
+        for (const auto& [code, name] : {std::pair{"A", "總倉"}, {"B", "門市"}})
+            store.insert(stock::table, Row(stock::table).set(stock::stno, code).set(stock::stname, name));
+        store.insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
+        store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+        for (const auto& [code, name] : {std::pair{"G00001", "不鏽鋼螺絲"}, {"G00002", "墊片"}})
+            store.insert(goods::table,
+                         Row(goods::table).set(goods::goodno, code).set(goods::goodname, name).set(goods::unit, "支"));
+        // Each document is the last of its kind today.
+        firm.prompter.answerWhenever("是否繼續", Answer::no);
+    }
+
+    /// Types a document into the form, from its toolbar's New to its save. Enter walks the header and the lines,
+    /// and the lines are typed from the first cell at which Enter stops.
+    void type(const QString& form, const QString& keys) { clerk.open(form).keys("{Alt+A}" + keys + "{F3}{Esc}"); }
+
+    Stock inWarehouses() {
+        Stock held;
+        for (const Row& row : firm.store.fetch(from(dgoods::table)))
+            held[row[dgoods::goodno] + " " + row[dgoods::stno]] += row[dgoods::quantity];
+        return held;
+    }
+
+    /// Lot stock summed over the lots, for each pair that a warehouse holds.
+    Stock inLots() {
+        Stock held;
+        for (const auto& [pair, quantity] : inWarehouses())
+            held[pair] = 0;
+        for (const Row& row : firm.store.fetch(from(bgoods::table)))
+            held[row[bgoods::goodno] + " " + row[bgoods::stno]] += row[bgoods::quantity];
+        return held;
+    }
+
+    /// What the stock report by warehouse shows, from the stored stock or worked out afresh from the documents.
+    Stock reported(bool recomputed = false) {
+        clerk.open("pdgqty");
+        if (recomputed)
+            clerk.click("recompute");
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        Stock shown;
+        for (const Row& row : firm.outputs.at(0).report.rows)
+            shown[row.value("goodno").toText() + " " + row.value("stno").toText()] += row.value("quantity").toDecimal();
+        clerk.keys("{Esc}");
+        return shown;
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) {
+    ASSERT_TRUE(firm.settings[setting::lotsModule]);
+
+    // 100 and 170 received into warehouse A, each line into the lot that the slip's number gives it.
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}G00002{Enter}170{Enter}2{Enter}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 100}, {"G00002 A", 170}}));
+
+    // Two sales slips, typed as the road of their cells goes, which passes no lot.
+    type("output", "{Enter}C00001{Enter}A{Enter}G00001{Enter}62{Enter}9{Enter}");
+    type("output", "{Enter}C00001{Enter}A{Enter}G00002{Enter}98{Enter}4{Enter}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 38}, {"G00002 A", 72}}));
+    EXPECT_EQ(inLots(), inWarehouses());
+
+    // The count of warehouse A, each line's warehouse typed: the book that it shows is the stock report's, and one
+    // screw is missing.
+    const Stock before = reported();
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), before.at("G00001 A"));
+    clerk.keys("{Enter}37{Enter}{Enter}{Enter}G00002{Enter}A{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(1, "baseqty")), before.at("G00002 A"));
+    clerk.keys("{Enter}72{Enter}{Enter}{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), -1);
+    clerk.keys("{F3}{Esc}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 37}, {"G00002 A", 72}}));
+    EXPECT_EQ(inLots(), inWarehouses());
+
+    // Ten screws to the shop, five washers lent and taken back by the lending slip's number.
+    type("tran", "{Enter}A{Enter}B{Enter}G00001{Enter}10{Enter}{Enter}{Enter}");
+    // Enter walks a lent line to its lot, which stays blank.
+    clerk.open("borrow").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00002{Enter}5{Enter}{Enter}{Enter}{Enter}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "lotno@0");
+    clerk.keys("{F3}{Esc}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 27}, {"G00001 B", 10}, {"G00002 A", 67}}));
+    clerk.open("retbor").keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}5{Enter}{F3}{Esc}");
+    const Stock counted{{"G00001 A", 27}, {"G00001 B", 10}, {"G00002 A", 72}};
+    EXPECT_EQ(inWarehouses(), counted);
+    EXPECT_EQ(inLots(), counted);
+
+    // The month's close counts what the settings say, and says so.
+    clerk.open("monthp");
+    QString coverage;
+    for (const QLabel* label : clerk.form().findChildren<QLabel*>())
+        coverage += label->text();
+    EXPECT_THAT(coverage.toStdString(), HasSubstr("不計入：盤點、借貨、還貨、領料"));
+    clerk.expect("處理結束").keys("{F3}{Esc}");
+    QStringList closed;
+    for (const Row& row : firm.store.fetch(from(mscost::table).orderBy({mscost::goodno})))
+        closed << row[mscost::goodno] + " " + row[mscost::tradeqty].toString();
+    EXPECT_THAT(closed, ElementsAre("G00001 38", "G00002 72"));
+
+    EXPECT_EQ(reported(), counted);
+    EXPECT_EQ(reported(true), counted);
+}
+
+} // namespace
+} // namespace qnvex::app

@@ -1,0 +1,110 @@
+"""A firm's stock by keys, with lots on as shipped: goods received, sold without a lot, counted, moved to another
+warehouse, lent and taken back, the month closed, and the stock report printed to a file:
+stock_by_keys_test.py <path of qnvex>"""
+
+import sys
+import unittest
+from pathlib import Path
+
+from firm_story import MAIN_WINDOW, FirmStory
+
+
+class StockByKeys(FirmStory):
+    def save_and_stop(self):
+        super().save_and_stop()
+        self.sees(MAIN_WINDOW)
+        self.keys("{Esc}")
+
+    def test_what_was_counted_stands_in_every_warehouse_by_lot_and_on_the_stock_report(self):
+        self.sees("提醒視窗")
+        self.keys("{Esc}")
+        self.enter_masters()
+        self.receive_and_sell()
+        self.count()
+        self.transfer()
+        self.lend_and_take_back()
+        self.close_month()
+        self.stock_report_shows_what_was_counted()
+
+    def enter_masters(self):
+        self.choose("基本", down=10)
+        self.keys("{Alt+E}A{Enter}總倉{Enter}{Enter}B{Enter}大倉{F3}")  # past the customer of transfers
+        self.acknowledge()
+        self.keys("{Esc}")
+        for down, typed in [(4, "永豐五金"), (0, "大安水電行"), (5, "不鏽鋼螺絲")]:
+            self.choose("基本", down)
+            self.keys("{Alt+A}" + typed)
+            self.save_and_stop()
+        self.assert_stored("SELECT stno FROM stock ORDER BY stno COLLATE binary", ("A",), ("B",))
+
+    def receive_and_sell(self):
+        self.choose("進貨", down=0)
+        self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}")
+        self.save_and_stop()
+        # The receiving line is in the lot that the slip's number gives it.
+        self.assert_stored("SELECT lotno, stno, quantity FROM bgoods", ("I00001", "A", 100))
+        self.choose("銷貨", down=0)
+        self.keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}62{Enter}9{Enter}")  # Enter passes no lot
+        self.save_and_stop()
+        self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 38))
+        self.lots_hold_the_warehouses_stock()
+
+    def count(self):
+        # The line's warehouse, then its book and the count: one is missing.
+        self.choose("庫存", down=1)
+        self.keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}{Enter}37{Enter}")
+        self.desktop.photograph("stocktake")
+        self.save_and_stop()
+        self.assert_stored("SELECT baseqty, factqty, tradeqty FROM sgitem", (38, 37, -1))
+        self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 37))
+        self.lots_hold_the_warehouses_stock()
+
+    def transfer(self):
+        self.choose("庫存", down=0)
+        self.keys("{Alt+A}{Enter}A{Enter}B{Enter}G00001{Enter}10{Enter}")
+        self.save_and_stop()
+        self.assert_stored("SELECT stno, quantity FROM dgoods ORDER BY stno COLLATE binary", ("A", 27), ("B", 10))
+
+    def lend_and_take_back(self):
+        self.choose("借還", down=0)
+        self.keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}5{Enter}")
+        self.save_and_stop()
+        self.assert_stored("SELECT tradeno, tradeqty FROM britem", ("L00001", 5))
+        self.assert_stored("SELECT stno, quantity FROM dgoods ORDER BY stno COLLATE binary", ("A", 22), ("B", 10))
+        # The lent lines come in from the lending slip's number by Alt+R; three of the five come back.
+        self.choose("借還", down=1)
+        self.keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}3{Enter}")
+        self.desktop.photograph("return")
+        self.save_and_stop()
+        self.assert_stored("SELECT retqty, closemark FROM britem", (3, "N"))
+        self.lots_hold_the_warehouses_stock()
+
+    def close_month(self):
+        self.choose("成本", down=0)
+        self.desktop.photograph("closing")
+        self.keys("{F3}")
+        self.acknowledge()
+        self.keys("{Esc}")
+        # As shipped the closing counts neither the stocktake nor the lending, as its form says.
+        self.assert_stored("SELECT goodno, tradeqty FROM mscost", ("G00001", 38))
+
+    def stock_report_shows_what_was_counted(self):
+        self.choose("庫存", down=5)  # 貨品分倉庫存報表
+        self.keys("{Alt+T}")
+        text = self.print_to_file()
+        self.keys("{Esc}")
+        self.assertRegex(text, r"G00001 +不鏽鋼螺絲 +A 總倉 +25\.00\n +B 大倉 +10\.00\n")
+        self.assert_stored("SELECT stno, quantity FROM dgoods ORDER BY stno COLLATE binary", ("A", 25), ("B", 10))
+        self.lots_hold_the_warehouses_stock()
+
+    def lots_hold_the_warehouses_stock(self):
+        """Summed over its lots, each warehouse's stock of each goods item is what the warehouse holds."""
+        rows = self.stored("SELECT d.goodno, d.stno, d.quantity, TOTAL(b.quantity) FROM dgoods d LEFT JOIN bgoods b "
+                           "ON b.goodno = d.goodno COLLATE binary AND b.stno = d.stno COLLATE binary "
+                           "GROUP BY d._id ORDER BY d.stno COLLATE binary")
+        self.assertEqual([(goods, warehouse, lots) for goods, warehouse, _, lots in rows],
+                         [(goods, warehouse, float(held)) for goods, warehouse, held, _ in rows])
+
+if __name__ == "__main__":
+    FirmStory.program = Path(sys.argv.pop(1)).resolve()
+    unittest.main()
