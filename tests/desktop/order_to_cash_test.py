@@ -205,10 +205,10 @@ class OrderToCash(FirmStory):
         self.sees(MAIN_WINDOW)
         self.keys("{Tab*2}{Enter}")  # the third tile
         self.sees("營業日報查詢")
-        self.keys("{Shift+Tab*2}{Enter}")  # 查詢, before 結束 on its title bar
+        self.keys("{Enter}")  # in the day, which has the cursor
         self.desktop.photograph("companion")
         screen, _ = self.desktop.windows()[-1]
-        self.desktop.select(screen, 72, 146, 691)  # across 銷貨總額, at the foot of the screen
+        self.desktop.select(screen, 72, 146, 659)  # across 銷貨總額, at the foot of the screen
         self.assertEqual(self.desktop.selection(), "630")
         self.keys("{Esc}")
         self.sees(MAIN_WINDOW)
