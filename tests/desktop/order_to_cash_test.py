@@ -65,19 +65,6 @@ class OrderToCash(FirmStory):
         self.assertEqual(self.desktop.wait_for_end(), 0)
         self.companion_sees_the_days_sales()
 
-    def enter_masters(self):
-        self.choose("基本", down=10)
-        self.keys("{Alt+E}A{Enter}總倉{F3}")
-        self.acknowledge()
-        self.keys("{Esc}")
-        for down, typed in [(4, "永豐五金"), (0, "大安水電行"), (5, "不鏽鋼螺絲")]:
-            self.choose("基本", down)
-            self.keys("{Alt+A}" + typed)
-            self.save_and_stop()
-            self.keys("{Esc}")
-        self.assert_stored("SELECT ctmno FROM ctm UNION ALL SELECT supno FROM sup UNION ALL SELECT goodno FROM goods",
-                           ("C00001",), ("V00001",), ("G00001",))
-
     def quote(self):
         self.choose("訂單", down=1)
         self.keys("{Alt+A}{Enter}C00001{Enter}G00001{Enter}50{Enter}20{Enter}")
