@@ -4,9 +4,6 @@
 
 namespace qnvex::mobile {
 
-/// Of the companion program, shown in its caption and on its tile screens.
-inline constexpr auto companionVersion = "05.07.0950";
-
 /// Every form of the companion program.
 void registerForms(FormRegistry& forms);
 

@@ -47,19 +47,6 @@ class OrderToCash(FirmStory):
         self.assertEqual(self.desktop.wait_for_end(), 0)
         self.companion_sees_the_days_sales()
 
-    def enter_masters(self):
-        self.choose("基本", down=10)
-        self.keys("{Alt+E}A{Enter}總倉{F3}")
-        self.acknowledge()
-        self.keys("{Esc}")
-        for down, typed in [(4, "永豐五金"), (0, "大安水電行"), (5, "不鏽鋼螺絲")]:
-            self.choose("基本", down)
-            self.keys("{Alt+A}" + typed)
-            self.save_and_stop()
-            self.keys("{Esc}")
-        self.assert_stored("SELECT ctmno FROM ctm UNION ALL SELECT supno FROM sup UNION ALL SELECT goodno FROM goods",
-                           ("C00001",), ("V00001",), ("G00001",))
-
     def quote(self):
         self.choose("訂單", down=1)
         self.keys("{Alt+A}{Enter}C00001{Enter}G00001{Enter}50{Enter}20{Enter}")
@@ -187,10 +174,10 @@ class OrderToCash(FirmStory):
         self.sees(MAIN_WINDOW)
         self.keys("{Tab*2}{Enter}")  # the third tile
         self.sees("營業日報查詢")
-        self.keys("{Shift+Tab*2}{Enter}")  # 查詢, before 結束 on its title bar
+        self.keys("{Enter}")  # in the day, which has the cursor
         self.desktop.photograph("companion")
         screen, _ = self.desktop.windows()[-1]
-        self.desktop.select(screen, 72, 146, 691)  # across 銷貨總額, at the foot of the screen
+        self.desktop.select(screen, 72, 146, 659)  # across 銷貨總額, at the foot of the screen
         self.assertEqual(self.desktop.selection(), "630")
         self.keys("{Esc}")
         self.sees(MAIN_WINDOW)

@@ -89,7 +89,11 @@ TEST_F(SmallTables, AnAccountTakesItsCurrencysRateUnlessItHasOne) {
 
 TEST_F(SmallTables, ACompanyNeedsItsInvoiceChoices) {
     firm.add(company::table, {{company::titleno, "A"}});
+    // The name follows the code, and the day it was set up comes after the closing dates.
     clerk.open("company").keys("{Alt+A}B{Enter}");
+    EXPECT_EQ(clerk.cursor(), "titlename");
+    clerk.fill("clsdate1", "");
+    EXPECT_EQ(clerk.cursor(), "datadate");
     clerk.form().set(company::chkrpno, 1);
     clerk.expect("發票格式 或 檢查碼 沒有選擇").keys("{F3}");
     clerk.form().set(company::recpform, 11);

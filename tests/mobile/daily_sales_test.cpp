@@ -178,5 +178,28 @@ TEST_F(DailySales, TheScreenKeepsItsDayAndUsesItsConditionsOnce) {
     EXPECT_ANY_THROW(clerk.sees("cmdclear"));
 }
 
+TEST_F(DailySales, EnterInTheDateRunsTheQueryAndShiftTabNeverComesToTheEnd) {
+    Clerk clerk(firm, registerForms);
+    clerk.ask("mpdayo");
+    EXPECT_EQ(clerk.cursor(), "tradedate");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.column("tradeno", "showgrid1").size(), 5);
+    EXPECT_EQ(clerk.text("daysales"), "191");
+    EXPECT_EQ(clerk.cursor(), "tradedate");
+    clerk.expect("無此資料").keys("{Ctrl+A}" + firm.session.format(day.addDays(-2)) + "{Enter}");
+    EXPECT_EQ(clerk.column("tradeno", "showgrid1"), QStringList());
+    clerk.keys("{Ctrl+A}" + firm.session.format(day.addDays(-1)) + "{Alt+R}");
+    EXPECT_EQ(clerk.column("tradeno", "showgrid1"), QStringList{"A0"});
+
+    // Backwards from the day and its conditions the cursor comes round to the grid's buttons, never to 結束.
+    QStringList visited;
+    for (int step = 0; step < 12; ++step)
+        visited << clerk.keys("{Shift+Tab}").cursor();
+    EXPECT_FALSE(visited.contains("cmdclose")) << visited.join(u' ').toStdString();
+    EXPECT_TRUE(visited.contains("cmdright") && visited.contains("txtsaleslist")) << visited.join(u' ').toStdString();
+    clerk.keys("{Alt+C}");
+    EXPECT_NE(clerk.formName(), "mpdayo");
+}
+
 } // namespace
 } // namespace qnvex::mobile

@@ -1,11 +1,17 @@
 #include "core/session/activity_log.h"
+#include "core/session/program.h"
 #include "core/settings/companion.h"
 #include "core/settings/system.h"
 #include "mobile/forms.h"
 #include "mobile/start.h"
+#include "mobile/window/companion_window.h"
 #include "schema/tables/useritem.h"
 #include "schema/tables/usermark.h"
 #include "support/clerk.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 
 namespace qnvex::mobile {
 namespace {
@@ -50,6 +56,26 @@ TEST_F(CompanionStart, OpensTheTilesOfTheScreensSizeForAUserWhoLoggedIn) {
     }
     EXPECT_EQ(logged("進入系統"), 2);
     EXPECT_EQ(logged("密碼錯EXIT"), 0);
+}
+
+TEST_F(CompanionStart, KeepsToTheDisplayAndShowsTheVersionThatTheDesktopShows) {
+    const QRect display = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool small : {false, true}) {
+        firm.settings.set(setting::companionSmallScreen, small);
+        const CompanionWindow window(firm.session);
+        EXPECT_TRUE(window.windowTitle().endsWith("軟體版本:V" + QString(programVersion)));
+        EXPECT_TRUE(display.contains(window.geometry())) << window.width() << "x" << window.height();
+        // 800 high is more than a display of 768 has: the screen takes what there is, and the small one its own.
+        EXPECT_EQ(window.size(), small ? QSize(320, 480) : QSize(480, display.height()));
+        EXPECT_EQ(screenSize(firm.settings), window.size());
+
+        start().keys("SA{Enter}8462{Enter}{Enter}");
+        Form& tiles = *clerk.forms().opened(small ? "qnmmain2" : "qnmmain");
+        const auto labels = tiles.findChildren<QLabel*>();
+        EXPECT_TRUE(std::ranges::any_of(
+            labels, [](const QLabel* label) { return label->text().endsWith(" V" + QString(programVersion)); }));
+        tiles.cancel();
+    }
 }
 
 } // namespace

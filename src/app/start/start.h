@@ -1,11 +1,9 @@
 #pragma once
 
+#include "core/session/program.h"
 #include "framework/form/registry.h"
 
 namespace qnvex::app {
-
-/// Of the program, and of the data structures that it works with.
-inline constexpr auto programVersion = "05.07.0990";
 
 /// Records that the data has the program's structures.
 void storeDataVersion(Settings& settings);

@@ -18,6 +18,7 @@ struct RecordEditor {
     enum class Start { first, last, empty } start = Start::first;
     bool hasPointer = true; // first, previous, next and last
     /// Where a new record starts when its key is issued rather than typed, for a form whose next box is seldom filled.
+    /// A document starts at its date unless it names another box.
     std::optional<ColumnDef> startWhenKeyIssued = {};
     bool adjustable = true;
 

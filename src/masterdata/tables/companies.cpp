@@ -46,8 +46,9 @@ RecordEditor companies() {
         .key = titleno,
         .searchForm = "companysfmt",
         .browseForm = "lookcompanybrs",
+        // In the order in which a clerk fills them: the name after the code, the day of set-up after the closing dates.
         .body = rows({
-            {mainKey(titleno, "公司代號", "seekcompany"), field(datadate, "建立日期")},
+            {mainKey(titleno, "公司代號", "seekcompany")},
             {field(titlename, "公司名稱").wide()},
             {field(president, "負  責  人"), field(ap401no, "申報書檔案編號")},
             {field(idno, "統一編號"), field(taxno, "稅籍編號")},
@@ -57,6 +58,7 @@ RecordEditor companies() {
             codeWithName(busitypeno, "申報種類", busitype::busitypeno, busitype::busitypena, "申報名稱"),
             codeWithName(tpayno, "總繳代號", tpay::tpayno, tpay::tpayname, "總繳名稱"),
             {field(clsdate, "進項關帳日期"), field(clsdate1, "銷項關帳日期")},
+            {field(datadate, "建立日期")},
             {numberedList(chkrpno, "發票檢查碼", checkCodes)},
             {numberedList(recpform, "發 票 格 式", formats)},
         }),

@@ -22,6 +22,13 @@ Command narrow(Command command) {
     return command;
 }
 
+/// As a toolbar's: its picture above its caption, pressed by its key or a touch, and passed by Tab, so that going back
+/// from the day or the conditions never comes to 結束.
+Command onTitleBar(Command command) {
+    command.look = Command::Look::tool;
+    return command;
+}
+
 class QueryScreenForm : public Form {
 public:
     QueryScreenForm(FormContext context, const QueryScreen& screen)
@@ -32,15 +39,28 @@ public:
         if (name.endsWith(u'2'))
             switches["pscrprg"] = "Scr_" + name.chopped(1);
         Field key = p_.key;
-        if (p_.dated)
+        if (p_.dated) {
             key = std::move(key).initially([](Session& session) { return Value(session.today()); });
-        else
+            // Enter in the day runs the query, as it does in a goods code; Tab and a touch only leave it.
+            const Handler inDay = [this] { return current() && current()->answersTo(p_.key.column.name.toString()); };
+            for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
+                                                QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
+                onKey(
+                    enter,
+                    [this] {
+                        if (settle())
+                            runQuery();
+                    },
+                    inDay);
+        } else
             key.leaveRules.push_back([this](Entry& at) {
                 if (!at.row.value(p_.key.column.name).isBlank())
                     runQuery();
             });
-        Items titleBar{label(p_.title), gap(), button(Icon::search, "查詢", [this] { runQuery(); }).named("cmdquery"),
-                       button(Icon::close, "結束", [this] { cancel(); }).named("cmdclose")};
+        Items titleBar{
+            label(p_.title), gap(),
+            onTitleBar(button("查詢", [this] { runQuery(); }).named("cmdquery").icon(Icon::search).hotKey('R')),
+            onTitleBar(button("結束", [this] { cancel(); }).named("cmdclose").icon(Icon::close).hotKey('C'))};
         Items conditionArea{key};
         if (!p_.conditionWindow.isEmpty())
             conditionArea.push_back(button(Icon::list, "條件", [this] { chooseConditions(); }).named("cmdcondition"));

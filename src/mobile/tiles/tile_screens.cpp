@@ -1,3 +1,4 @@
+#include "core/session/program.h"
 #include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
@@ -60,7 +61,7 @@ public:
                       button(Icon::last, "最後頁", [this] { page_ = pages; }).named("cmdlast"),
                       gap(),
                       bottom.front()};
-        arrange(stack({label(settings[setting::companyTitle].remove(u' ') + " V" + companionVersion),
+        arrange(stack({label(settings[setting::companyTitle].remove(u' ') + " V" + programVersion),
                        flow(small ? 3 : 2, shown), gap(), beside(bottom)}));
     }
 

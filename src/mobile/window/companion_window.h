@@ -7,7 +7,10 @@
 
 namespace qnvex::mobile {
 
-/// The size of the small screen that the settings choose.
+/// Where the companion's screen stands: the size that the settings choose, within what the display leaves free, so
+/// that a display of 768 lines shows a screen of 800 whole, only shorter.
+QRect screenArea(const Settings& settings);
+/// Its size alone.
 QSize screenSize(const Settings& settings);
 bool isSmallScreen(const Settings& settings);
 /// Keeps a form within the companion's screen: its grids and wide boxes give way. The window does it to every form

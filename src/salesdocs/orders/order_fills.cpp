@@ -76,7 +76,7 @@ Items OrderForm::sourceButtons() {
         priceUnpricedLines();
     };
     return {
-        button("代報價", [this] { copyQuotation(); }).named("quotadd").tip(sourceTip),
+        button("代報價", [this] { copyQuotation(); }).named("quotadd").hotKey('Q').tip(sourceTip),
         button("代工程", [this] { copyJob(); })
             .named("engadd")
             .tip(sourceTip)

@@ -78,6 +78,14 @@ std::vector<Field> QuotationForm::priceCells() {
         return (at.row[qitem::saleprice] - at.row[qitem::cost]).rounded(decimals.price);
     };
     const auto renew = [this] { subtotal(); };
+    // Line entry goes through the lowest price and the cost only where sales keep unit costs; otherwise the next goods
+    // code follows the price, and Tab or a click still reaches them.
+    Field lowest = field(qitem::limitprice, "最低成交價").price().onLeave(renew);
+    Field cost = field(qitem::cost, "單位成本").price().shownIf(seesCosts).onLeave(renew);
+    if (!settings[setting::salesShowsUnitCost]) {
+        lowest = std::move(lowest).skipped();
+        cost = std::move(cost).skipped();
+    }
     return {
         field(qitem::saleprice, "單      價")
             .price()
@@ -89,8 +97,8 @@ std::vector<Field> QuotationForm::priceCells() {
             })
             .onDoubleClick([this](Entry& at) { pickRecentPrice(at.row); }),
         trade::amountCell(*this, "總      價"),
-        field(qitem::limitprice, "最低成交價").price().onLeave(renew),
-        field(qitem::cost, "單位成本").price().shownIf(seesCosts).onLeave(renew),
+        std::move(lowest),
+        std::move(cost),
         computed(qitem::profit, "單位毛利", profit).price().shownIf(seesCosts),
     };
 }

@@ -14,11 +14,19 @@ const ColumnDef& columnIn(const Shape& shape, const ColumnDef& like) {
     return shape.columns()[shape.indexOf(like.name)];
 }
 
+/// A new document starts in its number when the clerk types it, and otherwise in its date, which comes before the
+/// partner on every document form. A form whose clerk starts elsewhere says so in its declaration.
+RecordEditor startingAtDate(RecordEditor declared, const DocumentKind& kind) {
+    if (!declared.startWhenKeyIssued)
+        declared.startWhenKeyIssued = kind.date;
+    return declared;
+}
+
 } // namespace
 
 DocumentForm::DocumentForm(FormContext context, DocumentKind documentKind, RecordEditor declared, Source lines,
                            const char* historyViewer)
-    : RecordForm(std::move(context), std::move(declared)), kind(std::move(documentKind)),
+    : RecordForm(std::move(context), startingAtDate(std::move(declared), documentKind)), kind(std::move(documentKind)),
       numbering(kind.numbering ? std::make_optional<Numbering>(session, *kind.numbering) : std::nullopt),
       items(addLines(std::move(lines))), historyViewer_(historyViewer),
       decimalsOf_(documentAmountDecimals(kind.decimals)) {

@@ -126,7 +126,7 @@ TEST_F(Ordering, AQuotationDrawnInMovesCountersAndBudgetUntilTheOrderIsDeleted) 
                                 {qitem::rem, "一二三四五六七八九十一二三四五六七八九十一二"}});
     clerk.open("salc").keys("{Alt+A}").fill("quotno", "Q1");
     EXPECT_EQ(clerk.text("ctmno"), "C1");
-    clerk.click("代報價").photograph("quotation").fill("caseno", "K1");
+    clerk.keys("{Alt+Q}").photograph("quotation").fill("caseno", "K1");
     saveNew();
     const Row saved = order();
     EXPECT_EQ(saved[salc::salcno], "O00001");

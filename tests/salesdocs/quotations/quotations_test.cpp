@@ -1,4 +1,5 @@
 #include "core/session/activity_log.h"
+#include "core/settings/cost.h"
 #include "core/settings/data_groups.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
@@ -94,9 +95,9 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(clerk.text("salesno"), "A1");
     clerk.keys("G1{Enter}3{Enter}");
     EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00");
-    clerk.keys("{Enter}{Enter}{Enter}");
+    clerk.keys("{Enter}");
     EXPECT_EQ(clerk.cursor(), "goodno@1");
-    clerk.keys("G2{Enter}10{Enter}15{Enter}").photograph();
+    clerk.keys("G2{Enter}10{Enter}15{Tab}").photograph();
     EXPECT_EQ(clerk.text("amount"), "450");
     EXPECT_EQ(clerk.text("totcost"), "305");
     EXPECT_EQ(clerk.text("totprofit"), "145");
@@ -122,6 +123,20 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(clerk.text("totprofit"), "115");
 }
 
+TEST_F(Quoting, EnterPassesTheLowestPriceAndTheCostOnlyWhereSalesKeepUnitCosts) {
+    start().keys("G1{Enter}3{Enter}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "goodno@1");
+    clerk.keys("{Alt+U}{Esc}");
+
+    settings.set(setting::salesShowsUnitCost, true);
+    start().keys("G1{Enter}3{Enter}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "limitprice@0");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.cursor(), "cost@0");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.cursor(), "goodno@1");
+}
+
 TEST_F(Quoting, TheRecentPriceListGivesAPriceOnlyWhenOneIsChosen) {
     firm.add(quot::table, {{quot::quotno, "Q00007"}, {quot::ctmno, "C1"}});
     firm.add(qitem::table, {{qitem::quotno, "Q00007"},
@@ -140,7 +155,7 @@ TEST_F(Quoting, TheRecentPriceListGivesAPriceOnlyWhenOneIsChosen) {
 }
 
 TEST_F(Quoting, CombinationRowsBelongToTheirLineAndGoWithIt) {
-    start().keys("G1{Enter}3{Enter}{Enter}{Enter}{Enter}G2{Enter}2{Enter}");
+    start().keys("G1{Enter}3{Enter}{Enter}G2{Enter}2{Enter}");
     clerk.clickCell(0, "iqty").keys("{F2}");
     EXPECT_EQ(clerk.formName(), "qitem2");
     clerk.keys("框架{Enter}").photograph("qitem2").keys("{F3}");
@@ -170,7 +185,7 @@ TEST_F(Quoting, CombinationRowsBelongToTheirLineAndGoWithIt) {
 }
 
 TEST_F(Quoting, AnotherQuotationIsCopiedWithoutItsCombinationRowsAndTheRateCompounds) {
-    start().keys("G1{Enter}3{Enter}{Enter}{Enter}{Enter}G2{Enter}2{Enter}");
+    start().keys("G1{Enter}3{Enter}{Enter}G2{Enter}2{Enter}");
     clerk.clickCell(0, "iqty").keys("{F2}框架{Enter}{F3}");
     saveNew();
 
@@ -209,7 +224,7 @@ TEST_F(Quoting, ImportedLinesArePricedAndEveryLineIsNumberedWhileABadFileChanges
 
 TEST_F(Quoting, TheHeaderRatePricesOnlyLinesWithoutAPrice) {
     settings.set(setting::quotationPriceRule, 4);
-    start().keys("G1{Enter}1{Enter}0{Enter}{Enter}{Enter}G2{Enter}1{Enter}15{Enter}");
+    start().keys("G1{Enter}1{Enter}0{Enter}G2{Enter}1{Enter}15{Tab}");
     clerk.fill("discrate", "90");
     EXPECT_EQ(clerk.column("saleprice"), QStringList({"90.00", "15.00"}));
 }

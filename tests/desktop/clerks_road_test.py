@@ -1,0 +1,133 @@
+"""A newcomer's month by keys, in the real program, over the roads that the README gives, and the day on the companion:
+clerks_road_test.py <path of qnvex> <path of qnmobile>
+
+Each document is begun as every document is, with Alt+A, Enter past the date and the partner's code; a box that the
+road does not reach as typed puts a value where it does not belong, and what is stored then differs."""
+
+import sys
+import unittest
+from pathlib import Path
+
+from Xlib import X
+
+from firm_story import MAIN_WINDOW, FirmStory
+
+VERSION = "軟體版本:V"
+
+
+class ClerksRoad(FirmStory):
+    def save_and_stop(self):
+        super().save_and_stop()
+        self.sees(MAIN_WINDOW)
+
+    def test_a_month_by_the_roads_that_a_newcomer_takes(self):
+        self.sees("提醒視窗")
+        self.keys("{Esc}")
+        self.sees(MAIN_WINDOW)
+        desktop_version = self.desktop.title().split(VERSION)[1]
+        self.enter_masters()
+        self.set_up_the_company()
+        self.quote()
+        self.order_from_the_quotation()
+        self.buy()
+        self.receive()
+        self.deliver_a_part()
+        self.keys("{F10}{Left}{Up}{Enter}")  # 維護, 結束系統作業
+        self.assertEqual(self.desktop.wait_for_end(), 0)
+        self.companion_shows_the_day(desktop_version)
+
+    def set_up_the_company(self):
+        # The name follows the code; the two lists are the last boxes, before the code again.
+        self.choose("發票", down=0)
+        self.keys("{Alt+A}01{Enter}永豐五金{Shift+Tab*2}{F2}{Down*7}{Enter}{Shift+Tab}{F2}{Down}{Enter}")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT titleno, titlename FROM company", ("01", "永豐五金"))
+
+    def quote(self):
+        # After a line's price comes the next line's goods code, not the lowest price.
+        self.choose("訂單", down=1)
+        self.keys("{Alt+A}{Enter}C00001{Enter}G00001{Enter}50{Enter}20{Enter}G00001{Enter}10{Enter}30{Enter}")
+        self.desktop.photograph("quotation")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT quotno, ctmno, amount, tax, tamount FROM quot", ("Q00001", "C00001", 1300, 65, 1365))
+        self.assert_stored("SELECT goodno, tradeqty, saleprice, limitprice FROM qitem ORDER BY line_no",
+                           ("G00001", 50, 20, 0), ("G00001", 10, 30, 0))
+
+    def order_from_the_quotation(self):
+        # 代報價 asks for the quotation's number and puts the cursor where it goes; the quotation brings its customer.
+        self.choose("訂單", down=2)
+        self.keys("{Alt+A}{Alt+Q}")
+        self.acknowledge()  # 請輸入報價單號
+        self.keys("Q00001{Alt+Q}")
+        self.desktop.photograph("order")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT salcno, ctmno, quotno, tamount FROM salc", ("O00001", "C00001", "Q00001", 1365))
+        self.assert_stored("SELECT goodno, tradeqty, saleprice FROM sitem ORDER BY line_no",
+                           ("G00001", 50, 20), ("G00001", 10, 30))
+
+    def buy(self):
+        self.choose("採購", down=3)
+        self.keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}60{Enter}12{Enter}")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT pono, supno, tamount FROM po", ("P00001", "V00001", 756))
+
+    def receive(self):
+        self.choose("進貨", down=0)
+        self.keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}60{Enter}12{Enter}")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT supno, amount FROM inp", ("V00001", 720))
+        self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 60))
+
+    def deliver_a_part(self):
+        # The order's first line, 30 of its 50.
+        self.choose("銷貨", down=0)
+        self.keys("{Alt+A}{Enter}C00001{Enter}A{Enter}{Alt+Q}")  # 代訂單
+        self.sees("未交訂單明細代入")
+        self.keys("{Space}{F3}")
+        self.sees(MAIN_WINDOW)
+        self.keys("{Enter}{Enter}30{Enter}")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT tradeno, amount, tax, tamount FROM outp", ("S00001", 600, 30, 630))
+        self.assert_stored("SELECT goodno, shipqty FROM sitem ORDER BY line_no", ("G00001", 30), ("G00001", 0))
+
+    def companion_shows_the_day(self, desktop_version):
+        self.desktop.start(COMPANION, self.folder)
+        self.sees(MAIN_WINDOW)
+        window, title = self.desktop.windows()[-1]
+        self.assertEqual(title.split(VERSION)[1], desktop_version)
+        self.assert_on_the_screen(window)
+        self.keys("{Tab*2}{Enter}")  # the third tile
+        self.sees("營業日報查詢")
+        self.keys("{Enter}")  # in the day, which has the cursor
+        self.desktop.photograph("companion")
+        screen, _ = self.desktop.windows()[-1]
+        self.assert_on_the_screen(screen)
+        self.desktop.select(screen, 72, 146, 659)  # across 銷貨總額, at the foot of the screen
+        self.assertEqual(self.desktop.selection(), "630")
+        # Going back from the day comes round to the grid's buttons, never to 結束.
+        self.keys("{Shift+Tab*3}{Enter}")
+        self.sees("營業日報查詢")
+        self.keys("{Alt+R}{Alt+C}")
+        self.sees(MAIN_WINDOW)
+        self.keys("{Tab}{Enter}")  # 結束
+        self.assertEqual(self.desktop.wait_for_end(), 0)
+
+    def assert_on_the_screen(self, window):
+        """The whole window lies on the display, which is the README's 1366 × 768."""
+        geometry = window.get_geometry()
+        corner = self.desktop.root.translate_coords(window, 0, 0)
+        screen = self.desktop.root.get_geometry()
+        self.assertTrue(0 <= corner.x and corner.x + geometry.width <= screen.width, (corner.x, geometry.width))
+        self.assertTrue(0 <= corner.y and corner.y + geometry.height <= screen.height, (corner.y, geometry.height))
+        self.assertEqual(window.get_attributes().map_state, X.IsViewable)
+
+
+if __name__ == "__main__":
+    FirmStory.program, COMPANION = (Path(each).resolve() for each in (sys.argv.pop(1), sys.argv.pop(1)))
+    unittest.main()
