@@ -257,10 +257,14 @@ private:
     PostedMarks done_ = Posted::recorded;
 };
 
+bool namesStoredLot(const Row& line) {
+    return line.has(common::lotno.name) && !line[common::lotno].isEmpty() && line.id() != 0;
+}
+
 /// A line that names a lot in older data came from a layout that posts lots.
 PostedMarks leftOutFor(const PostingPolicy& policy, const Row& line) {
     PostedMarks had = marksIn(line);
-    if (!had && line.has(common::lotno.name) && !line[common::lotno].isEmpty() && line.id() != 0)
+    if (!had && namesStoredLot(line))
         had = Posted::lot;
     return policy.leftOut & ~had;
 }
@@ -301,7 +305,13 @@ bool countsInStock(const Settings& settings, const PostingPolicy& policy, const 
 PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, const Row& header, const Row& line) {
     if (const PostedMarks marks = marksIn(line); marks & Posted::recorded)
         return marks;
-    return policy.moves(line) ? postable(settings, policy, header) & ~leftOutFor(policy, line) : PostedMarks();
+    if (!policy.moves(line))
+        return {};
+    PostedMarks marks = postable(settings, policy, header) & ~leftOutFor(policy, line);
+    // Before lines recorded what they moved, a layout without a lot cell moved no lot, unless the line named one.
+    if (policy.choosesLot && !namesStoredLot(line))
+        marks &= ~PostedMarks(Posted::lot);
+    return marks;
 }
 
 QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& line) {
