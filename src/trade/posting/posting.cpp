@@ -125,7 +125,7 @@ private:
                                 .orderBy({bgoods::lastin, bgoods::lotno, rowId(bgoods::table)}));
     }
 
-    /// What a lot holds; the blank lot, while it has no row, holds what no named lot holds of the warehouse's stock.
+    /// What the lot's row holds; none without a row.
     static std::optional<Decimal> holding(const WorkTable& lots, const QString& lot) {
         for (const Row& row : lots)
             if (row[bgoods::lotno] == lot)
@@ -178,10 +178,12 @@ private:
             return;
         if (!line_.has(common::lotno.name) || (held.size() > 1 && !policy_.choosesLot))
             refuseLot(warehouse, held);
+        // In the order of receipt: the first that holds them all, else the fullest.
+        const auto holdsAll = [&](const Row& row) { return row[bgoods::quantity] >= -moved; };
         const Row* chosen = nullptr;
         for (const Row& row : lots)
-            if (!row[bgoods::lotno].isEmpty() && (!chosen || (*chosen)[bgoods::quantity] < -moved) &&
-                (!chosen || row[bgoods::quantity] > (*chosen)[bgoods::quantity]))
+            if (!row[bgoods::lotno].isEmpty() &&
+                (!chosen || (!holdsAll(*chosen) && row[bgoods::quantity] > (*chosen)[bgoods::quantity])))
                 chosen = &row;
         line_.set(common::lotno, (*chosen)[bgoods::lotno]);
     }
