@@ -125,7 +125,7 @@ private:
                                 .orderBy({bgoods::lastin, bgoods::lotno, rowId(bgoods::table)}));
     }
 
-    /// What a lot holds; the blank lot, while it has no row, holds what no named lot holds of the warehouse's stock.
+    /// What the lot's row holds; none without a row.
     static std::optional<Decimal> holding(const WorkTable& lots, const QString& lot) {
         for (const Row& row : lots)
             if (row[bgoods::lotno] == lot)
@@ -178,10 +178,12 @@ private:
             return;
         if (!line_.has(common::lotno.name) || (held.size() > 1 && !policy_.choosesLot))
             refuseLot(warehouse, held);
+        // In the order of receipt: the first that holds them all, else the fullest.
+        const auto holdsAll = [&](const Row& row) { return row[bgoods::quantity] >= -moved; };
         const Row* chosen = nullptr;
         for (const Row& row : lots)
-            if (!row[bgoods::lotno].isEmpty() && (!chosen || (*chosen)[bgoods::quantity] < -moved) &&
-                (!chosen || row[bgoods::quantity] > (*chosen)[bgoods::quantity]))
+            if (!row[bgoods::lotno].isEmpty() &&
+                (!chosen || (!holdsAll(*chosen) && row[bgoods::quantity] > (*chosen)[bgoods::quantity])))
                 chosen = &row;
         line_.set(common::lotno, (*chosen)[bgoods::lotno]);
     }
@@ -257,10 +259,14 @@ private:
     PostedMarks done_ = Posted::recorded;
 };
 
+bool namesStoredLot(const Row& line) {
+    return line.has(common::lotno.name) && !line[common::lotno].isEmpty() && line.id() != 0;
+}
+
 /// A line that names a lot in older data came from a layout that posts lots.
 PostedMarks leftOutFor(const PostingPolicy& policy, const Row& line) {
     PostedMarks had = marksIn(line);
-    if (!had && line.has(common::lotno.name) && !line[common::lotno].isEmpty() && line.id() != 0)
+    if (!had && namesStoredLot(line))
         had = Posted::lot;
     return policy.leftOut & ~had;
 }
@@ -301,7 +307,13 @@ bool countsInStock(const Settings& settings, const PostingPolicy& policy, const 
 PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, const Row& header, const Row& line) {
     if (const PostedMarks marks = marksIn(line); marks & Posted::recorded)
         return marks;
-    return policy.moves(line) ? postable(settings, policy, header) & ~leftOutFor(policy, line) : PostedMarks();
+    if (!policy.moves(line))
+        return {};
+    PostedMarks marks = postable(settings, policy, header) & ~leftOutFor(policy, line);
+    // Before lines recorded what they moved, a layout without a lot cell moved no lot, unless the line named one.
+    if (policy.choosesLot && !namesStoredLot(line))
+        marks &= ~PostedMarks(Posted::lot);
+    return marks;
 }
 
 QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& line) {

@@ -110,15 +110,20 @@ TEST_F(Posting, WithLotsOffNoLineMovesOrNeedsALot) {
 
 TEST_F(Posting, OlderLinesAreUndoneByWhatTheySay) {
     const Document slip = enter(receiving, 10, {{common::lotno, "L"}});
+    add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}});
     settings.set(setting::lotsModule, false);
     const Document sold = enter(sale, 3, {{common::lotno, "none"}});
+    const Document plain = enter(kinds::simpleSalesSlip(), 2);
     settings.set(setting::lotsModule, true);
     for (const TableDef* table : {&ipitem::table, &opitem::table})
         store.update(*table, {{postedColumn, 0}}, {});
     remove(sale, sold);
+    // A layout without a lot cell moved no lot before lines said what they moved.
+    remove(kinds::simpleSalesSlip(), plain);
     remove(kinds::simpleReceiving(), slip);
     EXPECT_EQ(levels(), "0 0 0");
-    EXPECT_EQ(store.count(from(bgoods::table)), 1);
+    EXPECT_EQ(stored(bgoods::quantity, bgoods::lotno == ""), 0);
+    EXPECT_EQ(store.count(from(bgoods::table)), 2);
 }
 
 TEST_F(Posting, ShipmentsAreUndoneExactlyWhenTheyWerePosted) {

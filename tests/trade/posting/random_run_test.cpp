@@ -1,3 +1,4 @@
+#include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "support/random_documents.h"
 #include "trade/document/kinds.h"
@@ -35,6 +36,16 @@ TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
                            advanceKind(payables()),
                            writeOffKind(payables())})
         .run(3000);
+}
+
+TEST(RandomRun, WithLotsOffNoLotIsKept) {
+    using namespace kinds;
+    TestFirm firm;
+    firm.settings.set(setting::lotsModule, false);
+    RandomDocuments(firm, {salesSlip(), cashierSlip(), salesReturn(), receiving(), purchaseReturn(), transfer(),
+                           stocktaking(), materialIssue(), stockReceipt(), lending(), lendingReturn(), exchange()})
+        .run(1000);
+    EXPECT_FALSE(firm.store.any(from(bgoods::table)));
 }
 
 } // namespace
