@@ -279,6 +279,11 @@ TEST_F(PeriodPayables, ListsTheMonthsSlipsPaidOutstandingOrAllWithTheirSuppliers
     clerk.fill("supno_list", ",V2");
     EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I3"));
     EXPECT_EQ(clerk.text("supno_list"), "");
+    // The amounts take the amount decimals, whatever decimals the totals follow.
+    firm.settings.set(setting::totalDecimalsRule, 1);
+    firm.settings.set(setting::totalDecimals, 2);
+    previewed("rppaycash", {"tradeno"});
+    EXPECT_EQ(variable("cAmodec"), "0");
     clerk.fill("supno", "V11").fill("supno_to", "V11");
     clerk.expect("沒有資料").keys("{Alt+V}");
 }
