@@ -67,6 +67,29 @@ TEST_P(Keyed, FindsARowsPlaceAndSeeksTheFirstThatDoesNotSortBeforeAValue) {
     EXPECT_EQ(rows.indexOf(9999), 0);
 }
 
+TEST_P(Keyed, SortsSeeksAndFindsByWhatEachRowLooksUp) {
+    // Lines of the slips, some of a slip that is not there, in the order of their slip's name.
+    for (int row = 0; row < 60; ++row)
+        fill(store, line::table,
+             {{row % 7 ? QString("S%1").arg(row * 3 % slips, 3, 10, QChar('0')) : QString("X"),
+               QString("I%1").arg(row, 2, 10, QChar('0'))}});
+    const Query lines =
+        from(line::table).leftJoin(slip::table, slip::no == line::no).alsoSelect({slip::name, slip::day});
+    const WorkTable sorted = store.fetch(lines.orderBy({slip::name}));
+    KeyedRows rows(store, lines, pageSize);
+    rows.sortBy(slip::name);
+    ASSERT_EQ(rows.size(), 60);
+    for (int place = 60; place-- > 0;)
+        ASSERT_EQ(rows.at(place).id(), sorted[place].id()) << "place " << place;
+    EXPECT_EQ(rows.indexOf(sorted[33].id()), 33);
+    const auto firstOf = [&](const QString& name) {
+        return int(std::ranges::find_if(sorted, [&](const Row& row) { return row.value("name") >= name; }) -
+                   sorted.begin());
+    };
+    for (const char* name : {"", "A", "丙", "乙"})
+        EXPECT_EQ(rows.seek(name), firstOf(name)) << name;
+}
+
 TEST_P(Keyed, ShowsBlankRowsPastTheEndAndWhereRowsWentAwaySinceTheyWereCounted) {
     KeyedRows rows(store, from(slip::table), pageSize);
     rows.sortBy(slip::no);

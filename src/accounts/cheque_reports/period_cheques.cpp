@@ -83,8 +83,8 @@ Report receivedCheques(Session& session, const Criteria& criteria) {
 
 Report issuedCheques(Session& session, const Criteria& criteria) {
     const cheques::Register& book = cheques::issued();
-    // As far as the code typed reaches: the whole code, as the picker gives it, is one account alone.
-    const Query query = periodQuery(book, criteria, criteria.startsWith(checkout::accno, account::accno));
+    // As for cheques received, the code typed is one account alone.
+    const Query query = periodQuery(book, criteria, criteria.equals(checkout::accno, account::accno));
     WorkTable rows = session.store.fetch(criteria.narrowed(query, needsOf(book)));
     showExpectedAsCashing(book, criteria, rows);
     // By the sort option alone; the cashing date is by now the expected one where that was the basis.

@@ -2,6 +2,7 @@
 
 #include "accounts/collection_reports/reports.h"
 #include "accounts/receivable_reports/period_criteria.h"
+#include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
@@ -24,6 +25,8 @@ Report payablesOf(Session& session, const Criteria& criteria) {
                             .orderBy({inp::tradedate});
     WorkTable slips = session.store.fetch(criteria.narrowed(query, {}));
     std::map<QString, Value> variables = decimalsOf(session);
+    // The amounts in the amount decimals, whatever decimals the totals follow.
+    variables["cAmodec"] = session.settings[setting::amountDecimals];
     variables.insert({{"cPtype", settledStateCaption(criteria)},
                       {"lnCur", criteria[currency]},
                       {"cBmonth", criteria[inp::monthsec]},

@@ -12,12 +12,12 @@ namespace {
 constexpr auto listingType = integerColumn("ptype");
 enum ListingType { byDay = 1, byPartner, plain };
 
-/// The write-offs of a period whose partner's code begins with the one typed, so that a blank box takes them all.
+/// The write-offs of a period of the partner whose code was typed, or of every partner when the box is blank.
 Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Criteria& criteria) {
     const Column<QString> partner = book.partnerCode();
     const WriteOffChoice choice{.book = book,
                                 .criteria = criteria,
-                                .wanted = criteria.between(cashin::datadate) && criteria.startsWith(partner),
+                                .wanted = criteria.between(cashin::datadate) && criteria.equals(partner),
                                 .withHistory = criteria.history()};
     WorkTable rows = choice.fetch(session, {cashin::datadate}, {cashin::datadate}, false);
     rows.sort({cashin::datadate});

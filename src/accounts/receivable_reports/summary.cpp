@@ -197,7 +197,8 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
         const QString of = back[outp::monthsec];
         const bool open = back[outback::paymark] == openReturn;
         if (of < month) {
-            if (open && profile.earlierReturns)
+            // As in the statements: what is brought forward is owed less the returns still to be offset.
+            if (open)
                 rows.add(code, punpay, -conversion.whole(back));
         } else if (of == month) {
             const Valued valued = conversion.of(back);

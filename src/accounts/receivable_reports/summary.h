@@ -11,8 +11,6 @@ namespace qnvex::accounts {
 /// What differs between the sides.
 struct SummaryProfile {
     const trade::Ledger& ledger;
-    /// Open returns of earlier months lower what is brought forward.
-    bool earlierReturns = true;
     /// The month's tax and, on request, the partner's advance figures.
     bool taxAndAdvances = true;
     /// Only documents of the user's data groups count; the side's documents carry them.

@@ -176,14 +176,10 @@ Report supplierSummary(Session& session, const Criteria& criteria) {
                                  .project = criteria[project],
                                  .leavesOutLater = criteria[leavesOutLater],
                                  .keepsSettled = criteria[keepsSettled]};
-    // Open returns of earlier months are left out here, though the statements bring them forward.
-    Summary summary = summaryOf(session,
-                                {.ledger = payables(),
-                                 .earlierReturns = false,
-                                 .taxAndAdvances = false,
-                                 .keepsToGroups = false,
-                                 .monthEndsWithBroughtForward = true},
-                                request);
+    Summary summary = summaryOf(
+        session,
+        {.ledger = payables(), .taxAndAdvances = false, .keepsToGroups = false, .monthEndsWithBroughtForward = true},
+        request);
     if (!summary.found)
         throw Refusal("無資料", BoxKind::information);
     std::map<QString, Value> values = criteriaValues(session, criteria);

@@ -71,6 +71,14 @@ QStringList FormRegistry::names() const {
     return all;
 }
 
+QStringList FormRegistry::namesOf(std::type_index kind) const {
+    QStringList all;
+    for (const auto& [name, itsKind] : kinds_)
+        if (itsKind == kind)
+            all << name;
+    return all;
+}
+
 std::vector<Form*> FormRegistry::openForms() const {
     std::vector<Form*> all;
     for (const auto& form : open_)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <typeindex>
 
 namespace qnvex {
 
@@ -43,6 +44,7 @@ public:
     template <std::derived_from<Form> F, class... A>
     void add(const QString& name, A... extra) {
         addFactory(name, [=](FormContext context) { return std::make_unique<F>(std::move(context), extra...); });
+        kinds_.insert_or_assign(name.toLower(), std::type_index(typeid(F)));
     }
 
     /// A generic kind, from a function that declares it: `forms.add("stock", warehouses)`.
@@ -55,6 +57,9 @@ public:
             else
                 return declare().make(context);
         });
+        using Kind = std::conditional_t<std::invocable<Declare, Session&>, std::invoke_result<Declare, Session&>,
+                                        std::invoke_result<Declare>>::type;
+        kinds_.insert_or_assign(name.toLower(), std::type_index(typeid(Kind)));
     }
 
     /// The form works on the SQL server's tables: its session's store is the server's, for every rule that it runs and
@@ -67,6 +72,12 @@ public:
 
     bool has(const QString& name) const { return factories_.contains(name.toLower()); }
     QStringList names() const;
+    /// The forms that were declared as that kind, or made as that class: `forms.namesOf<BrowseWindow>()`.
+    template <class Kind>
+    QStringList namesOf() const {
+        return namesOf(typeid(Kind));
+    }
+    QStringList namesOf(std::type_index kind) const;
     /// Null unless open() has opened it and it has not finished.
     Form* opened(const QString& name) const;
     bool isOpen(const QString& name) const { return opened(name) != nullptr; }
@@ -95,7 +106,8 @@ private:
     Session& session_;
     FormHost& host_;
     std::map<QString, Factory> factories_;
-    std::map<QString, ServerTest> onServer_; // by name: when, always if empty
+    std::map<QString, std::type_index> kinds_; // of those declared by kind or class
+    std::map<QString, ServerTest> onServer_;   // by name: when, always if empty
     std::map<QString, MenuCell> cells_;
     std::map<QString, QString> addsFor_;
     std::vector<QPointer<Form>> open_;

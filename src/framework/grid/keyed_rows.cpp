@@ -11,7 +11,8 @@ KeyedRows::KeyedRows(Store& store, Query query, int pageSize)
 void KeyedRows::sortBy(const ColumnDef& column) {
     column_ = column;
     sorted_ = query_.orderBy({column});
-    counted_ = query_.withoutLookups().orderBy({column});
+    // Ordered first, so that a table looked up for the order stays.
+    counted_ = query_.orderBy({column}).withoutLookups();
     size_ = int(store_.count(counted_));
     pages_.clear();
     known_.clear();

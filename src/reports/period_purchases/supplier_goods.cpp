@@ -3,6 +3,7 @@
 
 #include "core/output/gathering.h"
 #include "core/settings/modules.h"
+#include "core/settings/system.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
@@ -53,7 +54,7 @@ int summaryKind(const Criteria& criteria) {
 /// One line per category of the lines' gross weight and their amount before tax: "類別 01
 /// 重量總計:    12.50金額總計:…".
 QString weightSummary(Session& session, const WorkTable& lines, int kind) {
-    const int decimals = session.decimals().amount;
+    const int decimals = session.settings[setting::amountDecimals];
     std::map<QString, std::pair<Decimal, Decimal>> categories;
     for (const Row& line : lines) {
         const Decimal amount = line[ipitem::saleprice];
@@ -88,8 +89,9 @@ Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) 
             line.set(ipitem::tradeqty, -line[ipitem::tradeqty]);
         lines.append(returned);
     }
-    // The price becomes the line's amount in home currency, rounded line by line before it is added up.
-    const int decimals = session.decimals().amount;
+    // The price becomes the line's amount in home currency, rounded line by line to the amount decimals, whatever
+    // decimals the totals follow, before it is added up.
+    const int decimals = session.settings[setting::amountDecimals];
     for (Row& line : lines)
         line.set(ipitem::saleprice,
                  (line[ipitem::tradeqty] * line[ipitem::saleprice] * trade::rateOf(line)).rounded(decimals));

@@ -215,7 +215,8 @@ std::vector<Field> SlipForm::listPriceCells() {
         field(opitem::unit, "單位").readOnly(),
         simpleQuantityCell(),
         field(opitem::saleprice2, "標準售價").price().shownIf(seesPrices()).onLeave(derive),
-        field(opitem::discrate, "折數%").decimals(settings[setting::discountDecimals]).width(6).onLeave(derive),
+        // The rate as it is stored, where the full layout rounds it to the discount decimals.
+        field(opitem::discrate, "折數%").width(7).onLeave(derive),
         field(opitem::saleprice, "單價").price().readOnly().shownIf(seesPrices()),
         trade::amountCell(*this, "總價").onEnter([this](Entry& at) { warnBelowStandardCost(at.row); }),
         field(opitem::rem, "備註").width(16),

@@ -1,5 +1,6 @@
 // 期間借還貨統計表: what was lent in a period per customer and goods or per goods, with what came back in it.
 
+#include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
@@ -107,11 +108,12 @@ Report lendingStatistics(Session& session, const Criteria& criteria) {
         row.set(britem::retqty, quantity).set(britem::tradedate, lentOn).set(britem::retdate, returnedOn);
     }
 
+    // The amounts in the amount decimals, whatever decimals the totals follow.
     const Decimals decimals = session.decimals();
     return {.rows = std::move(result),
             .variables = {{"cQtydec", decimals.quantity},
                           {"cPridec", decimals.price},
-                          {"cAmodec", decimals.amount},
+                          {"cAmodec", session.settings[setting::amountDecimals]},
                           {"ldBdate", criteria[borrow::tradedate]},
                           {"ldEdate", criteria.end(borrow::tradedate)},
                           {"lcPlaceno", criteria[regions].trimmed()},

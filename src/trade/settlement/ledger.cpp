@@ -79,6 +79,7 @@ const Ledger& receivables() {
         .advanceForm = {9, 1},
         .decimals = AmountDecimals::ofTotals,
         .chargesCredit = true,
+        .bringsInEarlierMonths = true,
         .advanceCaption = "預收款管理系統",
         .advanceDateCaption = "收款日期",
         .advanceDateMissing = "收款日期未輸入",

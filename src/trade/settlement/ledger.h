@@ -45,6 +45,9 @@ struct Ledger {
     AmountDecimals decimals;
     /// Whether a write-off lowers the partner's credit in use (`usecredit`).
     bool chargesCredit = false;
+    /// Whether the bring-in of a typed accounts month takes the open documents of earlier months too, or only those of
+    /// that month.
+    bool bringsInEarlierMonths = false;
 
     /// The advance's form, as the activity log names it, the caption of its date, and the refusal of an empty one.
     QString advanceCaption;

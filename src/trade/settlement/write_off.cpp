@@ -178,8 +178,11 @@ Condition inCurrency(Session& session, const TableDef& table, const QString& cur
     return currency.trimmed() == home.trimmed() ? (own == currency || own == "") : own == currency;
 }
 
-Condition notLaterThan(const TableDef& table, const BringIn& which) {
-    Condition condition = which.month.trimmed().isEmpty() ? Condition() : in(table.name, outp::monthsec) <= which.month;
+Condition ofMonthAndKind(const Ledger& ledger, const TableDef& table, const BringIn& which) {
+    const Column<QString> month = in(table.name, outp::monthsec);
+    Condition condition = which.month.trimmed().isEmpty() ? Condition()
+                          : ledger.bringsInEarlierMonths  ? month <= which.month
+                                                          : month == which.month;
     if (!which.kind.trimmed().isEmpty())
         condition = condition && in(table.name, outp::tkindno) == which.kind;
     return condition;
@@ -206,7 +209,7 @@ OpenDocuments openDocuments(Session& session, const Ledger& ledger, const BringI
         from(ledger.slips)
             .where(ofPartners(ledger, ledger.slips, which, members) &&
                    slip(outp::tamount) - slip(outp::moneypay) - slip(outp::discount) != 0 &&
-                   inCurrency(session, ledger.slips, which.currency) && notLaterThan(ledger.slips, which))
+                   inCurrency(session, ledger.slips, which.currency) && ofMonthAndKind(ledger, ledger.slips, which))
             .orderBy({slip(outp::tradeno)}));
     for (const Row& row : open.slips) {
         open.total += row[outp::tamount];
@@ -216,7 +219,7 @@ OpenDocuments openDocuments(Session& session, const Ledger& ledger, const BringI
     open.returns = session.store.fetch(
         from(ledger.returns)
             .where(ofPartners(ledger, ledger.returns, which, members) && returned(outback::paymark) == 1 &&
-                   inCurrency(session, ledger.returns, which.currency) && notLaterThan(ledger.returns, which))
+                   inCurrency(session, ledger.returns, which.currency) && ofMonthAndKind(ledger, ledger.returns, which))
             .orderBy({returned(outback::tradeno)}));
     return open;
 }

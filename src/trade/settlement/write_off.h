@@ -14,7 +14,7 @@ struct BringIn {
     QString partner;
     /// `partner` is a group: its members are the partners whose `ctmno2` names it.
     bool group = false;
-    /// None later than this accounts month, when it is not blank.
+    /// When it is not blank, this accounts month, and the earlier ones where the ledger brings those in.
     QString month;
     /// The write-off's currency. A document without one is in the home currency.
     QString currency;

@@ -206,9 +206,9 @@ TEST_F(IssuedCheques, PeriodListByBasisOrderAndPayingAccount) {
                 ElementsAre("250 1 台銀中山", "160 0 ", "1234567890 2 土銀松山", "100 2 台銀中山", "150 3 郵局"));
     EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"作廢", "東元公司"}));
     EXPECT_EQ(variable("cType"), "全部");
-    // The paying account as far as the code goes.
+    // The paying account by its whole code: A1 is not A12.
     clerk.fill("accno", "A1");
-    EXPECT_THAT(previewed("rpckout", {"checkno"}), ElementsAre("250", "1234567890", "100"));
+    EXPECT_THAT(previewed("rpckout", {"checkno"}), ElementsAre("250", "100"));
     clerk.fill("accno", "").fill("supno_list", ",V2");
     EXPECT_THAT(previewed("rpckout", {"checkno"}), ElementsAre("250", "160", "1234567890"));
     EXPECT_EQ(variable("cSuplist"), ",V2,");

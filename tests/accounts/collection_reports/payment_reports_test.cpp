@@ -115,11 +115,11 @@ TEST_F(PeriodPayments, OneSuppliersPaymentsTakeInHistoryInOneOrderOfDates) {
     EXPECT_EQ(variable("lcSupno"), "V2");
     EXPECT_EQ(variable("lcSupname"), "永豐紙業");
 
-    // The code typed is compared as far as it reaches.
+    // The code typed is a whole code: V1 is not V11.
     clerk.fill("supno", "V1");
-    EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("H1", "P1", "P3", "H2"));
+    EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("H1", "P3", "H2"));
     clerk.click("history");
-    EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("P1", "P3"));
+    EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("P3"));
     clerk.fill("datadate", day(6)).fill("datadate_to", day(9));
     clerk.expect("無資料").keys("{Alt+V}");
 }
@@ -279,6 +279,11 @@ TEST_F(PeriodPayables, ListsTheMonthsSlipsPaidOutstandingOrAllWithTheirSuppliers
     clerk.fill("supno_list", ",V2");
     EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I3"));
     EXPECT_EQ(clerk.text("supno_list"), "");
+    // The amounts take the amount decimals, whatever decimals the totals follow.
+    firm.settings.set(setting::totalDecimalsRule, 1);
+    firm.settings.set(setting::totalDecimals, 2);
+    previewed("rppaycash", {"tradeno"});
+    EXPECT_EQ(variable("cAmodec"), "0");
     clerk.fill("supno", "V11").fill("supno_to", "V11");
     clerk.expect("沒有資料").keys("{Alt+V}");
 }

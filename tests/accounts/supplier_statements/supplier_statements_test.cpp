@@ -242,20 +242,25 @@ struct PayablesSummary : SupplierStatements {
     }
 };
 
-TEST_F(PayablesSummary, BringsForwardTheUnpaidAndLeavesOutSettledReturnsAndEarlierOnes) {
+TEST_F(PayablesSummary, BringsForwardWhatTheStatementDoesAndLeavesOutSettledReturns) {
     clerk.open("ptsupde").fill("monthsec", "1303");
-    // punpay nowamo nowback nowpay nowunpay nextamo subtot afback; S004 brings forward, S002 buys later.
+    // punpay nowamo nowback nowpay nowunpay nextamo subtot afback; S004 brings forward, S002 buys later. S001's open
+    // return of February lowers what it brings forward, as on its statement.
     EXPECT_THAT(rows({"punpay", "nowamo", "nowback", "nowpay", "nowunpay", "nextamo", "subtot", "afback"}),
-                ElementsAre("S001 525 2100 105 1050 1470 315 1785 210", "S0011 0 210 0 0 210 0 210 0",
+                ElementsAre("S001 315 2100 105 1050 1260 315 1575 210", "S0011 0 210 0 0 210 0 210 0",
                             "S002 0 0 0 0 0 420 420 0", "S003 0 0 315 0 -315 0 -315 0", "S004 525 0 0 0 525 0 525 0"));
-    EXPECT_THAT(firm.outputs[0].texts(), IsSupersetOf({"S001 大同五金", "1,785"}));
+    EXPECT_THAT(firm.outputs[0].texts(), IsSupersetOf({"S001 大同五金", "1,575"}));
+    const Decimal broughtForward = firm.outputs[0].report.rows[0].value("punpay").toDecimal();
+    clerk.keys("{Esc}").open("psupde").fill("monthsec", "1303").fill("supno", "S001").fill("supno_to", "S001");
+    EXPECT_EQ(figure(preview().at(0), "lnPredebt"), broughtForward);
+    clerk.keys("{Esc}").open("ptsupde").fill("monthsec", "1303");
 
     // Later months left out; S0011's slip paid in the month leaves it at 0, kept only on request.
     firm.store.update(inp::table, {{inp::moneypay, 210}}, inp::tradeno == "P5");
     clerk.run([&] { clerk.form().set(logicalColumn("chkbox1"), true); });
-    EXPECT_THAT(rows({"subtot"}), ElementsAre("S001 1470", "S003 -315", "S004 525"));
+    EXPECT_THAT(rows({"subtot"}), ElementsAre("S001 1260", "S003 -315", "S004 525"));
     clerk.run([&] { clerk.form().set(logicalColumn("chkbox2"), true); });
-    EXPECT_THAT(rows({"subtot"}), ElementsAre("S001 1470", "S0011 0", "S003 -315", "S004 525"));
+    EXPECT_THAT(rows({"subtot"}), ElementsAre("S001 1260", "S0011 0", "S003 -315", "S004 525"));
 
     // A project counts only its slips; none at all says so.
     firm.store.update(inp::table, {{inp::caseno, "C1"}}, inp::tradeno == "P2");

@@ -126,6 +126,28 @@ TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
     EXPECT_FALSE(store.any(from(checkout::table)));
 }
 
+TEST_F(Payments, ATypedAccountsMonthBringsInOnlyThatMonthsDocuments) {
+    // February's slip and return, still open, and March's slip and return.
+    store.update(inp::table, {{inp::monthsec, "011302"}}, inp::tradeno == "I1");
+    store.update(inp::table, {{inp::monthsec, "011303"}}, inp::tradeno == "I2");
+    store.update(inpback::table, {{inpback::monthsec, "011302"}}, {});
+    firm.add(inpback::table, {{inpback::tradeno, "B2"},
+                              {inpback::supno, "S1"},
+                              {inpback::monthsec, "011303"},
+                              {inpback::tamount, 50},
+                              {inpback::unpay, 50},
+                              {inpback::paymark, 1}});
+    clerk.open("cashout").keys("{Alt+A}").fill("supno", "S1").fill("monthsec", "011303");
+    // Entering the grid has taken the unsettled slips up to the month.
+    clerk.expect("此沖帳單已有資料,是否刪除重新抓入", Answer::yes).keys("{Alt+B}");
+    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("I2"));
+    EXPECT_THAT(clerk.column("tradeno", "xbrowse3"), ElementsAre("B2"));
+    clerk.fill("cashpay", "600").fill("prepay", "0").keys("{Alt+W}");
+    EXPECT_THAT(clerk.column("tpay"), ElementsAre("600"));
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(unpaid(), ElementsAre(600, 200, 100));
+}
+
 TEST_F(Payments, TheButtonsWorkOnlyWhileAPaymentIsEntered) {
     clerk.open("cashout").expect("查詢狀態無法執行本功能!").click("getunpay");
     clerk.expect("本功能須於新增或修改狀態下才能執行!").click("autopay");

@@ -1,4 +1,5 @@
 #include "core/settings/modules.h"
+#include "core/settings/system.h"
 #include "reports/forms.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hinp.h"
@@ -57,6 +58,13 @@ struct PurchasesPerSupplier : ReportClerk {
 TEST_F(PurchasesPerSupplier, TotalsEachGoodsAndSupplierInHomeCurrency) {
     // 3 × 2 at a rate of 0, and 1 × 1.25 × 30.5 rounded; history is ticked from the start.
     EXPECT_THAT(previewed("rptdayi", columns), ElementsAre("A1 S1 4 44", "A1 S2 7 25"));
+}
+
+TEST_F(PurchasesPerSupplier, AmountsTakeTheAmountDecimalsWhateverTheTotalsFollow) {
+    firm.settings.set(setting::totalDecimalsRule, 1);
+    firm.settings.set(setting::totalDecimals, 2);
+    EXPECT_THAT(previewed("rptdayi", columns), ElementsAre("A1 S1 4 44", "A1 S2 7 25"));
+    EXPECT_EQ(variable("cAmodec").toText(), "0");
 }
 
 TEST_F(PurchasesPerSupplier, ReturnsLowerTheTotalsAndOpeningSlipsNeverCount) {

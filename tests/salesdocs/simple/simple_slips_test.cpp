@@ -138,6 +138,18 @@ TEST_F(PlainSlips, TheListPriceLayoutPricesEachLineAtItsRate) {
     EXPECT_THAT(counters(), ElementsAre(98, 98, 98, 100, 357));
 }
 
+TEST_F(PlainSlips, TheListPriceLayoutKeepsTheRateAsTyped) {
+    start("output2").keys("G1{Enter}40{Enter}19.99{Enter}85.5{Enter}").photograph("output2-rate");
+    EXPECT_EQ(clerk.cell(0, "discrate"), "85.5");
+    saveNew();
+    EXPECT_THAT(onLines(opitem::discrate), ElementsAre(85.5_d));
+    EXPECT_THAT(onLines(opitem::saleprice), ElementsAre(17.0915_d));
+    // 40 × 17.0915 = 683.66, and 5 % of 684.
+    EXPECT_THAT((std::vector{slip()[outp::amount], slip()[outp::tax], slip()[outp::tamount]}),
+                ElementsAre(684, 34, 718));
+    EXPECT_EQ(counters().back(), 718);
+}
+
 // The full layout opens the archive's viewer on a slip that was carried forward; the plainer layouts stay where they
 // were.
 TEST_F(PlainSlips, ASearchThatFindsOnlyACarriedForwardSlipOpensItOnlyInTheFullLayout) {

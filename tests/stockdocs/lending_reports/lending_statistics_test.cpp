@@ -90,6 +90,14 @@ TEST_F(LendingStatistics, LentInThePeriodWithWhatCameBackInItAndEachCustomersLat
     EXPECT_THAT(previewed("rpcborday2", ofGoods), ElementsAre("G1 12 3 2024-04-10 2024-04-12", "G2 2 0 2024-03-05 "));
 }
 
+TEST_F(LendingStatistics, AmountsTakeTheAmountDecimalsWhateverTheTotalsFollow) {
+    firm.settings.set(setting::totalDecimalsRule, 1);
+    firm.settings.set(setting::totalDecimals, 2);
+    clerk.open("pcborday");
+    inMarch();
+    EXPECT_EQ(preview("rpcborday").report.variables.at("cAmodec").toText(), "0");
+}
+
 TEST_F(LendingStatistics, RegionsAreWholeItemsAndSalespersonAndListsNarrow) {
     clerk.open("pcborday");
     inMarch();
