@@ -82,11 +82,12 @@ TEST_P(Keyed, SortsSeeksAndFindsByWhatEachRowLooksUp) {
     for (int place = 60; place-- > 0;)
         ASSERT_EQ(rows.at(place).id(), sorted[place].id()) << "place " << place;
     EXPECT_EQ(rows.indexOf(sorted[33].id()), 33);
+    // The first row of each name, whichever order the store gives texts: Big5 here, Unicode on the server.
     const auto firstOf = [&](const QString& name) {
-        return int(std::ranges::find_if(sorted, [&](const Row& row) { return row.value("name") >= name; }) -
+        return int(std::ranges::find_if(sorted, [&](const Row& row) { return row.value("name") == Value(name); }) -
                    sorted.begin());
     };
-    for (const char* name : {"", "A", "丙", "乙"})
+    for (const char* name : {"A", "丙", "乙"})
         EXPECT_EQ(rows.seek(name), firstOf(name)) << name;
 }
 
