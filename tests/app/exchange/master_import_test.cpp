@@ -306,10 +306,10 @@ TEST_F(MasterImports, AreWorkedByKeysFromTheLauncher) {
         registerExchangeLauncher(forms);
         registerMasterImports(forms);
     });
-    clerk.open("dataio").click("貨品資料轉入");
+    clerk.open("dataio").photograph().keys("{Alt+M}");
     ASSERT_EQ(clerk.formName(), "goodsin");
     EXPECT_EQ(clerk.form().windowTitle(), "貨品基本資料匯入");
-    EXPECT_EQ(clerk.text("Stextbox1"), files::transferFolder());
+    EXPECT_EQ(clerk.text("Stextbox1"), QDir::toNativeSeparators(firm.folder.path() + "/"));
     EXPECT_EQ(QStringList({clerk.text("Stextbox2"), clerk.text("Stextbox3"), clerk.text("Stextbox4")}).join(u' '),
               "goodno C 20");
     EXPECT_FALSE(clerk.canUse("Stextbox2"));

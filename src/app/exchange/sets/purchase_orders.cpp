@@ -39,6 +39,7 @@ void registerPurchaseOrderExchange(FormRegistry& forms) {
                                .set = &purchaseOrderPair,
                                .repricing = &purchaseOrderPrices,
                                .more = [] { return Items{importingFile("匯入", purchaseOrderFiles).named("cmdpset")}; },
+                               .moreTakes = takenBy("匯入", purchaseOrderFiles),
                                .script = "salci"};
     });
 }
