@@ -36,11 +36,12 @@ QString missingMasters(Store& store, std::span<const NamedMaster> names, std::sp
         if (kind == missing.end())
             kind = missing.insert(missing.end(), {named.what, {}});
         for (const QString& code : codes)
-            if (!known.contains(code) && !kind->second.contains(code))
+            if (!known.contains(code))
                 kind->second += code;
     }
     QStringList lines;
-    for (const auto& [what, codes] : missing) {
+    for (auto& [what, codes] : missing) {
+        codes.removeDuplicates(); // a customer of the headers and of the lines
         if (codes.isEmpty())
             continue;
         QString line = what + ":" + codes.mid(0, shownCodes).join("、");

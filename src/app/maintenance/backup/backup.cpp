@@ -285,7 +285,7 @@ bool finishUnfinishedRestore(Session& session) {
         return true;
     const Answer answer = session.prompter.show(
         {.kind = BoxKind::yesNoCancel,
-         .text = QString("上次的資料還原處理沒有完成,目前的資料一部分是備份的,一部分是還原前的.\n"
+         .text = QString("上次的資料還原處理沒有完成,目前的資料可能一部分是備份的,一部分是還原前的.\n"
                          "是: 完成還原,以 %1 的備份取代目前的資料\n"
                          "否: 回到還原前的資料,保存在 %2\n"
                          "取消: 結束系統")
