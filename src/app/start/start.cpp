@@ -1,5 +1,6 @@
 #include "app/start/start.h"
 
+#include "app/maintenance/backup/backup.h"
 #include "core/session/refusal.h"
 #include "core/session/run_log.h"
 #include "core/settings/environment.h"
@@ -36,6 +37,9 @@ void storeDataVersion(Settings& settings) {
 }
 
 bool admit(Session& session, FormRegistry& forms) {
+    // The settings that a restore puts in place name the version of their data.
+    if (!finishUnfinishedRestore(session))
+        return false;
     if (needsUpdate(session.settings) && !updateStructures(session, forms))
         return false;
     archiveLog(session);

@@ -80,6 +80,8 @@ public:
     FolderLock* folderLock = nullptr;         // null when the store is not that of a data folder
     bool alwaysChinese = false;               // the companion program has no English texts
     std::map<char, QString> settingsSnapshot; // by string, for chksysMark()
+    /// The folder that files for other installations last went to or came from in this run; empty before the first.
+    QString lastTransferFolder;
     /// When set, it receives the reports that would go to the printer or the previewer.
     std::function<void(const Report&, const report::Pages&, const OutputRequest&)> divertOutput;
 

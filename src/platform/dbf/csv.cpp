@@ -1,6 +1,7 @@
 #include "platform/dbf/csv.h"
 
 #include "platform/files/output_file.h"
+#include "platform/values/error.h"
 
 #include <QRegularExpression>
 
@@ -48,6 +49,7 @@ std::vector<CsvRecord> readCsv(QStringView text, QStringView separators) {
     CsvRecord record{0, {QString()}};
     bool quoted = false;
     qsizetype line = 0;
+    qsizetype opened = 0; // the line of the quote that is open
     const auto close = [&] {
         for (QString& cell : record.cells)
             cell = cell.trimmed();
@@ -61,9 +63,10 @@ std::vector<CsvRecord> readCsv(QStringView text, QStringView separators) {
             ++line;
         if (c == u'"' && quoted && at + 1 < text.size() && text[at + 1] == u'"')
             record.cells.back() += text[++at];
-        else if (c == u'"')
+        else if (c == u'"') {
             quoted = !quoted;
-        else if (quoted)
+            opened = line;
+        } else if (quoted)
             record.cells.back() += c;
         else if (c == u'\n')
             close();
@@ -72,6 +75,8 @@ std::vector<CsvRecord> readCsv(QStringView text, QStringView separators) {
         else if (c != u'\r')
             record.cells.back() += c;
     }
+    if (quoted)
+        throw Error(QString("第 %1 行的雙引號沒有結束").arg(opened + 1));
     close();
     return records;
 }

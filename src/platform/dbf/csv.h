@@ -17,7 +17,8 @@ struct CsvRecord {
 
 /// The records of comma-separated text, as spreadsheets and handheld terminals write them. A cell may stand in double
 /// quotes, within which a doubled quote is one and separators and line breaks are text. `separators` are the characters
-/// that part cells. Blank lines are no records, and a Ctrl+Z at the end, as older programs write, is ignored.
+/// that part cells. Blank lines are no records, and a Ctrl+Z at the end, as older programs write, is ignored. A quote
+/// that is never closed throws an Error naming the line where it opened.
 std::vector<CsvRecord> readCsv(QStringView text, QStringView separators = u",");
 
 } // namespace qnvex

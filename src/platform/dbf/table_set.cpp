@@ -3,6 +3,7 @@
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
 #include "platform/files/paths.h"
+#include "platform/values/big5.h"
 
 #include <QDir>
 
@@ -29,15 +30,32 @@ void checkKind(const SetFile& file, const QString& path, const Shape& shape) {
             throw Error(QString("檔案 %1 不是本作業的資料檔:有欄位 %2").arg(shown(path), other.toString()));
 }
 
-/// Every value must go into its table's column: a number too wide or a text in a number column names its record.
+/// Every value must go into its table's column: a number too wide or a text in a number column names its record. A
+/// text must be Big5 without control characters; a memo may hold tabs and line breaks.
 void checkValues(const SetFile& file, const QString& path, const WorkTable& rows) {
+    std::vector<std::pair<int, big5::Lines>> texts;
+    for (int at = 0; at < rows.shape()->size(); ++at) {
+        const ColumnDef& column = rows.shape()->columns()[at];
+        const ColumnDef* stored = file.table->column(column.name);
+        const Kind kind = stored ? stored->kind : column.kind;
+        if (kind == Kind::text || kind == Kind::memo)
+            texts.emplace_back(at, kind == Kind::memo ? big5::Lines::kept : big5::Lines::refused);
+    }
     Row fitted(*file.table);
-    for (int record = 0; record < rows.size(); ++record)
+    for (int record = 0; record < rows.size(); ++record) {
+        const Row& row = rows[record];
+        for (const auto& [at, lines] : texts)
+            if (const QString fault = big5::faultIn(row.at(at).toText(), lines); !fault.isEmpty())
+                throw Error(QString("無法讀取檔案 %1:第 %2 筆的 %3 %4")
+                                .arg(shown(path))
+                                .arg(record + 1)
+                                .arg(rows.shape()->columns()[at].name.toString(), fault));
         try {
-            fitted.copyFrom(rows[record]);
+            fitted.copyFrom(row);
         } catch (const Error& error) {
             throw Error(QString("無法讀取檔案 %1:第 %2 筆,%3").arg(shown(path)).arg(record + 1).arg(error.message()));
         }
+    }
 }
 
 /// The numbers of the headers, each once, in the order of the file.
@@ -51,22 +69,6 @@ std::vector<Value> headerNumbers(const TableSet& set, const WorkTable& headers) 
             numbers.push_back(number);
         }
     return numbers;
-}
-
-/// Leaves out the documents that the store holds, and headers without a number.
-void leaveOutStored(Store& store, const TableSet& set, SetRows& rows) {
-    const SetFile& headers = set.files.front();
-    QSet<QString> stored;
-    for (const Value& number : headerNumbers(set, rows.files.front()))
-        if ((set.replacing == TableSet::Replacing::document && number.toText().isEmpty()) ||
-            store.any(from(*headers.table).where(keyIs(*headers.table, set.key, number))))
-            stored.insert(number.toText());
-    if (stored.empty())
-        return;
-    for (WorkTable& file : rows.files) {
-        const int at = file.shape()->find(set.key);
-        file.removeIf([&](const Row& row) { return stored.contains(row.at(at).toText()); });
-    }
 }
 
 /// The stored rows that the set's rows replace, with what each of them keeps, by file.
@@ -150,6 +152,21 @@ SetRows readSet(const TableSet& set, const QString& prefix) {
         rows.paths.push_back(path);
     }
     return rows;
+}
+
+void leaveOutStored(Store& store, const TableSet& set, SetRows& rows) {
+    const SetFile& headers = set.files.front();
+    QSet<QString> stored;
+    for (const Value& number : headerNumbers(set, rows.files.front()))
+        if ((set.replacing == TableSet::Replacing::document && number.toText().isEmpty()) ||
+            store.any(from(*headers.table).where(keyIs(*headers.table, set.key, number))))
+            stored.insert(number.toText());
+    if (stored.empty())
+        return;
+    for (WorkTable& file : rows.files) {
+        const int at = file.shape()->find(set.key);
+        file.removeIf([&](const Row& row) { return stored.contains(row.at(at).toText()); });
+    }
 }
 
 void importSet(Store& store, const TableSet& set, SetRows rows, const SetImport& how) {

@@ -81,6 +81,10 @@ struct SetImport {
     std::function<Row(const TableDef&, const Row&)> complete = {};
 };
 
+/// Leaves out the rows of the documents that the store holds, and those of headers without a number, as an import that
+/// keeps stored documents does.
+void leaveOutStored(Store& store, const TableSet& set, SetRows& rows);
+
 /// Appends the rows of the set to their tables, column by column by name, in one transaction. A document that the
 /// store holds already is replaced or kept: kept, its rows of the set are left out, as are headers without a number;
 /// rows whose number has no header in the set go in either way. Nothing else is changed. A failed write rolls it all

@@ -5,14 +5,6 @@
 
 namespace qnvex::files {
 
-QString transferFolder() {
-#ifdef Q_OS_WIN
-    return "C:\\TEMP\\";
-#else
-    return QDir::toNativeSeparators(QDir::tempPath() + '/');
-#endif
-}
-
 QString joined(const QString& folder, const QString& name) {
     return QDir(QDir::fromNativeSeparators(folder)).filePath(name);
 }

@@ -6,10 +6,6 @@
 
 namespace qnvex::files {
 
-/// The folder that files for other installations are written to and read from unless the clerk types another: the
-/// system's own folder for temporary files, with its closing separator.
-QString transferFolder();
-
 /// A file in a folder, whether or not the folder's text ends in a separator.
 QString joined(const QString& folder, const QString& name);
 

@@ -47,9 +47,11 @@ std::vector<TextRecord> fixedWidthRecords(QByteArrayView bytes, std::span<const 
             while (character < end)
                 character += uchar(text[character]) > 0x80 ? 2 : 1;
             const QString decoded = at < end ? big5::decode(text.sliced(at, end - at)) : QString();
-            if (character > end || decoded.contains(QChar::ReplacementCharacter) || decoded.contains(QChar(0)))
-                throw badLine(
-                    line, QString("第 %1 欄不是 Big5 編碼的文字,或欄位長度切開了中文字").arg(record.fields.size() + 1));
+            const QString column = QString("第 %1 欄").arg(record.fields.size() + 1);
+            if (character > end)
+                throw badLine(line, column + "不是 Big5 編碼的文字,或欄位長度切開了中文字");
+            if (const QString fault = big5::faultIn(decoded); !fault.isEmpty())
+                throw badLine(line, column + fault);
             record.fields.push_back(decoded);
             at += width;
         }

@@ -166,4 +166,22 @@ QString decode(QByteArrayView bytes) {
     return text;
 }
 
+qsizetype faultAt(QStringView decoded, Lines lines) {
+    const auto isFault = [lines](QChar c) {
+        const char16_t unit = c.unicode();
+        if (lines == Lines::kept && (unit == u'\t' || unit == u'\r' || unit == u'\n'))
+            return false;
+        return unit < 0x20 || (unit >= 0x7f && unit < 0xa0) || unit == QChar::ReplacementCharacter;
+    };
+    const auto found = std::ranges::find_if(decoded, isFault);
+    return found == decoded.end() ? -1 : found - decoded.begin();
+}
+
+QString faultIn(QStringView decoded, Lines lines) {
+    const qsizetype at = faultAt(decoded, lines);
+    if (at < 0)
+        return {};
+    return decoded[at] == QChar::ReplacementCharacter ? "不是 Big5 編碼的文字" : "含有控制字元";
+}
+
 } // namespace qnvex::big5

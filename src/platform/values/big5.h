@@ -30,4 +30,13 @@ struct Less {
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
 
+/// Whether decoded text may hold line breaks and tabs, as a memo does.
+enum class Lines { refused, kept };
+/// What keeps text that another program wrote out of the store, or empty when it is fit: a byte that begins no Big5
+/// character (which decodes as U+FFFD), or a control character, which a terminal or a printer would act upon. Tab, CR
+/// and LF are ordinary where lines are kept.
+QString faultIn(QStringView decoded, Lines lines = Lines::refused);
+/// Where the first such fault stands; -1 where there is none.
+qsizetype faultAt(QStringView decoded, Lines lines = Lines::refused);
+
 } // namespace qnvex::big5

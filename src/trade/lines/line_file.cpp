@@ -6,7 +6,6 @@
 #include "schema/tables/opitem.h"
 #include "trade/lines/line_defaults.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace qnvex::trade {
@@ -24,8 +23,13 @@ QString readTextFile(const QString& path) {
     QString text = utf8(bytes);
     if (utf8.hasError())
         text = big5::decode(bytes);
-    if (const auto bad = text.indexOf(QRegularExpression("[\\x{0}\\x{fffd}]")); bad >= 0)
-        throw badLine(text.left(bad).count(u'\n'), "不是 UTF-8 或 Big5 編碼的文字");
+    // Older programs end a file with a Ctrl+Z.
+    const QStringView read = QStringView(text).left(text.size() - (text.endsWith(QChar(0x1a)) ? 1 : 0));
+    if (const qsizetype bad = big5::faultAt(read, big5::Lines::kept); bad >= 0)
+        // Zero bytes are the mark of a text in UTF-16.
+        throw badLine(text.left(bad).count(u'\n'), read[bad] == QChar::ReplacementCharacter || read[bad].isNull()
+                                                       ? "不是 UTF-8 或 Big5 編碼的文字"
+                                                       : "含有控制字元");
     return text;
 }
 

@@ -8,7 +8,8 @@ namespace qnvex::trade {
 /// Names a line of a file, counted from 0, and what is wrong with it.
 Refusal badLine(qsizetype index, const QString& reason);
 
-/// A text file in UTF-8 or Big5. Any other encoding is refused, with the first line that shows it.
+/// A text file in UTF-8 or Big5. Any other encoding, or a control character other than a tab or a line break, is
+/// refused with the first line that shows it.
 QString readTextFile(const QString& path);
 
 /// Rows of `goodno`, `tradeqty` and `saleprice` from lines of "code,quantity,price", as handheld terminals and

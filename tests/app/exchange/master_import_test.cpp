@@ -123,23 +123,18 @@ TEST_F(MasterImports, KeepOrReplaceKnownKeysTheFirstRecordOfAKeyAndTheKeyAlone) 
     putFile(path("twice.csv"), "goodno,goodname,listprice\n"
                                "A01,first,1\n"
                                "A01,second,2\n"
-                               "B02,,\n"
-                               ",沒有代號,3\n");
+                               "B02,,\n");
     const struct {
         KnownKeys known;
         QStringList fields;
         std::vector<const char*> rows;
     } cases[] = {
         // The second A01 finds the record that the first added.
-        {KnownKeys::kept,
-         {"goodno", "goodname", "listprice"},
-         {"|沒有代號|3", "A01|first|1", "B02|舊名|9", "B02|第二筆同號|0"}},
+        {KnownKeys::kept, {"goodno", "goodname", "listprice"}, {"A01|first|1", "B02|舊名|9", "B02|第二筆同號|0"}},
         // Of two stored B02, the earlier is overwritten, with blanks where the file has none.
-        {KnownKeys::replaced,
-         {"goodno", "goodname", "listprice"},
-         {"|沒有代號|3", "A01|second|2", "B02||0", "B02|第二筆同號|0"}},
+        {KnownKeys::replaced, {"goodno", "goodname", "listprice"}, {"A01|second|2", "B02||0", "B02|第二筆同號|0"}},
         // A key alone adds bare records and changes no stored one.
-        {KnownKeys::replaced, {"goodno"}, {"||0", "A01||0", "B02|舊名|9", "B02|第二筆同號|0"}},
+        {KnownKeys::replaced, {"goodno"}, {"A01||0", "B02|舊名|9", "B02|第二筆同號|0"}},
     };
     for (const auto& [known, fields, rows] : cases) {
         SCOPED_TRACE(fields.join(u',').toStdString());
@@ -220,6 +215,15 @@ TEST_F(MasterImports, RefuseABadFileNamingItAndTheRowAndChangeNothing) {
               "book.active.append(['A02', '乙', '一百'])\nbook.save(path)",
               "text.xlsx");
     putFile(path("cut.xlsx"), contentOf(path("text.xlsx")).left(300));
+    // A code that is blank, or that holds a line break, and a quote that runs to the end of the file.
+    putFile(path("blank.csv"), "goodno,goodname\nA01,甲\n  ,沒有代號\n");
+    putFile(path("blank.txt"), big5::encode(big5::padRight("A01", 20) + "甲\r\n" + QString(20, u' ') + "乙\r\n"));
+    writeWith("import openpyxl\nbook = openpyxl.Workbook()\nbook.active.append(['A01', '甲'])\n"
+              "book.active.append([None, '乙'])\nbook.save(path)",
+              "blank.xlsx");
+    putFile(path("broken.csv"), "goodno,goodname\nA01,甲\n\"A\n,B\",乙\n");
+    putFile(path("open.csv"), "goodno,goodname\nA01,甲\nA02,\"乙\nA03,丙\n");
+    putFile(path("escape.csv"), "goodno,goodname\nA01,\"\x1b[2J\"\n");
     const QStringList before = goodsRows();
     const struct {
         const char* name;
@@ -241,6 +245,12 @@ TEST_F(MasterImports, RefuseABadFileNamingItAndTheRowAndChangeNothing) {
         {"text.xlsx", FileKind::workbook, {"goodno", "goodname", "listprice"}, "第 2 列 listprice 的數字不正確: 一百"},
         {"cut.xlsx", FileKind::workbook, {"goodno"}, "試算表"},
         {"missing.csv", FileKind::commaSeparated, {"goodno"}, "找不到匯入檔案"},
+        {"blank.csv", FileKind::commaSeparated, {"goodno", "goodname"}, "第 3 行的 goodno 是空的"},
+        {"blank.txt", FileKind::text, {"goodno", "goodname"}, "第 2 行的 goodno 是空的"},
+        {"blank.xlsx", FileKind::workbook, {"goodno", "goodname"}, "第 2 列的 goodno 是空的"},
+        {"broken.csv", FileKind::commaSeparated, {"goodno", "goodname"}, "第 3 行 goodno 含有控制字元"},
+        {"open.csv", FileKind::commaSeparated, {"goodno", "goodname"}, "第 3 行的雙引號沒有結束"},
+        {"escape.csv", FileKind::commaSeparated, {"goodno", "goodname"}, "第 2 行含有控制字元"},
     };
     for (const auto& [name, kind, fields, said] : cases) {
         SCOPED_TRACE(name);
@@ -296,10 +306,10 @@ TEST_F(MasterImports, AreWorkedByKeysFromTheLauncher) {
         registerExchangeLauncher(forms);
         registerMasterImports(forms);
     });
-    clerk.open("dataio").click("貨品資料轉入");
+    clerk.open("dataio").photograph().keys("{Alt+M}");
     ASSERT_EQ(clerk.formName(), "goodsin");
     EXPECT_EQ(clerk.form().windowTitle(), "貨品基本資料匯入");
-    EXPECT_EQ(clerk.text("Stextbox1"), files::transferFolder());
+    EXPECT_EQ(clerk.text("Stextbox1"), QDir::toNativeSeparators(firm.folder.path() + "/"));
     EXPECT_EQ(QStringList({clerk.text("Stextbox2"), clerk.text("Stextbox3"), clerk.text("Stextbox4")}).join(u' '),
               "goodno C 20");
     EXPECT_FALSE(clerk.canUse("Stextbox2"));

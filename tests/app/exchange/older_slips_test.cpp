@@ -58,6 +58,8 @@ struct OlderSlips : testing::Test {
                                      {opitem::saleprice, 10},
                                      {opitem::gamount, 10}});
         firm.add(goods::table, {{goods::goodno, "G"}, {goods::listprice, 100}});
+        for (const char* customer : {"C1", "C2", "C3"})
+            firm.add(ctm::table, {{ctm::ctmno, customer}});
         writeFile(folder.filePath("OLDA.DBF"), leading(outp::table, outp::attention),
                   {{{outp::tradeno, "S1"},
                     {outp::ctmno, "C2"},

@@ -46,6 +46,8 @@ struct OrderExchange : testing::Test {
         addOrder(source, "O1", Date(2024, 12, 2), 2);
         addOrder(source, "O2", Date(2024, 12, 31), 1);
         addOrder(source, "O0", Date(2024, 11, 30), 1);
+        target.add(ctm::table, {{ctm::ctmno, "C1"}});
+        target.add(goods::table, {{goods::goodno, "G1"}});
     }
 
     void exportDecember() {
@@ -81,7 +83,7 @@ TEST_F(OrderExchange, OrdersTravelWholeAndMoveNothingElse) {
         "[('O1', '訂單備註:O1'), ('O2', '訂單備註:O2')]\n[('O1', '許功蓋'), ('O1', '許功蓋'), ('O2', '許功蓋')]\n");
 
     // What the order form posts stays as the re-checks left it; no number is given.
-    target.add(goods::table, {{goods::goodno, "G1"}, {goods::scqty, 7}, {goods::mpqty, 1}});
+    target.store.update(goods::table, {{goods::scqty, Decimal(7)}, {goods::mpqty, Decimal(1)}}, goods::goodno == "G1");
     target.add(seqno::table, {{seqno::ordseqno, "O0"}});
     const QStringList goods = contentOf(target.store, goods::table);
     const QStringList counters = contentOf(target.store, seqno::table);
@@ -228,7 +230,7 @@ TEST_F(OrderPrices, EachRuleAsItsRowSays) {
 
 TEST_F(OrderExchange, PricedAfreshTheOrderIsTotalledAgainInTheStore) {
     exportDecember();
-    target.add(goods::table, {{goods::goodno, "G1"}, {goods::listprice, 40}});
+    target.store.update(goods::table, {{goods::listprice, Decimal(40)}}, goods::goodno == "G1");
     Clerk clerk(target, registerOrderExchange);
     clerk.ask("salci").fill("importpath", folder.filePath("241231B1.DBF")).fill("pricing", "2");
     clerk.expect("匯入存檔成功!").click("匯入資料").keys("{Esc}");

@@ -9,6 +9,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/sup.h"
 #include "support/clerk.h"
 
 namespace qnvex::app::exchange {
@@ -65,6 +66,9 @@ struct PurchaseOrders : testing::Test {
         addOrder(source, "PO2", Date(2024, 12, 31), 2);
         addLine(source, "PO2", Date(2024, 12, 31), "G1", 3, 100);
         addOrder(source, "PO0", Date(2024, 11, 30), 1);
+        target.add(sup::table, {{sup::supno, "V1"}});
+        for (const char* goods : {"G1", "G2"})
+            target.add(goods::table, {{goods::goodno, goods}});
     }
 
     void exportDecember() {
@@ -214,7 +218,7 @@ TEST_F(PurchaseOrderPair, StoredOrdersAreReplacedWholeOrKept) {
 }
 
 TEST_F(PurchaseOrderPair, PricedAfreshByTheDefaultPriceOfOrders) {
-    target.add(goods::table, {{goods::goodno, "G1"}, {goods::cost, 33.333_d}});
+    target.store.update(goods::table, {{goods::cost, 33.333_d}}, goods::goodno == "G1");
     // Earlier orders and receiving from the supplier, the latest last but one.
     addLine(target, "OLD", Date(2024, 3, 1), "G1", 1, 40);
     addLine(target, "OLD", Date(2024, 1, 1), "G1", 1, 30);

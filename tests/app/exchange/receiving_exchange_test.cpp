@@ -14,6 +14,7 @@
 #include "schema/tables/iseqno.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/outside_readers.h"
 #include "table_content.h"
@@ -70,7 +71,11 @@ void addSlips(TestFirm& firm, const QString& supplier = "S1") {
 }
 
 struct ReceivingExchange : testing::Test {
-    ReceivingExchange() { addSlips(source); }
+    ReceivingExchange() {
+        addSlips(source);
+        target.add(sup::table, {{sup::supno, "S1"}});
+        target.add(goods::table, {{goods::goodno, "G1"}});
+    }
 
     void exportDecember(const QString& form, const QString& first) {
         Clerk clerk(source, registerBoth);
@@ -112,7 +117,8 @@ TEST_F(ReceivingExchange, ReceivingSlipsTravelWholeAndMoveNothingElse) {
               "'裝箱')]\n[('I1', 120.0, '許功蓋'), ('I1', 120.0, '許功蓋'), ('I2', 120.0, '許功蓋')]\n");
 
     // Nothing is posted and no number is given: stock, costs, purchase orders and counters stay as they were.
-    target.add(goods::table, {{goods::goodno, "G1"}, {goods::quantity, 5}, {goods::cost, 80}});
+    target.store.update(goods::table, {{goods::quantity, Decimal(5)}, {goods::cost, Decimal(80)}},
+                        goods::goodno == "G1");
     target.add(dgoods::table, {{dgoods::goodno, "G1"}, {dgoods::stno, "A"}, {dgoods::quantity, 5}});
     target.add(pitem::table, {{pitem::pono, "P-0123456789-ABCDEF"}, {pitem::goodno, "G1"}, {pitem::shipqty, 1}});
     target.add(iseqno::table, {{iseqno::seqno, "2412310007"}});

@@ -1,5 +1,7 @@
 #include "app/forms.h"
 #include "import_window.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
 #include "support/clerk.h"
@@ -29,6 +31,8 @@ struct ReturnExchange : testing::Test {
                                            {obitem::saleprice, 50},
                                            {obitem::rem1, "退貨說明"}});
         }
+        target.add(ctm::table, {{ctm::ctmno, "C1"}});
+        target.add(goods::table, {{goods::goodno, "G1"}});
     }
 
     void importInto(const QString& form, const QString& file, int duplicates, const QString& outcome) {

@@ -14,6 +14,8 @@
 #include "support/outside_readers.h"
 #include "table_content.h"
 
+#include <QLabel>
+
 namespace qnvex::app::exchange {
 namespace {
 
@@ -76,7 +78,12 @@ struct SalesExchange : testing::Test {
         clerk.photograph().expect(outcome).click("匯入資料").keys("{Esc}");
     }
 
-    SalesExchange() { addSlips(source); }
+    SalesExchange() {
+        addSlips(source);
+        target.add(ctm::table, {{ctm::ctmno, "C1"}});
+        for (const char* goods : {"G1", "G2"})
+            target.add(goods::table, {{goods::goodno, goods}});
+    }
 
     TestFirm source, target;
     QTemporaryDir folder;
@@ -164,6 +171,38 @@ TEST_F(SalesExchange, FilesOfAnotherKindAreRefusedByName) {
     clerk.fill("importpath", folder.filePath("K241231A1.DBF")).expect("K241231A2.DBF").click("匯入資料");
     clerk.keys("{Esc}");
     EXPECT_EQ(target.store.count(from(outp::table)), 0);
+}
+
+TEST_F(SalesExchange, TheWindowSaysWhatEachButtonTakesAndWhichCodesTheFirmLacks) {
+    exportDecember();
+    target.store.remove(ctm::table, Condition());
+    target.store.remove(goods::table, goods::goodno == "G2");
+    Clerk clerk(target, registerSalesExchange);
+    clerk.ask("outputi");
+    EXPECT_EQ(clerk.text("importpath"), QDir::toNativeSeparators(target.folder.path() + "/"));
+    QStringList notes;
+    for (const QLabel* note : clerk.form().findChildren<QLabel*>())
+        notes += note->text();
+    EXPECT_THAT(notes, testing::IsSupersetOf({"「匯入資料」匯入整組檔案,檔名結尾為 A1.DBF、A2.DBF 或 A3.DBF的檔案",
+                                              "「匯入」匯入單一檔案,檔名含 A.DBF 或 B.DBF的檔案"}));
+
+    // The older kind's button names what it takes when it is handed the set.
+    clerk.fill("importpath", folder.filePath("K241231A1.DBF"));
+    clerk.expect("所選擇匯入的檔案,不是銷貨檔,無法匯入\n本作業匯入檔名含 A.DBF 或 B.DBF的檔案").click("匯入");
+
+    // The set's slips name customer C1 and goods G2, which this firm lacks: the clerk may stop before anything is
+    // stored.
+    clerk.expect("客戶:C1\n貨品:G2\n", Answer::no).click("匯入資料");
+    EXPECT_EQ(target.store.count(from(outp::table)), 0);
+    target.add(ctm::table, {{ctm::ctmno, "C1"}});
+    clerk.expect("\n貨品:G2\n", Answer::yes).expect("匯入存檔成功!").click("匯入資料");
+    EXPECT_EQ(target.store.count(from(outp::table)), 2);
+    clerk.photograph().keys("{Esc}");
+
+    // The next window starts in the folder that the set came from.
+    clerk.ask("outputi");
+    EXPECT_EQ(clerk.text("importpath"), QDir::toNativeSeparators(folder.path() + "/"));
+    clerk.keys("{Esc}");
 }
 
 /// Prices afresh under each rule: a line of goods G for customer C, on a slip with tax added.

@@ -6,7 +6,10 @@
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"
+#include "support/files.h"
 #include "support/lost_renames.h"
+
+#include <gmock/gmock.h>
 
 namespace qnvex::app {
 namespace {
@@ -84,6 +87,80 @@ TEST_F(Replacing, KeepsTheArchiveOfTheActivityLogThatItEmptied) {
     QFile archive(firm.folder.filePath("upd/" + archives[0]));
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
     EXPECT_EQ(archive.readAll().count('\n'), 10002);
+}
+
+/// Stops the work as the power would, before the folder made, file renamed or folder synced that it is told.
+class CutBefore : public LostRenames {
+public:
+    struct PowerFails {};
+
+    explicit CutBefore(int event) : event_(event) {}
+
+    void making(const QString& folder) override { step(), LostRenames::making(folder); }
+    void moving(const QString& from, const QString& to) override { step(), LostRenames::moving(from, to); }
+    void syncing(const QString& folder) override { step(), LostRenames::syncing(folder); }
+
+private:
+    void step() {
+        if (events_++ == event_)
+            throw PowerFails{};
+    }
+
+    int event_;
+    int events_ = 0;
+};
+
+// The backup holds one slip, no company title and a layout of its own; the present data two slips, a title and
+// another layout. Whatever step of the restore the power cuts, the data comes back as it was or as the backup, or the
+// next start says that the restore was cut short and finishes it or goes back, as the clerk answers.
+TEST(RestoreCut, LeavesTheDataWholeOrIsFinishedAtTheNextStart) {
+    int cuts = 0;
+    for (bool finished = false; !finished; ++cuts) {
+        SCOPED_TRACE("cut before step " + std::to_string(cuts));
+        FirmOnDisk firm;
+        const QString layout = firm.folder.filePath("rpt/own.yaml");
+        const auto state = [&] {
+            QFile file(layout);
+            const QString written = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            return QStringList{QString::number(Store::open(firm.path()).count(from(outp::table))),
+                               Settings(settingsPath(firm.session.folder))[setting::companyTitle], written};
+        };
+        QDir(firm.folder.path()).mkpath("rpt");
+        putFile(layout, "backup");
+        saveSlip(firm.session, slipOf(1));
+        const QDir backup = keepPresentData(firm.session);
+        saveSlip(firm.session, slipOf(2));
+        firm.settings.set(setting::companyTitle, "後來");
+        firm.settings.save();
+        QFile::remove(layout);
+        putFile(layout, "present");
+        const QStringList before = state(), restored{"1", "", "backup"};
+        ASSERT_EQ(before, QStringList({"2", "後來", "present"}));
+        {
+            CutBefore disk(cuts);
+            try {
+                restore(firm.session, backup);
+                finished = true;
+            } catch (const CutBefore::PowerFails&) {
+            }
+            disk.cut();
+        }
+        if (!unfinishedRestore(firm.session.folder)) {
+            EXPECT_THAT(state(), testing::AnyOf(before, restored));
+            if (finished) {
+                EXPECT_EQ(state(), restored);
+            }
+            continue;
+        }
+        const bool forward = cuts % 2 == 0;
+        firm.prompter.expect("上次的資料還原處理沒有完成", forward ? Answer::yes : Answer::no);
+        firm.prompter.expect(forward ? "還原完成" : "已回到還原前的資料");
+        ASSERT_TRUE(finishUnfinishedRestore(firm.session));
+        EXPECT_EQ(state(), forward ? restored : before);
+        EXPECT_EQ(firm.settings[setting::companyTitle], forward ? "" : "後來");
+        EXPECT_FALSE(unfinishedRestore(firm.session.folder));
+    }
+    EXPECT_GT(cuts, 10);
 }
 
 } // namespace

@@ -8,6 +8,7 @@ namespace qnvex {
 namespace {
 
 using namespace sample;
+using testing::AllOf;
 using testing::HasSubstr;
 
 const dbf::TableSet slips{
@@ -70,6 +71,46 @@ TEST_F(TableSets, AFileOfAnotherSetOrADuplicateChangesNothing) {
     twice.files[0].append(twice.files[0][0]);
     EXPECT_THROW(dbf::importSet(target, slips, std::move(twice)), StoreError);
     EXPECT_EQ(rowsOf(target), before);
+}
+
+// Texts are written as Big5; a file of another program may hold bytes that are none, or control bytes that a terminal
+// acts on. Tabs and line breaks are ordinary in a memo only.
+TEST_F(TableSets, TextsThatAreNoBig5OrHoldControlBytesAreRefusedByFileRecordAndField) {
+    const auto replaced = [&](const QString& file, const QByteArray& from, const QByteArray& to) {
+        QByteArray content = contentOf(file);
+        ASSERT_GE(content.indexOf(from), 0);
+        content.replace(from, to);
+        QFile::remove(file);
+        putFile(file, content);
+    };
+    source.update(slip::table, {{slip::name, "NAME1"}, {slip::rem, "MEMO"}}, slip::no == "S2");
+    const Condition all[] = {{}, {}};
+    const QStringList before = rowsOf(target);
+    const struct {
+        const char* file;
+        QByteArray from, to;
+        const char* said; // empty: read
+    } cases[] = {
+        {"H.DBF", "NAME1", "\xFF\xFE\x80\xA4\xBB", "第 2 筆的 name 不是 Big5 編碼的文字"},
+        {"H.DBF", "NAME1", "A\x1B[2J", "第 2 筆的 name 含有控制字元"},
+        {"H.DBF", "NAME1", "A\tBCD", "第 2 筆的 name 含有控制字元"},
+        {"H.FPT", "MEMO", "\xFF\xFE\x80\xA4", "第 2 筆的 rem 不是 Big5 編碼的文字"},
+        {"H.FPT", "MEMO", "\x1B]0;", "第 2 筆的 rem 含有控制字元"},
+        {"H.FPT", "MEMO", "\r\n\tA", ""},
+    };
+    for (const auto& [file, from, to, said] : cases) {
+        SCOPED_TRACE(said);
+        dbf::writeSet(source, slips, prefix, all);
+        replaced(prefix + file, from, to);
+        if (QString(said).isEmpty()) {
+            const dbf::SetRows rows = dbf::readSet(slips, prefix);
+            EXPECT_EQ(rows.files[0][1].value("rem").toText(), "\r\n\tA");
+            continue;
+        }
+        EXPECT_THAT([&] { dbf::importSet(target, slips, dbf::readSet(slips, prefix)); },
+                    testing::ThrowsMessage<Error>(AllOf(HasSubstr((prefix + "H.DBF").toStdString()), HasSubstr(said))));
+        EXPECT_EQ(rowsOf(target), before);
+    }
 }
 
 // For a longer run under the sanitizers, set QNVEX_FUZZ_ROUNDS.

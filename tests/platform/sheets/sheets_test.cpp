@@ -170,12 +170,14 @@ TEST(FixedWidthText, CutsBig5BytesIntoFields) {
     EXPECT_THAT(records[2].fields, ElementsAre("     ", "空白的代", "號", ""));
 }
 
-TEST(FixedWidthText, RefusesAnotherEncodingAndACutCharacterNamingTheLine) {
+TEST(FixedWidthText, RefusesAnotherEncodingAControlCharacterAndACutCharacterNamingTheLine) {
     const std::vector<int> widths{4, 4};
     for (const auto& [bytes, line] :
          {std::pair(big5::encode(u"A01 品名\nA02中文\n").toStdString(), "第 2 行"),
           {big5::encode(u"A01 品名\n").toStdString() + "A02 \xe5\x93\x81\xe5\x90\x8d\n", "第 2 行是 UTF-8"},
-          {"A01\xff\xfe", "第 1 行"}}) {
+          {"A01\xff\xfe", "第 1 行"},
+          {"A01 X\x1b[2\n", "第 1 行第 2 欄含有控制字元"},
+          {"A01 X\tYZ\n", "第 1 行第 2 欄含有控制字元"}}) {
         const QByteArray text = QByteArray::fromStdString(bytes);
         EXPECT_THAT([&] { fixedWidthRecords(text, widths); }, ThrowsMessage<Error>(HasSubstr(line))) << bytes;
     }
@@ -196,6 +198,12 @@ TEST(CommaSeparatedText, QuotesKeepCommasQuotesAndLineBreaks) {
     EXPECT_THAT(records[3].cells, ElementsAre("", "", ""));
     EXPECT_THAT(records[4].cells, ElementsAre("A03"));
     EXPECT_THAT(readCsv(u"A01\t3,5", u",\t")[0].cells, ElementsAre("A01", "3", "5"));
+}
+
+TEST(CommaSeparatedText, AQuoteThatIsNeverClosedIsRefusedAtItsLine) {
+    EXPECT_THAT([] { readCsv(u"代號,名稱\nA01,甲\nA02,\"乙\nA03,丙\n"); },
+                ThrowsMessage<Error>(HasSubstr("第 3 行的雙引號沒有結束")));
+    EXPECT_THAT([] { readCsv(u"A01,\"甲\"\"\n"); }, ThrowsMessage<Error>(HasSubstr("第 1 行")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/exchange/labels/label_data.h"
+#include "app/exchange/transfer_folder.h"
 #include "app/forms.h"
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
@@ -38,7 +39,7 @@ public:
         goodsRange.to = std::move(goodsRange.to).enabledIf(noSlip);
         arrange(stack({
             rows({
-                {field(folder, "匯出路徑").width(50).initially(files::transferFolder())},
+                {field(folder, "匯出路徑").width(50).initially(startingFolder(session))},
                 {field(fileName, "匯出檔名").width(20).initially("aaa2")},
                 // Each keystroke stores the number, so that the goods criteria close as soon as it holds text.
                 {key(inp::tradeno, "進貨單號", {inp::tradeno, "seekinp"}).onTyping([](Entry&) {}),
@@ -105,6 +106,7 @@ private:
             writeText(path, edited->rows, columns);
         else
             writeTable(path, edited->rows, columns);
+        rememberFolder(session, get(folder));
         prompter.inform("資料匯出成功");
     }
 

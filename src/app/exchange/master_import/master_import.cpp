@@ -47,10 +47,17 @@ public:
     using Error::Error;
 };
 
+/// A column of the file, and whether it holds a memo, which may have tabs and line breaks.
+struct FileColumn {
+    ColumnDef column;
+    big5::Lines lines = big5::Lines::refused;
+};
+
 /// A cell as its column holds it. What cannot be read so throws a FileFault.
-Value valueFor(const ColumnDef& column, const Value& cell) {
+Value valueFor(const FileColumn& read, const Value& cell) {
     if (isBlank(cell))
         return {};
+    const ColumnDef& column = read.column;
     const QString text = cell.is<QString>() ? cell.toText() : QString();
     const auto refuse = [&](const char* what) -> FileFault {
         const QString shown = cell.is<Date>() ? cell.toDate().toIso() : cell.toText().trimmed();
@@ -58,6 +65,9 @@ Value valueFor(const ColumnDef& column, const Value& cell) {
     };
     switch (column.kind) {
     case Kind::text:
+        // A code with a line break in it, or a name that a terminal would act on, is no value of a record.
+        if (const QString fault = big5::faultIn(text, read.lines); !fault.isEmpty())
+            throw FileFault(column.name.toString() + " " + fault);
         return column.fit(cell.is<Date>() ? cell.toDate().toDigits() : cell.toText());
     case Kind::number:
     case Kind::integer: {
@@ -90,8 +100,9 @@ Value valueFor(const ColumnDef& column, const Value& cell) {
     throw refuse("型別無法轉入");
 }
 
-/// The file's records, each read into the columns. Lines and rows that hold nothing are no records.
-std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vector<ColumnDef>& columns) {
+/// The file's records, each read into the columns. Lines and rows that hold nothing are no records; one that holds
+/// something must have its key.
+std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vector<FileColumn>& columns) {
     std::vector<Staged> staged;
     QString unit = "行";
     const auto take = [&](qsizetype row, const auto& cells) {
@@ -106,6 +117,8 @@ std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vect
                 throw FileFault(QString("第 %1 %2 %3").arg(row).arg(unit, fault.message()));
             }
         }
+        if (record[0].isNull())
+            throw FileFault(QString("第 %1 %2的 %3 是空的").arg(row).arg(unit, columns[0].column.name.toString()));
     };
     switch (kind) {
     case FileKind::text: {
@@ -113,8 +126,8 @@ std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vect
         if (!file.open(QIODevice::ReadOnly))
             throw Error("無法開啟檔案");
         std::vector<int> widths;
-        for (const ColumnDef& column : columns)
-            widths.push_back(column.width);
+        for (const FileColumn& read : columns)
+            widths.push_back(read.column.width);
         for (const auto& record : sheets::fixedWidthRecords(file.readAll(), widths))
             take(record.line + 1, record.fields);
         break;
@@ -201,9 +214,10 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
     const QString path = files::inAnyCase(session.pathOf(file.path));
     if (!QFileInfo(path).isFile())
         throw Refusal("找不到匯入檔案: " + file.path + "\n資料未轉入", BoxKind::stop);
-    std::vector<ColumnDef> columns;
+    std::vector<FileColumn> columns;
     for (const MappedField& field : fields)
-        columns.push_back(fileColumn(field));
+        columns.push_back(
+            {fileColumn(field), field.column.kind == Kind::memo ? big5::Lines::kept : big5::Lines::refused});
     std::vector<Staged> staged;
     try {
         staged = readFile(path, file.kind, columns);

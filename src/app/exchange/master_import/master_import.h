@@ -50,7 +50,9 @@ struct Imported {
 };
 
 /// Reads the whole file, then writes every record that it adds or overwrites in one transaction. A file that cannot be
-/// read as its kind is refused with its name and the row at fault, and nothing changes; so does a failed write.
+/// read as its kind is refused with its name and the row at fault, and nothing changes; so is a row without its key, or
+/// with a text that is no Big5 or holds a control character (a memo may hold tabs and line breaks), and a failed write
+/// changes nothing either.
 Imported importMasterFile(Session& session, const MasterTable& master, const MasterFile& file);
 
 } // namespace qnvex::app

@@ -2,9 +2,9 @@
 // that each fills.
 
 #include "app/exchange/master_import/master_import.h"
+#include "app/exchange/transfer_folder.h"
 #include "app/forms.h"
 #include "framework/forms.h"
-#include "platform/files/paths.h"
 
 #include <QLabel>
 
@@ -42,7 +42,7 @@ public:
         arrange(stack({
             rows({{options(fileKind, "標準型態", {"TXT", "CSV", "XLS"}).named("OPKEY1").initially(1)},
                   {beside(
-                      {field(filePath, "匯入檔案名稱").named("Stextbox1").width(50).initially(files::transferFolder()),
+                      {field(filePath, "匯入檔案名稱").named("Stextbox1").width(50).initially(startingFolder(session)),
                        button("瀏覽", [this] { browse(); }).named("Scmdbtn4").icon(Icon::folder)})},
                   {options(knownKeys, "重新更新方式", {"忽略", "取代"}).named("Opkey2").initially(2)}}),
             beside({block(0), block(mappedRows / 2), gap()}),
@@ -89,7 +89,9 @@ private:
     }
 
     void browse() {
-        set(filePath, prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔", .button = "開啟"}).value_or(QString()));
+        const QString start = session.pathOf(get(filePath).trimmed());
+        set(filePath, prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔", .start = start, .button = "開啟"})
+                          .value_or(QString()));
     }
 
     void run() {
@@ -98,6 +100,7 @@ private:
             if (const QString name = get(row.name).trimmed(); !name.isEmpty())
                 file.fields += name;
         importMasterFile(session, master_, file);
+        rememberFolder(session, file.path);
         prompter.inform("更新完成");
     }
 

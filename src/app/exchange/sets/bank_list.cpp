@@ -1,5 +1,6 @@
 #include "app/exchange/sets/bank_list.h"
 
+#include "app/exchange/transfer_folder.h"
 #include "platform/dbf/table_set.h"
 #include "schema/tables/tbank.h"
 
@@ -17,10 +18,13 @@ void importBankList(Session& session) {
     Prompter& prompter = session.prompter;
     if (!prompter.confirm("執行本匯入作業,原銀行資料會被刪除,確定執行?"))
         return;
-    const QString chosen =
-        prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔", .filter = "DBF (*.dbf *.DBF)", .button = "開啟"})
-            .value_or(QString())
-            .trimmed();
+    const QString chosen = prompter
+                               .chooseFile({.prompt = "請選擇欲匯入之資料檔",
+                                            .filter = "DBF (*.dbf *.DBF)",
+                                            .start = startingFolder(session),
+                                            .button = "開啟"})
+                               .value_or(QString())
+                               .trimmed();
     if (chosen.isEmpty()) {
         prompter.stop("放棄匯入作業!");
         return;
@@ -37,6 +41,7 @@ void importBankList(Session& session) {
     for (const Row& bank : read.files.front())
         session.store.insert(tbank::table, Row(tbank::table).copyFrom(bank));
     transaction.commit();
+    rememberFolder(session, path);
     prompter.inform("匯入作業完成!");
 }
 

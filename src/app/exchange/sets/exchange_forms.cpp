@@ -1,5 +1,6 @@
 #include "app/exchange/sets/exchange_forms.h"
 
+#include "app/exchange/transfer_folder.h"
 #include "platform/files/paths.h"
 
 namespace qnvex::app::exchange {
@@ -28,7 +29,7 @@ public:
         const Command run = button("匯出", [this] { exportNow(); }).named("cmdexport").icon(Icon::exportData).asStop();
         const Command close = button(Icon::close, "離開", [this] { cancel(); }).named("closebtn");
         arrange(stack({rows({{range},
-                             {field(exportFolder, "匯出路徑").width(50).initially(files::transferFolder())},
+                             {field(exportFolder, "匯出路徑").width(50).initially(startingFolder(session))},
                              {beside(names)}}),
                        beside({gap(), run, close})}));
     }
@@ -51,6 +52,7 @@ private:
         for (const dbf::SetFile& file : p_.set->files.files)
             where.push_back(criteria.range(p_.ranged, Term(*file.table->column(p_.ranged.name))));
         exportSet(session, *p_.set, get(exportFolder), day(), where);
+        rememberFolder(session, get(exportFolder));
         prompter.inform(p_.done);
     }
 
@@ -65,7 +67,7 @@ public:
             switches["pscrprg"] = "Scr_" + p_.script;
         const Command browse = button(Icon::folder, "瀏覽", [this] { choose(); }).named("cmdbrowse");
         std::vector<Items> lines{
-            {field(importPath, "匯入檔案路徑及名稱").width(50).initially(files::transferFolder()), browse},
+            {field(importPath, "匯入檔案路徑及名稱").width(50).initially(startingFolder(session)), browse},
             {options(duplicates, "重覆匯入處理方式", {"匯入取代", "忽略不更新"}).initially(1)},
         };
         if (p_.repricing)
@@ -77,7 +79,13 @@ public:
         buttons.push_back(button("結束作業", [this] { cancel(); }).named("cmdquit"));
         buttons.push_back(button(Icon::close, "離開", [this] { cancel(); }).named("closebtn"));
         Items window{rows(lines)};
-        if (p_.set->files.files.size() > 1)
+        // Which file each button takes: an older kind is no file of the set, and the set no file of an older kind.
+        const bool several = p_.set->files.files.size() > 1;
+        window.push_back(
+            label("「匯入資料」匯入" + QString(several ? "整組檔案," : "") + p_.set->namesTaken() + "的檔案"));
+        if (!p_.moreTakes.isEmpty())
+            window.push_back(label(p_.moreTakes));
+        if (several)
             window.push_back(label("註:匯入時只需選擇其中一個檔,匯入一次即可"));
         window.push_back(beside(buttons));
         arrange(stack(window));
@@ -85,18 +93,22 @@ public:
 
 private:
     void choose() {
-        const auto chosen =
-            prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔", .filter = "DBF (*.dbf *.DBF)", .button = "開啟"});
+        const auto chosen = prompter.chooseFile({.prompt = "請選擇欲匯入之資料檔",
+                                                 .filter = "DBF (*.dbf *.DBF)",
+                                                 .start = session.pathOf(get(importPath).trimmed()),
+                                                 .button = "開啟"});
         // The name in capitals, as the sets' suffixes are found; the folder as it is, which may matter.
         const QFileInfo file(chosen.value_or(QString()));
         set(importPath, chosen ? QDir::toNativeSeparators(file.dir().filePath(file.fileName().toUpper())) : QString());
     }
 
     void importNow() {
-        importSet(session, *p_.set, get(importPath),
-                  {.stored = get(duplicates) == 2 ? dbf::Stored::kept : dbf::Stored::replaced,
-                   .repricing = p_.repricing && get(pricing) == 2 ? p_.repricing : nullptr});
-        prompter.inform("匯入存檔成功!");
+        const bool stored = importSet(session, *p_.set, get(importPath),
+                                      {.stored = get(duplicates) == 2 ? dbf::Stored::kept : dbf::Stored::replaced,
+                                       .repricing = p_.repricing && get(pricing) == 2 ? p_.repricing : nullptr});
+        rememberFolder(session, get(importPath));
+        if (stored)
+            prompter.inform("匯入存檔成功!");
     }
 
     const SetImportWindow p_;

@@ -37,6 +37,8 @@ struct SetImportWindow {
     /// Buttons before those of the set, as one that reads a single file of an older kind. They find the path in
     /// `importPath`.
     std::function<Items()> more = {};
+    /// What the buttons of `more` take, as the window tells it.
+    QString moreTakes = {};
     /// The name under which a site's adjust script is looked for, where several windows share one.
     QString script = {};
 

@@ -11,6 +11,19 @@ QString ExchangeSet::prefix(const QString& folder, const Date& day) const {
     return files::joined(folder, letter + (day.isEmpty() ? QString() : day.toQDate().toString(dateFormat)));
 }
 
+QString ExchangeSet::namesTaken() const {
+    QStringList suffixes;
+    for (const dbf::SetFile& file : files.files)
+        suffixes += file.suffix;
+    return "檔名結尾為 " + listOfNames(suffixes);
+}
+
+QString listOfNames(const QStringList& suffixes) {
+    if (suffixes.size() < 2)
+        return suffixes.join(QString());
+    return suffixes.mid(0, suffixes.size() - 1).join("、") + " 或 " + suffixes.back();
+}
+
 QStringList exportSet(Session& session, const ExchangeSet& set, const QString& folder, const Date& day,
                       std::span<const Condition> where) {
     const QString prefix = set.prefix(session.pathOf(folder.trimmed()), day);
@@ -21,12 +34,17 @@ QStringList exportSet(Session& session, const ExchangeSet& set, const QString& f
     return written;
 }
 
-void importSet(Session& session, const ExchangeSet& set, const QString& typed, const SetChoices& choices) {
+bool importSet(Session& session, const ExchangeSet& set, const QString& typed, const SetChoices& choices) {
     const QString path = typed.trimmed();
     const auto named = set.files.named(path);
     if (!named)
-        throw Refusal(set.notOfSet);
+        throw Refusal(set.notOfSet + "\n本作業匯入" + set.namesTaken() + "的檔案");
     dbf::SetRows rows = dbf::readSet(set.files, session.pathOf(path.left(named->second)));
+    // Asked of what will be stored, before the transaction; the import leaves out the kept documents again inside it.
+    if (choices.stored == dbf::Stored::kept)
+        dbf::leaveOutStored(session.store, set.files, rows);
+    if (!goesOnWithout(session, set.names, rows.files))
+        return false;
     OlderRows older(session.settings);
     dbf::SetImport how{
         .stored = choices.stored,
@@ -35,6 +53,7 @@ void importSet(Session& session, const ExchangeSet& set, const QString& typed, c
     if (choices.repricing)
         how.prepare = [&](dbf::SetRows& kept) { choices.repricing->reprice(session, kept); };
     dbf::importSet(session.store, set.files, std::move(rows), how);
+    return true;
 }
 
 } // namespace qnvex::app::exchange

@@ -11,13 +11,15 @@ namespace {
 const SingleFiles olderSlips{
     .kinds = {{.file = {"A.DBF", &outp::table, {"tradeno", "ctmno"}, {"supno", "pono"}},
                .stored = {outp::tradeno},
-               .last = outp::attention},
+               .last = outp::attention,
+               .names = {customerIn(0)}},
               {.file = {"B.DBF", &opitem::table, {"tradeno", "pkno", "ctmno"}, {"supno"}},
                .stored = {opitem::tradeno},
                .matched = {opitem::tradeno, opitem::pkno},
                .last = opitem::okind,
                .repricing = &olderLinePrices,
-               .headers = &outp::table}},
+               .headers = &outp::table,
+               .names = {customerIn(0), goodsIn(0)}}},
     .notOfSet = "所選擇匯入的檔案,不是銷貨檔,無法匯入",
 };
 
@@ -25,6 +27,10 @@ const SingleFiles olderSlips{
 
 Command olderSlipImport() {
     return importingFile("匯入", olderSlips).named("cmdolder");
+}
+
+QString olderSlipsTaken() {
+    return takenBy("匯入", olderSlips);
 }
 
 void registerOlderSlips(FormRegistry& forms) {

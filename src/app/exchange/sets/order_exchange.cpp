@@ -14,6 +14,7 @@ const ExchangeSet customerOrders{
               .files = {{"B1.DBF", &salc::table, {"salcno", "ctmno"}, {"tradeno", "pono"}},
                         {"B2.DBF", &sitem::table, {"salcno", "goodno"}, {"tradeno", "pono"}}}},
     .notOfSet = "所選擇匯入的檔案,不是客戶訂單檔,無法匯入",
+    .names = {customerIn(0), customerIn(1), goodsIn(1)},
 };
 
 } // namespace

@@ -16,8 +16,11 @@ const ExchangeSet purchaseOrders{.files = {.key = po::pono.name, .files = {order
 
 /// A line is the order's line of its goods: the first stored one, where an order has several.
 const SingleFiles purchaseOrderFiles{
-    .kinds = {{.file = orderHeaders, .stored = {po::pono}, .last = po::shipmark1},
-              {.file = orderLines, .stored = {pitem::pono, pitem::goodno}, .last = pitem::line_no}},
+    .kinds = {{.file = orderHeaders, .stored = {po::pono}, .last = po::shipmark1, .names = {supplierIn(0)}},
+              {.file = orderLines,
+               .stored = {pitem::pono, pitem::goodno},
+               .last = pitem::line_no,
+               .names = {supplierIn(0), goodsIn(0)}}},
     .notOfSet = "所選擇匯入的檔案,不是採購追加資料檔,無法匯入",
 };
 
@@ -27,6 +30,7 @@ const ExchangeSet purchaseOrderPair{
               .files = {{"A1.DBF", &po::table, {"pono", "supno"}, {"tradeno"}},
                         {"A2.DBF", &pitem::table, {"pono", "goodno"}, {"tradeno"}}}},
     .notOfSet = "所選擇匯入的檔案,無採購,無法匯入",
+    .names = {supplierIn(0), supplierIn(1), goodsIn(1)},
 };
 
 } // namespace
@@ -39,6 +43,7 @@ void registerPurchaseOrderExchange(FormRegistry& forms) {
                                .set = &purchaseOrderPair,
                                .repricing = &purchaseOrderPrices,
                                .more = [] { return Items{importingFile("匯入", purchaseOrderFiles).named("cmdpset")}; },
+                               .moreTakes = takenBy("匯入", purchaseOrderFiles),
                                .script = "salci"};
     });
 }

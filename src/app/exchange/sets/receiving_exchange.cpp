@@ -17,6 +17,7 @@ const ExchangeSet receivingSlips{
                         {"A2.DBF", &ipitem::table, {"tradeno", "supno", "pkno"}}}},
     .letter = "I",
     .notOfSet = "所選擇匯入的檔案,無進貨檔,無法匯入",
+    .names = {supplierIn(0), supplierIn(1), goodsIn(1)},
 };
 
 // Other installations keep a return's purchase order in ten characters.
@@ -25,6 +26,7 @@ const ExchangeSet purchaseReturns{
               .files = {{"A1.DBF", &inpback::table, {"tradeno", "supno", "otradeno"}, {}, {{"pono", 10}}},
                         {"A2.DBF", &ibitem::table, {"tradeno", "supno"}, {"pkno"}, {{"pono", 10}}}}},
     .notOfSet = "所選擇匯入的檔案,無進退檔,無法匯入",
+    .names = {supplierIn(0), supplierIn(1), goodsIn(1)},
 };
 
 } // namespace

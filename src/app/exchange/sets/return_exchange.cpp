@@ -14,6 +14,7 @@ const ExchangeSet salesReturns{
                         {"A2.DBF", &obitem::table, {"tradeno", "ctmno", "pkno"}, {"supno", "btype"}}}},
     .letter = "R",
     .notOfSet = "所選擇匯入的檔案,無銷退檔,無法匯入",
+    .names = {customerIn(0), customerIn(1), goodsIn(1)},
 };
 
 } // namespace

@@ -18,6 +18,7 @@ const ExchangeSet salesSlips{
                         {"A3.DBF", &opitembl::table, {"tradeno", "pkno"}, {"supno"}}}},
     .letter = "K",
     .notOfSet = "所選擇匯入的檔案,無銷貨檔,無法匯入",
+    .names = {customerIn(0), customerIn(1), goodsIn(1), goodsIn(2)},
 };
 
 } // namespace
@@ -25,8 +26,11 @@ const ExchangeSet salesSlips{
 void registerSalesExchange(FormRegistry& forms) {
     forms.add("outputo", [] { return SetExport{"銷貨資料匯出系統", &salesSlips, outp::tradedate, "銷貨期間 從"}; });
     forms.add("outputi", [] {
-        return SetImportWindow{"銷貨資料匯入系統", &salesSlips, &salesSetPrices,
-                               [] { return Items{olderSlipImport()}; }};
+        return SetImportWindow{.caption = "銷貨資料匯入系統",
+                               .set = &salesSlips,
+                               .repricing = &salesSetPrices,
+                               .more = [] { return Items{olderSlipImport()}; },
+                               .moreTakes = olderSlipsTaken()};
     });
 }
 

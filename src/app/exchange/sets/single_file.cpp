@@ -1,6 +1,8 @@
 #include "app/exchange/sets/single_file.h"
 
 #include "app/exchange/sets/exchange_forms.h"
+#include "app/exchange/sets/named_masters.h"
+#include "app/exchange/transfer_folder.h"
 #include "app/maintenance/data/older_rows.h"
 #include "core/session/refusal.h"
 #include "platform/files/paths.h"
@@ -79,6 +81,13 @@ void retotal(Session& session, const SingleFile& kind, const WorkTable& rows) {
 
 } // namespace
 
+QString SingleFiles::namesTaken() const {
+    QStringList suffixes;
+    for (const SingleFile& kind : kinds)
+        suffixes += kind.file.suffix;
+    return "檔名含 " + listOfNames(suffixes);
+}
+
 bool importFile(Session& session, const SingleFiles& kinds, const QString& typed, const FileQuestions& ask) {
     const QString path = typed.trimmed();
     std::vector<const SingleFile*> named;
@@ -86,12 +95,14 @@ bool importFile(Session& session, const SingleFiles& kinds, const QString& typed
         if (path.contains(kind.file.suffix))
             named.push_back(&kind);
     if (named.empty())
-        throw Refusal(kinds.notOfSet);
+        throw Refusal(kinds.notOfSet + "\n本作業匯入" + kinds.namesTaken() + "的檔案");
     if (named.size() > 1)
         return false;
     const SingleFile& kind = *named.front();
     const TableDef& table = *kind.file.table;
     WorkTable rows = dbf::readFile(kind.file, files::inAnyCase(session.pathOf(path)));
+    if (!goesOnWithout(session, kind.names, {&rows, 1}))
+        return false;
 
     const auto isStored = [&](const Row& row) {
         return session.store.any(from(table).where(sameAs(table, kind.stored, row)));
@@ -141,9 +152,15 @@ FileQuestions askedBy(Form& form) {
     };
 }
 
+QString takenBy(const QString& caption, const SingleFiles& kinds) {
+    return "「" + caption + "」匯入單一檔案," + kinds.namesTaken() + "的檔案";
+}
+
 Command importingFile(const QString& caption, const SingleFiles& kinds) {
     return storing(caption, [&kinds](Entry& at) {
-        if (importFile(at.session, kinds, at.row[importPath], askedBy(at.form)))
+        const bool stored = importFile(at.session, kinds, at.row[importPath], askedBy(at.form));
+        rememberFolder(at.session, at.row[importPath]);
+        if (stored)
             at.session.prompter.inform("匯入存檔成功!");
     });
 }

@@ -3,6 +3,7 @@
 // Files that an import takes one a run: each row goes onto the stored row of its key in the fields that its kind
 // lists, or in as a new row. What becomes of the stored keys is asked once, at the first of them.
 
+#include "app/exchange/sets/named_masters.h"
 #include "app/exchange/sets/repricing.h"
 #include "framework/forms.h"
 
@@ -21,12 +22,17 @@ struct SingleFile {
     /// again from their lines as they stand after the import; the first column of `stored` is their number.
     const Repricing* repricing = nullptr;
     const TableDef* headers = nullptr;
+    /// The masters that the file names, which the clerk hears of where this firm lacks them.
+    std::vector<NamedMaster> names = {};
 };
 
 struct SingleFiles {
     std::vector<SingleFile> kinds;
-    /// Told when a path bears the name of no kind.
+    /// Told when a path bears the name of no kind, with the names that it takes.
     QString notOfSet;
+
+    /// The names of the files that an import takes, as the clerk reads them: "檔名含 A.DBF 或 B.DBF".
+    QString namesTaken() const;
 };
 
 /// What becomes of the rows whose key the store holds.
@@ -41,8 +47,9 @@ struct FileQuestions {
 };
 
 /// Imports the one file that the typed path names, in one transaction. Refuses a path that bears the name of no kind;
-/// does nothing for one that bears several. Returns whether it stored, which it does also when every row was left
-/// out, and not for a file without rows or a cancelled import. A file that is missing, damaged or of another kind is
+/// does nothing for one that bears several. Where the file names masters that the store lacks, the clerk is asked
+/// first. Returns whether it stored, which it does also when every row was left out, and not for a file without rows
+/// or a cancelled import. A file that is missing, damaged or of another kind is
 /// an Error naming it, and a write that fails a StoreError. Nothing is posted and no counter moves.
 bool importFile(Session& session, const SingleFiles& kinds, const QString& typed, const FileQuestions& ask);
 
@@ -51,11 +58,15 @@ FileQuestions askedBy(Form& form);
 
 /// A button of an import window that imports the one file named in its path box.
 Command importingFile(const QString& caption, const SingleFiles& kinds);
+/// What that button takes, as the window tells it.
+QString takenBy(const QString& caption, const SingleFiles& kinds);
 
 /// The dialogs of the questions.
 void registerFileQuestions(FormRegistry& forms);
 
-/// The sales import's button for a file of the older pair of slips, which the sales import window carries.
+/// The sales import's button for a file of the older pair of slips, which the sales import window carries, and what
+/// it takes.
 Command olderSlipImport();
+QString olderSlipsTaken();
 
 } // namespace qnvex::app::exchange

@@ -145,6 +145,36 @@ bool prepareRoot(Session& session, const QDir& root, const QString& name) {
     return true;
 }
 
+/// Beside the data, where the copies of the subfolders neither bring one nor take one away.
+QString notePath(const QDir& folder) {
+    return folder.filePath("qnvex.restoring");
+}
+
+void writeUnfinishedRestore(const QDir& folder, const UnfinishedRestore& restore) {
+    OutputFile note(notePath(folder));
+    note.write((restore.backup + u'\n' + restore.kept).toUtf8());
+    note.commit();
+}
+
+/// The store in one transaction, then the settings and the subfolders, each file for good; the note of the restore
+/// goes only once all of them are on the disk.
+void putInPlace(Session& session, const QDir& from) {
+    {
+        Store source = Store::open(storeIn(from));
+        sqlite::overwrite(session.store, source);
+    }
+    try {
+        // The settings name the version of the data, so an older backup is brought up to date at the next start.
+        copySettings(from, session.folder);
+        for (const QString& name : subfolders)
+            copySubfolder(from, session.folder, name);
+    } catch (const Error& failure) {
+        throw Error("資料已還原,但系統參數,報表或程式檔未能全部還原\n" + failure.message());
+    }
+    if (QFile::remove(notePath(session.folder)))
+        files::syncFolder(session.folder.absolutePath());
+}
+
 } // namespace
 
 QString shown(const QDir& folder) {
@@ -222,26 +252,63 @@ QDir restore(Session& session, const QDir& backup) {
     const Waiting waiting(session.prompter, "備份資料檢查中......,請稍後!");
     if (QFileInfo(storeIn(backup)) == QFileInfo(storePath(dataFolder(session.folder))))
         throw Refusal("此目錄是使用中的資料,不是備份", BoxKind::stop);
-    Store source = Store::open(storeIn(backup));
-    sqlite::checkIntegrity(source);
-    if (!source.hasTable(goods::table.name))
-        throw Refusal(shown(backup) + " 不是本系統的備份", BoxKind::stop);
+    {
+        Store source = Store::open(storeIn(backup));
+        sqlite::checkIntegrity(source);
+        if (!source.hasTable(goods::table.name))
+            throw Refusal(shown(backup) + " 不是本系統的備份", BoxKind::stop);
+    }
     if (QFile::exists(settingsPath(backup)))
         const Settings readable(settingsPath(backup));
 
     session.prompter.progress("目前資料保存中......,請稍後!");
     const QDir kept = keepPresentData(session);
+    // From here a power cut would leave the backup's data beside the present settings, files or both: the next start
+    // finds the note and finishes the restore, or goes back to the kept data.
+    writeUnfinishedRestore(session.folder, {backup.absolutePath(), kept.absolutePath()});
     session.prompter.progress("資料還原中......,請稍後!");
-    sqlite::overwrite(session.store, source);
-    try {
-        // The settings name the version of the data, so an older backup is brought up to date at the next start.
-        copySettings(backup, session.folder);
-        for (const QString& name : subfolders)
-            copySubfolder(backup, session.folder, name);
-    } catch (const Error& failure) {
-        throw Error("資料已還原,但系統參數,報表或程式檔未能全部還原\n" + failure.message());
-    }
+    putInPlace(session, backup);
     return kept;
+}
+
+std::optional<UnfinishedRestore> unfinishedRestore(const QDir& folder) {
+    QFile note(notePath(folder));
+    if (!note.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(note.readAll()).split(u'\n');
+    return UnfinishedRestore{lines.value(0), lines.value(1)};
+}
+
+bool finishUnfinishedRestore(Session& session) {
+    const auto unfinished = unfinishedRestore(session.folder);
+    if (!unfinished)
+        return true;
+    const Answer answer = session.prompter.show(
+        {.kind = BoxKind::yesNoCancel,
+         .text = QString("上次的資料還原處理沒有完成,目前的資料可能一部分是備份的,一部分是還原前的.\n"
+                         "是: 完成還原,以 %1 的備份取代目前的資料\n"
+                         "否: 回到還原前的資料,保存在 %2\n"
+                         "取消: 結束系統")
+                     .arg(QDir::toNativeSeparators(unfinished->backup), QDir::toNativeSeparators(unfinished->kept)),
+         .caption = "資料還原處理"});
+    if (answer != Answer::yes && answer != Answer::no)
+        return false;
+    const QDir from(answer == Answer::yes ? unfinished->backup : unfinished->kept);
+    if (!QFile::exists(storeIn(from))) {
+        session.prompter.stop(shown(from) + " 沒有資料,無法完成.請檢查備份後重新進入系統!");
+        return false;
+    }
+    try {
+        const SoleUse alone(session);
+        putInPlace(session, from);
+    } catch (const Error& failure) {
+        // The note stays, and the next start asks again.
+        session.prompter.stop(failure.message());
+        return false;
+    }
+    session.settings = Settings(settingsPath(session.folder));
+    session.prompter.inform(answer == Answer::yes ? "還原完成" : "已回到還原前的資料");
+    return true;
 }
 
 } // namespace qnvex::app

@@ -37,7 +37,18 @@ struct Backup {
 std::vector<Backup> knownBackups(const Session& session);
 
 /// Checks the backup, keeps the present data and puts the backup in its place. Returns where that data was kept.
+/// Until the backup is wholly in place a note beside the data says so.
 QDir restore(Session& session, const QDir& backup);
+
+/// A restore that the power or a crash cut short: the backup that was being put in place, and the data kept before.
+struct UnfinishedRestore {
+    QString backup;
+    QString kept;
+};
+std::optional<UnfinishedRestore> unfinishedRestore(const QDir& folder);
+/// At the start: where a restore was cut short, asks whether to finish it or to go back to the kept data, and does
+/// so. False when the program is to end.
+bool finishUnfinishedRestore(Session& session);
 
 /// A folder as messages name it.
 QString shown(const QDir& folder);
