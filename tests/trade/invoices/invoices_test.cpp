@@ -76,6 +76,20 @@ TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
     EXPECT_EQ(issueTo(number, 1, OnUsed::passOver).last(), "KT00000102");
 }
 
+/// Drawn in another workstation's order, a later slip's number still dates the range, and an earlier one takes none.
+TEST_F(Books, TheLastIssueNeverMovesBack) {
+    book("00000099");
+    const QString first = slip(), second = slip();
+    EXPECT_EQ(draw(session, {.book = "B1", .slip = first, .date = Date(2025, 3, 20)}).last(), "KT00000100");
+    const Drawn early = draw(session, {.book = "B1", .slip = second, .date = Date(2025, 3, 5)});
+    EXPECT_TRUE(early.early);
+    EXPECT_FALSE(early.ok());
+    EXPECT_EQ(stock()[recpseq::rpdate3], Date(2025, 3, 20));
+    EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
+    EXPECT_EQ(draw(session, {.book = "B1", .slip = second, .date = Date(2025, 3, 20)}).last(), "KT00000101");
+    EXPECT_EQ(stock()[recpseq::rpdate3], Date(2025, 3, 20));
+}
+
 TEST_F(Books, PagesDrawAllOrNothing) {
     book("00000100");
     const QString number = slip();
