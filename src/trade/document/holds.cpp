@@ -74,8 +74,9 @@ QString cashedChequeMisfit(const Ledger& ledger, const Row& cheque, const Docume
     return kept == draft.cheques.end() ? "不可刪除或變更" : QString();
 }
 
+/// `says` is the refusal of the side's slips and returns.
 void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString& slip, const QString& writeOff,
-                   const QString& slipSays) {
+                   const QString& says) {
     holds.push_back({.held = &ledger.slips,
                      .heldNumber = ledger.of(ledger.slips, outp::tradeno),
                      .heldCaption = slip,
@@ -84,7 +85,7 @@ void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString
                      .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
                      .holderCaption = writeOff,
                      .how = "沖帳",
-                     .says = slipSays,
+                     .says = says,
                      .misfit = [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
                          return settledSlipMisfit(ledger, draft.header, stored.header);
                      }});
@@ -96,6 +97,7 @@ void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString
                      .holderNumber = ledger.of(ledger.returnLines, cashtrb::cashino),
                      .holderCaption = writeOff,
                      .how = "沖帳",
+                     .says = says,
                      .misfit = [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
                          return offsetReturnMisfit(ledger, draft.header, stored.header);
                      }});
@@ -135,7 +137,9 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                      .names = ledger.of(ledger.advances, ledger.order),
                      .holderNumber = ledger.of(ledger.advances, preout::cashino),
                      .holderCaption = advance,
-                     .how = paid});
+                     .how = paid,
+                     // As the lines that name an order, below.
+                     .namesStoredOnly = false});
 }
 
 void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& writeOff) {
@@ -184,7 +188,8 @@ void addOrders(std::vector<Hold>& holds) {
                              .holderCaption = holderCaption,
                              .how = how,
                              .releases = releases,
-                             // Rows of the order lines alone are links enough for what counts shipments.
+                             // An order may have gone to the history tables, or have come as lines alone, while the
+                             // documents that name it are still edited.
                              .namesStoredOnly = false});
         };
     };
@@ -201,6 +206,7 @@ void addOrders(std::vector<Hold>& holds) {
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
+        // The sales side's own words name neither slip nor return.
         addSettlement(all, receivables(), "銷貨單", "收款單", "此單據已由%2 %3 %4");
         addSettlement(all, payables(), "進貨單", "付款單", "此%1已由%2 %3 %4");
         addAdvances(all, receivables(), "預收款", "收款單", "訂單", "預收");
@@ -215,7 +221,9 @@ const std::vector<Hold>& allHolds() {
                        .holderNumber = instock::itradeno,
                        .holderCaption = "入庫單",
                        .how = "轉入庫",
-                       .says = "此%1已轉%2 %3"});
+                       .says = "此%1已轉%2 %3",
+                       // The issue may have gone to the history tables while its receipt is still edited.
+                       .namesStoredOnly = false});
         // The invoice lists read issued numbers off the slips: a slip that has one stays, voided or not.
         all.push_back({.held = &outp::table,
                        .heldNumber = outp::tradeno,
