@@ -115,6 +115,27 @@ TEST_F(Issue, ASlipDatedBeforeTheRangesLastIssueIsPassedOver) {
     EXPECT_EQ(numberOf(earlyDuplicate), "");
 }
 
+/// Whatever range a slip draws from, numbers follow the dates: a zero-rate slip, or one without a tax type in a
+/// combined book, is dated as the others.
+TEST_F(Issue, EverySlipThatDrawsIsDatedByItsRange) {
+    const QString later = slip(1, {2025, 3, 20}), zero = slip(3, {2025, 3, 5}), between = slip(1);
+    prompter.expect("銷貨單:" + zero + "的銷貨日小於此發票最後日期");
+    prompter.expect("銷貨單:" + between + "的銷貨日小於此發票最後日期");
+    run({.zeroRateFromTriplicate = true});
+    EXPECT_EQ(numberOf(later), "KT00000100");
+    EXPECT_EQ(numberOf(zero), "");
+    EXPECT_EQ(numberOf(between), "");
+    EXPECT_EQ(book()[recpseq::rpdate3], Date(2025, 3, 20));
+
+    setBook(recpseq::rfixmark, 1);
+    const QString untyped = slip(0, {2025, 3, 12});
+    prompter.expect("銷貨單:" + between + "的銷貨日小於發票日不可列印");
+    prompter.expect("銷貨單:" + untyped + "的銷貨日小於發票日不可列印");
+    run({.firstSlip = between});
+    EXPECT_EQ(numberOf(untyped), "");
+    EXPECT_EQ(book()[recpseq::rpdate3], Date(2025, 3, 20));
+}
+
 TEST_F(Issue, ANumberInUseIsDrawnAgainOnlyWhenTheClerkSaysSo) {
     add(outrecp::table, {{outrecp::recpno, "KT00000100"}});
     add(outrecp::table, {{outrecp::recpno, "KT00000101"}});

@@ -2,8 +2,11 @@
 
 // A seeded run of saves, edits and deletes, after which the stock by warehouse and by lot and the goods' counters must
 // equal a model of their own, the lots must add up to their warehouses, and the re-total must change nothing. Lines
-// name no lot, or one of two, and the firm starts without a lot row. An area passes its own kinds; it needs to teach
-// the run nothing, as lines are filled and counted by their table:
+// name no lot, or one of two, and the firm starts without a lot row. Documents hold one another as in a firm:
+// write-offs settle slips and spend advances, slips and orders name orders, a stock receipt names its material issue,
+// and sales slips take invoice numbers. No stored row may then name a document that is gone, what a slip shows paid
+// must be what the write-offs paid of it, and the numbers of an invoice book must follow the dates of their slips. An
+// area passes its own kinds; it needs to teach the run nothing, as lines are filled and counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
@@ -15,11 +18,25 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
 #include "schema/tables/preout.h"
+#include "schema/tables/recpseq.h"
+#include "schema/tables/reqitem.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "support/document_model.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
+#include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/ledger.h"
@@ -44,10 +61,21 @@ public:
             settled_[&ledger->returnLines] = &ledger->returns;
             paid_.insert({&ledger->slipLines, &ledger->returnLines, &ledger->cheques});
         }
+        names_[&opitem::table] = {{"salcno", &salc::table}};
+        names_[&po::table] = {{"salcno", &salc::table}};
+        names_[&ipitem::table] = {{"pono", &po::table}};
+        names_[&smpitemp::table] = {{"pono", &po::table}};
+        names_[&reqitem::table] = {{"pono", &po::table}};
+        names_[&instock::table] = {{"smopno", &smop::table}};
+        firm.add(recpseq::table, {{recpseq::tradeno, invoiceBook_},
+                                  {recpseq::rphead3, "KT"},
+                                  {recpseq::init3, "00000001"},
+                                  {recpseq::final3, "99999999"}});
     }
 
     void run(int steps) {
         for (int step = 0; step < steps; ++step) {
+            day_ = step * 90 / steps;
             const DocumentKind& kind = kinds_[below(kinds_.size())];
             auto& documents = stored_[kind.table];
             const int action = documents.empty() ? 0 : below(10);
@@ -63,8 +91,12 @@ public:
         expectModelStock();
         expectRetotalChangesNothing();
         expectRecheckChangesNothing();
-        for (const Ledger* ledger : {&receivables(), &payables()})
+        for (const Ledger* ledger : {&receivables(), &payables()}) {
             expectAdvanceBalances(*ledger);
+            expectPaidAsWrittenOff(*ledger);
+        }
+        expectNothingNamesWhatIsGone();
+        expectInvoicesInDateOrder();
     }
 
 private:
@@ -101,10 +133,18 @@ private:
         return line;
     }
 
+    /// Now and then, the number of a stored document of the kind that the row may name.
+    void nameStored(Row& row, const TableDef& table) {
+        for (const auto& [column, held] : names_[&table])
+            if (const auto& documents = stored_[held]; !documents.empty() && below(3) == 0)
+                row.setValue(column, std::next(documents.begin(), below(documents.size()))->first);
+    }
+
     Row randomLine(const TableDef& table) {
         if (paid_.contains(&table))
             return randomPayment(table);
         Row line(table);
+        nameStored(line, table);
         const Decimal moved = below(20) ? quantity() : 0;
         put(line, {{"goodno", below(20) ? oneOf(goods_) : ""},
                    {"lotno", below(4) ? "" : oneOf({"L1", "L2"})},
@@ -133,13 +173,19 @@ private:
 
     void saveRandom(const DocumentKind& kind, const QString& number) {
         Document draft = number.isEmpty() ? Document{Row(*kind.table)} : *load(firm_.store, kind, number);
-        put(draft.header, {{kind.date.name, Date(2025, 1, 1).addDays(below(90))},
-                           {"stno", oneOf(warehouses_)},
+        // Sales slips, which take invoice numbers, are dated more or less as they come.
+        const int day = kind.table == &outp::table ? std::max(day_ - below(8), 0) : below(90);
+        // A clerk who edits an invoiced slip knows that its date stays; another is refused often enough.
+        const bool invoiced = draft.header.has(outp::recpno.name) && !draft.header[outp::recpno].isEmpty();
+        if (!invoiced || below(10) == 0)
+            put(draft.header, {{kind.date.name, Date(2025, 1, 1).addDays(day)}});
+        put(draft.header, {{"stno", oneOf(warehouses_)},
                            {"istno", oneOf(warehouses_)},
                            {"stmark", int(below(6) == 0)},
                            {"taxmark", 1 + below(3)}});
         put(draft.header,
             {{"ctmno", customer_}, {"supno", supplier_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
+        nameStored(draft.header, *kind.table);
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
         for (const Ledger* ledger : {&receivables(), &payables()})
@@ -157,6 +203,8 @@ private:
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
             // As it is stored, not as the save says it stored it.
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
+            if (kind.table == &outp::table && below(3) == 0)
+                invoices::issue(firm_.session, {.book = invoiceBook_, .slip = saved});
         } catch (const Refusal& refusal) {
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
             ++refused_;
@@ -328,6 +376,83 @@ private:
         EXPECT_TRUE(std::ranges::equal(advanceCheques, cheques)) << "the advances' own cheques";
     }
 
+    /// What a write-off's lines paid of a slip is what the slip shows paid, and a return is offset while a line
+    /// offsets it.
+    void expectPaidAsWrittenOff(const Ledger& ledger) {
+        std::map<QString, Decimal> paid;
+        for (const Row& line : firm_.store.fetch(from(ledger.slipLines)))
+            paid[line.value("tradeno").toText()] += line.value("tpay").toDecimal();
+        for (const Row& slip : firm_.store.fetch(from(ledger.slips))) {
+            const QString number = slip.value("tradeno").toText();
+            EXPECT_EQ(slip.value("moneypay").toDecimal() + slip.value("discount").toDecimal(), paid[number])
+                << ledger.slips.name.toString().toStdString() << " " << number.toStdString();
+        }
+        std::set<QString> offset;
+        for (const Row& line : firm_.store.fetch(from(ledger.returnLines)))
+            offset.insert(line.value("tradeno").toText());
+        for (const Row& returned : firm_.store.fetch(from(ledger.returns))) {
+            const QString number = returned.value("tradeno").toText();
+            EXPECT_EQ(returned.value("paymark").toDecimal() == 2, offset.contains(number))
+                << ledger.returns.name.toString().toStdString() << " " << number.toStdString();
+        }
+    }
+
+    /// A row that names another document, by the column that names it and the number of the document named.
+    struct Naming {
+        const TableDef& table;
+        Name column;
+        const TableDef& named;
+        Name number;
+    };
+
+    void expectNothingNamesWhatIsGone() {
+        std::vector<Naming> namings{
+            {opitem::table, "salcno", salc::table, "salcno"},   {pitem::table, "salcno", salc::table, "salcno"},
+            {ipitem::table, "pono", po::table, "pono"},         {smpitemp::table, "pono", po::table, "pono"},
+            {reqitem::table, "pono", po::table, "pono"},        {instock::table, "smopno", smop::table, "smopno"},
+            {id_recp::table, "tradeno", outp::table, "tradeno"}};
+        for (const Ledger* ledger : {&receivables(), &payables()}) {
+            namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
+            namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});
+            namings.push_back({ledger->advances, ledger->order.name, ledger->orders, ledger->order.name});
+            namings.push_back({ledger->cheques, "cashino", ledger->writeOffs, "cashino"});
+        }
+        for (const Naming& naming : namings) {
+            std::set<QString> numbers;
+            for (const Row& row : firm_.store.fetch(from(naming.named)))
+                numbers.insert(row.value(naming.number).toText());
+            for (const Row& row : firm_.store.fetch(from(naming.table))) {
+                const QString named = row.value(naming.column).toText();
+                // An advance's cheque names no write-off.
+                if (!named.trimmed().isEmpty() && named != "0000") {
+                    EXPECT_TRUE(numbers.contains(named))
+                        << naming.table.name.toString().toStdString() << "." << naming.column.toString().toStdString()
+                        << " names " << named.toStdString() << ", which is gone";
+                }
+            }
+        }
+    }
+
+    /// In number order, the slips of a book are in date order, and each number drawn stays on its slip.
+    void expectInvoicesInDateOrder() {
+        std::map<QString, std::pair<QString, Date>> numbered;
+        for (const Row& slip : firm_.store.fetch(from(outp::table).where(outp::recpno != QString())))
+            numbered[slip[outp::recpno]] = {slip[outp::tradeno], slip[outp::tradedate]};
+        if (stored_.contains(&outp::table)) {
+            EXPECT_GT(numbered.size(), 10u) << "too few invoices to tell";
+        }
+        Date last;
+        for (const auto& [number, slip] : numbered) {
+            EXPECT_LE(last, slip.second) << number.toStdString() << " on " << slip.first.toStdString();
+            last = std::max(last, slip.second);
+        }
+        for (const Row& drawn : firm_.store.fetch(from(id_recp::table))) {
+            const auto on = numbered.find(drawn[id_recp::recpno]);
+            EXPECT_TRUE(on != numbered.end() && on->second.first == drawn[id_recp::tradeno])
+                << drawn[id_recp::recpno].toStdString() << " has left the slips";
+        }
+    }
+
     TestFirm& firm_;
     const std::vector<DocumentKind> kinds_;
     std::mt19937 dice_;
@@ -337,11 +462,16 @@ private:
     /// What each stored document moved, by header table and number.
     std::map<const TableDef*, std::map<QString, DocumentModel::Moves>> stored_;
     int refused_ = 0;
+    /// The day of the run's three months that it has reached.
+    int day_ = 0;
     const QString customer_ = "C1";
     const QString supplier_ = "S1";
     /// The line tables whose `tradeno` names a document of another table.
     std::map<const TableDef*, const TableDef*> settled_;
     std::set<const TableDef*> paid_;
+    /// The columns of a header or line table that name a document of another kind, and that kind's table.
+    std::map<const TableDef*, std::vector<std::pair<Name, const TableDef*>>> names_;
+    const QString invoiceBook_ = "B1";
 };
 
 } // namespace qnvex::trade

@@ -14,6 +14,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tbank.h"
+#include "trade/document/holds.h"
 
 namespace qnvex::accounts::cheques {
 namespace {
@@ -73,7 +74,12 @@ private:
     }
 
     void beforeEdit() override { checkClosingDate("日期小於關帳日(%1)無法修改"); }
-    void beforeDelete() override { checkClosingDate("日期小於關帳日(%1)無法刪除"); }
+    /// A write-off's cheque goes with its write-off, before the question and again inside the delete's transaction.
+    void beforeDelete() override {
+        checkClosingDate("日期小於關帳日(%1)無法刪除");
+        trade::refuseHeldErase(store, book_.table, header());
+    }
+    void beforeErase() override { trade::refuseHeldErase(store, book_.table, header()); }
     void beforeSave() override { checkClosingDate("日期小於關帳日(%1)無法存檔"); }
 
     /// An empty date counts as before any closing date.

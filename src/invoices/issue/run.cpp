@@ -121,11 +121,14 @@ private:
     }
 
     /// Invoice numbers follow the dates of the slips: a slip dated before the last issue of its range takes none.
+    /// A slip that draws from no range is not checked; a zero-rate one, or one without a tax type in a combined book,
+    /// is checked against the range that it draws from.
     bool isBeforeLastIssue(const Row& book, const QString& slip, Date date, int taxmark) {
-        if (taxmark != 1 && taxmark != 2)
+        const auto range = rangeFor(book, taxmark, request.zeroRateFromTriplicate);
+        if (!range)
             return false;
         const bool combined = isCombined(book);
-        const Date last = combined || taxmark == 1 ? book[recpseq::rpdate3] : book[recpseq::rpdate2];
+        const Date last = *range == Range::triplicate ? book[recpseq::rpdate3] : book[recpseq::rpdate2];
         if (last.isEmpty() || !(date < last))
             return false;
         const QString note = combined ? "銷貨日小於發票日" : "銷貨日小於此發票最後日期";

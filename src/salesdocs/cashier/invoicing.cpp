@@ -146,6 +146,8 @@ void drawInvoice(Session& session, const InvoicePlan& plan, Row& header) {
                                                            .date = header[outp::tradedate],
                                                            .pages = perPage ? plan.pages : 1,
                                                            .onUsed = invoices::OnUsed::passOver});
+    if (drawn.early)
+        throw Refusal("銷貨日小於此發票最後日期");
     if (!drawn.ok())
         throw Refusal(invoices::spentMessage);
     header.set(outp::recpno, drawn.last());

@@ -46,12 +46,10 @@ DocumentKind salesReturn(ReturnProfile profile) {
         if (profile.isFull())
             stampKeyer(session, draft.header);
     };
+    // An offset return is not changed at all; its delete is refused by its hold, in the same words.
     kind.checks = [](Session& session, const Document&, const Document* stored) {
         if (stored)
             refuseWrittenOff(session, stored->header, "修改");
-    };
-    kind.eraseChecks = [](Session& session, const Document& stored) {
-        refuseWrittenOff(session, stored.header, "刪除");
     };
     return kind;
 }

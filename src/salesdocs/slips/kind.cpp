@@ -2,7 +2,6 @@
 #include "core/settings/operation.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/stamp.h"
-#include "schema/tables/cashtra.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
@@ -93,11 +92,9 @@ void check(Session& session, const Document& draft, const Document* stored, Slip
     checkCredit(session, customer, draft, stored);
 }
 
-void checkErasable(Session& session, const Document& stored) {
+/// What a receipt settled is refused by its hold.
+void checkErasable(Session&, const Document& stored) {
     refuseConsignmentSlip(stored.header, "刪除");
-    const QString receipt = getfldname(session.store, cashtra::cashino, cashtra::tradeno, stored.header[outp::tradeno]);
-    if (!receipt.isEmpty())
-        throw Refusal(QString("此單據已由收款單 %1 沖帳,無法刪除").arg(receipt));
 }
 
 } // namespace

@@ -4,12 +4,27 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/reqitem.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemp.h"
 #include "trade/settlement/ledger.h"
 
 namespace qnvex::trade {
 namespace {
+
+/// The cheque state of one that the bank has paid: what it moved cannot be taken back by deleting its write-off.
+constexpr int cashed = 2;
 
 /// A settled slip keeps its partner, and its total may not fall below what the write-offs paid of it.
 QString settledSlipMisfit(const Ledger& ledger, const Row& draft, const Row& stored) {
@@ -29,7 +44,39 @@ QString offsetReturnMisfit(const Ledger& ledger, const Row& draft, const Row& st
     return {};
 }
 
-void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString& slip, const QString& writeOff) {
+/// What is left of the partner's advances in the advance's currency.
+Decimal advanceBalance(Store& store, const Ledger& ledger, const Row& advance) {
+    const auto balance = store.first(
+        from(ledger.balances)
+            .where(ledger.of(ledger.balances, ledger.partner) == ledger.partnerOf(advance) &&
+                   ledger.of(ledger.balances, cprepay::curtype) == advance.value(preout::curtype.name).toText()));
+    return balance ? (*balance)[cprepay::prepay] : Decimal();
+}
+
+/// Write-offs spend a partner's advances in a currency, not one advance: an advance is held as far as the balance
+/// would not cover what they spent without it.
+QString overspentAdvanceMisfit(Store& store, const Ledger& ledger, const QString& caption, const Row& draft,
+                               const Row& stored) {
+    const Decimal before = advanceBalance(store, ledger, stored);
+    Decimal after = before - stored[preout::preamt];
+    if (ledger.partnerOf(draft).trimmed() == ledger.partnerOf(stored).trimmed() &&
+        draft[preout::curtype] == stored[preout::curtype])
+        after += draft[preout::preamt];
+    return after < 0 && after < before ? caption + "餘額不足" : QString();
+}
+
+/// A cashed cheque stays in its write-off as it was paid.
+QString cashedChequeMisfit(const Ledger& ledger, const Row& cheque, const Document& draft) {
+    const auto kept = std::ranges::find_if(draft.cheques, [&](const Row& line) {
+        return line[checkin::checkno] == cheque[checkin::checkno] && line[checkin::amount] == cheque[checkin::amount] &&
+               ledger.partnerOf(line).trimmed() == ledger.partnerOf(cheque).trimmed();
+    });
+    return kept == draft.cheques.end() ? "不可刪除或變更" : QString();
+}
+
+/// `says` is the refusal of the side's slips and returns.
+void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString& slip, const QString& writeOff,
+                   const QString& says) {
     holds.push_back({.held = &ledger.slips,
                      .heldNumber = ledger.of(ledger.slips, outp::tradeno),
                      .heldCaption = slip,
@@ -38,8 +85,9 @@ void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString
                      .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
                      .holderCaption = writeOff,
                      .how = "沖帳",
-                     .misfit = [&ledger](const Row& draft, const Row& stored) {
-                         return settledSlipMisfit(ledger, draft, stored);
+                     .says = says,
+                     .misfit = [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
+                         return settledSlipMisfit(ledger, draft.header, stored.header);
                      }});
     holds.push_back({.held = &ledger.returns,
                      .heldNumber = ledger.of(ledger.returns, outback::tradeno),
@@ -49,28 +97,170 @@ void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString
                      .holderNumber = ledger.of(ledger.returnLines, cashtrb::cashino),
                      .holderCaption = writeOff,
                      .how = "沖帳",
-                     .misfit = [&ledger](const Row& draft, const Row& stored) {
-                         return offsetReturnMisfit(ledger, draft, stored);
+                     .says = says,
+                     .misfit = [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
+                         return offsetReturnMisfit(ledger, draft.header, stored.header);
                      }});
+}
+
+void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& advance, const QString& writeOff,
+                 const QString& order, const QString& paid) {
+    const auto writeOffs = [&ledger](auto column) { return ledger.of(ledger.writeOffs, column); };
+    holds.push_back({.held = &ledger.advances,
+                     .heldNumber = ledger.of(ledger.advances, preout::cashino),
+                     .heldCaption = advance,
+                     .holder = &ledger.writeOffs,
+                     .names = writeOffs(cashin::cashino),
+                     .holderNumber = writeOffs(cashin::cashino),
+                     .holderCaption = writeOff,
+                     .how = "沖帳",
+                     .holdersOf =
+                         [&ledger, writeOffs](const Row& stored) {
+                             return writeOffs(ledger.partner) == ledger.partnerOf(stored) &&
+                                    writeOffs(cashin::curtype) == stored.value(preout::curtype.name).toText() &&
+                                    writeOffs(cashin::prepay) != 0;
+                         },
+                     .misfit =
+                         [&ledger, advance](Store& store, const Row&, const Document& draft, const Document& stored) {
+                             return overspentAdvanceMisfit(store, ledger, advance, draft.header, stored.header);
+                         },
+                     .spares =
+                         [&ledger](Store& store, const Row& stored) {
+                             return advanceBalance(store, ledger, stored) - stored[preout::preamt] >= 0;
+                         },
+                     .namesStoredOnly = false});
+    // What an advance paid of an order is counted on the order.
+    holds.push_back({.held = &ledger.orders,
+                     .heldNumber = ledger.of(ledger.orders, ledger.order),
+                     .heldCaption = order,
+                     .holder = &ledger.advances,
+                     .names = ledger.of(ledger.advances, ledger.order),
+                     .holderNumber = ledger.of(ledger.advances, preout::cashino),
+                     .holderCaption = advance,
+                     .how = paid,
+                     // As the lines that name an order, below.
+                     .namesStoredOnly = false});
+}
+
+void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& writeOff) {
+    const auto cheques = [&ledger](auto column) { return ledger.of(ledger.cheques, column); };
+    const Column<QString> writeOffNumber = ledger.of(ledger.writeOffs, cashin::cashino);
+    // The register's delete would take the cheque out of what the write-off paid.
+    holds.push_back(
+        {.held = &ledger.cheques,
+         .heldNumber = cheques(checkin::checkno),
+         .heldCaption = "支票",
+         .holder = &ledger.writeOffs,
+         .names = writeOffNumber,
+         .holderNumber = writeOffNumber,
+         .holderCaption = writeOff,
+         .holdersOf = [writeOffNumber](const Row& cheque) { return writeOffNumber == cheque[checkin::cashino]; },
+         .says = "此%1屬於%2 %3",
+         .namesStoredOnly = false});
+    // The write-off's own cheque, once cashed.
+    holds.push_back({.held = &ledger.writeOffs,
+                     .heldNumber = writeOffNumber,
+                     .heldCaption = writeOff,
+                     .holder = &ledger.cheques,
+                     .names = cheques(checkin::cashino),
+                     .holderNumber = cheques(checkin::checkno),
+                     .holderCaption = "支票",
+                     .how = "已兌現",
+                     .only = cheques(checkin::outchk) == cashed,
+                     .says = "此%1的%2 %3 %4",
+                     .misfit = [&ledger](Store&, const Row& cheque, const Document& draft,
+                                         const Document&) { return cashedChequeMisfit(ledger, cheque, draft); },
+                     .namesStoredOnly = false});
+}
+
+/// Orders, as the lines of later documents name them.
+void addOrders(std::vector<Hold>& holds) {
+    const auto named = [&holds](const TableDef& held, Column<QString> number, const QString& caption) {
+        return [&holds, &held, number, caption](const TableDef& holder, Column<QString> names,
+                                                Column<QString> holderNumber, const QString& holderCaption,
+                                                const QString& how, bool releases = false) {
+            holds.push_back({.held = &held,
+                             .heldNumber = number,
+                             .heldCaption = caption,
+                             .holder = &holder,
+                             .names = names,
+                             .holderNumber = holderNumber,
+                             .holderCaption = holderCaption,
+                             .how = how,
+                             .releases = releases,
+                             // An order may have gone to the history tables, or have come as lines alone, while the
+                             // documents that name it are still edited.
+                             .namesStoredOnly = false});
+        };
+    };
+    const auto customerOrder = named(salc::table, salc::salcno, "訂單");
+    customerOrder(opitem::table, opitem::salcno, opitem::tradeno, "銷貨單", "出貨");
+    customerOrder(pitem::table, pitem::salcno, pitem::pono, "採購單", "採購");
+    const auto purchaseOrder = named(po::table, po::pono, "採購單");
+    purchaseOrder(ipitem::table, ipitem::pono, ipitem::tradeno, "進貨單", "進貨");
+    purchaseOrder(smpitemp::table, smpitemp::pono, smpitemp::smopno, "領料單", "領料");
+    // A requirement's line made into this order may be made into another once it is gone.
+    purchaseOrder(reqitem::table, reqitem::pono, reqitem::reqno, "需求單", "轉採購", true);
 }
 
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
-        addSettlement(all, receivables(), "銷貨單", "收款單");
-        addSettlement(all, payables(), "進貨單", "付款單");
+        // The sales side's own words name neither slip nor return.
+        addSettlement(all, receivables(), "銷貨單", "收款單", "此單據已由%2 %3 %4");
+        addSettlement(all, payables(), "進貨單", "付款單", "此%1已由%2 %3 %4");
+        addAdvances(all, receivables(), "預收款", "收款單", "訂單", "預收");
+        addAdvances(all, payables(), "預付款", "付款單", "採購單", "預付");
+        addCheques(all, receivables(), "收款單");
+        addCheques(all, payables(), "付款單");
+        all.push_back({.held = &smop::table,
+                       .heldNumber = smop::smopno,
+                       .heldCaption = "領料單",
+                       .holder = &instock::table,
+                       .names = instock::smopno,
+                       .holderNumber = instock::itradeno,
+                       .holderCaption = "入庫單",
+                       .how = "轉入庫",
+                       .says = "此%1已轉%2 %3",
+                       // The issue may have gone to the history tables while its receipt is still edited.
+                       .namesStoredOnly = false});
+        // The invoice lists read issued numbers off the slips: a slip that has one stays, voided or not.
+        all.push_back({.held = &outp::table,
+                       .heldNumber = outp::tradeno,
+                       .heldCaption = "銷貨單",
+                       .holder = &outp::table,
+                       .names = outp::tradeno,
+                       .holderNumber = outp::recpno,
+                       .holderCaption = "發票",
+                       .only = outp::recpno != QString(),
+                       .says = "此單據已開立%2 %3",
+                       // The numbers of a book follow the dates of their slips.
+                       .misfit = [](Store&, const Row&, const Document& draft, const Document& stored) {
+                           return draft.header[outp::tradedate] != stored.header[outp::tradedate] ? "日期不可變更"
+                                                                                                  : QString();
+                       }});
+        addOrders(all);
         return all;
     }();
     return holds;
 }
 
-/// The first row that holds the document of that number, if any.
-std::optional<Row> holding(Store& store, const Hold& hold, const QString& number) {
-    return store.first(from(*hold.holder).select({hold.holderNumber}).where(hold.names == number && hold.only));
+Condition holdersOf(const Hold& hold, const Row& stored) {
+    return (hold.holdersOf ? hold.holdersOf(stored) : hold.names == stored[hold.heldNumber]) && hold.only;
 }
 
+/// The first row that holds the stored document, if any.
+std::optional<Row> holding(Store& store, const Hold& hold, const Row& stored) {
+    return store.first(from(*hold.holder).where(holdersOf(hold, stored)));
+}
+
+/// Each marker in its place, whichever of them the hold's words use.
 QString opening(const Hold& hold, const Row& holder) {
-    return hold.says.arg(hold.heldCaption, hold.holderCaption, holder[hold.holderNumber], hold.how);
+    return QString(hold.says)
+        .replace("%1", hold.heldCaption)
+        .replace("%2", hold.holderCaption)
+        .replace("%3", holder[hold.holderNumber])
+        .replace("%4", hold.how);
 }
 
 /// The rows of the document that lie in the table: its header, or the lines of one of its line tables.
@@ -95,23 +285,29 @@ std::vector<const Hold*> holdsOn(const TableDef& held) {
     return on;
 }
 
-void refuseHeldErase(Store& store, const DocumentKind& kind, const Document& stored) {
-    const QString number = stored.header[kind.number];
-    for (const Hold* hold : holdsOn(*kind.table))
-        if (const auto holder = holding(store, *hold, number))
+void refuseHeldErase(Store& store, const TableDef& table, const Row& stored) {
+    for (const Hold* hold : holdsOn(table)) {
+        if (hold->releases || (hold->spares && hold->spares(store, stored)))
+            continue;
+        if (const auto holder = holding(store, *hold, stored))
             throw Refusal(opening(*hold, *holder) + ",無法刪除");
+    }
+}
+
+void releaseHolds(Store& store, const TableDef& table, const Row& stored) {
+    for (const Hold* hold : holdsOn(table))
+        if (hold->releases)
+            store.update(*hold->holder, {{*hold->holder->column(hold->names.name), QString()}},
+                         holdersOf(*hold, stored));
 }
 
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored) {
-    const QString number = stored.header[kind.number];
     for (const Hold* hold : holdsOn(*kind.table)) {
         if (!hold->misfit)
             continue;
-        const auto holder = holding(store, *hold, number);
-        if (!holder)
-            continue;
-        if (const QString why = hold->misfit(draft.header, stored.header); !why.isEmpty())
-            throw Refusal(opening(*hold, *holder) + "," + why);
+        for (const Row& holder : store.fetch(from(*hold->holder).where(holdersOf(*hold, stored.header))))
+            if (const QString why = hold->misfit(store, holder, draft, stored); !why.isEmpty())
+                throw Refusal(opening(*hold, holder) + "," + why);
     }
 }
 

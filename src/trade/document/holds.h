@@ -1,9 +1,10 @@
 #pragma once
 
-// What holds a document: a row of another table that settles it, invoices it, converts it or names one of its lines.
-// A held document is neither deleted nor changed so that what holds it no longer fits, and a holder names only what is
-// on file. `save` and `erase` check both inside the transaction that writes, so that no other workstation's change
-// can come between the check and the commit. Every hold is a row of one table, `holds.cpp`.
+// What holds a document: a row of another table that settles it, spends it, invoices it, converts it or names one of
+// its lines, or a row of its own that has gone where it cannot be taken back, as a cashed cheque. A held document is
+// neither deleted nor changed so that what holds it no longer fits, and a holder names only what is on file. `save`
+// and `erase` check both inside the transaction that writes, so that no other workstation's change can come between
+// the check and the commit. Every hold is a row of one table, `holds.cpp`.
 
 #include "trade/document/kind.h"
 
@@ -23,11 +24,20 @@ struct Hold {
     QString how;
     /// Narrows the rows of `holder` that hold, where not all of them do (a cashed cheque, an issued number).
     Condition only = {};
+    /// The rows that hold a stored header, where they are not those that name its number: the write-offs that spent
+    /// the balance to which an advance belongs, the write-off to which a cheque belongs.
+    std::function<Condition(const Row& held)> holdersOf = {};
     /// The refusal's opening, from the held caption, the holder's caption, its number and `how`.
     QString says = "此%1已由%2 %3 %4";
-    /// Why an edit of the held document no longer fits its holder, or an empty text where it still does. Without it,
-    /// an edit is free: the holder does not care what else changes.
-    std::function<QString(const Row& draft, const Row& stored)> misfit = {};
+    /// Why an edit of the held document no longer fits the holding row, or an empty text where it still does.
+    /// Without it, an edit is free: the holder does not care what else changes.
+    std::function<QString(Store&, const Row& holder, const Document& draft, const Document& stored)> misfit = {};
+    /// Whether a delete leaves the holders whole all the same, as an advance whose balance still covers what the
+    /// write-offs spent of it. Without it, a held document is never deleted.
+    std::function<bool(Store&, const Row& stored)> spares = {};
+    /// Whether a delete takes the held number out of the holding rows instead of being refused: a requirement's line
+    /// is then no longer converted, and may be converted again.
+    bool releases = false;
     /// Whether a holder's save is refused for naming a document that is not on file.
     bool namesStoredOnly = true;
 };
@@ -35,8 +45,10 @@ struct Hold {
 /// The holds on documents stored in the table.
 std::vector<const Hold*> holdsOn(const TableDef& held);
 
-/// Refuses to delete a document that something holds.
-void refuseHeldErase(Store& store, const DocumentKind& kind, const Document& stored);
+/// Refuses to delete a row of the table that something holds. For a record form too, as the cheque registers.
+void refuseHeldErase(Store& store, const TableDef& table, const Row& stored);
+/// Inside a delete's transaction: takes the stored row's number out of the rows that a releasing hold names it in.
+void releaseHolds(Store& store, const TableDef& table, const Row& stored);
 /// Refuses an edit after which the document no longer fits what holds it.
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored);
 /// Refuses a document whose header or lines name a held document that is not on file.

@@ -262,7 +262,7 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
         if (!action.logsAroundClosingDate())
             action.log("START");
         if (const Document stored = erasable(); !kind.ownsItsHolders)
-            refuseHeldErase(session.store, kind, stored);
+            refuseHeldErase(session.store, *kind.table, stored.header);
         if (action.logsAroundClosingDate())
             action.log("START");
         if (!session.prompter.confirm(kind.eraseQuestion)) {
@@ -271,11 +271,16 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
         }
         action.commit([&] {
             const Document stored = erasable();
+            // As the question found it, before the undoing moves what a hold may weigh, as a balance of advances.
+            if (!kind.ownsItsHolders)
+                refuseHeldErase(session.store, *kind.table, stored.header);
             undoAndRemoveLines(session, kind, stored);
             if (kind.erased)
                 kind.erased(session, stored);
             // What the kind removed of its own does not hold it any more.
-            refuseHeldErase(session.store, kind, stored);
+            if (kind.ownsItsHolders)
+                refuseHeldErase(session.store, *kind.table, stored.header);
+            releaseHolds(session.store, *kind.table, stored.header);
             session.store.remove(*kind.table, stored.header.id());
         });
         return true;

@@ -154,6 +154,11 @@ Drawn draw(Session& session, const Draw& request) {
         return {.spent = true};
     const RangeColumns range = columnsOf(request.range);
     qint64 counter = serialOf((*book)[range.counter]);
+    // Numbers follow the dates of the slips: one dated before the range's last issue takes none, and the last issue
+    // never moves back.
+    const Date lastIssue = (*book)[range.lastIssue];
+    if (!request.date.isEmpty() && request.date < lastIssue)
+        return {.early = true};
 
     const auto storeCounter = [&](bool given) {
         const QString digits = zeroFilled(counter, numberDigits);
@@ -161,7 +166,7 @@ Drawn draw(Session& session, const Draw& request) {
         // A bound typed short never equals the counter, and so never closes the book.
         if (digits == (*book)[range.end])
             assignments.push_back({recpseq::clsmark, 1});
-        if (given && !request.date.isEmpty())
+        if (given && !request.date.isEmpty() && lastIssue < request.date)
             assignments.push_back({range.lastIssue, request.date});
         store.update(recpseq::table, assignments, rowId(recpseq::table) == book->id());
     };

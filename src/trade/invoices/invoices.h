@@ -75,15 +75,17 @@ struct Drawn {
     bool spent = false;
     /// The slip had a number already, which comes back as the only one: nothing was drawn.
     bool kept = false;
+    /// The slip is dated before the range's last issue, and takes no number: nothing was drawn.
+    bool early = false;
 
     bool ok() const { return !numbers.empty(); }
     const QString& last() const { return numbers.back(); }
 };
 
 /// Draws the numbers, registers each under the slip and dates the range, in one transaction, or in the caller's when
-/// one is open. A number that another slip or the register holds is never given. The counters of the book serialise
-/// workstations: its next number is the greater of the counter's plus one and the start, and the book is closed once
-/// its end is given.
+/// one is open. A slip dated before the range's last issue takes none, and the last issue never moves back. A number
+/// that another slip or the register holds is never given. The counters of the book serialise workstations: its next
+/// number is the greater of the counter's plus one and the start, and the book is closed once its end is given.
 Drawn draw(Session& session, const Draw& request);
 
 /// The same for a stored slip, which takes the last number in the same transaction, and only while it has none. A slip

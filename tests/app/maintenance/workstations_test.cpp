@@ -8,7 +8,10 @@
 #include "platform/store/sqlite/upkeep.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/recpseq.h"
 #include "support/clerk.h"
+#include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/write_off.h"
 
@@ -275,52 +278,104 @@ TEST(Workstations, EightShareTheSameGoodsAndCustomers) {
     expectSoundBooks(firm.session);
 }
 
-/// Sells, and writes off the latest slips of anybody's, edits and deletes write-offs: each save adds its own lines to
-/// what the slips show, whoever else is settling them.
+/// Sells, and writes off, deletes or invoices the latest slips of anybody's, edits and deletes write-offs: each save
+/// adds its own lines to what the slips show, whoever else is settling them, and whatever holds a slip keeps it.
 void settleAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
     std::mt19937 dice(seed);
     for (int count = 0; count != steps; ++count) {
-        const int action = dice() % 5;
+        const int action = dice() % 7;
         const QStringList slips = slipNumbers(session.store);
         const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
+        const auto latestSlip = [&] { return slips[slips.size() - 1 - dice() % std::min<qsizetype>(slips.size(), 3)]; };
         try {
             if (action == 0 || slips.empty()) {
-                saveSlip(session, slipOf(2 * (1 + dice() % 4) + 1));
+                trade::Document slip = slipOf(2 * (1 + dice() % 4) + 1);
+                // Dated more or less as the firm's slips come, so that the workstations draw invoice numbers in and
+                // out of date order.
+                slip.header.set(outp::tradedate, Date(2025, 3, 1).addDays(int(slips.size() / 4 + dice() % 3)));
+                const QString number = saveSlip(session, slip);
+                if (dice() % 2 == 0)
+                    trade::invoices::issue(session, {.book = "B1", .slip = number});
             } else if (action == 1 && !writeOffs.empty()) {
                 trade::erase(session, kind, writeOffs[dice() % writeOffs.size()]);
+            } else if (action == 5) {
+                trade::erase(session, salesdocs::salesSlip(), latestSlip());
+            } else if (action == 6) {
+                trade::invoices::issue(session, {.book = "B1", .slip = latestSlip()});
             } else {
                 const bool edits = action == 2 && !writeOffs.empty();
-                trade::Document writeOff =
-                    edits ? *trade::load(session.store, kind, writeOffs[dice() % writeOffs.size()])
+                std::optional<trade::Document> writeOff =
+                    edits ? trade::load(session.store, kind, writeOffs[dice() % writeOffs.size()])
                           : trade::Document{
                                 Row(cashin::table).set(cashin::ctmno, "C1").set(cashin::datadate, Date(2025, 3, 12))};
+                if (!writeOff)
+                    continue; // deleted meanwhile
                 const Decimal paid(int(1 + dice() % 40));
-                writeOff.lines = {
-                    Row(cashtra::table)
-                        .set(cashtra::tradeno, slips[slips.size() - 1 - dice() % std::min<qsizetype>(slips.size(), 3)])
-                        .set(cashtra::tpay, paid)};
-                writeOff.header.set(cashin::cashpay, paid).set(cashin::totpay, paid);
-                trade::save(session, kind, writeOff);
+                writeOff->lines = {Row(cashtra::table).set(cashtra::tradeno, latestSlip()).set(cashtra::tpay, paid)};
+                writeOff->header.set(cashin::cashpay, paid).set(cashin::totpay, paid);
+                trade::save(session, kind, *writeOff);
             }
         } catch (const Refusal& refusal) {
-            if (!refusal.message().contains("已被其他使用者刪除"))
+            // Deleted meanwhile, or held by a write-off or an invoice.
+            const QString message = refusal.message();
+            if (!message.contains("已被其他使用者刪除") && !message.endsWith("無法刪除") &&
+                !message.endsWith("不在檔內,無法沖帳"))
                 throw;
         }
     }
     tell("end");
 }
 
-TEST(Workstations, EightSettleTheSameSlips) {
+/// What the write-offs paid of each slip is what it shows paid, and no line names a slip that is gone.
+void expectSlipsPaidAsWrittenOff(Store& store) {
+    std::map<QString, Decimal> paid;
+    for (const Row& line : store.fetch(from(cashtra::table)))
+        paid[line[cashtra::tradeno]] += line[cashtra::tpay];
+    for (const Row& slip : store.fetch(from(outp::table))) {
+        EXPECT_EQ(slip[outp::moneypay] + slip[outp::discount], paid[slip[outp::tradeno]])
+            << slip[outp::tradeno].toStdString();
+        paid.erase(slip[outp::tradeno]);
+    }
+    for (const auto& [slip, amount] : paid)
+        ADD_FAILURE() << "a write-off pays " << amount.toString().toStdString() << " of " << slip.toStdString()
+                      << ", which is gone";
+}
+
+/// Each number drawn stays on its slip, and in number order the slips are in date order.
+void expectInvoicesOnTheirSlipsInDateOrder(Store& store) {
+    std::map<QString, std::pair<QString, Date>> numbered;
+    for (const Row& slip : store.fetch(from(outp::table).where(outp::recpno != QString())))
+        numbered[slip[outp::recpno]] = {slip[outp::tradeno], slip[outp::tradedate]};
+    EXPECT_GT(numbered.size(), 8u);
+    Date last;
+    for (const auto& [number, slip] : numbered) {
+        EXPECT_LE(last, slip.second) << number.toStdString() << " on " << slip.first.toStdString();
+        last = std::max(last, slip.second);
+    }
+    for (const Row& drawn : store.fetch(from(id_recp::table))) {
+        const auto on = numbered.find(drawn[id_recp::recpno]);
+        EXPECT_TRUE(on != numbered.end() && on->second.first == drawn[id_recp::tradeno])
+            << drawn[id_recp::recpno].toStdString() << " has left the slips";
+    }
+}
+
+TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
     FirmOnDisk firm;
+    firm.add(recpseq::table, {{recpseq::tradeno, "B1"},
+                              {recpseq::rphead3, "KT"},
+                              {recpseq::init3, "00000001"},
+                              {recpseq::final3, "99999999"}});
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 25));
+        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 60));
     for (Workstation& clerk : clerks) {
         const QStringList lines = clerk.rest();
         ASSERT_EQ(lines, QStringList{"end"}) << lines.join(u'\n').toStdString();
     }
     EXPECT_GT(firm.store.count(from(cashtra::table)), 20);
+    expectSlipsPaidAsWrittenOff(firm.store);
+    expectInvoicesOnTheirSlipsInDateOrder(firm.store);
     const QStringList slips = linesOf(firm.store, from(outp::table));
     trade::recheckReceipts(firm.session, {}, {});
     EXPECT_EQ(linesOf(firm.store, from(outp::table)), slips);

@@ -131,6 +131,14 @@ TEST_F(Purchasing, ACustomerOrdersOpenLinesAreBoughtReceivedInPartAndTakenBack) 
     EXPECT_THAT(bought(), ElementsAre(4, 5));
     EXPECT_THAT(onOrder("G1"), ElementsAre(8, 4));
 
+    // What was received holds the order; once the receiving slip is gone, the order goes and gives all back.
+    const QString received = store.value(ipitem::tradeno, from(ipitem::table));
+    clerk.expect("此採購單已由進貨單 " + received + " 進貨,無法刪除").keys("{Alt+D}");
+    EXPECT_THAT(onLines(pitem::shipqty), ElementsAre(4, 0));
+    EXPECT_THAT(bought(), ElementsAre(4, 5));
+    clerk.open("input").expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}{Alt+C}");
+    EXPECT_FALSE(store.any(from(ipitem::table)));
+    EXPECT_EQ(clerk.formName(), "po");
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(bought(), ElementsAre(4, 0));
     EXPECT_THAT(onOrder("G2"), ElementsAre(0, 0));

@@ -272,6 +272,9 @@ TEST_F(Conversions, AConvertedOrderMovesTheCountersAsTheOrderFormDoesThroughSave
     prompter.expect("確定刪除本筆資料", Answer::yes);
     trade::erase(session, orders, pono);
     EXPECT_EQ(counters(), "poqty 0 mpqty -30 uniqty 0 buduse2 0");
+    // Its line is no longer converted, and may be converted again.
+    EXPECT_EQ(ponoOf(number), "-");
+    EXPECT_FALSE(convertWith(number).isEmpty());
 }
 
 TEST_F(Conversions, ARequirementMovesTheOverPurchaseStockByWhatItNeedsAndMarksItsOrders) {

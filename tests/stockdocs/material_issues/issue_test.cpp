@@ -179,10 +179,14 @@ TEST_F(Issues, TheProductsBecomeOneStockReceiptDatedTodayAndASecondConversionIsR
     EXPECT_THROW(convertToReceipt(firm.session, number), Refusal);
     EXPECT_EQ(firm.store.count(from(instock::table)), 1);
 
-    // Deleted, the issue leaves its receipt and what came in by it.
-    firm.prompter.expect("確定刪除本筆資料", Answer::yes);
-    trade::erase(firm.session, materialIssue(), number);
-    EXPECT_EQ(firm.store.count(from(instock::table)), 1);
+    // The receipt holds the issue: its materials went into the products that came in by it.
+    try {
+        trade::erase(firm.session, materialIssue(), number);
+        ADD_FAILURE() << "a converted issue was deleted";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "此領料單已轉入庫單 " + receipt + ",無法刪除");
+    }
+    EXPECT_TRUE(firm.store.any(from(smop::table).where(smop::smopno == number)));
     EXPECT_THAT(stockOf("P"), ElementsAre(4, 4, 0));
 }
 

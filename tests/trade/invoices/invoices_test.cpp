@@ -76,6 +76,35 @@ TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
     EXPECT_EQ(issueTo(number, 1, OnUsed::passOver).last(), "KT00000102");
 }
 
+/// Drawn in another workstation's order, a later slip's number still dates the range, and an earlier one takes none.
+TEST_F(Books, TheLastIssueNeverMovesBack) {
+    book("00000099");
+    const QString first = slip(), second = slip();
+    EXPECT_EQ(draw(session, {.book = "B1", .slip = first, .date = Date(2025, 3, 20)}).last(), "KT00000100");
+    const Drawn early = draw(session, {.book = "B1", .slip = second, .date = Date(2025, 3, 5)});
+    EXPECT_TRUE(early.early);
+    EXPECT_FALSE(early.ok());
+    EXPECT_EQ(stock()[recpseq::rpdate3], Date(2025, 3, 20));
+    EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
+    EXPECT_EQ(draw(session, {.book = "B1", .slip = second, .date = Date(2025, 3, 20)}).last(), "KT00000101");
+    EXPECT_EQ(stock()[recpseq::rpdate3], Date(2025, 3, 20));
+}
+
+/// The invoice lists read the numbers off the slips: a slip that has one stays, and on its date.
+TEST_F(Books, AnInvoicedSlipIsNeitherDeletedNorRedated) {
+    book("00000099");
+    const QString number = slip();
+    issueTo(number);
+    EXPECT_EQ(refusalOf([&] { erase(session, sale, number); }), "此單據已開立發票 KT00000100,無法刪除");
+    Document redated = *load(store, sale, number);
+    redated.header.set(outp::tradedate, day.addDays(1));
+    EXPECT_EQ(refusalOf([&] { save(session, sale, redated); }), "此單據已開立發票 KT00000100,日期不可變更");
+    redated.header.set(outp::tradedate, day).set(outp::remark, "改");
+    save(session, sale, redated);
+    EXPECT_EQ(stored(outp::tradedate, outp::tradeno == number), day);
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == number), "KT00000100");
+}
+
 TEST_F(Books, PagesDrawAllOrNothing) {
     book("00000100");
     const QString number = slip();

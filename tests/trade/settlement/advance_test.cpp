@@ -182,6 +182,44 @@ TEST_F(Advances, NumbersFollowTheDateAndPassOverStoredOnesUpToTheNinetyNinth) {
     EXPECT_EQ(refusalOf([&] { enter({{preout::datadate, Date()}}); }), "收款日期未輸入");
 }
 
+/// Write-offs spend what a customer's advances left in a currency: an advance goes, or shrinks, only as far as the
+/// rest still covers what they spent.
+TEST_F(Advances, WhatTheWriteOffsSpentHoldsTheAdvancesThatPaidIt) {
+    const Document first = enter({{preout::cashpay, 300}}), second = enter({{preout::cashpay, 100}});
+    const QString spent =
+        save(session, writeOffKind(receivables()),
+             {with(Row(cashin::table),
+                   {{cashin::ctmno, "C"}, {cashin::datadate, day}, {cashin::curtype, "USD"}, {cashin::prepay, 250}})})
+            .header[cashin::cashino];
+    EXPECT_EQ(balanceOf("C", "USD"), 150);
+
+    remove(kind, second);
+    EXPECT_EQ(balanceOf("C", "USD"), 50);
+    const QString held = "此預收款已由收款單 " + spent + " 沖帳,";
+    EXPECT_EQ(refusalOf([&] { erase(session, kind, first.header[preout::cashino]); }), held + "無法刪除");
+    EXPECT_EQ(refusalOf([&] { edit(first, {{preout::cashpay, 200}}); }), held + "預收款餘額不足");
+    EXPECT_EQ(refusalOf([&] { edit(first, {{preout::ctmno, "D"}}); }), held + "預收款餘額不足");
+    EXPECT_EQ(refusalOf([&] { edit(first, {{preout::curtype, "JPY"}}); }), held + "預收款餘額不足");
+    EXPECT_EQ(balanceOf("C", "USD"), 50);
+    EXPECT_EQ(prepayOf("C"), 200);
+    edit(first, {{preout::cashpay, 260}});
+    EXPECT_EQ(balanceOf("C", "USD"), 10);
+
+    // The supplier's side is the same rule.
+    add(sup::table, {{sup::supno, "V"}});
+    const DocumentKind payments = advanceKind(payables());
+    const Document paid =
+        save(session, payments,
+             {with(Row(prein::table), {{prein::datadate, day}, {prein::supno, "V"}, {prein::cashpay, 100}})});
+    const QString payment =
+        save(session, writeOffKind(payables()),
+             {with(Row(cashout::table), {{cashout::supno, "V"}, {cashout::datadate, day}, {cashout::prepay, 100}})})
+            .header[cashout::cashino];
+    EXPECT_EQ(refusalOf([&] { erase(session, payments, paid.header[prein::cashino]); }),
+              "此預付款已由付款單 " + payment + " 沖帳,無法刪除");
+    EXPECT_EQ(stored(sprepay::prepay, sprepay::supno == "V"), 0);
+}
+
 TEST_F(Advances, TheClosingDateLocksSaveAndDelete) {
     const Document saved = enter({{preout::cashpay, 10}});
     settings.set(setting::closingDate, day);

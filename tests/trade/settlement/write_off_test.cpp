@@ -293,7 +293,8 @@ TEST_F(WriteOffs, AReturnIsOffsetWholeOnceAndOnlyForItsCustomer) {
     EXPECT_EQ(r1()[outback::clsmark], "N");
 }
 
-TEST_F(WriteOffs, ACashedChequeKeepsItsStateAndTheDeleteRemovesIt) {
+/// The bank has paid a cashed cheque: its write-off keeps it as it was paid, and is not deleted from under it.
+TEST_F(WriteOffs, ACashedChequeKeepsItsStateAndHoldsItsWriteOff) {
     Document writeOff = draft("A", {{cashin::checkpay, 300}}, {{"S1", 300, 0}});
     writeOff.cheques = {Row(checkin::table).set(checkin::checkno, "K1").set(checkin::amount, 300)};
     writeOff = saved(writeOff);
@@ -301,8 +302,19 @@ TEST_F(WriteOffs, ACashedChequeKeepsItsStateAndTheDeleteRemovesIt) {
     EXPECT_EQ(stored(checkin::ctmno), "A");
     store.update(checkin::table, {{checkin::outchk, 2}}, checkin::checkno == "K1");
 
-    saved(edited(writeOff));
+    writeOff = saved(edited(writeOff));
     EXPECT_EQ(stored(checkin::outchk), 2);
+    const QString number = writeOff.header[cashin::cashino];
+    EXPECT_EQ(refusalOf([&] { erase(session, kind, number); }), "此收款單的支票 K1 已兌現,無法刪除");
+    Document dropped = edited(writeOff);
+    dropped.cheques[0].set(checkin::amount, 200);
+    EXPECT_EQ(refusalOf([&] { saved(dropped); }), "此收款單的支票 K1 已兌現,不可刪除或變更");
+    dropped.cheques.clear();
+    EXPECT_EQ(refusalOf([&] { saved(dropped); }), "此收款單的支票 K1 已兌現,不可刪除或變更");
+    EXPECT_EQ(stored(checkin::amount), 300);
+
+    // Outstanding again, as when the cashing was a mistake, it goes with its write-off.
+    store.update(checkin::table, {{checkin::outchk, 1}}, checkin::checkno == "K1");
     remove(kind, writeOff);
     EXPECT_FALSE(store.any(from(checkin::table)));
     EXPECT_EQ(slipRow("S1")[outp::unpay], 1000);
