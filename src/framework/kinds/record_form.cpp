@@ -227,11 +227,12 @@ void RecordForm::add() {
     onNew();
     refresh();
     if (current())
-        return;
+        return takeAsOpened();
     const Control* key = control(editor.key.name.toString());
     const bool issued = !key || !key->canEnter();
     if (!(issued && editor.startWhenKeyIssued && moveTo(*editor.startWhenKeyIssued)))
         step();
+    takeAsOpened();
 }
 
 void RecordForm::onNew() {
@@ -252,6 +253,18 @@ void RecordForm::edit() {
     setMode(Mode::edit);
     onShown();
     step();
+    takeAsOpened();
+}
+
+EntryForm::Values RecordForm::editedValues() {
+    Values values{header().values()};
+    for (const LineSet& set : lineSets_) {
+        values.emplace_back();
+        for (const Row& line : set.rows)
+            if (!set.required || !line.value(set.required->name).isBlank())
+                values.push_back(line.values());
+    }
+    return values;
 }
 
 void RecordForm::undo() {

@@ -121,7 +121,7 @@ TEST_F(Stocktaking, PassingTheWarehouseAgainRetakesTheBookAndMovesOnlyAnUntouche
         clerk.clickCell(0, "stno").keys("{Ctrl+A}B{Enter}");
         EXPECT_EQ(clerk.cell(0, "baseqty"), "4");
         EXPECT_EQ(clerk.cell(0, "factqty"), count);
-        clerk.keys("{Alt+U}{Alt+C}");
+        clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{Alt+U}{Alt+C}");
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(Stocktaking, LotsAndATerminalsFileBecomeLinesCountedAsTheyHandThemOver) {
     EXPECT_EQ(clerk.cell(lot, "baseqty"), "5");
     EXPECT_EQ(clerk.cell(lot, "factqty"), "5");
     EXPECT_EQ(clerk.cell(lot, "tradeqty"), "0");
-    clerk.keys("{Alt+U}{Alt+C}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Alt+C}");
 
     putFile(firm.folder.filePath("count.csv"), "4711,3\nG2,2,L1\nG2,1,,B\n");
     clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").click("chkstockin").fill("path", "count.csv").keys("{F3}");
