@@ -67,20 +67,27 @@ private:
             return std::nullopt;
         if (const auto end = prepare(*book, number))
             return end;
+        if (request.preview && format_->isReceiptPrinter()) {
+            session.prompter.inform("發票列印機列印的發票無法預視");
+            return End::printer;
+        }
 
         if (!numbered) {
             const auto range = rangeFor(*book, taxmark, request.zeroRateFromTriplicate);
             if (!range)
                 return std::nullopt; // a zero-rate slip or one without a tax type
-            const int pages = printer_ ? printer_->pagesOf(number, request.choices) : 1;
-            std::optional<End> end;
-            const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
-            if (end)
-                return end;
-            if (!numbers.empty())
-                outcome_.issued.emplace_back(number, numbers);
-            else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
-                return std::nullopt; // gone meanwhile
+            // A preview shows the slip as it is.
+            if (!request.preview) {
+                const int pages = printer_ ? printer_->pagesOf(number, request.choices) : 1;
+                std::optional<End> end;
+                const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
+                if (end)
+                    return end;
+                if (!numbers.empty())
+                    outcome_.issued.emplace_back(number, numbers);
+                else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
+                    return std::nullopt; // gone meanwhile
+            }
         }
         printInvoice(session, number, *company_, *format_, {.choices = request.choices, .a4Copy = request.a4Copy},
                      {.output = hooks.output, .receiptPrinter = printer_.get()});
@@ -107,7 +114,7 @@ private:
             session.prompter.stop(formatMessage);
             return End::format;
         }
-        if (format_->isReceiptPrinter()) {
+        if (format_->isReceiptPrinter() && !request.preview) {
             try {
                 printer_ = openReceiptPrinter(session, request.receiptPrinter);
             } catch (const Error& failure) {
