@@ -167,8 +167,6 @@ private:
             asked.preview = previews;
             issueInvoices(session, asked, hooks);
         }
-        if (previews && shown.empty())
-            prompter.show(kind.whenEmpty);
         xreport2(session, this, shown, output);
     }
 
