@@ -178,6 +178,13 @@ TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
     EXPECT_FALSE(store.any(from(opitem::table)) || store.any(from(opitembl::table)));
 }
 
+TEST_F(Selling, ACustomerWithoutPaymentTermsGivesTheSlipNone) {
+    clerk.open("output").keys("{Alt+A}{Enter}C2{Enter}");
+    EXPECT_EQ(clerk.text("payment"), "");
+    clerk.fill("ctmno", "C1");
+    EXPECT_EQ(clerk.text("payment"), "貨到  7天期票,結帳日:0");
+}
+
 TEST_F(Selling, FitsASmallScreenWithEveryOptionOn) {
     for (const Setting<bool>* option :
          {&setting::documentsHaveCurrency, &setting::taxIsTyped, &setting::salesDeductions, &setting::userRights,
