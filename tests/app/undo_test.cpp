@@ -78,6 +78,11 @@ TEST_F(Undoing, AnUntouchedEntryGoesWithoutAQuestion) {
     EXPECT_EQ(clerk.form().mode(), Mode::browse);
     clerk.keys("{Esc}").open("sales").keys("{Alt+E}{Down}{Down}{F4}");
     EXPECT_EQ(clerk.form().mode(), Mode::browse);
+    // A line that is entered takes an id from the record's counter, which the clerk did not type.
+    for (const char* form : {"quot", "borrow"}) {
+        clerk.keys("{Esc}").open(form).keys("{Alt+A}{F6}{F4}");
+        EXPECT_EQ(clerk.form().mode(), Mode::browse) << form;
+    }
 }
 
 } // namespace

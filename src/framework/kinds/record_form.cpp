@@ -257,11 +257,22 @@ void RecordForm::edit() {
 }
 
 EntryForm::Values RecordForm::editedValues() {
-    Values values{header().values()};
+    // The counters from which lines take their ids move as the cursor enters a line, typed into or not.
+    Row record = header();
+    for (const ColumnDef& counter : {integerColumn("imaxno"), integerColumn("imaxno2"), integerColumn("bmaxno")})
+        if (record.has(counter.name))
+            record.set(counter, 0);
+    Values values{record.values()};
+    // A line is blank until it has what a save keeps it by: its required column, or else the goods of a document's
+    // line.
+    constexpr auto goods = textColumn("goodno", 20);
     for (const LineSet& set : lineSets_) {
         values.emplace_back();
+        const std::optional<ColumnDef> kept = set.required                              ? set.required
+                                              : set.rows.shape()->find(goods.name) >= 0 ? std::optional(goods)
+                                                                                        : std::nullopt;
         for (const Row& line : set.rows)
-            if (!set.required || !line.value(set.required->name).isBlank())
+            if (!kept || !line.value(kept->name).isBlank())
                 values.push_back(line.values());
     }
     return values;
