@@ -54,6 +54,7 @@ TEST_F(IssueForm, IssuesOverTheRangeTypedAndPrintsEachInvoice) {
 }
 
 TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
+    store.update(outp::table, {{outp::idno, "04595257"}}, outp::tradeno == slips[1]); // its A4 copy has no lottery part
     for (const int format : {1, 8}) {
         SCOPED_TRACE(format);
         store.update(company::table, {{company::recpform, format}}, {});
@@ -68,6 +69,8 @@ TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
         EXPECT_FALSE(store.any(from(id_recp::table)));
         EXPECT_EQ(stored(recpseq::nowcount3, recpseq::tradeno == "B1"), "");
         EXPECT_FALSE(outputs[0].texts().join(' ').contains("KT4071826"));
+        if (const QString pictures = qEnvironmentVariable("QNVEX_PICTURES"); !pictures.isEmpty())
+            report::writePdf(outputs[0].pages, pictures + QString("/outptax-preview-%1.pdf").arg(format));
         clerk.keys("{Esc}");
     }
     // Once printed, a preview shows the numbers given.

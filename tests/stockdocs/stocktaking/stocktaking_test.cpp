@@ -132,7 +132,7 @@ TEST_F(Stocktaking, ALineTypedInIsCountedInTheSlipsWarehouse) {
     clerk.expect("是否放棄", Answer::yes).keys("{F4}{Alt+A}").fill("stno", "A").keys("{F6}G1{Enter}");
     EXPECT_EQ(clerk.cell(0, "stno"), "A");
     EXPECT_EQ(clerk.cell(0, "baseqty"), "10");
-    EXPECT_EQ(clerk.cell(0, "factqty"), "10");
+    EXPECT_EQ(clerk.photograph("chkstock_typed").cell(0, "factqty"), "10");
     // Another warehouse typed over it stays the line's; a line whose goods change keeps its warehouse.
     clerk.keys("B{Enter}").clickCell(0, "goodno").keys("{Ctrl+A}G2{Enter}");
     EXPECT_EQ(clerk.cell(0, "stno"), "B");
