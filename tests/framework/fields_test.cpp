@@ -33,7 +33,7 @@ TEST_F(Fields, RefuseBadInputAndKeepItForCorrectionYetUndoGetsThrough) {
         clerk.expect(bad.message).click("xbrowse1").expect(bad.message).keys("{F3}");
         EXPECT_EQ(clerk.cursor(), bad.field);
         EXPECT_EQ(clerk.text(bad.field), bad.typed);
-        clerk.keys("{F4}");
+        clerk.expect("是否放棄", Answer::yes).keys("{F4}");
         EXPECT_EQ(clerk.form().mode(), Mode::browse);
     }
 }

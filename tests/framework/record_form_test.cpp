@@ -50,7 +50,8 @@ TEST_F(SampleForms, SoundAtTheEndsOfTheTableOnly) {
 
 TEST_P(Records, ComeBackAsStoredAfterUndo) {
     addSlips({"N1", "N2"});
-    clerk.open("slip").keys("{Alt+E}").fill("signo", "x").keys("{F6}A{Esc}{Alt+C}{F4}");
+    clerk.open("slip").keys("{Alt+E}").fill("signo", "x").keys("{F6}A{Esc}{Alt+C}");
+    clerk.expect("是否放棄", Answer::yes).keys("{F4}");
     EXPECT_EQ(clerk.text("tradeno") + clerk.text("signo"), "N1");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre());
     clerk.keys("{Alt+A}{F4}");
@@ -166,7 +167,7 @@ TEST_P(Records, OfACodeTableAreSavedTogetherWithoutTheKeylessOnes) {
     clerk.open("stock").keys("{Alt+E}{Down}A1{Enter}分倉{Enter}{Tab}無名");
     clerk.expect("存檔完畢!").keys("{F3}");
     EXPECT_THAT(clerk.column("stname"), ElementsAre("分倉", "總倉"));
-    clerk.keys("{Alt+E}{Ctrl+Del}{F4}");
+    clerk.keys("{Alt+E}{Ctrl+Del}").expect("是否放棄", Answer::yes).keys("{F4}");
     EXPECT_THAT(clerk.column("stno"), ElementsAre("A1", "W1"));
 }
 

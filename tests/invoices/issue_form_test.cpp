@@ -2,6 +2,7 @@
 #include "invoices/forms.h"
 #include "platform/report/pdf.h"
 #include "schema/tables/company.h"
+#include "schema/tables/id_recp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
@@ -50,6 +51,35 @@ TEST_F(IssueForm, IssuesOverTheRangeTypedAndPrintsEachInvoice) {
     EXPECT_EQ(outputs[0].report.variables.at("cGtamo5"), "壹");
     if (const QString pictures = qEnvironmentVariable("QNVEX_PICTURES"); !pictures.isEmpty())
         report::writePdf(outputs[0].pages, pictures + "/outptax-invoice.pdf");
+}
+
+TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
+    store.update(outp::table, {{outp::idno, "04595257"}}, outp::tradeno == slips[1]); // its A4 copy has no lottery part
+    for (const int format : {1, 8}) {
+        SCOPED_TRACE(format);
+        store.update(company::table, {{company::recpform, format}}, {});
+        outputs.clear();
+        clerk.open("outptax").fill("recpseqno", "B1").click("prvbtn");
+        ASSERT_EQ(outputs.size(), 1u);
+        EXPECT_EQ(outputs[0].request.mode, OutputMode::preview);
+        // Each slip's invoice, or each of its copies, follows the one before.
+        EXPECT_GE(outputs[0].pages.pages.size(), format == 8 ? 9u : 3u);
+        for (const QString& slip : slips)
+            EXPECT_EQ(numberOf(slip), "");
+        EXPECT_FALSE(store.any(from(id_recp::table)));
+        EXPECT_EQ(stored(recpseq::nowcount3, recpseq::tradeno == "B1"), "");
+        EXPECT_FALSE(outputs[0].texts().join(' ').contains("KT4071826"));
+        if (const QString pictures = qEnvironmentVariable("QNVEX_PICTURES"); !pictures.isEmpty())
+            report::writePdf(outputs[0].pages, pictures + QString("/outptax-preview-%1.pdf").arg(format));
+        clerk.keys("{Esc}");
+    }
+    // Once printed, a preview shows the numbers given.
+    clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn");
+    outputs.clear();
+    clerk.click("prvbtn");
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_TRUE(outputs[0].texts().join(' ').contains("KT40718267"));
+    EXPECT_EQ(store.count(from(id_recp::table)), 3);
 }
 
 TEST_F(IssueForm, FromASalesSlipItTakesThatSlipAndTheWorkstationsBook) {

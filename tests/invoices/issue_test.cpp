@@ -84,7 +84,8 @@ TEST_F(Issue, NumbersComeFromTheSlipsRangeAndSlipsBookAndRegisterAgree) {
     EXPECT_EQ(book()[recpseq::nowcount3], "00000101");
     EXPECT_EQ(store.count(from(id_recp::table)), 3);
     EXPECT_EQ(printed.size(), 6u);
-    // Leaving out what has a number leaves nothing.
+    // Leaving out what has a number leaves the slip of May, which the book does not serve.
+    prompter.expect("銷貨單日期不在發票設定序號B1的始迄月份(11403~11404)內");
     EXPECT_TRUE(run({.leavesOutIssued = true}).printed.isEmpty());
 }
 
@@ -195,10 +196,52 @@ TEST_F(Issue, FiltersAndTheBatchListChooseTheSlips) {
         EXPECT_EQ(isListed(batch, slip), expected) << batch.toStdString();
 }
 
+TEST_F(Issue, WhatTheSetUpLacksIsSaid) {
+    const QString number = slip(1);
+    const QString refused = "發票資料設定有誤,請重新確認\n";
+    EXPECT_EQ(refusalOf([this] { issueInvoices(session, {.lastSlip = "~"}, {}); }),
+              refused + "發票設定序號未輸入,請先選擇");
+    EXPECT_EQ(refusalOf([this] { issueInvoices(session, {.book = "B9", .lastSlip = "~"}, {}); }),
+              refused + "發票設定序號B9不在檔內");
+    for (const auto& [column, lack] : {std::pair{recpseq::rphead2, "二聯字軌未設定"},
+                                       {recpseq::init3, "三聯啟始號碼未設定"},
+                                       {recpseq::final2, "二聯終止號碼未設定"}}) {
+        const QString kept = book()[column];
+        setBook(column, QString());
+        EXPECT_EQ(refusalOf([this] { run(); }), refused + "發票設定序號B1: " + lack);
+        setBook(column, kept);
+    }
+    setBook(recpseq::final3, "00000099");
+    EXPECT_EQ(refusalOf([this] { run(); }), refused + "發票設定序號B1: 三聯終止號碼小於啟始號碼");
+    setBook(recpseq::final3, "00000199");
+
+    const QString companyUnset = "公司營業資料中的檢查碼或發票格式未設定正確,請檢查\n";
+    setBook(recpseq::titleno, QString());
+    prompter.expect(companyUnset + "發票設定序號B1未設定公司代號");
+    EXPECT_EQ(run().end, End::company);
+    setBook(recpseq::titleno, "C9");
+    prompter.expect(companyUnset + "公司代號C9不在公司營業資料內");
+    EXPECT_EQ(run().end, End::company);
+    setBook(recpseq::titleno, "C1");
+    store.update(company::table, {{company::chkrpno, 0}, {company::recpform, 0}}, {});
+    prompter.expect(companyUnset + "公司代號C1的發票檢查碼未設定\n公司代號C1的發票格式未設定");
+    EXPECT_EQ(run().end, End::company);
+    store.update(company::table, {{company::chkrpno, 1}, {company::recpform, 1}}, {});
+
+    // A book of another period gives nothing, and says so.
+    setBook(recpseq::brecpmoth, "11405");
+    setBook(recpseq::erecpmoth, "11406");
+    prompter.expect("銷貨單日期不在發票設定序號B1的始迄月份(11405~11406)內");
+    EXPECT_EQ(run().end, End::done);
+    EXPECT_EQ(numberOf(number), "");
+    prompter.expect("無資料");
+    EXPECT_EQ(run({.firstSlip = "X"}).end, End::done);
+}
+
 TEST_F(Issue, AnIncompleteBookOrCompanyStopsTheRun) {
     const QString number = slip(1);
     setBook(recpseq::rphead2, QString());
-    EXPECT_EQ(refusalOf([this] { run(); }), "發票資料設定有誤,請重新確認");
+    EXPECT_TRUE(refusalOf([this] { run(); }).startsWith("發票資料設定有誤,請重新確認"));
     setBook(recpseq::rphead2, "KD");
     store.update(company::table, {{company::chkrpno, 0}}, {});
     prompter.expect("公司營業資料中的檢查碼或發票格式未設定正確,請檢查");
@@ -254,7 +297,7 @@ TEST_F(Issue, ARunStopsBetweenTwoSlipsWhenAsked) {
 
 TEST_F(Issue, TheA4FormatPrintsItsCopies) {
     store.update(company::table, {{company::recpform, 8}}, {});
-    enter(sale, 1, {{outp::taxmark, 1}, {opitem::rem, "備註"}});
+    enter(sale, 1, {{outp::taxmark, 1}, {opitem::rem, "備註"}, {outp::idno, QString()}});
     run({.a4Copy = true});
     ASSERT_EQ(printed.size(), 4u);
     const auto accname = textColumn("accname", 2);
@@ -276,6 +319,22 @@ TEST_F(Issue, TheA4FormatPrintsItsCopies) {
     // The lottery part goes onto a page of its own.
     EXPECT_EQ(printed[3].rows.size(), printed[0].rows.size() + 1);
     EXPECT_EQ(printed[3].variables.at("lnPh"), 1);
+}
+
+TEST_F(Issue, AnInvoiceBearingTheBuyersBusinessNumberHasNoLotteryPart) {
+    store.update(company::table, {{company::recpform, 8}}, {});
+    for (const auto& [idno, layout, lotteryPart] :
+         {std::tuple{"", "rprecpA42", 1}, std::tuple{"04595257", "rprecpA4", 0}}) {
+        printed.clear();
+        const QString number = enter(sale, 1, {{outp::taxmark, 1}, {outp::idno, idno}}).header[outp::tradeno];
+        run({.firstSlip = number, .lastSlip = number});
+        ASSERT_EQ(printed.size(), 3u) << idno;
+        const Report& kept = printed[2];
+        EXPECT_EQ(kept.layout, layout) << idno;
+        EXPECT_EQ(kept.variables.at("lnType"), 3);
+        EXPECT_EQ(kept.variables.at("lnPh"), lotteryPart);
+        EXPECT_EQ(kept.rows.size(), printed[0].rows.size() + lotteryPart);
+    }
 }
 
 } // namespace

@@ -225,8 +225,9 @@ TEST_F(Goods, AWarehouseThatHoldsStockKeepsItsCode) {
     firm.add(dgoods::table, {{dgoods::stno, "W2"}, {dgoods::goodno, "A1"}, {dgoods::quantity, 0}});
 
     clerk.open("stock").keys("{Alt+E}{Ctrl+Del}").expect("庫別 W1 尚有庫存,不可刪除或變更代號").keys("{F3}");
-    clerk.keys("{Alt+U}{Alt+E}").fill("stno", "W9").expect("庫別 W1 尚有庫存,不可刪除或變更代號").keys("{F3}");
-    clerk.keys("{Alt+U}{Alt+E}{Down}{Ctrl+Del}").expect("存檔完畢!").keys("{F3}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Alt+E}").fill("stno", "W9");
+    clerk.expect("庫別 W1 尚有庫存,不可刪除或變更代號").keys("{F3}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Alt+E}{Down}{Ctrl+Del}").expect("存檔完畢!").keys("{F3}");
     QStringList left;
     for (const Row& warehouse : firm.store.fetch(from(stock::table).orderBy({stock::stno})))
         left << warehouse[stock::stno];

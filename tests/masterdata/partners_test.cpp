@@ -3,6 +3,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
+#include "masterdata/partners/records.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
@@ -164,6 +165,27 @@ TEST_F(Partners, ASupplierGetsTheNumberThatIsFreeAtItsSave) {
     clerk.keys("{Alt+A}").expect("廠商代號不可為空白!").keys("{F3}").fill("supno", "P1").keys("{Alt+Q}V00002{F3}");
     save();
     EXPECT_THAT(clerk.keys("{Alt+M}").photograph().column("supname"), ElementsAre("永豐紙業", "", "永豐紙業"));
+}
+
+TEST(PaymentTerms, APartnerWithoutTermsGivesItsDocumentsNone) {
+    const struct {
+        int paytype, payday, debtday;
+        const char* customers;
+        const char* suppliers;
+    } cases[] = {
+        {0, 0, 0, "", ""},
+        {1, 7, 0, "貨到  7天期票,結帳日:0", "貨到  7 天內期票"},
+        {0, 30, 25, "月結 30天期票,結帳日:25", "月結 30 天內期票"},
+        {2, 0, 0, "月結  0天期票,結帳日:0", "月結  0 天內期票"}, // monthly was chosen
+        {0, 0, 25, "月結  0天期票,結帳日:25", "月結  0 天內期票"},
+    };
+    for (const auto& [paytype, payday, debtday, customers, suppliers] : cases) {
+        Row customer(ctm::table), supplier(sup::table);
+        customer.set(ctm::paytype, paytype).set(ctm::payday, payday).set(ctm::debtday, debtday);
+        supplier.set(sup::paytype, paytype).set(sup::payday, payday).set(sup::debtday, debtday);
+        EXPECT_EQ(masterdata::customerTerms(customer), customers) << paytype << payday << debtday;
+        EXPECT_EQ(masterdata::supplierTerms(supplier), suppliers) << paytype << payday << debtday;
+    }
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(SmallTables, KeepWhatIsTypedInTheirGrids) {
 
 TEST_F(SmallTables, UndoTakesBackADocumentKindThatWasLeft) {
     firm.add(tkind::table, {{tkind::tkindno, "1"}, {tkind::tkindname, "門市"}});
-    clerk.open("tkind").keys("{Alt+E}").fill("tkindname", "網購").keys("{F4}");
+    clerk.open("tkind").keys("{Alt+E}").fill("tkindname", "網購").expect("是否放棄", Answer::yes).keys("{F4}");
     EXPECT_THAT(clerk.column("tkindname"), ElementsAre("門市"));
 }
 

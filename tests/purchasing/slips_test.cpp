@@ -115,7 +115,7 @@ TEST_F(Receiving, PartOfAnOrderMovesEveryCounterAndDeletingItTakesThemBack) {
     clerk.expect("無法修改").keys("{Alt+E}").expect("無法刪除").keys("{Alt+D}");
     clerk.keys("{Alt+A}{F6}G1{Enter}3").expect("無法存檔").keys("{F3}");
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("3.00"));
-    clerk.keys("{F4}");
+    clerk.expect("是否放棄", Answer::yes).keys("{F4}");
     firm.settings.set(setting::closingDate, Date());
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(stockIn("W2"), ElementsAre(0, 0, 0));
@@ -140,7 +140,7 @@ TEST_F(Receiving, AQuantityThatOutgrowsTheSlipsTotalIsRefusedInTheWordsOfTheScre
         start(form).keys("G1{Enter}999999999{Enter}");
         clerk.expect(QString("數值 11999999988 超出欄位 %1 的長度").arg(total)).fill("saleprice", "12");
         EXPECT_EQ(clerk.text("amount"), "0") << form;
-        clerk.keys("{Alt+U}{Esc}");
+        clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Esc}");
     }
 }
 
@@ -328,14 +328,14 @@ TEST_F(Receiving, EveryLayoutsTotalsFollowTheLinesAsTheyAreTyped) {
         for (const char* total : {"amount", "tax", "tamount", "oamount", "otax", "otamount"})
             shown << clerk.text(total);
         EXPECT_EQ(shown.join(" "), "2,550 128 2,678 2,550 128 2,678") << form;
-        clerk.keys("{F4}{Esc}");
+        clerk.expect("是否放棄", Answer::yes).keys("{F4}{Esc}");
     }
 }
 
 TEST_F(Receiving, TheLineNumberLendsItsKeyToTheAccountsMonth) {
     start("input").clickCell(0, "line_no").keys("{F5}");
     EXPECT_EQ(clerk.cursor(), "monthsec");
-    clerk.clickCell(0, "line_no").keys("{F4}{Alt+A}{F5}");
+    clerk.clickCell(0, "line_no").expect("是否放棄", Answer::yes).keys("{F4}{Alt+A}{F5}");
     EXPECT_EQ(clerk.cursor(), "supno");
 }
 

@@ -178,6 +178,13 @@ TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
     EXPECT_FALSE(store.any(from(opitem::table)) || store.any(from(opitembl::table)));
 }
 
+TEST_F(Selling, ACustomerWithoutPaymentTermsGivesTheSlipNone) {
+    clerk.open("output").keys("{Alt+A}{Enter}C2{Enter}");
+    EXPECT_EQ(clerk.text("payment"), "");
+    clerk.fill("ctmno", "C1");
+    EXPECT_EQ(clerk.text("payment"), "貨到  7天期票,結帳日:0");
+}
+
 TEST_F(Selling, FitsASmallScreenWithEveryOptionOn) {
     for (const Setting<bool>* option :
          {&setting::documentsHaveCurrency, &setting::taxIsTyped, &setting::salesDeductions, &setting::userRights,
@@ -438,7 +445,7 @@ TEST_F(Selling, AnUnknownGoodsCodeIsAddedOnTheSpotOnlyByAUserWhoMayAddGoods) {
         firm.session.user.cellRights[goodsForm] = Rights(marks);
         start().expect("資料不存在,請重新輸入").keys("N1{Enter}");
         EXPECT_EQ(clerk.cursor(), "goodno@0") << marks;
-        clerk.keys("{Alt+U}");
+        clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
     }
     EXPECT_FALSE(store.any(from(goods::table).where(goods::goodno == "N1")));
 
@@ -629,7 +636,8 @@ TEST_F(Selling, ImportsKeepWhatTheFileLacksAndRemoveOnlyTheFileThatWasSaved) {
     writeFile("in/b.txt", "    G1   1\r\n    G2  1x\r\n");
 
     start().click("Txt轉入").photograph().expect("第 2 行的數字不正確: 1x").keys("{Down}{Enter}");
-    clerk.click("Txt轉入").keys("{Enter}{F4}{Alt+A}{Enter}C1{Enter}W1{Enter}G1{Enter}1{Enter}");
+    clerk.click("Txt轉入").keys("{Enter}").expect("是否放棄", Answer::yes).keys("{F4}");
+    clerk.keys("{Alt+A}{Enter}C1{Enter}W1{Enter}G1{Enter}1{Enter}");
     saveNew().expect("確定刪除", Answer::yes).keys("{Alt+D}");
     EXPECT_TRUE(folder.exists("a.txt"));
 

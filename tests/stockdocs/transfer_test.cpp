@@ -143,7 +143,7 @@ TEST_F(Transfers, TheLotIsCheckedAsItIsTypedAndAShortLotIsSaid) {
     clerk.clickCell(0, "tradeqty").expect("此G1目前批號庫存數為10.0,不足無法調撥").fill("tradeqty", "12");
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "12");
     clerk.fill("tradeqty", "10");
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 }
 
 TEST_F(Transfers, TheClosingDateRefusesSaveEditAndDelete) {
@@ -248,7 +248,7 @@ TEST_F(Transfers, TheWholeSlipTakesItsDiscountAndPricesWithTaxLoseIt) {
     EXPECT_EQ(clerk.text("amount"), "100");
     EXPECT_EQ(clerk.text("tax"), "5");
     EXPECT_EQ(clerk.text("tamount"), "105");
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 }
 
 TEST_F(Transfers, TheWarehousePickerListsFromTheTypedCodeOnAndFillsALinesDestination) {
@@ -264,7 +264,7 @@ TEST_F(Transfers, TheWarehousePickerListsFromTheTypedCodeOnAndFillsALinesDestina
     clerk.keys("{F2}").photograph("seekstock").keys("{Down}{Down}{Enter}");
     EXPECT_EQ(clerk.cell(0, "istno"), "C");
     EXPECT_EQ(clerk.cursor().section('@', 1), "0");
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 }
 
 TEST_F(Transfers, ASearchThatFindsATransferOnlyAmongThoseCarriedForwardShowsIt) {
@@ -285,7 +285,7 @@ TEST_F(Transfers, ASizeAndColourFillPricesEveryLineAndTakesTheGridsCommonPrice) 
     EXPECT_EQ(clerk.cell(0, "saleprice2"), "300.00");
     EXPECT_EQ(clerk.cell(0, "salepricea"), "250.00");
     EXPECT_EQ(clerk.text("amount"), "500");
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 }
 
 TEST_F(Transfers, ThePrintMayBeAdjustedOnlyByAUserWhoMayAdjustTheTransfer) {
@@ -317,7 +317,7 @@ TEST_F(Transfers, ALineFromASaleGoesBackAndOneFromAStockReceiptKeepsToItsFirstWa
     clerk.click("帶進貨").fill("tradeno", "R1").keys("{Enter}");
     EXPECT_EQ(clerk.text("stno"), "B");
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("6"));
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 }
 
 TEST_F(Transfers, ScansAndAFileOfMoreThanAThousandLinesKeepTheirLineNumbersAndIds) {
@@ -405,7 +405,7 @@ TEST_F(Transfers, PricedLinesTakeTheRuleOfTheSettings) {
     EXPECT_EQ(clerk.cell(0, "lineamount"), "200.00");
     EXPECT_EQ(clerk.text("amount"), "200");
     EXPECT_EQ(clerk.text("tamount"), "210");
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 
     // The price of an earlier transfer to the customer, chosen from the list.
     firm.add(tritem::table,
@@ -415,7 +415,7 @@ TEST_F(Transfers, PricedLinesTakeTheRuleOfTheSettings) {
     clerk.keys("{Enter}");
     EXPECT_EQ(clerk.cell(0, "salepricea"), "88.00");
     EXPECT_EQ(clerk.text("amount"), "176");
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 }
 
 } // namespace

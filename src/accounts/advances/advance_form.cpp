@@ -253,6 +253,7 @@ void AdvanceForm::opened() {
     if (!arguments.option("exrate").isBlank())
         set(own(preout::exrate), arguments.option("exrate"));
     refresh();
+    takeAsOpened();
 }
 
 void AdvanceForm::onNew() {

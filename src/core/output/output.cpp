@@ -49,6 +49,30 @@ void xreport2(Session& session, QWidget* parent, const Report& report, const Out
     }
 }
 
+void xreport2(Session& session, QWidget* parent, const std::vector<Report>& reports, const OutputRequest& request) {
+    if (reports.empty())
+        return;
+    if (request.mode == OutputMode::exportData) {
+        for (const Report& report : reports)
+            exportData(session, report, request.exportProgram);
+        return;
+    }
+    report::Pages all;
+    {
+        const Waiting waiting(session.prompter, session.inLanguage("報表資料整理中,請稍後!....",
+                                                                   "Report data compilation, please wait!...."));
+        for (const Report& report : reports) {
+            report::Pages pages = layOut(session, report);
+            if (all.pages.empty()) {
+                all.title = pages.title;
+                all.paper = pages.paper;
+            }
+            std::ranges::move(pages.pages, std::back_inserter(all.pages));
+        }
+    }
+    deliver(session, parent, reports.front(), std::move(all), request);
+}
+
 void xreport(Session& session, QWidget* parent, const Report& report, OutputMode mode, int fileType) {
     if (mode == OutputMode::file) {
         if (fileType == 0)

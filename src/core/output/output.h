@@ -21,6 +21,8 @@ report::Pages layOut(Session& session, const Report& report);
 
 /// Prints, previews or exports a report, and returns when the person is done with it.
 void xreport2(Session& session, QWidget* parent, const Report& report, const OutputRequest& request);
+/// Several reports as one: their pages in order in one preview, print job or file. Each is exported by itself.
+void xreport2(Session& session, QWidget* parent, const std::vector<Report>& reports, const OutputRequest& request);
 
 /// The older entry, for slips that go straight to the printer; the settings may ask for a page range first.
 /// OutputMode::file gives a spreadsheet for `fileType` 1 and a text file for 3; 0 takes the type from the settings.

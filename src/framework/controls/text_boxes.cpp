@@ -47,6 +47,7 @@ public:
         entry_.discard();
         line_->setCursorPosition(0);
     }
+    bool holdsTyping() const override { return entry_.holdsTyping(); }
     QString text() const override { return line_->text(); }
 
 protected:
@@ -216,6 +217,7 @@ public:
         shown_ = fields::valueOf(field_, where());
         memo_->setPlainText(shown_.toText());
     }
+    bool holdsTyping() const override { return composition_->isComposing() || memo_->document()->isModified(); }
     QString text() const override { return memo_->toPlainText(); }
 
     /// Enter starts a new line, except in an untouched memo, which a clerk walks through like any other field.

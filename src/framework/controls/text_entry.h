@@ -14,6 +14,7 @@ public:
     /// Makes the composed text part of the editor's own.
     void settle();
     void discard();
+    bool isComposing() const { return !composed_.isEmpty(); }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override;
@@ -34,6 +35,7 @@ public:
     /// Shows the value again when it changed behind the editor's back.
     void refresh();
     void discard();
+    bool holdsTyping() const { return composition_->isComposing() || editor_->text() != shownText_; }
     /// Stores and checks; see fields::leave.
     bool leave();
     enum class Commanded {

@@ -38,6 +38,8 @@ public:
     virtual bool leave() { return true; }
     /// Forgets what was typed and not stored.
     virtual void discard() {}
+    /// Holds text that was typed and is not stored yet.
+    virtual bool holdsTyping() const { return false; }
     /// Shows the current data and state.
     virtual void refresh() = 0;
 

@@ -165,6 +165,10 @@ void Grid::discard() {
     visited_ &= form.current() == this;
 }
 
+bool Grid::holdsTyping() const {
+    return editing_ && entry_->holdsTyping();
+}
+
 void Grid::refresh() {
     row_ = std::clamp(row_, 0, std::max(size() - 1, 0));
     if (form.current() != this || size() == 0)

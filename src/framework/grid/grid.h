@@ -117,6 +117,7 @@ public:
     void enter() override;
     bool leave() override;
     void discard() override;
+    bool holdsTyping() const override;
     void refresh() override;
     bool keyPressed(const QKeyEvent& event) override;
     bool mousePressed(QWidget& target, const QMouseEvent& event) override;

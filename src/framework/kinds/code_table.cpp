@@ -32,6 +32,7 @@ void CodeTableForm::arrange(const Item& body) {
         rows.requery();
         setMode(Mode::edit);
         moveTo("xbrowse1");
+        takeAsOpened();
     };
     Form::arrange(stack({
         toolbar({editButton(edit), saveButton([this] { save(); }), undoButton([this] { reload(); }),
@@ -40,6 +41,14 @@ void CodeTableForm::arrange(const Item& body) {
                 {closeButton()}),
         body,
     }));
+}
+
+EntryForm::Values CodeTableForm::editedValues() {
+    Values values;
+    for (const Row& row : rows)
+        if (!row.value(required().name).isBlank())
+            values.push_back(row.values());
+    return values;
 }
 
 void CodeTableForm::reload() {

@@ -32,6 +32,7 @@ protected:
     /// Runs inside the saving transaction.
     virtual void write() { rows.writeBack(); }
     void reload();
+    Values editedValues() override;
 
     const CodeTable table;
     Cursor rows;

@@ -13,7 +13,10 @@ Command EntryForm::saveButton(Handler action) {
 }
 
 Command EntryForm::undoButton(Handler action) {
-    return button("還原", action)
+    const auto discarding = [this, action](Entry& at) {
+        return !hasChanges() || prompter.confirmRisk("資料尚未存檔,是否放棄?") ? action(at) : true;
+    };
+    return button("還原", discarding)
         .named("abortbtn")
         .hotKey('U')
         .icon(Icon::undo)
@@ -65,6 +68,10 @@ std::vector<Command> EntryForm::deskTools() {
             .shownIf(hasTopic)
             .alwaysGetsThrough(),
     };
+}
+
+bool EntryForm::hasChanges() {
+    return isEditing() && ((current() && current()->holdsTyping()) || editedValues() != opened_);
 }
 
 void EntryForm::escape() {

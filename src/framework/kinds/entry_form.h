@@ -18,7 +18,8 @@ protected:
     /// Buttons that both toolbars have.
     static Command editButton(Handler action);
     static Command saveButton(Handler action);
-    static Command undoButton(Handler action);
+    /// Asks first when the entry has changes, and leaves it as typed when the person keeps them.
+    Command undoButton(Handler action);
     static Command printButton(Handler action);
     Command adjustButton();
     Command closeButton();
@@ -29,6 +30,17 @@ protected:
     virtual QString loggedNumber() { return "離開處理"; }
     /// Closes the form, unless something is being edited.
     void escape() override;
+
+    /// Every value of the rows that the entry edits, set after set, leaving out the blank lines that a save drops.
+    using Values = std::vector<QList<Value>>;
+    virtual Values editedValues() { return {}; }
+    /// An edit has begun, with the form's own defaults filled in: whatever differs from this later is the person's.
+    void takeAsOpened() { opened_ = editedValues(); }
+    /// Whether anything was typed since, also into the box that has the cursor.
+    bool hasChanges();
+
+private:
+    Values opened_;
 };
 
 } // namespace qnvex

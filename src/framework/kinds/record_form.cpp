@@ -227,11 +227,12 @@ void RecordForm::add() {
     onNew();
     refresh();
     if (current())
-        return;
+        return takeAsOpened();
     const Control* key = control(editor.key.name.toString());
     const bool issued = !key || !key->canEnter();
     if (!(issued && editor.startWhenKeyIssued && moveTo(*editor.startWhenKeyIssued)))
         step();
+    takeAsOpened();
 }
 
 void RecordForm::onNew() {
@@ -252,6 +253,29 @@ void RecordForm::edit() {
     setMode(Mode::edit);
     onShown();
     step();
+    takeAsOpened();
+}
+
+EntryForm::Values RecordForm::editedValues() {
+    // The counters from which lines take their ids move as the cursor enters a line, typed into or not.
+    Row record = header();
+    for (const ColumnDef& counter : {integerColumn("imaxno"), integerColumn("imaxno2"), integerColumn("bmaxno")})
+        if (record.has(counter.name))
+            record.set(counter, 0);
+    Values values{record.values()};
+    // A line is blank until it has what a save keeps it by: its required column, or else the goods of a document's
+    // line.
+    constexpr auto goods = textColumn("goodno", 20);
+    for (const LineSet& set : lineSets_) {
+        values.emplace_back();
+        const std::optional<ColumnDef> kept = set.required                              ? set.required
+                                              : set.rows.shape()->find(goods.name) >= 0 ? std::optional(goods)
+                                                                                        : std::nullopt;
+        for (const Row& line : set.rows)
+            if (!kept || !line.value(kept->name).isBlank())
+                values.push_back(line.values());
+    }
+    return values;
 }
 
 void RecordForm::undo() {

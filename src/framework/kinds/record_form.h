@@ -102,6 +102,7 @@ protected:
 
     void arrange(const Item& body) override;
     Row* record() override { return &header(); }
+    Values editedValues() override;
     void opened() override;
     QString loggedNumber() override { return recordKey(); }
 

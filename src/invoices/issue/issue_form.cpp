@@ -149,11 +149,25 @@ private:
         };
     }
 
+    /// A preview gives no number, and shows every invoice of the run in one window once the run is done.
     void runbtn(const OutputRequest& output) override {
+        const bool previews = output.mode == OutputMode::preview;
+        std::vector<Report> shown;
         const IssueHooks hooks{.shouldStop = [this] { return stopAsked(); },
-                               .output = [&](const Report& invoice) { this->output(invoice, output); }};
-        const auto cleared = qScopeGuard([this] { prompter.progress({}); });
-        issueInvoices(session, request(), hooks);
+                               .output =
+                                   [&](const Report& invoice) {
+                                       if (previews)
+                                           shown.push_back(invoice);
+                                       else
+                                           this->output(invoice, output);
+                                   }};
+        {
+            const auto cleared = qScopeGuard([this] { prompter.progress({}); });
+            IssueRequest asked = request();
+            asked.preview = previews;
+            issueInvoices(session, asked, hooks);
+        }
+        xreport2(session, this, shown, output);
     }
 
     /// Ticks slips without a number and issues their invoices to the printer at once, if so asked.

@@ -39,6 +39,12 @@ std::vector<Report> a4Copies(const Report& invoice, bool withCopy) {
         nameCopy(copy, " 副聯    ", 4, 0);
         copies.push_back(copy);
     }
+    // An invoice that bears the buyer's business number takes no part in the prize draw, and has no lottery part.
+    if (!invoice.variables.at("cIdno").toText().trimmed().isEmpty()) {
+        nameCopy(copy, "第三聯：收執聯", 3, 0);
+        copies.push_back(copy);
+        return copies;
+    }
     // One more row pushes the lottery part onto a page of its own.
     copy.rows.append().set(rowtype, int(RowType::filler));
     nameCopy(copy, "第三聯：收執聯", 3, 1);

@@ -38,7 +38,8 @@ struct InvoiceOutputs {
 };
 
 /// The A4 format's copies of an invoice, in print order: 存根聯, 扣抵聯, perhaps 副聯, and 收執聯, whose lottery part
-/// takes a page of its own. Each names its copy down the first rows of the column `accname`.
+/// takes a page of its own unless the invoice bears the buyer's business number. Each names its copy down the first
+/// rows of the column `accname`.
 std::vector<Report> a4Copies(const Report& invoice, bool withCopy);
 
 /// Prints the invoice of a stored slip that has its number. Throws Error when the printer fails.

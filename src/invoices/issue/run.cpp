@@ -26,10 +26,9 @@ public:
 
     IssueOutcome operator()() {
         log(request.runId, "runbtn", "START");
-        const auto book = bookOf(store, request.book);
-        if (!book || !isComplete(*book)) {
+        if (const auto lack = whatTheBookLacks()) {
             log("input", "runbtn", "ABORT", bookRefused);
-            throw Refusal(bookRefused, BoxKind::information);
+            throw Refusal(bookRefused + "\n" + *lack, BoxKind::information);
         }
         slips_ = gatherSlips(session, request);
         for (int counter = 1; const QString& slip : slips_) {
@@ -41,10 +40,38 @@ public:
                 return ended(End::stopped);
             ++counter;
         }
+        if (outcome_.printed.isEmpty())
+            tellWhyNothingCameOut();
         return ended(End::done);
     }
 
 private:
+    /// Why the book cannot be drawn from, in the book form's words.
+    std::optional<QString> whatTheBookLacks() {
+        const QString number = request.book.trimmed();
+        if (number.isEmpty())
+            return "發票設定序號未輸入,請先選擇";
+        const auto book = bookOf(store, number);
+        if (!book)
+            return "發票設定序號" + number + "不在檔內";
+        QStringList gaps = gapsOf(*book);
+        if ((*book)[recpseq::brecpmoth].trimmed().isEmpty() && (*book)[recpseq::erecpmoth].trimmed().isEmpty())
+            gaps << "始迄月份未設定";
+        return gaps.isEmpty() ? std::nullopt : std::optional("發票設定序號" + number + ": " + gaps.join(", "));
+    }
+
+    /// A run that gave and printed nothing, and said nothing, says why.
+    void tellWhyNothingCameOut() {
+        if (slips_.isEmpty())
+            return session.prompter.inform("無資料");
+        if (inPeriod_ > 0)
+            return;
+        const auto book = bookOf(store, request.book);
+        session.prompter.inform(QString("銷貨單日期不在發票設定序號%1的始迄月份(%2~%3)內")
+                                    .arg(request.book.trimmed(), (*book)[recpseq::brecpmoth].trimmed(),
+                                         (*book)[recpseq::erecpmoth].trimmed()));
+    }
+
     /// Nothing while the run goes on.
     std::optional<End> handle(const QString& number, int counter) {
         // As it is now: another workstation may have numbered it, or deleted it, since the slips were gathered.
@@ -58,6 +85,7 @@ private:
         const Date date = (*slip)[outp::tradedate];
         if (!serves(*book, date, session.dateStyle()))
             return std::nullopt;
+        ++inPeriod_;
         const QString neverPrinted = session.settings[setting::skippedInvoiceMark];
         if (!neverPrinted.isEmpty() && number == neverPrinted)
             return std::nullopt;
@@ -67,20 +95,27 @@ private:
             return std::nullopt;
         if (const auto end = prepare(*book, number))
             return end;
+        if (request.preview && format_->isReceiptPrinter()) {
+            session.prompter.inform("發票列印機列印的發票無法預視");
+            return End::printer;
+        }
 
         if (!numbered) {
             const auto range = rangeFor(*book, taxmark, request.zeroRateFromTriplicate);
             if (!range)
                 return std::nullopt; // a zero-rate slip or one without a tax type
-            const int pages = printer_ ? printer_->pagesOf(number, request.choices) : 1;
-            std::optional<End> end;
-            const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
-            if (end)
-                return end;
-            if (!numbers.empty())
-                outcome_.issued.emplace_back(number, numbers);
-            else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
-                return std::nullopt; // gone meanwhile
+            // A preview shows the slip as it is.
+            if (!request.preview) {
+                const int pages = printer_ ? printer_->pagesOf(number, request.choices) : 1;
+                std::optional<End> end;
+                const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
+                if (end)
+                    return end;
+                if (!numbers.empty())
+                    outcome_.issued.emplace_back(number, numbers);
+                else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
+                    return std::nullopt; // gone meanwhile
+            }
         }
         printInvoice(session, number, *company_, *format_, {.choices = request.choices, .a4Copy = request.a4Copy},
                      {.output = hooks.output, .receiptPrinter = printer_.get()});
@@ -95,10 +130,20 @@ private:
     std::optional<End> prepare(const Row& book, const QString& slip) {
         if (format_)
             return std::nullopt;
+        const QString code = book[recpseq::titleno].trimmed();
         company_ = store.first(from(company::table).where(company::titleno == book[recpseq::titleno]));
-        if (!company_ || (*company_)[company::chkrpno] == 0 || (*company_)[company::recpform] == 0) {
+        QStringList lacks;
+        if (code.isEmpty())
+            lacks << "發票設定序號" + request.book.trimmed() + "未設定公司代號";
+        else if (!company_)
+            lacks << "公司代號" + code + "不在公司營業資料內";
+        if (company_ && (*company_)[company::chkrpno] == 0)
+            lacks << "公司代號" + code + "的發票檢查碼未設定";
+        if (company_ && (*company_)[company::recpform] == 0)
+            lacks << "公司代號" + code + "的發票格式未設定";
+        if (!lacks.isEmpty()) {
             log(slip, "runbtn", "ABORT", companyUnset);
-            session.prompter.inform(companyUnset);
+            session.prompter.inform(companyUnset + "\n" + lacks.join("\n"));
             return End::company;
         }
         format_ = formatOf(session, (*company_)[company::recpform], request.lineCount);
@@ -107,7 +152,7 @@ private:
             session.prompter.stop(formatMessage);
             return End::format;
         }
-        if (format_->isReceiptPrinter()) {
+        if (format_->isReceiptPrinter() && !request.preview) {
             try {
                 printer_ = openReceiptPrinter(session, request.receiptPrinter);
             } catch (const Error& failure) {
@@ -199,6 +244,7 @@ private:
     const IssueRequest& request;
     const IssueHooks& hooks;
     QStringList slips_;
+    int inPeriod_ = 0; // slips that the book's months serve
     std::optional<Row> company_;
     std::optional<Format> format_;
     std::unique_ptr<ReceiptPrinter> printer_;

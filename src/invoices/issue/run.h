@@ -35,6 +35,9 @@ struct IssueRequest {
     trade::invoices::InvoicePrinter receiptPrinter;
     /// Names the run in the activity log.
     QString runId;
+    /// Shows what the run would print and gives no number: a slip without one is shown without one. The receipt
+    /// printer, which has nothing to show, is left alone.
+    bool preview = false;
 };
 
 /// What a run does not decide itself.
@@ -61,7 +64,8 @@ QStringList gatherSlips(Session& session, const IssueRequest& request);
 bool isListed(const QString& batch, const QString& slip);
 
 /// Runs the issue. Refuses a book that is unknown or incomplete before it looks at a slip; any other end is told
-/// to the person and comes back in the outcome. What was numbered and printed before the end stays so.
+/// to the person and comes back in the outcome. What was numbered and printed before the end stays so. A preview
+/// writes nothing.
 IssueOutcome issueInvoices(Session& session, const IssueRequest& request, const IssueHooks& hooks);
 
 } // namespace qnvex::invoices

@@ -64,7 +64,23 @@ void makeSupplierOf(Session& session, const Row& customer) {
     }
 }
 
+bool hasTerms(const Row& partner) {
+    return partner[ctm::paytype] != 0 || partner[ctm::payday] != 0 || partner[ctm::debtday] != 0;
+}
+
+QString customerTerms(const Row& customer) {
+    if (!hasTerms(customer))
+        return {};
+    return QString("%1%2天%3,結帳日:%4")
+        .arg(customer[ctm::paytype] == 1 ? "貨到" : "月結")
+        .arg(customer[ctm::payday], 3)
+        .arg(customer[ctm::paytrem].isEmpty() ? "期票" : customer[ctm::paytrem].trimmed())
+        .arg(customer[ctm::debtday]);
+}
+
 QString supplierTerms(const Row& supplier) {
+    if (!hasTerms(supplier))
+        return {};
     return QString("%1%2 天內期票").arg(supplier[sup::paytype] == 1 ? "貨到" : "月結").arg(supplier[sup::payday], 3);
 }
 

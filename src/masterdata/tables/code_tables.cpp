@@ -81,6 +81,7 @@ private:
         if (rights.allows(Right::edit)) {
             setMode(Mode::edit);
             moveTo("xbrowse1");
+            takeAsOpened();
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/data_groups.h"
+#include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "platform/values/big5.h"
 #include "salesdocs/orders/order_form.h"
@@ -13,14 +14,6 @@ namespace {
 
 /// What "#1" to "#3" stand for in the delivery address.
 constexpr Column<QString> addresses[] = {ctm::addresss, ctm::addresss2, ctm::addresss3};
-
-QString termsOf(const Row& customer) {
-    return QString("%1%2天%3,結帳日:%4")
-        .arg(customer[ctm::paytype] == 1 ? "貨到" : "月結")
-        .arg(customer[ctm::payday], 3)
-        .arg(customer[ctm::paytrem].isEmpty() ? "期票" : customer[ctm::paytrem])
-        .arg(customer[ctm::debtday]);
-}
 
 } // namespace
 
@@ -78,7 +71,7 @@ void OrderForm::takeCustomerDefaults() {
     if (profile_.inPacks) {
         takePackedCustomerTerms(record);
     } else {
-        set(salc::payment, termsOf(record));
+        set(salc::payment, masterdata::customerTerms(record));
         if (get(salc::salesno).isEmpty())
             set(salc::salesno, record[ctm::salesno]);
         set(salc::deptno, record[ctm::deptno]);

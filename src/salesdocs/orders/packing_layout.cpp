@@ -3,6 +3,7 @@
 #include "core/settings/cost.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
+#include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "salesdocs/orders/order_form.h"
 #include "schema/tables/ctm.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr char usualPackName[] = "包裝數";
 
 QString packedTermsOf(const Row& customer) {
+    if (!masterdata::hasTerms(customer))
+        return {};
     return customer[ctm::paytype] == 1 ? QString("貨到%1天").arg(customer[ctm::payday], 3)
                                        : QString("月結%1天").arg(customer[ctm::payday], 3);
 }

@@ -5,6 +5,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/qitem.h"
@@ -186,12 +187,7 @@ void QuotationForm::takeCustomer() {
         return;
     if (!customer[ctm::dtgno].isEmpty() && !session.user.groups.admits(customer[ctm::dtgno], GroupTest::wholeItem))
         throw Refusal("非群組無權限,故不選此客戶代號!");
-    const QString means = customer[ctm::paytrem].isEmpty() ? "期票" : customer[ctm::paytrem].trimmed();
-    set(quot::payment, QString("%1%2天%3,結帳日:%4")
-                           .arg(customer[ctm::paytype] == 1 ? "貨到" : "月結")
-                           .arg(customer[ctm::payday], 3)
-                           .arg(means)
-                           .arg(customer[ctm::debtday]));
+    set(quot::payment, masterdata::customerTerms(customer));
     set(quot::salesno, customer[ctm::salesno]);
     takeTaxType(customer[ctm::taxmark], false);
 }

@@ -2,6 +2,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/data_groups.h"
 #include "core/settings/operation.h"
+#include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "platform/values/big5.h"
 #include "salesdocs/slips/slip_form.h"
@@ -131,12 +132,7 @@ void SlipForm::takeCustomerDefaults() {
 
 void SlipForm::takeTerms(const Row& customer) {
     const bool monthly = customer[ctm::paytype] != 1;
-    const QString means = customer[ctm::paytrem].isEmpty() ? "期票" : customer[ctm::paytrem];
-    set(outp::payment, QString("%1%2天%3,結帳日:%4")
-                           .arg(monthly ? "月結" : "貨到")
-                           .arg(customer[ctm::payday], 3)
-                           .arg(means)
-                           .arg(customer[ctm::debtday]));
+    set(outp::payment, masterdata::customerTerms(customer));
     const Date delivered = get(outp::tradedate).isEmpty() ? session.today() : get(outp::tradedate);
     const auto due = [&](int days) { return trade::getprepay(customer[ctm::debtday], delivered, days, monthly); };
     set(outp::paymdate, due(int(customer[ctm::paymday].toInt())));

@@ -249,7 +249,14 @@ QString saveSalesSlip(Session& session, const Order& order, const QString& empty
                           BoxKind::stop);
     trade::Document draft{.header = order.header};
     draft.lines = order.lines;
+    markUndiscounted(draft.lines);
     return trade::save(session, salesSlip(), draft).header[outp::tradeno];
+}
+
+void markUndiscounted(std::vector<Row>& lines) {
+    for (Row& line : lines)
+        if (line[opitem::discrate].isZero())
+            line.set(opitem::discrate, 100);
 }
 
 } // namespace qnvex::salesdocs::touch

@@ -78,6 +78,10 @@ OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate
 OrderTotals totalsOf(const Session& session, const Order& order, std::optional<Decimal> addedRate,
                      const Decimal& typedTax);
 
+/// A touch gives no line a discount but by a rate typed for it: every other line is stored at 100 per cent of its list
+/// price, as a slip typed in the sales slip form or made from an order says "no discount".
+void markUndiscounted(std::vector<Row>& lines);
+
 /// Stores the order as a sales slip through the sales slip's own save, so that stock moves, and gives its number. An
 /// order without lines is refused with `empty`; so is one with a line that names no goods, which the slip would leave
 /// out with its amount.

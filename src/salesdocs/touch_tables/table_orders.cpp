@@ -4,6 +4,7 @@
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
 #include "salesdocs/slips/rules.h"
+#include "salesdocs/touch_ordering/order.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -148,6 +149,7 @@ trade::Document TableOrders::settle(const TableOrder& order, int diners) {
     draft.header.set(outp::tradeno, QString()).set(outp::deskno, seat_.table);
     for (Row& line : draft.lines)
         line.setId(0);
+    touch::markUndiscounted(draft.lines);
     return trade::save(session_, kind, draft);
 }
 

@@ -31,6 +31,13 @@ void requireLot(Store& store, const Row& line) {
 
 Item StocktakingForm::lineColumns() {
     const auto takeBook = [this](Entry& at) { retakeBook(store, at.row); };
+    // A line typed in is counted in the slip's warehouse, as the lines brought in are, until another is typed.
+    const auto inSlipWarehouse = [this](Entry& at) {
+        if (!trade::hasGoods(at.row) || !at.row[sgitem::stno].isEmpty() || slipWarehouse().isEmpty())
+            return;
+        at.row.set(sgitem::stno, slipWarehouse());
+        retakeBook(store, at.row);
+    };
     const auto count = [this](Entry& at) {
         difference(at.row);
         if (at.row[sgitem::cost] == 0)
@@ -44,7 +51,7 @@ Item StocktakingForm::lineColumns() {
     };
     return trade::lineGridOf(
         *this, {.columns = {
-                    trade::goodsCell(*this, "貨品代號"),
+                    trade::goodsCell(*this, "貨品代號").onChange(inSlipWarehouse),
                     lookedUp(goods::goodname, "貨品名稱", sgitem::goodno).wide(),
                     key(sgitem::stno, "庫     別", refer::warehouse).onLeave(takeBook),
                     field(sgitem::baseqty, "目前庫存").quantity().onLeave([](Entry& at) { difference(at.row); }),

@@ -120,11 +120,25 @@ std::optional<Range> rangeFor(const Row& book, int taxmark, bool zeroRateFromTri
 }
 
 bool isComplete(const Row& book) {
-    return std::ranges::all_of(rangesOf(book), [&](Range range) {
+    return gapsOf(book).isEmpty();
+}
+
+QStringList gapsOf(const Row& book) {
+    QStringList gaps;
+    for (const Range range : rangesOf(book)) {
         const RangeColumns columns = columnsOf(range);
+        const QString copies = range == Range::triplicate ? "三聯" : "二聯";
         const QString start = book[columns.start], end = book[columns.end];
-        return !book[columns.letters].isEmpty() && !start.isEmpty() && !end.isEmpty() && start <= end;
-    });
+        if (book[columns.letters].isEmpty())
+            gaps << copies + "字軌未設定";
+        if (start.isEmpty())
+            gaps << copies + "啟始號碼未設定";
+        if (end.isEmpty())
+            gaps << copies + "終止號碼未設定";
+        if (!start.isEmpty() && !end.isEmpty() && end < start)
+            gaps << copies + "終止號碼小於啟始號碼";
+    }
+    return gaps;
 }
 
 bool isSpent(const Row& book) {

@@ -41,6 +41,8 @@ bool isCombined(const Row& book);
 
 /// Whether every range that the book uses has its letters, a start and an end, and an end not below the start.
 bool isComplete(const Row& book);
+/// What of that the book lacks, one line each in the book form's words; empty when it is complete.
+QStringList gapsOf(const Row& book);
 /// Whether a range that the book uses has given its last number.
 bool isSpent(const Row& book);
 

@@ -83,9 +83,6 @@ public:
         return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
     }
 
-    /// Whether a count of the months' documents is a count of those read.
-    bool readsAllOfMonths() const { return of_.kind.trimmed().isEmpty() && of_.department.trimmed().isEmpty(); }
-
     bool earlier(const Row& document) const {
         return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
     }
@@ -157,14 +154,17 @@ public:
         return first;
     }
 
-    /// The months' documents in the totals, each with the row whose rate counts.
-    void totals(StatementFigures& figures, const std::vector<Row>& documents, const TableDef& lines,
-                bool isReturn) const {
+    /// The months' documents in the totals, each with the row whose rate counts. Returns how many it counted.
+    int totals(StatementFigures& figures, const std::vector<Row>& documents, const TableDef& lines,
+               bool isReturn) const {
+        int counted = 0;
         if (rules_.totalsFrom == TotalsFrom::documents) {
             for (const Row& document : documents)
-                if (admitted(document))
+                if (admitted(document)) {
                     total(figures, document, document, isReturn);
-            return;
+                    ++counted;
+                }
+            return counted;
         }
         const auto first = firstLines(lines, documents);
         for (const Row& document : documents) {
@@ -172,9 +172,12 @@ public:
             if (line == first.end())
                 continue;
             const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document);
-            if (counts)
+            if (counts) {
                 total(figures, document, line->second, isReturn);
+                ++counted;
+            }
         }
+        return counted;
     }
 
     Session& session_;
@@ -207,7 +210,6 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     std::vector<Row> monthSlips, monthReturnsTotalled;
     std::vector<Value> listedSlips; // by row id
     statement.returns = WorkTable(returns.shape());
-    int slipsOfMonths = 0, returnsOfMonths = 0;
 
     for (const Row& slip : slips) {
         const bool open = !unpaidOf(slip).isZero();
@@ -216,10 +218,10 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
                 figures.broughtForward += reckon.unpaidOn(slip);
             continue;
         }
-        ++slipsOfMonths;
-        monthSlips.push_back(slip);
+        // What is not listed is neither counted nor totalled, so that the statement adds up to its lines.
         if (!open && !rules.settledSlipsListed)
             continue;
+        monthSlips.push_back(slip);
         if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
         if (reckon.listed(slip))
@@ -232,7 +234,6 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
                 figures.earlierReturns -= reckon.totalOf(returned);
             continue;
         }
-        ++returnsOfMonths;
         if (paymark == 1 || rules.everyReturnTotalled)
             monthReturnsTotalled.push_back(returned);
         if (paymark == 1) {
@@ -246,19 +247,8 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     }
     statement.slips = reckon.whole(ledger.slips, listedSlips);
     figures.broughtForward += figures.earlierReturns;
-    reckon.totals(figures, monthSlips, side.slipLines, false);
-    reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);
-
-    // The partner's documents of the months, whatever their kind and department.
-    const auto count = [&](const TableDef& table) {
-        const auto own = [&](auto column) { return in(table.name, column); };
-        return int(session.store.count(from(table).where(
-            own(ledger.partner) == of.partner &&
-            (of.dates ? between(own(outp::tradedate), of.dates->first, of.dates->second)
-                      : own(outp::monthsec) >= of.firstMonth && own(outp::monthsec) <= of.lastMonth))));
-    };
-    figures.slipCount = reckon.readsAllOfMonths() ? slipsOfMonths : count(ledger.slips);
-    figures.returnCount = reckon.readsAllOfMonths() ? returnsOfMonths : count(ledger.returns);
+    figures.slipCount = reckon.totals(figures, monthSlips, side.slipLines, false);
+    figures.returnCount = reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);
     reading.commit();
     return statement;
 }

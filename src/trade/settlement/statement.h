@@ -49,6 +49,7 @@ struct StatementRules {
     /// Earlier returns not yet offset lower the balance brought forward.
     bool earlierReturns = true;
     /// The months' slips that nothing is owed on are listed, and counted in the months' unpaid (setting 1:273).
+    /// Otherwise they are in none of the months' figures, so that the statement adds up to its lines.
     bool settledSlipsListed = false;
     TaxIncluded taxIncluded = TaxIncluded::rounded;
     TotalsFrom totalsFrom = TotalsFrom::documents;
@@ -86,7 +87,8 @@ struct StatementFigures {
     Decimal unpaid;
     /// The months' returns not yet offset, positive (`lnPredent1`).
     Decimal openReturns;
-    /// The months' slips and open returns (`lnAmount`, `lnTax`).
+    /// The months' slips listed and their open returns (`lnAmount`, `lnTax`), or every return where every one is
+    /// totalled.
     Decimal amount;
     Decimal tax;
     /// Received and discounted on them (`lnTotpay`, `lnAfpay`, `lnAfdis`).
@@ -95,7 +97,7 @@ struct StatementFigures {
     Decimal discounted;
     /// The months' returns that write-offs have offset (`lnAfback`).
     Decimal offsetReturns;
-    /// The partner's slips and returns of the months, whatever else they are (`nTotcount`, `nTotbcount`).
+    /// The slips and returns in those totals (`nTotcount`, `nTotbcount`).
     int slipCount = 0;
     int returnCount = 0;
 

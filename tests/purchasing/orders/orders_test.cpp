@@ -121,7 +121,7 @@ TEST_F(Purchasing, ACustomerOrdersOpenLinesAreBoughtReceivedInPartAndTakenBack) 
     EXPECT_THAT(onOrder("G1"), ElementsAre(6, 2));
     clerk.open("input").keys("{Alt+A}{Enter}S1{Enter}{Enter}W1{Enter}").click("代採購");
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("2.00", "5.00"));
-    clerk.keys("{Esc}{Alt+U}{Alt+C}");
+    clerk.keys("{Esc}").expect("是否放棄", Answer::yes).keys("{Alt+U}{Alt+C}");
 
     // The line of G1 typed afresh keeps what was received of it.
     EXPECT_EQ(clerk.formName(), "po");

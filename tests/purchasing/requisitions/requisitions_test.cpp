@@ -248,7 +248,7 @@ TEST_F(Requisitions, ARightClickFindsGoodsByTheSuppliersOwnCode) {
         clerk.fill("sgoodno1", "W-1").keys("{F3}");
         EXPECT_EQ(clerk.formName(), "prepo") << supplier;
         EXPECT_EQ(clerk.cell(0, "goodno"), found) << supplier;
-        clerk.keys("{Alt+U}{Esc}");
+        clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Esc}");
     }
     // A requisition that is only shown is left alone.
     settings.set(setting::requisitionNumbering, 1);

@@ -208,6 +208,8 @@ TEST_F(SupplierQuotes, TheCommissionCopyReplacesOrAddsToTheLines) {
             clerk.expect("重複貨品忽略不附加", story.answers[1]);
         clerk.keys("{Alt+H}");
         EXPECT_THAT(clerk.column("goodno"), testing::ElementsAreArray(story.lines));
+        if (story.answers[0] != Answer::cancel) // a cancelled copy changed nothing
+            clerk.expect("是否放棄", Answer::yes);
         clerk.keys("{Alt+U}{Alt+C}");
     }
 

@@ -227,7 +227,7 @@ TEST_F(SalesReturns, EachLayoutPricesATypedLineItsOwnWay) {
         if (QString(layout) == "outpback") {
             EXPECT_EQ(clerk.cell(0, "cost"), cost);
         }
-        clerk.keys("{Alt+U}{Alt+C}");
+        clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Alt+C}");
     }
     // In the list-price layout the price follows the rate that is typed.
     clerk.open("outpback3").keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}G1{Enter}2{Enter}{Enter}50{Enter}");

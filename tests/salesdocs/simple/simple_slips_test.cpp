@@ -353,7 +353,7 @@ TEST_F(PlainSlips, FitASmallScreenWithEveryOptionOn) {
         EXPECT_LE(least.width(), 1350) << form;
         EXPECT_LE(least.height(), 670) << form;
         EXPECT_TRUE(clerk.sees("sliprate") && clerk.sees("curtype") && clerk.sees("signo")) << form;
-        clerk.keys("{Alt+U}{Esc}");
+        clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Esc}");
     }
 }
 

@@ -145,6 +145,9 @@ TEST_F(OrderingStories, ASizeAFlavourAndASetMealAreChosenInTheirWindowsAndTheSav
     EXPECT_EQ(clerk.text("fgetkey1"), slip[outp::tradeno]);
     EXPECT_EQ(firm.store.count(from(opitem::table)), 3);
     EXPECT_THAT((std::vector{stockOf("G1"), stockOf("G3")}), ElementsAre(8, 9));
+    // No discount, as every other slip says it.
+    for (const Row& line : firm.store.fetch(from(opitem::table)))
+        EXPECT_EQ(line[opitem::discrate], 100) << line[opitem::goodno].toStdString();
 }
 
 TEST_F(OrderingStories, TheKeysReachEveryTileAndEnterTouchesIt) {

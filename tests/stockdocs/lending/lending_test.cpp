@@ -175,7 +175,7 @@ TEST_F(Lending, ASlipOrLineThatReturnsNameCannotBeDeleted) {
     clerk.keys("{Alt+E}").clickCell(1, "goodno").click("Scmdbtn2");
     clerk.expect("貨品代號:G1 已有還貨資料,不可刪除或更換貨品").keys("{F3}");
     EXPECT_TRUE(clerk.form().isEditing());
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 
     // Without returns, it goes, and its stock with it.
     clerk.expect("確定刪除本筆資料", Answer::yes).run([&] {

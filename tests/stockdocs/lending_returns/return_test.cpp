@@ -91,7 +91,12 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
     EXPECT_THAT(lentLines(), ElementsAre("G1 10 Y", "G2 4 Y"));
     EXPECT_THAT(stockOf(), ElementsAre(20, 20, 0, 20, 0));
     EXPECT_THAT(stockOf("G2"), ElementsAre(5, 5, 0, 5, 0));
-    clerk.keys("{Alt+A}").fill("otradeno", lending).expect("無此借貨單未還貨資料").click("getborrow").keys("{Alt+U}");
+    clerk.keys("{Alt+A}")
+        .fill("otradeno", lending)
+        .expect("無此借貨單未還貨資料")
+        .click("getborrow")
+        .expect("是否放棄", Answer::yes)
+        .keys("{Alt+U}");
 
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 N"));

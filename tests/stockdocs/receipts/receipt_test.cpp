@@ -159,7 +159,7 @@ TEST_F(Receipts, TheClosingDateRefusesSaveEditAndDelete) {
     clerk.keys("{Alt+A}{F6}").fill("goodno", "G2").fill("tradeqty", "3");
     clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
     EXPECT_TRUE(clerk.form().isEditing());
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
     EXPECT_THAT(stockOfG1(), ElementsAre(10, 12, 10, 0, 10, 0));
     EXPECT_EQ(ofGoods(goods::quantity, "G2"), 0);
 }
@@ -268,7 +268,7 @@ TEST_F(Receipts, ScansRaiseTheLineOfTheirGoodsAndAnUnknownCodeIsSaid) {
     EXPECT_EQ(clerk.cell(1, "cost"), "3.00");
     clerk.click("correctscan").fill("scannedqty", "6").click("endscan");
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("2", "6"));
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 
     // By lot: a lot in stock names its goods and warehouse, and one that is not waits for its goods.
     settings.set(setting::scanLotNumbers, true);
@@ -277,7 +277,7 @@ TEST_F(Receipts, ScansRaiseTheLineOfTheirGoodsAndAnUnknownCodeIsSaid) {
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("", "G2"));
     EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("2", "1"));
     EXPECT_EQ(clerk.cell(1, "stno"), "B");
-    clerk.keys("{Alt+U}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 }
 
 TEST_F(Receipts, AreFoundByNumberOrDatesAmongThoseCarriedForwardTooListedAndPrinted) {

@@ -121,8 +121,21 @@ TEST_F(Stocktaking, PassingTheWarehouseAgainRetakesTheBookAndMovesOnlyAnUntouche
         clerk.clickCell(0, "stno").keys("{Ctrl+A}B{Enter}");
         EXPECT_EQ(clerk.cell(0, "baseqty"), "4");
         EXPECT_EQ(clerk.cell(0, "factqty"), count);
-        clerk.keys("{Alt+U}{Alt+C}");
+        clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{Alt+U}{Alt+C}");
     }
+}
+
+TEST_F(Stocktaking, ALineTypedInIsCountedInTheSlipsWarehouse) {
+    // Without a warehouse on the slip the line waits for its own.
+    clerk.open("chkstock").keys("{Alt+A}{F6}G1{Enter}");
+    EXPECT_EQ(clerk.cell(0, "stno"), "");
+    clerk.expect("是否放棄", Answer::yes).keys("{F4}{Alt+A}").fill("stno", "A").keys("{F6}G1{Enter}");
+    EXPECT_EQ(clerk.cell(0, "stno"), "A");
+    EXPECT_EQ(clerk.cell(0, "baseqty"), "10");
+    EXPECT_EQ(clerk.photograph("chkstock_typed").cell(0, "factqty"), "10");
+    // Another warehouse typed over it stays the line's; a line whose goods change keeps its warehouse.
+    clerk.keys("B{Enter}").clickCell(0, "goodno").keys("{Ctrl+A}G2{Enter}");
+    EXPECT_EQ(clerk.cell(0, "stno"), "B");
 }
 
 TEST_F(Stocktaking, ABatchFillCountsAtTheSlipsWarehouseAndKeepsLinesThatFoundNoDifference) {
@@ -142,7 +155,7 @@ TEST_F(Stocktaking, LotsAndATerminalsFileBecomeLinesCountedAsTheyHandThemOver) {
     EXPECT_EQ(clerk.cell(lot, "baseqty"), "5");
     EXPECT_EQ(clerk.cell(lot, "factqty"), "5");
     EXPECT_EQ(clerk.cell(lot, "tradeqty"), "0");
-    clerk.keys("{Alt+U}{Alt+C}");
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}{Alt+C}");
 
     putFile(firm.folder.filePath("count.csv"), "4711,3\nG2,2,L1\nG2,1,,B\n");
     clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").click("chkstockin").fill("path", "count.csv").keys("{F3}");
