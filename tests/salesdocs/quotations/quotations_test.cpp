@@ -126,7 +126,7 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
 TEST_F(Quoting, EnterPassesTheLowestPriceAndTheCostOnlyWhereSalesKeepUnitCosts) {
     start().keys("G1{Enter}3{Enter}{Enter}");
     EXPECT_EQ(clerk.cursor(), "goodno@1");
-    clerk.keys("{Alt+U}{Esc}");
+    clerk.expect("資料尚未存檔,是否放棄", Answer::yes).keys("{Alt+U}{Esc}");
 
     settings.set(setting::salesShowsUnitCost, true);
     start().keys("G1{Enter}3{Enter}{Enter}");
