@@ -45,14 +45,6 @@ struct LotsInANewFirm : testing::Test, TestFirm {
         add(sup::table, {{sup::supno, "S1"}});
     }
 
-    static Row rowOf(const TableDef& table, const Values& values) {
-        Row row(table);
-        for (const auto& [name, value] : values)
-            if (row.has(name))
-                row.setValue(name, value);
-        return row;
-    }
-
     /// Saves a document of one line, or gives the refusal.
     QString enter(const trade::DocumentKind& kind, const Values& header, const Values& line) {
         Values dated = header;

@@ -10,6 +10,16 @@
 
 namespace qnvex {
 
+/// A row of the table with the values whose columns it has; the others are passed over, so that one list of values
+/// serves a header and its lines.
+inline Row rowOf(const TableDef& table, const std::vector<std::pair<Name, Value>>& values) {
+    Row row(table);
+    for (const auto& [name, value] : values)
+        if (row.has(name))
+            row.setValue(name, value);
+    return row;
+}
+
 /// A firm without data: factory settings, every table, and a working folder that goes away with it.
 class TestFirm {
 public:

@@ -129,14 +129,6 @@ struct OrderReports : testing::Test {
         Date due;
     };
 
-    static Row rowOf(const TableDef& table, const Values& values) {
-        Row row(table);
-        for (const auto& [name, value] : values)
-            if (row.has(name))
-                row.setValue(name, value);
-        return row;
-    }
-
     void add(const TableDef& table, const Values& values) { firm.store.insert(table, rowOf(table, values)); }
 
     QString save(const trade::DocumentKind& kind, const Values& header, const std::vector<Values>& lines) {
