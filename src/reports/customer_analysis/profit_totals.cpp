@@ -37,14 +37,16 @@ Report customerProfits(Session& session, const Criteria& criteria) {
         .sales = {.wanted =
                       customerLines(session, criteria, opitem::ctmno, opitem::tradedate, outp::deptno, opitem::dtgno),
                   .order = {opitem::ctmno},
-                  .needs = {opitem::ctmno}},
+                  .needs = {opitem::ctmno},
+                  .anyOrder = true},
         .returnCosting = {.zeroAtGoodsCost = criteria.history(), .roundedToPrice = true},
     };
     if (netsReturns(session.settings))
         query.returns = LineQuery{.wanted = customerLines(session, criteria, obitem::ctmno, obitem::tradedate,
                                                           outback::deptno, obitem::dtgno),
                                   .order = {obitem::ctmno},
-                                  .needs = {obitem::ctmno}};
+                                  .needs = {obitem::ctmno},
+                                  .anyOrder = true};
     WorkTable customers({opitem::ctmno, salesAmount, costAmount});
     customers.append(profitTotals(session, criteria, query, {opitem::ctmno}));
     const ProfitTotals totals = putPercentages(customers, session.decimals().amount);

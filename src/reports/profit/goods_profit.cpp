@@ -30,7 +30,8 @@ LineQuery linesOf(Session& session, const Criteria& criteria, const ColumnDef& d
     return {.wanted = criteria.between(outp::tradedate, date) && criteria.chosen(goodsCode) && inGroups(session, dtgno),
             .goods = {{goods::supno}, {goods::scost}},
             .order = {goodsCode, number},
-            .needs = {goodsCode, goods::supno, goods::scost}};
+            .needs = {goodsCode, goods::supno, goods::scost},
+            .anyOrder = true};
 }
 
 /// Within the main-supplier range and on its list; a goods item not on file has a blank main supplier.

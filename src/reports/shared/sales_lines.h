@@ -28,6 +28,10 @@ struct LineQuery {
     bool whole = false;
     /// The carried-forward lines after every live one, each part in `order`, where a report keeps the history apart.
     bool carriedLast = false;
+    /// The lines may come in any order, for a report that adds them up by keys and reads nothing else of a group's
+    /// lines: they are then read in the file's order, with their slips and goods read once beside them, unless a
+    /// condition reads more than one of the line, its slip and its goods.
+    bool anyOrder = false;
 };
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
