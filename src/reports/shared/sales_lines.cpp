@@ -226,8 +226,9 @@ public:
         std::vector<Selected> blank(read.begin() + 1, read.end());
         blank.push_back(passes);
         store.forEach(lines.leftJoin(source, Condition::never(), alias).select(blank).limit(1), [&](const Row& row) {
+            blankRow_.emplace();
             for (int index = 0; index + 1 < row.shape()->size(); ++index)
-                blank_.push_back(row.at(index));
+                blankRow_->push_back(row.at(index));
             blankPasses_ = row.at(row.shape()->size() - 1).toDecimal() == 1;
         });
         // Where a blank row passes, a row that is there but not wanted must be told from one that is missing.
@@ -250,10 +251,15 @@ public:
     bool fill(Row& line) const {
         if (!active_)
             return true;
-        const auto found = rows_.find(line.at(lineKey_).toText());
-        if (found == rows_.end() ? !blankPasses_ : !found->second)
+        // The lines of a slip lie together.
+        if (const Value& key = line.at(lineKey_); !last_ || key != lastKey_) {
+            const auto found = rows_.find(key.toText());
+            last_ = found == rows_.end() ? (blankPasses_ ? &blankRow_ : &missing_) : &found->second;
+            lastKey_ = key;
+        }
+        if (!*last_)
             return false;
-        const std::vector<Value>& values = found == rows_.end() ? blank_ : *found->second;
+        const std::vector<Value>& values = **last_;
         for (size_t index = 0; index < places_.size(); ++index)
             line.setAt(places_[index], values[index]);
         return true;
@@ -266,8 +272,11 @@ private:
     std::vector<int> places_;
     /// Nothing for a row that is there but not wanted.
     std::unordered_map<QString, std::optional<std::vector<Value>>> rows_;
-    std::vector<Value> blank_;
+    std::optional<std::vector<Value>> blankRow_;
+    const std::optional<std::vector<Value>> missing_;
     bool blankPasses_ = false;
+    mutable Value lastKey_;
+    mutable const std::optional<std::vector<Value>>* last_ = nullptr;
 };
 
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
@@ -381,6 +390,27 @@ WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery
 
 WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {
     return slipsFor(session, criteria, returns, query);
+}
+
+bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>& period, const TableDef& lines,
+                  const ColumnDef& date) {
+    const auto endOf = [&](bool last) {
+        Query dates = from(lines, date.table).select({date}).where(Term(date) > Date()).orderBy({date}).limit(1);
+        Date found;
+        session.store.forEach(last ? dates.reversed() : dates,
+                              [&](const Row& row) { found = row.value(date.name).to<Date>(); });
+        return found;
+    };
+    const Date first = endOf(false), last = endOf(true);
+    if (first.isEmpty())
+        return false;
+    const Date from = criteria[period], to = criteria.end(period);
+    const Date start = from.isEmpty() || from < first ? first : from, end = to.isEmpty() || to > last ? last : to;
+    return start.daysTo(end) * 4 > first.daysTo(last);
+}
+
+Term reached(const ColumnDef& column, bool inFileOrder) {
+    return inFileOrder ? unindexed(column) : Term(column);
 }
 
 Condition settledInFull() {

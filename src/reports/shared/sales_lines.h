@@ -44,6 +44,14 @@ void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
                          const std::function<void(const Row&)>& visit);
 
+/// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
+/// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,
+/// which fetches each from another place in the file, so a report then leaves its ranges out of the indexes' reach.
+bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>& period, const TableDef& lines,
+                  const ColumnDef& date);
+/// The column, out of its indexes' reach where `inFileOrder`.
+Term reached(const ColumnDef& column, bool inFileOrder);
+
 struct SlipQuery {
     Condition wanted;
     std::vector<ColumnDef> order = {};
