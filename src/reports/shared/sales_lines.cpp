@@ -14,8 +14,9 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
+#include <QHash>
+
 #include <set>
-#include <unordered_map>
 
 namespace qnvex::reports {
 namespace {
@@ -242,7 +243,8 @@ public:
                 for (int index = 1; index < last; ++index)
                     values->push_back(row.at(index));
             }
-            rows_.try_emplace(row.at(0).toText(), std::move(values));
+            if (const QString key = row.at(0).toText(); !rows_.contains(key))
+                rows_.insert(key, std::move(values));
         });
         active_ = true;
     }
@@ -253,8 +255,8 @@ public:
             return true;
         // The lines of a slip lie together.
         if (const Value& key = line.at(lineKey_); !last_ || key != lastKey_) {
-            const auto found = rows_.find(key.toText());
-            last_ = found == rows_.end() ? (blankPasses_ ? &blankRow_ : &missing_) : &found->second;
+            const auto found = rows_.constFind(key.toText());
+            last_ = found == rows_.cend() ? (blankPasses_ ? &blankRow_ : &missing_) : &found.value();
             lastKey_ = key;
         }
         if (!*last_)
@@ -271,7 +273,7 @@ private:
     int lineKey_ = -1;
     std::vector<int> places_;
     /// Nothing for a row that is there but not wanted.
-    std::unordered_map<QString, std::optional<std::vector<Value>>> rows_;
+    QHash<QString, std::optional<std::vector<Value>>> rows_;
     std::optional<std::vector<Value>> blankRow_;
     const std::optional<std::vector<Value>> missing_;
     bool blankPasses_ = false;
