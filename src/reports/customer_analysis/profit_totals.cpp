@@ -22,11 +22,12 @@ constexpr auto costAmount = numberColumn("saleprice2", 20, 4);
 
 /// Of the lines, the sales or the returns, whose customer, date and department the criteria choose. The department
 /// range counts only with both its ends filled.
-Condition customerLines(const Session& session, const Criteria& criteria, const ColumnDef& customer,
+Condition customerLines(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& customer,
                         const ColumnDef& date, const ColumnDef& department, const ColumnDef& group) {
-    Condition wanted = criteria.range(opitem::ctmno, Term(customer)) &&
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, lines, date);
+    Condition wanted = criteria.range(opitem::ctmno, reached(customer, inFileOrder)) &&
                        criteria.listed(opitem::ctmno, Term(customer)) &&
-                       criteria.between(outp::tradedate, Term(date)) && inGroups(session, group);
+                       criteria.between(outp::tradedate, reached(date, inFileOrder)) && inGroups(session, group);
     if (criteria.isFilled(outp::deptno) && !criteria.end(outp::deptno).trimmed().isEmpty())
         wanted &= criteria.range(outp::deptno, Term(department));
     return wanted;
@@ -34,17 +35,19 @@ Condition customerLines(const Session& session, const Criteria& criteria, const 
 
 Report customerProfits(Session& session, const Criteria& criteria) {
     ProfitQuery query{
-        .sales = {.wanted =
-                      customerLines(session, criteria, opitem::ctmno, opitem::tradedate, outp::deptno, opitem::dtgno),
+        .sales = {.wanted = customerLines(session, criteria, opitem::table, opitem::ctmno, opitem::tradedate,
+                                          outp::deptno, opitem::dtgno),
                   .order = {opitem::ctmno},
-                  .needs = {opitem::ctmno}},
+                  .needs = {opitem::ctmno},
+                  .anyOrder = true},
         .returnCosting = {.zeroAtGoodsCost = criteria.history(), .roundedToPrice = true},
     };
     if (netsReturns(session.settings))
-        query.returns = LineQuery{.wanted = customerLines(session, criteria, obitem::ctmno, obitem::tradedate,
-                                                          outback::deptno, obitem::dtgno),
+        query.returns = LineQuery{.wanted = customerLines(session, criteria, obitem::table, obitem::ctmno,
+                                                          obitem::tradedate, outback::deptno, obitem::dtgno),
                                   .order = {obitem::ctmno},
-                                  .needs = {obitem::ctmno}};
+                                  .needs = {obitem::ctmno},
+                                  .anyOrder = true};
     WorkTable customers({opitem::ctmno, salesAmount, costAmount});
     customers.append(profitTotals(session, criteria, query, {opitem::ctmno}));
     const ProfitTotals totals = putPercentages(customers, session.decimals().amount);

@@ -25,12 +25,16 @@ Range mainSuppliers() {
     return suppliers;
 }
 
-LineQuery linesOf(Session& session, const Criteria& criteria, const ColumnDef& date, const ColumnDef& goodsCode,
-                  const ColumnDef& dtgno, const ColumnDef& number) {
-    return {.wanted = criteria.between(outp::tradedate, date) && criteria.chosen(goodsCode) && inGroups(session, dtgno),
+LineQuery linesOf(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& date,
+                  const ColumnDef& goodsCode, const ColumnDef& dtgno, const ColumnDef& number) {
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, lines, date);
+    const Term goods = reached(goodsCode, inFileOrder);
+    return {.wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) &&
+                      criteria.range(goodsCode, goods) && criteria.listed(goodsCode) && inGroups(session, dtgno),
             .goods = {{goods::supno}, {goods::scost}},
             .order = {goodsCode, number},
-            .needs = {goodsCode, goods::supno, goods::scost}};
+            .needs = {goodsCode, goods::supno, goods::scost},
+            .anyOrder = true};
 }
 
 /// Within the main-supplier range and on its list; a goods item not on file has a blank main supplier.
@@ -53,14 +57,15 @@ void atStandardCost(WorkTable& rows) {
 
 Report goodsProfit(Session& session, const Criteria& criteria) {
     const bool perLine = session.settings[setting::profitSecondFormat];
-    ProfitQuery query{.sales =
-                          linesOf(session, criteria, opitem::tradedate, opitem::goodno, opitem::dtgno, opitem::tradeno),
+    ProfitQuery query{.sales = linesOf(session, criteria, opitem::table, opitem::tradedate, opitem::goodno,
+                                       opitem::dtgno, opitem::tradeno),
                       .returnCosting = {.zeroAtGoodsCost = true}};
     if (perLine) {
         query.sales.slip = {{outp::salesno}, {outp::sender}};
         query.sales.order = {opitem::tradeno, opitem::line_no};
     } else if (netsReturns(session.settings)) {
-        query.returns = linesOf(session, criteria, obitem::tradedate, obitem::goodno, obitem::dtgno, obitem::tradeno);
+        query.returns = linesOf(session, criteria, obitem::table, obitem::tradedate, obitem::goodno, obitem::dtgno,
+                                obitem::tradeno);
     }
     WorkTable rows = perLine ? profitLines(session, criteria, query)
                              : profitTotals(session, criteria, query, {opitem::goodno},

@@ -14,6 +14,10 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
+#include <QHash>
+
+#include <set>
+
 namespace qnvex::reports {
 namespace {
 
@@ -77,8 +81,255 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
     return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
 }
 
+/// Whether the text, after its first character, opens no parenthesis that its last does not close.
+bool enclosed(std::string_view text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')')
+        return false;
+    int depth = 0;
+    char quote = 0;
+    for (size_t at = 0; at + 1 < text.size(); ++at) {
+        const char c = text[at];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return false;
+    }
+    return true;
+}
+
+/// The parts that a condition's top joins with AND, each with its own parameters. Conditions joined by `&&` stand in
+/// parentheses each; a text that is not such a chain is one part.
+void conjunctsOf(const Sql& sql, std::vector<Sql>& parts) {
+    const std::string& text = sql.text;
+    std::vector<Sql> found;
+    int depth = 0;
+    char quote = 0;
+    size_t start = 0, firstParameter = 0, parameters = 0;
+    const auto cut = [&](size_t end) {
+        found.push_back(
+            {text.substr(start, end - start),
+             {sql.parameters.begin() + qsizetype(firstParameter), sql.parameters.begin() + qsizetype(parameters)}});
+        firstParameter = parameters;
+    };
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '?')
+            ++parameters;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (depth == 0 && std::string_view(text).substr(at).starts_with(" AND ")) {
+            cut(at);
+            start = at + 5;
+            at += 4;
+        }
+    }
+    cut(text.size());
+    if (found.size() == 1 || !std::ranges::all_of(found, [](const Sql& part) { return enclosed(part.text); })) {
+        if (found.size() == 1 && enclosed(text))
+            conjunctsOf({text.substr(1, text.size() - 2), sql.parameters}, parts);
+        else
+            parts.push_back(sql);
+        return;
+    }
+    for (const Sql& part : found)
+        conjunctsOf({part.text.substr(1, part.text.size() - 2), part.parameters}, parts);
+}
+
+/// The aliases, each in its quotes, by which a condition names its columns; none when it names a column or a table
+/// without an alias, as a subquery does.
+std::optional<std::set<std::string>> aliasesOf(std::string_view text) {
+    std::set<std::string> aliases;
+    const auto quoted = [&](size_t at) {
+        size_t end = at + 1;
+        while (end < text.size() && (text[end] != '"' || (end + 1 < text.size() && text[end + 1] == '"')))
+            end += text[end] == '"' ? 2 : 1;
+        return end + 1;
+    };
+    char quote = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'') {
+            quote = c;
+        } else if (c == '"') {
+            const size_t end = quoted(at);
+            if (end + 1 >= text.size() || text[end] != '.' || text[end + 1] != '"')
+                return std::nullopt;
+            aliases.emplace(text.substr(at, end - at));
+            at = quoted(end + 1) - 1;
+        }
+    }
+    return aliases;
+}
+
+/// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
+struct Parted {
+    Condition line;
+    Condition slip;
+    Condition goods;
+};
+
+/// None when a part reads more than one of them, or what cannot be told.
+std::optional<Parted> parted(const Condition& wanted, const Side& side) {
+    Parted parts;
+    if (wanted.isAlways())
+        return parts;
+    const std::string lineAlias = (Sql() << side.lineNumber.table).text;
+    const std::string slipAlias = (Sql() << side.slipNumber.table).text;
+    const std::string goodsAlias = (Sql() << goods::table.name).text;
+    std::vector<Sql> conjuncts;
+    conjunctsOf(wanted.sql(), conjuncts);
+    for (const Sql& conjunct : conjuncts) {
+        const std::optional<std::set<std::string>> aliases = aliasesOf(conjunct.text);
+        if (!aliases || aliases->size() > 1)
+            return std::nullopt;
+        const std::string alias = aliases->empty() ? lineAlias : *aliases->begin();
+        Condition& part = alias == lineAlias ? parts.line : alias == slipAlias ? parts.slip : parts.goods;
+        if (alias != lineAlias && alias != slipAlias && alias != goodsAlias)
+            return std::nullopt;
+        part &= Condition(conjunct);
+    }
+    return parts;
+}
+
+/// The columns that lines take from the slips or the goods they name, each row read once and found by its number.
+class Lookup {
+public:
+    /// Of `source` under `alias`, the rows where `wanted` holds, with the columns `taken` that the lines' `shape`
+    /// keeps; `lines` is the lines' table under its alias, `key` the source's number and `lineKey` the line's.
+    Lookup(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
+           const ColumnDef& lineKey, const std::vector<Selected>& taken, const Condition& wanted, const Shape& shape)
+        : filters_(!wanted.isAlways()) {
+        std::vector<Selected> read{key};
+        for (const Selected& one : taken) {
+            const int index = shape.find(one.column.name);
+            if (index < 0 || lines.table().column(one.column.name))
+                continue;
+            places_.push_back(index);
+            read.push_back(one);
+        }
+        if (places_.empty() && !filters_)
+            return;
+        lineKey_ = shape.indexOf(lineKey.name);
+        // A line whose row is missing reads it blank, in the conditions too, as an outer join gives it.
+        const Selected passes(integerColumn("passes"), sql::choose(wanted, Term(1), Term(0)));
+        std::vector<Selected> blank(read.begin() + 1, read.end());
+        blank.push_back(passes);
+        store.forEach(lines.leftJoin(source, Condition::never(), alias).select(blank).limit(1), [&](const Row& row) {
+            blankRow_.emplace();
+            for (int index = 0; index + 1 < row.shape()->size(); ++index)
+                blankRow_->push_back(row.at(index));
+            blankPasses_ = row.at(row.shape()->size() - 1).toDecimal() == 1;
+        });
+        // Where a blank row passes, a row that is there but not wanted must be told from one that is missing.
+        read.push_back(passes);
+        const Query rows = from(source, alias).select(read);
+        store.forEach(blankPasses_ ? rows : rows.where(wanted), [&](const Row& row) {
+            const int last = row.shape()->size() - 1;
+            std::optional<std::vector<Value>> values;
+            if (row.at(last).toDecimal() == 1) {
+                values.emplace();
+                for (int index = 1; index < last; ++index)
+                    values->push_back(row.at(index));
+            }
+            if (const QString key = row.at(0).toText(); !rows_.contains(key))
+                rows_.insert(key, std::move(values));
+        });
+        active_ = true;
+    }
+
+    /// False when the line's row is not wanted.
+    bool fill(Row& line) const {
+        if (!active_)
+            return true;
+        // The lines of a slip lie together.
+        if (const Value& key = line.at(lineKey_); !last_ || key != lastKey_) {
+            const auto found = rows_.constFind(key.toText());
+            last_ = found == rows_.cend() ? (blankPasses_ ? &blankRow_ : &missing_) : &found.value();
+            lastKey_ = key;
+        }
+        if (!*last_)
+            return false;
+        const std::vector<Value>& values = **last_;
+        for (size_t index = 0; index < places_.size(); ++index)
+            line.setAt(places_[index], values[index]);
+        return true;
+    }
+
+private:
+    bool filters_;
+    bool active_ = false;
+    int lineKey_ = -1;
+    std::vector<int> places_;
+    /// Nothing for a row that is there but not wanted.
+    QHash<QString, std::optional<std::vector<Value>>> rows_;
+    std::optional<std::vector<Value>> blankRow_;
+    const std::optional<std::vector<Value>> missing_;
+    bool blankPasses_ = false;
+    mutable Value lastKey_;
+    mutable const std::optional<std::vector<Value>>* last_ = nullptr;
+};
+
+/// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
+/// and joined line by line fetches each line, slip and goods row from another place in the file. False, with nothing
+/// read, when the conditions cannot be taken apart.
+bool eachLineApart(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
+                   const std::function<void(const Row&)>& visit) {
+    const std::optional<Parted> parts = parted(query.wanted, side);
+    if (!parts)
+        return false;
+    std::vector<ColumnDef> wanted = query.needs;
+    wanted.push_back(side.lineNumber);
+    wanted.push_back(side.goodsCode);
+    const auto eachOf = [&](bool carried) {
+        const TableDef& lines = carried ? side.carriedLines : side.lines;
+        const TableDef& slips = carried ? side.carriedSlips : side.slips;
+        const Query bare = from(lines, side.lineNumber.table);
+        const std::vector<Selected> slipColumns = taken(query.slip, slips);
+        const std::vector<Selected> goodsColumns =
+            query.goods.empty() ? std::vector<Selected>() : taken(query.goods, goods::table);
+        std::vector<Selected> placeholders;
+        for (const Selected& one : slipColumns)
+            placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
+        for (const Selected& one : goodsColumns)
+            placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
+        Query read = bare.alsoSelect(placeholders).where(parts->line && openingLeftOut(session, side.lineOpening));
+        if (!query.whole)
+            read = criteria.narrowed(read, wanted);
+        const ShapePtr shape = read.shape();
+        const Lookup slip(session.store, bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber,
+                          slipColumns, parts->slip, *shape);
+        const Lookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
+                               goodsColumns, parts->goods, *shape);
+        session.store.forEach(read, [&](const Row& row) {
+            Row line = row;
+            if (slip.fill(line) && goodsItem.fill(line))
+                visit(line);
+        });
+    };
+    Transaction reading(session.store, Transaction::Mode::read);
+    eachOf(false);
+    if (criteria.history())
+        eachOf(true);
+    reading.commit();
+    return true;
+}
+
 void eachLine(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
               const std::function<void(const Row&)>& visit) {
+    if (query.anyOrder && eachLineApart(session, criteria, side, query, visit))
+        return;
     std::vector<ColumnDef> wanted = query.order;
     wanted.insert(wanted.end(), query.needs.begin(), query.needs.end());
     const auto prepared = [&](bool carried) {
@@ -141,6 +392,27 @@ WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery
 
 WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {
     return slipsFor(session, criteria, returns, query);
+}
+
+bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>& period, const TableDef& lines,
+                  const ColumnDef& date) {
+    const auto endOf = [&](bool last) {
+        Query dates = from(lines, date.table).select({date}).where(Term(date) > Date()).orderBy({date}).limit(1);
+        Date found;
+        session.store.forEach(last ? dates.reversed() : dates,
+                              [&](const Row& row) { found = row.value(date.name).to<Date>(); });
+        return found;
+    };
+    const Date first = endOf(false), last = endOf(true);
+    if (first.isEmpty())
+        return false;
+    const Date from = criteria[period], to = criteria.end(period);
+    const Date start = from.isEmpty() || from < first ? first : from, end = to.isEmpty() || to > last ? last : to;
+    return start.daysTo(end) * 4 > first.daysTo(last);
+}
+
+Term reached(const ColumnDef& column, bool inFileOrder) {
+    return inFileOrder ? unindexed(column) : Term(column);
 }
 
 Condition settledInFull() {

@@ -28,6 +28,10 @@ struct LineQuery {
     bool whole = false;
     /// The carried-forward lines after every live one, each part in `order`, where a report keeps the history apart.
     bool carriedLast = false;
+    /// The lines may come in any order, for a report that adds them up by keys and reads nothing else of a group's
+    /// lines: they are then read in the file's order, with their slips and goods read once beside them, unless a
+    /// condition reads more than one of the line, its slip and its goods.
+    bool anyOrder = false;
 };
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
@@ -39,6 +43,14 @@ void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery
                      const std::function<void(const Row&)>& visit);
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
                          const std::function<void(const Row&)>& visit);
+
+/// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
+/// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,
+/// which fetches each from another place in the file, so a report then leaves its ranges out of the indexes' reach.
+bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>& period, const TableDef& lines,
+                  const ColumnDef& date);
+/// The column, out of its indexes' reach where `inFileOrder`.
+Term reached(const ColumnDef& column, bool inFileOrder);
 
 struct SlipQuery {
     Condition wanted;
