@@ -5,6 +5,8 @@
 #include "app/forms.h"
 #include "app/menu/commands.h"
 #include "core/output/layout_run.h"
+#include "core/settings/accessories.h"
+#include "core/settings/operation.h"
 #include "framework/kinds/dialog.h"
 #include "platform/report/pdf.h"
 #include "platform/report/type.h"
@@ -335,6 +337,21 @@ TEST_F(Sweep, EveryFormFitsAndTakesKeysInTheSampleFirm) {
                 if (offers("endscan"))
                     expectButtonsHaveKeys(clerk.form());
             }
+        }
+    });
+}
+
+TEST_F(Sweep, EveryFormKeepsItsKeysApartWithItsOptionalButtonsShown) {
+    fillSweepFirm(firm);
+    for (const auto& shown :
+         {setting::directTransfer, setting::salesShowsReturnButton, setting::salesShowsAdvanceReceipt,
+          setting::salesDeductions, setting::taxIsTyped, setting::receivingHasDiscount})
+        firm.settings.set(shown, 1);
+    forEveryForm([this] {
+        expectButtonsHaveKeys(clerk.form());
+        if (offers("editbtn")) {
+            clerk.keys("{Alt+E}");
+            expectButtonsHaveKeys(clerk.form());
         }
     });
 }
