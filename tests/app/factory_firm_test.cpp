@@ -133,5 +133,20 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
     EXPECT_EQ(reported(true), counted);
 }
 
+TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlipsWarehouse) {
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}G00002{Enter}170{Enter}2{Enter}");
+    // The slip's warehouse is B, where nothing is yet; each line's own is passed by Enter.
+    clerk.open("chkstock").keys("{Alt+A}{Enter}B{Enter}G00001{Enter}");
+    EXPECT_EQ(clerk.cell(0, "stno"), "B");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 0);
+    clerk.keys("{Enter}4{Enter}{Enter}{Enter}G00002{Enter}{Enter}{Enter}6{Enter}{Enter}{Enter}");
+    EXPECT_EQ(clerk.cell(1, "stno"), "B");
+    clerk.keys("{F3}{Esc}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 100}, {"G00001 B", 4}, {"G00002 A", 170}, {"G00002 B", 6}}));
+    EXPECT_EQ(inLots(), inWarehouses());
+    EXPECT_EQ(reported(true), inWarehouses());
+}
+
 } // namespace
 } // namespace qnvex::app

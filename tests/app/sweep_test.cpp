@@ -5,6 +5,9 @@
 #include "app/forms.h"
 #include "app/menu/commands.h"
 #include "core/output/layout_run.h"
+#include "core/settings/accessories.h"
+#include "core/settings/operation.h"
+#include "framework/kinds/dialog.h"
 #include "platform/report/pdf.h"
 #include "platform/report/type.h"
 #include "schema/catalogue.h"
@@ -134,6 +137,15 @@ void expectPrint(const report::Pages& pages, const QString& pictureName) {
     savePicture(report::toImage(pages.pages.front(), pages.paper, 96), pictureName);
 }
 
+/// The keys that press a button now, as "A=新增 C=離開", to choose a free one by.
+QString keysTaken(const Form& form) {
+    QStringList taken;
+    for (char key = '0'; key <= 'Z'; ++key)
+        if (const Button* button = Button::withHotKey(form, QChar(key)))
+            taken << QString(key) + "=" + button->caption();
+    return taken.join(' ');
+}
+
 class Sweep : public testing::Test {
 protected:
     /// Opens each form as a person would, and hands it to `check`.
@@ -192,21 +204,31 @@ protected:
         expectButtonsHaveKeys(form);
     }
 
-    /// Tab passes a button on its way, but a clerk who wants it presses Alt and its letter. The stock documents are
-    /// held to it: each of their buttons has a key, and none takes the key of a toolbar's button that can be pressed
-    /// too. The small buttons beside a field and the grid's have keys of their own.
+    /// Tab passes a button on its way, but a clerk who wants it presses Alt and its letter. Every form that edits a
+    /// record and every dialog is held to it: each of their buttons has a key, and none takes the key of a toolbar's
+    /// button that can be pressed too. A dialog's OK is pressed by Enter and F3, its Cancel by Esc. The small buttons
+    /// beside a field and the grid's have keys of their own. Pickers and reports, whose buttons Tab and Enter reach
+    /// in a row or two, are left to the check above.
     static void expectButtonsHaveKeys(const Form& form) {
-        static const std::set<QString> keyed{"tran", "borrow", "retbor", "chkstock", "smop", "instock", "change"};
-        if (!keyed.contains(form.name))
+        const bool isDialog = dynamic_cast<const Dialog*>(&form) || dynamic_cast<const SubWindowForm*>(&form);
+        if (!isDialog && !dynamic_cast<const RecordForm*>(&form))
             return;
         std::set<const Control*> pressed;
         for (char key = '0'; key <= 'Z'; ++key)
             pressed.insert(Button::withHotKey(form, QChar(key)));
+        if (isDialog)
+            for (const char* answer : {"okbtn", "cancelbtn"})
+                pressed.insert(form.control(answer));
+        // The till's buttons name the function keys that press them, and a form's own button may take the letter of a
+        // desk tool.
+        static const QRegularExpression excused("<F\\d+>$|^cacul$|^cale$");
         for (const auto& control : form.controls()) {
             const auto* button = dynamic_cast<const Button*>(control.get());
             const auto* tool = button ? qobject_cast<const QToolButton*>(button->widget()) : nullptr;
-            if (button && button->isAvailable() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)) {
-                EXPECT_TRUE(pressed.contains(button)) << "no key presses " << qPrintable(button->name);
+            if (button && button->isAvailable() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly) &&
+                !button->name.contains(excused) && !button->caption().contains(excused)) {
+                EXPECT_TRUE(pressed.contains(button)) << "no key presses " << qPrintable(button->name) << ", the keys "
+                                                      << qPrintable(keysTaken(form)) << " being taken";
             }
         }
     }
@@ -309,6 +331,27 @@ TEST_F(Sweep, EveryFormFitsAndTakesKeysInTheSampleFirm) {
             clerk.keys("{Alt+E}");
             expectFit();
             expectKeysReachEverything();
+            // Scanning shows keys of its own, beside those of the form that stay.
+            if (offers("getbarcode")) {
+                clerk.keys("{Alt+B}");
+                if (offers("endscan"))
+                    expectButtonsHaveKeys(clerk.form());
+            }
+        }
+    });
+}
+
+TEST_F(Sweep, EveryFormKeepsItsKeysApartWithItsOptionalButtonsShown) {
+    fillSweepFirm(firm);
+    for (const auto& shown :
+         {setting::directTransfer, setting::salesShowsReturnButton, setting::salesShowsAdvanceReceipt,
+          setting::salesDeductions, setting::taxIsTyped, setting::receivingHasDiscount})
+        firm.settings.set(shown, 1);
+    forEveryForm([this] {
+        expectButtonsHaveKeys(clerk.form());
+        if (offers("editbtn")) {
+            clerk.keys("{Alt+E}");
+            expectButtonsHaveKeys(clerk.form());
         }
     });
 }

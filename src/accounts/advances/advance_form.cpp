@@ -127,6 +127,7 @@ Items AdvanceForm::orderRow() {
                     .whileEditing(),
                 button("帶訂單", [this] { bringOrderLines(); })
                     .named("orderlines")
+                    .hotKey('Q')
                     .tip("按此鈕可帶訂單資料")
                     .whileEditing()}),
         lookedUp(salc::ctmpo, "客戶訂單", number).width(20),

@@ -73,7 +73,10 @@ private:
     Item actions() {
         return beside({
             button("資料代入", [this] { list(); }).hotKey('L').icon(Icon::importData).asStop(),
-            button("自訂欄位", [this] { showsCustom_ = true; }).tip("可查詢自定的欄位").shownIf(picker_.hasFilters),
+            button("自訂欄位", [this] { showsCustom_ = true; })
+                .hotKey('F')
+                .tip("可查詢自定的欄位")
+                .shownIf(picker_.hasFilters),
             gap(),
         });
     }

@@ -46,7 +46,8 @@ public:
             {classBox(field(kind::bkindno, "貨品大類"), "lookbkind", "按此鈕將出現大類別選擇視窗")},
             {field(kind::datadate, "建檔日期")},
             {field(kind::rrate, "佣  金  率")},
-            {beside({field(kind::sortno, "排序順序"), button("排序", [this] { sort(); }).needs(Right::edit)})},
+            {beside(
+                {field(kind::sortno, "排序順序"), button("排序", [this] { sort(); }).hotKey('T').needs(Right::edit)})},
             {field(kind::calfun, "計算公式").wide().shownIf(hasFormula)},
             {key(kind::sgroupno, "尺寸組別", refer::sizeGroup)},
         }));

@@ -95,12 +95,14 @@ Command copyGoodsButton(std::vector<ColumnDef> columns) {
 }
 
 Command longTextButton(const Column<QString>& column) {
-    return button("詳細規格", [column](Entry& at) {
-        const auto edited =
-            at.form.ask("editdesc", {.key = at.form.get(goods::goodno), .options = {{"text", at.form.get(column)}}});
-        if (edited && at.form.isEditing())
-            at.form.set(column, edited->key);
-    });
+    return button("詳細規格",
+                  [column](Entry& at) {
+                      const auto edited = at.form.ask(
+                          "editdesc", {.key = at.form.get(goods::goodno), .options = {{"text", at.form.get(column)}}});
+                      if (edited && at.form.isEditing())
+                          at.form.set(column, edited->key);
+                  })
+        .hotKey('T');
 }
 
 Item withGoodsQuery(Field code) {

@@ -123,14 +123,14 @@ private:
         };
         return beside({
             copyGoodsButton(copiedByGoodsForm()),
-            subWindowButton("MORE", "goodsn"),
+            subWindowButton("MORE", "goodsn").hotKey('H'),
             longTextButton(desc12),
-            subWindowButton("自定欄位", "goodsusr").shownIf(!customGoodsFields(session, 30).empty()),
-            subWindowButton("批量價位", "goodsqprice"),
+            subWindowButton("自定欄位", "goodsusr").hotKey('N').shownIf(!customGoodsFields(session, 30).empty()),
+            subWindowButton("批量價位", "goodsqprice").hotKey('B'),
             gap(),
-            button("包裝價目", packPrices),
-            storedOnly("客戶售價", "ctmgoodadd", "按此鈕可建立或查詢客戶貨品價格"),
-            storedOnly("廠商詢價", "squotadd", "按此鈕可查詢廠商進價或建立廠商貨品"),
+            button("包裝價目", packPrices).hotKey('G'),
+            storedOnly("客戶售價", "ctmgoodadd", "按此鈕可建立或查詢客戶貨品價格").hotKey('V'),
+            storedOnly("廠商詢價", "squotadd", "按此鈕可查詢廠商進價或建立廠商貨品").hotKey('F'),
         });
     }
 

@@ -93,10 +93,10 @@ private:
             prompter.inform("轉入廠商基本資料成功");
         };
         return beside({
-            subWindowButton("MORE", "ctmm").icon(Icon::more),
-            subWindowButton("聯絡人", "attention").named("contactsbtn").icon(Icon::people),
-            subWindowButton("自定頁", "ctmsusr").icon(Icon::list).shownIf(customs.anyShown()),
-            subWindowButton("照　片", "ctmpict").icon(Icon::picture),
+            subWindowButton("MORE", "ctmm").hotKey('H').icon(Icon::more),
+            subWindowButton("聯絡人", "attention").named("contactsbtn").hotKey('T').icon(Icon::people),
+            subWindowButton("自定頁", "ctmsusr").hotKey('N').icon(Icon::list).shownIf(customs.anyShown()),
+            subWindowButton("照　片", "ctmpict").hotKey('F').icon(Icon::picture),
             gap(),
             copyButton("ctmcopy", copiedCustomerFields(), "客戶代號無法為空白"),
             button("廠商", convert)
@@ -105,7 +105,7 @@ private:
                 .icon(Icon::truck)
                 .whileBrowsing()
                 .enabledIf(addsSuppliers),
-            button("銷貨記錄", [this] { showSales(); }).named("salesbtn").icon(Icon::cart),
+            button("銷貨記錄", [this] { showSales(); }).named("salesbtn").hotKey('G').icon(Icon::cart),
         });
     }
 

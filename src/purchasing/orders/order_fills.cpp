@@ -30,9 +30,21 @@ Query openCustomerOrderLines(const Condition& which = {}) {
 
 Items PurchaseOrderForm::sourceButtons() {
     return {
-        button("代訂單", [this] { copyCustomerOrder(); }).named("salcadd").tip("由客戶訂單帶明細").whileEditing(),
-        button("代請購", [this] { copyRequisition(); }).named("prepoadd").tip("由廠商請購帶明細").whileEditing(),
-        button("代銷貨", [this] { copySales(); }).named("outpadd").tip("依銷貨商品的主供應商做代入").whileEditing(),
+        button("代訂單", [this] { copyCustomerOrder(); })
+            .named("salcadd")
+            .hotKey('Q')
+            .tip("由客戶訂單帶明細")
+            .whileEditing(),
+        button("代請購", [this] { copyRequisition(); })
+            .named("prepoadd")
+            .hotKey('N')
+            .tip("由廠商請購帶明細")
+            .whileEditing(),
+        button("代銷貨", [this] { copySales(); })
+            .named("outpadd")
+            .hotKey('V')
+            .tip("依銷貨商品的主供應商做代入")
+            .whileEditing(),
     };
 }
 

@@ -71,10 +71,12 @@ Item PurchaseOrderForm::furtherFields() {
     const auto updateDates = [this] { updateCustomerDates(); };
     return beside({
         stack({trade::projectFields(*this),
-               beside({subWindowButton("more", "getpomore").tip("採購單單尾資料"),
-                       button("更新客戶交期", updateDates).named("updsalc").needsForm("poshipadd").shownIf([this] {
-                           return switches["pupdsalc"].toBool();
-                       })})}),
+               beside({subWindowButton("more", "getpomore").hotKey('H').tip("採購單單尾資料"),
+                       button("更新客戶交期", updateDates)
+                           .named("updsalc")
+                           .hotKey('T')
+                           .needsForm("poshipadd")
+                           .shownIf([this] { return switches["pupdsalc"].toBool(); })})}),
         beside({field(po::rem, "備        註").width(40).lines(3).phrases().skipped(),
                 trade::footerButton(*this, po::rem)}),
     });

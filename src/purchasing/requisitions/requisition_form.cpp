@@ -65,6 +65,7 @@ Item RequisitionForm::orderField() {
     return beside(
         {key(prepo::salcno, "訂單單號", {salc::salcno, "seeksalc"}).readOnly(), button("...", [this] { copyOrder(); })
                                                                                     .named("salcadd")
+                                                                                    .hotKey('Q')
                                                                                     .tip("由客戶訂單抓取資料")
                                                                                     .whileEditing()
                                                                                     .needsForm("looksapo")});

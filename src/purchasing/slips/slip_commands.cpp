@@ -40,14 +40,16 @@ Items SlipForm::sourceButtons() {
     if (profile_.isReturn)
         return {key(inpback::otradeno, "進貨單號", {inp::tradeno, "seekinp"}).skipped(),
                 button(profile_.inPackages ? "帶進貨單" : "代進貨", [this] { copyReceipt(); })
+                    .hotKey('Q')
                     .tip("按右鍵由進貨單抓取資料")
                     .whileEditing(),
                 key(inpback::pono, "採購單號", {po::pono, "seekpo"}).width(12).skipped()};
-    Items buttons{button("帶採購單", [this] { copyOrder(); }).tip("代入單張採購單資料").whileEditing()};
+    Items buttons{button("帶採購單", [this] { copyOrder(); }).hotKey('P').tip("代入單張採購單資料").whileEditing()};
     if (profile_.isFull())
-        buttons.insert(buttons.end(),
-                       {button("代採購", [this] { copyOpenOrderLines(); }).whileEditing(),
-                        button("代詢價", [this] { copyQuotations(); }).tip("代詢價單貨品資料").whileEditing()});
+        buttons.insert(
+            buttons.end(),
+            {button("代採購", [this] { copyOpenOrderLines(); }).hotKey('Q').whileEditing(),
+             button("代詢價", [this] { copyQuotations(); }).hotKey('V').tip("代詢價單貨品資料").whileEditing()});
     return buttons;
 }
 
@@ -68,20 +70,28 @@ Items SlipForm::fillButtons() {
             if (profile_.isReturn)
                 trade::deriveDiscount(line, settings[setting::discountDecimals]);
         };
-        buttons.insert(buttons.end(),
-                       {trade::categoryFillButton(*this, byRule), trade::sizeColourFillButton(*this, bySize),
-                        trade::importButton(*this, profile_.isReturn ? "盤點機匯入" : "盤點機", words_.terminal,
-                                            priced(WithoutHistory::averageCost, false))});
+        // A receipt's Alt+G is its payment's.
+        Command byCategory = trade::categoryFillButton(*this, byRule);
+        if (profile_.isFullReceipt())
+            byCategory = std::move(byCategory).hotKey('K');
+        buttons.insert(buttons.end(), {std::move(byCategory), trade::sizeColourFillButton(*this, bySize),
+                                       trade::importButton(*this, profile_.isReturn ? "盤點機匯入" : "盤點機",
+                                                           words_.terminal, priced(WithoutHistory::averageCost, false))
+                                           .hotKey('M')});
     }
     if (profile_.isFullReceipt()) {
         const bool costAlways = PriceRule(settings[setting::receivingPriceRule]) == PriceRule::averageCost;
         const bool discounts = settings[setting::receivingHasDiscount] && seesPrices();
-        buttons.insert(
-            buttons.end(),
-            {trade::importButton(*this, "匯入", "inpimport", priced(WithoutHistory::averageCost, costAlways)),
-             trade::sortByGoodsButton(*this),
-             field(inp::discrate, "折　　數").width(4).tip("%").skipped().shownIf(discounts),
-             button("計算", [this] { applySlipDiscount(); }).named("slipdiscount").whileEditing().shownIf(discounts)});
+        buttons.insert(buttons.end(),
+                       {trade::importButton(*this, "匯入", "inpimport", priced(WithoutHistory::averageCost, costAlways))
+                            .hotKey('I'),
+                        trade::sortByGoodsButton(*this),
+                        field(inp::discrate, "折　　數").width(4).tip("%").skipped().shownIf(discounts),
+                        button("計算", [this] { applySlipDiscount(); })
+                            .named("slipdiscount")
+                            .hotKey('D')
+                            .whileEditing()
+                            .shownIf(discounts)});
     }
     buttons.push_back(trade::removeTaxButton(*this));
     return buttons;
@@ -115,10 +125,11 @@ Items SlipForm::browsingButtons() {
                                        {"pono", get(inp::pono)}}});
         };
     };
-    return {button("印條碼", printLabels).needsForm("plabelg2"),
+    return {button("印條碼", printLabels).hotKey('Y').needsForm("plabelg2"),
             button("調撥", transfer).hotKey('T').needsForm("tran").shownIf(settings[setting::directTransfer]),
-            button("序號", serialNumbers).needsForm("pdsn"),
-            button("預付單", opens("prein")).needsForm("prein").shownIf(!profile_.isReturn),
+            // Alt+N and Alt+H are the scanner's while it is on, and few letters are left.
+            button("序號", serialNumbers).hotKey('3').needsForm("pdsn"),
+            button("預付單", opens("prein")).hotKey('2').needsForm("prein").shownIf(!profile_.isReturn),
             button("付款單", opens("cashout"))
                 .hotKey('G')
                 .icon(Icon::money)

@@ -82,7 +82,12 @@ Items OrderForm::sourceButtons() {
             .tip(sourceTip)
             .whileEditing()
             .shownIf(linksEngineering(settings)),
-        button("匯入", importFile).named("salcimport").tip(sourceTip).whileEditing().needsForm("salcimport"),
+        button("匯入", importFile)
+            .named("salcimport")
+            .hotKey('I')
+            .tip(sourceTip)
+            .whileEditing()
+            .needsForm("salcimport"),
     };
 }
 

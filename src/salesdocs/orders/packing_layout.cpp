@@ -50,6 +50,7 @@ Item OrderForm::packingLayout() {
 Item OrderForm::packingHeader() {
     const Command fill = button("帶報價單", [this] { copyQuotation(); })
                              .named("quotadd")
+                             .hotKey('Q')
                              .icon(Icon::list)
                              .tip("按右鍵由報價單抓取資料")
                              .onRightClick([this] { copyQuotation(); })

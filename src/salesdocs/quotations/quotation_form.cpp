@@ -90,28 +90,30 @@ Item QuotationForm::furtherFields() {
             set(quot::rem2, notes->key);
     };
     const auto import = [this] { importLines(); };
-    return flow(3, {
-                       field(quot::rem, "備        註").width(30).lines(1).phrases().skipped(),
-                       field(quot::term, "交易條件").width(24).skipped(),
-                       field(quot::deleivery, "交期說明").width(24).skipped(),
-                       addressField(),
-                       field(quot::quotrem, "其它說明").width(24).skipped(),
-                       trade::documentKindField(*this),
-                       options(quot::condtype, "結案狀況", {"已結", "未結", "暫停", "其它"}).skipped(),
-                       trade::projectFields(*this),
-                       trade::companyField(*this),
-                       trade::keyerField(*this),
-                       key(quot::dtgno, "群組", refer::dataGroup)
-                           .width(12)
-                           .skipped()
-                           .shownIf(hasUsers)
-                           .enabledIf(session.user.changesGroup),
-                       beside({button("詳細備註", editNotes).named("editrem"), button("匯入", import)
-                                                                                   .named("quotimport")
-                                                                                   .icon(Icon::importData)
-                                                                                   .tip("按右鍵由報價單抓取資料")
-                                                                                   .whileEditing()}),
-                   });
+    return flow(
+        3, {
+               field(quot::rem, "備        註").width(30).lines(1).phrases().skipped(),
+               field(quot::term, "交易條件").width(24).skipped(),
+               field(quot::deleivery, "交期說明").width(24).skipped(),
+               addressField(),
+               field(quot::quotrem, "其它說明").width(24).skipped(),
+               trade::documentKindField(*this),
+               options(quot::condtype, "結案狀況", {"已結", "未結", "暫停", "其它"}).skipped(),
+               trade::projectFields(*this),
+               trade::companyField(*this),
+               trade::keyerField(*this),
+               key(quot::dtgno, "群組", refer::dataGroup)
+                   .width(12)
+                   .skipped()
+                   .shownIf(hasUsers)
+                   .enabledIf(session.user.changesGroup),
+               beside({button("詳細備註", editNotes).named("editrem").hotKey('N'), button("匯入", import)
+                                                                                       .named("quotimport")
+                                                                                       .hotKey('I')
+                                                                                       .icon(Icon::importData)
+                                                                                       .tip("按右鍵由報價單抓取資料")
+                                                                                       .whileEditing()}),
+           });
 }
 
 Item QuotationForm::totalsFields() {

@@ -43,6 +43,7 @@ Item ReturnForm::commands() {
         profile_.isFull() ? beside({slipNumber, keyHint("F8")}) : Item(slipNumber),
         button(profile_.isFull() ? "代銷貨" : "帶銷貨單", [this] { copySlip(); })
             .named("copyslip")
+            .hotKey('Q')
             .tip(profile_.isFull()       ? "按右鍵由銷單抓取資料"
                  : profile_.inPackages() ? "按右鍵由銷貨抓取資料"
                                          : "按右鍵由客戶訂單抓取資料")
@@ -65,7 +66,7 @@ Item ReturnForm::commands() {
         };
         all.insert(all.end(), {trade::categoryFillButton(*this, priced),
                                trade::sizeColourFillButton(*this, priced, trade::Repriced::everyLine),
-                               trade::importButton(*this, "盤點機", "chkoutbin", priced).shownIf([this] {
+                               trade::importButton(*this, "盤點機", "chkoutbin", priced).hotKey('M').shownIf([this] {
                                    return !switches["pclosechkwz"].toBool();
                                }),
                                trade::BarcodeEntry{.startCaption = "刷條碼",

@@ -76,7 +76,7 @@ public:
             if (const auto lot = ask("seeklot", {.key = at.row[goodno]}); lot && !lot->rows.empty() && isEditing())
                 at.row.copyFrom(lot->rows[0], {lotno, stno, makedate, limitdate});
         };
-        extraButtons = {button("依組件表代入", addComponents).whileEditing()};
+        extraButtons = {button("依組件表代入", addComponents).hotKey('B').whileEditing()};
         arrange(grid(
             lines,
             {.columns = {lineNumber(line_no),

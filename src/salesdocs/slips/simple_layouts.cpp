@@ -105,10 +105,11 @@ Item SlipForm::simpleTools() {
     Items all{
         button("帶訂單", [this] { copyDocument(); })
             .named("salcref")
+            .hotKey('F')
             .icon(Icon::list)
             .tip("可選擇單一訂單代入")
             .whileEditing(),
-        button("整批訂單", [this] { copyOpenOrderLines(); }).named("salcadd").whileEditing(),
+        button("整批訂單", [this] { copyOpenOrderLines(); }).named("salcadd").hotKey('O').whileEditing(),
         trade::batchFillButton(*this, "opgoodadd",
                                {.complete = [this](Row& line) { completeBroughtLine(line); }, .spareLines = true})
             .tip("整批代入資料做代入"),

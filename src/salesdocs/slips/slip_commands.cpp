@@ -67,9 +67,12 @@ Items SlipForm::fillButtons() {
     };
     return {
         trade::batchFillButton(*this, "opgoodadd", {.complete = byRule}),
-        trade::categoryFillButton(*this, atListPrice),
-        trade::sizeColourFillButton(*this, atOwnDiscount),
-        trade::importButton(*this, "盤點機", "chkoutin", byRule).shownIf([this] { return !isOn("pclosechkwz"); }),
+        // Alt+G and Alt+F are the checkout's and the copy's.
+        trade::categoryFillButton(*this, atListPrice).hotKey('K'),
+        trade::sizeColourFillButton(*this, atOwnDiscount).hotKey('J'),
+        trade::importButton(*this, "盤點機", "chkoutin", byRule).hotKey('M').shownIf([this] {
+            return !isOn("pclosechkwz");
+        }),
         button("代組立", addComponents).named("bompart").whileEditing().shownIf(false),
     };
 }
@@ -119,11 +122,12 @@ Items SlipForm::discountButtons() {
             .shownIf(bySlipRate)
             .onLeave(priceAtSlipRate),
         button("總計折", discountTotal)
+            .hotKey('D')
             .tip("產生折扣減項,貨號Z(請於貨品基本資料建立)")
             .whileEditing()
             .shownIf(seesPrices()),
-        button("平均折", discountLines).tip("整批單價折數").whileEditing().shownIf(seesPrices()),
-        button("佣金計算", priceByCommission).whileEditing(),
+        button("平均折", discountLines).hotKey('A').tip("整批單價折數").whileEditing().shownIf(seesPrices()),
+        button("佣金計算", priceByCommission).hotKey('C').whileEditing(),
         trade::removeTaxButton(*this),
     };
 }
@@ -149,11 +153,14 @@ Item SlipForm::sideButtons() {
     };
     std::vector<Command> buttons{
         button("配件", editAccessories).hotKey('V'),
+        // The letters left to buttons that are there while browsing and editing are few.
         button("扣項", [this] { editLinesIn("outpb", deductions_); })
-            .hotKey('W')
+            .hotKey('1')
             .shownIf(settings[setting::salesDeductions]),
-        button("客戶檔", showCustomer).needsForm("ctm"),
-        subWindowButton("付款調整", "getoutpay").shownIf(settings[setting::frontDeskModule] && seesPrices()),
+        button("客戶檔", showCustomer).hotKey('H').needsForm("ctm"),
+        subWindowButton("付款調整", "getoutpay")
+            .hotKey('2')
+            .shownIf(settings[setting::frontDeskModule] && seesPrices()),
     };
     std::ranges::move(documentButtons(), std::back_inserter(buttons));
 
@@ -199,10 +206,13 @@ std::vector<Command> SlipForm::documentButtons() {
     const Command checkout = usesReceiptForm ? button("結帳單", opens("cashin")).needsForm("cashin")
                                              : button("結帳單", [this] { collect(); });
     return {
-        button("序號", serialNumbers).needsForm("pdsn"),
-        button("調撥單", transfer).needsForm("tran").shownIf(settings[setting::directTransfer]),
-        button("退貨單", opens("outpback")).needsForm("outpback").shownIf(settings[setting::salesShowsReturnButton]),
-        button("印發票", printInvoice).needsForm("outptax"),
+        button("序號", serialNumbers).hotKey('3').needsForm("pdsn"),
+        button("調撥單", transfer).hotKey('T').needsForm("tran").shownIf(settings[setting::directTransfer]),
+        button("退貨單", opens("outpback"))
+            .hotKey('4')
+            .needsForm("outpback")
+            .shownIf(settings[setting::salesShowsReturnButton]),
+        button("印發票", printInvoice).hotKey('5').needsForm("outptax"),
         button("預收單", opens("preout"))
             .hotKey('N')
             .needsForm("preout")

@@ -108,13 +108,16 @@ Items SlipForm::sourceButtons() {
             .tip("可選擇單一訂單代入")
             .whileEditing(),
         button("代訂單", [this] { copyOpenOrderLines(); }).hotKey('Q').whileEditing(),
-        button("整批訂單", [this] { copyWholeOrders(); }).whileEditing().shownIf([this] { return isOn("paddsalc"); }),
+        button("整批訂單", [this] { copyWholeOrders(); }).hotKey('O').whileEditing().shownIf([this] {
+            return isOn("paddsalc");
+        }),
         button("代批號", [this] { copyLots(); })
+            .hotKey('L')
             .tip("提供整批批號之資料代入")
             .whileEditing()
             .shownIf(settings[setting::lotsModule]),
-        button("Txt匯入", [this] { importFile(); }).whileEditing().shownIf(imports),
-        button("Txt轉入", [this] { importFromFolder(); }).whileEditing().shownIf(imports),
+        button("Txt匯入", [this] { importFile(); }).hotKey('I').whileEditing().shownIf(imports),
+        button("Txt轉入", [this] { importFromFolder(); }).hotKey('R').whileEditing().shownIf(imports),
     };
 }
 

@@ -60,8 +60,8 @@ Item ExchangeForm::commands() {
     };
     return beside({
         keyHint("F6"),
-        trade::batchFillButton(*this, "ogoodadd", {.spareLines = true}).hotKey('W'),
-        trade::categoryFillButton(*this, withDescription).hotKey('G'),
+        trade::batchFillButton(*this, "ogoodadd", {.spareLines = true}),
+        trade::categoryFillButton(*this, withDescription),
         button("尺寸色盤", bySizes).named("addsizecolor2").hotKey('F').tip("按此鈕可依尺寸色盤整批帶入").whileEditing(),
         terminalImportButton(*this, "chkchgin").tip("刷條碼或按快速鍵Alt+B").hotKey('B'),
         button("代批號", byLots)

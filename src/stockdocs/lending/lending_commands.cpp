@@ -29,9 +29,9 @@ Item LendingForm::commands() {
     };
     return beside({
         keyHint("F6"),
-        trade::batchFillButton(*this, "ogoodadd", {.complete = unpriced, .spareLines = true}).hotKey('W'),
-        trade::categoryFillButton(*this, listPrice).hotKey('G'),
-        trade::sizeColourFillButton(*this, listPriceIfNone, trade::Repriced::everyLine).hotKey('F'),
+        trade::batchFillButton(*this, "ogoodadd", {.complete = unpriced, .spareLines = true}),
+        trade::categoryFillButton(*this, listPrice),
+        trade::sizeColourFillButton(*this, listPriceIfNone, trade::Repriced::everyLine),
         lotBatchButton(*this, "tranlotadd", borrow::stno),
         terminalImportButton(*this, "chkborin"),
         button("複製", [this] { copyLending(); })

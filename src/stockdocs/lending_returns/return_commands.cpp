@@ -49,9 +49,8 @@ Item LendingReturnForm::commands() {
     return beside({
         trade::batchFillButton(
             *this, "ogoodadd",
-            {.complete = returnsAll, .spareLines = true, .whenEmpty = "無資料代入", .stays = isReturned})
-            .hotKey('W'),
-        trade::categoryFillButton(*this, listPrice).hotKey('G'),
+            {.complete = returnsAll, .spareLines = true, .whenEmpty = "無資料代入", .stays = isReturned}),
+        trade::categoryFillButton(*this, listPrice),
         terminalImportButton(*this, "chkrebin", matched),
         lotBatchButton(*this, "retlotadd", retbor::stno, matched),
         gap(),

@@ -61,6 +61,7 @@ Item IssueForm::productButtons() {
     return beside({
         button("整批", fromGoods)
             .hotKey('H')
+            .enabledIf([this] { return !scanning; })
             .named("ogoodadd")
             .icon(Icon::list)
             .tip("整批代入資料做代入")

@@ -135,7 +135,8 @@ Item IssueForm::formButtons() {
     };
     return beside({
         button("成品明細", [this] { showPage(1); }).hotKey('G'),
-        button("領料明細", [this] { showPage(0); }).hotKey('N'),
+        // While scanning, Alt+N and Alt+H are the scanner's.
+        button("領料明細", [this] { showPage(0); }).hotKey('N').enabledIf([this] { return !scanning; }),
         // Alt+L is the toolbar's, and so is every letter that is left; F5 leads there too.
         button("回部門", [this] { moveTo(smop::deptno); }).hotKey('5'),
         button("加總", toggle(smop::tottype)).hotKey('T'),

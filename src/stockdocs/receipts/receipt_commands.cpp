@@ -32,12 +32,11 @@ Item ReceiptForm::commands() {
     };
     return beside({
         keyHint("F6"),
-        trade::batchFillButton(*this, "ogoodadd", {.complete = fromGoods, .spareLines = true}).hotKey('W'),
-        trade::categoryFillButton(*this, fromGoods).hotKey('G'),
+        trade::batchFillButton(*this, "ogoodadd", {.complete = fromGoods, .spareLines = true}),
+        trade::categoryFillButton(*this, fromGoods),
         trade::sizeColourFillButton(
             *this, [this](Row& line) { line.set(insitem::cost, goodsCost(store, line[insitem::goodno])); },
-            trade::Repriced::everyLine)
-            .hotKey('F'),
+            trade::Repriced::everyLine),
         button("代批號", [this] { bringLines("smplotadd"); })
             .named("smplotadd")
             .hotKey('L')

@@ -70,9 +70,8 @@ Item StocktakingForm::commands() {
     const auto requantified = [](Row& line) { difference(line); };
     Items fills{
         trade::batchFillButton(*this, "ogoodadd",
-                               {.complete = atSlip, .whenEmpty = QString("無資料代入"), .stays = trade::hasGoods})
-            .hotKey('W'),
-        trade::categoryFillButton(*this, atSlip).hotKey('G'),
+                               {.complete = atSlip, .whenEmpty = QString("無資料代入"), .stays = trade::hasGoods}),
+        trade::categoryFillButton(*this, atSlip),
         button("尺寸色盤", [this] { bringSizes(); })
             .named("addsizecolor2")
             .hotKey('F')

@@ -79,11 +79,10 @@ Items TransferForm::fillButtons() {
         addTax();
     };
     return {
-        trade::categoryFillButton(*this, fromCategory).hotKey('G'),
-        trade::batchFillButton(*this, "ogoodadd", {.complete = fromBatch, .spareLines = true}).hotKey('W'),
+        trade::categoryFillButton(*this, fromCategory),
+        trade::batchFillButton(*this, "ogoodadd", {.complete = fromBatch, .spareLines = true}),
         trade::sizeColourFillButton(
-            *this, [this](Row& line) { price(line); }, trade::Repriced::everyLine, tritem::salepricea)
-            .hotKey('F'),
+            *this, [this](Row& line) { price(line); }, trade::Repriced::everyLine, tritem::salepricea),
         button("整批折扣", [this] { discountAll(); }).hotKey('D').whileEditing().shownIf(priced),
         button("...", removeTax)
             .hotKey('E')

@@ -111,6 +111,7 @@ Command batchFillButton(DocumentForm& form, const char* picker, Fill fill) {
     };
     return button("整批", bring)
         .named(picker)
+        .hotKey('W')
         .icon(Icon::list)
         .tip("整批代入資料做代入")
         .whileEditing()
@@ -125,6 +126,7 @@ Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complet
     };
     return button("類別", bring)
         .named("gctgform")
+        .hotKey('G')
         .icon(Icon::boxes)
         .tip("按此鈕可依貨品類別整批帶入")
         .whileEditing()
@@ -152,7 +154,11 @@ Command sizeColourFillButton(DocumentForm& form, std::function<void(Row&)> repri
         }
         finish(form);
     };
-    return button("尺寸色盤", bring).named("addsizecolor2").tip("按此鈕可依尺寸色盤整批帶入").whileEditing();
+    return button("尺寸色盤", bring)
+        .named("addsizecolor2")
+        .hotKey('F')
+        .tip("按此鈕可依尺寸色盤整批帶入")
+        .whileEditing();
 }
 
 Command sortByGoodsButton(DocumentForm& form, const QString& tip, std::vector<SortKey> keys) {
@@ -165,7 +171,7 @@ Command sortByGoodsButton(DocumentForm& form, const QString& tip, std::vector<So
         }
         form.lineGrid().select(0);
     };
-    return button("排序", sort).tip(tip).whileEditing();
+    return button("排序", sort).hotKey('O').tip(tip).whileEditing();
 }
 
 Command importButton(DocumentForm& form, const QString& caption, const char* dialog,

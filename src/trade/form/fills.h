@@ -41,7 +41,8 @@ void dropOtherCurrencies(DocumentForm& form, WorkTable& rows, const QString& mes
 /// Refuses silently unless no line has goods, or the person agrees to lose them.
 void confirmReplacing(DocumentForm& form, const QString& question);
 
-/// Buttons beside the grid. Each hands `complete` lines that have goods, units and, where given, a quantity.
+/// Buttons beside the grid, on Alt+W, Alt+G and Alt+F, and the sort on Alt+O. Each hands `complete` lines that have
+/// goods, units and, where given, a quantity.
 Command batchFillButton(DocumentForm& form, const char* picker, Fill fill);
 Command categoryFillButton(DocumentForm& form, std::function<void(Row&)> complete, const QString& replaceQuestion = {});
 /// Which lines the size and colour fill prices, and gives the grid's common price.

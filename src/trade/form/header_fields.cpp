@@ -152,6 +152,7 @@ Command removeTaxButton(DocumentForm& form, const QString& caption) {
         form.subtotal();
     };
     return button(caption, removeTax)
+        .hotKey('E')
         .tip("將單價含稅轉未稅")
         .whileEditing()
         .shownIf(form.settings[setting::taxIsTyped] && form.seesPrices());

@@ -135,8 +135,9 @@ RangeCheck customerOrderCheck() {
 class CounterForm : public Dialog {
 public:
     explicit CounterForm(FormContext context) : Dialog(std::move(context), "單據目前編號調整處理") {
-        std::vector<Items> lines{{options(byDay, "單號編碼方式", {"年月", "年月日"}, 0)},
-                                 {field(period, "年月或年月日"), button("搜尋資料", [this] { search(); }).asStop()}};
+        std::vector<Items> lines{
+            {options(byDay, "單號編碼方式", {"年月", "年月日"}, 0)},
+            {field(period, "年月或年月日"), button("搜尋資料", [this] { search(); }).hotKey('S').asStop()}};
         for (const Counter& counter : counters)
             lines.push_back({field(counter.box(), counter.caption), check(counter.ticked, "更新")});
         arrange(stack({label("輸入格式例:年月->9101(四碼) 年月日->00910101(八碼)"), rows(lines)}));

@@ -370,12 +370,16 @@ TEST_F(IssueForms, ALotCellRefusesALotThatTheGoodsHaveNotInTheWarehouseAndTheWar
 }
 
 TEST_F(IssueForms, ScannedGoodsBecomeLinesNumberedInOrderAndAScanAgainRaisesTheQuantity) {
-    clerk.open("smop").keys("{Alt+A}").fill("deptno", "D1").click("getbarcode");
+    clerk.open("smop").keys("{Alt+A}").fill("deptno", "D1").keys("{Alt+B}");
     for (const char* code : {"G2", "P", "G2", "B"})
         clerk.fill("barcode", code);
-    clerk.click("endscan");
+    // While scanning, Alt+N and Alt+H are the scanner's, not the page's or the batch fill's.
+    clerk.keys("{Alt+N}");
+    EXPECT_EQ(clerk.cursor(), "scannedqty");
+    clerk.keys("5{Enter}{Alt+H}");
+    EXPECT_EQ(clerk.cursor(), "deptno");
     const auto& issue = dynamic_cast<IssueForm&>(clerk.form());
-    EXPECT_THAT(listed(issue.items.rows(), {"line_no", "goodno", "tradeqty"}), ElementsAre("1 G2 2", "2 P 1", "3 B 1"));
+    EXPECT_THAT(listed(issue.items.rows(), {"line_no", "goodno", "tradeqty"}), ElementsAre("1 G2 2", "2 P 1", "3 B 5"));
 }
 
 TEST_F(IssueForms, TheClosingDateRefusesEditAndDelete) {
