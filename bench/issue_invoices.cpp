@@ -162,10 +162,10 @@ void byBareStatements(benchmark::State& state, const Book& book, const std::func
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"issue the invoices of a day's slips against bare SQLite writing the same numbers", 3,
+    {"issue the invoices of a day's slips against bare SQLite writing the same numbers", 8,
      [](auto& state) { issuing(state, dayBook, aDay); }, [](auto& state) { byBareStatements(state, dayBook, aDay); },
      few},
-    {"issue the invoices of a month's slips against bare SQLite writing the same numbers", 10,
+    {"issue the invoices of a month's slips against bare SQLite writing the same numbers", 8,
      [](auto& state) { issuing(state, monthBook, aMonth); },
      [](auto& state) { byBareStatements(state, monthBook, aMonth); }, 3},
 };
