@@ -94,6 +94,7 @@ private:
         std::optional<Transaction> transaction;
         if (!request.preview)
             transaction.emplace(store);
+        book_ = bookOf(store, request.book);
         // The receipt printer takes its time over each invoice, and a number waits for it no longer than it must.
         const int batch = format_ && format_->isReceiptPrinter() ? 1 : slipsPerCommit;
         std::optional<End> end;
@@ -163,8 +164,9 @@ private:
         const auto slip = store.first(from(outp::table)
                                           .select({outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark})
                                           .where(outp::tradeno == number));
-        // The book as it is now, with the dates of the numbers just given.
-        const auto book = bookOf(store, request.book);
+        // The book as the batch found it, with the dates of the numbers that it has given since: nobody else writes
+        // it while the batch holds the write lock.
+        const std::optional<Row>& book = book_;
         if (!slip || !book)
             return std::nullopt;
         const Date date = (*slip)[outp::tradedate];
@@ -196,9 +198,12 @@ private:
                 const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
                 if (end)
                     return end;
-                if (!numbers.empty())
+                if (!numbers.empty()) {
                     outcome_.issued.emplace_back(number, numbers);
-                else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
+                    const auto lastIssue = *range == Range::triplicate ? recpseq::rpdate3 : recpseq::rpdate2;
+                    if (Date((*book_)[lastIssue]) < date)
+                        book_->set(lastIssue, date);
+                } else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
                     return std::nullopt; // gone meanwhile
             }
         }
@@ -333,6 +338,8 @@ private:
     IssueOutcome outcome_;
     /// What waits for the batch's commit.
     std::vector<std::function<void()>> steps_;
+    /// The book, read afresh by each batch.
+    std::optional<Row> book_;
     /// The number that the last draw found in use.
     std::optional<QString> inUse_;
 };
