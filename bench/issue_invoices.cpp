@@ -1,4 +1,5 @@
-// Issuing the invoices of a day's sales slips through the real run, against bare SQLite writing the same numbers.
+// Issuing the invoices of a day's and of a month's sales slips through the real run, against bare SQLite writing the
+// same numbers in transactions of as many slips as the run commits at once.
 
 #include "desk.h"
 #include "firms.h"
@@ -15,44 +16,58 @@
 namespace qnvex::bench {
 namespace {
 
-constexpr const char* book = "BENCH";
-constexpr const char* letters = "BN";
+/// A book of the sample firm's company, and the letters of its numbers.
+struct Book {
+    const char* code;
+    const char* letters;
+};
+constexpr Book dayBook{"BENCH", "BN"}, monthBook{"BENCHM", "BM"};
 
-/// Yesterday's slips, the last full day of the sample firm's sales.
-struct Day {
+/// The slips of some days of the sample firm's sales.
+struct Period {
     QString firstSlip, lastSlip;
     /// Those that take a number: all but the zero-rate ones.
     QStringList numbered;
 };
 
-/// The sample firm keeps no invoices: a company that prints them in the first format, and a combined book of its
-/// months, the first time.
-Day prepare(Firm& firm) {
+/// Yesterday, the last full day of the sample firm's sales.
+Date yesterday(Firm& firm) {
+    return firm.session().today().addDays(-1);
+}
+
+/// The last full month of its sales.
+Date lastMonth(Firm& firm) {
+    return firm.session().today().firstOfMonth().addMonths(-1);
+}
+
+/// The sample firm keeps no invoices: a company that prints them in the first format, and a combined book of the
+/// period's month, the first time. A book serves only the months it names: one for each.
+Period prepare(Firm& firm, const Book& book, Date first, Date last) {
     Session& session = firm.session();
     Store& store = session.store;
-    const Date day = session.today().addDays(-1);
+    const Date day = first;
     if (!store.any(from(company::table).where(company::titleno == "01")))
         store.insert(company::table, Row(company::table)
                                          .set(company::titleno, "01")
                                          .set(company::titlename, "青禾食品貿易有限公司")
                                          .set(company::chkrpno, 1)
                                          .set(company::recpform, 1));
-    if (!trade::invoices::bookOf(store, book)) {
+    if (!trade::invoices::bookOf(store, book.code)) {
         const QString month = trade::invoices::monthOf(day, session.dateStyle());
         store.insert(recpseq::table, Row(recpseq::table)
-                                         .set(recpseq::tradeno, book)
+                                         .set(recpseq::tradeno, book.code)
                                          .set(recpseq::titleno, "01")
                                          .set(recpseq::brecpmoth, month)
                                          .set(recpseq::erecpmoth, month)
                                          .set(recpseq::rfixmark, 1)
-                                         .set(recpseq::rphead3, letters)
+                                         .set(recpseq::rphead3, book.letters)
                                          .set(recpseq::init3, "00000001")
                                          .set(recpseq::final3, "99999999"));
     }
-    Day slips;
+    Period slips;
     for (const Row& slip : store.fetch(from(outp::table)
                                            .select({outp::tradeno, outp::taxmark})
-                                           .where(outp::tradedate == day)
+                                           .where(between(outp::tradedate, first, last))
                                            .orderBy({outp::tradeno}))) {
         if (slips.firstSlip.isEmpty())
             slips.firstSlip = slip[outp::tradeno];
@@ -61,27 +76,36 @@ Day prepare(Firm& firm) {
             slips.numbered << slip[outp::tradeno];
     }
     if (slips.numbered.isEmpty())
-        throw Error("no slip of yesterday takes an invoice");
+        throw Error("no slip of the period takes an invoice");
     return slips;
 }
 
-/// The numbers that the book gives the day's slips, in order.
-QString numberOf(int serial) {
-    return letters + zeroFilled(serial, 8);
+Period aDay(Firm& firm) {
+    return prepare(firm, dayBook, yesterday(firm), yesterday(firm));
 }
 
-void issuing(benchmark::State& state) {
+Period aMonth(Firm& firm) {
+    const Date first = lastMonth(firm);
+    return prepare(firm, monthBook, first, first.addMonths(1).addDays(-1));
+}
+
+/// The numbers that the book gives the period's slips, in order.
+QString numberOf(const Book& book, int serial) {
+    return book.letters + zeroFilled(serial, 8);
+}
+
+void issuing(benchmark::State& state, const Book& book, const std::function<Period(Firm&)>& period) {
     Firm& firm = Firm::large();
-    const Day day = prepare(firm);
+    const Period day = period(firm);
     Store& store = firm.session().store;
-    const invoices::IssueRequest request{.book = book, .firstSlip = day.firstSlip, .lastSlip = day.lastSlip};
+    const invoices::IssueRequest request{.book = book.code, .firstSlip = day.firstSlip, .lastSlip = day.lastSlip};
     for (auto _ : state) {
         untimed(state, [&] {
             Transaction transaction(store);
             store.update(outp::table, {{outp::recpno, QString()}}, between(outp::tradeno, day.firstSlip, day.lastSlip));
             store.remove(id_recp::table, between(id_recp::tradeno, day.firstSlip, day.lastSlip));
             store.update(recpseq::table, {{recpseq::nowcount3, QString()}, {recpseq::rpdate3, Date()}},
-                         recpseq::tradeno == book);
+                         recpseq::tradeno == book.code);
             transaction.commit();
         });
         const invoices::IssueOutcome outcome = invoices::issueInvoices(firm.session(), request, {});
@@ -90,11 +114,11 @@ void issuing(benchmark::State& state) {
     }
 }
 
-/// Each slip's number in a transaction of its own, as the run commits them: the book's counter and date, the register
-/// and the slip.
-void byBareStatements(benchmark::State& state) {
+/// Each slip's number, as many slips to a transaction as the run commits at once: the book's counter and date, the
+/// register and the slip.
+void byBareStatements(benchmark::State& state, const Book& book, const std::function<Period(Firm&)>& period) {
     Firm& firm = Firm::large();
-    const Day day = prepare(firm);
+    const Period day = period(firm);
     static const BareFile file(firm.session().store, firm.storeFile());
     const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
     const Bare counter(file, "UPDATE recpseq SET nowcount3 = $1, rpdate3 = $2 WHERE tradeno = $3");
@@ -103,12 +127,12 @@ void byBareStatements(benchmark::State& state) {
     const Bare slipsCleared(file, "UPDATE outp SET recpno = '' WHERE tradeno BETWEEN $1 AND $2");
     const Bare registerCleared(file, "DELETE FROM id_recp WHERE tradeno BETWEEN $1 AND $2");
     const QByteArray first = day.firstSlip.toUtf8(), last = day.lastSlip.toUtf8();
-    const QByteArray date = (firm.session().today().addDays(-1)).toIso().toUtf8();
+    const QByteArray date = yesterday(firm).toIso().toUtf8();
     const QByteArray today = firm.session().today().toIso().toUtf8();
     const QByteArray user = firm.session().user.code.toUtf8();
     std::vector<std::pair<QByteArray, QByteArray>> numbers; // the slip's and the counter's
     for (int serial = 1; serial <= day.numbered.size(); ++serial)
-        numbers.emplace_back(numberOf(serial).toUtf8(), zeroFilled(serial, 8).toUtf8());
+        numbers.emplace_back(numberOf(book, serial).toUtf8(), zeroFilled(serial, 8).toUtf8());
     for (auto _ : state) {
         untimed(state, [&] {
             begin.run();
@@ -119,11 +143,13 @@ void byBareStatements(benchmark::State& state) {
         for (qsizetype index = 0; index < day.numbered.size(); ++index) {
             const QByteArray slip = day.numbered[index].toUtf8();
             const auto& [number, digits] = numbers[size_t(index)];
-            begin.run();
-            counter.run({digits.constData(), date.constData(), book});
+            if (index % invoices::slipsPerCommit == 0)
+                begin.run();
+            counter.run({digits.constData(), date.constData(), book.code});
             registered.run({number.constData(), slip.constData(), today.constData(), user.constData()});
             given.run({number.constData(), slip.constData()});
-            commit.run();
+            if ((index + 1) % invoices::slipsPerCommit == 0 || index + 1 == day.numbered.size())
+                commit.run();
         }
     }
     int numbered = 0;
@@ -135,8 +161,14 @@ void byBareStatements(benchmark::State& state) {
 
 constexpr int few = 5;
 
-const Measure measure("issue the invoices of a day's slips against bare SQLite writing the same numbers", 3, issuing,
-                      byBareStatements, few);
+const Measure measures[] = {
+    {"issue the invoices of a day's slips against bare SQLite writing the same numbers", 8,
+     [](auto& state) { issuing(state, dayBook, aDay); }, [](auto& state) { byBareStatements(state, dayBook, aDay); },
+     few},
+    {"issue the invoices of a month's slips against bare SQLite writing the same numbers", 8,
+     [](auto& state) { issuing(state, monthBook, aMonth); },
+     [](auto& state) { byBareStatements(state, monthBook, aMonth); }, 3},
+};
 
 } // namespace
 } // namespace qnvex::bench

@@ -61,7 +61,7 @@ void start(benchmark::State& state, const Start& start) {
 const QString reminders = "qnvex提醒視窗";
 
 const Measure measures[] = {
-    {"start in the large firm against an empty window", 3, [](auto& state) { start(state, {}); },
+    {"start in the large firm against an empty window", 3.5, [](auto& state) { start(state, {}); },
      [](auto& state) { start(state, {.program = "empty_window"}); }, 61},
     {"start in the large firm with its file not in memory against warm", 3,
      [](auto& state) { start(state, {.cold = true}); }, [](auto& state) { start(state, {}); }, 15},

@@ -8,7 +8,10 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "schema/tables/recpseq.h"
+#include "support/failing_disk.h"
 #include "trade/trading_firm.h"
+
+#include <set>
 
 namespace qnvex::invoices {
 namespace {
@@ -319,6 +322,81 @@ TEST_F(Issue, TheA4FormatPrintsItsCopies) {
     // The lottery part goes onto a page of its own.
     EXPECT_EQ(printed[3].rows.size(), printed[0].rows.size() + 1);
     EXPECT_EQ(printed[3].variables.at("lnPh"), 1);
+}
+
+/// Lies under the firm's store, which it must outlive.
+struct OnAFailingDisk {
+    FailingDisk disk;
+};
+
+/// The firm of `Issue` in a file, which the disk can fail.
+class IssueOnAFailingDisk : public OnAFailingDisk, public Issue {
+protected:
+    IssueOnAFailingDisk() {
+        const QString path = folder.filePath("qnvex.sqlite");
+        auto file = SqliteConnection::create(path);
+        auto& memory = dynamic_cast<SqliteConnection&>(store.connection());
+        sqlite3_backup* backup = sqlite3_backup_init(file->handle(), "main", memory.handle(), "main");
+        const int copied = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        file->check(copied);
+        store = Store(std::move(file));
+    }
+};
+
+TEST_F(IssueOnAFailingDisk, ABatchIsGivenWhollyOrNotAtAllAndWhatWasGivenStays) {
+    setBook(recpseq::final3, "00009999");
+    QStringList slips;
+    for (int count = 0; count < 120; ++count)
+        slips << slip(1);
+    const auto clear = [&] {
+        store.update(outp::table, {{outp::recpno, QString()}}, {});
+        store.remove(id_recp::table, id_recp::recpno != QString());
+        store.update(recpseq::table, {{recpseq::nowcount3, QString()}, {recpseq::rpdate3, Date()}}, {});
+    };
+    // How many operations of the disk a whole run takes.
+    disk.failAt(std::numeric_limits<size_t>::max(), FailingDisk::Fault::once);
+    ASSERT_EQ(run().issued.size(), 120u);
+    const size_t operations = disk.operations.size();
+    ASSERT_GT(operations, 3u);
+
+    prompter.answerWhenever("起未取得發票號碼,之前的發票號碼已保存", Answer::ok);
+    std::set<qsizetype> stoppedAt;
+    for (const FailingDisk::Fault fault : {FailingDisk::Fault::once, FailingDisk::Fault::full})
+        for (size_t at = 0; at < operations; at += std::max<size_t>(operations / 12, 1)) {
+            SCOPED_TRACE(QString("fault %1 at operation %2").arg(int(fault)).arg(at).toStdString());
+            disk.mend();
+            clear();
+            disk.failAt(at, fault);
+            const IssueOutcome outcome = run();
+            disk.mend();
+            if (outcome.end == End::done)
+                continue;
+            ASSERT_EQ(outcome.end, End::failed);
+            // Whole batches were given, in order, and the one that failed gave nothing.
+            const qsizetype given = slips.indexOf(outcome.stoppedAt);
+            ASSERT_GE(given, 0);
+            EXPECT_EQ(given % 50, 0);
+            stoppedAt.insert(given);
+            ASSERT_EQ(qsizetype(outcome.issued.size()), given);
+            for (qsizetype index = 0; index < slips.size(); ++index) {
+                const QString expected = index < given ? QString("KT%1").arg(100 + index, 8, 10, QChar('0')) : "";
+                EXPECT_EQ(numberOf(slips[index]), expected) << index;
+                if (index < given) {
+                    EXPECT_EQ(outcome.issued[size_t(index)].second.front(), expected);
+                }
+            }
+            EXPECT_EQ(store.count(from(id_recp::table)), given);
+            EXPECT_EQ(book()[recpseq::nowcount3],
+                      given == 0 ? QString() : QString("%1").arg(99 + given, 8, 10, QChar('0')));
+            EXPECT_EQ(outcome.printed.size(), given);
+            // Run again, the run goes on from there, and strands no number.
+            ASSERT_EQ(qsizetype(run().issued.size()), slips.size() - given);
+            EXPECT_EQ(numberOf(slips.back()), QString("KT%1").arg(100 + 119, 8, 10, QChar('0')));
+            EXPECT_EQ(store.count(from(id_recp::table)), slips.size());
+        }
+    // The failures met each batch.
+    EXPECT_EQ(stoppedAt, (std::set<qsizetype>{0, 50, 100}));
 }
 
 TEST_F(Issue, AnInvoiceBearingTheBuyersBusinessNumberHasNoLotteryPart) {

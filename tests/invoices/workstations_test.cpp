@@ -30,8 +30,9 @@ struct Unattended : Prompter {
     void beep() override {}
 };
 
-constexpr int slipCount = 96;
 constexpr int workstations = 8;
+// Each starts a batch further on than the run commits at once, so that their batches meet.
+constexpr int slipCount = workstations * 64;
 
 void fillFirm(const QDir& folder) {
     Unattended prompter;
@@ -47,10 +48,10 @@ void fillFirm(const QDir& folder) {
                                      .set(recpseq::erecpmoth, "11403")
                                      .set(recpseq::rphead3, "KT")
                                      .set(recpseq::init3, "00000100")
-                                     .set(recpseq::final3, "00000999")
+                                     .set(recpseq::final3, "00009999")
                                      .set(recpseq::rphead2, "KD")
                                      .set(recpseq::init2, "00000100")
-                                     .set(recpseq::final2, "00000999"));
+                                     .set(recpseq::final2, "00009999"));
     store.insert(goods::table, Row(goods::table).set(goods::goodno, "G"));
     const trade::DocumentKind sale = trade::kinds::salesSlip();
     for (int count = 0; count < slipCount; ++count) {
@@ -141,8 +142,9 @@ TEST(IssueAtWorkstations, EightProcessesOverOneBookNeverGiveOneNumberTwice) {
     EXPECT_EQ(store.count(from(id_recp::table)), slipCount);
     // Nothing was spent in vain: each range gave one number to each of its slips.
     const Row book = store.firstOrBlank(from(recpseq::table));
-    EXPECT_EQ(book[recpseq::nowcount3], "00000147");
-    EXPECT_EQ(book[recpseq::nowcount2], "00000147");
+    const QString last = QString("%1").arg(100 + slipCount / 2 - 1, 8, 10, QChar('0'));
+    EXPECT_EQ(book[recpseq::nowcount3], last);
+    EXPECT_EQ(book[recpseq::nowcount2], last);
 }
 
 } // namespace

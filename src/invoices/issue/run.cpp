@@ -13,6 +13,7 @@ namespace qnvex::invoices {
 namespace {
 
 using namespace trade::invoices;
+
 using End = IssueOutcome::End;
 
 const QString bookRefused = "發票資料設定有誤,請重新確認";
@@ -31,14 +32,28 @@ public:
             throw Refusal(bookRefused + "\n" + *lack, BoxKind::information);
         }
         slips_ = gatherSlips(session, request);
-        for (int counter = 1; const QString& slip : slips_) {
-            if (hooks.shouldStop())
-                return ended(End::stopped);
-            if (const auto end = handle(slip, counter))
+        qsizetype next = 0;
+        while (next < slips_.size()) {
+            const qsizetype first = next;
+            const size_t issued = outcome_.issued.size();
+            std::optional<End> end;
+            try {
+                end = numberBatch(next);
+            } catch (const Error& failure) {
+                // The batch is undone as a whole, and what the batches before it gave stays.
+                steps_.clear();
+                outcome_.issued.resize(issued);
+                return failed(slips_[first], failure);
+            }
+            printBatch();
+            if (end == End::notRedrawn) {
+                // The number found in use is spent; the clerk is asked outside the transaction.
+                if (!askRedraw(slips_[next]))
+                    return ended(End::notRedrawn);
+                continue;
+            }
+            if (end)
                 return ended(*end);
-            if (hooks.shouldStop())
-                return ended(End::stopped);
-            ++counter;
         }
         if (outcome_.printed.isEmpty())
             tellWhyNothingCameOut();
@@ -72,14 +87,86 @@ private:
                                          (*book)[recpseq::erecpmoth].trimmed()));
     }
 
+    /// Numbers the slips from `next` on in one transaction, up to `slipsPerCommit` of them, and leaves
+    /// `next` at the first slip not handled. What is told and printed waits in `steps_` for the commit. Throws Error,
+    /// having undone the batch, when the store fails.
+    std::optional<End> numberBatch(qsizetype& next) {
+        std::optional<Transaction> transaction;
+        if (!request.preview)
+            transaction.emplace(store);
+        book_ = bookOf(store, request.book);
+        // The receipt printer takes its time over each invoice, and a number waits for it no longer than it must.
+        const int batch = format_ && format_->isReceiptPrinter() ? 1 : slipsPerCommit;
+        std::optional<End> end;
+        for (int handled = 0; next < slips_.size() && handled < batch; ++handled) {
+            if (hooks.shouldStop())
+                return commit(transaction, End::stopped);
+            end = handle(slips_[next], int(next) + 1);
+            if (end == End::notRedrawn)
+                break; // the slip is asked about once the batch is committed
+            ++next;
+            if (end)
+                break;
+            if (hooks.shouldStop())
+                return commit(transaction, End::stopped);
+            if (format_ && format_->isReceiptPrinter())
+                break;
+        }
+        return commit(transaction, end);
+    }
+
+    std::optional<End> commit(std::optional<Transaction>& transaction, std::optional<End> end) {
+        if (transaction)
+            transaction->commit();
+        return end;
+    }
+
+    /// Tells and prints what the committed batch left to be told and printed, in the run's order.
+    void printBatch() {
+        std::vector<std::function<void()>> steps = std::move(steps_);
+        steps_.clear();
+        for (const auto& step : steps)
+            step();
+    }
+
+    /// Told or printed in its turn once the batch is committed.
+    void tell(std::function<void()> step) { steps_.push_back(std::move(step)); }
+
+    /// The store failed in the middle of a batch.
+    IssueOutcome failed(const QString& slip, const Error& failure) {
+        try {
+            log(slip, "runbtn", "ABORT", failure.message());
+        } catch (const Error&) {
+            // The store that failed may not take the entry either.
+        }
+        session.prompter.stop(
+            QString("銷貨單%1起未取得發票號碼,之前的發票號碼已保存\n%2").arg(slip.trimmed(), failure.message()));
+        outcome_.stoppedAt = slip;
+        return ended(End::failed);
+    }
+
+    /// After a draw found its number in use: whether the clerk has the slip draw again.
+    bool askRedraw(const QString& slip) {
+        const QString number = *inUse_;
+        inUse_.reset();
+        if (session.prompter.confirm("發票號碼已使用,是否重抓? (" + number + ")")) {
+            log(slip, number, "LOOP", "發票號碼已使用,是否重抓");
+            return true;
+        }
+        log(slip, number, "EXIT", "發票號碼已使用,不重抓");
+        return false;
+    }
+
     /// Nothing while the run goes on.
     std::optional<End> handle(const QString& number, int counter) {
-        // As it is now: another workstation may have numbered it, or deleted it, since the slips were gathered.
+        // As it is now, inside the batch's transaction: another workstation may have numbered it, or deleted it,
+        // since the slips were gathered.
         const auto slip = store.first(from(outp::table)
                                           .select({outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark})
                                           .where(outp::tradeno == number));
-        // The book as it is now, with the dates of the numbers just given.
-        const auto book = bookOf(store, request.book);
+        // The book as the batch found it, with the dates of the numbers that it has given since: nobody else writes
+        // it while the batch holds the write lock.
+        const std::optional<Row>& book = book_;
         if (!slip || !book)
             return std::nullopt;
         const Date date = (*slip)[outp::tradedate];
@@ -96,7 +183,7 @@ private:
         if (const auto end = prepare(*book, number))
             return end;
         if (request.preview && format_->isReceiptPrinter()) {
-            session.prompter.inform("發票列印機列印的發票無法預視");
+            tell([this] { session.prompter.inform("發票列印機列印的發票無法預視"); });
             return End::printer;
         }
 
@@ -111,17 +198,22 @@ private:
                 const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
                 if (end)
                     return end;
-                if (!numbers.empty())
+                if (!numbers.empty()) {
                     outcome_.issued.emplace_back(number, numbers);
-                else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
+                    const auto lastIssue = *range == Range::triplicate ? recpseq::rpdate3 : recpseq::rpdate2;
+                    if (Date((*book_)[lastIssue]) < date)
+                        book_->set(lastIssue, date);
+                } else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
                     return std::nullopt; // gone meanwhile
             }
         }
-        printInvoice(session, number, *company_, *format_, {.choices = request.choices, .a4Copy = request.a4Copy},
-                     {.output = hooks.output, .receiptPrinter = printer_.get()});
-        outcome_.printed << number;
-        if (format_->isReceiptPrinter())
-            waitAfterSending(number, counter);
+        tell([this, number, counter] {
+            printInvoice(session, number, *company_, *format_, {.choices = request.choices, .a4Copy = request.a4Copy},
+                         {.output = hooks.output, .receiptPrinter = printer_.get()});
+            outcome_.printed << number;
+            if (format_->isReceiptPrinter())
+                waitAfterSending(number, counter);
+        });
         return std::nullopt;
     }
 
@@ -143,13 +235,13 @@ private:
             lacks << "公司代號" + code + "的發票格式未設定";
         if (!lacks.isEmpty()) {
             log(slip, "runbtn", "ABORT", companyUnset);
-            session.prompter.inform(companyUnset + "\n" + lacks.join("\n"));
+            tell([this, lacks] { session.prompter.inform(companyUnset + "\n" + lacks.join("\n")); });
             return End::company;
         }
         format_ = formatOf(session, (*company_)[company::recpform], request.lineCount);
         if (!format_) {
             log(slip, "runbtn", "ABORT", formatMessage);
-            session.prompter.stop(formatMessage);
+            tell([this] { session.prompter.stop(formatMessage); });
             return End::format;
         }
         if (format_->isReceiptPrinter() && !request.preview) {
@@ -157,7 +249,7 @@ private:
                 printer_ = openReceiptPrinter(session, request.receiptPrinter);
             } catch (const Error& failure) {
                 log(slip, "runbtn", "ABORT", failure.message());
-                session.prompter.stop(failure.message());
+                tell([this, text = failure.message()] { session.prompter.stop(text); });
                 format_.reset();
                 return End::printer;
             }
@@ -178,43 +270,38 @@ private:
             return false;
         const QString note = combined ? "銷貨日小於發票日" : "銷貨日小於此發票最後日期";
         log(slip, "runbtn", "ABORT", note);
-        session.prompter.inform("銷貨單:" + slip +
-                                (combined ? "的銷貨日小於發票日不可列印" : "的銷貨日小於此發票最後日期"));
+        const QString text =
+            "銷貨單:" + slip + (combined ? "的銷貨日小於發票日不可列印" : "的銷貨日小於此發票最後日期");
+        tell([this, text] { session.prompter.inform(text); });
         return true;
     }
 
     /// The slip's numbers, or none, with `end` set when the run ends here.
     std::vector<QString> drawFor(const QString& slip, Date date, Range range, int pages, std::optional<End>& end) {
-        for (;;) {
-            const Drawn drawn =
-                issue(session, {.book = request.book, .range = range, .slip = slip, .date = date, .pages = pages});
-            if (drawn.kept)
-                return {}; // another workstation was first, and this run has given it nothing
-            if (drawn.ok()) {
-                for (const QString& number : drawn.numbers) {
-                    log(slip, number, "OK", "發票本" + request.book.trimmed());
-                    log(slip, number, "OK", "銷貨單in發票號碼");
-                }
-                return drawn.numbers;
+        const Drawn drawn =
+            issue(session, {.book = request.book, .range = range, .slip = slip, .date = date, .pages = pages});
+        if (drawn.kept)
+            return {}; // another workstation was first, and this run has given it nothing
+        if (drawn.ok()) {
+            for (const QString& number : drawn.numbers) {
+                log(slip, number, "OK", "發票本" + request.book.trimmed());
+                log(slip, number, "OK", "銷貨單in發票號碼");
             }
-            if (drawn.inUse) {
-                const QString number = *drawn.inUse;
-                if (session.prompter.confirm("發票號碼已使用,是否重抓? (" + number + ")")) {
-                    log(slip, number, "LOOP", "發票號碼已使用,是否重抓");
-                    continue;
-                }
-                log(slip, number, "EXIT", "發票號碼已使用,不重抓");
-                end = End::notRedrawn;
-                return {};
-            }
-            if (drawn.spent) {
-                log(slip, "NODATA", "ABORT", spentMessage);
-                session.prompter.inform(spentMessage);
-                end = End::spent;
-                return {};
-            }
-            return {}; // the slip is gone
+            return drawn.numbers;
         }
+        if (drawn.inUse) {
+            // Asked once the batch is committed; the slip is drawn for again in the next batch.
+            inUse_ = *drawn.inUse;
+            end = End::notRedrawn;
+            return {};
+        }
+        if (drawn.spent) {
+            log(slip, "NODATA", "ABORT", spentMessage);
+            tell([this] { session.prompter.inform(spentMessage); });
+            end = End::spent;
+            return {};
+        }
+        return {}; // the slip is gone
     }
 
     /// 5:390: the receipt printer is given time for each invoice, which a key cuts short.
@@ -249,6 +336,12 @@ private:
     std::optional<Format> format_;
     std::unique_ptr<ReceiptPrinter> printer_;
     IssueOutcome outcome_;
+    /// What waits for the batch's commit.
+    std::vector<std::function<void()>> steps_;
+    /// The book, read afresh by each batch.
+    std::optional<Row> book_;
+    /// The number that the last draw found in use.
+    std::optional<QString> inUse_;
 };
 
 } // namespace

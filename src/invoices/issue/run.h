@@ -14,6 +14,11 @@ namespace qnvex::invoices {
 
 inline const QString issueCaption = "銷貨發票列印處理";
 
+/// The slips that one transaction of the run numbers. A commit syncs the file, some 2 ms, which a batch of 50 spreads
+/// over its slips; the batch keeps the write lock for a few dozen milliseconds, which a save at another workstation
+/// waits out unnoticed. The receipt printer's format commits each slip, which waits for the printer anyway.
+inline constexpr int slipsPerCommit = 50;
+
 /// What a run is given: the book, the slips and what is printed of them.
 struct IssueRequest {
     QString book;
@@ -49,12 +54,14 @@ struct IssueHooks {
 };
 
 struct IssueOutcome {
-    enum class End { done, stopped, spent, notRedrawn, company, format, printer };
+    enum class End { done, stopped, spent, notRedrawn, company, format, printer, failed };
     End end = End::done;
     /// The slips that took a number in this run, with their numbers in page order.
     std::vector<std::pair<QString, std::vector<QString>>> issued;
     /// The slips printed, in order.
     QStringList printed;
+    /// When the store failed: the first slip of the batch that it undid, which took no number, nor any after it.
+    QString stoppedAt;
 };
 
 /// The slips of the range that the filters keep, in number order.

@@ -29,13 +29,13 @@ const QString noMore = "     ----- 以下空白 -----";
 WorkTable linesOf(Session& session, const QString& slip) {
     WorkTable rows(Shape::of(opitem::table));
     rows = rows.widened({goodname, rgoodno, rowtype, accname});
-    for (const Row& line : session.store.fetch(
-             from(opitem::table).where(opitem::tradeno == slip).orderBy({opitem::line_no, rowId(opitem::table)}))) {
-        Row& row = rows.append(line);
-        const Row item = session.store.firstOrBlank(
-            rowsWith({{goods::goodno, line[opitem::goodno]}}).select({goods::goodname, goods::rgoodno}));
-        row.set(goodname, item[goods::goodname]).set(rgoodno, item[goods::rgoodno]);
-    }
+    // The goods' names come with the lines, in one read.
+    for (const Row& line : session.store.fetch(from(opitem::table)
+                                                   .leftJoin(goods::table, goods::goodno == opitem::goodno)
+                                                   .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
+                                                   .where(opitem::tradeno == slip)
+                                                   .orderBy({opitem::line_no, rowId(opitem::table)})))
+        rows.append(line);
     return rows;
 }
 
