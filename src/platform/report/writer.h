@@ -19,7 +19,7 @@ struct Job {
 };
 
 /// At least one page. Throws LayoutError for a name that neither the rows nor the job know, before any page is laid
-/// out, and Error for a row that cannot be shown when its page is laid out.
+/// out, and Error for a row that cannot be shown when its page is laid out. The rows must outlive the pages.
 std::unique_ptr<PageSource> layOutPages(Layout layout, const WorkTable& rows, Job job);
 
 /// All the pages at once.
