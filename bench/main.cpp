@@ -84,6 +84,10 @@ struct Figure {
 const Figure peaks[] = {
     {"peak memory with the sales form open in the large firm", peakMemoryWithSalesForm, 200},
     {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 200},
+    {"peak memory previewing a year of the period sales details of the large firm", peakMemoryPreviewingAYearOfSales,
+     400},
+    {"memory above its rows laying out every page of a year of the period sales details", memoryLayingOutAYearOfSales,
+     60},
 };
 
 /// Returns whether those asked for are within their limits, and whether any was asked for.

@@ -10,5 +10,9 @@ void forgetPeakMemory();
 double peakMemoryWithSalesForm();
 /// While the goods stock report of the large firm is in the previewer.
 double peakMemoryPreviewingGoodsStock();
+/// While a year of the large firm's period sales details is gathered and shown in the previewer.
+double peakMemoryPreviewingAYearOfSales();
+/// What laying out every page of that year holds beyond its rows.
+double memoryLayingOutAYearOfSales();
 
 } // namespace qnvex::bench

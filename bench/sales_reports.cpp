@@ -1,11 +1,14 @@
 // What the sales reports work out, against bare SQLite reading the same lines: the period sales details of a month,
 // and the customers ranked by their profit over a year. Each timing of ours is the report form's own run, from its
-// criteria to the rows and variables that it hands to its layout.
+// criteria to the rows and variables that it hands to its layout. The previews of the period sales details, to their
+// first page, are measured against the same firm's run to those rows: what the layout adds before the first page.
 
 #include "desk.h"
 #include "firms.h"
 #include "measure.h"
+#include "sales_form.h"
 
+#include "core/output/output.h"
 #include "framework/kinds/report_form.h"
 #include "schema/tables/outp.h"
 
@@ -18,14 +21,27 @@ std::pair<Date, Date> monthsBefore(int monthsBack) {
     return {first.addMonths(-monthsBack), first.addDays(-1)};
 }
 
-/// The form with the period as its criteria, run as its preview would run it.
-void running(benchmark::State& state, const QString& function, const ColumnDef& date, std::pair<Date, Date> period) {
-    Desk desk(Firm::large(), function);
+/// The form with the period as its criteria.
+void setPeriod(Desk& desk, const ColumnDef& date, std::pair<Date, Date> period) {
     desk.form().set(date, period.first);
     desk.form().set(rangeEnd(date), period.second);
+}
+
+/// The form with the period as its criteria, run as its preview would run it.
+void running(benchmark::State& state, const QString& function, const ColumnDef& date, std::pair<Date, Date> period,
+             Firm& firm = Firm::large()) {
+    Desk desk(firm, function);
+    setPeriod(desk, date, period);
     auto& report = dynamic_cast<ReportForm&>(desk.form());
     for (auto _ : state)
         benchmark::DoNotOptimize(report.gather(ReportForm::Gathering::forLayout));
+}
+
+/// Pressed at the form, to the first page painted in the previewer.
+void previewingSales(benchmark::State& state, std::pair<Date, Date> period, Firm& firm = Firm::large()) {
+    Desk desk(firm, "pdayo");
+    setPeriod(desk, outp::tradedate, period);
+    previewing(state, desk);
 }
 
 /// Binds the ends of the period and runs the statement to its last row.
@@ -65,7 +81,54 @@ const Measure measures[] = {
     {"rank a year of customers by profit against bare SQLite reading the same lines", 3,
      [](auto& state) { running(state, "pctmtotc", outp::tradedate, monthsBefore(12)); },
      [](auto& state) { readingBarely(state, monthsBefore(12), yearSql); }, few},
+    {"preview the period sales details of a year to the first page against running it to its rows", 1.15,
+     [](auto& state) { previewingSales(state, monthsBefore(12)); },
+     [](auto& state) { running(state, "pdayo", outp::tradedate, monthsBefore(12)); }, few},
+    {"preview the period sales details of a year to the first page against bare SQLite reading the same lines", 0,
+     [](auto& state) { previewingSales(state, monthsBefore(12)); },
+     [](auto& state) { readingBarely(state, monthsBefore(12), monthSql); }, few},
+    {"preview the period sales details of a month to the first page against running it to its rows", 1.5,
+     [](auto& state) { previewingSales(state, monthsBefore(1)); },
+     [](auto& state) { running(state, "pdayo", outp::tradedate, monthsBefore(1)); }, few},
+    {"preview the period sales details of a month to the first page, large firm against small", 0,
+     [](auto& state) { previewingSales(state, monthsBefore(1)); },
+     [](auto& state) { previewingSales(state, monthsBefore(1), Firm::small()); }, few},
 };
 
 } // namespace
+
+namespace {
+
+/// The large firm's period sales details of a year, as their form hands them to the layout.
+Report aYearOfSales(Desk& desk) {
+    setPeriod(desk, outp::tradedate, monthsBefore(12));
+    return dynamic_cast<ReportForm&>(desk.form()).gather(ReportForm::Gathering::forLayout);
+}
+
+} // namespace
+
+double peakMemoryPreviewingAYearOfSales() {
+    forgetPeakMemory();
+    Desk desk(Firm::large(), "pdayo");
+    setPeriod(desk, outp::tradedate, monthsBefore(12));
+    desk.press(Qt::Key_V, Qt::AltModifier);
+    if (desk.previewsShown == 0)
+        throw Error("the previewer did not open");
+    return peakMemory();
+}
+
+double memoryLayingOutAYearOfSales() {
+    Desk desk(Firm::large(), "pdayo");
+    const Report report = aYearOfSales(desk);
+    forgetPeakMemory();
+    const double before = peakMemory();
+    // Every page once, in order, as the count and a printer take them, and then the last and a middle one again.
+    const std::unique_ptr<report::PageSource> pages = layOutPages(Firm::large().session(), report);
+    for (int page = 0; pages->page(page); ++page) {
+    }
+    pages->page(*pages->count() - 1);
+    pages->page(*pages->count() / 2);
+    return peakMemory() - before;
+}
+
 } // namespace qnvex::bench

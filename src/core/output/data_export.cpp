@@ -60,7 +60,7 @@ void writePdfFile(Script& script, Session& session, Report report, const Script:
     prompter.progress(says(9, "yes") ? named : QString());
     report.layout = text(1);
     report.rows = script.rows("rows", report.rows.shape());
-    report::writePdf(layOut(session, report), *path, {}, {password(3), password(4)});
+    report::writePdf(*layOutPages(session, report), *path, {}, {password(3), password(4)});
     prompter.progress({});
     if (says(10, "yes"))
         prompter.inform(named + session.inLanguage("  轉檔完成", "  Conversion to complete"));

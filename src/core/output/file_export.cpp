@@ -49,20 +49,28 @@ std::optional<ExportOptions> frmoptions(QWidget* parent, const ExportFormat& for
     return ExportOptions{file->text().trimmed(), chooser->scope()};
 }
 
-/// Each picture carries the number of its page in the whole report.
-QString writePictures(Session& session, const report::Pages& pages, int firstPage, QString file) {
+/// Each picture carries the number of its page in the whole report. The pages are taken one at a time.
+QString writePictures(Session& session, report::PageSource& pages, report::PageRange range, QString file) {
     const QString stem = file.remove(".JPG");
-    const auto nameOf = [&](int index) { return stem + QString::number(firstPage + index) + ".JPG"; };
-    const int count = int(pages.pages.size());
+    const auto nameOf = [&](int number) { return stem + QString::number(number) + ".JPG"; };
+    const int first = std::max(range.first, 1);
+    int count = 0;
     {
-        const Waiting waiting(session.prompter, nameOf(0));
-        for (int i = 0; i < count; ++i) {
-            session.prompter.progress(nameOf(i), i, count);
-            report::writeJpeg(pages.pages[i], pages.paper, session.folder.absoluteFilePath(nameOf(i)));
-        }
+        const Waiting waiting(session.prompter, nameOf(first));
+        report::eachPage(pages, range, [&](const report::Page& page, int number) {
+            session.prompter.progress(nameOf(number), number - first, pages.countSoFar() - first + 1);
+            report::writeJpeg(page, pages.paper(), session.folder.absoluteFilePath(nameOf(number)));
+            ++count;
+        });
     }
-    session.prompter.inform("轉檔完成,共轉" + fixedWidth(count, 5) + "張,主檔名為:" + nameOf(0) + "....");
-    return session.folder.absoluteFilePath(nameOf(0));
+    session.prompter.inform("轉檔完成,共轉" + fixedWidth(count, 5) + "張,主檔名為:" + nameOf(first) + "....");
+    return session.folder.absoluteFilePath(nameOf(first));
+}
+
+/// What a whole table of the pages makes: the chosen pages at once.
+template <void (*write)(const report::Pages&, const QString&)>
+void whole(report::PageSource& pages, report::PageRange range, const QString& path) {
+    write(report::within(pages, range), path);
 }
 
 } // namespace
@@ -71,7 +79,7 @@ std::span<const ExportFormat> exportFormats() {
     static const QString caveat = "轉檔會因資料或系統電腦環境不同如記憶體大小或報表排版方式,產生一些不正確性,"
                                   "可以減少頁數或資料量減少發生,或以資料匯出方式進行";
     static const ExportFormat formats[] = {
-        {"XLSX", "Excel", "轉EXCEL", Icon::exportData, 'E', "Excel" + caveat, report::writeSpreadsheet},
+        {"XLSX", "Excel", "轉EXCEL", Icon::exportData, 'E', "Excel" + caveat, whole<report::writeSpreadsheet>},
         {"DOC", "Word", "轉WORD", Icon::wordFile, 'W', "WORD" + caveat, report::writeWordDocument},
         {"PDF",
          "PDF",
@@ -79,28 +87,29 @@ std::span<const ExportFormat> exportFormats() {
          Icon::pdfFile,
          'D',
          {},
-         [](const report::Pages& pages, const QString& path) { report::writePdf(pages, path); }},
+         [](report::PageSource& pages, report::PageRange range, const QString& path) {
+             report::writePdf(pages, path, range);
+         }},
         {"HTML", "HTML", "轉HTML", Icon::codeFile, 'H', "HTML" + caveat, report::writeHtml},
         {"JPG", "JPG", "轉JPG", Icon::picture, 'J', {}, nullptr},
         {"TXT", "TXT", "轉文字檔TXT", Icon::document, 'T',
-         "轉文字檔之表頭為欄位排列順序說明,與內容資料非對位,資料內容為對齊", report::writeText},
+         "轉文字檔之表頭為欄位排列順序說明,與內容資料非對位,資料內容為對齊", whole<report::writeText>},
         {"XFF", "XFF File", "轉XFF行動報表檔", Icon::book, 'X', {}, report::writePageDocument},
     };
     return formats;
 }
 
-std::optional<QString> exportToFile(Session& session, QWidget* parent, const report::Pages& pages,
+std::optional<QString> exportToFile(Session& session, QWidget* parent, report::PageSource& pages,
                                     const ExportFormat& format) {
     const auto options = frmoptions(parent, format);
     if (!options)
         return {};
     const report::PageRange range = rangeOfScope(options->scope);
-    const report::Pages chosen = report::within(pages, range);
     if (!format.write)
-        return writePictures(session, chosen, std::max(range.first, 1), options->file);
+        return writePictures(session, pages, range, options->file);
     const Waiting waiting(session.prompter, (options->file + " " + options->scope).trimmed());
     const QString path = session.folder.absoluteFilePath(options->file);
-    format.write(chosen, path);
+    format.write(pages, range, path);
     return path;
 }
 

@@ -18,13 +18,13 @@ struct ExportFormat {
     Icon icon;
     char key; // with Alt
     QString hint;
-    void (*write)(const report::Pages& pages, const QString& path); // null: a picture per page
+    void (*write)(report::PageSource& pages, report::PageRange range, const QString& path); // null: a picture per page
 };
 
 std::span<const ExportFormat> exportFormats();
 
 /// Asks for a file name and pages, and writes them. Gives the path of the (first) file; nothing when cancelled.
-std::optional<QString> exportToFile(Session& session, QWidget* parent, const report::Pages& pages,
+std::optional<QString> exportToFile(Session& session, QWidget* parent, report::PageSource& pages,
                                     const ExportFormat& format);
 
 } // namespace qnvex

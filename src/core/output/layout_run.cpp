@@ -113,29 +113,77 @@ report::Environment expressionEnvironment(Session& session) {
             [](const QString& name) { return findTable(name); }, findRow};
 }
 
-report::Pages layOut(Session& session, const Report& report) {
-    return layOutText(session, report, layoutText(session, report.layout));
-}
+namespace {
 
-report::Pages layOutText(Session& session, const Report& report, const QString& text) {
+/// Each page is laid out under a read transaction, so that the look-ups of its rows see one state of the data under
+/// one lock, and none is held while the person reads.
+class ReadingPages : public report::PageSource {
+public:
+    ReadingPages(Store& store, std::unique_ptr<report::PageSource> pages) : store_(store), pages_(std::move(pages)) {}
+
+    QString title() const override { return pages_->title(); }
+    QSizeF paper() const override { return pages_->paper(); }
+    std::optional<int> count() const override { return pages_->count(); }
+    int countSoFar() const override { return pages_->countSoFar(); }
+    const report::Page* page(int index) override {
+        return reading([&] { return pages_->page(index); });
+    }
+    bool layOutFurther(int milliseconds) override {
+        return reading([&] { return pages_->layOutFurther(milliseconds); });
+    }
+    report::Pages allPages() override {
+        return reading([&] { return pages_->allPages(); });
+    }
+
+private:
+    template <class Work>
+    std::invoke_result_t<Work> reading(const Work& work) {
+        Transaction reading(store_, Transaction::Mode::read);
+        auto result = work();
+        reading.commit();
+        return result;
+    }
+
+    Store& store_;
+    std::unique_ptr<report::PageSource> pages_;
+};
+
+std::unique_ptr<report::PageSource> pagesOfText(Session& session, const Report& report, const QString& text) {
     report::Layout layout = parsed(session, report.layout, text);
     if (report.paper) {
         layout.paper = *report.paper;
         layout.mayTurnPaper = false;
     }
-    const auto written = [&] {
-        // The look-ups of every row see one state of the data, under one lock rather than one each.
+    const bool isChart = !layout.chart.type.empty();
+    const auto begun = [&] {
         Transaction reading(session.store, Transaction::Mode::read);
-        report::Pages pages = report::write(layout, report.rows, jobOf(session, report));
+        auto pages = std::make_unique<ReadingPages>(
+            session.store, report::layOutPages(std::move(layout), report.rows, jobOf(session, report)));
+        // The first page comes at once, whatever follows.
+        pages->page(0);
         reading.commit();
         return pages;
     };
-    if (layout.chart.type.empty())
-        return written();
+    if (!isChart)
+        return begun();
     const Waiting waiting(session.prompter, session.inLanguage("圖表整理中,請稍後", "Chart finishing, please wait.."));
-    report::Pages pages = written();
+    auto pages = begun();
     session.prompter.progress(session.inLanguage("圖表整理完成", "Chart finishing is completed"));
     return pages;
+}
+
+} // namespace
+
+std::unique_ptr<report::PageSource> layOutPages(Session& session, const Report& report) {
+    return pagesOfText(session, report, layoutText(session, report.layout));
+}
+
+report::Pages layOut(Session& session, const Report& report) {
+    return layOutPages(session, report)->allPages();
+}
+
+report::Pages layOutText(Session& session, const Report& report, const QString& text) {
+    return pagesOfText(session, report, text)->allPages();
 }
 
 Report withinPriceRight(const Session& session, Report report) {

@@ -9,19 +9,19 @@
 namespace qnvex {
 namespace {
 
-report::Pages pagesOf(Session& session, const Report& report) {
+std::unique_ptr<report::PageSource> pagesOf(Session& session, const Report& report) {
     const Waiting waiting(session.prompter, session.inLanguage("報表資料整理中,請稍後!....",
                                                                "Report data compilation, please wait!...."));
-    return layOut(session, report);
+    return layOutPages(session, report);
 }
 
-void deliver(Session& session, QWidget* parent, const Report& report, report::Pages pages,
+void deliver(Session& session, QWidget* parent, const Report& report, std::unique_ptr<report::PageSource> pages,
              const OutputRequest& request) {
     using enum Previewer::Purpose;
     if (session.divertOutput)
-        session.divertOutput(report, pages, request);
+        session.divertOutput(report, pages->allPages(), request);
     else if (request.mode == OutputMode::printer)
-        session.printer.print(report::within(pages, request.range));
+        session.printer.print(*pages, request.range);
     else
         Previewer(session, parent, std::move(pages), request.mode == OutputMode::file ? file : look).exec();
 }
@@ -82,9 +82,13 @@ void xreport(Session& session, QWidget* parent, const Report& report, OutputMode
         else if (fileType == 0 || fileType == 3)
             writeTextFile(session, report);
     } else if (mode == OutputMode::printer || mode == OutputMode::preview) {
-        report::Pages pages = layOut(session, report);
+        std::unique_ptr<report::PageSource> pages = layOutPages(session, report);
         const bool asks = mode == OutputMode::printer && session.settings[setting::askPageRange];
-        if (const auto range = asks ? getpageno(session, parent, int(pages.pages.size())) : report::PageRange())
+        if (asks) {
+            while (pages->layOutFurther(1000)) {
+            }
+        }
+        if (const auto range = asks ? getpageno(session, parent, pages->countSoFar()) : report::PageRange())
             deliver(session, parent, report, std::move(pages), {mode, *range});
     }
 }

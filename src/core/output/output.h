@@ -16,7 +16,10 @@ struct OutputRequest {
     QString exportProgram = {};   // for exportData
 };
 
-/// Lays a report out with the session's company, date style, decimals and tables. Throws Error for a bad layout.
+/// Lays a report out with the session's company, date style, decimals and tables, as its pages are asked for; the
+/// first is laid out at once. Throws Error for a bad layout. The report must outlive its pages.
+std::unique_ptr<report::PageSource> layOutPages(Session& session, const Report& report);
+/// All its pages at once, for a slip or for a count of its pages.
 report::Pages layOut(Session& session, const Report& report);
 
 /// Prints, previews or exports a report, and returns when the person is done with it.

@@ -1,8 +1,11 @@
 #include "core/output/page_view.h"
 
+#include "platform/values/error.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace qnvex {
 namespace {
@@ -13,26 +16,50 @@ constexpr int largestZoom = 400;
 
 } // namespace
 
-PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
+PageView::PageView(QWidget* parent)
+    : QAbstractScrollArea(parent), pages_(std::make_unique<report::PagesInMemory>(report::Pages())) {
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
 }
 
-void PageView::setPages(report::Pages pages) {
+void PageView::setPages(std::unique_ptr<report::PageSource> pages) {
     pages_ = std::move(pages);
     match_.reset();
     adjustScrollBars();
     goTo(1);
 }
 
+void PageView::setPages(report::Pages pages) {
+    setPages(std::make_unique<report::PagesInMemory>(std::move(pages)));
+}
+
+bool PageView::countFurther(int milliseconds) {
+    const int before = pageCount();
+    const bool goesOn = pages_->layOutFurther(milliseconds);
+    if (pageCount() != before || !goesOn) {
+        adjustScrollBars();
+        viewport()->update(); // the frames now give the count
+        changed();
+    }
+    return goesOn;
+}
+
 void PageView::goTo(int page) {
+    while (page > pageCount() && countFurther(100)) {
+    }
     const int index = std::max(0, std::min(page, pageCount()) - 1);
     verticalScrollBar()->setValue(index * pitch());
     current_ = index; // small pages near the end never reach the top of the window
     viewport()->update();
     changed();
+}
+
+void PageView::goToLast() {
+    while (countFurther(500)) {
+    }
+    goTo(pageCount());
 }
 
 void PageView::setZoom(int percent) {
@@ -49,13 +76,13 @@ void PageView::zoomBy(int steps) {
 }
 
 void PageView::fitWidth() {
-    setZoom(zoomToFit(viewport()->width(), pages_.paper.width()));
+    setZoom(zoomToFit(viewport()->width(), pages_->paper().width()));
 }
 
 void PageView::fitPage() {
     const int page = currentPage();
-    setZoom(std::min(zoomToFit(viewport()->width(), pages_.paper.width()),
-                     zoomToFit(viewport()->height(), pages_.paper.height())));
+    setZoom(std::min(zoomToFit(viewport()->width(), pages_->paper().width()),
+                     zoomToFit(viewport()->height(), pages_->paper().height())));
     goTo(page);
 }
 
@@ -63,9 +90,13 @@ bool PageView::findNext(const QString& wanted) {
     if (wanted.isEmpty() || pageCount() == 0)
         return false;
     const Match from = match_ && match_->page == current_ ? *match_ : Match{current_, -1};
+    // The search lays out the pages after those known so far as it reaches them, and goes round at the end.
     for (int step = 0; step <= pageCount(); ++step) {
-        const int page = (from.page + step) % pageCount();
-        const auto& texts = pages_.pages[page].texts;
+        int page = from.page + step;
+        const report::Page* found = pages_->page(page);
+        if (!found)
+            found = pages_->page(page %= pageCount());
+        const auto& texts = found->texts;
         for (int i = step == 0 ? from.text + 1 : 0; i < int(texts.size()); ++i) {
             if (QString(texts[i].text).remove(u'\n').contains(wanted, Qt::CaseInsensitive)) {
                 reveal({page, i});
@@ -79,7 +110,8 @@ bool PageView::findNext(const QString& wanted) {
 }
 
 void PageView::reveal(Match match) {
-    const QPoint centre = (pages_.pages[match.page].texts[match.text].box.center() * scale()).toPoint();
+    adjustScrollBars();
+    const QPoint centre = (pages_->page(match.page)->texts[match.text].box.center() * scale()).toPoint();
     verticalScrollBar()->setValue(match.page * pitch() + gap + centre.y() - viewport()->height() / 2);
     horizontalScrollBar()->setValue(gap + centre.x() - viewport()->width() / 2);
     match_ = match;
@@ -96,17 +128,26 @@ void PageView::paintEvent(QPaintEvent*) {
     const int left = std::max(gap, (viewport()->width() - sheet().width()) / 2) - horizontalScrollBar()->value();
     const QRect paper({}, sheet());
     for (int page = top / pitch(); page < pageCount() && page * pitch() < top + viewport()->height(); ++page) {
+        const report::Page* content = nullptr;
+        try {
+            content = pages_->page(page);
+        } catch (const Error& error) {
+            QTimer::singleShot(0, this, [this, message = error.message()] { failed(message); });
+        }
+        if (!content)
+            break;
         painter.save();
         painter.translate(left, page * pitch() + gap - top);
         painter.setClipRect(paper);
         painter.fillRect(paper, Qt::white);
         if (match_ && match_->page == page) {
-            const QRectF box = pages_.pages[page].texts[match_->text].box;
+            const QRectF box = content->texts[match_->text].box;
             painter.fillRect(QRectF(box.topLeft() * scale(), box.size() * scale()), Qt::yellow);
         }
-        report::paint(painter, pages_.pages[page], scale());
+        report::paint(painter, *content, scale());
         painter.restore();
     }
+    painted();
 }
 
 void PageView::resizeEvent(QResizeEvent*) {
@@ -118,7 +159,7 @@ void PageView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Home:
         return goTo(1);
     case Qt::Key_End:
-        return goTo(pageCount());
+        return goToLast();
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         return zoomBy(1);
@@ -149,7 +190,7 @@ double PageView::scale() const {
 }
 
 QSize PageView::sheet() const {
-    return (pages_.paper * scale()).toSize().expandedTo({1, 1});
+    return (pages_->paper() * scale()).toSize().expandedTo({1, 1});
 }
 
 int PageView::pitch() const {

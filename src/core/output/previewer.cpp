@@ -4,23 +4,34 @@
 #include "core/output/file_export.h"
 #include "core/output/page_range.h"
 #include "core/output/page_view.h"
+#include "core/output/waiting.h"
 #include "platform/report/export/export.h"
 #include "platform/values/error.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qnvex {
 
-Previewer::Previewer(Session& session, QWidget* parent, report::Pages pages, Purpose purpose)
+namespace {
+
+/// Of each round of counting the pages, which leaves the window free between rounds.
+constexpr int countingMilliseconds = 25;
+
+const QString counting = "頁數計算中…";
+
+} // namespace
+
+Previewer::Previewer(Session& session, QWidget* parent, std::unique_ptr<report::PageSource> pages, Purpose purpose)
     : QDialog(parent, Qt::Window), session_(session), view_(new PageView(this)), wanted_(new QLineEdit(this)),
-      status_(new QLabel(this)) {
+      status_(new QLabel(this)), counting_(new QTimer(this)) {
     setObjectName("zrpreview");
-    setWindowTitle(purpose == Purpose::file ? "qnvex報表預覽器V1.0" : "螢幕預視 " + pages.title);
+    setWindowTitle(purpose == Purpose::file ? "qnvex報表預覽器V1.0" : "螢幕預視 " + pages->title());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->setSpacing(0);
@@ -28,7 +39,18 @@ Previewer::Previewer(Session& session, QWidget* parent, report::Pages pages, Pur
     column->addWidget(view_);
     column->addWidget(viewBar());
     view_->setPages(std::move(pages));
+    view_->failed = [this](const QString& message) {
+        hasFailed_ = true;
+        counting_->stop();
+        session_.prompter.stop(message);
+    };
     view_->setFocus();
+    // The count is learnt in the pauses once the first page has been shown.
+    connect(counting_, &QTimer::timeout, this, &Previewer::countFurther);
+    view_->painted = [this] {
+        if (!view_->isCountKnown() && !counting_->isActive() && !hasFailed_)
+            counting_->start(0);
+    };
     resize(1200, 700);
     setWindowState(Qt::WindowMaximized);
 }
@@ -130,9 +152,10 @@ void Previewer::addPaging(QToolBar* bar) {
     connect(page, &QSpinBox::valueChanged, view_, &PageView::goTo);
     view_->changed = [this, page, count] {
         const QSignalBlocker quiet(page);
-        page->setRange(1, std::max(1, view_->pageCount()));
+        // A page beyond those counted so far is laid out when it is asked for.
+        page->setRange(1, view_->isCountKnown() ? std::max(1, view_->pageCount()) : 999999);
         page->setValue(view_->currentPage());
-        count->setText(QString(" / %1 頁 ").arg(view_->pageCount()));
+        count->setText(view_->isCountKnown() ? QString(" / %1 頁 ").arg(view_->pageCount()) : QString(" / ? 頁 "));
     };
     const auto turn = [this](int pages) { return [this, pages] { view_->goTo(view_->currentPage() + pages); }; };
     add(bar, {"first", Icon::first, {}, "第一頁", Qt::CTRL | Qt::Key_Home, [this] { view_->goTo(1); }});
@@ -140,7 +163,7 @@ void Previewer::addPaging(QToolBar* bar) {
     bar->addWidget(page);
     bar->addWidget(count);
     add(bar, {"next", Icon::next, {}, "下一頁", Qt::Key_PageDown, turn(1)});
-    add(bar, {"last", Icon::last, {}, "最後一頁", Qt::CTRL | Qt::Key_End, [this] { view_->goTo(view_->pageCount()); }});
+    add(bar, {"last", Icon::last, {}, "最後一頁", Qt::CTRL | Qt::Key_End, [this] { goToLast(); }});
 }
 
 void Previewer::find() {
@@ -152,7 +175,34 @@ void Previewer::find() {
 
 void Previewer::print() {
     if (const PageScope scope = getppage(this); scope.prints())
-        session_.printer.print(report::within(view_->pages(), scope.pages()));
+        session_.printer.print(view_->pages(), scope.pages());
+}
+
+/// Shows how far the count has come while it takes long.
+void Previewer::countFurther() {
+    try {
+        const bool goesOn = view_->countFurther(countingMilliseconds);
+        const bool showsCounting = status_->text().isEmpty() || status_->text().startsWith(counting);
+        if (!goesOn)
+            counting_->stop();
+        if (showsCounting)
+            status_->setText(goesOn ? counting + QString::number(view_->pageCount()) : QString());
+    } catch (const Error& error) {
+        hasFailed_ = true;
+        counting_->stop();
+        session_.prompter.stop(error.message());
+    }
+}
+
+void Previewer::goToLast() {
+    if (!view_->isCountKnown()) {
+        counting_->stop();
+        const Waiting waiting(session_.prompter, counting);
+        view_->goToLast();
+        status_->clear();
+        return;
+    }
+    view_->goToLast();
 }
 
 void Previewer::openDocument() {
@@ -162,6 +212,7 @@ void Previewer::openDocument() {
                                                     .button = "Open"});
     if (!path)
         return;
+    counting_->stop();
     view_->setPages(report::readPageDocument(*path));
     status_->setText("Report: " + QDir::toNativeSeparators(*path));
 }

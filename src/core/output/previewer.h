@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolBar;
 
 namespace qnvex {
@@ -20,7 +21,10 @@ public:
     /// Looking and filing are separate rights, so the plain preview has no buttons that write files.
     enum class Purpose { look, file };
 
-    Previewer(Session& session, QWidget* parent, report::Pages pages, Purpose purpose);
+    /// Shows the first page at once, and lays out the rest as they are asked for and, meanwhile, to count them.
+    Previewer(Session& session, QWidget* parent, std::unique_ptr<report::PageSource> pages, Purpose purpose);
+    Previewer(Session& session, QWidget* parent, report::Pages pages, Purpose purpose)
+        : Previewer(session, parent, std::make_unique<report::PagesInMemory>(std::move(pages)), purpose) {}
 
 private:
     struct Command {
@@ -41,11 +45,15 @@ private:
     void find();
     void print();
     void openDocument();
+    void countFurther();
+    void goToLast();
 
     Session& session_;
     PageView* view_;
     QLineEdit* wanted_;
     QLabel* status_;
+    QTimer* counting_;
+    bool hasFailed_ = false;
 };
 
 } // namespace qnvex

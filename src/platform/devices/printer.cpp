@@ -40,20 +40,32 @@ void Printer::setPaper(const QPageLayout& layout) {
 }
 
 void Printer::print(const report::Pages& pages) {
+    report::PagesInMemory source(pages);
+    print(source, {});
+}
+
+void Printer::print(report::PageSource& pages, const report::PageRange& range) {
     QPrinter& printer = device();
     if (printer.outputFormat() != QPrinter::NativeFormat && printer.outputFileName().isEmpty())
         throw Error("找不到印表機,請先安裝或選擇印表機");
+    if (!pages.page(range.first > 0 && range.last > 0 ? range.first - 1 : 0))
+        throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(pages.count().value_or(0)));
     const auto restore = qScopeGuard([this, chosen = printer.pageLayout()] { setPaper(chosen); });
-    printer.setDocName(pages.title);
+    printer.setDocName(pages.title());
     printer.setFullPage(true);
-    setPaper(layoutFor(pages.paper));
+    setPaper(layoutFor(pages.paper()));
 
     QPainter painter;
     bool sound = painter.begin(&printer);
-    const size_t sheets = pages.pages.size() * (printer.supportsMultipleCopies() ? 1 : printer.copyCount());
-    for (size_t sheet = 0; sound && sheet < sheets; ++sheet) {
-        sound = sheet == 0 || printer.newPage();
-        report::paint(painter, pages.pages[sheet % pages.pages.size()], printer.resolution() / 25.4);
+    bool isFirst = true;
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    for (int copy = 0; sound && copy < copies; ++copy) {
+        report::eachPage(pages, range, [&](const report::Page& page, int) {
+            sound = sound && (isFirst || printer.newPage());
+            isFirst = false;
+            if (sound)
+                report::paint(painter, page, printer.resolution() / 25.4);
+        });
     }
     if (!sound || !painter.end() || printer.printerState() == QPrinter::Error)
         throw Error("無法列印,請檢查印表機 " + printer.printerName());

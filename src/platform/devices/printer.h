@@ -11,7 +11,9 @@ namespace qnvex {
 
 namespace report {
 struct Pages;
-}
+struct PageRange;
+class PageSource;
+} // namespace report
 
 /// The current printer with its settings: the system's default until somebody chooses another.
 class Printer {
@@ -26,6 +28,8 @@ public:
     void setPaper(const QPageLayout& layout);
 
     /// Prints on the pages' own paper, without a dialog. Throws Error when there is no printer or it refuses.
+    /// Takes the pages of the range one at a time; a range without pages is refused with an Error.
+    void print(report::PageSource& pages, const report::PageRange& range);
     void print(const report::Pages& pages);
 
 private:

@@ -35,15 +35,15 @@ double Grid::Column::need(double points, double ems) const {
            2 * paddingEms * em(points);
 }
 
-Grid::Grid(Run& run, const Listings& listings)
+Grid::Grid(Run& run, const std::vector<const Cell*>& columns, const std::vector<const Line*>& lines, int growth)
     : run_(run), sheet_(sheetOf(run.layout, run.layout.paper)), points_(run.layout.points) {
-    measure(listings);
+    measure(columns, lines, growth);
     choosePaperAndType();
     shareOutWidth();
 }
 
-void Grid::measure(const Listings& listings) {
-    for (const Cell* cell : listings.columns) {
+void Grid::measure(const std::vector<const Cell*>& cells, const std::vector<const Line*>& lines, int growth) {
+    for (const Cell* cell : cells) {
         const double figureWidth = cell->kind == Cell::Kind::barcode ? 50 : cell->kind == Cell::Kind::picture ? 25 : 0;
         const double heading = textWidth(run_.caption(*cell, run_.all()), 1);
         columns_.push_back({.cell = cell,
@@ -51,15 +51,26 @@ void Grid::measure(const Listings& listings) {
                             .fixedWidth = cell->box.width() > 0 ? cell->box.width() : figureWidth,
                             .holdsNumbers = cell->mask.decimals.has_value()});
     }
-    for (const Listing& listing : listings.documents) {
-        for (const Line& line : listing.lines) {
-            for (size_t index = 0; index < line.cells.size(); ++index) {
-                const Shown& shown = line.cells[index];
-                Column& column = columns_[index];
-                double& widest = shown.value.isNull() ? column.perPoint : column.rigidPerPoint;
-                widest = std::max(widest, textWidth(shown.text, 1));
-                column.holdsNumbers |= shown.value.is<Decimal>() && !line.isTotal;
-            }
+    std::vector<Decimal> sums(columns_.size());
+    for (const Line* line : lines) {
+        for (size_t index = 0; index < line->cells.size(); ++index) {
+            const Shown& shown = line->cells[index];
+            Column& column = columns_[index];
+            double& widest = shown.value.isNull() ? column.perPoint : column.rigidPerPoint;
+            widest = std::max(widest, textWidth(shown.text, 1));
+            column.holdsNumbers |= shown.value.is<Decimal>() && !line->isTotal;
+            if (line->band == Band::detail && !line->isTotal && shown.value.is<Decimal>())
+                sums[index] += shown.value.toDecimal().abs();
+        }
+    }
+    if (growth <= 1)
+        return;
+    // The total of all the rows is likely to be as many times that of those measured as there are more rows.
+    for (size_t index = 0; index < columns_.size(); ++index) {
+        const Cell& cell = *columns_[index].cell;
+        if (cell.sum) {
+            const Shown likely = run_.masked(cell, Value(sums[index] * Decimal(growth)), run_.all());
+            columns_[index].rigidPerPoint = std::max(columns_[index].rigidPerPoint, textWidth(likely.text, 1));
         }
     }
 }

@@ -16,7 +16,9 @@ struct Sheet {
 /// The columns of a list. From what they hold it chooses their widths, the type size and the way the paper is turned.
 class Grid {
 public:
-    Grid(Run& run, const Listings& listings);
+    /// Measures the lines given. Where they are the first of more, `growth` says how many times as many rows there
+    /// are in all: the sums are given room for that much more.
+    Grid(Run& run, const std::vector<const Cell*>& columns, const std::vector<const Line*>& lines, int growth = 1);
 
     const Sheet& sheet() const { return sheet_; }
     Block headings(const Place& place);
@@ -36,7 +38,7 @@ private:
         double need(double points, double ems) const;
     };
 
-    void measure(const Listings& listings);
+    void measure(const std::vector<const Cell*>& cells, const std::vector<const Line*>& lines, int growth);
     double need(double points, double ems) const;
     void choosePaperAndType();
     void shareOutWidth();

@@ -1,143 +1,210 @@
 #include "platform/report/listing.h"
 
 namespace qnvex::report {
-namespace {
 
-class Lister {
-public:
-    explicit Lister(Run& run) : run_(run), showsDetails_(run.holds(run.layout.details, run.all())) {
-        for (const Cell* column : run.applying(run.layout.columns, run.all()))
-            (column->below ? notes_ : columns_).push_back(column);
-        for (const GroupLayout& group : run.layout.groups) {
-            if (run.holds(group.when, run.all()))
-                groups_.push_back(&group);
-        }
+Listings listingsOf(Run& run) {
+    std::vector<Place> places = run.split(run.all(), run.layout.per);
+    if (places.empty())
+        places.emplace_back();
+    std::vector<const Cell*> columns;
+    for (const Cell* column : run.applying(run.layout.columns, run.all())) {
+        if (!column->below)
+            columns.push_back(column);
     }
+    return {std::move(columns), std::move(places)};
+}
 
-    Listings list() {
-        std::vector<Place> places = run_.split(run_.all(), run_.layout.per);
-        if (places.empty())
-            places.emplace_back();
-        Listings listings{columns_};
-        for (const Place& place : places) {
-            if (!columns_.empty())
-                addTotal(Band::summary, run_.layout.total, place, addRows(place, 0), 0);
-            listings.documents.push_back({place, std::exchange(lines_, {})});
-        }
-        return listings;
+Lines::Lines(Run& run, const std::vector<const Cell*>& columns, const Place& document)
+    : run_(run), showsDetails_(run.holds(run.layout.details, run.all())), columns_(columns) {
+    for (const Cell* column : run.applying(run.layout.columns, run.all())) {
+        if (column->below)
+            notes_.push_back(column);
     }
-
-private:
-    using Sums = std::vector<Decimal>;
-
-    Sums addRows(Place place, int level) {
-        Sums sums(columns_.size());
-        if (level == std::ssize(groups_)) {
-            for (; place.row < place.end; ++place.row)
-                addDetail(place, sums);
-            return sums;
-        }
-        for (const Place& part : run_.split(place, groups_[level]->by)) {
-            const size_t firstLine = lines_.size();
-            std::ranges::transform(sums, addGroup(part, level), sums.begin(), std::plus());
-            if (groups_[level]->newPage && part.begin != place.begin && firstLine < lines_.size())
-                lines_[firstLine].startsPage = true;
-        }
-        return sums;
+    for (const GroupLayout& group : run.layout.groups) {
+        if (run.holds(group.when, run.all()))
+            groups_.push_back(&group);
     }
+    if (!columns_.empty()) {
+        plan(document, 0);
+        add({Entry::Kind::total, 0, document});
+    }
+    current_.sums.resize((groups_.size() + 1) * columns_.size());
+}
 
-    Sums addGroup(const Place& place, int level) {
-        const GroupLayout& group = *groups_[level];
-        // Without details, an innermost group is one line: its header beside its subtotals.
-        const bool isOneLine = !showsDetails_ && level + 1 == std::ssize(groups_) && !group.header.empty();
+void Lines::plan(const Place& place, int level) {
+    if (level == std::ssize(groups_)) {
+        if (place.begin < place.end)
+            add({Entry::Kind::rows, level, place});
+        return;
+    }
+    for (const Place& part : run_.split(place, groups_[level]->by)) {
+        const size_t first = entries_.size();
+        add({Entry::Kind::header, level, part});
+        plan(part, level + 1);
+        add({Entry::Kind::footer, level, part});
+        if (groups_[level]->newPage && part.begin != place.begin)
+            entries_[first].newPageUntil = steps_;
+    }
+}
+
+void Lines::add(Entry entry) {
+    entry.first = steps_;
+    entry.newPageUntil = 0;
+    steps_ += entry.kind == Entry::Kind::rows ? size_t(entry.place.end - entry.place.begin) : 1;
+    entries_.push_back(entry);
+}
+
+const Line* Lines::line(size_t step) {
+    if (step < kept_)
+        throw std::logic_error("a line that was forgotten");
+    while (current_.step <= step)
+        makeNext();
+    const std::optional<Line>& made = made_[step - kept_].line;
+    return made ? &*made : nullptr;
+}
+
+Lines::Mark Lines::markAt(size_t step) const {
+    if (step >= kept_ && step < kept_ + made_.size())
+        return made_[step - kept_].before;
+    if (step == current_.step)
+        return current_;
+    throw std::logic_error("a mark of a line that was forgotten");
+}
+
+void Lines::restore(const Mark& mark) {
+    made_.clear();
+    kept_ = mark.step;
+    current_ = mark;
+    const auto after = std::ranges::upper_bound(entries_, mark.step, {}, &Entry::first);
+    entry_ = std::max<ptrdiff_t>(after - entries_.begin() - 1, 0);
+}
+
+void Lines::forgetBefore(size_t step) {
+    while (kept_ < step && !made_.empty()) {
+        made_.pop_front();
+        ++kept_;
+    }
+}
+
+void Lines::makeNext() {
+    const size_t step = current_.step;
+    if (step >= steps_)
+        throw std::logic_error("a line after the last");
+    while (step >= entries_[entry_].first + (entries_[entry_].kind == Entry::Kind::rows
+                                                 ? size_t(entries_[entry_].place.end - entries_[entry_].place.begin)
+                                                 : 1))
+        ++entry_;
+    Made made{std::nullopt, current_};
+    made.line = make(entries_[entry_], step);
+    made_.push_back(std::move(made));
+    ++current_.step;
+}
+
+std::optional<Line> Lines::make(const Entry& entry, size_t step) {
+    if (entry.newPageUntil > 0 && step == entry.first)
+        current_.pendingUntil = std::max(current_.pendingUntil, entry.newPageUntil);
+    const GroupLayout* group =
+        entry.kind == Entry::Kind::header || entry.kind == Entry::Kind::footer ? groups_[entry.level] : nullptr;
+    // Without details, an innermost group is one line: its header beside its subtotals.
+    const bool isOneLine = group && !showsDetails_ && entry.level + 1 == std::ssize(groups_) && !group->header.empty();
+    std::optional<Line> line;
+    switch (entry.kind) {
+    case Entry::Kind::header:
+        std::fill_n(sumsOf(entry.level + 1), columns_.size(), Decimal());
         if (!isOneLine)
-            lines_.push_back({Band::groupHeader, run_.text(group.header, place), {}, level});
-        const Sums sums = addRows(place, level + 1);
-        addTotal(isOneLine ? Band::detail : Band::groupFooter, isOneLine ? group.header : group.footer, place, sums,
-                 level);
-        return sums;
+            line = Line{Band::groupHeader, run_.text(group->header, entry.place), {}, entry.level};
+        break;
+    case Entry::Kind::rows: {
+        Place place = entry.place;
+        place.row = place.begin + int(step - entry.first);
+        line = detail(place);
+        break;
     }
+    case Entry::Kind::footer:
+        line = total(isOneLine ? Band::detail : Band::groupFooter, isOneLine ? group->header : group->footer,
+                     entry.place, entry.level + 1);
+        if (line)
+            line->level = entry.level;
+        break;
+    case Entry::Kind::total:
+        line = total(Band::summary, run_.layout.total, entry.place, 0);
+        break;
+    }
+    if (line && step < current_.pendingUntil) {
+        line->startsPage = true;
+        current_.pendingUntil = 0;
+    }
+    return line;
+}
 
-    void addDetail(const Place& place, Sums& sums) {
-        Line line{Band::detail};
-        line.cells.reserve(columns_.size());
-        for (const Cell* column : columns_) {
-            const bool isLeftOut = isRepeat(*column, place);
-            if (isLeftOut) {
-                // A number shown again would seem to count twice.
-                if (Shown whole = run_.show(*column, place); !whole.value.is<Decimal>())
-                    line.leftOut.emplace_back(line.cells.size(), std::move(whole));
-            }
-            const Shown& shown = line.cells.emplace_back(isLeftOut ? Shown() : run_.show(*column, place));
-            if (column->sum)
-                sums[line.cells.size() - 1] += shown.value.toDecimal();
+std::optional<Line> Lines::detail(const Place& place) {
+    Line line{Band::detail};
+    line.cells.reserve(columns_.size());
+    for (const Cell* column : columns_) {
+        const bool isLeftOut = isRepeat(*column, place);
+        if (isLeftOut) {
+            // A number shown again would seem to count twice.
+            if (Shown whole = run_.show(*column, place); !whole.value.is<Decimal>())
+                line.leftOut.emplace_back(line.cells.size(), std::move(whole));
         }
-        if (!showsDetails_)
-            return;
-        if (run_.layout.isDocument() || run_.layout.preprinted)
-            clearFiller(line);
-        line.label = notesAt(place);
-        lines_.push_back(std::move(line));
-    }
-
-    bool isRepeat(const Cell& column, const Place& place) {
-        if (!column.once || place.row == place.begin)
-            return false;
-        Place above = place;
-        --above.row;
-        return run_.value(column, *column.once, above) == run_.value(column, *column.once, place);
-    }
-
-    /// The rows that only fill up a slip's page show no zeros.
-    static void clearFiller(Line& line) {
-        if (!std::ranges::all_of(line.cells, &Value::isBlank, &Shown::value))
-            return;
-        for (Shown& cell : line.cells)
-            cell = cell.value.isNull() ? cell : Shown();
-    }
-
-    QString notesAt(const Place& place) {
-        QStringList notes;
-        for (const Cell* note : notes_) {
-            const QString text = isRepeat(*note, place) ? QString() : run_.show(*note, place).text.trimmed();
-            const QString caption = run_.caption(*note, place);
-            if (!text.isEmpty())
-                notes << (caption.isEmpty() ? text : caption + ": " + text);
+        const Shown& shown = line.cells.emplace_back(isLeftOut ? Shown() : run_.show(*column, place));
+        if (column->sum) {
+            const Decimal figure = shown.value.toDecimal();
+            for (size_t level = 0; level <= groups_.size(); ++level)
+                sumsOf(int(level))[line.cells.size() - 1] += figure;
         }
-        return notes.join("　");
     }
-
-    void addTotal(Band band, const Cells& label, Place place, const Sums& sums, int level) {
-        const bool hasFigures =
-            std::ranges::any_of(columns_, [](const Cell* cell) { return cell->sum || cell->total; });
-        // A fixed word such as 小計 means nothing without figures, but a text that counts something does.
-        const bool isFixedWord = !label.empty() && label.front().value.form == Expression::Form::constant;
-        if (label.empty() || (!hasFigures && isFixedWord))
-            return;
-        place.row = std::max(place.end - 1, 0);
-        Line line{band, run_.text(label, place), {}, level};
-        line.isTotal = true;
-        for (const Cell* column : columns_) {
-            const Value figure = column->total ? run_.value(*column, *column->total, place)
-                                 : column->sum ? Value(sums[line.cells.size()])
-                                               : Value();
-            line.cells.push_back(run_.masked(*column, figure, place));
+    if (!showsDetails_)
+        return std::nullopt;
+    if (run_.layout.isDocument() || run_.layout.preprinted) {
+        // The rows that only fill up a slip's page show no zeros.
+        if (std::ranges::all_of(line.cells, &Value::isBlank, &Shown::value)) {
+            for (Shown& cell : line.cells)
+                cell = cell.value.isNull() ? cell : Shown();
         }
-        lines_.push_back(std::move(line));
     }
+    line.label = notesAt(place);
+    return line;
+}
 
-    Run& run_;
-    bool showsDetails_;
-    std::vector<const Cell*> columns_;
-    std::vector<const Cell*> notes_;
-    std::vector<const GroupLayout*> groups_;
-    std::vector<Line> lines_;
-};
+bool Lines::isRepeat(const Cell& column, const Place& place) {
+    if (!column.once || place.row == place.begin)
+        return false;
+    Place above = place;
+    --above.row;
+    return run_.value(column, *column.once, above) == run_.value(column, *column.once, place);
+}
 
-} // namespace
+QString Lines::notesAt(const Place& place) {
+    QStringList notes;
+    for (const Cell* note : notes_) {
+        const QString text = isRepeat(*note, place) ? QString() : run_.show(*note, place).text.trimmed();
+        const QString caption = run_.caption(*note, place);
+        if (!text.isEmpty())
+            notes << (caption.isEmpty() ? text : caption + ": " + text);
+    }
+    return notes.join("　");
+}
 
-Listings list(Run& run) {
-    return Lister(run).list();
+/// Of the sums of that level.
+std::optional<Line> Lines::total(Band band, const Cells& label, Place place, int level) {
+    const bool hasFigures = std::ranges::any_of(columns_, [](const Cell* cell) { return cell->sum || cell->total; });
+    // A fixed word such as 小計 means nothing without figures, but a text that counts something does.
+    const bool isFixedWord = !label.empty() && label.front().value.form == Expression::Form::constant;
+    if (label.empty() || (!hasFigures && isFixedWord))
+        return std::nullopt;
+    place.row = std::max(place.end - 1, 0);
+    Line line{band, run_.text(label, place), {}, 0};
+    line.isTotal = true;
+    const Decimal* sums = sumsOf(level);
+    for (const Cell* column : columns_) {
+        const size_t index = line.cells.size();
+        const Value figure = column->total ? run_.value(*column, *column->total, place)
+                             : column->sum ? Value(sums[index])
+                                           : Value();
+        line.cells.push_back(run_.masked(*column, figure, place));
+    }
+    return line;
 }
 
 } // namespace qnvex::report

@@ -2,6 +2,8 @@
 
 #include "platform/report/run.h"
 
+#include <deque>
+
 namespace qnvex::report {
 
 /// What one line of a list says, before anything is measured.
@@ -23,18 +25,76 @@ struct Line {
     }
 };
 
-/// The lines of a list, or of one document among several.
-struct Listing {
-    Place place;
-    std::vector<Line> lines;
-};
-
+/// The columns of a list, and the documents that `per` makes of its rows: at least one.
 struct Listings {
     std::vector<const Cell*> columns;
-    std::vector<Listing> documents; // at least one
+    std::vector<Place> documents;
 };
 
-/// Groups the rows, and adds up subtotals and totals from the rounded numbers that are printed.
-Listings list(Run& run);
+Listings listingsOf(Run& run);
+
+/// The lines of a list, or of one document among several, made as they are asked for. Groups the rows, and adds up
+/// subtotals and totals from the rounded numbers that are printed, as the lines are made in order.
+///
+/// Its steps are the places where a line may stand: a group's header or footer, a row, the total. A step may give no
+/// line, as a row does when the layout shows no details. Lines are made once each, in order of their steps, and kept
+/// until they are forgotten; a step before those kept can be made again from the mark that was taken at it.
+class Lines {
+public:
+    Lines(Run& run, const std::vector<const Cell*>& columns, const Place& document);
+
+    size_t steps() const { return steps_; }
+    /// The line of that step, or null when it gives none. The pointer lasts until the next call.
+    const Line* line(size_t step);
+
+    /// What is needed to make the lines again from a step that is kept, or from the next to be made.
+    struct Mark {
+        size_t step = 0;
+        std::vector<Decimal> sums; // per open level, per column
+        size_t pendingUntil = 0;   // a new page asked for by a part that has not yet given a line
+    };
+    Mark markAt(size_t step) const;
+    /// Forgets all that was made, and goes on from the mark.
+    void restore(const Mark& mark);
+    /// The steps before this one will not be asked for again until a restore.
+    void forgetBefore(size_t step);
+
+private:
+    /// A group's beginning or end, the document's total, or a run of rows.
+    struct Entry {
+        enum class Kind { header, rows, footer, total } kind;
+        int level;
+        Place place;
+        size_t first;        // step
+        size_t newPageUntil; // for the first entry of a part that begins a page: the first step after the part
+    };
+    struct Made {
+        std::optional<Line> line;
+        Mark before;
+    };
+
+    void plan(const Place& place, int level);
+    void add(Entry entry);
+    void makeNext();
+    std::optional<Line> make(const Entry& entry, size_t step);
+    std::optional<Line> detail(const Place& place);
+    std::optional<Line> total(Band band, const Cells& label, Place place, int level);
+    bool isRepeat(const Cell& column, const Place& place);
+    QString notesAt(const Place& place);
+    Decimal* sumsOf(int level) { return current_.sums.data() + size_t(level) * columns_.size(); }
+
+    Run& run_;
+    bool showsDetails_;
+    std::vector<const Cell*> columns_;
+    std::vector<const Cell*> notes_;
+    std::vector<const GroupLayout*> groups_;
+    std::vector<Entry> entries_;
+    size_t steps_ = 0;
+
+    Mark current_;     // before the next step to be made
+    size_t entry_ = 0; // of that step
+    size_t kept_ = 0;  // the step of made_.front()
+    std::deque<Made> made_;
+};
 
 } // namespace qnvex::report

@@ -38,8 +38,14 @@ QByteArray encrypted(const QByteArray& plain, const PdfPasswords& passwords) try
 } // namespace
 
 void writePdf(const Pages& pages, const QString& path, PageRange range, const PdfPasswords& passwords) {
-    const std::span<const Page> chosen = pagesIn(pages, range);
-    if (chosen.empty())
+    if (pagesIn(pages, range).empty())
+        throw Error("所選的頁數範圍內沒有資料");
+    PagesInMemory source(pages);
+    writePdf(source, path, range, passwords);
+}
+
+void writePdf(PageSource& pages, const QString& path, PageRange range, const PdfPasswords& passwords) {
+    if (!pages.page(range.first > 0 && range.last > 0 ? range.first - 1 : 0))
         throw Error("所選的頁數範圍內沒有資料");
     const Error unwritable("無法寫入檔案: " + path);
     OutputFile file(path);
@@ -48,15 +54,15 @@ void writePdf(const Pages& pages, const QString& path, PageRange range, const Pd
     QBuffer plain;
     plain.open(QIODevice::WriteOnly);
     QPdfWriter writer(&plain);
-    writer.setTitle(pages.title);
-    writer.setPageSize(QPageSize(pages.paper, QPageSize::Millimeter, {}, QPageSize::ExactMatch));
+    writer.setTitle(pages.title());
+    writer.setPageSize(QPageSize(pages.paper(), QPageSize::Millimeter, {}, QPageSize::ExactMatch));
     writer.setPageMargins({});
     QPainter painter(&writer);
-    for (const Page& page : chosen) {
-        if (&page != chosen.data())
+    eachPage(pages, range, [&](const Page& page, int number) {
+        if (number > std::max(range.first, 1))
             writer.newPage();
         paint(painter, page, writer.resolution() / 25.4);
-    }
+    });
     if (!painter.end())
         throw unwritable;
     const bool isOpen = passwords.user.isEmpty() && passwords.owner.isEmpty();

@@ -6,15 +6,17 @@ namespace qnvex::report {
 
 Run::Run(const Layout& layout, const WorkTable& rows, const Job& job) : layout(layout), job(job) {
     bindTo(rows);
-    if (!layout.where.empty() || !layout.sort.empty())
-        bindTo(chosenRows());
+    if (!layout.where.empty() || !layout.sort.empty()) {
+        chosen_ = chosenRows();
+        bindTo(chosen_);
+    }
     checkAll();
 }
 
-void Run::bindTo(WorkTable rows) {
+void Run::bindTo(const WorkTable& rows) {
     formulas_.clear();
-    rows_ = std::move(rows);
-    scope_.emplace(job.environment, rows_);
+    rows_ = &rows;
+    scope_.emplace(job.environment, rows);
     for (const Cell& field : layout.fields) {
         const auto& decimals = field.mask.decimals;
         scope_->define(field.key, decimals ? Expression::call("round", {field.value, *decimals}) : field.value);
@@ -33,8 +35,8 @@ WorkTable Run::chosenRows() {
     });
     std::vector<Row> chosen;
     for (const auto& [keys, index] : keyed)
-        chosen.push_back(rows_[index]);
-    return {rows_.shape(), std::move(chosen)};
+        chosen.push_back((*rows_)[index]);
+    return {rows_->shape(), std::move(chosen)};
 }
 
 void Run::check(const Cell& cell) {

@@ -10,13 +10,14 @@ namespace qnvex::report {
 /// A layout joined to its rows, filtered and sorted: it says what each cell shows at each place.
 class Run {
 public:
-    /// Checks every name in the layout, except in the columns and groups that their conditions leave out.
+    /// Checks every name in the layout, except in the columns and groups that their conditions leave out. The rows
+    /// must outlive the run.
     Run(const Layout& layout, const WorkTable& rows, const Job& job);
 
     const Layout& layout;
     const Job& job;
 
-    Place all() const { return {.end = rows_.size()}; }
+    Place all() const { return {.end = rows_->size()}; }
     /// The runs of rows with equal keys. Without rows there is none.
     std::vector<Place> split(const Place& place, const Cells& keys);
 
@@ -37,7 +38,7 @@ public:
     double draw(Page& page, const Cell& cell, const Shown& shown, const QRectF& box, Style style);
 
 private:
-    void bindTo(WorkTable rows);
+    void bindTo(const WorkTable& rows);
     WorkTable chosenRows();
     std::vector<Value> values(const Cells& cells, const Place& place);
     const Formula& formula(const Cell& cell, const Expression& expression);
@@ -45,7 +46,8 @@ private:
     void checkAll();
     void drawPicture(Page& page, const QString& path, const QRectF& box);
 
-    WorkTable rows_;
+    const WorkTable* rows_ = nullptr; // the job's, or those chosen and sorted
+    WorkTable chosen_;
     std::optional<Scope> scope_;
     std::unordered_map<const Expression*, Formula> formulas_;
     QHash<QString, QImage> pictures_;

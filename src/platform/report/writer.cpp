@@ -3,6 +3,8 @@
 #include "platform/report/chart.h"
 #include "platform/report/frame.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 
 namespace qnvex::report {
@@ -32,36 +34,64 @@ std::vector<Chart> chartsOf(Run& run, const Place& place) {
     return charts;
 }
 
-/// Lets the lines of one list or document flow over its pages.
+/// Lets the lines of one list or document flow over its pages, one step at a time: the beginning, each line, and the
+/// end in two. A page is finished once the next one begins, and handed on then; only the one being filled is held.
+/// At each page's beginning the flow keeps where the step that began it started, from which it can lay that page out
+/// again alone.
 class Flow {
 public:
-    Flow(Run& run, Grid& grid, const Listing& listing)
-        : run_(run), grid_(grid), sheet_(grid.sheet()), listing_(listing), headings_(grid.headings(listing.place)),
-          top_(sheet_.area.top() + pageHeader(run, sheet_, listing.place).height),
-          bottom_(sheet_.area.bottom() - pageFooter(run, sheet_, listing.place).height),
-          linesPerPage_(run.text(run.layout.lines, listing.place).toInt()) {
+    using Finished = std::function<void(int page, Page content)>;
+
+    Flow(Run& run, Grid& grid, Lines& lines, const Place& place, Finished finished)
+        : run_(run), grid_(grid), sheet_(grid.sheet()), lines_(lines), place_(place), finished_(std::move(finished)),
+          headings_(grid.headings(place)), top_(sheet_.area.top() + pageHeader(run, sheet_, place).height),
+          bottom_(sheet_.area.bottom() - pageFooter(run, sheet_, place).height),
+          linesPerPage_(run.text(run.layout.lines, place).toInt()), last_(lines.steps() + 2) {
         if (bottom_ - top_ - headings_.height < 8)
             throw Error("紙張太小,表頭之下已無空間");
     }
 
-    std::vector<Page> pages() {
-        startPage();
-        addCharts();
-        if (!fits(headings_.height))
+    bool isDone() const { return state_.step > last_; }
+    /// Being filled; -1 before the first.
+    int page() const { return state_.page; }
+    /// Where the page footer begins.
+    double bottom() const { return bottom_; }
+
+    void step() {
+        const size_t step = state_.step;
+        const size_t lineCount = lines_.steps();
+        if (step == 0) {
+            begin(0, 0);
             startPage();
-        put(headings_);
-        for (size_t index = 0; index < listing_.lines.size(); ++index)
-            add(index);
-        Block end = closing(run_, sheet_, listing_.place);
-        // A document's pages keep their count of lines; a list's totals take its last line along.
-        if (!fits(end.height) && !run_.layout.isDocument())
-            takeLastLineOver(listing_.lines.size() - 1);
-        if (!fits(end.height))
-            startPage();
-        putSplitting(std::move(end));
-        for (Page& page : pages_)
-            frame(page);
-        return std::move(pages_);
+            addCharts();
+            if (!fits(headings_.height))
+                startPage();
+            put(headings_);
+        } else if (step <= lineCount) {
+            if (lines_.line(step - 1))
+                add(step - 1);
+        } else if (step == lineCount + 1) {
+            begin(step, lineCount);
+            // A document's pages keep their count of lines; a list's totals take its last line along.
+            if (!fits(closing(run_, sheet_, place_).height) && !run_.layout.isDocument() && lineCount > 0)
+                takeLastLineOver(lineCount - 1);
+        } else {
+            begin(step, lineCount);
+            Block end = closing(run_, sheet_, place_);
+            if (!fits(end.height))
+                startPage();
+            putSplitting(std::move(end));
+            finished_(state_.page, std::exchange(content_, {}));
+        }
+        ++state_.step;
+    }
+
+    /// Goes back to the step that began that page, the page being filled then held as scratch.
+    void layOutAgainFrom(int page) {
+        const Beginning& beginning = beginnings_.at(page);
+        state_ = beginning.state;
+        content_ = {};
+        lines_.restore(beginning.lines);
     }
 
 private:
@@ -73,7 +103,7 @@ private:
     /// Where the last detail line began, so that it can be taken over to the next page.
     struct LastLine {
         size_t index;
-        size_t page;
+        int page;
         size_t texts, shapes, pictures;
         double y;
         int linesOnPage;
@@ -81,16 +111,55 @@ private:
         std::vector<GroupHeader> groups;
     };
 
-    bool fits(double height) const { return y_ + height <= bottom_ + 0.01 || height == 0; }
+    struct State {
+        size_t step = 0;
+        int page = -1;
+        double y = 0;
+        int linesOnPage = 0;
+        bool hasLines = false;
+        bool mustTurn = false;
+        std::vector<GroupHeader> groups; // those that are open, outermost first
+        std::optional<LastLine> lastLine;
+    };
+
+    struct Beginning {
+        State state;
+        Lines::Mark lines;
+    };
+
+public:
+    /// The state between two steps, to come back to after laying out an earlier page.
+    struct Saved {
+        State state;
+        Page content;
+        Lines::Mark lines;
+        bool isDone;
+    };
+    Saved save() const { return {state_, content_, beginnings_.at(std::max(state_.page, 0)).lines, isDone()}; }
+    void restore(const Saved& saved) {
+        state_ = saved.state;
+        content_ = saved.content;
+        lines_.restore(saved.lines);
+    }
+
+private:
+    /// Notes where the step of that line began, in case it begins a page.
+    void begin(size_t step, size_t line) {
+        stepStart_ = state_;
+        stepStart_.step = step;
+        stepLine_ = line;
+    }
+
+    bool fits(double height) const { return state_.y + height <= bottom_ + 0.01 || height == 0; }
 
     void put(Block block) {
-        stamp(pages_.back(), std::move(block.content), {0, y_});
-        y_ += block.height;
+        stamp(content_, std::move(block.content), {0, state_.y});
+        state_.y += block.height;
     }
 
     void putSplitting(Block block) {
         while (!fits(block.height)) {
-            put(block.splitOff(bottom_ - y_));
+            put(block.splitOff(bottom_ - state_.y));
             startPage();
             put(headings_);
         }
@@ -98,21 +167,25 @@ private:
     }
 
     void startPage() {
-        pages_.emplace_back();
-        y_ = top_;
-        linesOnPage_ = 0;
-        hasLines_ = false;
+        if (state_.page >= 0)
+            finished_(state_.page, std::exchange(content_, {}));
+        ++state_.page;
+        if (state_.page == std::ssize(beginnings_))
+            beginnings_.push_back({stepStart_, lines_.markAt(stepLine_)});
+        lines_.forgetBefore(stepLine_);
+        state_.y = top_;
+        state_.linesOnPage = 0;
+        state_.hasLines = false;
     }
 
     void addCharts() {
         const double room = bottom_ - top_;
-        const double height =
-            run_.layout.columns.empty() ? room - closing(run_, sheet_, listing_.place).height : room / 2;
-        for (const Chart& chart : chartsOf(run_, listing_.place)) {
-            if (y_ > top_)
+        const double height = run_.layout.columns.empty() ? room - closing(run_, sheet_, place_).height : room / 2;
+        for (const Chart& chart : chartsOf(run_, place_)) {
+            if (state_.y > top_)
                 startPage();
-            drawChart(pages_.back(), chart, {sheet_.area.left(), y_ + 2, sheet_.area.width(), height - 5});
-            y_ += height;
+            drawChart(content_, chart, {sheet_.area.left(), state_.y + 2, sheet_.area.width(), height - 5});
+            state_.y += height;
         }
     }
 
@@ -120,23 +193,25 @@ private:
     /// A subtotal or total that would begin a page takes the last line with it. What `once` left out of a line
     /// returns when the line begins a page.
     void add(size_t index) {
-        const Line& line = listing_.lines[index];
-        mustTurn_ |= line.startsPage;
+        begin(index + 1, index);
+        const Line& line = *lines_.line(index);
+        State& s = state_;
+        s.mustTurn |= line.startsPage;
         if (line.band == Band::groupHeader) {
-            groups_.resize(line.level);
-            groups_.push_back({line});
+            s.groups.resize(line.level);
+            s.groups.push_back({line});
             return;
         }
-        const std::vector<GroupHeader> open = groups_;
+        const std::vector<GroupHeader> open = s.groups;
         if (line.band != Band::detail)
-            groups_.resize(line.band == Band::summary ? 0 : line.level + 1);
+            s.groups.resize(line.band == Band::summary ? 0 : line.level + 1);
         Block block = grid_.draw(line);
-        const bool isFull = line.band == Band::detail && linesPerPage_ > 0 && linesOnPage_ == linesPerPage_;
+        const bool isFull = line.band == Band::detail && linesPerPage_ > 0 && s.linesOnPage == linesPerPage_;
         Block headers = groupHeaders(false);
         const bool overflows = !fits(headers.height + block.height);
-        if (hasLines_ && overflows && !mustTurn_ && line.band != Band::detail && takeLastLineOver(index))
+        if (s.hasLines && overflows && !s.mustTurn && line.band != Band::detail && takeLastLineOver(index))
             return;
-        if (hasLines_ && (mustTurn_ || isFull || overflows)) {
+        if (s.hasLines && (s.mustTurn || isFull || overflows)) {
             startPage();
             put(headings_);
             headers = groupHeaders(true);
@@ -144,47 +219,49 @@ private:
                 block = grid_.draw(line.withWhatWasLeftOut());
         }
         if (line.band == Band::detail) {
-            const Page& page = pages_.back();
-            lastLine_ = {index,
-                         pages_.size() - 1,
-                         page.texts.size(),
-                         page.shapes.size(),
-                         page.pictures.size(),
-                         y_,
-                         linesOnPage_,
-                         hasLines_,
-                         open};
+            s.lastLine = {index,
+                          s.page,
+                          content_.texts.size(),
+                          content_.shapes.size(),
+                          content_.pictures.size(),
+                          s.y,
+                          s.linesOnPage,
+                          s.hasLines,
+                          open};
         }
-        for (GroupHeader& group : groups_)
+        for (GroupHeader& group : s.groups)
             group.isPrinted = true;
         putSplitting(std::move(headers));
         putSplitting(std::move(block));
-        linesOnPage_ += line.band == Band::detail;
-        hasLines_ = true;
-        mustTurn_ = false;
+        s.linesOnPage += line.band == Band::detail;
+        s.hasLines = true;
+        s.mustTurn = false;
     }
 
     /// Takes the last detail line off its page and lays it out again, with what has followed it, on a new one.
     bool takeLastLineOver(size_t index) {
-        if (!lastLine_ || !lastLine_->followsOthers || lastLine_->page + 1 != pages_.size())
+        State& s = state_;
+        if (!s.lastLine || !s.lastLine->followsOthers || s.lastLine->page != s.page)
             return false;
-        const LastLine last = *std::exchange(lastLine_, std::nullopt);
-        Page& page = pages_.back();
-        page.texts.resize(last.texts);
-        page.shapes.resize(last.shapes);
-        page.pictures.resize(last.pictures);
-        y_ = last.y;
-        linesOnPage_ = last.linesOnPage;
-        groups_ = last.groups;
-        mustTurn_ = true;
-        for (size_t again = last.index; again <= index; ++again)
-            add(again);
+        const LastLine last = *std::exchange(s.lastLine, std::nullopt);
+        // When the page is laid out again alone, what it holds here is scratch, and may be shorter.
+        content_.texts.resize(std::min(last.texts, content_.texts.size()));
+        content_.shapes.resize(std::min(last.shapes, content_.shapes.size()));
+        content_.pictures.resize(std::min(last.pictures, content_.pictures.size()));
+        s.y = last.y;
+        s.linesOnPage = last.linesOnPage;
+        s.groups = last.groups;
+        s.mustTurn = true;
+        for (size_t again = last.index; again <= index; ++again) {
+            if (lines_.line(again))
+                add(again);
+        }
         return true;
     }
 
     Block groupHeaders(bool repeating) {
         Block block;
-        for (const GroupHeader& group : groups_) {
+        for (const GroupHeader& group : state_.groups) {
             if (!group.isPrinted) {
                 block.append(grid_.draw(group.line));
             } else if (repeating && !group.line.label.isEmpty()) {
@@ -196,45 +273,177 @@ private:
         return block;
     }
 
-    /// Comes last, when the number of pages is known.
-    void frame(Page& page) {
-        Place place = listing_.place;
-        place.page = int(&page - pages_.data()) + 1;
-        place.pageCount = int(pages_.size());
-        Page whole;
-        stamp(whole, pageHeader(run_, sheet_, place).content, {0, sheet_.area.top()});
-        stamp(whole, std::move(page), {});
-        stamp(whole, placedItems(run_, place), {});
-        stamp(whole, pageFooter(run_, sheet_, place).content, {0, bottom_});
-        page = std::move(whole);
-    }
-
     Run& run_;
     Grid& grid_;
     const Sheet& sheet_;
-    const Listing& listing_;
+    Lines& lines_;
+    const Place place_;
+    const Finished finished_;
     const Block headings_;
     const double top_;
     const double bottom_;
     const int linesPerPage_;
+    const size_t last_; // step
 
-    std::vector<Page> pages_;
-    std::vector<GroupHeader> groups_; // those that are open, outermost first
-    std::optional<LastLine> lastLine_;
-    double y_ = 0;
-    int linesOnPage_ = 0;
-    bool hasLines_ = false;
-    bool mustTurn_ = false;
+    State state_;
+    Page content_; // of the page being filled
+    State stepStart_;
+    size_t stepLine_ = 0;
+    std::vector<Beginning> beginnings_;
 };
 
-Pages writeLists(Run& run) {
-    const Listings listings = list(run);
-    Grid grid(run, listings);
-    Pages pages{.paper = grid.sheet().paper};
-    for (const Listing& listing : listings.documents)
-        std::ranges::move(Flow(run, grid, listing).pages(), std::back_inserter(pages.pages));
-    return pages;
+/// Comes last, when the number of the page is known, and the count if it is: 0 prints as "?".
+Page framed(Run& run, const Sheet& sheet, Place place, double bottom, Page page) {
+    Page whole;
+    stamp(whole, pageHeader(run, sheet, place).content, {0, sheet.area.top()});
+    stamp(whole, std::move(page), {});
+    stamp(whole, placedItems(run, place), {});
+    stamp(whole, pageFooter(run, sheet, place).content, {0, bottom});
+    return whole;
 }
+
+/// Of a list longer than this, only so many first steps are measured for the columns' widths.
+constexpr size_t measuredSteps = 1000;
+
+/// The lines that the columns' widths are measured from, which stay kept for the flow.
+std::vector<const Line*> measured(Lines& lines, size_t steps) {
+    std::vector<const Line*> found;
+    for (size_t step = 0; step < std::min(steps, lines.steps()); ++step) {
+        if (const Line* line = lines.line(step))
+            found.push_back(line);
+    }
+    return found;
+}
+
+/// The layout and job that a run refers to, kept for as long as pages are asked for.
+struct Owned {
+    Layout layout;
+    Job job;
+};
+
+/// A list of one document, laid out as its pages are asked for. The pages since the last that was asked for are kept
+/// for a while, since a preview and a printer go on to the next.
+class FlowPages : public PageSource {
+public:
+    FlowPages(std::unique_ptr<Owned> owned, const WorkTable& rows)
+        : owned_(std::move(owned)), run_(owned_->layout, rows, owned_->job), listings_(listingsOf(run_)),
+          lines_(run_, listings_.columns, listings_.documents.front()),
+          grid_(run_, listings_.columns, measured(lines_, measuredSteps), growthOf()),
+          flow_(run_, grid_, lines_, listings_.documents.front(),
+                [this](int page, Page content) { finished(page, std::move(content)); }),
+          title_(run_.text(owned_->layout.title, run_.all()).simplified()) {}
+
+    QString title() const override { return title_; }
+    QSizeF paper() const override { return grid_.sheet().paper; }
+    std::optional<int> count() const override { return count_; }
+    int countSoFar() const override {
+        return count_.value_or(std::max(replaying_ ? frontier_->state.page : flow_.page(), 0) + 1);
+    }
+
+    const Page* page(int index) override {
+        if (index < 0 || (count_ && index >= *count_))
+            return nullptr;
+        wanted_ = index;
+        std::erase_if(laidOut_, [&](const auto& page) { return !isKept(page.first); });
+        if (!laidOut_.contains(index)) {
+            // A page before the one being filled in order is laid out again from its beginning, unless the pages
+            // being laid out again are about to reach it.
+            const bool isFinished = replaying_ ? index < frontier_->state.page || frontier_->isDone
+                                               : index < flow_.page() || flow_.isDone();
+            if (!isFinished && replaying_) {
+                goBackToFrontier();
+            } else if (isFinished && (!replaying_ || index < flow_.page() || flow_.isDone())) {
+                if (!replaying_)
+                    frontier_ = flow_.save();
+                replaying_ = true;
+                flow_.layOutAgainFrom(index);
+            }
+            while (!laidOut_.contains(index) && !flow_.isDone())
+                step();
+            if (!laidOut_.contains(index))
+                return nullptr;
+        }
+        Place place = listings_.documents.front();
+        place.page = index + 1;
+        place.pageCount = count_.value_or(0);
+        framed_ = framed(run_, grid_.sheet(), place, flow_.bottom(), laidOut_.at(index));
+        return &framed_;
+    }
+
+    /// Laid out once, in order.
+    Pages allPages() override {
+        if (replaying_ || flow_.page() >= 0)
+            return PageSource::allPages();
+        keepsAll_ = true;
+        while (!flow_.isDone())
+            step();
+        Pages pages{title(), paper()};
+        Place place = listings_.documents.front();
+        place.pageCount = *count_;
+        for (auto& [index, page] : laidOut_) {
+            place.page = index + 1;
+            pages.pages.push_back(framed(run_, grid_.sheet(), place, flow_.bottom(), std::move(page)));
+        }
+        laidOut_.clear();
+        keepsAll_ = false;
+        return pages;
+    }
+
+    bool layOutFurther(int milliseconds) override {
+        if (count_)
+            return false;
+        if (replaying_)
+            goBackToFrontier();
+        QElapsedTimer timer;
+        timer.start();
+        while (!flow_.isDone() && timer.elapsed() < milliseconds)
+            step();
+        return !count_;
+    }
+
+private:
+    /// Around the last one asked for: the pages that a preview shows at once, or that a printer takes next.
+    static constexpr int around = 8;
+
+    bool isKept(int page) const { return page > wanted_ - around && page < wanted_ + around; }
+
+    int growthOf() const {
+        const size_t steps = lines_.steps();
+        return steps > measuredSteps ? int((steps + measuredSteps - 1) / measuredSteps) : 1;
+    }
+
+    void step() {
+        flow_.step();
+        if (flow_.isDone())
+            count_ = flow_.page() + 1;
+    }
+
+    void goBackToFrontier() {
+        flow_.restore(*frontier_);
+        frontier_.reset();
+        replaying_ = false;
+    }
+
+    void finished(int page, Page content) {
+        if (keepsAll_ || (page >= wanted_ && isKept(page)))
+            laidOut_[page] = std::move(content);
+    }
+
+    std::unique_ptr<Owned> owned_;
+    Run run_;
+    Listings listings_;
+    Lines lines_;
+    Grid grid_;
+    Flow flow_;
+    QString title_;
+    std::optional<int> count_;
+    int wanted_ = 0;
+    std::map<int, Page> laidOut_;
+    Page framed_;
+    bool replaying_ = false;
+    bool keepsAll_ = false;
+    std::optional<Flow::Saved> frontier_;
+};
 
 /// What gets a label or a page: each row, or each run of rows when the layout says `per`.
 std::vector<Place> placesOfLabels(Run& run) {
@@ -272,15 +481,58 @@ Pages writeLabels(Run& run) {
     return pages;
 }
 
+/// Documents, each with its own pages and count, all at once: each is a slip or so.
+Pages writeDocuments(Run& run) {
+    const Listings listings = listingsOf(run);
+    std::vector<std::unique_ptr<Lines>> lines;
+    std::vector<const Line*> all;
+    for (const Place& document : listings.documents) {
+        lines.push_back(std::make_unique<Lines>(run, listings.columns, document));
+        std::ranges::copy(measured(*lines.back(), lines.back()->steps()), std::back_inserter(all));
+    }
+    Grid grid(run, listings.columns, all);
+    Pages pages{.paper = grid.sheet().paper};
+    for (size_t index = 0; index < lines.size(); ++index) {
+        std::vector<Page> own;
+        Flow flow(run, grid, *lines[index], listings.documents[index],
+                  [&](int, Page content) { own.push_back(std::move(content)); });
+        while (!flow.isDone())
+            flow.step();
+        Place place = listings.documents[index];
+        place.pageCount = int(own.size());
+        for (Page& page : own) {
+            place.page = int(&page - own.data()) + 1;
+            pages.pages.push_back(framed(run, grid.sheet(), place, flow.bottom(), std::move(page)));
+        }
+    }
+    return pages;
+}
+
 } // namespace
 
-Pages write(const Layout& layout, const WorkTable& rows, const Job& job) {
-    Run run(layout, rows, job);
-    const bool hasOnlyItems =
-        !layout.items.empty() && layout.columns.empty() && layout.header.empty() && layout.chart.type.empty();
-    Pages pages = hasOnlyItems ? writeLabels(run) : writeLists(run);
-    pages.title = run.text(layout.title, run.all()).simplified();
+Pages PageSource::allPages() {
+    while (layOutFurther(1000)) {
+    }
+    Pages pages{title(), paper()};
+    for (int index = 0; const Page* page = this->page(index); ++index)
+        pages.pages.push_back(*page);
     return pages;
+}
+
+std::unique_ptr<PageSource> layOutPages(Layout layout, const WorkTable& rows, Job job) {
+    auto owned = std::make_unique<Owned>(std::move(layout), std::move(job));
+    const Layout& l = owned->layout;
+    const bool hasOnlyItems = !l.items.empty() && l.columns.empty() && l.header.empty() && l.chart.type.empty();
+    if (!hasOnlyItems && l.per.empty())
+        return std::make_unique<FlowPages>(std::move(owned), rows);
+    Run run(l, rows, owned->job);
+    Pages pages = hasOnlyItems ? writeLabels(run) : writeDocuments(run);
+    pages.title = run.text(l.title, run.all()).simplified();
+    return std::make_unique<PagesInMemory>(std::move(pages));
+}
+
+Pages write(const Layout& layout, const WorkTable& rows, const Job& job) {
+    return layOutPages(layout, rows, job)->allPages();
 }
 
 } // namespace qnvex::report

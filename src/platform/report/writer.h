@@ -18,7 +18,11 @@ struct Job {
     QDir pictureFolder; // where relative paths start
 };
 
-/// At least one page. Throws LayoutError for a name that neither the rows nor the job know.
+/// At least one page. Throws LayoutError for a name that neither the rows nor the job know, before any page is laid
+/// out, and Error for a row that cannot be shown when its page is laid out. The rows must outlive the pages.
+std::unique_ptr<PageSource> layOutPages(Layout layout, const WorkTable& rows, Job job);
+
+/// All the pages at once.
 Pages write(const Layout& layout, const WorkTable& rows, const Job& job);
 
 } // namespace qnvex::report

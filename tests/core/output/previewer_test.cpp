@@ -4,6 +4,7 @@
 #include "core/output/page_range.h"
 #include "core/output/page_view.h"
 #include "support/dialog_driver.h"
+#include "support/files.h"
 #include "support/outside_readers.h"
 #include "support/test_firm.h"
 
@@ -129,6 +130,49 @@ TEST_F(Preview, OpensItsOwnPageDocumentAndSurvivesOthers) {
         press("open");
         EXPECT_EQ(view->pageCount(), 2);
     }
+}
+
+TEST_F(Preview, ALongReportShowsItsFirstPageAtOnceAndCountsTheRestMeanwhile) {
+    Report report{.layout = "long", .rows = WorkTable({textColumn("goodno", 10), numberColumn("qty")})};
+    for (int row = 0; row < 3000; ++row)
+        report.rows.append().setValue("goodno", QString("G%1").arg(row, 5, 10, QChar('0'))).setValue("qty", row);
+    putFile(firm.session.folder.filePath("rpt/long.yaml"), R"(
+title: 貨品清單
+columns:
+  貨品: goodno
+  數量: qty | quantity, sum
+)");
+    const int count = int(layOut(firm.session, report).pages.size());
+    ASSERT_GT(count, 50);
+    window.emplace(firm.session, nullptr, layOutPages(firm.session, report), Previewer::Purpose::file);
+    view = static_cast<PageView*>(window->findChild<QAbstractScrollArea*>());
+    const auto shown = [&] { return window->findChild<QSpinBox*>("page")->parentWidget()->findChildren<QLabel*>(); };
+    const auto says = [&](const QString& text) {
+        return std::ranges::any_of(shown(), [&](const QLabel* label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(says(" / ? 頁 "));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*window));
+    // A search reaches past what has been laid out so far, and so does a page number beyond it.
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(window->focusWidget(), "G02999");
+    key(Qt::Key_Return);
+    EXPECT_EQ(view->currentPage(), count);
+    EXPECT_TRUE(view->isCountKnown());
+    EXPECT_TRUE(says(QString(" / %1 頁 ").arg(count)));
+
+    window.emplace(firm.session, nullptr, layOutPages(firm.session, report), Previewer::Purpose::file);
+    view = static_cast<PageView*>(window->findChild<QAbstractScrollArea*>());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*window));
+    view->goTo(40);
+    EXPECT_EQ(view->currentPage(), 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isCountKnown(); }));
+    EXPECT_EQ(view->pageCount(), count);
+    EXPECT_TRUE(window->findChild<QLabel*>("status")->text().isEmpty());
+    const std::vector<report::TextItem>& texts = view->pages().page(39)->texts;
+    EXPECT_TRUE(std::ranges::any_of(
+        texts, [&](const report::TextItem& item) { return item.text.endsWith(QString("第 40 / %1 頁").arg(count)); }));
 }
 
 TEST_F(Preview, ThePlainPreviewWritesNoFiles) {

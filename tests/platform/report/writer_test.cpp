@@ -1,10 +1,13 @@
 #include "platform/report/writer.h"
 
+#include "platform/devices/printer.h"
 #include "platform/report/chart.h"
 #include "platform/report/pdf.h"
 #include "platform/report/type.h"
 #include "support/outside_readers.h"
 #include "support/printers.h"
+
+#include <QPrinter>
 
 namespace qnvex::report {
 namespace {
@@ -47,6 +50,47 @@ protected:
                 found.push_back(text.text.toStdString());
         }
         return found;
+    }
+
+    /// Each text with where it stands, to compare pages.
+    static std::vector<std::string> placed(const Page& page) {
+        std::vector<std::string> found;
+        for (const TextItem& text : page.texts) {
+            const QRectF& box = text.box;
+            found.push_back(QString("%1 %2 %3 %4 %5 %6")
+                                .arg(text.text)
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(text.points)
+                                .toStdString());
+        }
+        found.push_back(std::to_string(page.shapes.size()));
+        return found;
+    }
+
+    /// Long enough that only its first lines are measured: groups that begin pages, subtotals that take a line over,
+    /// texts that `once` leaves out and that wrap onto further lines, and now and then one longer than a page.
+    Layout longList() {
+        for (int row = 0; row < 2600; ++row) {
+            const QString name = row % 211 == 5 ? QString("長").repeated(6000) : QString("品").repeated(row % 40 + 1);
+            add(QString("C%1").arg(row / 190), name, row % 7, Decimal(row % 13) + 0.5_d);
+        }
+        return readLayout("long", R"(
+title: 銷貨明細
+stamp: "第 {pageno} / {pagecount} 頁"
+groups:
+  - by: ctmno
+    header: "客戶: {ctmno}"
+    new_page: true
+columns:
+  客戶: ctmno | once
+  品名: item
+  數量: qty | quantity, sum, once
+  金額: qty * price | amount, sum
+)",
+                          {});
     }
 
     WorkTable rows{{customer, item, quantity, price}};
@@ -125,6 +169,91 @@ TEST_F(WriterTest, EveryPageIsHeadedAndNothingIsLostOrCut) {
     const std::string found = outputOf("pdftotext", {folder.filePath("a.pdf"), "-"}).toStdString();
     EXPECT_THAT(found, testing::AllOf(HasSubstr("列印日期"), HasSubstr("金額"), HasSubstr("銷貨明細")));
     EXPECT_EQ(std::ranges::count(found, '\f'), 2);
+}
+
+TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
+    const Layout layout = longList();
+    const Pages inOrder = write(layout, rows, job);
+    const int count = int(inOrder.pages.size());
+    ASSERT_GT(count, 60);
+    const auto expected = [&](int index, const QString& counted) {
+        std::vector<std::string> texts = placed(inOrder.pages[index]);
+        const QString whole = QString("第 %1 / %2 頁").arg(index + 1).arg(count);
+        for (std::string& text : texts)
+            text = QString::fromStdString(text)
+                       .replace(whole, QString("第 %1 / %2 頁").arg(index + 1).arg(counted))
+                       .toStdString();
+        return texts;
+    };
+
+    const std::unique_ptr<PageSource> pages = layOutPages(layout, rows, job);
+    EXPECT_EQ(pages->count(), std::nullopt);
+    // Ahead, back, on from there, ahead of all that was laid out, and back again, before the count is known.
+    for (const int index : {0, 30, 2, 3, 4, 41, 1, 40, 29}) {
+        SCOPED_TRACE(index);
+        const Page* page = pages->page(index);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(placed(*page), expected(index, "?"));
+    }
+    EXPECT_GT(pages->countSoFar(), 41);
+    while (pages->layOutFurther(5)) {
+    }
+    EXPECT_EQ(pages->count(), count);
+    EXPECT_EQ(pages->page(count), nullptr);
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::shuffle(order, std::mt19937(7));
+    for (const int index : order) {
+        SCOPED_TRACE(index);
+        const Page* page = pages->page(index);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(placed(*page), expected(index, QString::number(count)));
+    }
+}
+
+TEST_F(WriterTest, APrinterAndAFileTakeThePagesOneAtATimeInOrder) {
+    /// Notes what is asked of it.
+    class Watched : public PageSource {
+    public:
+        explicit Watched(std::unique_ptr<PageSource> pages) : pages_(std::move(pages)) {}
+        QString title() const override { return pages_->title(); }
+        QSizeF paper() const override { return pages_->paper(); }
+        std::optional<int> count() const override { return pages_->count(); }
+        int countSoFar() const override { return pages_->countSoFar(); }
+        bool layOutFurther(int milliseconds) override { return pages_->layOutFurther(milliseconds); }
+        const Page* page(int index) override {
+            asked.push_back(index);
+            return pages_->page(index);
+        }
+        std::vector<int> asked;
+
+    private:
+        std::unique_ptr<PageSource> pages_;
+    };
+    const Layout layout = longList();
+    const std::vector<int> all = [&] {
+        std::vector<int> each(write(layout, rows, job).pages.size());
+        std::iota(each.begin(), each.end(), 0);
+        return each;
+    }();
+
+    Watched pages(layOutPages(layout, rows, job));
+    writePdf(pages, folder.filePath("all.pdf"));
+    // Whether the range holds a page is asked first; the count is learnt by asking past the last.
+    EXPECT_EQ(std::vector(pages.asked.begin() + 1, pages.asked.end() - 1), all);
+    const std::string text = outputOf("pdftotext", {folder.filePath("all.pdf"), "-"}).toStdString();
+    EXPECT_EQ(std::ranges::count(text, '\f'), std::ssize(all));
+    EXPECT_THAT(text, HasSubstr(QString("第 %1 / %1 頁").arg(all.size()).toStdString()));
+
+    Watched some(layOutPages(layout, rows, job));
+    Printer printer;
+    printer.device().setOutputFileName(folder.filePath("printed.pdf"));
+    printer.print(some, {50, 52});
+    EXPECT_THAT(some.asked, ElementsAre(49, 49, 50, 51));
+    const std::string printed = outputOf("pdftotext", {folder.filePath("printed.pdf"), "-"}).toStdString();
+    EXPECT_EQ(std::ranges::count(printed, '\f'), 3);
+    EXPECT_THAT(printed, HasSubstr(QString("第 50 / %1 頁").arg(all.size()).toStdString()));
+    EXPECT_THROW(printer.print(some, {900, 901}), Error);
 }
 
 TEST_F(WriterTest, ASubtotalOrTotalNeverBeginsAPageAlone) {

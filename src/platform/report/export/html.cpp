@@ -49,13 +49,18 @@ void write(QTextStream& out, const TextItem& item) {
 } // namespace
 
 void writeHtml(const Pages& pages, const QString& path) {
-    const double width = pages.paper.width(), height = pages.paper.height();
+    PagesInMemory source(pages);
+    writeHtml(source, {}, path);
+}
+
+void writeHtml(PageSource& pages, PageRange range, const QString& path) {
+    const double width = pages.paper().width(), height = pages.paper().height();
     QByteArray html;
     QTextStream out(&html);
-    out << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>" << pages.title.toHtmlEscaped()
+    out << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>" << pages.title().toHtmlEscaped()
         << "</title>\n<style>" << styleSheet << "@page { margin: 0; size: " << width << "mm " << height << "mm }\n"
         << "section, svg { width: " << width << "mm; height: " << height << "mm }\n</style></head><body>\n";
-    for (const Page& page : pages.pages) {
+    eachPage(pages, range, [&](const Page& page, int) {
         out << "<section><svg viewBox='0 0 " << width << ' ' << height << "'>\n";
         for (const ShapeItem& shape : page.shapes)
             write(out, shape);
@@ -67,7 +72,7 @@ void writeHtml(const Pages& pages, const QString& path) {
         for (const TextItem& item : page.texts)
             write(out, item);
         out << "</section>\n";
-    }
+    });
     out << "</body></html>\n" << Qt::flush;
     saveFile(path, html);
 }

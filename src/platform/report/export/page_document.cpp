@@ -197,16 +197,21 @@ private:
 } // namespace
 
 void writePageDocument(const Pages& pages, const QString& path) {
+    PagesInMemory source(pages);
+    writePageDocument(source, {}, path);
+}
+
+void writePageDocument(PageSource& pages, PageRange range, const QString& path) {
     QByteArray document;
     QXmlStreamWriter xml(&document);
     xml.writeStartDocument();
     xml.writeStartElement("pages");
     xml.writeAttribute("version", version);
-    xml.writeAttribute("title", printable(pages.title));
-    xml.writeAttribute("width", QString::number(pages.paper.width()));
-    xml.writeAttribute("height", QString::number(pages.paper.height()));
+    xml.writeAttribute("title", printable(pages.title()));
+    xml.writeAttribute("width", QString::number(pages.paper().width()));
+    xml.writeAttribute("height", QString::number(pages.paper().height()));
     QList<qint64> images;
-    for (const Page& page : pages.pages) {
+    eachPage(pages, range, [&](const Page& page, int) {
         xml.writeStartElement("page");
         for (const ShapeItem& shape : page.shapes)
             write(xml, shape);
@@ -215,7 +220,7 @@ void writePageDocument(const Pages& pages, const QString& path) {
         for (const TextItem& item : page.texts)
             write(xml, item);
         xml.writeEndElement();
-    }
+    });
     xml.writeEndDocument();
     saveFile(path, document);
 }

@@ -111,14 +111,21 @@ int write(QTextStream& out, const TextLine& line, int y) {
 } // namespace
 
 void writeWordDocument(const Pages& pages, const QString& path) {
+    PagesInMemory source(pages);
+    writeWordDocument(source, {}, path);
+}
+
+void writeWordDocument(PageSource& pages, PageRange range, const QString& path) {
     constexpr int anchorHeight = 20;
+    const QSizeF paper = pages.paper();
     QByteArray document;
     QTextStream out(&document);
     out << R"({\rtf1\ansi\ansicpg950\uc1\deff0{\fonttbl{\f0\froman\fcharset136 PMingLiU;}}\paperw)"
-        << twips(pages.paper.width()) << R"(\paperh)" << twips(pages.paper.height())
-        << R"(\margl0\margr0\margt0\margb0)" << (pages.paper.width() > pages.paper.height() ? "\\landscape\n" : "\n");
-    for (const Page& page : pages.pages) {
-        out << R"(\pard\sl-)" << anchorHeight << (&page == &pages.pages.front() ? "\n" : "\\pagebb\n");
+        << twips(paper.width()) << R"(\paperh)" << twips(paper.height()) << R"(\margl0\margr0\margt0\margb0)"
+        << (paper.width() > paper.height() ? "\\landscape\n" : "\n");
+    bool isFirst = true;
+    eachPage(pages, range, [&](const Page& page, int) {
+        out << R"(\pard\sl-)" << anchorHeight << (std::exchange(isFirst, false) ? "\n" : "\\pagebb\n");
         for (const ShapeItem& shape : page.shapes)
             write(out, shape, page);
         for (const PictureItem& picture : page.pictures)
@@ -127,7 +134,7 @@ void writeWordDocument(const Pages& pages, const QString& path) {
         int y = anchorHeight;
         for (const TextLine& line : linesOf(page))
             y = write(out, line, y);
-    }
+    });
     out << "}\n" << Qt::flush;
     saveFile(path, document);
 }

@@ -121,7 +121,8 @@ Formula Scope::bindName(const QString& name) {
             throw Error(QString("「%1」只能用在每頁都印的標題、頁首、頁尾及定位項目").arg(name));
         if (name == "pageno")
             return [](const Place& place) { return place.page; };
-        return [](const Place& place) { return place.pageCount; };
+        // A count that is not yet known, while the pages are still being laid out, prints as a question mark.
+        return [](const Place& place) { return place.pageCount > 0 ? Value(place.pageCount) : Value("?"); };
     }
     if (environment_.sample)
         return sampleOf(name);
