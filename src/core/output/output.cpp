@@ -70,7 +70,8 @@ void xreport2(Session& session, QWidget* parent, const std::vector<Report>& repo
             std::ranges::move(pages.pages, std::back_inserter(all.pages));
         }
     }
-    deliver(session, parent, reports.front(), std::move(all), request);
+    // A run of invoices, each a few pages: they are laid out whole and shown as one.
+    deliver(session, parent, reports.front(), std::make_unique<report::PagesInMemory>(std::move(all)), request);
 }
 
 void xreport(Session& session, QWidget* parent, const Report& report, OutputMode mode, int fileType) {
