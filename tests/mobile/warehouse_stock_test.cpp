@@ -1,5 +1,6 @@
 #include "core/settings/companion.h"
 #include "mobile/forms.h"
+#include "mobile/pickers/pickers.h"
 #include "mobile/queries/warehouse_stock.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
@@ -46,9 +47,11 @@ struct WarehouseStock : testing::Test {
         stocked("W2", "C", 7);
     }
 
-    QStringList shown(const WarehouseStockConditions& wanted) {
+    QStringList shown(const WarehouseStockConditions& wanted) { return lines(warehouseStock(firm.session, wanted)); }
+
+    static QStringList lines(const WorkTable& table) {
         QStringList rows;
-        for (const Row& row : warehouseStock(firm.session, wanted))
+        for (const Row& row : table)
             rows << QStringList{row[dgoods::goodno], row[dgoods::stno], row[stock::stname],
                                 row[dgoods::quantity].toString(), row[goods::unit]}
                         .join(' ')
@@ -124,6 +127,90 @@ TEST_F(WarehouseStock, TheScreenQueriesOnceByCodeOrByConditions) {
     clerk.click("清除");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), QStringList());
     clerk.click("cmdcondition").photograph("mmoresfmtd2").click("取　消").click("cmdclose");
+}
+
+TEST_F(WarehouseStock, ThePagesInEitherDirectionAreTheWholeListAsTheRowsWereOnceSifted) {
+    // Ties of code and of brand across pages, and a goods item whose brand and kind are blank.
+    for (int warehouse = 1; warehouse <= 7; ++warehouse)
+        firm.add(dgoods::table, {{dgoods::stno, QString("W%1").arg(warehouse % 3 + 1)},
+                                 {dgoods::goodno, warehouse % 2 ? "A1" : "A10"},
+                                 {dgoods::quantity, warehouse % 3}});
+    // How the list was sifted when every row was held: each list by whole items, and the switches.
+    const auto sifted = [&](const WarehouseStockConditions& wanted) {
+        WorkTable rows = warehouseStock(firm.session, {.unit = wanted.unit, .byBrand = wanted.byBrand});
+        rows.removeIf([&](const Row& row) {
+            const QString goodno = row[dgoods::goodno];
+            return !passes(goodno, wanted.goods) || !passes(goodno, wanted.codes) ||
+                   !passes(row[goods::model], wanted.brands) || !passes(row[goods::size1], wanted.types) ||
+                   !passes(row[goods::kindno], wanted.kinds) || !passes(row[goods::supno], wanted.suppliers) ||
+                   !passes(row[goods::stocks], wanted.places) || (wanted.omitZero && row[dgoods::quantity].isZero()) ||
+                   (wanted.omitStopped && row[goods::stopmark] == 1);
+        });
+        return lines(rows);
+    };
+    const WarehouseStockConditions cases[] = {
+        {},
+        {.byBrand = true},
+        {.goods = " A1 , C", .unit = "2"},
+        {.codes = "A1,A", .omitZero = true},
+        {.brands = "B,A", .byBrand = true},
+        {.types = "T1", .omitStopped = true, .byBrand = true},
+        {.kinds = "K1", .suppliers = "S1", .places = "P1", .omitZero = true, .omitStopped = true},
+        {.places = "P"},
+    };
+    for (const auto& wanted : cases) {
+        const QStringList whole = sifted(wanted);
+        EXPECT_EQ(shown(wanted), whole);
+        for (const int size : {1, 4, 20}) {
+            SCOPED_TRACE(whole.join(" | ").toStdString() + " by " + std::to_string(size));
+            Pages pages(warehouseStockPages(wanted), size);
+            QStringList forward = lines(pages.first(firm.session.store));
+            std::vector<QStringList> read{forward};
+            while (const auto page = pages.next(firm.session.store)) {
+                EXPECT_EQ(page->size(), std::min<qsizetype>(size, whole.size() - forward.size()));
+                read.push_back(lines(*page));
+                forward << read.back();
+            }
+            EXPECT_EQ(forward, whole);
+            // Back from the last page, each page is the one read before it.
+            for (auto before = read.rbegin() + 1; before != read.rend(); ++before) {
+                const auto page = pages.previous(firm.session.store);
+                ASSERT_TRUE(page);
+                EXPECT_EQ(lines(*page), *before);
+            }
+            EXPECT_FALSE(pages.previous(firm.session.store));
+            if (read.size() > 1) {
+                const auto again = pages.next(firm.session.store);
+                ASSERT_TRUE(again);
+                EXPECT_EQ(lines(*again), read[1]);
+            }
+        }
+    }
+}
+
+TEST_F(WarehouseStock, TheScreenShowsAPageAndGoesToTheNextAndBack) {
+    for (int line = 0; line < 25; ++line)
+        firm.add(dgoods::table,
+                 {{dgoods::stno, "W1"}, {dgoods::goodno, "P" + QString::number(100 + line)}, {dgoods::quantity, 1}});
+    Clerk clerk(firm, registerForms);
+    clerk.ask("mpdgqty").click("cmdquery");
+    const QStringList first = clerk.column("goodno", "showgrid1");
+    ASSERT_EQ(first.size(), 20);
+    EXPECT_EQ(first.front(), "A1");
+    EXPECT_EQ(first.back(), "P114");
+    clerk.keys("{Alt+N}");
+    QStringList second;
+    for (int line = 115; line < 125; ++line)
+        second << "P" + QString::number(line);
+    EXPECT_EQ(clerk.column("goodno", "showgrid1"), second + QStringList{"X"});
+    // The last page stays, and the first has none before it.
+    clerk.click("cmdpagedown");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1").size(), 11);
+    clerk.keys("{Alt+U}");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1"), first);
+    clerk.click("cmdpageup");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1"), first);
+    clerk.click("cmdclose");
 }
 
 } // namespace

@@ -34,6 +34,7 @@ public:
     QueryScreenForm(FormContext context, const QueryScreen& screen)
         : Form(std::move(context), screen.caption), p_(screen), result_(shapeOf(screen)) {
         const bool small = isSmallScreen(settings);
+        lines_ = small ? 10 : 20;
         setFixedSize(screenSize(settings));
         // Both sizes of a screen take the site's script of the large one.
         if (name.endsWith(u'2'))
@@ -75,10 +76,20 @@ public:
                 {field(goodsList, "貨品").width(16).wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
                                                                 .named("cmdgoodlist")
                                                                 .needsForm("mgctgform")}));
+        Command pageUp = button(Icon::previous, "上一頁", [this] {
+                             p_.pages ? toPage(false) : press(Qt::Key_PageUp);
+                         }).named("cmdpageup");
+        Command pageDown = button(Icon::next, "下一頁", [this] {
+                               p_.pages ? toPage(true) : press(Qt::Key_PageDown);
+                           }).named("cmdpagedown");
+        if (p_.pages) {
+            pageUp = std::move(pageUp).hotKey('U');
+            pageDown = std::move(pageDown).hotKey('N');
+        }
         Items navigation{
             button(Icon::first, "第一筆", [this] { toLine(0); }).named("cmdtop"),
-            button(Icon::previous, "上一頁", [this] { press(Qt::Key_PageUp); }).named("cmdpageup"),
-            button(Icon::next, "下一頁", [this] { press(Qt::Key_PageDown); }).named("cmdpagedown"),
+            pageUp,
+            pageDown,
             button(Icon::last, "最後筆", [this] { toLine(result_.size() - 1); }).named("cmdbottom"),
             narrow(button("←", [this] { press(Qt::Key_Left); }).named("cmdleft")),
             narrow(button("→", [this] { press(Qt::Key_Right); }).named("cmdright")),
@@ -90,7 +101,7 @@ public:
                    grid(result_, {.columns = shown,
                                   .name = "showgrid1",
                                   .use = GridSpec::Use::list,
-                                  .shownLines = small ? 10 : 20,
+                                  .shownLines = lines_,
                                   .onChoose = [this] { cancel(); }})};
         std::ranges::copy(p_.below, std::back_inserter(body));
         body.push_back(beside(navigation));
@@ -107,10 +118,8 @@ private:
             set(condition.column, condition.column.blank());
         if (p_.listsGoods)
             set(goodsList, QString());
-        const Found found = p_.query(session, criteria);
-        result_ = WorkTable(result_.shape());
-        for (const Row& row : found.rows)
-            result_.append(row);
+        const Found found = p_.pages ? Found(firstPage(criteria)) : p_.query(session, criteria);
+        show(found.rows);
         if (found.figures.shape())
             for (const ColumnDef& figure : found.figures.shape()->columns())
                 set(figure, found.figures.value(figure.name));
@@ -120,6 +129,29 @@ private:
             prompter.stop("無此資料");
         else
             toLine(0);
+    }
+
+    WorkTable firstPage(const Criteria& criteria) {
+        pages_.emplace(p_.pages(session, criteria), lines_);
+        return pages_->first(session.store);
+    }
+
+    /// Stays on the page when there is none that way.
+    void toPage(bool forward) {
+        if (!pages_)
+            return;
+        const auto page = forward ? pages_->next(session.store) : pages_->previous(session.store);
+        if (!page)
+            return;
+        show(*page);
+        refresh();
+        toLine(0);
+    }
+
+    void show(const WorkTable& rows) {
+        result_ = WorkTable(result_.shape());
+        for (const Row& row : rows)
+            result_.append(row);
     }
 
     void chooseConditions() {
@@ -134,6 +166,7 @@ private:
     }
 
     void clear() {
+        pages_.reset();
         result_ = WorkTable(result_.shape());
         refresh();
     }
@@ -165,7 +198,10 @@ private:
     }
 
     const QueryScreen p_;
+    int lines_ = 0;
     WorkTable result_;
+    /// Of the last query, while the grid shows a page of it.
+    std::optional<Pages> pages_;
 };
 
 class ConditionForm : public Form {

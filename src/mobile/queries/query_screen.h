@@ -4,6 +4,7 @@
 // result, and a bar that moves about in it.
 
 #include "framework/forms.h"
+#include "mobile/queries/pages.h"
 
 namespace qnvex::mobile {
 
@@ -35,7 +36,10 @@ struct QueryScreen {
     /// The columns of the small screen, where they stand otherwise.
     std::vector<Field> smallColumns = {};
     /// The rows of one query, from the key and the conditions, which are blanked as it starts. None says "無此資料".
-    std::function<Found(Session&, const Criteria&)> query;
+    std::function<Found(Session&, const Criteria&)> query = {};
+    /// In place of `query`, a list too long to hold: the grid reads as many rows as it shows, and 上一頁 and 下一頁
+    /// read the page before and after.
+    std::function<Paged(Session&, const Criteria&)> pages = {};
     /// The small screen's button that empties the grid; the figures stay.
     bool clears = false;
     /// Lines below the grid: read-only fields of the query's figures.

@@ -5,13 +5,24 @@
 #include "mobile/queries/query_screen.h"
 #include "mobile/queries/stock_rows.h"
 #include "mobile/window/companion_window.h"
+#include "platform/values/text.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/stock.h"
 
 namespace qnvex::mobile {
-WorkTable warehouseStock(Session& session, const WarehouseStockConditions& wanted) {
-    // A record whose warehouse or goods has gone is still listed, with their columns blank.
+namespace {
+
+/// Every item of a list of codes, whole; an empty list asks nothing, and a blank code passes no list.
+Condition within(const Term& term, const QString& list) {
+    const QStringList codes = commaSeparated(list);
+    return list.trimmed().isEmpty() ? Condition() : oneOf(term, codes);
+}
+
+} // namespace
+
+Query warehouseStockQuery(const WarehouseStockConditions& wanted) {
+    // A record whose warehouse or goods has gone is still listed, with their columns blank; ties keep the stored order.
     Query query =
         from(dgoods::table)
             .leftJoin(stock::table, stock::stno == dgoods::stno)
@@ -22,19 +33,25 @@ WorkTable warehouseStock(Session& session, const WarehouseStockConditions& wante
             .orderBy({wanted.byBrand ? goods::model : dgoods::goodno});
     const QString code = wanted.code.trimmed();
     if (!code.isEmpty())
-        query = query.where(dgoods::goodno == code);
-    WorkTable rows = session.store.fetch(query);
-    if (code.isEmpty()) {
-        rows.removeIf([&](const Row& row) {
-            const QString goodno = row[dgoods::goodno];
-            return !passes(goodno, wanted.goods) || !passes(goodno, wanted.codes) ||
-                   !passes(row[goods::model], wanted.brands) || !passes(row[goods::size1], wanted.types) ||
-                   !passes(row[goods::kindno], wanted.kinds) || !passes(row[goods::supno], wanted.suppliers) ||
-                   !passes(row[goods::stocks], wanted.places) || (wanted.omitZero && row[dgoods::quantity].isZero()) ||
-                   (wanted.omitStopped && row[goods::stopmark] == 1);
-        });
-    }
-    return shownInUnit(rows, wanted.unit);
+        return query.where(dgoods::goodno == code);
+    Condition holds = within(dgoods::goodno, wanted.goods) && within(dgoods::goodno, wanted.codes) &&
+                      within(goods::model, wanted.brands) && within(goods::size1, wanted.types) &&
+                      within(goods::kindno, wanted.kinds) && within(goods::supno, wanted.suppliers) &&
+                      within(goods::stocks, wanted.places);
+    if (wanted.omitZero)
+        holds = holds && dgoods::quantity != Decimal(0);
+    if (wanted.omitStopped)
+        holds = holds && goods::stopmark != 1;
+    return query.where(holds);
+}
+
+Paged warehouseStockPages(const WarehouseStockConditions& wanted) {
+    return {warehouseStockQuery(wanted),
+            [unit = wanted.unit](const WorkTable& rows) { return shownInUnit(rows, unit); }};
+}
+
+WorkTable warehouseStock(Session& session, const WarehouseStockConditions& wanted) {
+    return shownInUnit(session.store.fetch(warehouseStockQuery(wanted)), wanted.unit);
 }
 
 namespace {
@@ -59,20 +76,20 @@ QueryScreen warehouseStockScreen() {
                     field(goods::unit, "單位"), field(dgoods::stno, "庫別代號"), field(stock::stname, "庫別名稱"),
                     field(dgoods::quantity, "目前庫存").quantity(), field(goods::model, "廠牌").width(10),
                     field(goods::size1, "型別").width(10), field(goods::listprice, "標準售價").price()},
-        .query =
-            [](Session& session, const Criteria& criteria) {
-                return warehouseStock(session, {.code = criteria[goods::goodno],
-                                                .goods = criteria[goodsList],
-                                                .codes = criteria[goodsCodes],
-                                                .brands = criteria[brandList],
-                                                .types = criteria[typeList],
-                                                .kinds = criteria[kindList],
-                                                .suppliers = criteria[supplierList],
-                                                .places = criteria[placeList],
-                                                .unit = criteria[unitChoice],
-                                                .omitZero = criteria[omitZero],
-                                                .omitStopped = criteria[omitStopped],
-                                                .byBrand = criteria[byBrand]});
+        .pages =
+            [](Session&, const Criteria& criteria) {
+                return warehouseStockPages({.code = criteria[goods::goodno],
+                                            .goods = criteria[goodsList],
+                                            .codes = criteria[goodsCodes],
+                                            .brands = criteria[brandList],
+                                            .types = criteria[typeList],
+                                            .kinds = criteria[kindList],
+                                            .suppliers = criteria[supplierList],
+                                            .places = criteria[placeList],
+                                            .unit = criteria[unitChoice],
+                                            .omitZero = criteria[omitZero],
+                                            .omitStopped = criteria[omitStopped],
+                                            .byBrand = criteria[byBrand]});
             },
         .clears = true,
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
+#include "mobile/queries/pages.h"
 
 namespace qnvex::mobile {
 
@@ -20,5 +21,7 @@ struct WarehouseStockConditions {
 /// by brand; `namespec` is the name followed by the specification, and `unit` the name of the unit that the stock is
 /// shown in.
 WorkTable warehouseStock(Session& session, const WarehouseStockConditions& wanted);
+/// The same list, read a page at a time.
+Paged warehouseStockPages(const WarehouseStockConditions& wanted);
 
 } // namespace qnvex::mobile
