@@ -86,6 +86,10 @@ bool passes(const QString& code, const QString& list) {
     return !trimmed.isEmpty() && commaSeparated(list).contains(trimmed);
 }
 
+Condition passing(const Term& code, const QString& list) {
+    return list.trimmed().isEmpty() ? Condition() : oneOf(code, commaSeparated(list));
+}
+
 Item codeList(const ColumnDef& column, const QString& caption, const QString& picker) {
     const auto choose = [column, picker](Entry& at) {
         if (!at.session.store.any(member(picker).candidates.query(at.session)))

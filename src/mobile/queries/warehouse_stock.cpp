@@ -5,21 +5,11 @@
 #include "mobile/queries/query_screen.h"
 #include "mobile/queries/stock_rows.h"
 #include "mobile/window/companion_window.h"
-#include "platform/values/text.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/stock.h"
 
 namespace qnvex::mobile {
-namespace {
-
-/// Every item of a list of codes, whole; an empty list asks nothing, and a blank code passes no list.
-Condition within(const Term& term, const QString& list) {
-    const QStringList codes = commaSeparated(list);
-    return list.trimmed().isEmpty() ? Condition() : oneOf(term, codes);
-}
-
-} // namespace
 
 Query warehouseStockQuery(const WarehouseStockConditions& wanted) {
     // A record whose warehouse or goods has gone is still listed, with their columns blank; ties keep the stored order.
@@ -34,10 +24,10 @@ Query warehouseStockQuery(const WarehouseStockConditions& wanted) {
     const QString code = wanted.code.trimmed();
     if (!code.isEmpty())
         return query.where(dgoods::goodno == code);
-    Condition holds = within(dgoods::goodno, wanted.goods) && within(dgoods::goodno, wanted.codes) &&
-                      within(goods::model, wanted.brands) && within(goods::size1, wanted.types) &&
-                      within(goods::kindno, wanted.kinds) && within(goods::supno, wanted.suppliers) &&
-                      within(goods::stocks, wanted.places);
+    Condition holds = passing(dgoods::goodno, wanted.goods) && passing(dgoods::goodno, wanted.codes) &&
+                      passing(goods::model, wanted.brands) && passing(goods::size1, wanted.types) &&
+                      passing(goods::kindno, wanted.kinds) && passing(goods::supno, wanted.suppliers) &&
+                      passing(goods::stocks, wanted.places);
     if (wanted.omitZero)
         holds = holds && dgoods::quantity != Decimal(0);
     if (wanted.omitStopped)
