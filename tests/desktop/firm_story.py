@@ -31,10 +31,11 @@ class FirmStory(unittest.TestCase):
         self.sees(MAIN_WINDOW)
         self.keys("{F10}" + "{Right}" * PADS.index(pad) + "{Down}" * down + "{Enter}")
 
-    def enter_masters(self):
-        """Warehouse A, supplier V00001, customer C00001 and goods G00001, each as a new one is typed."""
+    def enter_masters(self, warehouses=(("A", "總倉"),)):
+        """The warehouses, supplier V00001, customer C00001 and goods G00001, each as a new one is typed."""
         self.choose("基本", down=10)
-        self.keys("{Alt+E}A{Enter}總倉{F3}")
+        # A row's last box is the customer of transfers, which Enter passes.
+        self.keys("{Alt+E}" + "{Enter}{Enter}".join(code + "{Enter}" + name for code, name in warehouses) + "{F3}")
         self.acknowledge()
         self.keys("{Esc}")
         for down, typed in [(4, "永豐五金"), (0, "大安水電行"), (5, "不鏽鋼螺絲")]:
@@ -44,6 +45,7 @@ class FirmStory(unittest.TestCase):
             self.keys("{Esc}")
         self.assert_stored("SELECT ctmno FROM ctm UNION ALL SELECT supno FROM sup UNION ALL SELECT goodno FROM goods",
                            ("C00001",), ("V00001",), ("G00001",))
+        self.assert_stored("SELECT stno FROM stock ORDER BY stno COLLATE binary", *((code,) for code, _ in warehouses))
 
     def acknowledge(self):
         self.sees("訊息視窗")

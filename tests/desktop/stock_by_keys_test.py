@@ -18,24 +18,13 @@ class StockByKeys(FirmStory):
     def test_what_was_counted_stands_in_every_warehouse_by_lot_and_on_the_stock_report(self):
         self.sees("提醒視窗")
         self.keys("{Esc}")
-        self.enter_masters()
+        self.enter_masters(warehouses=(("A", "總倉"), ("B", "大倉")))
         self.receive_and_sell()
         self.count()
         self.transfer()
         self.lend_and_take_back()
         self.close_month()
         self.stock_report_shows_what_was_counted()
-
-    def enter_masters(self):
-        self.choose("基本", down=10)
-        self.keys("{Alt+E}A{Enter}總倉{Enter}{Enter}B{Enter}大倉{F3}")  # past the customer of transfers
-        self.acknowledge()
-        self.keys("{Esc}")
-        for down, typed in [(4, "永豐五金"), (0, "大安水電行"), (5, "不鏽鋼螺絲")]:
-            self.choose("基本", down)
-            self.keys("{Alt+A}" + typed)
-            self.save_and_stop()
-        self.assert_stored("SELECT stno FROM stock ORDER BY stno COLLATE binary", ("A",), ("B",))
 
     def receive_and_sell(self):
         self.choose("進貨", down=0)
