@@ -65,9 +65,11 @@ struct DailySales : testing::Test {
                                  {opitem::dtgno, group}});
     }
 
-    static QStringList listed(const DaySales& sales) {
+    WorkTable lines(const DaySales& sales) { return wholeList(firm.session.store, {sales.lines}); }
+
+    QStringList listed(const DaySales& sales) {
         QStringList lines;
-        for (const Row& line : sales.lines)
+        for (const Row& line : this->lines(sales))
             lines << line[opitem::tradeno] + "/" + line[opitem::line_no].toString() + " " + line[lineAmount].toString();
         return lines;
     }
@@ -108,13 +110,13 @@ TEST_F(DailySales, TheConditionsNarrowTheLinesAndNotTheDay) {
     }
     const DaySales none = dailySales(firm.session, {.day = day.addDays(1)});
     EXPECT_EQ(figures(none), "0 0 0 0");
-    EXPECT_TRUE(none.lines.empty());
+    EXPECT_TRUE(lines(none).empty());
 
     firm.settings.set(setting::amountDecimals, 2);
     const DaySales cents = dailySales(firm.session, {.day = day, .goods = "G1"});
     EXPECT_EQ(listed(cents), (L{"A1/1 7.5", "A2/1 50.4", "A4/1 10"}));
     EXPECT_EQ(figures(cents), "190.9 7.65 11 3");
-    const Row& first = cents.lines[0];
+    const Row first = lines(cents)[0];
     EXPECT_EQ(first[ctm::ctmname] + first[goods::goodname] + first[outp::stno] + first[sales::salesname],
               "永豐商行螺絲W1王小明");
 }
@@ -129,8 +131,8 @@ TEST_F(DailySales, AUserSeesOnlyTheSlipsAndCustomersOfTheirGroups) {
     EXPECT_EQ(figures(sales), "191 7 11 3");
     EXPECT_EQ(listed(sales), (QStringList{"A1/1 8", "A1/2 100", "A2/1 50", "A3/1 30", "A4/1 10"}));
     // A slip of the user's group keeps its customer's code, but not the name of a customer of another group.
-    EXPECT_EQ(sales.lines[3][ctm::ctmname], "");
-    EXPECT_EQ(sales.lines[0][ctm::ctmname], "永豐商行");
+    EXPECT_EQ(lines(sales)[3][ctm::ctmname], "");
+    EXPECT_EQ(lines(sales)[0][ctm::ctmname], "永豐商行");
 }
 
 TEST_F(DailySales, TheScreenKeepsItsDayAndUsesItsConditionsOnce) {

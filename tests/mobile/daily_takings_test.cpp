@@ -72,9 +72,11 @@ struct DailyTakings : testing::Test {
                  {{outback::tradeno, "R0"}, {outback::tradedate, day.addDays(1)}, {outback::tamount, 7}});
     }
 
-    static L numbers(const DayTakings& takings) {
+    WorkTable rows(const DayTakings& takings) { return wholeList(firm.session.store, takings.rows); }
+
+    L numbers(const DayTakings& takings) {
         L numbers;
-        for (const Row& row : takings.rows)
+        for (const Row& row : rows(takings))
             numbers << row[outp::tradeno];
         return numbers;
     }
@@ -113,9 +115,9 @@ TEST_F(DailyTakings, SlipsAdvancesAndReturnsObeyTheConditions) {
         EXPECT_EQ(totals(takings), c.totals);
     }
 
-    const DayTakings takings = dailyTakings(firm.session, {.day = day});
+    const WorkTable all = rows(dailyTakings(firm.session, {.day = day}));
     const auto shown = [&](int row) {
-        const Row& r = takings.rows[row];
+        const Row& r = all[row];
         return L{
             r[outp::tradetime],      r[ctm::ctmname],           r[ctm::shortname],          r[outp::deptno],
             r[chkprepay].toString(), r[advanceRest].toString(), r[otherTakings].toString(), r[cashTaken].toString(),
@@ -125,7 +127,7 @@ TEST_F(DailyTakings, SlipsAdvancesAndReturnsObeyTheConditions) {
     EXPECT_EQ(shown(0), "09:15 永豐商行 永豐 01 0 0 60 800 0");
     EXPECT_EQ(shown(3), "10:00 永豐商行 永豐 01 200 100 0 0 0");
     EXPECT_EQ(shown(4), " 永豐商行 永豐 01 0 0 0 0 100");
-    EXPECT_EQ(takings.rows[3][outp::tradedate], Date());
+    EXPECT_EQ(all[3][outp::tradedate], Date());
 
     // Each value is rounded before it is added: 50.005 is 50.01.
     firm.settings.set(setting::amountDecimals, 2);

@@ -10,8 +10,6 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 
-#include <set>
-
 namespace qnvex::mobile {
 
 void nameCustomers(Session& session, WorkTable& rows, const std::vector<ColumnDef>& names) {
@@ -33,37 +31,38 @@ void nameCustomers(Session& session, WorkTable& rows, const std::vector<ColumnDe
 DaySales dailySales(Session& session, const SalesConditions& wanted) {
     const int places = session.decimals().amount;
     const DataGroups& groups = session.user.groups;
-    DaySales day;
-    std::set<QString> customers;
-    for (const Row& slip :
-         session.store.fetch(from(outp::table)
-                                 .select({outp::ctmno, outp::tamount, outp::tax})
-                                 .where(outp::tradedate == wanted.day && groups.admitting(outp::dtgno)))) {
-        day.sales += slip[outp::tamount].rounded(places);
-        day.tax += slip[outp::tax].rounded(places);
-        customers.insert(slip[outp::ctmno]);
-    }
-    day.customers = int(customers.size());
-
-    WorkTable lines = session.store
-                          .fetch(from(opitem::table)
-                                     .leftJoin(outp::table, outp::tradeno == opitem::tradeno)
-                                     .leftJoin(goods::table, goods::goodno == opitem::goodno)
-                                     .leftJoin(sales::table, sales::salesno == outp::salesno)
-                                     .alsoSelect({outp::stno, outp::salesno, goods::goodname, sales::salesname})
-                                     .where(opitem::tradedate == wanted.day && groups.admitting(opitem::dtgno))
-                                     .orderBy({opitem::tradeno, opitem::line_no}))
-                          .widened({ctm::ctmname, lineAmount});
-    for (Row& line : lines) {
-        day.quantity += line[opitem::tradeqty];
-        line.set(lineAmount, (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(places));
-    }
-    lines.removeIf([&](const Row& line) {
-        return !passes(line[opitem::ctmno], wanted.customers) || !passes(line[opitem::goodno], wanted.goods) ||
-               !passes(line[outp::salesno], wanted.salespeople) || !passes(line[outp::stno], wanted.warehouses);
-    });
-    nameCustomers(session, lines, {ctm::ctmname});
-    day.lines = std::move(lines);
+    const Condition slips = outp::tradedate == wanted.day && groups.admitting(outp::dtgno);
+    const Condition lines = opitem::tradedate == wanted.day && groups.admitting(opitem::dtgno);
+    const Row slipTotals =
+        session.store.firstOrBlank(from(outp::table)
+                                       .select({{outp::tamount, sql::sum(sql::round(outp::tamount, places))},
+                                                {outp::tax, sql::sum(sql::round(outp::tax, places))}})
+                                       .where(slips));
+    DaySales day{
+        .lines = {from(opitem::table)
+                      .leftJoin(outp::table, outp::tradeno == opitem::tradeno)
+                      .leftJoin(goods::table, goods::goodno == opitem::goodno)
+                      .leftJoin(sales::table, sales::salesno == outp::salesno)
+                      .alsoSelect({outp::stno, outp::salesno, goods::goodname, sales::salesname})
+                      .where(lines && passing(opitem::ctmno, wanted.customers) &&
+                             passing(opitem::goodno, wanted.goods) && passing(outp::salesno, wanted.salespeople) &&
+                             passing(outp::stno, wanted.warehouses))
+                      .orderBy({opitem::tradeno, opitem::line_no}),
+                  [&session, places](const WorkTable& page) {
+                      WorkTable shown = page.widened({ctm::ctmname, lineAmount});
+                      for (Row& line : shown)
+                          line.set(lineAmount, (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(places));
+                      nameCustomers(session, shown, {ctm::ctmname});
+                      return shown;
+                  }},
+        .sales = slipTotals[outp::tamount],
+        .tax = slipTotals[outp::tax],
+        .quantity = session.store.firstOrBlank(from(opitem::table)
+                                                   .select({{opitem::tradeqty, sql::sum(opitem::tradeqty)}})
+                                                   .where(lines))[opitem::tradeqty],
+        .customers =
+            int(session.store.count(from(outp::table).select({outp::ctmno}).where(slips).groupBy({outp::ctmno}))),
+    };
     return day;
 }
 

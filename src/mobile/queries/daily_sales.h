@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
+#include "mobile/queries/pages.h"
 
 namespace qnvex::mobile {
 
@@ -14,9 +15,9 @@ struct SalesConditions {
 inline constexpr auto lineAmount = numberColumn("lineamount", 14, 4);
 
 struct DaySales {
-    /// The lines that pass the conditions, by slip and line, each with its slip's `stno` and `salesno`, the names of
-    /// its customer, goods and salesperson, and `lineAmount`.
-    WorkTable lines;
+    /// The lines that pass the conditions, by slip and line, each shown with its slip's `stno` and `salesno`, the
+    /// names of its customer, goods and salesperson, and `lineAmount`.
+    Paged lines;
     /// Of the whole day, whatever the conditions: the slips' totals and taxes, each rounded to the amount decimals,
     /// the lines' quantities and the slips' customers, of whom a blank code is one.
     Decimal sales, tax, quantity;

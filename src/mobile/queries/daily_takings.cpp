@@ -5,6 +5,7 @@
 #include "mobile/pickers/pickers.h"
 #include "mobile/queries/daily_sales.h"
 #include "mobile/queries/query_screen.h"
+#include "platform/values/text.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -12,59 +13,101 @@
 
 namespace qnvex::mobile {
 
+namespace {
+
+/// An advance's department, cut to the width of a slip's, as one of a list of codes.
+Condition departmentPassing(const QString& list) {
+    if (list.trimmed().isEmpty())
+        return {};
+    Condition passes = Condition::never();
+    for (const QString& code : commaSeparated(list)) {
+        passes |= preout::deptno == code;
+        // A code as wide as a slip's department is what any longer one is cut to.
+        if (outp::deptno.fit(code + u'X').toText() == code)
+            passes |= startsWith(preout::deptno, code);
+    }
+    return passes;
+}
+
+} // namespace
+
 DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
     const int places = session.decimals().amount;
     const DataGroups& groups = session.user.groups;
-    const Condition voided = wanted.omitVoided ? outp::outmark != 1 : Condition();
-    WorkTable rows =
-        session.store
-            .fetch(from(outp::table).where(outp::tradedate == wanted.day && groups.admitting(outp::dtgno) && voided))
+    const auto rounded = [places](const Decimal& amount) { return amount.rounded(places); };
+    const auto sum = [places](const Term& amount) { return sql::sum(sql::round(amount, places)); };
+    const WorkTable shape =
+        WorkTable(Shape::of(outp::table))
             .widened({ctm::ctmname, ctm::shortname, backpay, chkprepay, preamt, advanceRest, otherTakings, cashTaken});
+    // Each kind of document is shown as the slips are, with its customer's names and what the grid works out.
+    const auto asSlips = [&session, shape, rounded](auto fill) {
+        return [&session, shape, rounded, fill](const WorkTable& documents) {
+            WorkTable rows(shape.shape());
+            for (const Row& document : documents)
+                fill(document, rows.append());
+            nameCustomers(session, rows, {ctm::ctmname, ctm::shortname});
+            for (Row& row : rows)
+                row.set(advanceRest, rounded(row[preamt] - row[chkprepay]))
+                    .set(otherTakings, rounded(row[outp::ckpay] + row[outp::pcardpay] + row[outp::debtamt]))
+                    .set(cashTaken, rounded(row[outp::cashpay] - row[outp::retcash]));
+            return rows;
+        };
+    };
 
+    const Query slips =
+        from(outp::table)
+            .where(outp::tradedate == wanted.day && groups.admitting(outp::dtgno) &&
+                   (wanted.omitVoided ? outp::outmark != 1 : Condition()) &&
+                   passing(outp::salesno, wanted.salespeople) && passing(outp::deptno, wanted.departments));
     const Condition advancesSeen =
         groups.restricted ? oneOf(preout::ctmno, masterdata::visibleCustomers(session).select({ctm::ctmno}))
                           : Condition();
-    for (const Row& advance :
-         session.store.fetch(from(preout::table).where(preout::datadate == wanted.day && advancesSeen)))
-        rows.append()
-            .set(outp::tradeno, advance[preout::cashino])
-            .set(outp::tradetime, advance[preout::tradetime])
-            .set(outp::tradedate2, advance[preout::datadate2])
-            .set(outp::ctmno, advance[preout::ctmno])
-            .set(outp::salesno, advance[preout::salesno])
-            .set(outp::deptno, advance[preout::deptno]) // cut to the slips' width
-            .set(chkprepay, advance[preout::chkpay])
-            .set(preamt, advance[preout::preamt]);
-    for (const Row& back : session.store.fetch(
-             from(outback::table).where(outback::tradedate == wanted.day && groups.admitting(outback::dtgno))))
-        rows.append()
-            .set(outp::tradeno, back[outback::tradeno])
-            .set(outp::tradetime, back[outback::tradetime])
-            .set(outp::tradedate, back[outback::tradedate])
-            .set(outp::tradedate2, back[outback::tradedate2])
-            .set(outp::ctmno, back[outback::ctmno])
-            .set(outp::salesno, back[outback::salesno])
-            .set(outp::deptno, back[outback::deptno])
-            .set(backpay, back[outback::tamount]);
+    const Query advances =
+        from(preout::table)
+            .where(preout::datadate == wanted.day && advancesSeen && passing(preout::salesno, wanted.salespeople) &&
+                   departmentPassing(wanted.departments));
+    const Query returns =
+        from(outback::table)
+            .where(outback::tradedate == wanted.day && groups.admitting(outback::dtgno) &&
+                   passing(outback::salesno, wanted.salespeople) && passing(outback::deptno, wanted.departments));
 
-    rows.removeIf([&](const Row& row) {
-        return !passes(row[outp::salesno], wanted.salespeople) || !passes(row[outp::deptno], wanted.departments);
-    });
-    nameCustomers(session, rows, {ctm::ctmname, ctm::shortname});
     DayTakings day;
-    const auto rounded = [places](const Decimal& amount) { return amount.rounded(places); };
-    for (Row& row : rows) {
-        row.set(advanceRest, rounded(row[preamt] - row[chkprepay]))
-            .set(otherTakings, rounded(row[outp::ckpay] + row[outp::pcardpay] + row[outp::debtamt]))
-            .set(cashTaken, rounded(row[outp::cashpay] - row[outp::retcash]));
-        day.sales += rounded(row[outp::tamount]);
-        day.returns += rounded(row[backpay]);
-        day.advances += rounded(row[preamt]);
-        day.vouchers += rounded(row[outp::billpay]);
-        day.cards += rounded(row[outp::crdpay]);
-        day.cash += row[cashTaken];
-    }
-    day.rows = std::move(rows);
+    day.rows = {
+        {slips, asSlips([](const Row& slip, Row& row) { row.copyFrom(slip); })},
+        {advances, asSlips([](const Row& advance, Row& row) {
+             row.set(outp::tradeno, advance[preout::cashino])
+                 .set(outp::tradetime, advance[preout::tradetime])
+                 .set(outp::tradedate2, advance[preout::datadate2])
+                 .set(outp::ctmno, advance[preout::ctmno])
+                 .set(outp::salesno, advance[preout::salesno])
+                 .set(outp::deptno, advance[preout::deptno]) // cut to the slips' width
+                 .set(chkprepay, advance[preout::chkpay])
+                 .set(preamt, advance[preout::preamt]);
+         })},
+        {returns, asSlips([](const Row& back, Row& row) {
+             row.set(outp::tradeno, back[outback::tradeno])
+                 .set(outp::tradetime, back[outback::tradetime])
+                 .set(outp::tradedate, back[outback::tradedate])
+                 .set(outp::tradedate2, back[outback::tradedate2])
+                 .set(outp::ctmno, back[outback::ctmno])
+                 .set(outp::salesno, back[outback::salesno])
+                 .set(outp::deptno, back[outback::deptno])
+                 .set(backpay, back[outback::tamount]);
+         })},
+    };
+
+    // The totals are of every row, not of a page.
+    const Row ofSlips = session.store.firstOrBlank(slips.select({{outp::tamount, sum(outp::tamount)},
+                                                                 {outp::billpay, sum(outp::billpay)},
+                                                                 {outp::crdpay, sum(outp::crdpay)},
+                                                                 {cashTaken, sum(outp::cashpay - outp::retcash)}}));
+    day.sales = ofSlips[outp::tamount];
+    day.vouchers = ofSlips[outp::billpay];
+    day.cards = ofSlips[outp::crdpay];
+    day.cash = ofSlips[cashTaken];
+    day.advances = session.store.firstOrBlank(advances.select({{preout::preamt, sum(preout::preamt)}}))[preout::preamt];
+    day.returns =
+        session.store.firstOrBlank(returns.select({{outback::tamount, sum(outback::tamount)}}))[outback::tamount];
     return day;
 }
 

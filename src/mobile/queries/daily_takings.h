@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
+#include "mobile/queries/pages.h"
 
 namespace qnvex::mobile {
 
@@ -23,9 +24,9 @@ inline constexpr auto otherTakings = numberColumn("othpay", 14, 4);
 inline constexpr auto cashTaken = numberColumn("cashtaken", 14, 4);
 
 struct DayTakings {
-    /// The day's sales slips, then its advances, then its returns, each in stored order, as rows of the slips' columns
-    /// with the customer's `ctmname` and `shortname`.
-    WorkTable rows;
+    /// The day's sales slips, then its advances, then its returns, each in stored order, shown as rows of the slips'
+    /// columns with the customer's `ctmname` and `shortname`.
+    std::vector<Paged> rows;
     /// Sums over the rows, each value rounded to the amount decimals first.
     Decimal sales, returns, advances, vouchers, cards, cash;
 };

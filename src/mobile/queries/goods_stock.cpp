@@ -18,55 +18,78 @@ const std::vector<ColumnDef> read{goods::goodno,  goods::goodname, goods::spec, 
 /// What a material's total takes from the material's own record, or blanks where it has none.
 const std::vector<ColumnDef> ofMaterial{goods::pquan1,   goods::punit1,  goods::pquan2, goods::punit2, goods::unit,
                                         goods::goodname, goods::safeqty, goods::scqty,  goods::supno};
+/// The rest of a material's total comes from the first of its goods items in code order.
+constexpr auto firstCode = textColumn("firstno", 20);
 
-WorkTable asMaterials(Session& session, const WorkTable& rows, bool inBaseUnit) {
-    const int decimals = session.settings[setting::quantityDecimals];
-    const Query materials = from(goods::table).select({read.begin(), read.end()});
+std::vector<ColumnDef> ofFirst() {
+    std::vector<ColumnDef> columns;
+    std::ranges::copy_if(read, std::back_inserter(columns), [](const ColumnDef& column) {
+        return column.name != goods::goodno.name && column.name != goods::quantity.name &&
+               std::ranges::none_of(ofMaterial, [&](const ColumnDef& taken) { return taken.name == column.name; });
+    });
+    return columns;
+}
+
+/// One row a material, under its code: each goods item counts as the material that it names, or as itself. In the
+/// base unit a goods item's stock is so much of the material, rounded to the quantity decimals, before it is added.
+Query materialTotals(Session& session, const Condition& holds, bool inBaseUnit) {
+    const Term material = sql::choose(goods::mgoodno != QString(), goods::mgoodno, goods::goodno);
+    const Term rate = sql::choose(goods::mgrate == Decimal(0), Decimal(1), goods::mgrate);
+    const Term quantity =
+        inBaseUnit ? sql::round(goods::quantity * rate, session.settings[setting::quantityDecimals]) : goods::quantity;
+    return from(goods::table)
+        .select(
+            {{goods::goodno, material}, {goods::quantity, sql::sum(quantity)}, {firstCode, sql::min(goods::goodno)}})
+        .where(holds)
+        .groupBy({goods::goodno})
+        .orderBy({goods::goodno});
+}
+
+/// Completes a page of totals from the records of their materials and of their first goods items.
+WorkTable completed(Session& session, const WorkTable& totals) {
+    QStringList codes;
+    for (const Row& total : totals)
+        codes << total[goods::goodno] << total[firstCode];
     std::map<QString, Row> known;
-    WorkTable totals(rows.shape());
-    std::map<QString, int> lineOf;
-    for (Row row : rows) {
-        if (!row[goods::mgoodno].isEmpty())
-            row.set(goods::goodno, row[goods::mgoodno]);
-        const QString code = row[goods::goodno];
-        auto [material, isNew] = known.try_emplace(code);
-        if (isNew)
-            material->second = session.store.firstOrBlank(materials.where(goods::goodno == code));
-        row.copyFrom(material->second, ofMaterial);
-        if (inBaseUnit) {
-            const Decimal rate = row[goods::mgrate].isZero() ? Decimal(1) : row[goods::mgrate];
-            row.set(goods::quantity, (row[goods::quantity] * rate).rounded(decimals));
-        }
-        if (const auto line = lineOf.find(code); line != lineOf.end())
-            totals[line->second].add(goods::quantity, row[goods::quantity]);
-        else {
-            lineOf.emplace(code, totals.size());
-            totals.append(row);
-        }
-    }
-    totals.sort({goods::goodno});
-    return totals;
+    for (const Row& row :
+         session.store.fetch(from(goods::table).select({read.begin(), read.end()}).where(oneOf(goods::goodno, codes))))
+        known.emplace(row[goods::goodno], row);
+    WorkTable rows(Shape::of(read));
+    const Row blank(rows.shape());
+    const auto of = [&](const QString& code) -> const Row& {
+        const auto found = known.find(code);
+        return found == known.end() ? blank : found->second;
+    };
+    for (const Row& total : totals)
+        rows.append()
+            .set(goods::goodno, total[goods::goodno])
+            .set(goods::quantity, total[goods::quantity])
+            .copyFrom(of(total[firstCode]), ofFirst())
+            .copyFrom(of(total[goods::goodno]), ofMaterial);
+    return rows;
 }
 
 } // namespace
 
-WorkTable goodsStock(Session& session, const StockConditions& wanted) {
+Paged goodsStockPages(Session& session, const StockConditions& wanted) {
     Query query = from(goods::table).select({read.begin(), read.end()}).orderBy({goods::goodno});
-    const QString code = wanted.code.trimmed();
-    if (!code.isEmpty())
-        query = query.where(goods::goodno == code);
-    WorkTable rows = session.store.fetch(query);
-    if (code.isEmpty()) {
-        rows.removeIf([&](const Row& row) {
-            return !passes(row[goods::goodno], wanted.goods) || !passes(row[goods::kindno], wanted.kinds) ||
-                   !passes(row[goods::supno], wanted.suppliers) || !passes(row[goods::stocks], wanted.places) ||
-                   (wanted.omitZero && row[goods::quantity].isZero()) ||
-                   (wanted.omitStopped && row[goods::stopmark] == 1);
-        });
-        if (wanted.byMaterial)
-            rows = asMaterials(session, rows, wanted.unit != "1" && wanted.unit != "2");
-    }
-    return shownInUnit(rows, wanted.unit);
+    const auto inUnit = [unit = wanted.unit](const WorkTable& rows) { return shownInUnit(rows, unit); };
+    if (const QString code = wanted.code.trimmed(); !code.isEmpty())
+        return {query.where(goods::goodno == code), inUnit};
+    Condition holds = passing(goods::goodno, wanted.goods) && passing(goods::kindno, wanted.kinds) &&
+                      passing(goods::supno, wanted.suppliers) && passing(goods::stocks, wanted.places);
+    if (wanted.omitZero)
+        holds = holds && goods::quantity != Decimal(0);
+    if (wanted.omitStopped)
+        holds = holds && goods::stopmark != 1;
+    if (!wanted.byMaterial)
+        return {query.where(holds), inUnit};
+    return {materialTotals(session, holds, wanted.unit != "1" && wanted.unit != "2"),
+            [&session, inUnit](const WorkTable& totals) { return inUnit(completed(session, totals)); }};
+}
+
+WorkTable goodsStock(Session& session, const StockConditions& wanted) {
+    return wholeList(session.store, {goodsStockPages(session, wanted)});
 }
 
 namespace {
@@ -89,15 +112,15 @@ QueryScreen goodsStockScreen() {
                     field(goods::mpqty, "多採庫存").quantity(), field(goods::uniqty, "在途庫存").quantity()},
         .query =
             [](Session& session, const Criteria& criteria) {
-                return goodsStock(session, {.code = criteria[goods::goodno],
-                                            .goods = criteria[goodsList],
-                                            .kinds = criteria[kindList],
-                                            .suppliers = criteria[supplierList],
-                                            .places = criteria[placeList],
-                                            .unit = criteria[unitChoice],
-                                            .omitZero = criteria[omitZero],
-                                            .omitStopped = criteria[omitStopped],
-                                            .byMaterial = criteria[byMaterial]});
+                return goodsStockPages(session, {.code = criteria[goods::goodno],
+                                                 .goods = criteria[goodsList],
+                                                 .kinds = criteria[kindList],
+                                                 .suppliers = criteria[supplierList],
+                                                 .places = criteria[placeList],
+                                                 .unit = criteria[unitChoice],
+                                                 .omitZero = criteria[omitZero],
+                                                 .omitStopped = criteria[omitStopped],
+                                                 .byMaterial = criteria[byMaterial]});
             },
         .clears = true,
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
+#include "mobile/queries/pages.h"
 
 namespace qnvex::mobile {
 
@@ -20,5 +21,7 @@ struct StockConditions {
 /// The goods' stock counters, by goods code; `namespec` is the name followed by the specification, and `unit` the
 /// name of the unit that the stock is shown in.
 WorkTable goodsStock(Session& session, const StockConditions& wanted);
+/// The same list, read a page at a time; a page of totals by material is a page of materials.
+Paged goodsStockPages(Session& session, const StockConditions& wanted);
 
 } // namespace qnvex::mobile

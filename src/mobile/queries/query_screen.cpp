@@ -76,21 +76,11 @@ public:
                 {field(goodsList, "貨品").width(16).wide(), button(Icon::more, "類別選貨", [this] { chooseGoods(); })
                                                                 .named("cmdgoodlist")
                                                                 .needsForm("mgctgform")}));
-        Command pageUp = button(Icon::previous, "上一頁", [this] {
-                             p_.pages ? toPage(false) : press(Qt::Key_PageUp);
-                         }).named("cmdpageup");
-        Command pageDown = button(Icon::next, "下一頁", [this] {
-                               p_.pages ? toPage(true) : press(Qt::Key_PageDown);
-                           }).named("cmdpagedown");
-        if (p_.pages) {
-            pageUp = std::move(pageUp).hotKey('U');
-            pageDown = std::move(pageDown).hotKey('N');
-        }
         Items navigation{
-            button(Icon::first, "第一筆", [this] { toLine(0); }).named("cmdtop"),
-            pageUp,
-            pageDown,
-            button(Icon::last, "最後筆", [this] { toLine(result_.size() - 1); }).named("cmdbottom"),
+            button(Icon::first, "第一筆", [this] { toEnd(false); }).named("cmdtop"),
+            button(Icon::previous, "上一頁", [this] { toPage(false); }).named("cmdpageup").hotKey('U'),
+            button(Icon::next, "下一頁", [this] { toPage(true); }).named("cmdpagedown").hotKey('N'),
+            button(Icon::last, "最後筆", [this] { toEnd(true); }).named("cmdbottom"),
             narrow(button("←", [this] { press(Qt::Key_Left); }).named("cmdleft")),
             narrow(button("→", [this] { press(Qt::Key_Right); }).named("cmdright")),
         };
@@ -118,22 +108,19 @@ private:
             set(condition.column, condition.column.blank());
         if (p_.listsGoods)
             set(goodsList, QString());
-        const Found found = p_.pages ? Found(firstPage(criteria)) : p_.query(session, criteria);
-        show(found.rows);
+        const Found found = p_.query(session, criteria);
+        pages_.emplace(found.lists, lines_);
+        show(pages_->first(session.store));
         if (found.figures.shape())
             for (const ColumnDef& figure : found.figures.shape()->columns())
                 set(figure, found.figures.value(figure.name));
         refresh();
         moveTo(p_.key.column);
-        if (found.rows.empty())
+        if (result_.empty()) {
+            pages_.reset();
             prompter.stop("無此資料");
-        else
+        } else
             toLine(0);
-    }
-
-    WorkTable firstPage(const Criteria& criteria) {
-        pages_.emplace(p_.pages(session, criteria), lines_);
-        return pages_->first(session.store);
     }
 
     /// Stays on the page when there is none that way.
@@ -146,6 +133,15 @@ private:
         show(*page);
         refresh();
         toLine(0);
+    }
+
+    /// The first line of the first page, or the last of the last.
+    void toEnd(bool last) {
+        if (!pages_)
+            return;
+        show(last ? pages_->last(session.store) : pages_->first(session.store));
+        refresh();
+        toLine(last ? result_.size() - 1 : 0);
     }
 
     void show(const WorkTable& rows) {

@@ -11,11 +11,13 @@ namespace qnvex::mobile {
 /// The goods list that the class-tree picker fills, on the stock queries.
 inline constexpr auto goodsList = textColumn("txtgoodlist", 250);
 
-/// What one query finds: its rows, and figures such as the day's totals, which the fields of `below` show.
+/// What one query finds: its rows, as lists read a page at a time, one after another, and figures of all of them,
+/// such as the day's totals, which the fields of `below` show.
 struct Found {
-    Found(WorkTable rows, Row figures = {}) : rows(std::move(rows)), figures(std::move(figures)) {}
+    Found(Paged list, Row figures = {}) : lists{std::move(list)}, figures(std::move(figures)) {}
+    Found(std::vector<Paged> lists, Row figures) : lists(std::move(lists)), figures(std::move(figures)) {}
 
-    WorkTable rows;
+    std::vector<Paged> lists;
     Row figures;
 };
 
@@ -36,10 +38,9 @@ struct QueryScreen {
     /// The columns of the small screen, where they stand otherwise.
     std::vector<Field> smallColumns = {};
     /// The rows of one query, from the key and the conditions, which are blanked as it starts. None says "無此資料".
-    std::function<Found(Session&, const Criteria&)> query = {};
-    /// In place of `query`, a list too long to hold: the grid reads as many rows as it shows, and 上一頁 and 下一頁
-    /// read the page before and after.
-    std::function<Paged(Session&, const Criteria&)> pages = {};
+    /// The grid reads as many of them as it shows: 上一頁 and 下一頁 read the page before and after, 第一筆 and
+    /// 最後筆 go to the first and the last.
+    std::function<Found(Session&, const Criteria&)> query;
     /// The small screen's button that empties the grid; the figures stay.
     bool clears = false;
     /// Lines below the grid: read-only fields of the query's figures.

@@ -66,7 +66,7 @@ QueryScreen warehouseStockScreen() {
                     field(goods::unit, "單位"), field(dgoods::stno, "庫別代號"), field(stock::stname, "庫別名稱"),
                     field(dgoods::quantity, "目前庫存").quantity(), field(goods::model, "廠牌").width(10),
                     field(goods::size1, "型別").width(10), field(goods::listprice, "標準售價").price()},
-        .pages =
+        .query =
             [](Session&, const Criteria& criteria) {
                 return warehouseStockPages({.code = criteria[goods::goodno],
                                             .goods = criteria[goodsList],
