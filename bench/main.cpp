@@ -1,5 +1,6 @@
 // qnvex_bench [part of a name]: prints one line per measure, and fails if one is over its limit.
 
+#include "companion.h"
 #include "measure.h"
 #include "sales_form.h"
 
@@ -88,6 +89,8 @@ const Figure peaks[] = {
      400},
     {"memory above its rows laying out every page of a year of the period sales details", memoryLayingOutAYearOfSales,
      60},
+    {"peak memory with the companion showing the large firm's warehouse stock", peakMemoryShowingWarehouseStock, 60},
+    {"peak memory with the companion showing the large firm's goods stock", peakMemoryShowingGoodsStock, 60},
 };
 
 /// Returns whether those asked for are within their limits, and whether any was asked for.
