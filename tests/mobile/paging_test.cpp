@@ -3,11 +3,12 @@
 
 #include "core/settings/companion.h"
 #include "core/settings/system.h"
+#include "framework/grid/pages.h"
 #include "mobile/forms.h"
 #include "mobile/queries/goods_stock.h"
-#include "mobile/queries/pages.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -85,6 +86,31 @@ struct Paging : testing::Test {
         }
     }
 
+    /// Page by page with Alt+N to the last, which stays, and back with Alt+U to the first, which stays: the pages are
+    /// the whole list, none empty and none longer than the first. Returns the length of that.
+    static int expectScreenPagesAre(Clerk& clerk, const QString& column, const QString& grid, const L& whole) {
+        const auto shown = [&] { return clerk.column(column, grid); };
+        std::vector<L> read{shown()};
+        const int size = int(read.front().size());
+        EXPECT_GT(size, 0);
+        EXPECT_LT(size, whole.size());
+        for (L page; read.size() <= size_t(whole.size()); read.push_back(page)) {
+            page = clerk.keys("{Alt+N}").column(column, grid);
+            if (page == read.back())
+                break;
+        }
+        L forward;
+        for (const L& page : read) {
+            EXPECT_LE(page.size(), size);
+            forward << page;
+        }
+        EXPECT_EQ(forward, whole);
+        for (auto before = read.rbegin() + 1; before != read.rend(); ++before)
+            EXPECT_EQ(clerk.keys("{Alt+U}").column(column, grid), *before);
+        EXPECT_EQ(clerk.keys("{Alt+U}").column(column, grid), read.front());
+        return size;
+    }
+
     TestFirm firm;
 };
 
@@ -160,70 +186,118 @@ TEST_F(Paging, TheStockScreensShowAPageAndGoOnToTheLastAndBack) {
         goodsItem(code, 1, code == "G25" ? "G01" : "");
     Clerk clerk(firm, registerForms);
     clerk.ask("mpgqty").click("cmdquery");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 1, 20));
-    clerk.keys("{Alt+N}");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 21, 25));
-    clerk.keys("{Alt+N}").keys("{Alt+U}");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 1, 20));
+    const L whole = numbered("G", 1, 25);
+    const int size = expectScreenPagesAre(clerk, "goodno", "showgrid1", whole);
     clerk.click("cmdbottom");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 6, 25));
+    EXPECT_EQ(clerk.column("goodno", "showgrid1"), whole.mid(whole.size() - size));
     clerk.click("cmdtop");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 1, 20));
+    EXPECT_EQ(clerk.column("goodno", "showgrid1"), whole.mid(0, size));
     // Totals by material: G25 counts as G01.
     clerk.click("cmdcondition").click("chkbox3").click("確　定").click("cmdquery");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 1, 20));
+    expectScreenPagesAre(clerk, "goodno", "showgrid1", numbered("G", 1, 24));
     EXPECT_EQ(clerk.cell(0, "quantity", "showgrid1"), "2");
-    clerk.keys("{Alt+N}");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 21, 24));
     clerk.click("cmdclose");
 
     firm.settings.set(setting::companionSmallScreen, true);
     for (const QString& code : numbered("G", 1, 12))
         firm.add(dgoods::table, {{dgoods::stno, "W1"}, {dgoods::goodno, code}, {dgoods::quantity, 1}});
     clerk.ask("mpdgqty2").click("cmdquery");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 1, 10));
-    clerk.keys("{Alt+N}");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), numbered("G", 11, 12));
+    expectScreenPagesAre(clerk, "goodno", "showgrid1", numbered("G", 1, 12));
     // Cleared, there is no page to go to.
-    clerk.click("cmdclear").keys("{Alt+U}");
+    clerk.click("cmdclear").keys("{Alt+N}{Alt+U}");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), L());
     clerk.click("cmdclose");
 }
 
 TEST_F(Paging, TheDayScreensShowAPageAndTheirFiguresOfTheWholeDay) {
     const Date day = firm.session.today();
+    L lines;
     for (const QString& number : numbered("S", 1, 11)) {
         firm.add(outp::table,
                  {{outp::tradeno, number}, {outp::tradedate, day}, {outp::tamount, 10}, {outp::cashpay, 10}});
-        for (int line = 1; line <= 2; ++line)
+        for (int line = 1; line <= 2; ++line) {
             firm.add(opitem::table, {{opitem::tradeno, number},
                                      {opitem::line_no, line},
                                      {opitem::pkno, line},
                                      {opitem::tradedate, day},
                                      {opitem::tradeqty, 1},
                                      {opitem::saleprice, 5}});
+            lines << number;
+        }
     }
     Clerk clerk(firm, registerForms);
     clerk.ask("mpdayo").click("cmdquery");
-    EXPECT_EQ(clerk.column("tradeno", "showgrid1").size(), 20);
     EXPECT_EQ(clerk.text("daysales") + " " + clerk.text("dayqty"), "110 22");
-    clerk.keys("{Alt+N}");
-    EXPECT_EQ(clerk.column("tradeno", "showgrid1"), (L{"S11", "S11"}));
+    expectScreenPagesAre(clerk, "tradeno", "showgrid1", lines);
     EXPECT_EQ(clerk.text("dayqty"), "22");
     clerk.click("cmdclose");
 
-    // Slips, then advances, then returns: a page that holds the last slips and the first advances.
+    // Slips, then advances, then returns, with pages that hold some of two kinds.
     for (const QString& number : numbered("P", 1, 10))
         firm.add(preout::table, {{preout::cashino, number}, {preout::datadate, day}, {preout::preamt, 1}});
     firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::tradedate, day}, {outback::tamount, 3}});
     clerk.ask("mpdatesales").click("cmdquery");
-    EXPECT_EQ(clerk.column("tradeno", "showgrid1"), numbered("S", 1, 11) + numbered("P", 1, 9));
     EXPECT_EQ(clerk.text("totsales") + " " + clerk.text("totprepay") + " " + clerk.text("totback"), "110 10 3");
-    clerk.keys("{Alt+N}");
-    EXPECT_EQ(clerk.column("tradeno", "showgrid1"), (L{"P10", "R1"}));
-    clerk.keys("{Alt+U}");
-    EXPECT_EQ(clerk.column("tradeno", "showgrid1").size(), 20);
+    expectScreenPagesAre(clerk, "tradeno", "showgrid1", numbered("S", 1, 11) + numbered("P", 1, 10) + L{"R1"});
     clerk.click("cmdclose");
+}
+
+TEST_F(Paging, TheGoodsLookUpShowsAPageFromTheCodeTypedOn) {
+    for (const QString& code : numbered("G", 1, 20))
+        goodsItem(code, 1);
+    Clerk clerk(firm, registerForms);
+    clerk.ask("mpgqty").keys("G03{F2}");
+    ASSERT_EQ(clerk.formName(), "mseekgood");
+    expectScreenPagesAre(clerk, "goodno", "xbrowse1", numbered("G", 3, 20));
+    clerk.keys("{Down}{Enter}");
+    EXPECT_EQ(clerk.text("goodno"), "G04");
+    clerk.keys("{F2}{Alt+U}");
+    EXPECT_EQ(clerk.column("goodno").value(0), "G04");
+    clerk.keys("{Escape}");
+    clerk.click("cmdclose");
+}
+
+TEST_F(Paging, TheClassTreeListsAClassAPageAtATimeAndCountsItsTicksOnEveryPage) {
+    firm.add(kind::table, {{kind::kindno, "K1"}});
+    for (const QString& code : numbered("G", 1, 14))
+        goodsItem(code, 1, {}, "K1");
+    Clerk clerk(firm, registerForms);
+    clerk.ask("mgctgform", {.key = "STRING"});
+    expectScreenPagesAre(clerk, "goodno", "goodlist", numbered("G", 1, 14));
+    clerk.clickCell(0, "ticked", Qt::LeftButton, "goodlist").keys("{Alt+N}{Alt+N}{Alt+N}{Alt+N}{Alt+N}");
+    clerk.clickCell(int(clerk.column("goodno", "goodlist").size()) - 1, "ticked", Qt::LeftButton, "goodlist");
+    clerk.keys("{Alt+U}{Alt+U}{Alt+U}{Alt+U}{Alt+U}");
+    EXPECT_EQ(clerk.cell(0, "ticked", "goodlist"), "1");
+    // Back to the class: its ticks are counted on every page.
+    clerk.clickCell(1, "kindno", Qt::LeftButton, "kindlist").clickCell(0, "kindno", Qt::LeftButton, "kindlist");
+    EXPECT_EQ(clerk.text("chosen") + " " + clerk.text("total"), "2 2");
+    clerk.keys("{F3}");
+    EXPECT_EQ(clerk.answer()->key, "G01,G14");
+}
+
+TEST_F(Paging, APickerTicksOnEveryPageAndHandsBackTheTicksInTheListsOrder) {
+    for (const QString& code : numbered("G", 1, 20))
+        goodsItem(code, 1);
+    Clerk clerk(firm, registerForms);
+    clerk.ask("mgoodform");
+    expectScreenPagesAre(clerk, "goodno", "xbrowse1", numbered("G", 1, 20));
+    clerk.keys("{Alt+N}{Alt+N}{Alt+N}{Alt+N}{Alt+N}").clickCell(0, "ticked");
+    const QString later = clerk.column("goodno", "xbrowse1").value(0);
+    clerk.keys("{Alt+U}{Alt+U}{Alt+U}{Alt+U}{Alt+U}")
+        .clickCell(1, "ticked")
+        .keys("{Alt+N}{Alt+N}{Alt+N}{Alt+N}{Alt+N}");
+    EXPECT_EQ(clerk.cell(0, "ticked", "xbrowse1") + clerk.cell(1, "ticked", "xbrowse1"), "10");
+    clerk.keys("{F3}");
+    ASSERT_TRUE(clerk.answer());
+    EXPECT_EQ(clerk.answer()->key, ",G02," + later);
+
+    // Every row of the list, not only those of the page; narrowed, only those that the list keeps.
+    clerk.ask("mgoodform").keys("{Alt+A}");
+    EXPECT_EQ(clerk.text("chosen"), "20");
+    clerk.keys("{Alt+C}").fill("getkey1", "G1").keys("{Alt+A}");
+    EXPECT_EQ(clerk.text("chosen"), "10");
+    clerk.keys("{F3}");
+    EXPECT_EQ(clerk.answer()->key, "," + numbered("G", 10, 19).join(u','));
 }
 
 } // namespace

@@ -192,23 +192,25 @@ TEST_F(WarehouseStock, TheScreenShowsAPageAndGoesToTheNextAndBack) {
     for (int line = 0; line < 25; ++line)
         firm.add(dgoods::table,
                  {{dgoods::stno, "W1"}, {dgoods::goodno, "P" + QString::number(100 + line)}, {dgoods::quantity, 1}});
+    QStringList whole;
+    for (const Row& row : warehouseStock(firm.session, {}))
+        whole << row[dgoods::goodno];
     Clerk clerk(firm, registerForms);
     clerk.ask("mpdgqty").click("cmdquery");
+    // A page is what the grid shows whole; by the buttons to the last, which stays, and back to the first.
     const QStringList first = clerk.column("goodno", "showgrid1");
-    ASSERT_EQ(first.size(), 20);
-    EXPECT_EQ(first.front(), "A1");
-    EXPECT_EQ(first.back(), "P114");
-    clerk.keys("{Alt+N}");
-    QStringList second;
-    for (int line = 115; line < 125; ++line)
-        second << "P" + QString::number(line);
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), second + QStringList{"X"});
-    // The last page stays, and the first has none before it.
-    clerk.click("cmdpagedown");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1").size(), 11);
-    clerk.keys("{Alt+U}");
-    EXPECT_EQ(clerk.column("goodno", "showgrid1"), first);
-    clerk.click("cmdpageup");
+    ASSERT_FALSE(first.empty());
+    QStringList read = first;
+    for (QStringList page = first; read.size() < whole.size(); read << page) {
+        page = clerk.click("cmdpagedown").column("goodno", "showgrid1");
+        ASSERT_LE(page.size(), first.size());
+        ASSERT_FALSE(page.empty());
+    }
+    EXPECT_EQ(read, whole);
+    const QStringList last = clerk.column("goodno", "showgrid1");
+    EXPECT_EQ(clerk.click("cmdpagedown").column("goodno", "showgrid1"), last);
+    for (int page = 0; page < whole.size(); ++page)
+        clerk.click("cmdpageup");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), first);
     clerk.click("cmdclose");
 }

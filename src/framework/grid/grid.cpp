@@ -73,6 +73,10 @@ Grid& Grid::of(Form& form, const QString& name) {
     throw std::logic_error("no grid " + name.toStdString());
 }
 
+int Grid::linesShown() const {
+    return view_->isVisible() ? view_->linesPerPage() : std::max(spec_.shownLines, 1);
+}
+
 QWidget* Grid::widget() const {
     return view_;
 }

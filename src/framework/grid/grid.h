@@ -85,6 +85,8 @@ public:
     static Grid& of(Form& form, const QString& name = "xbrowse1");
 
     int size() const { return rows_->size(); }
+    /// The lines that it shows whole; those that it was made for while it is not on the screen.
+    int linesShown() const;
     int lineIndex() const { return row_; }
     /// The current line; a blank one that belongs nowhere when the grid is empty.
     Row& line();

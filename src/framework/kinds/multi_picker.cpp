@@ -3,6 +3,7 @@
 #include "framework/controls/criteria_fields.h"
 #include "framework/controls/field_rules.h"
 #include "framework/grid/grid.h"
+#include "framework/grid/pages.h"
 
 #include <set>
 
@@ -27,17 +28,26 @@ public:
             columns.push_back(std::move(column).readOnly());
 
         // Above the list, so that the row of OK and Cancel fits a small screen too.
-        const Item ticking = beside({
+        const bool paged = picker_.pageSize > 0;
+        Items ticking{
             button("全選", [this] { tickAll(true); }).named("allbtn").hotKey('A'),
-            button("全不選", [this] { tickAll(false); }).named("nonebtn").hotKey('N'),
+            button("全不選", [this] { tickAll(false); }).named("nonebtn").hotKey(paged ? 'C' : 'N'),
             computed(integerColumn("chosen"), "已選", [this](Entry&) { return int(chosen_.size()); }),
-        });
-        arrange(stack({flow(3, filters), ticking, label("空白鍵或 Enter 選取,F3 確定"),
-                       grid(shown_, {.columns = columns,
-                                     .use = GridSpec::Use::cells,
-                                     .shownLines = 14,
-                                     .onChoose = [this](Entry& at) { toggle(at.row); },
-                                     .onSeek = [this](const QString& typed) { seek(typed); }})}));
+        };
+        Items above{flow(3, filters), beside(ticking)};
+        if (paged)
+            above.push_back(beside({
+                button(Icon::previous, "上一頁", [this] { toPage(false); }).named("cmdpageup").hotKey('U'),
+                button(Icon::next, "下一頁", [this] { toPage(true); }).named("cmdpagedown").hotKey('N'),
+                gap(),
+            }));
+        above.push_back(label("空白鍵或 Enter 選取,F3 確定"));
+        above.push_back(grid(shown_, {.columns = columns,
+                                      .use = GridSpec::Use::cells,
+                                      .shownLines = paged ? std::min(picker_.pageSize, 14) : 14,
+                                      .onChoose = [this](Entry& at) { toggle(at.row); },
+                                      .onSeek = [this](const QString& typed) { seek(typed); }}));
+        arrange(stack(above));
     }
 
 private:
@@ -63,13 +73,31 @@ private:
 
     void narrow() {
         const Criteria criteria = criteriaOf(*this);
-        Condition wanted = Condition::never();
+        wanted_ = Condition::never();
         for (const Field& column : picker_.columns)
             if (column.column.kind == Kind::text)
-                wanted |= criteria.contains(keyword, column.column);
+                wanted_ |= criteria.contains(keyword, column.column);
         for (const Field& filter : picker_.filters)
-            wanted &= criteria.equals(filter.column);
-        shown_ = store.fetch(listed().where(wanted));
+            wanted_ &= criteria.equals(filter.column);
+        if (picker_.pageSize > 0) {
+            pages_.emplace(Paged{listed().where(wanted_)}, std::min(picker_.pageSize, Grid::of(*this).linesShown()));
+            show(pages_->first(store));
+        } else
+            show(store.fetch(listed().where(wanted_)));
+    }
+
+    /// Stays on the page when there is none that way.
+    void toPage(bool forward) {
+        if (!pages_)
+            return;
+        if (const auto page = forward ? pages_->next(store) : pages_->previous(store)) {
+            show(*page);
+            refresh();
+        }
+    }
+
+    void show(WorkTable rows) {
+        shown_ = std::move(rows);
         for (Row& row : shown_)
             row.set(ticked, chosen_.contains(codeOf(row)));
         Grid::of(*this).select(0);
@@ -89,9 +117,17 @@ private:
 
     void toggle(Row& row) { remember(row.set(ticked, !row[ticked] && !shown_.empty())); }
 
+    /// Of a list read by pages, every row that it holds.
     void tickAll(bool on) {
         for (Row& row : shown_)
             remember(row.set(ticked, on));
+        if (picker_.pageSize > 0)
+            store.forEach(all_.select({code()}).where(wanted_), [&](const Row& row) {
+                if (on)
+                    chosen_.insert(codeOf(row));
+                else
+                    chosen_.erase(codeOf(row));
+            });
     }
 
     void accept() override {
@@ -106,6 +142,8 @@ private:
     const MultiPicker picker_;
     const Query all_;
     WorkTable shown_;
+    Condition wanted_;
+    std::optional<Pages> pages_;
     /// By code, since a list of distinct values has no rows of its own.
     std::set<QString> chosen_;
 };

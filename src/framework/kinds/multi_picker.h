@@ -15,6 +15,9 @@ struct MultiPicker {
     std::vector<Field> columns;
     /// Each one that is filled keeps the rows whose column holds the same.
     std::vector<Field> filters = {};
+    /// Where it is more than 0, the list is read a page of so many rows at a time, with 上一頁 and 下一頁 (Alt+U and
+    /// Alt+N; 全不選 is then Alt+C), and 全選 ticks every row that the list holds.
+    int pageSize = 0;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

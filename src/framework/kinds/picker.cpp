@@ -1,19 +1,23 @@
 #include "framework/kinds/picker.h"
 
 #include "framework/controls/field_rules.h"
+#include "framework/grid/pages.h"
 
 namespace qnvex {
 namespace {
 
 constexpr int pageSize = 100;
 
-/// The rows of a list: the caller's, or pages of a query.
+/// The rows of a list: the caller's, pages of a query that grow as they are scrolled, or one page of it at a time.
 class ListedRows {
 public:
     using Listed = std::function<Query()>;
 
-    ListedRows(Form& form, const Listed& query) : given_(form.arguments.rows.value_or(WorkTable())) {
-        if (query)
+    ListedRows(Form& form, const Listed& query, int onePage = 0)
+        : form_(form), given_(form.arguments.rows.value_or(WorkTable())), onePage_(onePage) {
+        if (query && onePage > 0)
+            query_ = query;
+        else if (query)
             paged_.emplace(form.store, query);
         requery();
     }
@@ -21,26 +25,60 @@ public:
     void requery() {
         if (paged_)
             paged_->requery(pageSize);
+        if (query_) {
+            // As many as the list shows whole, once it is on the screen.
+            const int lines = form_.control("xbrowse1") ? Grid::of(form_).linesShown() : onePage_;
+            pages_.emplace(Paged{query_()}, std::min(lines, onePage_));
+            show(pages_->first(form_.store));
+        }
+    }
+
+    bool byPage() const { return bool(query_); }
+
+    /// Stays on the page when there is none that way.
+    void toPage(bool forward) {
+        if (!pages_)
+            return;
+        if (const auto page = forward ? pages_->next(form_.store) : pages_->previous(form_.store))
+            show(*page);
     }
 
     Item grid(std::vector<Field> columns, Handler onChoose, GridSpec extra = {}) {
         extra.columns = std::move(columns);
         extra.use = GridSpec::Use::list;
-        extra.shownLines = 14;
+        extra.shownLines = onePage_ > 0 ? std::min(onePage_, 14) : 14;
         extra.onChoose = std::move(onChoose);
-        return qnvex::grid(paged_ ? gridRows(*paged_) : gridRows(given_), std::move(extra));
+        const Item list = qnvex::grid(paged_ ? gridRows(*paged_) : gridRows(given_), std::move(extra));
+        if (!query_)
+            return list;
+        return stack(
+            {beside({button(Icon::previous, "上一頁", [this] { toPage(false); }).named("cmdpageup").hotKey('U'),
+                     button(Icon::next, "下一頁", [this] { toPage(true); }).named("cmdpagedown").hotKey('N'), gap()}),
+             list});
     }
 
 private:
+    void show(const WorkTable& page) {
+        given_ = page;
+        form_.refresh();
+        if (form_.control("xbrowse1"))
+            Grid::of(form_).select(0);
+    }
+
+    Form& form_;
     WorkTable given_;
     std::optional<Cursor> paged_;
+    int onePage_ = 0;
+    Listed query_;
+    std::optional<Pages> pages_;
 };
 
 class PickerForm : public Dialog {
 public:
     PickerForm(FormContext context, const Picker& picker)
         : Dialog(std::move(context), picker.caption), key_(picker.returns.value_or(picker.columns.front().column)),
-          sorted_(picker.columns.front().column), answers_(picker.answers), rows_(*this, query(picker)) {
+          sorted_(picker.columns.front().column), answers_(picker.answers),
+          rows_(*this, query(picker), picker.pageSize) {
         if (picker.source.isSet())
             if (const auto order = picker.source.query(session, arguments.key, arguments.record).order();
                 !order.empty())
@@ -66,9 +104,9 @@ private:
         };
     }
 
-    /// The site script may have chosen another start.
+    /// The site script may have chosen another start; a page is read again to what the list shows.
     void opened() override {
-        if (switches["pkeyvalue"] != arguments.key)
+        if (switches["pkeyvalue"] != arguments.key || rows_.byPage())
             rows_.requery();
     }
 

@@ -20,6 +20,9 @@ struct Picker {
     Items buttons = {};
     /// What the caller gets for the chosen row, where that is more than the row: a document's lines, say.
     std::function<Choice(Session&, Choice chosen)> answers = {};
+    /// With a source and more than 0, it holds a page of so many rows at a time in place of all that were scrolled
+    /// past, with 上一頁 and 下一頁 (Alt+U and Alt+N) above the list.
+    int pageSize = 0;
 
     std::unique_ptr<Form> make(FormContext context) const;
 };

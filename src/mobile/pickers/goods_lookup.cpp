@@ -2,6 +2,7 @@
 // fills their goods list.
 
 #include "framework/forms.h"
+#include "framework/grid/pages.h"
 #include "masterdata/goods/goods.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/references.h"
@@ -15,15 +16,17 @@
 namespace qnvex::mobile {
 namespace {
 
-Picker goodsLookup() {
+/// A page of the goods a screenful, from the code typed on.
+Picker goodsLookup(bool small) {
     const auto nameAndSpec = [](Entry& at) {
         return at.row[goods::goodname].trimmed() + " " + at.row[goods::spec].trimmed();
     };
-    return {"貨品查詢視窗",
-            views::goods_sv,
-            {field(goods::goodno, "貨品代號").width(12),
-             computed(goods::goodname, "貨品/規格", nameAndSpec).width(24).wide(), field(goods::unit, "單位"),
-             field(goods::quantity, "目前庫存").quantity()}};
+    return {.caption = "貨品查詢視窗",
+            .source = views::goods_sv,
+            .columns = {field(goods::goodno, "貨品代號").width(12),
+                        computed(goods::goodname, "貨品/規格", nameAndSpec).width(24).wide(),
+                        field(goods::unit, "單位"), field(goods::quantity, "目前庫存").quantity()},
+            .pageSize = small ? 8 : 14};
 }
 
 /// Stands in the class list for the goods that have no class.
@@ -72,7 +75,10 @@ public:
         const Item goodsList = grid(
             goods_,
             {.columns = goodsColumns, .name = "goodlist", .use = GridSpec::Use::cells, .shownLines = small ? 5 : 12});
-        arrange(stack({boxes, classList, counters, goodsList}));
+        const Item goodsPages = beside(
+            {button(Icon::previous, "上一頁", [this] { toGoodsPage(false); }).named("cmdpageup").hotKey('U'),
+             button(Icon::next, "下一頁", [this] { toGoodsPage(true); }).named("cmdpagedown").hotKey('N'), gap()});
+        arrange(stack({boxes, classList, counters, goodsPages, goodsList}));
         control("okbtn")->setCaption("取　回");
         control("cancelbtn")->setCaption("放　棄");
         update();
@@ -80,6 +86,9 @@ public:
     }
 
 private:
+    /// Once on the screen, a page of the goods is what their list shows whole.
+    void opened() override { update(); }
+
     /// A text box with a button that offers the classes in use in that column of the categories; the middle classes
     /// are those of the big class in its box. Whatever the list hands back, a cancel's blank included, fills the box.
     Item classBox(const Column<QString>& column, const QString& caption, const char* picker, int width) {
@@ -108,8 +117,9 @@ private:
         return found;
     }
 
-    /// The goods of a class, the supplier's alone once one is given, ticked where they are chosen already.
-    WorkTable goodsOf(const QString& kindno) {
+    /// The goods of a class, the supplier's alone once one is given, a page at a time, ticked where they are chosen
+    /// already; 選擇項目 counts the class's ticked goods on every page.
+    void listGoodsOf(const QString& kindno) {
         Query wanted = from(goods::table)
                            .select({{ticked, false},
                                     goods::goodno,
@@ -122,15 +132,26 @@ private:
                            .orderBy({goods::goodno});
         if (!supplier_.isEmpty())
             wanted = wanted.where(goods::supno == supplier_);
-        WorkTable found(goods_.shape());
-        found.append(store.fetch(wanted));
-        here_ = 0;
-        for (Row& row : found)
-            if (chosen_.contains(row[goods::goodno].trimmed())) {
-                row.set(ticked, true);
-                ++here_;
-            }
-        return found;
+        here_ = chosen_.empty() ? 0 : int(store.count(wanted.where(oneOf(goods::goodno, chosen_))));
+        goodsPages_.emplace(Paged{wanted}, Grid::of(*this, "goodlist").linesShown());
+        showGoods(goodsPages_->first(store));
+    }
+
+    void showGoods(const WorkTable& page) {
+        goods_ = WorkTable(goods_.shape());
+        goods_.append(page);
+        for (Row& row : goods_)
+            row.set(ticked, chosen_.contains(row[goods::goodno].trimmed()));
+        refresh();
+        Grid::of(*this, "goodlist").select(0);
+    }
+
+    /// Stays on the page when there is none that way.
+    void toGoodsPage(bool forward) {
+        if (!goodsPages_)
+            return;
+        if (const auto page = forward ? goodsPages_->next(store) : goodsPages_->previous(store))
+            showGoods(*page);
     }
 
     void showClass(Grid& list) {
@@ -138,8 +159,7 @@ private:
             return;
         const QString kindno = list.line()[kind::kindno];
         set(currentClass, kindno);
-        goods_ = goodsOf(kindno);
-        Grid::of(*this, "goodlist").select(0);
+        listGoodsOf(kindno);
     }
 
     /// The supplier given holds until the next update.
@@ -151,8 +171,7 @@ private:
         // With no class left, the goods without one are listed, under no current class.
         const QString first = kinds_.size() > 1 ? kinds_[0][kind::kindno] : QString();
         set(currentClass, first);
-        goods_ = goodsOf(first.isEmpty() ? QString(undefinedClass) : first);
-        Grid::of(*this, "goodlist").select(0);
+        listGoodsOf(first.isEmpty() ? QString(undefinedClass) : first);
     }
 
     void tick(const Row& row) {
@@ -183,13 +202,15 @@ private:
     QStringList chosen_;
     QString supplier_;
     int here_ = 0;
+    /// Of the current class.
+    std::optional<Pages> goodsPages_;
 };
 
 } // namespace
 
 void registerGoodsLookups(FormRegistry& forms) {
     forms.addFactory("mseekgood", [](FormContext context) {
-        auto form = goodsLookup().make(std::move(context));
+        auto form = goodsLookup(isSmallScreen(context.session.settings)).make(std::move(context));
         fitScreen(*form);
         return form;
     });

@@ -3,6 +3,7 @@
 #include "framework/kinds/multi_picker.h"
 #include "masterdata/partners/search.h"
 #include "mobile/forms.h"
+#include "mobile/window/companion_window.h"
 #include "platform/values/text.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dept.h"
@@ -104,7 +105,9 @@ Item codeList(const ColumnDef& column, const QString& caption, const QString& pi
 
 void registerPickers(FormRegistry& forms) {
     for (const Member& m : members())
-        forms.add(m.name, [&m] { return MultiPicker{m.caption, m.candidates, m.columns}; });
+        forms.add(m.name, [&m](Session& session) {
+            return MultiPicker{m.caption, m.candidates, m.columns, {}, isSmallScreen(session.settings) ? 8 : 14};
+        });
 }
 
 } // namespace qnvex::mobile

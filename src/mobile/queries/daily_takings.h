@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
-#include "mobile/queries/pages.h"
+#include "framework/grid/pages.h"
 
 namespace qnvex::mobile {
 

@@ -109,7 +109,8 @@ private:
         if (p_.listsGoods)
             set(goodsList, QString());
         const Found found = p_.query(session, criteria);
-        pages_.emplace(found.lists, lines_);
+        // A page is what the grid shows whole, where the display leaves it less than it was made for.
+        pages_.emplace(found.lists, Grid::of(*this, "showgrid1").linesShown());
         show(pages_->first(session.store));
         if (found.figures.shape())
             for (const ColumnDef& figure : found.figures.shape()->columns())

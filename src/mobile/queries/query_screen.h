@@ -4,7 +4,7 @@
 // result, and a bar that moves about in it.
 
 #include "framework/forms.h"
-#include "mobile/queries/pages.h"
+#include "framework/grid/pages.h"
 
 namespace qnvex::mobile {
 

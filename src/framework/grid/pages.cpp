@@ -1,8 +1,8 @@
-#include "mobile/queries/pages.h"
+#include "framework/grid/pages.h"
 
 #include <algorithm>
 
-namespace qnvex::mobile {
+namespace qnvex {
 
 WorkTable wholeList(Store& store, const std::vector<Paged>& lists) {
     std::optional<WorkTable> rows;
@@ -106,4 +106,4 @@ WorkTable Pages::shown(size_t list, std::vector<Row> rows) const {
     return paged.shown ? paged.shown(read) : read;
 }
 
-} // namespace qnvex::mobile
+} // namespace qnvex

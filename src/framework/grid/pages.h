@@ -8,9 +8,9 @@
 
 #include <optional>
 
-namespace qnvex::mobile {
+namespace qnvex {
 
-/// A list of a query screen: its rows in order, and how a page of them is shown.
+/// A list: its rows in order, and how a page of them is shown.
 struct Paged {
     Query query;
     /// Turns the rows of a page into the rows shown; none shows them as they are.
@@ -58,4 +58,4 @@ private:
     bool moreBefore_ = false, moreAfter_ = false;
 };
 
-} // namespace qnvex::mobile
+} // namespace qnvex
