@@ -75,7 +75,7 @@ Measure screen(const std::string& name, const char* screen, const char* bare) {
 }
 
 Measure bySize(const std::string& name, const char* screen) {
-    return {name, 1.5, [=](auto& state) { querying(state, Firm::large(), screen); },
+    return {name, 2, [=](auto& state) { querying(state, Firm::large(), screen); },
             [=](auto& state) { querying(state, Firm::small(), screen); }};
 }
 
