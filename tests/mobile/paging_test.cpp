@@ -13,6 +13,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
+#include "schema/tables/sup.h"
 #include "support/clerk.h"
 
 namespace qnvex::mobile {
@@ -255,6 +256,15 @@ TEST_F(Paging, TheGoodsLookUpShowsAPageFromTheCodeTypedOn) {
     EXPECT_EQ(clerk.column("goodno").value(0), "G04");
     clerk.keys("{Escape}");
     clerk.click("cmdclose");
+}
+
+TEST_F(Paging, TheSupplierLookUpShowsAPageAtATime) {
+    L suppliers = numbered("S", 1, 20);
+    for (const QString& code : suppliers)
+        firm.add(sup::table, {{sup::supno, code}});
+    Clerk clerk(firm, registerForms);
+    clerk.ask("seeksup");
+    expectScreenPagesAre(clerk, "supno", "xbrowse1", suppliers);
 }
 
 TEST_F(Paging, TheClassTreeListsAClassAPageAtATimeAndCountsItsTicksOnEveryPage) {

@@ -9,7 +9,8 @@ void registerCustomerWindows(FormRegistry& forms);
 void registerSuppliers(FormRegistry& forms);
 void registerPartnerPickers(FormRegistry& forms);
 /// The supplier's picker, which the companion program shares.
-void registerSupplierPicker(FormRegistry& forms);
+/// With `pageSize`, it shows a page of so many suppliers at a time.
+void registerSupplierPicker(FormRegistry& forms, int pageSize = 0);
 void registerPartnerPrints(FormRegistry& forms);
 void registerMailingLabels(FormRegistry& forms);
 

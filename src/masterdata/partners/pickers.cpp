@@ -128,8 +128,12 @@ void registerPartnerPickers(FormRegistry& forms) {
     forms.add("looksup", foundSuppliers);
 }
 
-void registerSupplierPicker(FormRegistry& forms) {
-    forms.add("seeksup", supplierPicker);
+void registerSupplierPicker(FormRegistry& forms, int pageSize) {
+    forms.add("seeksup", [pageSize] {
+        Picker picker = supplierPicker();
+        picker.pageSize = pageSize;
+        return picker;
+    });
 }
 
 } // namespace qnvex::masterdata

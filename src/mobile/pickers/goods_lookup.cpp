@@ -215,9 +215,9 @@ void registerGoodsLookups(FormRegistry& forms) {
         return form;
     });
     forms.add<ClassTreePicker>("mgctgform");
-    // The desktop's own lists of big and middle classes and of suppliers.
+    // The desktop's own lists of big and middle classes, and of suppliers a page at a time.
     masterdata::registerClassPickers(forms);
-    masterdata::registerSupplierPicker(forms);
+    masterdata::registerSupplierPicker(forms, 14);
 }
 
 } // namespace qnvex::mobile
