@@ -58,6 +58,8 @@ std::optional<WorkTable> Pages::previous(Store& store) {
 
 std::vector<Pages::Placed> Pages::read(Store& store, const std::optional<Mark>& from, bool backwards) const {
     std::vector<Placed> rows;
+    if (lists_.empty())
+        return rows;
     const size_t wanted = size_ + 1;
     const size_t end = backwards ? 0 : lists_.size() - 1;
     for (size_t list = from ? from->list : backwards ? lists_.size() - 1 : 0;; backwards ? --list : ++list) {
@@ -81,7 +83,7 @@ WorkTable Pages::hold(std::vector<Placed> read, bool backwards) {
     if (backwards)
         std::ranges::reverse(read);
     if (read.empty())
-        return shown(0, {});
+        return lists_.empty() ? WorkTable() : shown(0, {});
     first_ = read.front().mark;
     last_ = read.back().mark;
     std::optional<WorkTable> page;
