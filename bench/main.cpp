@@ -5,8 +5,10 @@
 #include "sales_form.h"
 
 #include "core/look/style.h"
+#include "platform/values/error.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -93,13 +95,21 @@ const Figure peaks[] = {
     {"peak memory with the companion showing the large firm's goods stock", peakMemoryShowingGoodsStock, 60},
 };
 
+/// Asked of a process of its own, so that what an earlier measure left held does not count.
+constexpr const char* figureOption = "--figure";
+
 /// Returns whether those asked for are within their limits, and whether any was asked for.
 std::pair<bool, bool> printPeakMemory(const QString& part) {
     bool fits = true, asked = false;
-    for (const auto& [name, megabytes, limit] : peaks) {
+    for (size_t index = 0; index < std::size(peaks); ++index) {
+        const auto& [name, megabytes, limit] = peaks[index];
         if (!QString(name).contains(part))
             continue;
-        const double peak = megabytes();
+        QProcess alone;
+        alone.start(QCoreApplication::applicationFilePath(), {figureOption, QString::number(index)});
+        if (!alone.waitForFinished(-1) || alone.exitCode() != EXIT_SUCCESS)
+            throw Error(QString("%1: %2").arg(name, QString::fromLocal8Bit(alone.readAllStandardError()).trimmed()));
+        const double peak = alone.readAllStandardOutput().trimmed().toDouble();
         std::printf("%s: %.0f MB (limit %d)\n", name, peak, limit);
         fits &= peak < limit;
         asked = true;
@@ -139,7 +149,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&optionCount, options);
 
     try {
-        return qnvex::bench::printMeasures(QApplication::arguments().value(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
+        const QStringList arguments = QApplication::arguments();
+        if (arguments.value(1) == qnvex::bench::figureOption) {
+            std::printf("%f\n", qnvex::bench::peaks[arguments.value(2).toUInt()].megabytes());
+            return EXIT_SUCCESS;
+        }
+        return qnvex::bench::printMeasures(arguments.value(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return EXIT_FAILURE;
