@@ -86,8 +86,8 @@ const Figure peaks[] = {
     {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 200},
     {"peak memory previewing a year of the period sales details of the large firm", peakMemoryPreviewingAYearOfSales,
      400},
-    {"memory above its rows laying out every page of a year of the period sales details", memoryLayingOutAYearOfSales,
-     60},
+    {"memory laying out every page of a year of the period sales details, and two of them again",
+     memoryLayingOutAYearOfSales, 60},
 };
 
 /// Returns whether those asked for are within their limits, and whether any was asked for.
