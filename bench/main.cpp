@@ -89,8 +89,8 @@ const Figure peaks[] = {
     {"peak memory previewing the goods stock report of the large firm", peakMemoryPreviewingGoodsStock, 200},
     {"peak memory previewing a year of the period sales details of the large firm", peakMemoryPreviewingAYearOfSales,
      400},
-    {"memory above its rows laying out every page of a year of the period sales details", memoryLayingOutAYearOfSales,
-     60},
+    {"memory laying out every page of a year of the period sales details, and two of them again",
+     memoryLayingOutAYearOfSales, 60},
     {"peak memory with the companion showing the large firm's warehouse stock", peakMemoryShowingWarehouseStock, 60},
     {"peak memory with the companion showing the large firm's goods stock", peakMemoryShowingGoodsStock, 60},
 };

@@ -12,7 +12,7 @@ double peakMemoryWithSalesForm();
 double peakMemoryPreviewingGoodsStock();
 /// While a year of the large firm's period sales details is gathered and shown in the previewer.
 double peakMemoryPreviewingAYearOfSales();
-/// What laying out every page of that year holds beyond its rows.
+/// What laying out every page of that year, and the last and a middle one again, holds beyond the form.
 double memoryLayingOutAYearOfSales();
 
 } // namespace qnvex::bench

@@ -1,7 +1,7 @@
 // What the sales reports work out, against bare SQLite reading the same lines: the period sales details of a month,
-// and the customers ranked by their profit over a year. Each timing of ours is the report form's own run, from its
-// criteria to the rows and variables that it hands to its layout. The previews of the period sales details, to their
-// first page, are measured against the same firm's run to those rows: what the layout adds before the first page.
+// read to their last line, and the customers ranked by their profit over a year, each the report form's own run from
+// its criteria. The previews of the period sales details, to their first page, are measured against bare SQLite doing
+// what that page needs: counting the lines, reading the first of them and adding up the slips' totals.
 
 #include "desk.h"
 #include "firms.h"
@@ -37,6 +37,19 @@ void running(benchmark::State& state, const QString& function, const ColumnDef& 
         benchmark::DoNotOptimize(report.gather(ReportForm::Gathering::forLayout));
 }
 
+/// The form's run, and every part of the stream that it hands to its layout read in order, each let go when the next
+/// is read.
+void readingAll(benchmark::State& state, const QString& function, std::pair<Date, Date> period) {
+    Desk desk(Firm::large(), function);
+    setPeriod(desk, outp::tradedate, period);
+    auto& report = dynamic_cast<ReportForm&>(desk.form());
+    for (auto _ : state) {
+        const Report gathered = report.gather(ReportForm::Gathering::forLayout);
+        for (RowStream::Part part{.next = {}}; !part.isLast;)
+            benchmark::DoNotOptimize(part = gathered.stream->read(part.next));
+    }
+}
+
 /// Pressed at the form, to the first page painted in the previewer.
 void previewingSales(benchmark::State& state, std::pair<Date, Date> period, Firm& firm = Firm::large()) {
     Desk desk(firm, "pdayo");
@@ -59,6 +72,21 @@ constexpr const char* monthSql = R"(
     FROM opitem LEFT JOIN outp ON outp.tradeno = opitem.tradeno
     WHERE opitem.tradedate BETWEEN $1 AND $2 ORDER BY opitem.tradedate, opitem.tradeno, opitem.btype)";
 
+/// What the first page of the period sales details needs: how many lines there are, the first of them, and the period's
+/// totals of the slips.
+void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
+    const BareFile& file = Firm::large().bare();
+    const Bare counted(file, "SELECT count(*) FROM opitem WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1");
+    const Bare first(file, (monthSql + std::string(" LIMIT 2000")).c_str());
+    const Bare slips(file,
+                     "SELECT taxmark, amount, tax, exrate, oamount, otax FROM outp WHERE tradedate BETWEEN $1 AND $2");
+    const QByteArray from = period.first.toIso().toUtf8(), to = period.second.toIso().toUtf8();
+    for (auto _ : state) {
+        for (const Bare* statement : {&slips, &counted, &first})
+            statement->run({from.constData(), to.constData()});
+    }
+}
+
 /// Each sales and return line of the year with what its amounts are worked out of, by customer.
 constexpr const char* yearSql = R"(
     SELECT opitem.ctmno, opitem.goodno, opitem.tradeqty, opitem.saleprice, opitem.cost, opitem.exrate, outp.taxmark,
@@ -75,21 +103,21 @@ constexpr const char* yearSql = R"(
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"run the period sales details of a month against bare SQLite reading the same lines", 3,
-     [](auto& state) { running(state, "pdayo", outp::tradedate, monthsBefore(1)); },
+    {"read the period sales details of a month to their last line against bare SQLite reading the same lines", 3,
+     [](auto& state) { readingAll(state, "pdayo", monthsBefore(1)); },
      [](auto& state) { readingBarely(state, monthsBefore(1), monthSql); }, few},
     {"rank a year of customers by profit against bare SQLite reading the same lines", 3,
      [](auto& state) { running(state, "pctmtotc", outp::tradedate, monthsBefore(12)); },
      [](auto& state) { readingBarely(state, monthsBefore(12), yearSql); }, few},
-    {"preview the period sales details of a year to the first page against running it to its rows", 1.15,
+    {"preview the period sales details of a year to the first page against bare SQLite doing what it needs", 2,
      [](auto& state) { previewingSales(state, monthsBefore(12)); },
-     [](auto& state) { running(state, "pdayo", outp::tradedate, monthsBefore(12)); }, few},
+     [](auto& state) { firstPageBarely(state, monthsBefore(12)); }, few},
     {"preview the period sales details of a year to the first page against bare SQLite reading the same lines", 0,
      [](auto& state) { previewingSales(state, monthsBefore(12)); },
      [](auto& state) { readingBarely(state, monthsBefore(12), monthSql); }, few},
-    {"preview the period sales details of a month to the first page against running it to its rows", 1.5,
+    {"preview the period sales details of a month to the first page against bare SQLite doing what it needs", 3,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
-     [](auto& state) { running(state, "pdayo", outp::tradedate, monthsBefore(1)); }, few},
+     [](auto& state) { firstPageBarely(state, monthsBefore(1)); }, few},
     {"preview the period sales details of a month to the first page, large firm against small", 0,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { previewingSales(state, monthsBefore(1), Firm::small()); }, few},

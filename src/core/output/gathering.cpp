@@ -1,6 +1,12 @@
 #include "core/output/gathering.h"
 
 namespace qnvex {
+namespace {
+
+/// Enough for the first pages and for measuring the columns, few enough to read in a blink.
+constexpr int rowsPerPart = 5000;
+
+} // namespace
 
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
                      const std::vector<ColumnDef>& order, CarriedForward placed) {
@@ -23,6 +29,21 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
     wanted.insert(wanted.end(), needs.begin(), needs.end());
     return gatherRows(store, criteria.history(), criteria.narrowed(live, wanted),
                       criteria.narrowed(carriedForward, wanted), order, placed);
+}
+
+std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
+                                      const Query& carriedForward, const std::vector<ColumnDef>& order,
+                                      const std::vector<ColumnDef>& needs, const std::vector<ColumnDef>& wholeBy,
+                                      const RowStream::Finish& finish) {
+    std::vector<ColumnDef> wanted = order;
+    wanted.insert(wanted.end(), needs.begin(), needs.end());
+    wanted.insert(wanted.end(), wholeBy.begin(), wholeBy.end());
+    const std::vector<SortKey> keys(order.begin(), order.end());
+    const Query ordered = criteria.narrowed(live, wanted).orderBy(keys);
+    if (!criteria.history())
+        return streamOf(store, ordered, rowsPerPart, wholeBy, finish);
+    return merged(store, ordered, criteria.narrowed(carriedForward, wanted).orderBy(keys), keys, rowsPerPart, wholeBy,
+                  finish);
 }
 
 } // namespace qnvex

@@ -3,7 +3,7 @@
 // The rows of a report over documents and, when its criteria ask for them, their twins carried forward to history.
 
 #include "core/output/criteria.h"
-#include "platform/store/store.h"
+#include "platform/store/row_stream.h"
 
 namespace qnvex {
 
@@ -18,5 +18,12 @@ WorkTable gatherRows(Store& store, bool history, const Query& live, const Query&
 WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs = {},
                      CarriedForward placed = CarriedForward::among);
+
+/// The same among one another, read a part at a time in `order` as the pages are laid out, each part at one moment
+/// and finished by `finish`. A part never ends inside a run of equal `wholeBy`.
+std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
+                                      const Query& carriedForward, const std::vector<ColumnDef>& order,
+                                      const std::vector<ColumnDef>& needs, const std::vector<ColumnDef>& wholeBy,
+                                      const RowStream::Finish& finish);
 
 } // namespace qnvex

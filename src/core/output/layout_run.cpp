@@ -158,7 +158,9 @@ std::unique_ptr<report::PageSource> pagesOfText(Session& session, const Report& 
     const auto begun = [&] {
         Transaction reading(session.store, Transaction::Mode::read);
         auto pages = std::make_unique<ReadingPages>(
-            session.store, report::layOutPages(std::move(layout), report.rows, jobOf(session, report)));
+            session.store,
+            report::layOutPages(std::move(layout), report.stream ? report::Rows(report.stream) : report.rows,
+                                jobOf(session, report)));
         // The first page comes at once, whatever follows.
         pages->page(0);
         reading.commit();
@@ -198,10 +200,19 @@ Report withinPriceRight(const Session& session, Report report) {
     const auto isWithheld = [&](const QString& name, bool isNumber) {
         return money.contains(name.toLower()) || (isNumber && !open.contains(name.toLower()));
     };
-    for (const ColumnDef& column : report.rows.shape()->columns())
+    std::vector<ColumnDef> withheld;
+    for (const ColumnDef& column : report.shape()->columns())
         if (isWithheld(column.name.toString(), column.kind == Kind::number || column.kind == Kind::integer))
-            for (Row& row : report.rows)
+            withheld.push_back(column);
+    const auto blank = [withheld](WorkTable& rows) {
+        for (const ColumnDef& column : withheld)
+            for (Row& row : rows)
                 row.set(column, column.blank());
+    };
+    if (report.stream)
+        report.stream = finished(report.stream, blank);
+    else
+        blank(report.rows);
     for (auto& [name, value] : report.variables)
         if (isWithheld(name, value.is<Decimal>()))
             value = value.is<Decimal>() ? Value(0) : Value("");
@@ -232,7 +243,7 @@ std::vector<std::pair<ColumnDef, QString>> shownColumns(const Session& session, 
     for (const auto& [field, caption] : captioned) {
         if (caption.isEmpty() || caption.startsWith(u'_'))
             continue;
-        for (const ColumnDef& column : report.rows.shape()->columns())
+        for (const ColumnDef& column : report.shape()->columns())
             if (column.name.toString().toLower() == field && !column.isHidden() &&
                 std::ranges::none_of(shown, [&](const auto& known) { return known.first.name == column.name; }))
                 shown.emplace_back(column, caption);

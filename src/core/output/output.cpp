@@ -19,7 +19,7 @@ void deliver(Session& session, QWidget* parent, const Report& report, std::uniqu
              const OutputRequest& request) {
     using enum Previewer::Purpose;
     if (session.divertOutput)
-        session.divertOutput(report, pages->allPages(), request);
+        session.divertOutput(report.held(), pages->allPages(), request);
     else if (request.mode == OutputMode::printer)
         session.printer.print(*pages, request.range);
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store/work_table.h"
+#include "platform/store/row_stream.h"
 
 #include <QSizeF>
 
@@ -18,6 +18,13 @@ struct Report {
     std::optional<QSizeF> paper = {};        // millimetres, in place of the layout's
     /// Arrays that the report's export program sees, counted from 1 like the columns of its engine.
     std::map<QString, std::vector<Value>> arrays = {};
+    /// In place of `rows`, for a list that may be long: its rows are read a part at a time as its pages are laid out.
+    std::shared_ptr<RowStream> stream = {};
+
+    bool isEmpty() const { return stream ? stream->count() == 0 : rows.empty(); }
+    ShapePtr shape() const { return stream ? stream->shape() : rows.shape(); }
+    /// The same with every row in `rows`, for what takes them all at once.
+    Report held() const;
 };
 
 } // namespace qnvex

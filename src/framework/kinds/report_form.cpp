@@ -128,7 +128,7 @@ void ReportForm::runbtn(const OutputRequest& request) {
     // An export hands the rows to a site's script, which may read any column.
     const Report report = gather(request.mode == OutputMode::exportData ? Gathering::whole : Gathering::forLayout);
     prompter.progress({});
-    if (report.rows.empty() && !kind.printsEmpty(criteriaOf(*this)))
+    if (report.isEmpty() && !kind.printsEmpty(criteriaOf(*this)))
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
     output(report, request);
     afterOutput(request.mode);

@@ -4,8 +4,8 @@
 
 namespace qnvex::report {
 
-Run::Run(const Layout& layout, const WorkTable& rows, const Job& job) : layout(layout), job(job) {
-    bindTo(rows);
+Run::Run(const Layout& layout, Rows rows, const Job& job) : layout(layout), job(job), rows_(std::move(rows)) {
+    bindTo(rows_);
     if (!layout.where.empty() || !layout.sort.empty()) {
         chosen_ = chosenRows();
         bindTo(chosen_);
@@ -13,9 +13,9 @@ Run::Run(const Layout& layout, const WorkTable& rows, const Job& job) : layout(l
     checkAll();
 }
 
-void Run::bindTo(const WorkTable& rows) {
+void Run::bindTo(Rows rows) {
     formulas_.clear();
-    rows_ = &rows;
+    rows_ = rows;
     scope_.emplace(job.environment, rows);
     for (const Cell& field : layout.fields) {
         const auto& decimals = field.mask.decimals;
@@ -35,8 +35,8 @@ WorkTable Run::chosenRows() {
     });
     std::vector<Row> chosen;
     for (const auto& [keys, index] : keyed)
-        chosen.push_back((*rows_)[index]);
-    return {rows_->shape(), std::move(chosen)};
+        chosen.push_back(rows_[index]);
+    return {rows_.shape(), std::move(chosen)};
 }
 
 void Run::check(const Cell& cell) {

@@ -10,14 +10,15 @@ namespace qnvex::report {
 /// A layout joined to its rows, filtered and sorted: it says what each cell shows at each place.
 class Run {
 public:
-    /// Checks every name in the layout, except in the columns and groups that their conditions leave out. The rows
-    /// must outlive the run.
-    Run(const Layout& layout, const WorkTable& rows, const Job& job);
+    /// Checks every name in the layout, except in the columns and groups that their conditions leave out. Rows that
+    /// are held must outlive the run.
+    Run(const Layout& layout, Rows rows, const Job& job);
 
     const Layout& layout;
     const Job& job;
 
-    Place all() const { return {.end = rows_->size()}; }
+    Place all() const { return {.end = rows_.size()}; }
+    const Rows& rows() const { return rows_; }
     /// The runs of rows with equal keys. Without rows there is none.
     std::vector<Place> split(const Place& place, const Cells& keys);
 
@@ -38,7 +39,7 @@ public:
     double draw(Page& page, const Cell& cell, const Shown& shown, const QRectF& box, Style style);
 
 private:
-    void bindTo(const WorkTable& rows);
+    void bindTo(Rows rows);
     WorkTable chosenRows();
     std::vector<Value> values(const Cells& cells, const Place& place);
     const Formula& formula(const Cell& cell, const Expression& expression);
@@ -46,7 +47,7 @@ private:
     void checkAll();
     void drawPicture(Page& page, const QString& path, const QRectF& box);
 
-    const WorkTable* rows_ = nullptr; // the job's, or those chosen and sorted
+    Rows rows_; // the job's, or those chosen and sorted
     WorkTable chosen_;
     std::optional<Scope> scope_;
     std::unordered_map<const Expression*, Formula> formulas_;

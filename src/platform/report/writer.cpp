@@ -325,8 +325,8 @@ struct Owned {
 /// for a while, since a preview and a printer go on to the next.
 class FlowPages : public PageSource {
 public:
-    FlowPages(std::unique_ptr<Owned> owned, const WorkTable& rows)
-        : owned_(std::move(owned)), run_(owned_->layout, rows, owned_->job), listings_(listingsOf(run_)),
+    FlowPages(std::unique_ptr<Owned> owned, Rows rows)
+        : owned_(std::move(owned)), run_(owned_->layout, std::move(rows), owned_->job), listings_(listingsOf(run_)),
           lines_(run_, listings_.columns, listings_.documents.front()),
           grid_(run_, listings_.columns, measured(lines_, measuredSteps), growthOf()),
           flow_(run_, grid_, lines_, listings_.documents.front(),
@@ -519,20 +519,22 @@ Pages PageSource::allPages() {
     return pages;
 }
 
-std::unique_ptr<PageSource> layOutPages(Layout layout, const WorkTable& rows, Job job) {
+std::unique_ptr<PageSource> layOutPages(Layout layout, Rows rows, Job job) {
     auto owned = std::make_unique<Owned>(std::move(layout), std::move(job));
     const Layout& l = owned->layout;
     const bool hasOnlyItems = !l.items.empty() && l.columns.empty() && l.header.empty() && l.chart.type.empty();
     if (!hasOnlyItems && l.per.empty())
-        return std::make_unique<FlowPages>(std::move(owned), rows);
-    Run run(l, rows, owned->job);
+        return std::make_unique<FlowPages>(std::move(owned), std::move(rows));
+    // Labels and documents are laid out whole.
+    const WorkTable whole = rows.streams() ? rows.all() : WorkTable();
+    Run run(l, rows.streams() ? Rows(whole) : rows, owned->job);
     Pages pages = hasOnlyItems ? writeLabels(run) : writeDocuments(run);
     pages.title = run.text(l.title, run.all()).simplified();
     return std::make_unique<PagesInMemory>(std::move(pages));
 }
 
-Pages write(const Layout& layout, const WorkTable& rows, const Job& job) {
-    return layOutPages(layout, rows, job)->allPages();
+Pages write(const Layout& layout, Rows rows, const Job& job) {
+    return layOutPages(layout, std::move(rows), job)->allPages();
 }
 
 } // namespace qnvex::report

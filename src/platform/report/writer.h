@@ -19,10 +19,11 @@ struct Job {
 };
 
 /// At least one page. Throws LayoutError for a name that neither the rows nor the job know, before any page is laid
-/// out, and Error for a row that cannot be shown when its page is laid out. The rows must outlive the pages.
-std::unique_ptr<PageSource> layOutPages(Layout layout, const WorkTable& rows, Job job);
+/// out, and Error for a row that cannot be shown when its page is laid out. Rows that are held must outlive the pages;
+/// those of a stream are read a part at a time as the pages are laid out.
+std::unique_ptr<PageSource> layOutPages(Layout layout, Rows rows, Job job);
 
 /// All the pages at once.
-Pages write(const Layout& layout, const WorkTable& rows, const Job& job);
+Pages write(const Layout& layout, Rows rows, const Job& job);
 
 } // namespace qnvex::report

@@ -60,7 +60,8 @@ std::vector<ColumnDef> neededApart(bool apart) {
 }
 
 /// The period's amount and tax over every slip that the criteria take, whatever the goods remark says: in home
-/// currency by the rate, with each slip's tax to whole units, or by the stored home amounts (1:338 "2").
+/// currency by the rate, with each slip's tax to whole units, or by the stored home amounts (1:338 "2"); and whether
+/// any of them is in another currency.
 std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) {
     const WorkTable slips =
         salesSlips(session, criteria,
@@ -71,7 +72,9 @@ std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) 
     const bool byHomeFigures = session.settings[setting::homeAmountTotals] == 2;
     const bool apart = splitsTax(session, criteria);
     Decimal amount, tax;
+    bool foreign = false; // shows the currency column
     for (Row slip : slips) {
+        foreign = foreign || trade::rateOf(slip) != 1;
         if (byHomeFigures) {
             amount += slip[outp::oamount].rounded(homeDecimals);
             tax += slip[outp::otax].rounded(homeDecimals);
@@ -83,16 +86,17 @@ std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) 
         amount += (slip[outp::amount] * rate).rounded(decimals);
         tax += (slip[outp::tax] * rate).rounded(0);
     }
-    return {{"nTotsums1", amount}, {"nTotsumtax", tax}, {"cIamodec", homeDecimals}};
+    return {{"nTotsums1", amount}, {"nTotsumtax", tax}, {"cIamodec", homeDecimals}, {"lForeign", foreign}};
 }
 
 /// Those of `columns` that the rows hold: a layout may print none of them.
-std::vector<ColumnDef> held(const WorkTable& rows, std::vector<ColumnDef> columns) {
-    std::erase_if(columns, [&](const ColumnDef& column) { return rows.shape()->find(column.name) < 0; });
+std::vector<ColumnDef> held(const ShapePtr& shape, std::vector<ColumnDef> columns) {
+    std::erase_if(columns, [&](const ColumnDef& column) { return shape->find(column.name) < 0; });
     return columns;
 }
 
-WorkTable soldLinesOf(Session& session, const Criteria& criteria) {
+/// A year of lines is long: they are read a part at a time as the pages are laid out, each part with whole slips.
+std::shared_ptr<RowStream> soldLinesOf(Session& session, const Criteria& criteria) {
     Condition wanted =
         criteria.between(outp::tradedate, opitem::tradedate) && slipWanted(session, criteria, opitem::dtgno);
     if (criteria.isFilled(goodsRemark))
@@ -101,47 +105,51 @@ WorkTable soldLinesOf(Session& session, const Criteria& criteria) {
     if (criteria[order] == byCustomer)
         sortedBy.insert(sortedBy.begin(), opitem::ctmno);
     const bool apart = splitsTax(session, criteria);
-    WorkTable lines =
-        soldLines(session, criteria,
-                  {.wanted = wanted,
-                   .slip = {{outp::tax},      {outp::salesno}, {outp::remark},   {outp::recpno, "recpno2"},
-                            {outp::amount},   {outp::tamount}, {outp::addresss}, {outp::caseno},
-                            {outp::stno},     {outp::crdno},   {outp::tkindno},  {outp::deptno},
-                            {outp::sdamt},    {outp::pamt},    {outp::disamt},   {outp::othamt},
-                            {outp::sendamt},  {outp::mamt},    {outp::payment},  {outp::kindrem},
-                            {outp::sendtype}, {outp::oamount}, {outp::otax},     {outp::otamount},
-                            {outp::taxmark}},
-                   .order = sortedBy,
-                   .needs = neededApart(apart)});
+    const int decimals = session.decimals().amount;
     // The tax that a tax-included slip holds is worked out on each of its lines, and then, like every slip's tax,
     // kept on its last line only, so that the column adds up to the slips' tax.
-    if (apart)
-        for (Row& line : lines)
-            separateIncludedTax(line, session.decimals().amount);
-    lines.keepOnLastOf({opitem::tradeno}, held(lines, {outp::tax, outp::otamount, outp::oamount, outp::otax}));
-    return lines;
+    const auto finish = [apart, decimals](WorkTable& lines) {
+        if (apart)
+            for (Row& line : lines)
+                separateIncludedTax(line, decimals);
+        lines.keepOnLastOf({opitem::tradeno},
+                           held(lines.shape(), {outp::tax, outp::otamount, outp::oamount, outp::otax}));
+    };
+    return soldLineStream(session, criteria,
+                          {.wanted = wanted,
+                           .slip = {{outp::tax},      {outp::salesno}, {outp::remark},   {outp::recpno, "recpno2"},
+                                    {outp::amount},   {outp::tamount}, {outp::addresss}, {outp::caseno},
+                                    {outp::stno},     {outp::crdno},   {outp::tkindno},  {outp::deptno},
+                                    {outp::sdamt},    {outp::pamt},    {outp::disamt},   {outp::othamt},
+                                    {outp::sendamt},  {outp::mamt},    {outp::payment},  {outp::kindrem},
+                                    {outp::sendtype}, {outp::oamount}, {outp::otax},     {outp::otamount},
+                                    {outp::taxmark}},
+                           .order = sortedBy,
+                           .needs = neededApart(apart)},
+                          finish);
 }
 
-WorkTable slipsOf(Session& session, const Criteria& criteria) {
+std::shared_ptr<RowStream> slipsOf(Session& session, const Criteria& criteria) {
     std::vector<ColumnDef> sortedBy = {outp::tradedate, outp::tradeno};
     if (criteria[order] == byCustomer)
         sortedBy.insert(sortedBy.begin(), outp::ctmno);
     const bool apart = splitsTax(session, criteria);
-    WorkTable slips =
-        salesSlips(session, criteria,
-                   {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
-                    .order = sortedBy,
-                    .needs = neededApart(apart)});
-    if (apart)
-        for (Row& slip : slips)
-            separateIncludedTax(slip, session.decimals().amount);
-    return slips;
+    const int decimals = session.decimals().amount;
+    return salesSlipStream(session, criteria,
+                           {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
+                            .order = sortedBy,
+                            .needs = neededApart(apart)},
+                           [apart, decimals](WorkTable& slips) {
+                               if (apart)
+                                   for (Row& slip : slips)
+                                       separateIncludedTax(slip, decimals);
+                           });
 }
 
 Report periodSales(Session& session, const Criteria& criteria) {
     std::map<QString, Value> totals = slipTotals(session, criteria);
-    return {.rows = criteria[slipsOnly] ? slipsOf(session, criteria) : soldLinesOf(session, criteria),
-            .variables = std::move(totals)};
+    return {.variables = std::move(totals),
+            .stream = criteria[slipsOnly] ? slipsOf(session, criteria) : soldLinesOf(session, criteria)};
 }
 
 QString periodLayout(Session& session, const Criteria& criteria) {

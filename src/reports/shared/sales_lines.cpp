@@ -345,7 +345,8 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
     reading.commit();
 }
 
-WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const SlipQuery& query) {
+/// The live slips and those carried forward.
+std::pair<Query, Query> slipQueries(Session& session, const Side& side, const SlipQuery& query) {
     const auto slipsOf = [&](const TableDef& table) {
         Query slips = from(table, side.slipNumber.table);
         if (!query.columns.empty()) {
@@ -358,8 +359,11 @@ WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side,
         return slips.where(query.withOpening ? query.wanted
                                              : query.wanted && openingLeftOut(session, side.slipOpening));
     };
-    const Query live = slipsOf(side.slips);
-    const Query carried = slipsOf(side.carriedSlips);
+    return {slipsOf(side.slips), slipsOf(side.carriedSlips)};
+}
+
+WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const SlipQuery& query) {
+    const auto [live, carried] = slipQueries(session, side, query);
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     if (query.columns.empty())
         return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
@@ -374,6 +378,12 @@ WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery&
 
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query) {
     return linesFor(session, criteria, returns, query);
+}
+
+std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
+                                          const RowStream::Finish& finish) {
+    return streamRows(session.store, criteria, linesOf(session, sales, false, query),
+                      linesOf(session, sales, true, query), query.order, query.needs, {sales.lineNumber}, finish);
 }
 
 void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,
@@ -392,6 +402,12 @@ WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery
 
 WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {
     return slipsFor(session, criteria, returns, query);
+}
+
+std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,
+                                           const RowStream::Finish& finish) {
+    const auto [live, carried] = slipQueries(session, sales, query);
+    return streamRows(session.store, criteria, live, carried, query.order, query.needs, {}, finish);
 }
 
 bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>& period, const TableDef& lines,

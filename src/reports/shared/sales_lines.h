@@ -7,6 +7,7 @@
 
 #include "core/output/criteria.h"
 #include "core/session/session.h"
+#include "platform/store/row_stream.h"
 
 namespace qnvex::reports {
 
@@ -36,6 +37,10 @@ struct LineQuery {
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
+/// The same sales lines read a part at a time as the pages are laid out (`streamRows`), each part with every line of
+/// its slips and finished by `finish`.
+std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
+                                          const RowStream::Finish& finish);
 
 /// The same lines one at a time as they are read, live and then carried forward, each part in `order`, at one
 /// moment: a report that only adds them up need not hold a long period of lines.
@@ -66,6 +71,10 @@ struct SlipQuery {
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
 WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
+/// The same sales slips read a part at a time as the pages are laid out (`streamRows`), each part finished by
+/// `finish`. Only the columns that the layout reads, with those of `needs`.
+std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,
+                                           const RowStream::Finish& finish);
 
 /// A sales slip with nothing left to collect: the reports that go by the paid date take only these.
 Condition settledInFull();

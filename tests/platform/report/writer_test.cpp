@@ -23,6 +23,27 @@ constexpr auto item = memoColumn("item");
 constexpr auto quantity = numberColumn("qty");
 constexpr auto price = numberColumn("price");
 
+/// Rows given a few at a time, each part from the index where it begins.
+class Parted : public RowStream {
+public:
+    Parted(const WorkTable& rows, int partRows) : rows_(rows), partRows_(partRows) {}
+
+    ShapePtr shape() const override { return rows_.shape(); }
+    int count() override { return rows_.size(); }
+    Part read(const Start& from) override {
+        const int first = from.empty() ? 0 : from.front().front().toDecimal().toInt();
+        const int end = std::min(first + partRows_, rows_.size());
+        Part part{WorkTable(rows_.shape()), {{Value(end)}}, end == rows_.size()};
+        for (int index = first; index < end; ++index)
+            part.rows.append() = rows_[index];
+        return part;
+    }
+
+private:
+    const WorkTable& rows_;
+    int partRows_;
+};
+
 class WriterTest : public testing::Test {
 protected:
     void add(const QString& code, const QString& name, Decimal count, Decimal each) {
@@ -186,28 +207,31 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
         return texts;
     };
 
-    const std::unique_ptr<PageSource> pages = layOutPages(layout, rows, job);
-    EXPECT_EQ(pages->count(), std::nullopt);
-    // Ahead, back, on from there, ahead of all that was laid out, and back again, before the count is known.
-    for (const int index : {0, 30, 2, 3, 4, 41, 1, 40, 29}) {
-        SCOPED_TRACE(index);
-        const Page* page = pages->page(index);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(placed(*page), expected(index, "?"));
-    }
-    EXPECT_GT(pages->countSoFar(), 41);
-    while (pages->layOutFurther(5)) {
-    }
-    EXPECT_EQ(pages->count(), count);
-    EXPECT_EQ(pages->page(count), nullptr);
-    std::vector<int> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::shuffle(order, std::mt19937(7));
-    for (const int index : order) {
-        SCOPED_TRACE(index);
-        const Page* page = pages->page(index);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(placed(*page), expected(index, QString::number(count)));
+    // The rows held, and read a few at a time with only some of them held, as a long report reads them.
+    for (const Rows& source : {Rows(rows), Rows(std::make_shared<Parted>(rows, 7))}) {
+        const std::unique_ptr<PageSource> pages = layOutPages(layout, source, job);
+        EXPECT_EQ(pages->count(), std::nullopt);
+        // Ahead, back, on from there, ahead of all that was laid out, and back again, before the count is known.
+        for (const int index : {0, 30, 2, 3, 4, 41, 1, 40, 29}) {
+            SCOPED_TRACE(index);
+            const Page* page = pages->page(index);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(placed(*page), expected(index, "?"));
+        }
+        EXPECT_GT(pages->countSoFar(), 41);
+        while (pages->layOutFurther(5)) {
+        }
+        EXPECT_EQ(pages->count(), count);
+        EXPECT_EQ(pages->page(count), nullptr);
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::shuffle(order, std::mt19937(7));
+        for (const int index : order) {
+            SCOPED_TRACE(index);
+            const Page* page = pages->page(index);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(placed(*page), expected(index, QString::number(count)));
+        }
     }
 }
 

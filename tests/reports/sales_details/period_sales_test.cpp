@@ -198,6 +198,17 @@ TEST_F(PeriodSales, ThePrintFormatChoosesTheLayout) {
     }
 }
 
+TEST_F(PeriodSales, TheCurrencyColumnStandsWhereASlipOfThePeriodIsInAnotherCurrency) {
+    const auto showsCurrency = [&] {
+        previewed("rpdayo", columns);
+        return firm.outputs.at(0).texts().contains("幣別");
+    };
+    EXPECT_TRUE(showsCurrency());
+    // The slip in another currency is dated the 3rd.
+    clerk.fill("tradedate_to", firm.session.format(Date(2024, 3, 2)));
+    EXPECT_FALSE(showsCurrency());
+}
+
 TEST_F(PeriodSales, AnEmptyPeriodSaysSo) {
     clerk.fill("tradedate", firm.session.format(Date(2025, 1, 1)));
     firm.outputs.clear();

@@ -69,8 +69,8 @@ QString keyColumnOf(const TableDef& table) {
     return table.columns[isNumbered ? 1 : 0].name.toString();
 }
 
-Scope::Scope(const Environment& environment, const WorkTable& rows)
-    : environment_(environment), rows_(rows), functions_(environment.functions) {
+Scope::Scope(const Environment& environment, Rows rows)
+    : environment_(environment), rows_(std::move(rows)), functions_(environment.functions) {
     functions_.merge(standardFunctions(environment.dateStyle));
     for (const auto& [name, value] : environment.variables)
         variables_[name.toLower()] = value;

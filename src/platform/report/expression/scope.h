@@ -2,7 +2,7 @@
 
 #include "platform/report/expression/expression.h"
 #include "platform/report/expression/functions.h"
-#include "platform/store/work_table.h"
+#include "platform/report/rows.h"
 
 namespace qnvex::report {
 
@@ -36,7 +36,7 @@ using Formula = std::function<Value(const Place&)>;
 /// Environment and rows must outlive the scope, and the scope its formulas.
 class Scope {
 public:
-    Scope(const Environment& environment, const WorkTable& rows);
+    Scope(const Environment& environment, Rows rows);
     Scope(const Scope&) = delete;
 
     /// A computed field. It may hide a column, which its own expression can still read.
@@ -57,7 +57,7 @@ private:
     Formula sampleOf(const QString& name) const;
 
     const Environment& environment_;
-    const WorkTable& rows_;
+    Rows rows_;
     Functions functions_;
     std::map<QString, Value> variables_;
     std::map<QString, Expression> fields_;

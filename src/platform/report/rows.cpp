@@ -1,0 +1,81 @@
+#include "platform/report/rows.h"
+
+#include <algorithm>
+
+namespace qnvex::report {
+namespace {
+
+/// Parts held at once: the one being laid out, the one before it for a look back, and those of the pages shown again.
+constexpr size_t partsHeld = 4;
+
+} // namespace
+
+struct Rows::Streamed {
+    struct Known {
+        int first; // index of its first row
+        int count;
+        RowStream::Start start;
+    };
+
+    explicit Streamed(std::shared_ptr<RowStream> stream) : stream(std::move(stream)), blank(this->stream->shape()) {}
+    const WorkTable& held(size_t part);
+
+    std::shared_ptr<RowStream> stream;
+    Row blank;
+    std::vector<Known> known;
+    RowStream::Start next; // where the part after the last known begins
+    bool ended = false;
+    std::map<size_t, WorkTable> held_; // by part, the few last asked for
+    std::vector<size_t> recent;
+};
+
+Rows::Rows(const WorkTable& rows) : whole_(&rows), shape_(rows.shape()), size_(rows.size()) {}
+
+Rows::Rows(std::shared_ptr<RowStream> stream)
+    : streamed_(std::make_shared<Streamed>(std::move(stream))), shape_(streamed_->stream->shape()),
+      size_(streamed_->stream->count()) {}
+
+const Row& Rows::operator[](int index) const {
+    return whole_ ? (*whole_)[index] : streamed(index);
+}
+
+WorkTable Rows::all() const {
+    return whole_ ? *whole_ : streamed_->stream->all();
+}
+
+const Row& Rows::streamed(int index) const {
+    Streamed& s = *streamed_;
+    if (index < 0 || index >= size_)
+        return s.blank;
+    // The parts up to it are read in order the first time.
+    const auto end = [&] { return s.known.empty() ? 0 : s.known.back().first + s.known.back().count; };
+    while (index >= end() && !s.ended) {
+        RowStream::Part part = s.stream->read(s.next);
+        s.known.push_back({end(), part.rows.size(), s.next});
+        s.ended = part.isLast;
+        s.next = std::move(part.next);
+        s.held_[s.known.size() - 1] = std::move(part.rows);
+        s.held(s.known.size() - 1);
+    }
+    // Rows deleted since they were counted leave blanks at the end.
+    if (index >= end())
+        return s.blank;
+    const auto part = std::ranges::upper_bound(s.known, index, {}, &Streamed::Known::first) - 1;
+    const WorkTable& rows = s.held(size_t(part - s.known.begin()));
+    const int at = index - part->first;
+    return at < std::min(rows.size(), part->count) ? rows[at] : s.blank;
+}
+
+const WorkTable& Rows::Streamed::held(size_t part) {
+    std::erase(recent, part);
+    recent.push_back(part);
+    if (!held_.contains(part))
+        held_[part] = stream->read(known[part].start).rows;
+    while (recent.size() > partsHeld) {
+        held_.erase(recent.front());
+        recent.erase(recent.begin());
+    }
+    return held_.at(part);
+}
+
+} // namespace qnvex::report

@@ -1,0 +1,53 @@
+#pragma once
+
+// Rows of a long list read a part at a time, in order, so that none but the parts in use are held.
+
+#include "platform/store/store.h"
+
+#include <functional>
+#include <memory>
+
+namespace qnvex {
+
+/// Rows in order, read a part at a time. A part can be read again from where it began, so that what has been read
+/// need not be kept. Each part is read at one moment of its own: another workstation's save between two parts shows in
+/// the later one.
+class RowStream {
+public:
+    /// Where a part begins: empty for the first.
+    using Start = std::vector<Position>;
+    struct Part {
+        WorkTable rows;
+        Start next; // where the part after it begins
+        bool isLast = false;
+    };
+    /// What is done to each part as it is read.
+    using Finish = std::function<void(WorkTable& rows)>;
+
+    virtual ~RowStream() = default;
+
+    virtual ShapePtr shape() const = 0;
+    /// How many rows there are. Counted once, when first asked.
+    virtual int count() = 0;
+    virtual Part read(const Start& from) = 0;
+
+    /// Every row at once, for what needs them all.
+    WorkTable all();
+};
+
+/// The rows of a query, in its order, `partRows` or so at a time. A part never ends inside a run of rows with equal
+/// `wholeBy`, so that `finish` sees, say, every line of a slip together. The query's outer joins must be look-ups, each
+/// with at most one row for a row of the first table: the rows are counted without them.
+std::shared_ptr<RowStream> streamOf(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy = {},
+                                    RowStream::Finish finish = {});
+
+/// The rows of both queries in the order of `keys`, in which each of them gives its rows: those of `second` after
+/// those of `first` with equal keys, in the shape of `first`'s. Both are read at one moment for each part, and their
+/// outer joins are look-ups as above.
+std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::vector<SortKey> keys, int partRows,
+                                  std::vector<ColumnDef> wholeBy = {}, RowStream::Finish finish = {});
+
+/// The same rows, each part finished by `finish` after what the stream does to it.
+std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish);
+
+} // namespace qnvex

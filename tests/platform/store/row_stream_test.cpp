@@ -1,0 +1,75 @@
+#include "platform/store/row_stream.h"
+
+#include "platform/store/sample_tables.h"
+
+namespace qnvex::sample {
+namespace {
+
+/// Slips of two groups on few days, so that equal days stand in either group and across the ends of parts.
+struct Streams : BothStores {
+    void prepare() override {
+        const int days[] = {3, 1, 2, 2, 1, 3, 2, 2, 4, 1, 2, 3};
+        for (int at = 0; const int day : days) {
+            fill(store, slip::table,
+                 {{QString("S%1").arg(at, 2, 10, QChar('0')), "", at % 3 ? "A" : "B", Date(2024, 1, day)}});
+            ++at;
+        }
+        fill(store, line::table,
+             {{"S1", "a"},
+              {"S1", "b"},
+              {"S1", "c"},
+              {"S2", "a"},
+              {"S3", "a"},
+              {"S3", "b"},
+              {"S4", "a"},
+              {"S5", "a"},
+              {"S5", "b"},
+              {"S5", "c"},
+              {"S5", "d"}});
+    }
+
+    const std::vector<SortKey> byDay = {slip::day};
+    Query group(const QString& name) const { return from(slip::table).where(slip::group == name).orderBy(byDay); }
+
+    /// Each part read again from where it began gives the same rows.
+    static QStringList parts(RowStream& stream, const ColumnDef& column) {
+        QStringList found;
+        for (RowStream::Part part{.next = {}}; !part.isLast;) {
+            const RowStream::Start start = part.next;
+            part = stream.read(start);
+            EXPECT_EQ(listed(stream.read(start).rows, column), listed(part.rows, column));
+            found << listed(part.rows, column);
+        }
+        return found;
+    }
+};
+ON_BOTH_STORES(Streams);
+
+TEST_P(Streams, APartNeverEndsInsideARunAndEveryRowComesOnceInOrder) {
+    const Query lines = from(line::table).orderBy({line::no, line::item});
+    const auto stream = streamOf(store, lines, 2, {line::no});
+    EXPECT_EQ(stream->count(), 11);
+    EXPECT_EQ(parts(*stream, line::item), QStringList({"a b c", "a", "a b", "a", "a b c d", ""}));
+    EXPECT_EQ(listed(stream->all(), line::no), listed(store.fetch(lines), line::no));
+}
+
+TEST_P(Streams, MergedQueriesComeInOrderWithTheFirstsRowsBeforeEqualOnes) {
+    WorkTable expected = store.fetch(group("A"));
+    expected.merge(store.fetch(group("B")), byDay);
+    for (const int partRows : {1, 2, 3, 50}) {
+        const auto stream = merged(store, group("A"), group("B"), byDay, partRows);
+        EXPECT_EQ(stream->count(), 12);
+        EXPECT_EQ(parts(*stream, slip::no).join(' ').simplified(), listed(expected, slip::no)) << partRows;
+    }
+}
+
+TEST_P(Streams, EachPartIsFinishedAsItIsRead) {
+    const auto stream = finished(streamOf(store, group("B"), 2), [](WorkTable& rows) {
+        for (Row& row : rows)
+            row.set(slip::name, "seen");
+    });
+    EXPECT_EQ(listed(stream->all(), slip::name), "seen seen seen seen");
+}
+
+} // namespace
+} // namespace qnvex::sample
