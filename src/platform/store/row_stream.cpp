@@ -68,57 +68,21 @@ private:
     std::vector<ColumnDef> wholeBy_;
 };
 
+/// The rows of a query, or of two in the order of their keys, both read at one moment for each part. A part takes
+/// from each query the rows up to the lesser of the last keys that either read, so that the rows after it, which
+/// neither has read yet, cannot come before them.
 class QueryStream : public RowStream {
 public:
-    QueryStream(Store& store, Reader reader, Finish finish)
-        : store_(store), reader_(std::move(reader)), finish_(std::move(finish)) {}
-
-    ShapePtr shape() const override { return reader_.query().shape(); }
-
-    int count() override {
-        if (!count_) {
-            Transaction reading(store_, Transaction::Mode::read);
-            count_ = reader_.count();
-            reading.commit();
-        }
-        return *count_;
-    }
-
-    Part read(const Start& from) override {
-        Transaction reading(store_, Transaction::Mode::read);
-        Reader::Placed placed = reader_.read(from.empty() ? Position() : from.front());
-        reading.commit();
-        Part part{
-            WorkTable(shape(), std::move(placed.rows)), {from.empty() ? Position() : from.front()}, placed.isLast};
-        if (!placed.positions.empty())
-            part.next = {std::move(placed.positions.back())};
-        if (finish_)
-            finish_(part.rows);
-        return part;
-    }
-
-private:
-    Store& store_;
-    Reader reader_;
-    Finish finish_;
-    std::optional<int> count_;
-};
-
-/// Two queries' rows in the order of their keys, both read at one moment for each part. A part takes from each query
-/// the rows up to the lesser of the last keys that either read, so that the rows after it, which neither has read yet,
-/// cannot come before them.
-class MergedStream : public RowStream {
-public:
-    MergedStream(Store& store, Reader first, Reader second, std::vector<SortKey> keys, Finish finish)
-        : store_(store), readers_{std::move(first), std::move(second)}, keys_(std::move(keys)),
+    QueryStream(Store& store, Reader first, std::optional<Reader> second, std::vector<SortKey> keys, Finish finish)
+        : store_(store), first_(std::move(first)), second_(std::move(second)), keys_(std::move(keys)),
           finish_(std::move(finish)) {}
 
-    ShapePtr shape() const override { return readers_[0].query().shape(); }
+    ShapePtr shape() const override { return first_.query().shape(); }
 
     int count() override {
         if (!count_) {
             Transaction reading(store_, Transaction::Mode::read);
-            count_ = readers_[0].count() + readers_[1].count();
+            count_ = first_.count() + (second_ ? second_->count() : 0);
             reading.commit();
         }
         return *count_;
@@ -126,7 +90,7 @@ public:
 
     /// Each query's place after what was taken of it, and a third with whether each has no more.
     Part read(const Start& from) override {
-        Start next = from.size() == 3 ? from : Start{{}, {}, {false, false}};
+        Start next = from.size() == 3 ? from : Start{{}, {}, {false, !second_}};
         Reader::Placed placed[2];
         WorkTable rows[2] = {WorkTable(shape()), WorkTable(shape())};
         {
@@ -136,7 +100,7 @@ public:
                     placed[side].isLast = true;
                     continue;
                 }
-                placed[side] = readers_[side].read(next[side]);
+                placed[side] = (side == 0 ? first_ : *second_).read(next[side]);
                 if (side == 0) {
                     rows[0] = WorkTable(shape(), std::move(placed[0].rows));
                     continue;
@@ -164,18 +128,18 @@ public:
         // them to give, which is when the bound is not the first's.
         size_t taken[2] = {0, 0};
         for (int side = 0; side < 2; ++side) {
+            // The bound's own query gives its rows in order up to it, and with no bound each gives its last.
+            if (!bound || side == boundSide) {
+                taken[side] = size_t(rows[side].size());
+                continue;
+            }
             const bool takesEqual = side == 0 || boundSide == 1;
             while (taken[side] < size_t(rows[side].size())) {
                 const Row& row = rows[side][int(taken[side])];
-                if (bound && (before(*bound, row) || (!takesEqual && !before(row, *bound))))
+                if (before(*bound, row) || (!takesEqual && !before(row, *bound)))
                     break;
                 ++taken[side];
             }
-        }
-        // Orders that disagree with the store's would take nothing: the least first row goes on alone.
-        if (taken[0] + taken[1] == 0 && rows[0].size() + rows[1].size() > 0) {
-            const int side = rows[0].empty() ? 1 : rows[1].empty() ? 0 : before(rows[1][0], rows[0][0]) ? 1 : 0;
-            taken[side] = 1;
         }
         Part part{WorkTable(shape())};
         // With none of the second's among them, the first's rows are the part as they were read.
@@ -204,7 +168,8 @@ public:
 
 private:
     Store& store_;
-    Reader readers_[2];
+    Reader first_;
+    std::optional<Reader> second_;
     std::vector<SortKey> keys_;
     Finish finish_;
     std::optional<int> count_;
@@ -241,15 +206,16 @@ WorkTable RowStream::all() {
 
 std::shared_ptr<RowStream> streamOf(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy,
                                     RowStream::Finish finish) {
+    std::vector<SortKey> keys = query.order();
     return std::make_shared<QueryStream>(store, Reader(store, std::move(query), partRows, std::move(wholeBy)),
-                                         std::move(finish));
+                                         std::nullopt, std::move(keys), std::move(finish));
 }
 
 std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::vector<SortKey> keys, int partRows,
                                   std::vector<ColumnDef> wholeBy, RowStream::Finish finish) {
-    return std::make_shared<MergedStream>(store, Reader(store, std::move(first), partRows, wholeBy),
-                                          Reader(store, std::move(second), partRows, wholeBy), std::move(keys),
-                                          std::move(finish));
+    return std::make_shared<QueryStream>(store, Reader(store, std::move(first), partRows, wholeBy),
+                                         Reader(store, std::move(second), partRows, wholeBy), std::move(keys),
+                                         std::move(finish));
 }
 
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish) {
