@@ -77,7 +77,7 @@ constexpr const char* monthSql = R"(
 void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
     const BareFile& file = Firm::large().bare();
     const Bare counted(file, "SELECT count(*) FROM opitem WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1");
-    const Bare first(file, (monthSql + std::string(" LIMIT 2000")).c_str());
+    const Bare first(file, (monthSql + std::string(" LIMIT 1000")).c_str());
     const Bare slips(file,
                      "SELECT taxmark, amount, tax, exrate, oamount, otax FROM outp WHERE tradedate BETWEEN $1 AND $2");
     const QByteArray from = period.first.toIso().toUtf8(), to = period.second.toIso().toUtf8();

@@ -30,8 +30,10 @@ public:
             part.rows.push_back(row);
             part.positions.push_back(position);
         };
-        store_.forEachPlaced(from.empty() ? query_.limit(partRows_) : query_.after(from).limit(partRows_), take);
-        part.isLast = std::ssize(part.rows) < partRows_;
+        // The first part is shorter, for a first page soon.
+        const int rows = from.empty() ? std::max(partRows_ / 5, 1) : partRows_;
+        store_.forEachPlaced(from.empty() ? query_.limit(rows) : query_.after(from).limit(rows), take);
+        part.isLast = std::ssize(part.rows) < rows;
         if (part.isLast || wholeBy_.empty())
             return part;
         const auto sameRun = [&](const Row& a, const Row& b) {

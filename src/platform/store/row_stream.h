@@ -35,9 +35,10 @@ public:
     WorkTable all();
 };
 
-/// The rows of a query, in its order, `partRows` or so at a time. A part never ends inside a run of rows with equal
-/// `wholeBy`, so that `finish` sees, say, every line of a slip together. The query's outer joins must be look-ups, each
-/// with at most one row for a row of the first table: the rows are counted without them.
+/// The rows of a query, in its order, `partRows` or so at a time, the first part a fifth as many. A part never ends
+/// inside a run of rows with equal `wholeBy`, so that `finish` sees, say, every line of a slip together. The query's
+/// outer joins must be look-ups, each with at most one row for a row of the first table: the rows are counted without
+/// them.
 std::shared_ptr<RowStream> streamOf(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy = {},
                                     RowStream::Finish finish = {});
 
