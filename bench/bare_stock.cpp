@@ -4,6 +4,11 @@
 #include "measure.h"
 #include "stock.h"
 
+#include <sqlite3.h>
+
+#include <numeric>
+#include <unordered_map>
+
 namespace qnvex::bench {
 namespace {
 
@@ -29,7 +34,72 @@ QStringList joinedLines(const QString& key, const QString& where) {
     return statements;
 }
 
+/// A table of slips and one of their lines, read apart.
+struct Apart {
+    const char* slips;
+    const char* lines;
+    int sign;
+};
+
 } // namespace
+
+void groupLinesApartBarely(benchmark::State& state) {
+    Firm& firm = Firm::large();
+    const QByteArray today = firm.session().today().toIso().toUtf8();
+    // The conditions of the join above, the slips' dates out of their index's reach as the program has them.
+    const Apart sources[] = {
+        {"SELECT tradeno, stno FROM outp WHERE stmark <> 1 AND +tradedate <= ?1",
+         "SELECT tradeno, goodno, tradeqty FROM opitem WHERE btype = 0", -1},
+        {"SELECT tradeno, stno FROM inp WHERE +tradedate <= ?1", "SELECT tradeno, goodno, tradeqty FROM ipitem", 1},
+        {"SELECT tradeno, stno FROM outback WHERE +tradedate <= ?1", "SELECT tradeno, goodno, tradeqty FROM obitem", 1},
+        {"SELECT tradeno, stno FROM inpback WHERE +tradedate <= ?1", "SELECT tradeno, goodno, tradeqty FROM ibitem",
+         -1},
+    };
+    std::vector<std::pair<Bare, Bare>> statements;
+    for (const Apart& source : sources)
+        statements.emplace_back(Bare(firm.bare(), source.slips), Bare(firm.bare(), source.lines));
+    const auto text = [](sqlite3_stmt* row, int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                           size_t(sqlite3_column_bytes(row, column)));
+    };
+    for (auto _ : state) {
+        std::vector<std::string> warehouses, goods;
+        std::unordered_map<std::string, int> warehouseAt, goodsAt;
+        std::vector<std::vector<std::optional<double>>> totals;
+        const auto placeOf = [](std::unordered_map<std::string, int>& places, std::vector<std::string>& codes,
+                                std::string code) {
+            const auto [place, isNew] = places.try_emplace(code, int(codes.size()));
+            if (isNew)
+                codes.push_back(std::move(code));
+            return place->second;
+        };
+        for (size_t source = 0; source < statements.size(); ++source) {
+            std::unordered_map<std::string, int> slips;
+            statements[source].first.run({today.constData()}, [&](sqlite3_stmt* row) {
+                slips.try_emplace(text(row, 0), placeOf(warehouseAt, warehouses, text(row, 1)));
+            });
+            totals.resize(warehouses.size());
+            statements[source].second.run({}, [&](sqlite3_stmt* row) {
+                const auto slip = slips.find(text(row, 0));
+                if (slip == slips.end())
+                    return;
+                const int item = placeOf(goodsAt, goods, text(row, 1));
+                std::vector<std::optional<double>>& sums = totals[slip->second];
+                if (int(sums.size()) <= item)
+                    sums.resize(goods.size());
+                sums[item] = sums[item].value_or(0) + sources[source].sign * sqlite3_column_double(row, 2);
+            });
+        }
+        std::vector<int> order(goods.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::sort(order, [&](int a, int b) { return goods[a] < goods[b]; });
+        int pairs = 0;
+        for (const auto& sums : totals)
+            for (const int item : order)
+                pairs += item < int(sums.size()) && sums[item];
+        benchmark::DoNotOptimize(pairs);
+    }
+}
 
 void groupLinesBarely(benchmark::State& state) {
     Firm& firm = Firm::large();

@@ -170,8 +170,8 @@ const Measure measures[] = {
     {"re-total the stock against one GROUP BY", 3, retotal, groupAllLines, few},
     {"close all months at once against one GROUP BY", 3, closeEverything, groupAllLines, few},
     {"close one month against one GROUP BY of its lines", 0, closeMonth, groupMonthLines},
-    {"recompute the warehouse stock report against bare SQLite giving the same totals", 1.5, recompute,
-     groupLinesBarely, few},
+    {"recompute the warehouse stock report against bare SQLite reading each table apart", 3, recompute,
+     groupLinesApartBarely, few},
     {"close one month against bare SQLite reading and writing the same", 2, closeMonth, closeMonthBare},
 };
 

@@ -1,6 +1,7 @@
 // The warehouse stock report worked out afresh from the documents, run by its form to the first page of the preview,
-// against bare SQLite adding up the same lines by warehouse and goods. Its measure against the small firm is among the
-// other reports' (`reports.cpp`).
+// against bare SQLite adding up the same lines by warehouse and goods: each table read apart as the program reads it,
+// and, as a figure, each line joined to its slip. Its measure against the small firm is among the other reports'
+// (`reports.cpp`).
 
 #include "desk.h"
 #include "firms.h"
@@ -23,9 +24,15 @@ void previewingRecomputed(benchmark::State& state, Firm& firm) {
 /// Repetitions of what takes seconds.
 constexpr int few = 5;
 
+void previewingLarge(benchmark::State& state) {
+    previewingRecomputed(state, Firm::large());
+}
+
 const Measure measures[] = {
-    {"preview the recomputed warehouse stock report against bare SQLite giving the same totals", 1.5,
-     [](auto& state) { previewingRecomputed(state, Firm::large()); }, groupLinesBarely, few},
+    {"preview the recomputed warehouse stock report against bare SQLite reading each table apart", 3, previewingLarge,
+     groupLinesApartBarely, few},
+    {"preview the recomputed warehouse stock report against bare SQLite joining each line to its slip", 0,
+     previewingLarge, groupLinesBarely, few},
 };
 
 } // namespace

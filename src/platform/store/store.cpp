@@ -72,6 +72,10 @@ void Store::forEach(const Query& query, const std::function<void(const Row&)>& v
     scan(query, Query::Output::rows, query.shape(), [&](const Row& row, auto) { visit(row); });
 }
 
+void Store::forEachValues(const Query& query, const std::function<void(std::span<const Value>)>& visit) {
+    connection_->query(query.sql(Query::Output::rows), visit);
+}
+
 void Store::forEachPlaced(const Query& query, const std::function<void(const Row&, const Position&)>& visit) {
     scan(query, Query::Output::positions, query.shape(), [&](const Row& row, std::span<const Value> position) {
         visit(row, Position(position.begin(), position.end()));

@@ -41,6 +41,9 @@ public:
     /// Visits the rows without keeping them. The visitor may use the store, but must not wait for a person: other
     /// workstations cannot commit until the last row is read.
     void forEach(const Query& query, const std::function<void(const Row&)>& visit);
+    /// The same with the selected values as the engine holds them, unconverted and without a Row: for a reading of many
+    /// rows that only adds them up, which conversion and rows would slow several times over the engine's own reading.
+    void forEachValues(const Query& query, const std::function<void(std::span<const Value> values)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.
     void forEachPlaced(const Query& query, const std::function<void(const Row&, const Position&)>& visit);
     std::optional<Row> first(const Query& query);

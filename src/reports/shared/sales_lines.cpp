@@ -1,5 +1,6 @@
 #include "reports/shared/sales_lines.h"
 
+#include "core/lookup/keyed_rows.h"
 #include "core/output/gathering.h"
 #include "core/settings/modules.h"
 #include "schema/tables/ctm.h"
@@ -13,8 +14,6 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
-
-#include <QHash>
 
 #include <set>
 
@@ -209,9 +208,8 @@ public:
     /// Of `source` under `alias`, the rows where `wanted` holds, with the columns `taken` that the lines' `shape`
     /// keeps; `lines` is the lines' table under its alias, `key` the source's number and `lineKey` the line's.
     Lookup(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
-           const ColumnDef& lineKey, const std::vector<Selected>& taken, const Condition& wanted, const Shape& shape)
-        : filters_(!wanted.isAlways()) {
-        std::vector<Selected> read{key};
+           const ColumnDef& lineKey, const std::vector<Selected>& taken, const Condition& wanted, const Shape& shape) {
+        std::vector<Selected> read;
         for (const Selected& one : taken) {
             const int index = shape.find(one.column.name);
             if (index < 0 || lines.table().column(one.column.name))
@@ -219,66 +217,37 @@ public:
             places_.push_back(index);
             read.push_back(one);
         }
-        if (places_.empty() && !filters_)
+        if (places_.empty() && wanted.isAlways())
             return;
         lineKey_ = shape.indexOf(lineKey.name);
         // A line whose row is missing reads it blank, in the conditions too, as an outer join gives it.
-        const Selected passes(integerColumn("passes"), sql::choose(wanted, Term(1), Term(0)));
-        std::vector<Selected> blank(read.begin() + 1, read.end());
-        blank.push_back(passes);
-        store.forEach(lines.leftJoin(source, Condition::never(), alias).select(blank).limit(1), [&](const Row& row) {
-            blankRow_.emplace();
-            for (int index = 0; index + 1 < row.shape()->size(); ++index)
-                blankRow_->push_back(row.at(index));
-            blankPasses_ = row.at(row.shape()->size() - 1).toDecimal() == 1;
-        });
-        // Where a blank row passes, a row that is there but not wanted must be told from one that is missing.
-        read.push_back(passes);
-        const Query rows = from(source, alias).select(read);
-        store.forEach(blankPasses_ ? rows : rows.where(wanted), [&](const Row& row) {
-            const int last = row.shape()->size() - 1;
-            std::optional<std::vector<Value>> values;
-            if (row.at(last).toDecimal() == 1) {
-                values.emplace();
-                for (int index = 1; index < last; ++index)
-                    values->push_back(row.at(index));
-            }
-            if (const QString key = row.at(0).toText(); !rows_.contains(key))
-                rows_.insert(key, std::move(values));
-        });
-        active_ = true;
+        rows_.emplace(store, lines, source, alias, key, read, wanted, KeyedRows::Missing::blank);
     }
 
     /// False when the line's row is not wanted.
     bool fill(Row& line) const {
-        if (!active_)
+        if (!rows_)
             return true;
         // The lines of a slip lie together.
-        if (const Value& key = line.at(lineKey_); !last_ || key != lastKey_) {
-            const auto found = rows_.constFind(key.toText());
-            last_ = found == rows_.cend() ? (blankPasses_ ? &blankRow_ : &missing_) : &found.value();
+        if (const Value& key = line.at(lineKey_); !hasLooked_ || key != lastKey_) {
+            last_ = rows_->first(key.toText());
             lastKey_ = key;
+            hasLooked_ = true;
         }
-        if (!*last_)
+        if (!last_)
             return false;
-        const std::vector<Value>& values = **last_;
         for (size_t index = 0; index < places_.size(); ++index)
-            line.setAt(places_[index], values[index]);
+            line.setAt(places_[index], (*last_)[index]);
         return true;
     }
 
 private:
-    bool filters_;
-    bool active_ = false;
     int lineKey_ = -1;
     std::vector<int> places_;
-    /// Nothing for a row that is there but not wanted.
-    QHash<QString, std::optional<std::vector<Value>>> rows_;
-    std::optional<std::vector<Value>> blankRow_;
-    const std::optional<std::vector<Value>> missing_;
-    bool blankPasses_ = false;
+    std::optional<KeyedRows> rows_;
     mutable Value lastKey_;
-    mutable const std::optional<std::vector<Value>>* last_ = nullptr;
+    mutable bool hasLooked_ = false;
+    mutable const KeyedRows::Values* last_ = nullptr;
 };
 
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index

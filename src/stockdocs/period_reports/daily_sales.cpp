@@ -25,12 +25,13 @@ constexpr auto returnedQuantity = numberColumn("retqty");
 /// the filter together.
 std::map<QString, std::pair<Decimal, Decimal>> salesOf(Session& session, const trade::MovementFilter& filter) {
     std::map<QString, std::pair<Decimal, Decimal>> sales;
-    for (const auto& [source, lines, date] :
+    for (const trade::MovementQuery& query :
          trade::movementQueries(session.settings, trade::MovementProfile::stockReport, filter)) {
+        const trade::MovementSource& source = query.source;
         if (source.kind != Movement::sale && source.kind != Movement::salesReturn)
             continue;
         const Query totals =
-            lines.select({{moved::goodno, source.goods()}, {moved::tradeqty, sql::sum(source.quantity)}})
+            query.lines.select({{moved::goodno, source.goods()}, {moved::tradeqty, sql::sum(source.quantity)}})
                 .groupBy({moved::goodno}, Grouping::byBytes);
         session.store.forEach(totals, [&](const Row& total) {
             auto& [sold, returned] = sales[total[moved::goodno]];

@@ -7,6 +7,8 @@
 #include "schema/tables/opitem.h"
 #include "stockdocs/goods_rows.h"
 
+#include <QHash>
+
 namespace qnvex::stockdocs {
 namespace {
 
@@ -27,13 +29,28 @@ WorkTable described(Store& store, const WorkTable& counts, const ColumnDef& quan
     columns.insert(columns.end(), master.begin(), master.end());
     columns.push_back(nameOrder);
     WorkTable rows(columns);
+    const Shape& shape = *rows.shape();
+    const int code = shape.indexOf(goodno.name), warehouse = shape.indexOf(dgoods::stno.name),
+              counted = shape.indexOf(quantity.name), name = shape.indexOf(goodname.name),
+              order = shape.indexOf(nameOrder.name);
+    // Each item's row is made once, and copied for each warehouse that keeps it.
+    QHash<QString, Row> made;
     for (const Row& count : counts) {
-        const QString code = count[goodno];
-        if (!ofGoods.isAlways() && !items.find(code))
+        const QString item = count.at(1).toText();
+        const Row* master = items.find(item);
+        if (!ofGoods.isAlways() && !master)
             continue;
-        Row& row = rows.append(items[code]).set(goodno, code).set(dgoods::stno, count[dgoods::stno]);
-        row.set(quantity, count.at(2));
-        row.set(nameOrder, QString(row[goodname].trimmed() + code.trimmed() + row[dgoods::stno].trimmed()));
+        auto place = made.find(item);
+        if (place == made.end()) {
+            Row row(rows.shape());
+            if (master)
+                row.copyFrom(*master);
+            place = made.insert(item, row.setAt(code, item));
+        }
+        Row& row = rows.append() = *place;
+        row.setAt(warehouse, count.at(0)).setAt(counted, count.at(2));
+        row.setAt(order,
+                  QString(row.at(name).toText().trimmed() + item.trimmed() + row.at(warehouse).toText().trimmed()));
     }
     return rows;
 }

@@ -1,7 +1,6 @@
 #include "trade/movements/movements.h"
 
 #include "schema/tables/ctm.h"
-#include "schema/tables/goods.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
 #include "trade/movements/linked_systems.h"
@@ -37,13 +36,6 @@ void appendSigned(Store& store, const Query& query, int sign, WorkTable& rows) {
     store.forEach(query, [&](const Row& row) { rows.append(row).set(moved::tradeqty, sign * row[moved::tradeqty]); });
 }
 
-/// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
-bool takesManyGoods(Store& store, const MovementFilter& filter) {
-    const Query all = from(goods::table);
-    return filter.goods.isEmpty() &&
-           store.count(all.where(within(goods::goodno, filter.fromGoods, filter.toGoods))) * 4 > store.count(all);
-}
-
 } // namespace
 
 Condition MovementFilter::admitting(const Term& goodsCode) const {
@@ -53,9 +45,8 @@ Condition MovementFilter::admitting(const Term& goodsCode) const {
            (goods.isEmpty() ? Condition() : oneOf(goodsCode, goods));
 }
 
-Condition MovementFilter::admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const {
-    return admitting(goodsCode) && within(warehouse, fromWarehouse, toWarehouse) &&
-           (from ? date >= *from : Condition()) && (until ? date <= *until : Condition());
+Condition MovementFilter::dating(const Term& date) const {
+    return (from ? date >= *from : Condition()) && (until ? date <= *until : Condition());
 }
 
 bool MovementFilter::admits(const QString& goodsCode, const QString& warehouse, Date date) const {
@@ -64,45 +55,27 @@ bool MovementFilter::admits(const QString& goodsCode, const QString& warehouse, 
            date <= until.value_or(date);
 }
 
-WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
-    WorkTable rows({moved::stno, moved::goodno, moved::tradeqty});
-    appendLinkedMovements(session, profile, filter, rows);
-    Transaction reading(session.store, Transaction::Mode::read);
-    MovementFilter read = filter;
-    if (takesManyGoods(session.store, filter))
-        read.fromGoods = read.toGoods = QString();
-    for (const auto& [source, lines, date] : movementQueries(session.settings, profile, read)) {
-        const Query totals = lines.select({{moved::stno, source.warehouse},
-                                           {moved::goodno, source.goods()},
-                                           {moved::tradeqty, sql::sum(source.quantity)}});
-        appendSigned(session.store, totals.groupBy({moved::stno, moved::goodno}, Grouping::byBytes), source.sign, rows);
-    }
-    reading.commit();
-    rows.removeIf([&](const Row& row) { return !isWithin(row[moved::goodno], filter.fromGoods, filter.toGoods); });
-    return rows.totals({moved::stno, moved::goodno}, {moved::tradeqty});
-}
-
 WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns) {
     std::vector<ColumnDef> columns{moved::stno,    moved::goodno, moved::tradeqty, moved::tradedate,
                                    moved::tradeno, moved::gmark2, moved::remark,   moved::caseno};
     columns.insert(columns.end(), lineColumns.begin(), lineColumns.end());
     WorkTable rows(columns);
     Transaction reading(session.store, Transaction::Mode::read);
-    for (const auto& [source, lines, date] :
-         movementQueries(session.settings, MovementProfile::movementReport, filter)) {
+    for (const MovementQuery& counted : movementQueries(session.settings, MovementProfile::movementReport, filter)) {
+        const MovementSource& source = counted.source;
         std::vector<Selected> taken;
         const bool isBrief = source.kind == Movement::stockReceipt || source.kind == Movement::exchange;
         for (const ColumnDef& wanted : lineColumns)
             if (const ColumnDef* column = source.lines.column(wanted.name); column && !isBrief)
                 taken.emplace_back(*column);
-        const Query query = lines.select({{moved::stno, source.warehouse},
-                                          {moved::goodno, source.goods()},
-                                          {moved::tradeqty, source.quantity},
-                                          {moved::tradedate, date},
-                                          {moved::tradeno, in(source.lines.name, source.number)},
-                                          {moved::gmark2, source.label},
-                                          {moved::remark, partnerName(source)},
-                                          {moved::caseno, project(source)}});
+        const Query query = counted.lines.select({{moved::stno, source.warehouse},
+                                                  {moved::goodno, source.goods()},
+                                                  {moved::tradeqty, source.quantity},
+                                                  {moved::tradedate, counted.date},
+                                                  {moved::tradeno, in(source.lines.name, source.number)},
+                                                  {moved::gmark2, source.label},
+                                                  {moved::remark, partnerName(source)},
+                                                  {moved::caseno, project(source)}});
         appendSigned(session.store, query.alsoSelect(taken), source.sign, rows);
     }
     reading.commit();

@@ -42,7 +42,8 @@ struct MovementFilter {
     std::optional<Date> until = {};
 
     Condition admitting(const Term& goodsCode) const;
-    Condition admitting(const Term& goodsCode, const Term& warehouse, const Term& date) const;
+    /// Of the period alone.
+    Condition dating(const Term& date) const;
     bool admits(const QString& goodsCode, const QString& warehouse, Date date) const;
 };
 
@@ -72,17 +73,26 @@ const std::vector<MovementSource>& movementSources();
 /// and transfers, which move nothing in or out of the firm.
 bool counts(const Settings& settings, MovementProfile profile, Movement kind);
 
+/// How a profile joins a source's lines to their header: not at all, leaving out the lines whose header is missing,
+/// or giving those a blank one.
+enum class HeaderJoin { none, inner, outer };
+
 /// A source as one profile counts it.
 struct MovementQuery {
     const MovementSource& source;
     /// The counted lines, to select from and to group. The header is joined wherever it holds the warehouse.
     Query lines;
     Column<Date> date;
+    /// The same lines taken apart: what the line must meet, what its header must meet, and how they are joined.
+    Condition ofLine;
+    Condition ofHeader;
+    HeaderJoin header;
 };
 
-/// Of the firm's own tables, in the order of the sources. Run them inside one Transaction.
+/// Of the firm's own tables, in the order of the sources. Run them inside one Transaction. `inFileOrder` leaves the
+/// warehouses and dates out of the indexes' reach, for reading whole tables.
 std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
-                                           const MovementFilter& filter = {});
+                                           const MovementFilter& filter = {}, bool inFileOrder = false);
 
 /// The columns of the two results below.
 namespace moved {

@@ -132,17 +132,23 @@ bool counts(const Settings& settings, MovementProfile profile, Movement kind) {
 
 namespace {
 
-Condition countedLines(const Settings& settings, MovementProfile profile, Movement kind) {
+/// What a line and what its header must meet to count.
+struct Counted {
+    Condition line;
+    Condition header;
+};
+
+Counted countedLines(const Settings& settings, MovementProfile profile, Movement kind) {
     if (kind == receiving && settings[setting::receivingMaySkipStock])
-        return inp::stmark != 1;
+        return {{}, inp::stmark != 1};
     if (kind == sale && profile == monthlyReport)
-        return outp::stmark != 1 || outp::upno != "" || outp::ctmgkno != "";
+        return {{}, outp::stmark != 1 || outp::upno != "" || outp::ctmgkno != ""};
     if (kind == sale)
-        return outp::stmark != 1 && (isMonthly(profile) ? Condition() : opitem::btype == 0);
+        return {isMonthly(profile) ? Condition() : opitem::btype == 0, outp::stmark != 1};
     // A deduction that a return copied from its slip moves no goods either.
     if (kind == salesReturn && !isMonthly(profile))
-        return obitem::gmark != "1";
-    return kind == saleAccessory && !isMonthly(profile) ? outp::stmark != 1 : Condition();
+        return {obitem::gmark != "1", {}};
+    return {{}, kind == saleAccessory && !isMonthly(profile) ? outp::stmark != 1 : Condition()};
 }
 
 Column<Date> dateOf(const MovementSource& source, MovementProfile profile) {
@@ -152,16 +158,22 @@ Column<Date> dateOf(const MovementSource& source, MovementProfile profile) {
     return source.date;
 }
 
-Query withHeader(const MovementSource& source, MovementProfile profile, const Column<Date>& date) {
+HeaderJoin headerJoin(const MovementSource& source, MovementProfile profile, const Column<Date>& date) {
     const bool holdsWarehouse = source.warehouse.table == source.header.name;
     const bool isAccessory = source.kind == saleAccessory && !isMonthly(profile);
     const bool isRequired = source.kind == sale || date.table == source.header.name ||
                             (holdsWarehouse && profile == stockReport) || (isAccessory && profile != retotal);
+    if (isRequired)
+        return HeaderJoin::inner;
+    return holdsWarehouse || isAccessory ? HeaderJoin::outer : HeaderJoin::none;
+}
+
+Query withHeader(const MovementSource& source, HeaderJoin join) {
     const Query lines = from(source.lines);
     const Condition link = source.number == in(source.lines.name, source.number);
-    if (isRequired)
-        return lines.join(source.header, link);
-    return holdsWarehouse || isAccessory ? lines.leftJoin(source.header, link) : lines;
+    if (join == HeaderJoin::none)
+        return lines;
+    return join == HeaderJoin::inner ? lines.join(source.header, link) : lines.leftJoin(source.header, link);
 }
 
 } // namespace
@@ -172,15 +184,22 @@ const std::vector<MovementSource>& movementSources() {
 }
 
 std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,
-                                           const MovementFilter& filter) {
+                                           const MovementFilter& filter, bool inFileOrder) {
     std::vector<MovementQuery> queries;
     for (const MovementSource& source : movementSources()) {
         if (!counts(settings, profile, source.kind))
             continue;
         const Column<Date> date = dateOf(source, profile);
-        const Condition counted = source.only && countedLines(settings, profile, source.kind) &&
-                                  filter.admitting(source.goods(), source.warehouse, date);
-        queries.push_back({source, withHeader(source, profile, date).where(counted), date});
+        auto [ofLine, ofHeader] = countedLines(settings, profile, source.kind);
+        ofLine = source.only && ofLine && filter.admitting(source.goods());
+        const auto side = [&](const ColumnDef& column) -> Condition& {
+            return column.table == source.header.name ? ofHeader : ofLine;
+        };
+        const auto reached = [&](const ColumnDef& column) { return inFileOrder ? unindexed(column) : Term(column); };
+        side(source.warehouse) &= within(reached(source.warehouse), filter.fromWarehouse, filter.toWarehouse);
+        side(date) &= filter.dating(reached(date));
+        const HeaderJoin join = headerJoin(source, profile, date);
+        queries.push_back({source, withHeader(source, join).where(ofLine && ofHeader), date, ofLine, ofHeader, join});
     }
     return queries;
 }

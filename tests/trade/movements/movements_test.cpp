@@ -1,8 +1,15 @@
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
+#include "core/settings/operation.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/cgkitem.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmgchk.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
@@ -56,6 +63,61 @@ TEST_F(Movements, EachProfileCountsItsOwnLines) {
     store.update(outp::table, {{outp::tradedate, day.addDays(1)}}, {});
     EXPECT_EQ(totals(stockReport, {.until = day}), "AG-5 BG5");
     EXPECT_EQ(totals(movementReport, {.from = day, .until = day}), "AG-6 BG5");
+}
+
+// Many goods are added up from each table read whole, a few through the index of goods and a join to the headers.
+TEST_F(Movements, WholeTablesCountWhatTheJoinToTheirHeadersCounts) {
+    enter(sale, 1);
+    const Document late = enter(sale, 4);
+    store.update(opitem::table, {{opitem::tradedate, day.addDays(3)}}, opitem::tradeno == late.header[outp::tradeno]);
+    // Lines whose slip is gone: a sale's, and a receipt's, whose warehouse its slip would hold.
+    add(opitem::table,
+        {{opitem::tradeno, "S9"}, {opitem::goodno, "G"}, {opitem::tradeqty, 2}, {opitem::tradedate, day}});
+    add(ipitem::table,
+        {{ipitem::tradeno, "R9"}, {ipitem::goodno, "H"}, {ipitem::tradeqty, 8}, {ipitem::tradedate, day}});
+    // A receipt that may leave the stock alone.
+    add(inp::table, {{inp::tradeno, "R1"}, {inp::stno, "A"}, {inp::stmark, 1}, {inp::tradedate, day}});
+    add(ipitem::table,
+        {{ipitem::tradeno, "R1"}, {ipitem::goodno, "G"}, {ipitem::tradeqty, 32}, {ipitem::tradedate, day}});
+    // Two lending slips under one number, in two warehouses.
+    for (const char* warehouse : {"A", "B"})
+        add(borrow::table, {{borrow::tradeno, "B1"}, {borrow::stno, warehouse}, {borrow::tradedate, day}});
+    add(britem::table,
+        {{britem::tradeno, "B1"}, {britem::goodno, "H"}, {britem::tradeqty, 16}, {britem::tradedate, day}});
+    add(ctmgchk::table, {{ctmgchk::ctmgkno, "K1"}, {ctmgchk::stno, "A"}, {ctmgchk::datadate, day}});
+    add(cgkitem::table, {{cgkitem::ctmgkno, "K1"},
+                         {cgkitem::goodno, "G"},
+                         {cgkitem::qtya, 64},
+                         {cgkitem::qtyb, 6},
+                         {cgkitem::datadate, day}});
+
+    EXPECT_EQ(totals(stockReport), "AG27 AH-16 BH-16");
+    EXPECT_EQ(totals(stockReport, {.until = day}), "AG27 AH-16 BH-16");
+    EXPECT_EQ(totals(movementReport, {.until = day}), "H8 AG31 AH-16 BH-16");
+    EXPECT_EQ(totals(retotal), "H8 AG27 AH-16 BH-16");
+    EXPECT_EQ(totals(monthClosing), "H8 AG27");
+    settings.set(setting::receivingMaySkipStock, true);
+    EXPECT_EQ(totals(retotal), "H8 AG-5 AH-16 BH-16");
+
+    const std::pair<const char*, MovementFilter> filters[] = {
+        {"all", {}},
+        {"until the slips' day", {.until = day}},
+        {"from the next day", {.from = day.addDays(1)}},
+        {"of warehouse B", {.fromWarehouse = "B", .toWarehouse = "B"}},
+    };
+    for (const bool skips : {false, true}) {
+        settings.set(setting::receivingMaySkipStock, skips);
+        settings.set(setting::closingCountsLending, skips);
+        settings.set(setting::closingCountsConsignment, skips);
+        for (const MovementProfile profile : {retotal, stockReport, movementReport, monthClosing, monthlyReport}) {
+            for (const auto& [name, filter] : filters) {
+                SCOPED_TRACE(QString("%1, profile %2, %3").arg(skips).arg(int(profile)).arg(name).toStdString());
+                MovementFilter listed = filter;
+                listed.goods = {"G", "H"};
+                EXPECT_EQ(totals(profile, filter), totals(profile, listed));
+            }
+        }
+    }
 }
 
 TEST_F(Movements, ARowNamesItsDocumentPartnerAndProject) {
