@@ -41,6 +41,8 @@ public:
     /// Visits the rows without keeping them. The visitor may use the store, but must not wait for a person: other
     /// workstations cannot commit until the last row is read.
     void forEach(const Query& query, const std::function<void(const Row&)>& visit);
+    /// The same, each row the visitor's to change or keep: nothing is copied to do so.
+    void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.
     void forEachPlaced(const Query& query, const std::function<void(const Row&, const Position&)>& visit);
     std::optional<Row> first(const Query& query);

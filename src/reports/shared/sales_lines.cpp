@@ -16,6 +16,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 namespace qnvex::reports {
 namespace {
 
@@ -105,6 +107,10 @@ std::optional<Parted> parted(const Condition& wanted, const Side& side) {
     return parts;
 }
 
+struct TextHash {
+    size_t operator()(const QString& text) const { return qHash(text); }
+};
+
 /// The columns that lines take from the slips or the goods they name, each row read once and found by its number.
 class Lookup {
 public:
@@ -145,8 +151,7 @@ public:
                 for (int index = 1; index < last; ++index)
                     values->push_back(row.at(index));
             }
-            if (const QString key = row.at(0).toText(); !rows_.contains(key))
-                rows_.insert(key, std::move(values));
+            rows_.try_emplace(row.at(0).toText(), std::move(values));
         });
         active_ = true;
     }
@@ -157,15 +162,16 @@ public:
             return true;
         // The lines of a slip lie together.
         if (const Value& key = line.at(lineKey_); !last_ || key != lastKey_) {
-            const auto found = rows_.constFind(key.toText());
-            last_ = found == rows_.cend() ? (blankPasses_ ? &blankRow_ : &missing_) : &found.value();
+            const auto found = rows_.find(key.toText());
+            last_ = found == rows_.end() ? (blankPasses_ ? &blankRow_ : &missing_) : &found->second;
             lastKey_ = key;
         }
         if (!*last_)
             return false;
         const std::vector<Value>& values = **last_;
+        // Read from the very columns that the line holds blank for them.
         for (size_t index = 0; index < places_.size(); ++index)
-            line.setAt(places_[index], values[index]);
+            line.putAt(places_[index], values[index]);
         return true;
     }
 
@@ -175,7 +181,7 @@ private:
     int lineKey_ = -1;
     std::vector<int> places_;
     /// Nothing for a row that is there but not wanted.
-    QHash<QString, std::optional<std::vector<Value>>> rows_;
+    std::unordered_map<QString, std::optional<std::vector<Value>>, TextHash> rows_;
     std::optional<std::vector<Value>> blankRow_;
     const std::optional<std::vector<Value>> missing_;
     bool blankPasses_ = false;
@@ -187,7 +193,7 @@ private:
 /// and joined line by line fetches each line, slip and goods row from another place in the file. False, with nothing
 /// read, when the conditions cannot be taken apart.
 bool eachLineApart(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
-                   const std::function<void(const Row&)>& visit) {
+                   const std::function<void(Row&)>& visit) {
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
         return false;
@@ -214,8 +220,7 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
                           slipColumns, parts->slip, *shape);
         const Lookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
                                goodsColumns, parts->goods, *shape);
-        session.store.forEach(read, [&](const Row& row) {
-            Row line = row;
+        session.store.forEachOwned(read, [&](Row& line) {
             if (slip.fill(line) && goodsItem.fill(line))
                 visit(line);
         });
@@ -229,7 +234,7 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
 }
 
 void eachLine(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
-              const std::function<void(const Row&)>& visit) {
+              const std::function<void(Row&)>& visit) {
     if (query.anyOrder && eachLineApart(session, criteria, side, query, visit))
         return;
     std::vector<ColumnDef> wanted = query.order;
@@ -241,9 +246,9 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
         return query.order.empty() ? lines : lines.orderBy({query.order.begin(), query.order.end()});
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    session.store.forEach(prepared(false), visit);
+    session.store.forEachOwned(prepared(false), visit);
     if (criteria.history())
-        session.store.forEach(prepared(true), visit);
+        session.store.forEachOwned(prepared(true), visit);
     reading.commit();
 }
 
@@ -279,12 +284,12 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 }
 
 void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,
-                     const std::function<void(const Row&)>& visit) {
+                     const std::function<void(Row&)>& visit) {
     eachLine(session, criteria, sales, query, visit);
 }
 
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
-                         const std::function<void(const Row&)>& visit) {
+                         const std::function<void(Row&)>& visit) {
     eachLine(session, criteria, returns, query, visit);
 }
 
