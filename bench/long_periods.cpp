@@ -44,13 +44,14 @@ void groupingBarely(benchmark::State& state, const char* sql) {
 }
 
 /// What the profit of a line is worked out of, added up by `key` over the year's sales and returns, each table read
-/// in its own order.
+/// in its own order, and the groups told apart by their bytes: the program puts its few thousand totals in Big5 order
+/// at the end, and sorts no year of lines so.
 #define GROUPED_LINES(key)                                                                                             \
     "SELECT " key ", sum(tradeqty), sum(saleprice * tradeqty * exrate), sum(cost * tradeqty) FROM ("                   \
     "SELECT " key ", tradeqty, saleprice, exrate, cost FROM opitem NOT INDEXED WHERE tradedate BETWEEN $1 AND $2 "     \
     "UNION ALL "                                                                                                       \
     "SELECT " key ", -tradeqty, saleprice, exrate, cost FROM obitem NOT INDEXED WHERE tradedate BETWEEN $1 AND $2) "   \
-    "GROUP BY " key
+    "GROUP BY " key " COLLATE BINARY"
 
 constexpr int few = 5;
 

@@ -34,9 +34,9 @@ KeyedRows::KeyedRows(Store& store, const Query& lines, const TableDef& source, c
         }
         const QString code = columns[0].convert(row[0]).toText();
         if (const auto found = rows_.find(code); found == rows_.end())
-            rows_.insert(code, {std::move(values), {}});
+            rows_.emplace(code, Found{std::move(values), {}});
         else if (values)
-            found->later.push_back(std::move(*values));
+            found->second.later.push_back(std::move(*values));
     });
 }
 

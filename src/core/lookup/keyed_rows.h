@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 namespace qnvex {
 
 class KeyedRows {
@@ -25,24 +27,24 @@ public:
     /// The taken values of the first row with the key in stored order, where it is wanted, or else of the blank row;
     /// null where that row is not wanted.
     const Values* first(const QString& key) const {
-        const auto found = rows_.constFind(key);
-        if (found == rows_.cend())
+        const auto found = rows_.find(key);
+        if (found == rows_.end())
             return blankPasses_ ? &blank_ : nullptr;
-        return found->first ? &*found->first : nullptr;
+        return found->second.first ? &*found->second.first : nullptr;
     }
 
     /// Each row with the key that is wanted, or else the blank row, as a join pairs them with a line.
     template <class Visit>
     void forEachJoined(const QString& key, Visit&& visit) const {
-        const auto found = rows_.constFind(key);
-        if (found == rows_.cend()) {
+        const auto found = rows_.find(key);
+        if (found == rows_.end()) {
             if (blankPasses_)
                 visit(blank_);
             return;
         }
-        if (found->first)
-            visit(*found->first);
-        for (const Values& later : found->later)
+        if (found->second.first)
+            visit(*found->second.first);
+        for (const Values& later : found->second.later)
             visit(later);
     }
 
@@ -54,7 +56,11 @@ private:
         std::vector<Values> later;
     };
 
-    QHash<QString, Found> rows_;
+    /// Qt's own hash, which compares the keys on every probe, takes far longer over a year's lines.
+    struct Hash {
+        size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    std::unordered_map<QString, Found, Hash> rows_;
     Values blank_;
     bool blankPasses_ = false;
 };

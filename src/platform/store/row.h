@@ -61,6 +61,12 @@ public:
     Row& setValue(const Name& name, const Value& value) { return setAt(shape_->indexOf(name), value); }
     const Value& at(int index) const { return values_[index]; }
     Row& setAt(int index, const Value& value);
+    /// Takes a value that is already of its column's kind and fitted to it, as one read from a column of the same
+    /// definition.
+    Row& putAt(int index, Value value) {
+        values_[index] = std::move(value);
+        return *this;
+    }
 
     /// Takes every value whose column name both rows have, converting between kinds. The id stays.
     Row& copyFrom(const Row& source);

@@ -76,6 +76,10 @@ void Store::forEachValues(const Query& query, const std::function<void(std::span
     connection_->query(query.sql(Query::Output::rows), visit);
 }
 
+void Store::forEachOwned(const Query& query, const std::function<void(Row&)>& visit) {
+    scan(query, Query::Output::rows, query.shape(), [&](Row row, auto) { visit(row); });
+}
+
 void Store::forEachPlaced(const Query& query, const std::function<void(const Row&, const Position&)>& visit) {
     scan(query, Query::Output::positions, query.shape(), [&](const Row& row, std::span<const Value> position) {
         visit(row, Position(position.begin(), position.end()));

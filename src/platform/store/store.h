@@ -44,6 +44,8 @@ public:
     /// The same with the selected values as the engine holds them, unconverted and without a Row: for a reading of many
     /// rows that only adds them up, which conversion and rows would slow several times over the engine's own reading.
     void forEachValues(const Query& query, const std::function<void(std::span<const Value> values)>& visit);
+    /// The same, each row the visitor's to change or keep: nothing is copied to do so.
+    void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.
     void forEachPlaced(const Query& query, const std::function<void(const Row&, const Position&)>& visit);
     std::optional<Row> first(const Query& query);

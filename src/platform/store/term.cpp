@@ -71,26 +71,38 @@ std::string databaseMark(const Name& database) {
     return "/*" + std::string(database.view()) + "*/";
 }
 
+Reads& Reads::operator+=(const Reads& other) {
+    known = known && other.known;
+    for (const Name& table : other.tables)
+        if (std::ranges::find(tables, table) == tables.end())
+            tables.push_back(table);
+    return *this;
+}
+
 Term::Term(const ColumnDef& column)
-    : Term(Sql(), column.kind == Kind::text || column.kind == Kind::memo ? Type::text : Type::plain) {
+    : Term(Sql(), column.kind == Kind::text || column.kind == Kind::memo ? Type::text : Type::plain, false,
+           column.table.isEmpty() ? Reads::unknown() : Reads{.tables = {column.table}}) {
     if (!column.table.isEmpty())
         sql_ << column.table << ".";
     sql_ << column.name;
 }
 
-Term::Term(Sql sql, Type type, bool aggregate) : sql_(std::move(sql)), type_(type), aggregate_(aggregate) {}
+Term::Term(Sql sql, Type type, bool aggregate) : Term(std::move(sql), type, aggregate, Reads::unknown()) {}
 
-Term Term::computed(Sql sql, Type type, bool aggregate) {
+Term::Term(Sql sql, Type type, bool aggregate, Reads reads)
+    : sql_(std::move(sql)), type_(type), aggregate_(aggregate), reads_(std::move(reads)) {}
+
+Term Term::computed(Sql sql, Type type, bool aggregate, Reads reads) {
     if (type == Type::text)
         sql << " COLLATE big5";
-    return Term(std::move(sql), type, aggregate);
+    return Term(std::move(sql), type, aggregate, std::move(reads));
 }
 
 Term Term::bound(Value value) {
     if (value.is<Decimal>() && !survivesDouble(value.toDecimal()))
-        return Term(Sql{"dec_exact(?)", {value.toText()}}, Type::precise);
+        return Term(Sql{"dec_exact(?)", {value.toText()}}, Type::precise, false, {});
     const Type type = value.is<QString>() ? Type::text : Type::plain;
-    return Term(Sql{"?", {std::move(value)}}, type);
+    return Term(Sql{"?", {std::move(value)}}, type, false, {});
 }
 
 Sql Term::sortable() const {
@@ -105,8 +117,20 @@ bool survivesDouble(const Decimal& number) {
     return digits < limit;
 }
 
+Condition::Condition(Sql sql, Reads reads) : sql_(std::move(sql)) {
+    if (!isAlways())
+        conjuncts_.push_back({sql_, std::move(reads)});
+}
+
 Condition Condition::never() {
-    return Condition(Sql{std::string(noRow)});
+    return Condition(Sql{std::string(noRow)}, {});
+}
+
+Reads Condition::reads() const {
+    Reads reads;
+    for (const Conjunct& conjunct : conjuncts_)
+        reads += conjunct.reads;
+    return reads;
 }
 
 void Condition::join(std::string_view word, const Condition& other) {
@@ -115,6 +139,13 @@ void Condition::join(std::string_view word, const Condition& other) {
     sql << word << "(" << other.sql_ << ")";
     sql_ = std::move(sql);
     joinedBy_ = word;
+    if (word == " AND ") {
+        conjuncts_.insert(conjuncts_.end(), other.conjuncts_.begin(), other.conjuncts_.end());
+    } else {
+        Reads reads = this->reads();
+        reads += other.reads();
+        conjuncts_ = {{sql_, std::move(reads)}};
+    }
 }
 
 Condition& Condition::operator&=(const Condition& other) {
@@ -142,20 +173,24 @@ Condition operator||(Condition a, const Condition& b) {
 }
 
 Condition operator!(const Condition& condition) {
-    return condition.isAlways() ? Condition::never() : Condition(call("NOT ", {condition.sql()}));
+    return condition.isAlways() ? Condition::never() : Condition(call("NOT ", {condition.sql()}), condition.reads());
 }
 
 Condition comparison(const Term& a, std::string_view relation, const Term& b) {
     const bool precise = a.type() == Type::precise || b.type() == Type::precise;
     Sql sql = precise ? exact(a) : a.sql();
     sql << " " << relation << " " << (precise ? exact(b) : b.sql());
-    return Condition(std::move(sql));
+    Reads reads = a.reads();
+    reads += b.reads();
+    return Condition(std::move(sql), std::move(reads));
 }
 
 Term arithmetic(const Term& a, char operation, const Term& b) {
     constexpr std::string_view functions[] = {"dec_add", "dec_sub", "dec_mul", "dec_div"};
+    Reads reads = a.reads();
+    reads += b.reads();
     return Term(call(functions[std::string_view("+-*/").find(operation)], {a.sql(), b.sql()}), Type::precise,
-                a.isAggregate() || b.isAggregate());
+                a.isAggregate() || b.isAggregate(), std::move(reads));
 }
 
 Condition between(const Term& term, const Value& from, const Value& to) {
@@ -170,7 +205,7 @@ Term unindexed(const ColumnDef& column) {
     // SQLite takes a column under the unary plus for the column, with its collation, but uses no index for it. A
     // server plans by its own statistics, and its translation drops the mark.
     const Term plain(column);
-    return Term(Sql{"/*unindexed*/+"} << plain.sql(), plain.type());
+    return Term(Sql{"/*unindexed*/+"} << plain.sql(), plain.type(), false, plain.reads());
 }
 
 Condition startsWith(const Term& term, const QString& prefix) {
@@ -183,7 +218,8 @@ QString prefixEnd(const QString& prefix) {
 }
 
 Condition contains(const Term& term, const QString& part) {
-    return part.isEmpty() ? Condition() : Condition(call("instr", {term.sql(), Term(part).sql()}) << " > 0");
+    return part.isEmpty() ? Condition()
+                          : Condition(call("instr", {term.sql(), Term(part).sql()}) << " > 0", term.reads());
 }
 
 Condition oneOf(const Term& term, const std::vector<Value>& values) {
@@ -193,7 +229,7 @@ Condition oneOf(const Term& term, const std::vector<Value>& values) {
     for (const Value& value : values)
         sql << (&value == values.data() ? " IN (" : ", ")
             << (term.type() == Type::precise ? exact(value) : Sql{"?", {value}});
-    return Condition(sql << ")");
+    return Condition(sql << ")", term.reads());
 }
 
 Condition oneOf(const Term& term, const QStringList& values) {
@@ -209,20 +245,21 @@ bool DataGroups::admits(const QString& code, GroupTest test) const {
 Condition DataGroups::admitting(const Term& code, GroupTest test) const {
     if (!restricted)
         return {};
-    const Term trimmed(call("ltrim", {code.sql()}));
+    const Term trimmed(call("ltrim", {code.sql()}), Type::plain, false, code.reads());
     if (test == GroupTest::wholeItem)
         return oneOf(trimmed, itemsOf(list));
-    return code == "" || Condition(call("instr", {Term(list).sql(), trimmed.sql()}) << " > 0");
+    return code == "" || Condition(call("instr", {Term(list).sql(), trimmed.sql()}) << " > 0", trimmed.reads());
 }
 
 namespace sql {
 
 Term round(const Term& number, int decimals) {
-    return Term(call("dec_round", {number.sql(), Term(decimals).sql()}), Type::precise, number.isAggregate());
+    return Term(call("dec_round", {number.sql(), Term(decimals).sql()}), Type::precise, number.isAggregate(),
+                number.reads());
 }
 
 Term upper(const Term& text) {
-    return Term::computed(call("upper", {text.sql()}), Type::text, text.isAggregate());
+    return Term::computed(call("upper", {text.sql()}), Type::text, text.isAggregate(), text.reads());
 }
 
 Term choose(const Condition& condition, const Term& then, const Term& otherwise) {
@@ -230,24 +267,27 @@ Term choose(const Condition& condition, const Term& then, const Term& otherwise)
         return then;
     Sql sql;
     sql << "CASE WHEN " << condition.sql() << " THEN " << then.sql() << " ELSE " << otherwise.sql() << " END";
+    Reads reads = condition.reads();
+    reads += then.reads();
+    reads += otherwise.reads();
     return Term::computed(std::move(sql), std::max(then.type(), otherwise.type()),
-                          then.isAggregate() || otherwise.isAggregate());
+                          then.isAggregate() || otherwise.isAggregate(), std::move(reads));
 }
 
 Term sum(const Term& number) {
-    return Term(call("dec_sum", {number.sql()}), Type::precise, true);
+    return Term(call("dec_sum", {number.sql()}), Type::precise, true, number.reads());
 }
 
 Term min(const Term& term) {
-    return Term::computed(call("min", {term.sortable()}), term.type(), true);
+    return Term::computed(call("min", {term.sortable()}), term.type(), true, term.reads());
 }
 
 Term max(const Term& term) {
-    return Term::computed(call("max", {term.sortable()}), term.type(), true);
+    return Term::computed(call("max", {term.sortable()}), term.type(), true, term.reads());
 }
 
 Term count() {
-    return Term(Sql{"count(*)"}, Type::plain, true);
+    return Term(Sql{"count(*)"}, Type::plain, true, {});
 }
 
 std::string_view blank(Kind kind) {

@@ -31,6 +31,16 @@ struct Sql {
 /// The comment before a table's name by which a connection knows the tables of a database that lies elsewhere.
 std::string databaseMark(const Name& database);
 
+/// The tables, by the names that a query gives them, whose columns a term or a condition reads. Not `known` where its
+/// SQL was written out whole, or names a column without its table, as a subquery does.
+struct Reads {
+    std::vector<Name> tables;
+    bool known = true;
+
+    static Reads unknown() { return {.known = false}; }
+    Reads& operator+=(const Reads& other);
+};
+
 /// A column, a value, or something computed from them.
 class Term {
 public:
@@ -44,11 +54,15 @@ public:
     Term(const ColumnDef& column);
     template <class T>
     requires std::constructible_from<Value, T> Term(T value) : Term(bound(Value(std::move(value)))) {}
+    /// SQL written out whole, of which nothing is known but its type.
     explicit Term(Sql sql, Type type = Type::plain, bool aggregate = false);
+    /// SQL that reads what `reads` says.
+    Term(Sql sql, Type type, bool aggregate, Reads reads);
     /// The same for SQL that computes something: a computed text does not inherit the order of its columns.
-    static Term computed(Sql sql, Type type, bool aggregate = false);
+    static Term computed(Sql sql, Type type, bool aggregate = false, Reads reads = Reads::unknown());
 
     const Sql& sql() const { return sql_; }
+    const Reads& reads() const { return reads_; }
     Type type() const { return type_; }
     bool isAggregate() const { return aggregate_; }
     /// The form to order and group by.
@@ -60,6 +74,7 @@ private:
     Sql sql_;
     Type type_;
     bool aggregate_;
+    Reads reads_;
 };
 
 /// Whether the number has at most 15 significant digits.
@@ -68,12 +83,25 @@ bool survivesDouble(const Decimal& number);
 /// A test on a row. The default one passes every row, so that conditions can be collected with `&=`.
 class Condition {
 public:
+    /// One of the tests that a condition's top joins with AND, and what it reads.
+    struct Conjunct {
+        Sql sql;
+        Reads reads;
+    };
+
     Condition() = default;
-    explicit Condition(Sql sql) : sql_(std::move(sql)) {}
+    /// SQL written out whole, of which nothing is known.
+    explicit Condition(Sql sql) : Condition(std::move(sql), Reads::unknown()) {}
+    Condition(Sql sql, Reads reads);
+    explicit Condition(const Conjunct& conjunct) : Condition(conjunct.sql, conjunct.reads) {}
     static Condition never();
 
     bool isAlways() const { return sql_.text.empty(); }
     const Sql& sql() const { return sql_; }
+    /// The tests that must all hold, none of them itself an AND; none for a condition that always holds.
+    const std::vector<Conjunct>& conjuncts() const { return conjuncts_; }
+    /// What the whole condition reads.
+    Reads reads() const;
 
     Condition& operator&=(const Condition& other);
     Condition& operator|=(const Condition& other);
@@ -83,6 +111,7 @@ private:
 
     Sql sql_;
     std::string_view joinedBy_;
+    std::vector<Conjunct> conjuncts_;
 };
 
 Condition operator&&(Condition a, const Condition& b);

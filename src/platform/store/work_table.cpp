@@ -1,5 +1,6 @@
 #include "platform/store/work_table.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -141,6 +142,14 @@ void RunningTotals::start(const ShapePtr& shape) {
         column.width = std::max(column.width, totalWidth);
     }
     rows_.emplace(std::move(columns));
+    for (const ColumnDef& sum : sums_) {
+        totalIndexes_.push_back(rows_->shape()->indexOf(sum.name));
+        totalDecimals_.push_back(rows_->shape()->columns()[totalIndexes_.back()].decimals);
+    }
+}
+
+size_t RunningTotals::KeyHash::operator()(const std::vector<Value>& key) const {
+    return qHashRange(key.begin(), key.end());
 }
 
 void RunningTotals::add(const Row& row) {
@@ -155,23 +164,35 @@ void RunningTotals::add(const Row& row) {
         for (const ColumnDef& sum : sums_)
             sumIndexes_.push_back(row.shape()->indexOf(sum.name));
     }
-    std::vector<Value> key;
-    key.reserve(keyIndexes_.size());
-    for (const int index : keyIndexes_)
-        key.push_back(row.at(index));
-    const auto [group, isNew] = groups_.try_emplace(std::move(key), rows_->size());
-    if (isNew) {
-        rows_->append(row);
-        return;
+    const bool same = group_ >= 0 && std::ranges::equal(keyIndexes_, key_, [&](int index, const Value& value) {
+                          return row.at(index) == value;
+                      });
+    if (!same) {
+        key_.clear();
+        for (const int index : keyIndexes_)
+            key_.push_back(row.at(index));
+        const auto [group, isNew] = groups_.try_emplace(key_, rows_->size());
+        group_ = group->second;
+        if (isNew) {
+            const Row& first = rows_->append(row);
+            for (const int index : totalIndexes_)
+                totals_.push_back(first.at(index).toDecimal());
+            return;
+        }
     }
-    Row& total = (*rows_)[group->second];
+    // As a total held in its column would be: rounded to its decimals at each step.
+    Decimal* const totals = totals_.data() + size_t(group_) * sums_.size();
     for (size_t index = 0; index < sums_.size(); ++index)
-        total.add(sums_[index], row.at(sumIndexes_[index]).toDecimal());
+        totals[index] = (totals[index] + row.at(sumIndexes_[index]).toDecimal()).rounded(totalDecimals_[index]);
 }
 
 WorkTable RunningTotals::result() && {
     if (!rows_)
         return {};
+    const size_t count = sums_.size();
+    for (int group = 0; group < rows_->size(); ++group)
+        for (size_t index = 0; index < count; ++index)
+            (*rows_)[group].setAt(totalIndexes_[index], totals_[size_t(group) * count + index]);
     rows_->sort({keys_.begin(), keys_.end()});
     return std::move(*rows_);
 }

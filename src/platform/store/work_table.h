@@ -1,13 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <map>
-#include <optional>
-
 #include "platform/store/query.h"
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace qnvex {
 
@@ -64,7 +62,8 @@ private:
 };
 
 /// Totals by key of rows that come one at a time, as `WorkTable::totals` makes them of rows that are held: a long
-/// period need not be held to be totalled. Rows of another shape than the first are taken by column name.
+/// period need not be held to be totalled. Rows of another shape than the first are taken by column name. The groups
+/// are found by hash as the rows come, and put in key order once, at the end.
 class RunningTotals {
 public:
     RunningTotals(std::vector<ColumnDef> keys, std::vector<ColumnDef> sums);
@@ -80,7 +79,18 @@ private:
     std::vector<ColumnDef> keys_;
     std::vector<ColumnDef> sums_;
     std::optional<WorkTable> rows_;
-    std::map<std::vector<Value>, int> groups_;
+    struct KeyHash {
+        size_t operator()(const std::vector<Value>& key) const;
+    };
+    /// Each group's row in `rows_`.
+    std::unordered_map<std::vector<Value>, int, KeyHash> groups_;
+    /// The sums of each group, one after another, each kept to the decimals of its column in `rows_`.
+    std::vector<Decimal> totals_;
+    std::vector<int> totalIndexes_;
+    std::vector<int> totalDecimals_;
+    /// The key of the row before and its group: the lines of a slip often share theirs.
+    std::vector<Value> key_;
+    int group_ = -1;
     /// Where the keys and sums stand in the rows of the last shape seen. The shape is held, so that rows of another
     /// shape made after it is gone cannot pass for its rows.
     ShapePtr seen_;

@@ -2,6 +2,8 @@
 
 #include "platform/values/big5.h"
 
+#include <QHash>
+
 namespace qnvex {
 
 bool Value::isBlank() const {
@@ -54,6 +56,28 @@ bool Value::toBool() const {
         if (QStringView(u"TtYy").contains(text->front()))
             return true;
     return !toDecimal().isZero();
+}
+
+size_t Value::hash(size_t seed) const {
+    const Value& value = *this;
+    seed = qHashMulti(seed, value.held_.index());
+    if (const auto* text = std::get_if<QString>(&value.held_))
+        return qHash(*text, seed);
+    if (const auto* number = std::get_if<Decimal>(&value.held_)) {
+        __int128 units = number->units();
+        int scale = number->scale();
+        for (; scale > 0 && units % 10 == 0; --scale)
+            units /= 10;
+        return qHashMulti(seed, quint64(units), quint64(units >> 64), scale);
+    }
+    if (const auto* date = std::get_if<Date>(&value.held_))
+        return qHashMulti(seed, date->year(), date->month(), date->day());
+    if (const auto* moment = std::get_if<DateTime>(&value.held_))
+        return qHashMulti(seed, moment->date().year(), moment->date().month(), moment->date().day(),
+                          moment->time().msecsSinceStartOfDay());
+    if (const auto* flag = std::get_if<bool>(&value.held_))
+        return qHashMulti(seed, *flag);
+    return seed;
 }
 
 std::strong_ordering operator<=>(const Value& a, const Value& b) {

@@ -58,8 +58,15 @@ public:
     friend std::strong_ordering operator<=>(const Value& a, const Value& b);
     friend bool operator==(const Value& a, const Value& b) { return a.held_ == b.held_; }
 
+    /// Equal values hash alike: numbers by their value, whatever their decimals.
+    size_t hash(size_t seed) const;
+
 private:
     std::variant<std::monostate, QString, Decimal, Date, DateTime, bool> held_;
 };
+
+inline size_t qHash(const Value& value, size_t seed = 0) {
+    return value.hash(seed);
+}
 
 } // namespace qnvex

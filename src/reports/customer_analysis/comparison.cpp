@@ -24,16 +24,19 @@ constexpr auto margin2 = numberColumn("pqty1b", 10, 3);
 constexpr auto growth = numberColumn("pqty0", 10, 3);
 
 /// A period's sales and returns, customer by customer: sales amount and cost amount summed.
-WorkTable customerTotals(Session& session, const Criteria& criteria, const ColumnDef& period) {
-    const auto linesOf = [&](const ColumnDef& customer, const ColumnDef& date, const ColumnDef& group) {
-        return LineQuery{.wanted = criteria.range(opitem::ctmno, Term(customer)) &&
+WorkTable customerTotals(Session& session, const Criteria& criteria, const Column<Date>& period) {
+    const auto linesOf = [&](const TableDef& lines, const ColumnDef& customer, const ColumnDef& date,
+                             const ColumnDef& group) {
+        const bool inFileOrder = coversMuchOf(session, criteria, period, lines, date);
+        return LineQuery{.wanted = criteria.range(opitem::ctmno, reached(customer, inFileOrder)) &&
                                    criteria.listed(opitem::ctmno, Term(customer)) &&
-                                   criteria.between(period, Term(date)) && inGroups(session, group),
-                         .needs = {customer}};
+                                   criteria.between(period, reached(date, inFileOrder)) && inGroups(session, group),
+                         .needs = {customer},
+                         .anyOrder = true};
     };
     return profitTotals(session, criteria,
-                        {.sales = linesOf(opitem::ctmno, opitem::tradedate, opitem::dtgno),
-                         .returns = linesOf(obitem::ctmno, obitem::tradedate, obitem::dtgno),
+                        {.sales = linesOf(opitem::table, opitem::ctmno, opitem::tradedate, opitem::dtgno),
+                         .returns = linesOf(obitem::table, obitem::ctmno, obitem::tradedate, obitem::dtgno),
                          .fillsZeroCosts = true},
                         {opitem::ctmno});
 }
@@ -42,7 +45,7 @@ Report twoPeriods(Session& session, const Criteria& criteria) {
     const std::map<QString, QString> names = customerNames(session, criteria, opitem::ctmno);
     WorkTable compared({ctm::ctmno, ctm::ctmname, sales1, cost1, margin1, sales2, cost2, margin2, growth});
     std::map<QString, int> rowOf;
-    const auto put = [&](const ColumnDef& period, const Column<Decimal>& sales, const Column<Decimal>& cost,
+    const auto put = [&](const Column<Date>& period, const Column<Decimal>& sales, const Column<Decimal>& cost,
                          const Column<Decimal>& margin) {
         for (const Row& total : customerTotals(session, criteria, period)) {
             const QString code = total[opitem::ctmno];

@@ -10,12 +10,14 @@ namespace {
 constexpr auto ranking = integerColumn("ranking");
 
 Report deliveryProfit(Session& session, const Criteria& criteria) {
-    const ProfitQuery query{.sales = {.wanted = criteria.between(outp::tradedate, opitem::tradedate) &&
-                                                criteria.range(outp::sender, outp::sender) &&
-                                                inGroups(session, opitem::dtgno),
-                                      .slip = {{outp::sender}},
-                                      .order = {outp::sender},
-                                      .needs = {outp::sender}}};
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    const ProfitQuery query{
+        .sales = {.wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+                            criteria.range(outp::sender, outp::sender) && inGroups(session, opitem::dtgno),
+                  .slip = {{outp::sender}},
+                  .order = {outp::sender},
+                  .needs = {outp::sender},
+                  .anyOrder = true}};
     WorkTable totals = profitTotals(session, criteria, query, {outp::sender});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, criteria[ranking] == 2 ? ProfitOrder::byMargin : ProfitOrder::byProfit, true);

@@ -85,13 +85,15 @@ Report customerProfit(Session& session, const Criteria& criteria) {
     ProfitQuery query{.sales = {.wanted = wanted(opitem::tradedate, opitem::ctmno, opitem::dtgno, ofSales),
                                 .slip = {{outp::salesno}},
                                 .order = {opitem::ctmno},
-                                .needs = {opitem::ctmno, outp::salesno}},
+                                .needs = {opitem::ctmno, outp::salesno},
+                                .anyOrder = true},
                       .returnCosting = {.atGoodsCost = true}};
     if (netsReturns(session.settings))
         query.returns = LineQuery{.wanted = wanted(obitem::tradedate, obitem::ctmno, obitem::dtgno, ofReturns),
                                   .slip = {{outback::salesno}},
                                   .order = {obitem::ctmno},
-                                  .needs = {obitem::ctmno, outback::salesno}};
+                                  .needs = {obitem::ctmno, outback::salesno},
+                                  .anyOrder = true};
     WorkTable totals = profitTotals(session, criteria, query, {opitem::ctmno});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, orderOf(criteria));

@@ -131,14 +131,12 @@ void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQ
                        const std::function<void(const Row&)>& visit) {
     const Costing costing(session, query);
     Transaction reading(session.store, Transaction::Mode::read);
-    forEachSoldLine(session, criteria, costing.sales(), [&](const Row& read) {
-        Row line = read;
+    forEachSoldLine(session, criteria, costing.sales(), [&](Row& line) {
         costing.sold(line);
         visit(line);
     });
     if (query.returns)
-        forEachReturnedLine(session, criteria, costing.returns(), [&](const Row& read) {
-            Row line = read;
+        forEachReturnedLine(session, criteria, costing.returns(), [&](Row& line) {
             costing.returned(line);
             visit(line);
         });

@@ -80,98 +80,6 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
     return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
 }
 
-/// Whether the text, after its first character, opens no parenthesis that its last does not close.
-bool enclosed(std::string_view text) {
-    if (text.size() < 2 || text.front() != '(' || text.back() != ')')
-        return false;
-    int depth = 0;
-    char quote = 0;
-    for (size_t at = 0; at + 1 < text.size(); ++at) {
-        const char c = text[at];
-        if (quote)
-            quote = c == quote ? 0 : quote;
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth == 0)
-            return false;
-    }
-    return true;
-}
-
-/// The parts that a condition's top joins with AND, each with its own parameters. Conditions joined by `&&` stand in
-/// parentheses each; a text that is not such a chain is one part.
-void conjunctsOf(const Sql& sql, std::vector<Sql>& parts) {
-    const std::string& text = sql.text;
-    std::vector<Sql> found;
-    int depth = 0;
-    char quote = 0;
-    size_t start = 0, firstParameter = 0, parameters = 0;
-    const auto cut = [&](size_t end) {
-        found.push_back(
-            {text.substr(start, end - start),
-             {sql.parameters.begin() + qsizetype(firstParameter), sql.parameters.begin() + qsizetype(parameters)}});
-        firstParameter = parameters;
-    };
-    for (size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (quote)
-            quote = c == quote ? 0 : quote;
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '?')
-            ++parameters;
-        else if (c == '(')
-            ++depth;
-        else if (c == ')')
-            --depth;
-        else if (depth == 0 && std::string_view(text).substr(at).starts_with(" AND ")) {
-            cut(at);
-            start = at + 5;
-            at += 4;
-        }
-    }
-    cut(text.size());
-    if (found.size() == 1 || !std::ranges::all_of(found, [](const Sql& part) { return enclosed(part.text); })) {
-        if (found.size() == 1 && enclosed(text))
-            conjunctsOf({text.substr(1, text.size() - 2), sql.parameters}, parts);
-        else
-            parts.push_back(sql);
-        return;
-    }
-    for (const Sql& part : found)
-        conjunctsOf({part.text.substr(1, part.text.size() - 2), part.parameters}, parts);
-}
-
-/// The aliases, each in its quotes, by which a condition names its columns; none when it names a column or a table
-/// without an alias, as a subquery does.
-std::optional<std::set<std::string>> aliasesOf(std::string_view text) {
-    std::set<std::string> aliases;
-    const auto quoted = [&](size_t at) {
-        size_t end = at + 1;
-        while (end < text.size() && (text[end] != '"' || (end + 1 < text.size() && text[end + 1] == '"')))
-            end += text[end] == '"' ? 2 : 1;
-        return end + 1;
-    };
-    char quote = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (quote) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '\'') {
-            quote = c;
-        } else if (c == '"') {
-            const size_t end = quoted(at);
-            if (end + 1 >= text.size() || text[end] != '.' || text[end + 1] != '"')
-                return std::nullopt;
-            aliases.emplace(text.substr(at, end - at));
-            at = quoted(end + 1) - 1;
-        }
-    }
-    return aliases;
-}
-
 /// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
 struct Parted {
     Condition line;
@@ -182,22 +90,18 @@ struct Parted {
 /// None when a part reads more than one of them, or what cannot be told.
 std::optional<Parted> parted(const Condition& wanted, const Side& side) {
     Parted parts;
-    if (wanted.isAlways())
-        return parts;
-    const std::string lineAlias = (Sql() << side.lineNumber.table).text;
-    const std::string slipAlias = (Sql() << side.slipNumber.table).text;
-    const std::string goodsAlias = (Sql() << goods::table.name).text;
-    std::vector<Sql> conjuncts;
-    conjunctsOf(wanted.sql(), conjuncts);
-    for (const Sql& conjunct : conjuncts) {
-        const std::optional<std::set<std::string>> aliases = aliasesOf(conjunct.text);
-        if (!aliases || aliases->size() > 1)
+    for (const Condition::Conjunct& conjunct : wanted.conjuncts()) {
+        const Reads& reads = conjunct.reads;
+        if (!reads.known || reads.tables.size() > 1)
             return std::nullopt;
-        const std::string alias = aliases->empty() ? lineAlias : *aliases->begin();
-        Condition& part = alias == lineAlias ? parts.line : alias == slipAlias ? parts.slip : parts.goods;
-        if (alias != lineAlias && alias != slipAlias && alias != goodsAlias)
+        const Name& table = reads.tables.empty() ? side.lineNumber.table : reads.tables.front();
+        Condition* const part = table == side.lineNumber.table   ? &parts.line
+                                : table == side.slipNumber.table ? &parts.slip
+                                : table == goods::table.name     ? &parts.goods
+                                                                 : nullptr;
+        if (!part)
             return std::nullopt;
-        part &= Condition(conjunct);
+        *part &= Condition(conjunct);
     }
     return parts;
 }
@@ -237,7 +141,7 @@ public:
         if (!last_)
             return false;
         for (size_t index = 0; index < places_.size(); ++index)
-            line.setAt(places_[index], (*last_)[index]);
+            line.putAt(places_[index], (*last_)[index]);
         return true;
     }
 
@@ -254,7 +158,7 @@ private:
 /// and joined line by line fetches each line, slip and goods row from another place in the file. False, with nothing
 /// read, when the conditions cannot be taken apart.
 bool eachLineApart(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
-                   const std::function<void(const Row&)>& visit) {
+                   const std::function<void(Row&)>& visit) {
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
         return false;
@@ -281,8 +185,7 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
                           slipColumns, parts->slip, *shape);
         const Lookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
                                goodsColumns, parts->goods, *shape);
-        session.store.forEach(read, [&](const Row& row) {
-            Row line = row;
+        session.store.forEachOwned(read, [&](Row& line) {
             if (slip.fill(line) && goodsItem.fill(line))
                 visit(line);
         });
@@ -296,7 +199,7 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
 }
 
 void eachLine(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
-              const std::function<void(const Row&)>& visit) {
+              const std::function<void(Row&)>& visit) {
     if (query.anyOrder && eachLineApart(session, criteria, side, query, visit))
         return;
     std::vector<ColumnDef> wanted = query.order;
@@ -308,9 +211,9 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
         return query.order.empty() ? lines : lines.orderBy({query.order.begin(), query.order.end()});
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    session.store.forEach(prepared(false), visit);
+    session.store.forEachOwned(prepared(false), visit);
     if (criteria.history())
-        session.store.forEach(prepared(true), visit);
+        session.store.forEachOwned(prepared(true), visit);
     reading.commit();
 }
 
@@ -356,12 +259,12 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
 }
 
 void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,
-                     const std::function<void(const Row&)>& visit) {
+                     const std::function<void(Row&)>& visit) {
     eachLine(session, criteria, sales, query, visit);
 }
 
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
-                         const std::function<void(const Row&)>& visit) {
+                         const std::function<void(Row&)>& visit) {
     eachLine(session, criteria, returns, query, visit);
 }
 

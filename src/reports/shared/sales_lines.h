@@ -43,11 +43,11 @@ std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& crit
                                           const RowStream::Finish& finish);
 
 /// The same lines one at a time as they are read, live and then carried forward, each part in `order`, at one
-/// moment: a report that only adds them up need not hold a long period of lines.
+/// moment: a report that only adds them up need not hold a long period of lines. Each line is the visitor's to change.
 void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,
-                     const std::function<void(const Row&)>& visit);
+                     const std::function<void(Row&)>& visit);
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
-                         const std::function<void(const Row&)>& visit);
+                         const std::function<void(Row&)>& visit);
 
 /// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
 /// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,

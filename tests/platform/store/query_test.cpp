@@ -76,6 +76,48 @@ TEST_P(Queries, Conditions) {
     EXPECT_THROW(store.any(from(slip::table).where(textColumn("misspelt", 5) == "")), StoreError);
 }
 
+TEST(Condition, KeepsTheTestsThatItsTopJoinsWithAndAndTheTablesThatEachReads) {
+    const auto described = [](const Condition& condition) {
+        QStringList parts;
+        for (const Condition::Conjunct& conjunct : condition.conjuncts()) {
+            QStringList tables;
+            for (const Name& table : conjunct.reads.tables)
+                tables << table.toString();
+            parts << (conjunct.reads.known ? tables.join('+') : "?");
+        }
+        return parts.join(' ');
+    };
+    const DataGroups groups{true, "A10, B"};
+    const struct {
+        Condition condition;
+        const char* described;
+    } cases[] = {
+        {{}, ""},
+        {Condition::never(), ""},
+        {slip::no == "S1", "slip"},
+        {slip::amount - line::price > 0 && line::item == "x" && slip::no == line::no, "slip+line line slip+line"},
+        {(slip::no == "S1" && line::qty > 1) && (slip::amount > 0 && !(line::item == "y")), "slip line slip line"},
+        {slip::no == "S1" || line::item == "x", "slip+line"},
+        {!(slip::no == "S1" && slip::amount > 0) && line::qty > 0, "slip line"},
+        {within(unindexed(slip::no), "S1", "S2") && oneOf(sql::round(line::qty, 1), std::vector<Value>{1, 2}),
+         "slip slip line"},
+        {groups.admitting(slip::group, GroupTest::wholeItem) && contains(line::item, "x"), "slip line"},
+        // What cannot be told: SQL written out whole, a subquery, a column without its table.
+        {Condition(Sql{"name = ?", {"x"}}) && line::qty > 0, "? line"},
+        {oneOf(slip::no, from(line::table).where(line::item == "y")) && !exists(from(line::table)), "? ?"},
+        {textColumn("misspelt", 5) == "" && slip::no == "S1", "? slip"},
+    };
+    for (const auto& [condition, expected] : cases) {
+        SCOPED_TRACE(condition.sql().text);
+        EXPECT_EQ(described(condition), expected);
+        // Each part, joined again, is the same test.
+        Condition joined;
+        for (const Condition::Conjunct& conjunct : condition.conjuncts())
+            joined &= Condition(conjunct);
+        EXPECT_EQ(joined.sql().parameters, condition.sql().parameters);
+    }
+}
+
 TEST_P(Queries, DataGroupsAgreeInMemoryAndInSql) {
     const DataGroups groups{true, "A10, B"};
     for (const auto& [test, expected] :

@@ -98,5 +98,21 @@ TEST(WorkTable, RunningTotalsFindTheirColumnsInRowsOfEveryShape) {
     EXPECT_EQ(sums[0][slip::amount], 21);
 }
 
+TEST(WorkTable, RunningTotalsGroupEqualKeysHoweverTheyAreWrittenAndComeInKeyOrder) {
+    RunningTotals totals({slip::name, slip::amount}, {slip::prints});
+    const std::tuple<const char*, Value, int> rows[] = {
+        {"貨", 1, 1}, {"退", 2.5_d, 2},     {"貨", 1.00_d, 4},  {"a", 0, 8},
+        {"B", 0, 16}, {"貨", 1.0001_d, 32}, {"退", 2.50_d, 64},
+    };
+    WorkTable table({slip::name, slip::amount, slip::prints});
+    for (const auto& [name, amount, prints] : rows)
+        table.append().set(slip::name, name).set(slip::amount, amount).set(slip::prints, prints);
+    for (const Row& row : table)
+        totals.add(row);
+    const WorkTable sums = std::move(totals).result();
+    EXPECT_EQ(listed(sums, slip::name), "B a 退 貨 貨");
+    EXPECT_EQ(listed(sums, slip::prints), "16 8 66 5 32");
+}
+
 } // namespace
 } // namespace qnvex::sample
