@@ -32,28 +32,25 @@ WorkTable Pages::last(Store& store) {
 }
 
 std::optional<WorkTable> Pages::next(Store& store) {
-    if (!moreAfter_)
-        return std::nullopt;
-    std::vector<Placed> rows = read(store, last_, false);
-    // What followed may have gone meanwhile: the page stays.
-    if (rows.empty()) {
-        moreAfter_ = false;
-        return std::nullopt;
-    }
-    moreBefore_ = true;
-    return hold(std::move(rows), false);
+    return turn(store, false);
 }
 
 std::optional<WorkTable> Pages::previous(Store& store) {
-    if (!moreBefore_)
+    return turn(store, true);
+}
+
+std::optional<WorkTable> Pages::turn(Store& store, bool backwards) {
+    bool& more = backwards ? moreBefore_ : moreAfter_;
+    if (!more)
         return std::nullopt;
-    std::vector<Placed> rows = read(store, first_, true);
+    std::vector<Placed> rows = read(store, backwards ? first_ : last_, backwards);
+    // What followed may have gone meanwhile: the page stays.
     if (rows.empty()) {
-        moreBefore_ = false;
+        more = false;
         return std::nullopt;
     }
-    moreAfter_ = true;
-    return hold(std::move(rows), true);
+    (backwards ? moreAfter_ : moreBefore_) = true;
+    return hold(std::move(rows), backwards);
 }
 
 std::vector<Pages::Placed> Pages::read(Store& store, const std::optional<Mark>& from, bool backwards) const {

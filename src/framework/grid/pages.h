@@ -46,6 +46,8 @@ private:
         Row row;
     };
 
+    /// The page after the last one read, or before it.
+    std::optional<WorkTable> turn(Store& store, bool backwards);
     /// From beyond `from`, or from the end of the lists, up to a page and one row more.
     std::vector<Placed> read(Store& store, const std::optional<Mark>& from, bool backwards) const;
     /// Keeps the page of what was read, and says whether there is more beyond it.

@@ -18,7 +18,6 @@ public:
     const Job& job;
 
     Place all() const { return {.end = rows_.size()}; }
-    const Rows& rows() const { return rows_; }
     /// The runs of rows with equal keys. Without rows there is none.
     std::vector<Place> split(const Place& place, const Cells& keys);
 
