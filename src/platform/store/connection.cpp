@@ -4,6 +4,10 @@
 
 namespace qnvex {
 
+void Connection::queryCells(const Sql& sql, const CellVisitor& visit) {
+    query(sql, [&](std::span<const Value> row) { visit(ValueCells(row)); });
+}
+
 std::vector<TagDef> indexesOf(const TableDef& table) {
     std::vector<TagDef> indexes;
     for (const TagDef& tag : table.tags) {

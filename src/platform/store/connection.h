@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/cells.h"
 #include "platform/store/store.h"
 
 namespace qnvex {
@@ -20,11 +21,14 @@ class Connection {
 public:
     /// Values as the engine holds them; binding one again finds the same value.
     using Visitor = std::function<void(std::span<const Value> row)>;
+    using CellVisitor = std::function<void(const Cells& row)>;
 
     virtual ~Connection() = default;
 
     /// The visitor may run further statements.
     virtual void query(const Sql& sql, const Visitor& visit) = 0;
+    /// The same with each row read where the engine holds it; by default over the values that query() makes.
+    virtual void queryCells(const Sql& sql, const CellVisitor& visit);
     /// Returns the number of rows changed.
     virtual qint64 execute(const Sql& sql) = 0;
     /// Runs an INSERT of one row.

@@ -5,6 +5,7 @@
 
 namespace qnvex {
 
+class Cells;
 class Connection;
 
 class StoreError : public Error {
@@ -44,6 +45,11 @@ public:
     /// The same with the selected values as the engine holds them, unconverted and without a Row: for a reading of many
     /// rows that only adds them up, which conversion and rows would slow several times over the engine's own reading.
     void forEachValues(const Query& query, const std::function<void(std::span<const Value> values)>& visit);
+    /// The same with each row read where the engine holds it, its cells in the order of the query's shape: for a
+    /// reading that finds rows by their codes' bytes and adds up a few numbers.
+    void forEachCells(const Query& query, const std::function<void(const Cells& cells)>& visit);
+    /// The row that forEach() makes of them.
+    static Row rowOf(const ShapePtr& shape, const Cells& cells);
     /// The same, each row the visitor's to change or keep: nothing is copied to do so.
     void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.

@@ -148,8 +148,29 @@ void RunningTotals::start(const ShapePtr& shape) {
     }
 }
 
-size_t RunningTotals::KeyHash::operator()(const std::vector<Value>& key) const {
-    return qHashRange(key.begin(), key.end());
+size_t RunningTotals::slotOf(std::span<const Value> key, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    const size_t width = keys_.size();
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot& at = slots_[slot];
+        if (at.group < 0 ||
+            (at.hash == hash && std::ranges::equal(key, std::span(groupKeys_).subspan(at.group * width, width))))
+            return slot;
+    }
+}
+
+void RunningTotals::grow() {
+    std::vector<Slot> slots(std::max<size_t>(64, 2 * slots_.size()), Slot{0, -1});
+    const size_t mask = slots.size() - 1;
+    for (const Slot& held : slots_) {
+        if (held.group < 0)
+            continue;
+        size_t slot = held.hash & mask;
+        while (slots[slot].group >= 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = held;
+    }
+    slots_ = std::move(slots);
 }
 
 void RunningTotals::add(const Row& row) {
@@ -171,14 +192,21 @@ void RunningTotals::add(const Row& row) {
         key_.clear();
         for (const int index : keyIndexes_)
             key_.push_back(row.at(index));
-        const auto [group, isNew] = groups_.try_emplace(key_, rows_->size());
-        group_ = group->second;
-        if (isNew) {
+        // At most half full, so that a probe seldom goes past its first slot.
+        if (2 * (rows_->size() + 1) > std::ssize(slots_))
+            grow();
+        const size_t hash = qHashRange(key_.begin(), key_.end());
+        Slot& slot = slots_[slotOf(key_, hash)];
+        if (slot.group < 0) {
+            slot = {hash, int(rows_->size())};
+            group_ = slot.group;
+            groupKeys_.insert(groupKeys_.end(), key_.begin(), key_.end());
             const Row& first = rows_->append(row);
             for (const int index : totalIndexes_)
                 totals_.push_back(first.at(index).toDecimal());
             return;
         }
+        group_ = slot.group;
     }
     // As a total held in its column would be: rounded to its decimals at each step.
     Decimal* const totals = totals_.data() + size_t(group_) * sums_.size();

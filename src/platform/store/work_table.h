@@ -79,11 +79,18 @@ private:
     std::vector<ColumnDef> keys_;
     std::vector<ColumnDef> sums_;
     std::optional<WorkTable> rows_;
-    struct KeyHash {
-        size_t operator()(const std::vector<Value>& key) const;
+    /// The group of the key, or the free slot where it belongs.
+    size_t slotOf(std::span<const Value> key, size_t hash) const;
+    void grow();
+    struct Slot {
+        size_t hash;
+        int group; // -1 where free
     };
-    /// Each group's row in `rows_`.
-    std::unordered_map<std::vector<Value>, int, KeyHash> groups_;
+    /// An open hash table of the groups, each one a row of `rows_`: over a year of lines a map's nodes and their keys
+    /// lie each in another place in memory.
+    std::vector<Slot> slots_;
+    /// The keys of the groups one after another.
+    std::vector<Value> groupKeys_;
     /// The sums of each group, one after another, each kept to the decimals of its column in `rows_`.
     std::vector<Decimal> totals_;
     std::vector<int> totalIndexes_;

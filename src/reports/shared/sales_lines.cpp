@@ -1,8 +1,9 @@
 #include "reports/shared/sales_lines.h"
 
-#include "core/lookup/keyed_rows.h"
+#include "core/lookup/rows_by_key.h"
 #include "core/output/gathering.h"
 #include "core/settings/modules.h"
+#include "platform/store/cells.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hobitem.h"
@@ -125,33 +126,38 @@ public:
             return;
         lineKey_ = shape.indexOf(lineKey.name);
         // A line whose row is missing reads it blank, in the conditions too, as an outer join gives it.
-        rows_.emplace(store, lines, source, alias, key, read, wanted, KeyedRows::Missing::blank);
+        rows_.emplace(store, lines, source, alias, key, read, wanted, RowsByKey::Missing::blank);
     }
 
-    /// False when the line's row is not wanted.
-    bool fill(Row& line) const {
+    /// Finds the line's row by the bytes of its key; false when that row is not wanted.
+    bool find(const Cells& line) const {
         if (!rows_)
             return true;
         // The lines of a slip lie together.
-        if (const Value& key = line.at(lineKey_); !hasLooked_ || key != lastKey_) {
-            last_ = rows_->first(key.toText());
-            lastKey_ = key;
+        if (const QByteArrayView key = line.text(lineKey_);
+            !hasLooked_ || std::string_view(key.data(), size_t(key.size())) != lastKey_) {
+            found_ = rows_->first(key);
+            lastKey_.assign(key.data(), size_t(key.size()));
             hasLooked_ = true;
         }
-        if (!last_)
-            return false;
+        return found_.has_value();
+    }
+
+    /// The columns of the row found last.
+    void fill(Row& line) const {
+        if (!rows_)
+            return;
         for (size_t index = 0; index < places_.size(); ++index)
-            line.putAt(places_[index], (*last_)[index]);
-        return true;
+            line.putAt(places_[index], (*found_)[index]);
     }
 
 private:
     int lineKey_ = -1;
     std::vector<int> places_;
-    std::optional<KeyedRows> rows_;
-    mutable Value lastKey_;
+    std::optional<RowsByKey> rows_;
+    mutable std::string lastKey_;
     mutable bool hasLooked_ = false;
-    mutable const KeyedRows::Values* last_ = nullptr;
+    mutable std::optional<RowsByKey::Values> found_;
 };
 
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
@@ -185,9 +191,14 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
                           slipColumns, parts->slip, *shape);
         const Lookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
                                goodsColumns, parts->goods, *shape);
-        session.store.forEachOwned(read, [&](Row& line) {
-            if (slip.fill(line) && goodsItem.fill(line))
-                visit(line);
+        // A line is made a row only once its slip and goods item are wanted.
+        session.store.forEachCells(read, [&](const Cells& cells) {
+            if (!slip.find(cells) || !goodsItem.find(cells))
+                return;
+            Row line = Store::rowOf(shape, cells);
+            slip.fill(line);
+            goodsItem.fill(line);
+            visit(line);
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);

@@ -1,6 +1,6 @@
 // Stock by warehouse and goods, added up afresh from the documents.
 
-#include "core/lookup/keyed_rows.h"
+#include "core/lookup/rows_by_key.h"
 #include "platform/values/big5.h"
 #include "schema/tables/goods.h"
 #include "trade/movements/linked_systems.h"
@@ -121,13 +121,13 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
         return;
     const bool isOnHeader = source.warehouse.table == source.header.name;
     const ColumnDef number = in(source.lines.name, source.number);
-    std::optional<KeyedRows> headers;
+    std::optional<RowsByKey> headers;
     if (query.header != HeaderJoin::none) {
         std::vector<Selected> taken;
         if (isOnHeader)
             taken.emplace_back(moved::stno, source.warehouse);
         const auto missing =
-            query.header == HeaderJoin::inner ? KeyedRows::Missing::leftOut : KeyedRows::Missing::blank;
+            query.header == HeaderJoin::inner ? RowsByKey::Missing::leftOut : RowsByKey::Missing::blank;
         headers.emplace(store, from(source.lines), source.header, source.header.name, source.number, taken,
                         query.ofHeader, missing);
     }
@@ -150,7 +150,7 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
         if (!lastNumber || line[3] != *lastNumber) {
             lastNumber = line[3];
             joined.clear();
-            headers->forEachJoined(number.convert(line[3]).toText(), [&](const KeyedRows::Values& header) {
+            headers->forEachJoined(number.convert(line[3]).toText().toUtf8(), [&](RowsByKey::Values header) {
                 joined.push_back(isOnHeader ? header[0].toText() : QString());
             });
         }

@@ -1,5 +1,7 @@
 #include "platform/store/sample_tables.h"
 
+#include <map>
+
 namespace qnvex::sample {
 namespace {
 
@@ -112,6 +114,26 @@ TEST(WorkTable, RunningTotalsGroupEqualKeysHoweverTheyAreWrittenAndComeInKeyOrde
     const WorkTable sums = std::move(totals).result();
     EXPECT_EQ(listed(sums, slip::name), "B a 退 貨 貨");
     EXPECT_EQ(listed(sums, slip::prints), "16 8 66 5 32");
+}
+
+TEST(WorkTable, RunningTotalsKeepEveryGroupApartAsTheirTableGrows) {
+    RunningTotals totals({slip::name}, {slip::amount});
+    WorkTable table({slip::name, slip::amount});
+    std::map<int, int> expected;
+    // Groups met in a scrambled order, each again and again, far past the first size of the table.
+    for (int at = 0; at < 5000; ++at) {
+        const int group = at * 7919 % 1000;
+        table.append().set(slip::name, QString("G%1").arg(group, 4, 10, QChar('0'))).set(slip::amount, group + 1);
+        expected[group] += group + 1;
+    }
+    for (const Row& row : table)
+        totals.add(row);
+    const WorkTable sums = std::move(totals).result();
+    ASSERT_EQ(sums.size(), int(expected.size()));
+    for (int at = 0; const auto& [group, sum] : expected) {
+        EXPECT_EQ(sums[at][slip::name], QString("G%1").arg(group, 4, 10, QChar('0')));
+        EXPECT_EQ(sums[at++][slip::amount], sum);
+    }
 }
 
 } // namespace

@@ -67,6 +67,33 @@ int bind(sqlite3_stmt* statement, int index, const Value& value) {
     return sqlite3_bind_text64(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+/// The row where the statement stands.
+class StatementCells final : public Cells {
+public:
+    explicit StatementCells(sqlite3_stmt* statement) : statement_(statement) {}
+
+    int size() const override { return sqlite3_column_count(statement_); }
+    bool isNull(int index) const override { return sqlite3_column_type(statement_, index) == SQLITE_NULL; }
+    QByteArrayView text(int index) const override {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+        return trimmedEnd(QByteArrayView(text, sqlite3_column_bytes(statement_, index)));
+    }
+    Decimal number(int index) const override {
+        switch (sqlite3_column_type(statement_, index)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(statement_, index));
+        case SQLITE_NULL:
+            return {};
+        default:
+            return value(index).toDecimal();
+        }
+    }
+    Value value(int index) const override { return valueOf(sqlite3_column_value(statement_, index)); }
+
+private:
+    sqlite3_stmt* statement_;
+};
+
 std::string_view typeOf(Kind kind) {
     switch (kind) {
     case Kind::text:
@@ -198,7 +225,7 @@ std::unique_ptr<SqliteConnection::Statement> SqliteConnection::prepare(const std
     return statement;
 }
 
-void SqliteConnection::query(const Sql& sql, const Visitor& visit) {
+void SqliteConnection::step(const Sql& sql, const std::function<void(sqlite3_stmt*)>& eachRow) {
     // After some failures SQLite rolls back by itself. What followed would be stored without what went before.
     if (inTransaction_ && sqlite3_get_autocommit(handle()))
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
@@ -218,22 +245,31 @@ void SqliteConnection::query(const Sql& sql, const Visitor& visit) {
     for (int index = 0; const Value& value : sql.parameters)
         check(bind(prepared, ++index, value));
 
-    std::vector<Value> row;
     int result = SQLITE_OK;
-    while ((result = sqlite3_step(prepared)) == SQLITE_ROW) {
+    while ((result = sqlite3_step(prepared)) == SQLITE_ROW)
+        eachRow(prepared);
+    check(result);
+}
+
+void SqliteConnection::query(const Sql& sql, const Visitor& visit) {
+    std::vector<Value> row;
+    step(sql, [&](sqlite3_stmt* prepared) {
         const int columns = sqlite3_column_count(prepared);
         row.clear();
         row.reserve(columns);
         for (int index = 0; index < columns; ++index)
             row.push_back(valueOf(sqlite3_column_value(prepared, index)));
         visit(row);
-    }
-    check(result);
+    });
+}
+
+void SqliteConnection::queryCells(const Sql& sql, const CellVisitor& visit) {
+    step(sql, [&](sqlite3_stmt* prepared) { visit(StatementCells(prepared)); });
 }
 
 qint64 SqliteConnection::execute(const Sql& sql) {
     const qint64 before = sqlite3_total_changes64(handle());
-    query(sql, [](auto) {});
+    step(sql, [](sqlite3_stmt*) {});
     return sqlite3_total_changes64(handle()) - before;
 }
 

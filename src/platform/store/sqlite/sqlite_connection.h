@@ -9,6 +9,7 @@
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qnvex {
 
@@ -32,6 +33,7 @@ public:
     void commitBy(const std::function<void()>& commit);
 
     void query(const Sql& sql, const Visitor& visit) override;
+    void queryCells(const Sql& sql, const CellVisitor& visit) override;
     qint64 execute(const Sql& sql) override;
     RowId insert(const Sql& sql) override;
 
@@ -48,6 +50,7 @@ private:
     struct Statement;
 
     explicit SqliteConnection(const QString& path);
+    void step(const Sql& sql, const std::function<void(sqlite3_stmt*)>& eachRow);
     std::unique_ptr<Statement> prepare(const std::string& portable);
     void configure();
     void checkIsStore(const Name& database);

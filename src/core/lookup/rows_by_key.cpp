@@ -1,9 +1,12 @@
-#include "core/lookup/keyed_rows.h"
+#include "core/lookup/rows_by_key.h"
+
+#include "platform/store/cells.h"
 
 namespace qnvex {
 
-KeyedRows::KeyedRows(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
-                     const std::vector<Selected>& taken, const Condition& wanted, Missing missing) {
+RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
+                     const std::vector<Selected>& taken, const Condition& wanted, Missing missing)
+    : width_(taken.size()) {
     const Selected passes(integerColumn("passes"), sql::choose(wanted, Term(1), Term(0)));
     if (missing == Missing::blank) {
         std::vector<Selected> blank = taken;
@@ -24,20 +27,27 @@ KeyedRows::KeyedRows(Store& store, const Query& lines, const TableDef& source, c
     const std::vector<ColumnDef>& columns = shape->columns();
     const int last = shape->size() - 1;
     // Converted as a Row would hold them, without making one for each.
-    store.forEachValues(rows, [&](std::span<const Value> row) {
-        std::optional<Values> values;
-        if (row[last].toDecimal() == 1) {
-            values.emplace();
-            values->reserve(last - 1);
+    int wantedRows = 0;
+    store.forEachCells(rows, [&](const Cells& row) {
+        int stored = -1;
+        if (row.number(last) == 1) {
+            stored = wantedRows++;
             for (int index = 1; index < last; ++index)
-                values->push_back(columns[index].convert(row[index]));
+                values_.push_back(columns[index].convert(row.value(index)));
         }
-        const QString code = columns[0].convert(row[0]).toText();
-        if (const auto found = rows_.find(code); found == rows_.end())
-            rows_.emplace(code, Found{std::move(values), {}});
-        else if (values)
-            found->second.later.push_back(std::move(*values));
+        const auto [number, isNew] = keys_.insert(row.text(0));
+        if (isNew)
+            first_.push_back(stored);
+        else if (stored >= 0)
+            later_[number].push_back(stored);
     });
+}
+
+std::optional<RowsByKey::Values> RowsByKey::first(QByteArrayView key) const {
+    const int number = keys_.find(key);
+    if (number < 0)
+        return blankPasses_ ? std::optional(Values(blank_)) : std::nullopt;
+    return rowAt(first_[number]);
 }
 
 } // namespace qnvex

@@ -1,0 +1,52 @@
+#pragma once
+
+// One row of a query read where the engine holds it. A reading of many rows that adds them up or finds their slips by
+// number spends most of its time making a Value of each cell, a text of each code; through Cells it takes a code's
+// bytes as they stand and makes only the numbers it sums.
+
+#include "platform/values/value.h"
+
+#include <QByteArrayView>
+
+#include <span>
+
+namespace qnvex {
+
+class Cells {
+public:
+    virtual ~Cells();
+
+    virtual int size() const = 0;
+    virtual bool isNull(int index) const = 0;
+    /// A text column's value in UTF-8, without the blanks that end it, as a Row holds it. Valid until the next row.
+    virtual QByteArrayView text(int index) const = 0;
+    /// The number, or 0 for null and for a text that does not begin with one.
+    virtual Decimal number(int index) const = 0;
+    virtual Value value(int index) const = 0;
+};
+
+/// Cells over values already made, for an engine that makes them anyway.
+class ValueCells final : public Cells {
+public:
+    explicit ValueCells(std::span<const Value> values) : values_(values), texts_(values.size()) {}
+
+    int size() const override { return int(values_.size()); }
+    bool isNull(int index) const override { return values_[index].isNull(); }
+    QByteArrayView text(int index) const override;
+    Decimal number(int index) const override { return values_[index].toDecimal(); }
+    Value value(int index) const override { return values_[index]; }
+
+private:
+    std::span<const Value> values_;
+    mutable std::vector<std::optional<QByteArray>> texts_;
+};
+
+/// Without the blanks that end it.
+inline QByteArrayView trimmedEnd(QByteArrayView text) {
+    qsizetype size = text.size();
+    while (size > 0 && text[size - 1] == ' ')
+        --size;
+    return text.first(size);
+}
+
+} // namespace qnvex

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <utility>
+#include <vector>
+
+namespace qnvex {
+
+/// Numbers codes from 0 in the order first met, and finds a code's number from its bytes. A year's lines that each
+/// look up their goods item find it in one probe of a flat table, where a map of texts would follow a node, a key and
+/// its characters to three other places in memory.
+class CodeIndex {
+public:
+    /// The code's number, or -1.
+    int find(QByteArrayView code) const;
+    /// The code's number, and whether it is new.
+    std::pair<int, bool> insert(QByteArrayView code);
+    int size() const { return int(starts_.size()) - 1; }
+    QByteArrayView at(int number) const {
+        return QByteArrayView(bytes_).sliced(starts_[number], starts_[number + 1] - starts_[number]);
+    }
+
+private:
+    struct Slot {
+        quint32 hash;
+        qint32 number; // -1 where free
+    };
+    /// Where the code is, or the free slot where it belongs.
+    size_t slotOf(QByteArrayView code, quint32 hash) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::vector<qsizetype> starts_{0};
+    QByteArray bytes_;
+};
+
+} // namespace qnvex
