@@ -214,6 +214,22 @@ void RunningTotals::add(const Row& row) {
         totals[index] = (totals[index] + row.at(sumIndexes_[index]).toDecimal()).rounded(totalDecimals_[index]);
 }
 
+void RunningTotals::add(int group, const std::function<Row()>& first, std::span<const Decimal> sums) {
+    if (group < std::ssize(numbered_)) {
+        Decimal* const totals = totals_.data() + size_t(numbered_[size_t(group)]) * sums_.size();
+        for (size_t index = 0; index < sums_.size(); ++index)
+            totals[index] = (totals[index] + sums[index]).rounded(totalDecimals_[index]);
+        return;
+    }
+    const Row row = first();
+    if (!rows_)
+        start(row.shape());
+    numbered_.push_back(rows_->size());
+    const Row& kept = rows_->append(row);
+    for (const int index : totalIndexes_)
+        totals_.push_back(kept.at(index).toDecimal());
+}
+
 WorkTable RunningTotals::result() && {
     if (!rows_)
         return {};

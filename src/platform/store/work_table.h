@@ -71,6 +71,10 @@ public:
     RunningTotals(const ShapePtr& shape, std::vector<ColumnDef> keys, std::vector<ColumnDef> sums);
 
     void add(const Row& row);
+    /// The same for a row whose group the caller numbers, from 0 in the order the groups come, as a CodeIndex of the
+    /// key's bytes does: `first` makes the row only for the first of its group, and `sums` are the summed columns'
+    /// values. Rows are added one way or the other, not both.
+    void add(int group, const std::function<Row()>& first, std::span<const Decimal> sums);
     /// One row per key, in key order.
     WorkTable result() &&;
 
@@ -91,6 +95,8 @@ private:
     std::vector<Slot> slots_;
     /// The keys of the groups one after another.
     std::vector<Value> groupKeys_;
+    /// By the caller's number of a group, its row in `rows_`.
+    std::vector<int> numbered_;
     /// The sums of each group, one after another, each kept to the decimals of its column in `rows_`.
     std::vector<Decimal> totals_;
     std::vector<int> totalIndexes_;

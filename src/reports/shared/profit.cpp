@@ -1,6 +1,7 @@
 #include "reports/shared/profit.h"
 
 #include "core/settings/printing.h"
+#include "platform/values/code_index.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
@@ -50,6 +51,35 @@ bool netsReturns(const Settings& settings) {
 
 namespace {
 
+/// What costing reads of a line, and what it works out: the unit cost that counts, the sales and cost amounts.
+struct Figures {
+    Decimal quantity;
+    Decimal price;
+    Decimal cost;
+    Decimal rate;
+    Decimal goodsCost;
+    int taxmark = 0;
+    bool onFile = false;
+    bool untaxedGoods = false;
+    std::optional<std::pair<Decimal, Decimal>> slipAmountAndTax;
+    /// The line's cost column, to which a cost put in its place is fitted.
+    const ColumnDef* costColumn = nullptr;
+    Decimal sales;
+    Decimal costAmount;
+};
+
+/// Where a shape holds the columns that costing reads.
+struct FigurePlaces {
+    explicit FigurePlaces(const Shape& shape)
+        : quantity(shape.indexOf(opitem::tradeqty.name)), price(shape.indexOf(opitem::saleprice.name)),
+          cost(shape.indexOf(opitem::cost.name)), rate(shape.indexOf(opitem::exrate.name)),
+          goodsCost(shape.indexOf(reports::goodsCost.name)), taxmark(shape.indexOf(outp::taxmark.name)),
+          onFile(shape.indexOf(goodsOnFile.name)), untaxed(shape.indexOf(goods::notaxmk.name)),
+          amount(shape.find(outp::amount.name)), tax(shape.find(outp::tax.name)) {}
+
+    int quantity, price, cost, rate, goodsCost, taxmark, onFile, untaxed, amount, tax;
+};
+
 /// What turns the lines of one run into amounts.
 class Costing {
 public:
@@ -69,39 +99,77 @@ public:
     }
     LineQuery returns() const { return withCosting(*query_.returns, outback::taxmark); }
 
-    void sold(Row& line) const { amounts(line, false, query_.salesOfSlip); }
+    void sold(Figures& line) const { amounts(line, false, query_.salesOfSlip); }
 
-    void returned(Row& line) const {
+    void returned(Figures& line) const {
         const ReturnCosting& costing = query_.returnCosting;
-        line.set(obitem::tradeqty, -line[obitem::tradeqty]);
-        Decimal cost = costing.roundedToPrice ? line[obitem::cost].rounded(priceDecimals_) : line[obitem::cost];
+        line.quantity = -line.quantity;
+        Decimal cost = costing.roundedToPrice ? line.cost.rounded(priceDecimals_) : line.cost;
         const bool fromGoods = costing.atGoodsCost || (costing.zeroAtGoodsCost && cost.isZero());
         if (fromGoods)
-            cost = line[goodsCost];
-        line.set(obitem::cost, cost);
+            cost = line.goodsCost;
+        line.cost = line.costColumn->convert(cost).toDecimal();
         amounts(line, fromGoods, false);
     }
 
+    /// Of a line that is a row, or is read in place.
+    template <class Line>
+    static Figures figuresOf(const Line& line, const FigurePlaces& at, const ColumnDef& costColumn) {
+        const auto number = [&](int place) {
+            if constexpr (std::same_as<Line, Row>)
+                return line.at(place).toDecimal();
+            else
+                return line.number(place);
+        };
+        Figures figures{.quantity = number(at.quantity),
+                        .price = number(at.price),
+                        .cost = number(at.cost),
+                        .rate = number(at.rate),
+                        .goodsCost = number(at.goodsCost),
+                        .taxmark = int(number(at.taxmark).toInt()),
+                        .onFile = !blank(line, at.onFile),
+                        .untaxedGoods = number(at.untaxed) != 0,
+                        .costColumn = &costColumn};
+        if (at.amount >= 0 && at.tax >= 0)
+            figures.slipAmountAndTax = std::pair(number(at.amount), number(at.tax));
+        return figures;
+    }
+
+    /// What costing worked out, into the row.
+    static void put(Row& line, const Figures& figures) {
+        line.set(opitem::tradeqty, figures.quantity);
+        line.set(opitem::cost, figures.cost);
+        line.set(opitem::saleprice, figures.sales);
+        line.set(opitem::saleprice2, figures.costAmount);
+    }
+
 private:
-    void amounts(Row& line, bool costFromGoods, bool ofSlip) const {
+    template <class Line>
+    static bool blank(const Line& line, int place) {
+        if constexpr (std::same_as<Line, Row>)
+            return line.at(place).isBlank();
+        else
+            return line.isBlank(place);
+    }
+
+    void amounts(Figures& line, bool costFromGoods, bool ofSlip) const {
         bool inHome = costFromGoods;
-        if (fillsZeroCosts_ && line[opitem::cost].isZero()) {
-            line.set(opitem::cost, line[goodsCost]);
+        if (fillsZeroCosts_ && line.cost.isZero()) {
+            line.cost = line.costColumn->convert(line.goodsCost).toDecimal();
             inHome = true;
         }
-        const bool goodsOnRecord = !line[goodsOnFile].isEmpty();
-        const trade::LineAmounts amounts = trade::analysedAmounts(
-            {.quantity = line[opitem::tradeqty],
-             .price = line[opitem::saleprice],
-             .cost = line[opitem::cost],
-             .costInHome = inHome,
-             .rate = line[opitem::exrate],
-             .taxType = taxTypeOf(line[outp::taxmark]),
-             .untaxedGoods = goodsOnRecord ? std::optional<bool>(line[goods::notaxmk] != 0) : std::nullopt,
-             .slipAmountAndTax = ofSlip ? std::optional(std::pair(line[outp::amount], line[outp::tax])) : std::nullopt},
-            tax_, decimals_);
-        line.set(opitem::saleprice, amounts.sales);
-        line.set(opitem::saleprice2, amounts.cost);
+        const trade::LineAmounts amounts =
+            trade::analysedAmounts({.quantity = line.quantity,
+                                    .price = line.price,
+                                    .cost = line.cost,
+                                    .costInHome = inHome,
+                                    .rate = line.rate,
+                                    .taxType = taxTypeOf(line.taxmark),
+                                    .untaxedGoods = line.onFile ? std::optional<bool>(line.untaxedGoods) : std::nullopt,
+                                    .slipAmountAndTax = ofSlip ? line.slipAmountAndTax : std::nullopt},
+                                   tax_, decimals_);
+        line.sales = amounts.sales;
+        line.costAmount = amounts.cost;
     }
 
     const ProfitQuery& query_;
@@ -111,17 +179,42 @@ private:
     bool fillsZeroCosts_;
 };
 
+/// Costs lines that are rows, each shape's places found once.
+class RowCosting {
+public:
+    explicit RowCosting(const Costing& costing) : costing_(costing) {}
+
+    void sold(Row& line) { finish(line, false); }
+    void returned(Row& line) { finish(line, true); }
+
+private:
+    void finish(Row& line, bool returned) {
+        if (seen_ != line.shape()) {
+            seen_ = line.shape();
+            places_.emplace(*seen_);
+        }
+        Figures figures = Costing::figuresOf(line, *places_, seen_->columns()[size_t(places_->cost)]);
+        returned ? costing_.returned(figures) : costing_.sold(figures);
+        Costing::put(line, figures);
+    }
+
+    const Costing& costing_;
+    ShapePtr seen_;
+    std::optional<FigurePlaces> places_;
+};
+
 } // namespace
 
 WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQuery& query) {
     const Costing costing(session, query);
+    RowCosting rows(costing);
     WorkTable lines = soldLines(session, criteria, costing.sales());
     for (Row& line : lines)
-        costing.sold(line);
+        rows.sold(line);
     if (query.returns) {
         WorkTable returned = returnedLines(session, criteria, costing.returns());
         for (Row& line : returned)
-            costing.returned(line);
+            rows.returned(line);
         lines.append(returned);
     }
     return lines;
@@ -130,23 +223,129 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
 void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::function<void(const Row&)>& visit) {
     const Costing costing(session, query);
+    RowCosting rows(costing);
     Transaction reading(session.store, Transaction::Mode::read);
     forEachSoldLine(session, criteria, costing.sales(), [&](Row& line) {
-        costing.sold(line);
+        rows.sold(line);
         visit(line);
     });
     if (query.returns)
         forEachReturnedLine(session, criteria, costing.returns(), [&](Row& line) {
-            costing.returned(line);
+            rows.returned(line);
             visit(line);
         });
     reading.commit();
 }
 
+namespace {
+
+/// Adds up lines by keys that are texts, each group numbered by the bytes of its key: a row is made only of the
+/// first line of a group, and of the others only the figures summed are read.
+class TotalsByBytes {
+public:
+    TotalsByBytes(const Costing& costing, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
+                  RunningTotals& totals)
+        : costing_(costing), keys_(keys), sums_(sums), totals_(totals) {}
+
+    /// Of a line read in place, or of a row.
+    template <class Line>
+    void add(const Line& line, bool returned) {
+        const ShapePtr& shape = line.shape();
+        if (seen_ != shape)
+            see(shape);
+        Figures figures = Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)]);
+        returned ? costing_.returned(figures) : costing_.sold(figures);
+        key_.clear();
+        for (const int place : keyPlaces_) {
+            if constexpr (std::same_as<Line, Row>) {
+                key_.append(line.at(place).toText().toStdString());
+            } else {
+                const QByteArrayView text = line.text(place);
+                key_.append(text.data(), size_t(text.size()));
+            }
+            key_.push_back('\0');
+        }
+        figures_.clear();
+        for (const auto& [place, figure] : sumPlaces_) {
+            // Rounded as a row's column would hold it.
+            if (figure)
+                figures_.push_back((figures.*figure).rounded(shape->columns()[size_t(place)].decimals));
+            else if constexpr (std::same_as<Line, Row>)
+                figures_.push_back(line.at(place).toDecimal());
+            else
+                figures_.push_back(line.number(place));
+        }
+        totals_.add(
+            groups_.insert(QByteArrayView(key_)).first,
+            [&] {
+                Row row;
+                if constexpr (std::same_as<Line, Row>)
+                    row = line;
+                else
+                    row = line.row();
+                Costing::put(row, figures);
+                return row;
+            },
+            figures_);
+    }
+
+private:
+    void see(const ShapePtr& shape) {
+        seen_ = shape;
+        places_.emplace(*shape);
+        keyPlaces_.clear();
+        for (const ColumnDef& key : keys_)
+            keyPlaces_.push_back(shape->indexOf(key.name));
+        // The figures that costing works out stand in for the line's own.
+        const std::pair<Name, Decimal Figures::*> worked[] = {{opitem::tradeqty.name, &Figures::quantity},
+                                                              {opitem::cost.name, &Figures::cost},
+                                                              {opitem::saleprice.name, &Figures::sales},
+                                                              {opitem::saleprice2.name, &Figures::costAmount}};
+        sumPlaces_.clear();
+        for (const ColumnDef& sum : sums_) {
+            Decimal Figures::*figure = nullptr;
+            for (const auto& [name, member] : worked)
+                if (name == sum.name)
+                    figure = member;
+            sumPlaces_.emplace_back(shape->indexOf(sum.name), figure);
+        }
+    }
+
+    const Costing& costing_;
+    const std::vector<ColumnDef>& keys_;
+    const std::vector<ColumnDef>& sums_;
+    RunningTotals& totals_;
+    CodeIndex groups_;
+    std::string key_;
+    std::vector<Decimal> figures_;
+    ShapePtr seen_;
+    std::optional<FigurePlaces> places_;
+    std::vector<int> keyPlaces_;
+    std::vector<std::pair<int, Decimal Figures::*>> sumPlaces_;
+};
+
+} // namespace
+
 WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
-    RunningTotals totals(keys, sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums);
-    forEachProfitLine(session, criteria, query, [&](const Row& line) { totals.add(line); });
+    const std::vector<ColumnDef> summed =
+        sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums;
+    RunningTotals totals(keys, summed);
+    const Costing costing(session, query);
+    TotalsByBytes byBytes(costing, keys, summed, totals);
+    Transaction reading(session.store, Transaction::Mode::read);
+    const bool byTexts = std::ranges::all_of(keys, [](const ColumnDef& key) { return key.kind == Kind::text; });
+    const bool inPlace = byTexts && forEachSoldLineInPlace(session, criteria, costing.sales(),
+                                                           [&](const LineCells& line) { byBytes.add(line, false); });
+    if (!inPlace) {
+        forEachProfitLine(session, criteria, query, [&](const Row& line) { totals.add(line); });
+    } else if (query.returns) {
+        const LineQuery returned = costing.returns();
+        if (!forEachReturnedLineInPlace(session, criteria, returned,
+                                        [&](const LineCells& line) { byBytes.add(line, true); }))
+            forEachReturnedLine(session, criteria, returned, [&](Row& line) { byBytes.add(line, true); });
+    }
+    reading.commit();
     return std::move(totals).result();
 }
 

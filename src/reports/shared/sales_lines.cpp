@@ -143,13 +143,10 @@ public:
         return found_.has_value();
     }
 
-    /// The columns of the row found last.
-    void fill(Row& line) const {
-        if (!rows_)
-            return;
-        for (size_t index = 0; index < places_.size(); ++index)
-            line.putAt(places_[index], (*found_)[index]);
-    }
+    /// The columns of the row found last, in the order of places().
+    LineCells::Taken found() const { return rows_ ? found_ : std::nullopt; }
+    /// Where its columns stand in the lines' shape.
+    const std::vector<int>& places() const { return places_; }
 
 private:
     int lineKey_ = -1;
@@ -163,8 +160,8 @@ private:
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
 /// and joined line by line fetches each line, slip and goods row from another place in the file. False, with nothing
 /// read, when the conditions cannot be taken apart.
-bool eachLineApart(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
-                   const std::function<void(Row&)>& visit) {
+bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
+                     const std::function<void(const LineCells&)>& visit) {
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
         return false;
@@ -191,14 +188,14 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
                           slipColumns, parts->slip, *shape);
         const Lookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
                                goodsColumns, parts->goods, *shape);
-        // A line is made a row only once its slip and goods item are wanted.
+        std::vector<LineCells::Source> sources(size_t(shape->size()), {LineCells::From::line, 0});
+        for (const auto& [from, lookup] :
+             {std::pair(LineCells::From::slip, &slip), {LineCells::From::goods, &goodsItem}})
+            for (int index = 0; const int place : lookup->places())
+                sources[size_t(place)] = {from, index++};
         session.store.forEachCells(read, [&](const Cells& cells) {
-            if (!slip.find(cells) || !goodsItem.find(cells))
-                return;
-            Row line = Store::rowOf(shape, cells);
-            slip.fill(line);
-            goodsItem.fill(line);
-            visit(line);
+            if (slip.find(cells) && goodsItem.find(cells))
+                visit(LineCells(cells, shape, sources, slip.found(), goodsItem.found()));
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);
@@ -207,6 +204,14 @@ bool eachLineApart(Session& session, const Criteria& criteria, const Side& side,
         eachOf(true);
     reading.commit();
     return true;
+}
+
+bool eachLineApart(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
+                   const std::function<void(Row&)>& visit) {
+    return eachLineInPlace(session, criteria, side, query, [&](const LineCells& line) {
+        Row row = line.row();
+        visit(row);
+    });
 }
 
 void eachLine(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
@@ -277,6 +282,53 @@ void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
                          const std::function<void(Row&)>& visit) {
     eachLine(session, criteria, returns, query, visit);
+}
+
+bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
+                            const std::function<void(const LineCells&)>& visit) {
+    return query.anyOrder && eachLineInPlace(session, criteria, sales, query, visit);
+}
+
+bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
+                                const std::function<void(const LineCells&)>& visit) {
+    return query.anyOrder && eachLineInPlace(session, criteria, returns, query, visit);
+}
+
+Value LineCells::value(int place) const {
+    const Source& source = sources_[size_t(place)];
+    if (source.from == From::line)
+        return shape_->columns()[size_t(place)].convert(cells_.value(place));
+    return taken(source);
+}
+
+Decimal LineCells::number(int place) const {
+    const Source& source = sources_[size_t(place)];
+    if (source.from != From::line)
+        return taken(source).toDecimal();
+    const ColumnDef& column = shape_->columns()[size_t(place)];
+    return column.kind == Kind::number || column.kind == Kind::integer ? cells_.number(place).rounded(column.decimals)
+                                                                       : value(place).toDecimal();
+}
+
+bool LineCells::isBlank(int place) const {
+    const Source& source = sources_[size_t(place)];
+    return source.from == From::line ? value(place).isBlank() : taken(source).isBlank();
+}
+
+QByteArrayView LineCells::text(int place) const {
+    const Source& source = sources_[size_t(place)];
+    if (source.from == From::line && shape_->columns()[size_t(place)].kind == Kind::text)
+        return cells_.text(place);
+    text_ = value(place).toText().toUtf8();
+    return text_;
+}
+
+Row LineCells::row() const {
+    QList<Value> values;
+    values.reserve(shape_->size());
+    for (int place = 0; place < shape_->size(); ++place)
+        values.append(value(place));
+    return Row(shape_, std::move(values), cells_.number(shape_->size()).toInt());
 }
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {

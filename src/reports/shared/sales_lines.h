@@ -7,6 +7,7 @@
 
 #include "core/output/criteria.h"
 #include "core/session/session.h"
+#include "platform/store/cells.h"
 #include "platform/store/row_stream.h"
 
 namespace qnvex::reports {
@@ -48,6 +49,50 @@ void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery
                      const std::function<void(Row&)>& visit);
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
                          const std::function<void(Row&)>& visit);
+
+/// A line read in the file's order with the columns taken from its slip and goods item beside it, where the engine
+/// holds them: for a report that adds up a long period of lines and makes rows of few of them. Valid inside the visit.
+class LineCells {
+public:
+    enum class From : char { line, slip, goods };
+    /// Where a column of the shape comes from, and its place there.
+    struct Source {
+        From from;
+        int index;
+    };
+    using Taken = std::optional<std::span<const Value>>;
+
+    LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip, Taken goods)
+        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goods_(goods) {}
+
+    const ShapePtr& shape() const { return shape_; }
+    /// As the line's row holds it.
+    Value value(int place) const;
+    Decimal number(int place) const;
+    bool isBlank(int place) const;
+    /// The bytes of a text, without the blanks that end it; valid until the next call.
+    QByteArrayView text(int place) const;
+    Row row() const;
+
+private:
+    const Value& taken(const Source& source) const {
+        return (source.from == From::slip ? *slip_ : *goods_)[size_t(source.index)];
+    }
+
+    const Cells& cells_;
+    const ShapePtr& shape_;
+    const std::vector<Source>& sources_;
+    Taken slip_;
+    Taken goods_;
+    mutable QByteArray text_;
+};
+
+/// The sales lines that forEachSoldLine() reads, in the file's order, where the query takes them so
+/// (`LineQuery::anyOrder`). False, with nothing read, where it does not or its conditions cannot be taken apart.
+bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
+                            const std::function<void(const LineCells&)>& visit);
+bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
+                                const std::function<void(const LineCells&)>& visit);
 
 /// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
 /// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,

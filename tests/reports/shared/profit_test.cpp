@@ -68,6 +68,41 @@ struct ProfitLines : testing::Test {
     int lines = 0;
 };
 
+TEST_F(ProfitLines, TotalsOfLinesReadInTheFilesOrderAreThoseOfLinesJoinedInOrder) {
+    const Criteria criteria{Row(WorkTable({withHistory}).shape())};
+    const auto totals = [&](const ColumnDef& key, bool anyOrder, bool returnsInAnyOrder, const ProfitQuery& costing) {
+        ProfitQuery query = costing;
+        query.sales.anyOrder = anyOrder;
+        query.returns = LineQuery{.anyOrder = returnsInAnyOrder};
+        const WorkTable rows = profitTotals(firm.session, criteria, query, {key},
+                                            {opitem::saleprice, opitem::tradeqty, opitem::saleprice2, opitem::cost});
+        QStringList shown;
+        for (const Row& row : rows) {
+            QStringList values;
+            for (const Value& value : row.values())
+                values << value.toText();
+            shown << values.join(u',');
+        }
+        return shown;
+    };
+    const ProfitQuery costings[] = {
+        {.returnCosting = {.atGoodsCost = true}, .fillsZeroCosts = true},
+        {.returnCosting = {.zeroAtGoodsCost = true, .roundedToPrice = true}, .fillsZeroCosts = false},
+        {.returnCosting = {}, .salesOfSlip = true},
+    };
+    for (const bool taxed : {false, true}) {
+        firm.settings.set(setting::analysesIncludeTax, taxed);
+        firm.settings.set(setting::taxByGoods, taxed);
+        for (const ProfitQuery& costing : costings)
+            for (const ColumnDef& key : {ColumnDef(opitem::goodno), ColumnDef(opitem::tradeno)}) {
+                const QStringList joined = totals(key, false, false, costing);
+                EXPECT_EQ(joined.size(), 3);
+                EXPECT_EQ(totals(key, true, true, costing), joined) << key.name.view();
+                EXPECT_EQ(totals(key, true, false, costing), joined) << key.name.view();
+            }
+    }
+}
+
 TEST_F(ProfitLines, WithoutTaxZeroCostsTakeTheGoodsCostInHomeCurrency) {
     firm.settings.set(setting::zeroCostTakesAverage, true);
     EXPECT_THAT(amounts({.atGoodsCost = true}),
