@@ -53,11 +53,15 @@ std::vector<Report> a4Copies(const Report& invoice, bool withCopy) {
     return copies;
 }
 
-void printInvoice(Session& session, const QString& slip, const Row& company, const Format& format,
-                  const InvoicePrint& print, const InvoiceOutputs& outputs) {
+Report invoiceFor(Session& session, const QString& slip, const Row& company, const Format& format,
+                  const InvoicePrint& print) {
     PrintChoices choices = print.choices;
     choices.showsCompany = session.settings[setting::receiptInvoiceShowsTitle];
-    const Report invoice = invoiceOf(session, slip, company, format, choices);
+    return invoiceOf(session, slip, company, format, choices);
+}
+
+void printInvoice(const Report& invoice, const Row& company, const Format& format, const InvoicePrint& print,
+                  const InvoiceOutputs& outputs) {
     if (format.isReceiptPrinter()) {
         outputs.receiptPrinter->print(invoice, company);
         return;

@@ -42,8 +42,11 @@ struct InvoiceOutputs {
 /// rows of the column `accname`.
 std::vector<Report> a4Copies(const Report& invoice, bool withCopy);
 
-/// Prints the invoice of a stored slip that has its number. Throws Error when the printer fails.
-void printInvoice(Session& session, const QString& slip, const Row& company, const trade::invoices::Format& format,
+/// The invoice of a stored slip that has its number, as its format prints it.
+Report invoiceFor(Session& session, const QString& slip, const Row& company, const trade::invoices::Format& format,
+                  const InvoicePrint& print);
+/// Prints it. Throws Error when the printer fails.
+void printInvoice(const Report& invoice, const Row& company, const trade::invoices::Format& format,
                   const InvoicePrint& print, const InvoiceOutputs& outputs);
 
 } // namespace qnvex::invoices

@@ -8,6 +8,7 @@
 #include "schema/tables/recpseq.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace qnvex::invoices {
 namespace {
@@ -61,6 +62,14 @@ public:
     }
 
 private:
+    /// What waits for the batch's commit: a message, or the invoice of a slip.
+    struct Step {
+        std::function<void()> tell;
+        QString slip;
+        int counter = 0; // the slip's place in the run
+        Report invoice;
+    };
+
     /// Why the book cannot be drawn from, in the book form's words.
     std::optional<QString> whatTheBookLacks() {
         const QString number = request.book.trimmed();
@@ -95,6 +104,9 @@ private:
         if (!request.preview)
             transaction.emplace(store);
         book_ = bookOf(store, request.book);
+        // What is in use holds while the batch keeps the write lock, and no longer.
+        inUse_.emplace(store);
+        const auto forget = qScopeGuard([this] { inUse_.reset(); });
         // The receipt printer takes its time over each invoice, and a number waits for it no longer than it must.
         const int batch = format_ && format_->isReceiptPrinter() ? 1 : slipsPerCommit;
         std::optional<End> end;
@@ -123,14 +135,31 @@ private:
 
     /// Tells and prints what the committed batch left to be told and printed, in the run's order.
     void printBatch() {
-        std::vector<std::function<void()>> steps = std::move(steps_);
+        std::vector<Step> steps = std::move(steps_);
         steps_.clear();
-        for (const auto& step : steps)
-            step();
+        // The batch's invoices are made under one read of the store rather than a lock for each of their reads, and
+        // printed in their turn.
+        if (std::ranges::any_of(steps, [](const Step& step) { return !step.slip.isEmpty(); })) {
+            Transaction reading(store, Transaction::Mode::read);
+            for (Step& step : steps)
+                if (!step.slip.isEmpty())
+                    step.invoice = invoiceFor(session, step.slip, *company_, *format_, print_);
+            reading.commit();
+        }
+        for (const Step& step : steps)
+            step.slip.isEmpty() ? step.tell() : printStep(step);
     }
 
-    /// Told or printed in its turn once the batch is committed.
-    void tell(std::function<void()> step) { steps_.push_back(std::move(step)); }
+    /// Told in its turn once the batch is committed.
+    void tell(std::function<void()> step) { steps_.push_back({.tell = std::move(step)}); }
+
+    void printStep(const Step& step) {
+        printInvoice(step.invoice, *company_, *format_, print_,
+                     {.output = hooks.output, .receiptPrinter = printer_.get()});
+        outcome_.printed << step.slip;
+        if (format_->isReceiptPrinter())
+            waitAfterSending(step.slip, step.counter);
+    }
 
     /// The store failed in the middle of a batch.
     IssueOutcome failed(const QString& slip, const Error& failure) {
@@ -147,8 +176,8 @@ private:
 
     /// After a draw found its number in use: whether the clerk has the slip draw again.
     bool askRedraw(const QString& slip) {
-        const QString number = *inUse_;
-        inUse_.reset();
+        const QString number = *foundInUse_;
+        foundInUse_.reset();
         if (session.prompter.confirm("發票號碼已使用,是否重抓? (" + number + ")")) {
             log(slip, number, "LOOP", "發票號碼已使用,是否重抓");
             return true;
@@ -195,7 +224,7 @@ private:
             if (!request.preview) {
                 const int pages = printer_ ? printer_->pagesOf(number, request.choices) : 1;
                 std::optional<End> end;
-                const std::vector<QString> numbers = drawFor(number, date, *range, pages, end);
+                const std::vector<QString> numbers = drawFor(*slip, *range, pages, end);
                 if (end)
                     return end;
                 if (!numbers.empty()) {
@@ -207,13 +236,7 @@ private:
                     return std::nullopt; // gone meanwhile
             }
         }
-        tell([this, number, counter] {
-            printInvoice(session, number, *company_, *format_, {.choices = request.choices, .a4Copy = request.a4Copy},
-                         {.output = hooks.output, .receiptPrinter = printer_.get()});
-            outcome_.printed << number;
-            if (format_->isReceiptPrinter())
-                waitAfterSending(number, counter);
-        });
+        steps_.push_back({.slip = number, .counter = counter});
         return std::nullopt;
     }
 
@@ -277,9 +300,16 @@ private:
     }
 
     /// The slip's numbers, or none, with `end` set when the run ends here.
-    std::vector<QString> drawFor(const QString& slip, Date date, Range range, int pages, std::optional<End>& end) {
-        const Drawn drawn =
-            issue(session, {.book = request.book, .range = range, .slip = slip, .date = date, .pages = pages});
+    std::vector<QString> drawFor(const Row& held, Range range, int pages, std::optional<End>& end) {
+        const QString slip = held[outp::tradeno];
+        const Drawn drawn = issue(session,
+                                  {.book = request.book,
+                                   .range = range,
+                                   .slip = slip,
+                                   .date = held[outp::tradedate],
+                                   .pages = pages,
+                                   .inUse = &*inUse_},
+                                  held);
         if (drawn.kept)
             return {}; // another workstation was first, and this run has given it nothing
         if (drawn.ok()) {
@@ -291,7 +321,7 @@ private:
         }
         if (drawn.inUse) {
             // Asked once the batch is committed; the slip is drawn for again in the next batch.
-            inUse_ = *drawn.inUse;
+            foundInUse_ = *drawn.inUse;
             end = End::notRedrawn;
             return {};
         }
@@ -336,12 +366,14 @@ private:
     std::optional<Format> format_;
     std::unique_ptr<ReceiptPrinter> printer_;
     IssueOutcome outcome_;
-    /// What waits for the batch's commit.
-    std::vector<std::function<void()>> steps_;
+    std::vector<Step> steps_;
+    const InvoicePrint print_{.choices = request.choices, .a4Copy = request.a4Copy};
     /// The book, read afresh by each batch.
     std::optional<Row> book_;
     /// The number that the last draw found in use.
-    std::optional<QString> inUse_;
+    std::optional<QString> foundInUse_;
+    /// What the open batch knows to be in use.
+    std::optional<NumbersInUse> inUse_;
 };
 
 } // namespace

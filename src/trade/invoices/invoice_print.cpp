@@ -26,17 +26,25 @@ constexpr auto lineAmount = numberColumn("saleprice2", 20, 4);
 
 const QString noMore = "     ----- 以下空白 -----";
 
+// What the print values take of the slip and of its customer: their rows are wide, and a run reads one of each per
+// invoice.
+const std::vector<Selected> headerColumns{
+    outp::tradeno, outp::recpno,   outp::tradedate, outp::tradetime, outp::ctmno,      outp::idno,     outp::addresss,
+    outp::salesno, outp::stno,     outp::amount,    outp::tax,       outp::tamount,    outp::taxmark,  outp::curtype,
+    outp::exrate,  outp::moneypay, outp::monthsec,  outp::sender,    outp::payment,    outp::sendtype, outp::remark,
+    outp::cashpay, outp::retcash,  outp::staxamo,   outp::taxamount, outp::taxamount0, outp::crdno};
+const std::vector<Selected> buyerColumns{ctm::ctmname,  ctm::ctmnamer, ctm::ctmidno,   ctm::idno, ctm::areano,
+                                         ctm::addressr, ctm::addressc, ctm::attention, ctm::tel1, ctm::fax1};
+
 WorkTable linesOf(Session& session, const QString& slip) {
-    WorkTable rows(Shape::of(opitem::table));
-    rows = rows.widened({goodname, rgoodno, rowtype, accname});
-    // The goods' names come with the lines, in one read.
-    for (const Row& line : session.store.fetch(from(opitem::table)
-                                                   .leftJoin(goods::table, goods::goodno == opitem::goodno)
-                                                   .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
-                                                   .where(opitem::tradeno == slip)
-                                                   .orderBy({opitem::line_no, rowId(opitem::table)})))
-        rows.append(line);
-    return rows;
+    // The goods' names come with the lines, in one read, and the rows as read are the invoice's.
+    return session.store
+        .fetch(from(opitem::table)
+                   .leftJoin(goods::table, goods::goodno == opitem::goodno)
+                   .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
+                   .where(opitem::tradeno == slip)
+                   .orderBy({opitem::line_no, rowId(opitem::table)}))
+        .widened({rowtype, accname});
 }
 
 /// One line per invoice goods code, in code order, priced at the mean of its amounts. Gives what the lines now add
@@ -87,8 +95,9 @@ QString dayText(int value) {
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices) {
     Store& store = session.store;
-    const Row header = store.firstOrBlank(from(outp::table).where(outp::tradeno == slip.trimmed()));
-    const auto customer = store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}));
+    const Row header =
+        store.firstOrBlank(from(outp::table).select(headerColumns).where(outp::tradeno == slip.trimmed()));
+    const auto customer = store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}).select(buyerColumns));
     const Row buyer = customer.value_or(Row(ctm::table));
     Decimals decimals = session.decimals();
     Report report{.layout = format.layout, .rows = linesOf(session, header[outp::tradeno])};

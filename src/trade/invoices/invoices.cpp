@@ -160,6 +160,33 @@ bool isInUse(Store& store, const QString& number) {
            store.any(from(id_recp::table).where(id_recp::recpno == number));
 }
 
+namespace {
+
+/// The numbers that a stretch of a range holds: some batches' worth, read in one look at each table.
+constexpr qint64 stretchLength = 500;
+
+} // namespace
+
+bool NumbersInUse::holds(const QString& number) {
+    const QString letters = number.left(2);
+    const qint64 serial = serialOf(number.mid(2));
+    const auto covers = [&](const Stretch& stretch) {
+        return stretch.letters == letters && stretch.first <= serial && serial <= stretch.last;
+    };
+    if (std::ranges::none_of(read_, covers)) {
+        const Stretch stretch{letters, serial, std::min<qint64>(serial + stretchLength - 1, 99999999)};
+        const QString first = letters + zeroFilled(stretch.first, numberDigits);
+        const QString last = letters + zeroFilled(stretch.last, numberDigits);
+        const std::pair<const TableDef&, const Column<QString>&> holders[] = {
+            {outp::table, outp::recpno}, {outrecp::table, outrecp::recpno}, {id_recp::table, id_recp::recpno}};
+        for (const auto& [table, recpno] : holders)
+            store_.forEach(from(table).select({recpno}).where(between(recpno, first, last)),
+                           [&](const Row& row) { held_.insert(row[recpno]); });
+        read_.push_back(stretch);
+    }
+    return held_.contains(number);
+}
+
 Drawn draw(Session& session, const Draw& request) {
     Store& store = session.store;
     Transaction transaction(store);
@@ -192,7 +219,7 @@ Drawn draw(Session& session, const Draw& request) {
             return {.spent = true};
         counter = *next;
         const QString number = (*book)[range.letters].leftJustified(2) + zeroFilled(counter, numberDigits);
-        if (isInUse(store, number)) {
+        if (request.inUse ? request.inUse->holds(number) : isInUse(store, number)) {
             if (request.onUsed == OnUsed::passOver)
                 continue;
             // What was drawn so far stays used, as the number found in use does.
@@ -213,22 +240,42 @@ Drawn draw(Session& session, const Draw& request) {
     return drawn;
 }
 
+namespace {
+
+/// What the slip holds as it is now: nothing when it is gone, else its number, kept.
+Drawn keptBy(Store& store, const QString& slip) {
+    const auto held = store.first(from(outp::table).select({outp::recpno}).where(outp::tradeno == slip));
+    if (!held || (*held)[outp::recpno].isEmpty())
+        return {};
+    return {.numbers = {(*held)[outp::recpno]}, .kept = true};
+}
+
+} // namespace
+
 Drawn issue(Session& session, const Draw& request) {
-    Store& store = session.store;
-    Transaction transaction(store);
-    const auto slip = store.first(
+    Transaction transaction(session.store);
+    const auto slip = session.store.first(
         from(outp::table).select({outp::recpno, outp::tradedate}).where(outp::tradeno == request.slip.trimmed()));
     if (!slip)
         return {};
-    if (!(*slip)[outp::recpno].isEmpty())
-        return {.numbers = {(*slip)[outp::recpno]}, .kept = true};
+    const Drawn drawn = issue(session, request, *slip);
+    transaction.commit();
+    return drawn;
+}
+
+Drawn issue(Session& session, const Draw& request, const Row& slip) {
+    Store& store = session.store;
+    if (!slip[outp::recpno].isEmpty())
+        return {.numbers = {slip[outp::recpno]}, .kept = true};
+    Transaction transaction(store);
     Draw dated = request;
     if (dated.date.isEmpty())
-        dated.date = (*slip)[outp::tradedate];
+        dated.date = slip[outp::tradedate];
     const Drawn drawn = draw(session, dated);
-    if (drawn.ok())
-        store.update(outp::table, {{outp::recpno, drawn.last()}},
-                     outp::tradeno == request.slip.trimmed() && outp::recpno == QString());
+    // The slip takes its number only while it has none; one that has it by now undoes the draw.
+    if (drawn.ok() && store.update(outp::table, {{outp::recpno, drawn.last()}},
+                                   outp::tradeno == request.slip.trimmed() && outp::recpno == QString()) == 0)
+        return keptBy(store, request.slip.trimmed());
     if (drawn.ok() || drawn.inUse)
         transaction.commit();
     return drawn;

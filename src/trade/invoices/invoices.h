@@ -6,6 +6,8 @@
 #include "core/output/report.h"
 #include "core/session/session.h"
 
+#include <QSet>
+
 namespace qnvex::trade::invoices {
 
 /// The two ranges of a book. A combined book draws every invoice from the triplicate one.
@@ -56,6 +58,28 @@ enum class OnUsed {
     passOver, // draws the next, for callers that cannot ask
 };
 
+/// The numbers of the books that a slip, the register or `outrecp` holds, for one transaction that draws many: each
+/// stretch of a range is read once, where a draw alone reads each number from the three tables. It holds only while
+/// that transaction is open, which keeps other workstations from writing; what its own draws give lies behind the
+/// book's counter, which no later draw of it goes back to.
+class NumbersInUse {
+public:
+    explicit NumbersInUse(Store& store) : store_(store) {}
+
+    /// Reads the stretch from that number on when it lies outside those read so far.
+    bool holds(const QString& number);
+
+private:
+    struct Stretch {
+        QString letters;
+        qint64 first = 0, last = 0;
+    };
+
+    Store& store_;
+    std::vector<Stretch> read_;
+    QSet<QString> held_;
+};
+
 /// What is to be drawn, for one slip.
 struct Draw {
     QString book;
@@ -66,6 +90,8 @@ struct Draw {
     /// One number per printed invoice; the slip keeps the last.
     int pages = 1;
     OnUsed onUsed = OnUsed::stop;
+    /// What the caller's open transaction knows to be in use; null reads what each number needs.
+    NumbersInUse* inUse = nullptr;
 };
 
 struct Drawn {
@@ -93,6 +119,9 @@ Drawn draw(Session& session, const Draw& request);
 /// The same for a stored slip, which takes the last number in the same transaction, and only while it has none. A slip
 /// that has a number meanwhile, from another workstation too, keeps it and draws nothing (`kept`).
 Drawn issue(Session& session, const Draw& request);
+/// The same for a slip that the caller read without a number inside its transaction, which is still open: nobody
+/// else can have numbered it since, and it is not read again. `slip` has its number and date.
+Drawn issue(Session& session, const Draw& request, const Row& slip);
 
 /// Whether a slip or the register holds the number.
 bool isInUse(Store& store, const QString& number);

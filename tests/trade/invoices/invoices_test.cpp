@@ -60,6 +60,16 @@ TEST_F(Books, ANumberedSlipKeepsItsNumberAndDrawsNothing) {
     EXPECT_EQ(again.numbers, std::vector<QString>{"KT00000100"});
     EXPECT_TRUE(again.kept);
     EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
+
+    // A slip that the caller read before another numbered it: the draw is undone.
+    const QString other = slip();
+    const Row held = store.firstOrBlank(from(outp::table).where(outp::tradeno == other));
+    store.update(outp::table, {{outp::recpno, "KT00000050"}}, outp::tradeno == other);
+    const Drawn late = issue(session, {.book = "B1", .slip = other}, held);
+    EXPECT_EQ(late.numbers, std::vector<QString>{"KT00000050"});
+    EXPECT_TRUE(late.kept);
+    EXPECT_EQ(stock()[recpseq::nowcount3], "00000100");
+    EXPECT_EQ(store.count(from(id_recp::table)), 1);
 }
 
 TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
@@ -74,6 +84,31 @@ TEST_F(Books, ANumberInUseStaysUsedAndIsNeverGivenTwice) {
     store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == number);
     store.update(recpseq::table, {{recpseq::nowcount3, "00000099"}}, {});
     EXPECT_EQ(issueTo(number, 1, OnUsed::passOver).last(), "KT00000102");
+}
+
+/// A transaction that draws many numbers reads what is in use a stretch of its range at a time, from the slips, the
+/// register and `outrecp`.
+TEST_F(Books, NumbersInUseAreReadAStretchAtATime) {
+    book("00000099", "00000100", "00009999");
+    store.update(outp::table, {{outp::recpno, "KT00000105"}}, outp::tradeno == slip());
+    add(outrecp::table, {{outrecp::recpno, "KT00000700"}});
+    add(id_recp::table, {{id_recp::recpno, "KT00000101"}, {id_recp::tradeno, "X"}});
+    add(id_recp::table, {{id_recp::recpno, "KT00009999"}, {id_recp::tradeno, "Y"}});
+    Transaction transaction(store);
+    NumbersInUse inUse(store);
+    for (const auto& [number, held] : std::vector<std::pair<QString, bool>>{{"KT00000100", false},
+                                                                            {"KT00000101", true},
+                                                                            {"KT00000105", true},
+                                                                            {"KD00000105", false},
+                                                                            {"KT00000700", true},
+                                                                            {"KT00000699", false},
+                                                                            {"KT00009999", true}})
+        EXPECT_EQ(inUse.holds(number), held) << number.toStdString();
+    // A draw passes over them as it would reading each number.
+    const QString next = slip();
+    store.update(recpseq::table, {{recpseq::nowcount3, "00000100"}}, {});
+    EXPECT_EQ(issue(session, {.book = "B1", .slip = next, .onUsed = OnUsed::passOver, .inUse = &inUse}).last(),
+              "KT00000102");
 }
 
 /// Drawn in another workstation's order, a later slip's number still dates the range, and an earlier one takes none.
