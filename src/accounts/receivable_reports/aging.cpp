@@ -18,6 +18,8 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 
+#include <unordered_map>
+
 namespace qnvex::accounts {
 namespace {
 
@@ -79,11 +81,18 @@ struct Owed {
     Decimal unpaid;
 };
 
+/// A document as it is read: what the walk keeps of it, and its figures in its own currency.
+struct Read {
+    Owed owed;
+    OwnFigures figures;
+    int paymark = 0;
+};
+
 /// The documents of a table that the ranges, the list and the cut-off admit, with no data group to narrow them, each
-/// handed over as it is read with its total, what was written off, the allowance, its rate and its home total. A firm
-/// has a hundred thousand slips, so none is kept as a row.
-void readDocuments(Session& session, const Request& request, const TableDef& table,
-                   const std::function<void(Owed, const Row&)>& take) {
+/// handed over as it is read. A firm has a hundred thousand slips, so none is kept, nor even made, as a row; nor is a
+/// column read that the home amounts do not take, since a column far along a slip's record costs every row.
+void readDocuments(Session& session, const Request& request, const HomeAmounts& home, const TableDef& table,
+                   const std::function<void(Read&)>& take) {
     const Column<QString> customer = in(table.name, outp::ctmno);
     // A customer's slips lie all over the file: a range of more than one reads most of its pages in any case.
     const Term ranged = request.firstCustomer == request.lastCustomer ? Term(customer) : unindexed(customer);
@@ -92,9 +101,11 @@ void readDocuments(Session& session, const Request& request, const TableDef& tab
                        comparison(in(table.name, outp::tradedate), "<=", request.cutOff);
     if (!request.customers.isEmpty())
         wanted = wanted && oneOf(customer, request.customers);
-    std::vector<ColumnDef> columns{outp::tradeno,  outp::ctmno,    outp::tradedate, outp::recpno,  outp::tamount,
-                                   outp::moneypay, outp::discount, outp::exrate,    outp::otamount};
-    if (&table == &outback::table)
+    // In this order, which the reading below counts on.
+    std::vector<ColumnDef> columns{outp::tradeno, outp::ctmno,    outp::tradedate, outp::recpno,
+                                   home.total(),  outp::moneypay, outp::discount,  outp::exrate};
+    const bool isReturn = &table == &outback::table;
+    if (isReturn)
         columns.push_back(outback::paymark);
     std::vector<Selected> selected;
     for (ColumnDef column : columns) {
@@ -103,18 +114,22 @@ void readDocuments(Session& session, const Request& request, const TableDef& tab
     }
     // In the order of the file, which is quicker to read than that of the numbers: the walk sorts them anyway.
     const Query query = from(table).select(selected).where(wanted);
-    const ShapePtr shape = query.shape();
-    const int number = shape->indexOf(outp::tradeno.name), code = shape->indexOf(outp::ctmno.name),
-              date = shape->indexOf(outp::tradedate.name), invoice = shape->indexOf(outp::recpno.name);
-    session.store.forEach(query, [&](const Row& row) {
-        take({row.at(number).toText(), row.at(code).toText(), row.at(invoice).toText(), row.at(date).toDate(), {}},
-             row);
+    // Converted as a row would hold them.
+    const auto text = [&](std::span<const Value> row, int at) { return columns[at].convert(row[at]).toText(); };
+    const auto number = [&](std::span<const Value> row, int at) { return columns[at].convert(row[at]).toDecimal(); };
+    Read read;
+    session.store.forEachValues(query, [&](std::span<const Value> row) {
+        read.owed = {text(row, 0), text(row, 1), text(row, 3), columns[2].convert(row[2]).toDate(), {}};
+        read.figures = {number(row, 4), number(row, 5), number(row, 6), number(row, 7)};
+        if (isReturn)
+            read.paymark = int(number(row, 8).toInt());
+        take(read);
     });
 }
 
 /// The slips as they stood at the cut-off: what later write-offs settled is open again.
 void slipsAtCutOff(Session& session, const Request& request, const HomeAmounts& home, std::vector<Owed>& owed) {
-    std::map<QString, std::pair<Decimal, Decimal>> undone;
+    std::unordered_map<QString, std::pair<Decimal, Decimal>> undone;
     const Query later = from(cashtra::table)
                             .join(cashin::table, cashin::cashino == cashtra::cashino)
                             .select({cashtra::tradeno, cashtra::tpay, cashtra::tdis})
@@ -124,15 +139,15 @@ void slipsAtCutOff(Session& session, const Request& request, const HomeAmounts& 
         paid += line[cashtra::tpay];
         discount += line[cashtra::tdis];
     }
-    readDocuments(session, request, outp::table, [&](Owed slip, const Row& row) {
-        Decimal moneypay = row[outp::moneypay], discount = row[outp::discount];
-        if (const auto found = undone.find(slip.number); found != undone.end()) {
+    readDocuments(session, request, home, outp::table, [&](Read& slip) {
+        OwnFigures& figures = slip.figures;
+        if (const auto found = undone.find(slip.owed.number); found != undone.end()) {
             const auto& [paid, allowed] = found->second;
-            moneypay -= paid - allowed;
-            discount -= allowed;
+            figures.received -= paid - allowed;
+            figures.discount -= allowed;
         }
-        slip.unpaid = home.unpaid(row, moneypay, discount);
-        owed.push_back(std::move(slip));
+        slip.owed.unpaid = home.unpaid(figures);
+        owed.push_back(std::move(slip.owed));
     });
 }
 
@@ -146,10 +161,10 @@ void returnsAtCutOff(Session& session, const Request& request, const HomeAmounts
                             .where(laterWriteOff(request) && cashtrb::cashmark == true);
     for (const Row& line : session.store.fetch(later))
         reopened.insert(line[cashtrb::tradeno]);
-    readDocuments(session, request, outback::table, [&](Owed back, const Row& row) {
-        const bool offset = row[outback::paymark] == 2 && !reopened.contains(back.number);
-        back.unpaid = offset ? Decimal() : -home.whole(row);
-        owed.push_back(std::move(back));
+    readDocuments(session, request, home, outback::table, [&](Read& back) {
+        const bool offset = back.paymark == 2 && !reopened.contains(back.owed.number);
+        back.owed.unpaid = offset ? Decimal() : -home.whole(back.figures);
+        owed.push_back(std::move(back.owed));
     });
 }
 
@@ -180,18 +195,18 @@ WorkTable agingOf(Session& session, const Request& request) {
     const bool adds = !request.detail || request.addsInvoice;
     // A detail row is an invoice; slips without one are a row per customer. A totals row is a customer.
     std::vector<Aged> aged;
-    QHash<std::pair<QString, QString>, int> index;
+    // Qt's own hash compares the keys at every probe, which a hundred thousand documents feel.
+    const auto hash = [](const std::pair<QString, QString>& key) { return size_t(qHash(key)); };
+    std::unordered_map<std::pair<QString, QString>, size_t, decltype(hash)> index(1024, hash);
     for (const Owed& document : owed) {
         const auto key = request.detail
                              ? std::pair(document.invoice, document.invoice.isEmpty() ? document.customer : QString())
                              : std::pair(document.customer, QString());
         const int age = document.date.daysTo(request.cutOff);
-        auto at = index.constFind(key);
-        if (at == index.constEnd()) {
-            at = index.insert(key, int(aged.size()));
+        const auto [at, isNew] = index.try_emplace(key, aged.size());
+        if (isNew)
             aged.push_back({document.customer, document.invoice, document.date, age, {}});
-        }
-        Decimal& bucket = aged[size_t(at.value())].buckets[bucketOf(age, request.first, request.step, count) - 1];
+        Decimal& bucket = aged[at->second].buckets[bucketOf(age, request.first, request.step, count) - 1];
         bucket = ((adds ? bucket : Decimal()) + document.unpaid).rounded(stored);
     }
     std::vector<ColumnDef> columns(std::begin(amounts), std::end(amounts));

@@ -32,16 +32,28 @@ Decimal HomeAmounts::unpaid(const Row& slip) const {
 }
 
 Decimal HomeAmounts::unpaid(const Row& slip, const Decimal& received, const Decimal& discount) const {
-    const Decimal rate = trade::rateOf(slip);
+    return unpaid({slip[total()], received, discount, slip[outp::exrate]});
+}
+
+Decimal HomeAmounts::unpaid(const OwnFigures& slip) const {
+    const Decimal rate = slip.rate.isZero() ? 1 : slip.rate;
     if (homeMode_)
-        return (slip[outp::otamount] - (received * rate).rounded(homePlaces_) - (discount * rate).rounded(homePlaces_))
+        return (slip.total - (slip.received * rate).rounded(homePlaces_) - (slip.discount * rate).rounded(homePlaces_))
             .rounded(homePlaces_);
-    return ((slip[outp::tamount] - received - discount) * rate).rounded(amountPlaces_);
+    return ((slip.total - slip.received - slip.discount) * rate).rounded(amountPlaces_);
 }
 
 Decimal HomeAmounts::whole(const Row& document) const {
-    return homeMode_ ? document[outp::otamount]
-                     : (document[outp::tamount] * trade::rateOf(document)).rounded(amountPlaces_);
+    return homeMode_ ? document[outp::otamount] : whole({document[outp::tamount], {}, {}, document[outp::exrate]});
+}
+
+Decimal HomeAmounts::whole(const OwnFigures& document) const {
+    return homeMode_ ? document.total
+                     : (document.total * (document.rate.isZero() ? 1 : document.rate)).rounded(amountPlaces_);
+}
+
+const Column<Decimal>& HomeAmounts::total() const {
+    return homeMode_ ? outp::otamount : outp::tamount;
 }
 
 Decimal HomeAmounts::atRate(const Row& document, const Column<Decimal>& amount) const {

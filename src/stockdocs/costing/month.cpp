@@ -10,6 +10,7 @@
 #include "schema/tables/insitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/opitem.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -61,6 +62,20 @@ std::vector<ColumnDef> monthColumns() {
     return columns;
 }
 
+/// Whether the month covers more than a quarter of the days over which goods were sold, as a firm's first closing
+/// does: so many lines are read quicker in the file's order than through the index of their dates, which fetches
+/// each from another place in the file.
+bool coversMuchOf(Store& store, const Month& month) {
+    const Query dates =
+        from(opitem::table).select({opitem::tradedate}).where(opitem::tradedate > Date()).orderBy({opitem::tradedate});
+    const Date first = store.value(opitem::tradedate, dates.limit(1));
+    const Date last = store.value(opitem::tradedate, dates.reversed().limit(1));
+    if (first.isEmpty())
+        return false;
+    const Date start = month.first < first ? first : month.first, end = month.last > last ? last : month.last;
+    return start.daysTo(end) * 4 > first.daysTo(last);
+}
+
 /// A receiving line's landed cost where its customs declaration has one.
 Term landedOr(const Term& price) {
     const Query landed = from(incosti::table)
@@ -95,7 +110,9 @@ public:
         const Destination& to = *std::ranges::find(destinations, source.kind, &Destination::kind);
         const bool isSale = source.kind == Movement::sale || source.kind == Movement::salesReturn;
         const bool isValued = to.amount && !(isClosing_ && isSale);
-        Query totals = counted.lines.select({{goodno, source.goods()}, {to.quantity, sql::sum(source.quantity)}});
+        // Only the value reads the header.
+        const Query lines = isValued ? counted.lines : trade::testedAgainstHeaders(counted);
+        Query totals = lines.select({{goodno, source.goods()}, {to.quantity, sql::sum(source.quantity)}});
         if (isValued)
             totals = totals.alsoSelect({{*to.amount, sql::sum(sql::round(lineValue(source), decimals_.amount))}});
         const QString kindMark = isClosing_ ? to.closingMark : to.reportMark;
@@ -187,7 +204,7 @@ WorkTable calculateMonth(Session& session, MovementProfile profile, const Month&
                              .where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
     goods.from = month.first;
     goods.until = month.last;
-    const auto queries = trade::movementQueries(session.settings, profile, goods);
+    const auto queries = trade::movementQueries(session.settings, profile, goods, coversMuchOf(session.store, month));
     for (int done = 0; const trade::MovementQuery& query : queries) {
         session.prompter.progress(calculating, done++, int(queries.size()));
         calculation.add(query);

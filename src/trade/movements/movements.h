@@ -89,6 +89,11 @@ struct MovementQuery {
     HeaderJoin header;
 };
 
+/// The same lines where nothing of the header is selected, only tested: where each line has at most one header,
+/// a test of the line's number against the numbers of the headers that pass, which reads each header once rather
+/// than fetching it for every line. Otherwise the lines as they are.
+Query testedAgainstHeaders(const MovementQuery& query);
+
 /// Of the firm's own tables, in the order of the sources. Run them inside one Transaction. `inFileOrder` leaves the
 /// warehouses and dates out of the indexes' reach, for reading whole tables.
 std::vector<MovementQuery> movementQueries(const Settings& settings, MovementProfile profile,

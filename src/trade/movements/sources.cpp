@@ -176,7 +176,22 @@ Query withHeader(const MovementSource& source, HeaderJoin join) {
     return join == HeaderJoin::inner ? lines.join(source.header, link) : lines.leftJoin(source.header, link);
 }
 
+/// Whether no two rows of the table have the same value in the column.
+bool isUniqueKey(const TableDef& table, const ColumnDef& column) {
+    return std::ranges::any_of(table.tags, [&](const TagDef& tag) {
+        return tag.unique && tag.columns.size() == 1 && tag.columns.front() == column.name;
+    });
+}
+
 } // namespace
+
+Query testedAgainstHeaders(const MovementQuery& query) {
+    const MovementSource& source = query.source;
+    if (query.header != HeaderJoin::inner || !isUniqueKey(source.header, source.number))
+        return query.lines;
+    const Query passing = from(source.header).select({source.number}).where(query.ofHeader);
+    return from(source.lines).where(query.ofLine && oneOf(in(source.lines.name, source.number), passing));
+}
 
 const std::vector<MovementSource>& movementSources() {
     static const std::vector<MovementSource> sources = allSources();

@@ -60,7 +60,8 @@ public:
                                        outp::tamount,
                                        outp::moneypay,
                                        outp::discount};
-        if (rules_.groups != GroupsBy::none)
+        // A column far along the record costs every row, so the groups are read only where they leave any out.
+        if (keepsToGroups())
             columns.push_back(outp::dtgno);
         if (rules_.totalsFrom == TotalsFrom::firstLines)
             columns.push_back(outp::tradeno);
@@ -86,8 +87,10 @@ public:
     bool earlier(const Row& document) const {
         return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
     }
+    /// Whether the user's data groups leave any document out.
+    bool keepsToGroups() const { return rules_.groups != GroupsBy::none && session_.user.groups.restricted; }
     bool admitted(const Row& row) const {
-        return rules_.groups == GroupsBy::none || session_.user.groups.admits(row[outp::dtgno].trimmed());
+        return !keepsToGroups() || session_.user.groups.admits(row[outp::dtgno].trimmed());
     }
     /// Where the lines are kept to the groups, a document of another group may still have lines of the user's.
     bool listed(const Row& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
