@@ -25,34 +25,54 @@ WorkTable described(Store& store, const WorkTable& counts, const ColumnDef& quan
     const GoodsRows items(
         store.fetch(from(table).select({master.begin(), master.end()}).where(filter.admitting(goodno) && ofGoods)));
 
+    // The warehouse, the code and the quantity, then the goods item's own columns in the order read, then the order.
     std::vector<ColumnDef> columns{dgoods::stno, goodno, quantity};
-    columns.insert(columns.end(), master.begin(), master.end());
+    columns.insert(columns.end(), master.begin() + 1, master.end());
     columns.push_back(nameOrder);
-    WorkTable rows(columns);
-    const Shape& shape = *rows.shape();
-    const int code = shape.indexOf(goodno.name), warehouse = shape.indexOf(dgoods::stno.name),
-              counted = shape.indexOf(quantity.name), name = shape.indexOf(goodname.name),
-              order = shape.indexOf(nameOrder.name);
-    // Each item's row is made once, and copied for each warehouse that keeps it.
-    QHash<QString, Row> made;
+    const ShapePtr shape = Shape::of(columns);
+    const ColumnDef &warehouse = shape->columns()[0], &code = shape->columns()[1], &counted = shape->columns()[2];
+    // Of a goods row as read.
+    const int name = 1;
+
+    /// What the rows of one goods item share, made once.
+    struct Item {
+        bool isWanted = true;
+        Value code;
+        /// As read, or blank.
+        const Row* goods = nullptr;
+        /// Its name and code, the start of its place in the order by name.
+        QString named;
+    };
+    QHash<QString, Item> made;
+    made.reserve(counts.size());
+    std::vector<Row> rows;
+    rows.reserve(size_t(counts.size()));
     for (const Row& count : counts) {
-        const QString item = count.at(1).toText();
-        const Row* master = items.find(item);
-        if (!ofGoods.isAlways() && !master)
-            continue;
-        auto place = made.find(item);
+        const QString itemCode = count.at(1).toText();
+        auto place = made.find(itemCode);
         if (place == made.end()) {
-            Row row(rows.shape());
-            if (master)
-                row.copyFrom(*master);
-            place = made.insert(item, row.setAt(code, item));
+            const Row* found = items.find(itemCode);
+            const Row& goods = found ? *found : items[itemCode];
+            place = made.emplace(itemCode, Item{.isWanted = ofGoods.isAlways() || found,
+                                                .code = code.fit(itemCode),
+                                                .goods = &goods,
+                                                .named = goods.at(name).toText().trimmed() + itemCode.trimmed()});
         }
-        Row& row = rows.append() = *place;
-        row.setAt(warehouse, count.at(0)).setAt(counted, count.at(2));
-        row.setAt(order,
-                  QString(row.at(name).toText().trimmed() + item.trimmed() + row.at(warehouse).toText().trimmed()));
+        const Item& item = *place;
+        if (!item.isWanted)
+            continue;
+        // Each row's values are put together in one list, not copied from the item's and changed.
+        QList<Value> values;
+        values.reserve(shape->size());
+        values.append(warehouse.fit(count.at(0)));
+        values.append(item.code);
+        values.append(counted.fit(count.at(2)));
+        for (qsizetype index = 1; index < item.goods->values().size(); ++index)
+            values.append(item.goods->at(int(index)));
+        values.append(nameOrder.fit(QString(item.named + values.front().toText().trimmed())));
+        rows.emplace_back(shape, std::move(values), 0);
     }
-    return rows;
+    return {shape, std::move(rows)};
 }
 
 } // namespace

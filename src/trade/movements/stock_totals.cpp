@@ -1,65 +1,79 @@
 // Stock by warehouse and goods, added up afresh from the documents.
 
 #include "core/lookup/rows_by_key.h"
+#include "platform/store/cells.h"
 #include "platform/values/big5.h"
+#include "platform/values/code_index.h"
 #include "schema/tables/goods.h"
 #include "trade/movements/linked_systems.h"
 #include "trade/movements/movements.h"
-
-#include <QHash>
 
 #include <numeric>
 
 namespace qnvex::trade {
 namespace {
 
-/// Totals by warehouse and goods of quantities that come one at a time. Each goods item is numbered once, in one hash,
-/// and each warehouse keeps its sums by that number: a line finds its place with one look-up. The codes are taken as
-/// they are stored, and fitted to their columns once, at the end.
+/// Totals by warehouse and goods of quantities that come one at a time. The goods and the warehouses are each numbered
+/// once by the bytes of their codes, and each warehouse keeps its sums by the goods' number: a line finds its place
+/// with one probe of a flat table and without a text of its own. The codes are taken as they are stored, and fitted to
+/// their columns once, at the end.
 class PairTotals {
 public:
-    void add(const QString& warehouse, const QString& goods, const Decimal& quantity) {
+    int warehouseOf(QByteArrayView code) {
         // The lines of a slip, and most lines of a table, share their warehouse.
-        if (last_ < 0 || warehouses_[last_].code != warehouse)
-            last_ = placeOf(warehouse);
-        const qsizetype item = itemOf(goods);
-        std::vector<std::optional<Decimal>>& sums = warehouses_[last_].sums;
-        if (qsizetype(sums.size()) <= item)
-            sums.resize(codes_.size());
+        if (last_ >= 0 && warehouses_.at(last_) == code)
+            return last_;
+        const auto [number, isNew] = warehouses_.insert(code);
+        if (isNew)
+            sums_.emplace_back();
+        return last_ = number;
+    }
+
+    int itemOf(QByteArrayView code) { return goods_.insert(code).first; }
+
+    void add(int warehouse, int item, const Decimal& quantity) {
+        std::vector<std::optional<Decimal>>& sums = sums_[warehouse];
+        if (int(sums.size()) <= item)
+            sums.resize(goods_.size());
         if (std::optional<Decimal>& sum = sums[item])
             *sum += quantity;
         else
             sum = quantity;
     }
 
+    void add(const QString& warehouse, const QString& goods, const Decimal& quantity) {
+        add(warehouseOf(warehouse.toUtf8()), itemOf(goods.toUtf8()), quantity);
+    }
+
     /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes.
     WorkTable rows(const std::function<bool(const QString& goods)>& admits) const {
         bool isFitted = true;
-        const auto fitted = [&](const ColumnDef& column, const QString& code) {
-            const QString fit = column.convert(code).toText();
-            isFitted &= fit == code;
-            return fit;
+        const auto fitted = [&](const ColumnDef& column, const CodeIndex& codes) {
+            std::vector<QString> texts;
+            texts.reserve(codes.size());
+            for (int number = 0; number < codes.size(); ++number) {
+                const QString code = QString::fromUtf8(codes.at(number));
+                texts.push_back(column.convert(code).toText());
+                isFitted &= texts.back() == code;
+            }
+            return texts;
         };
-        std::vector<QString> warehouses, goods;
-        for (const Warehouse& warehouse : warehouses_)
-            warehouses.push_back(fitted(moved::stno, warehouse.code));
-        for (const QString& code : codes_)
-            goods.push_back(fitted(moved::goodno, code));
+        const std::vector<QString> warehouses = fitted(moved::stno, warehouses_), goods = fitted(moved::goodno, goods_);
         // The few warehouses and the goods are each put in order once, and the rows follow that order.
         const auto inOrder = [](const std::vector<QString>& codes) {
-            std::vector<qsizetype> order(codes.size());
+            std::vector<int> order(codes.size());
             std::iota(order.begin(), order.end(), 0);
-            std::ranges::sort(order, [&](qsizetype a, qsizetype b) { return big5::compare(codes[a], codes[b]) < 0; });
+            std::ranges::sort(order, [&](int a, int b) { return big5::compare(codes[a], codes[b]) < 0; });
             return order;
         };
-        std::vector<qsizetype> items = inOrder(goods);
-        std::erase_if(items, [&](qsizetype item) { return !admits(goods[item]); });
+        std::vector<int> items = inOrder(goods);
+        std::erase_if(items, [&](int item) { return !admits(goods[item]); });
 
         WorkTable rows({moved::stno, moved::goodno, moved::tradeqty});
-        for (const qsizetype place : inOrder(warehouses)) {
-            const std::vector<std::optional<Decimal>>& sums = warehouses_[place].sums;
-            for (const qsizetype item : items)
-                if (item < qsizetype(sums.size()) && sums[item])
+        for (const int place : inOrder(warehouses)) {
+            const std::vector<std::optional<Decimal>>& sums = sums_[place];
+            for (const int item : items)
+                if (item < int(sums.size()) && sums[item])
                     rows.append().setAt(0, warehouses[place]).setAt(1, goods[item]).setAt(2, *sums[item]);
         }
         // Codes that differ only by what their columns cut off are one.
@@ -67,35 +81,11 @@ public:
     }
 
 private:
-    struct Warehouse {
-        QString code;
-        /// By the number of the goods item; nothing for an item without a line here.
-        std::vector<std::optional<Decimal>> sums;
-    };
-
-    int placeOf(const QString& warehouse) {
-        const auto found = places_.constFind(warehouse);
-        if (found != places_.cend())
-            return *found;
-        places_.insert(warehouse, int(warehouses_.size()));
-        warehouses_.push_back({warehouse, {}});
-        return int(warehouses_.size()) - 1;
-    }
-
-    qsizetype itemOf(const QString& goods) {
-        const auto found = items_.constFind(goods);
-        if (found != items_.cend())
-            return *found;
-        items_.insert(goods, codes_.size());
-        codes_.push_back(goods);
-        return codes_.size() - 1;
-    }
-
-    std::vector<Warehouse> warehouses_;
-    QHash<QString, int> places_;
+    CodeIndex warehouses_;
+    CodeIndex goods_;
+    /// By the warehouse's number, then by the goods item's; nothing for an item without a line there.
+    std::vector<std::vector<std::optional<Decimal>>> sums_;
     int last_ = -1;
-    QHash<QString, qsizetype> items_;
-    QList<QString> codes_;
 };
 
 /// Each source's totals by one set query, joined to the headers: for a few goods, whose lines an index finds.
@@ -112,7 +102,8 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals) {
 }
 
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
-/// many goods, whose lines a join would fetch line by line, each with its header, from all over the file.
+/// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
+/// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
 void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
     const MovementSource& source = query.source;
     const Query lines = from(source.lines).where(query.ofLine);
@@ -120,7 +111,6 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
     if (!store.any(lines))
         return;
     const bool isOnHeader = source.warehouse.table == source.header.name;
-    const ColumnDef number = in(source.lines.name, source.number);
     std::optional<RowsByKey> headers;
     if (query.header != HeaderJoin::none) {
         std::vector<Selected> taken;
@@ -131,31 +121,47 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
         headers.emplace(store, from(source.lines), source.header, source.header.name, source.number, taken,
                         query.ofHeader, missing);
     }
-    const Query read = lines.select({{moved::goodno, source.goods()},
-                                     {moved::tradeqty, source.quantity},
-                                     {moved::stno, isOnHeader ? Term("") : Term(source.warehouse)},
-                                     {moved::tradeno, headers ? Term(number) : Term("")}});
+    constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3;
+    const Query read =
+        lines.select({{moved::goodno, source.goods()},
+                      {moved::tradeqty, source.quantity},
+                      {moved::stno, isOnHeader ? Term("") : Term(source.warehouse)},
+                      {moved::tradeno, headers ? Term(in(source.lines.name, source.number)) : Term("")}});
 
-    // The warehouse of each header that the slip of the last line joins, or of the line where it holds its own.
-    std::vector<QString> joined;
-    std::optional<Value> lastNumber;
-    store.forEachValues(read, [&](std::span<const Value> line) {
-        const QString goods = line[0].toText();
-        const Decimal quantity = source.sign < 0 ? -line[1].toDecimal() : line[1].toDecimal();
+    // The headers' warehouses come as texts, one for each slip; those of a run of slips are mostly the same.
+    QString lastOnHeader;
+    int lastOnHeaderAt = -1;
+    const auto headerWarehouse = [&](const Value& code) {
+        const QString text = code.toText();
+        if (lastOnHeaderAt < 0 || text != lastOnHeader) {
+            lastOnHeader = text;
+            lastOnHeaderAt = totals.warehouseOf(text.toUtf8());
+        }
+        return lastOnHeaderAt;
+    };
+    // Of each header that the slip of the last line joins, its warehouse, or -1 where the line holds its own.
+    std::vector<int> joined;
+    std::string lastNumber;
+    bool hasLast = false;
+    store.forEachCells(read, [&](const Cells& line) {
+        const int item = totals.itemOf(line.text(goods));
+        const Decimal counted = source.sign < 0 ? -line.number(quantity) : line.number(quantity);
         if (!headers) {
-            totals.add(line[2].toText(), goods, quantity);
+            totals.add(totals.warehouseOf(line.text(warehouse)), item, counted);
             return;
         }
         // The lines of a slip lie together.
-        if (!lastNumber || line[3] != *lastNumber) {
-            lastNumber = line[3];
+        if (const QByteArrayView slip = line.text(number);
+            !hasLast || std::string_view(slip.data(), size_t(slip.size())) != lastNumber) {
+            lastNumber.assign(slip.data(), size_t(slip.size()));
+            hasLast = true;
             joined.clear();
-            headers->forEachJoined(number.convert(line[3]).toText().toUtf8(), [&](RowsByKey::Values header) {
-                joined.push_back(isOnHeader ? header[0].toText() : QString());
+            headers->forEachJoined(slip, [&](RowsByKey::Values header) {
+                joined.push_back(isOnHeader ? headerWarehouse(header[0]) : -1);
             });
         }
-        for (const QString& warehouse : joined)
-            totals.add(isOnHeader ? warehouse : line[2].toText(), goods, quantity);
+        for (const int place : joined)
+            totals.add(place >= 0 ? place : totals.warehouseOf(line.text(warehouse)), item, counted);
     });
 }
 

@@ -120,6 +120,27 @@ TEST_F(Movements, WholeTablesCountWhatTheJoinToTheirHeadersCounts) {
     }
 }
 
+// As another program may store them: codes ending in blanks, an empty goods code, and a warehouse on the line of a
+// slip that has its own.
+TEST_F(Movements, WholeTablesTakeCodesAsTheirColumnsHoldThem) {
+    enter(sale, 1);
+    const QString number = enter(sale, 2, {{outp::stno, "B"}}).header[outp::tradeno];
+    add(opitem::table, {{opitem::tradeno, number}, {opitem::tradeqty, 4}, {opitem::tradedate, day}});
+    add(opitembl::table, {{opitembl::tradeno, number},
+                          {opitembl::goodno, "H"},
+                          {opitembl::stno, "C"},
+                          {opitembl::ttype, "-"},
+                          {opitembl::tradeqty, 8},
+                          {opitembl::tradedate, day}});
+    for (const char* padding : {"UPDATE outp SET stno = stno || '  ' WHERE tradeno = ?",
+                                "UPDATE opitem SET goodno = goodno || '   ' WHERE tradeno = ? AND goodno <> ''",
+                                "UPDATE opitembl SET stno = stno || ' ', goodno = goodno || ' ' WHERE tradeno = ?"})
+        store.execute(Sql{padding, {number}});
+
+    for (const MovementProfile profile : {stockReport, retotal})
+        EXPECT_EQ(totals(profile), "AG-1 B-4 BG-2 CH-8");
+}
+
 TEST_F(Movements, ARowNamesItsDocumentPartnerAndProject) {
     add(ctm::table, {{ctm::ctmno, "C"}, {ctm::ctmname, "大同行"}});
     add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}, {bgoods::lotno, "L"}});
