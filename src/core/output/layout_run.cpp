@@ -88,6 +88,36 @@ void captionsInText(const report::Expression& text, Captioned& found) {
     }
 }
 
+/// Values asked for in one query: a server takes a limited number of parameters.
+constexpr size_t valuesPerQuery = 500;
+
+/// The first row in stored order of each value of the key, in the order of the values.
+std::vector<std::optional<Row>> firstRowsOf(Store& store, const TableDef& table, const ColumnDef& key,
+                                            const std::vector<Value>& values, const std::vector<ColumnDef>& columns) {
+    std::vector<Selected> selected(columns.begin(), columns.end());
+    if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == key.name; }))
+        selected.emplace_back(key);
+    std::vector<Value> keys;
+    for (const Value& value : values)
+        keys.push_back(keyFor(key, value));
+    QHash<QString, Row> found;
+    for (size_t first = 0; first < keys.size(); first += valuesPerQuery) {
+        const std::vector<Value> some(keys.begin() + qsizetype(first),
+                                      keys.begin() + qsizetype(std::min(first + valuesPerQuery, keys.size())));
+        // The rows come in stored order, so that the first of a key is found first.
+        store.forEach(from(table).select(selected).where(oneOf(Term(key), some)), [&](const Row& row) {
+            if (const QString code = row.value(key.name).toText(); !found.contains(code))
+                found.insert(code, row);
+        });
+    }
+    std::vector<std::optional<Row>> rows;
+    for (const Value& value : keys) {
+        const auto row = found.constFind(value.toText());
+        rows.push_back(row == found.cend() ? std::nullopt : std::optional<Row>(*row));
+    }
+    return rows;
+}
+
 } // namespace
 
 QString layoutText(const Session& session, const QString& name) {
@@ -109,8 +139,15 @@ report::Environment expressionEnvironment(Session& session) {
             query = query.where(Term(column) == keyFor(column, value));
         return store.first(query);
     };
-    return {variablesOf(session), functionsOf(session.settings), session.dateStyle(),
-            [](const QString& name) { return findTable(name); }, findRow};
+    return {variablesOf(session),
+            functionsOf(session.settings),
+            session.dateStyle(),
+            [](const QString& name) { return findTable(name); },
+            findRow,
+            [&store = session.store](const TableDef& table, const ColumnDef& key, const std::vector<Value>& values,
+                                     const std::vector<ColumnDef>& columns) {
+                return firstRowsOf(store, table, key, values, columns);
+            }};
 }
 
 namespace {

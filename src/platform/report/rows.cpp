@@ -7,6 +7,9 @@ namespace {
 
 /// Parts held at once: the one being laid out, the one before it for a look back, and those of the pages shown again.
 constexpr size_t partsHeld = 4;
+/// Rows whose look-ups are made together: enough to share a query among many, few enough that a page shown alone
+/// does not wait for the look-ups of rows that it does not show.
+constexpr int stretchRows = 250;
 
 } // namespace
 
@@ -41,6 +44,20 @@ const Row& Rows::operator[](int index) const {
 
 WorkTable Rows::all() const {
     return whole_ ? *whole_ : streamed_->stream->all();
+}
+
+std::pair<int, int> Rows::stretchOf(int index) const {
+    if (index < 0 || index >= size_)
+        return {index, index};
+    int end = size_;
+    if (streamed_) {
+        streamed(index);
+        const std::vector<Streamed::Known>& known = streamed_->known;
+        const auto part = std::ranges::upper_bound(known, index, {}, &Streamed::Known::first);
+        if (part != known.begin())
+            end = std::min(end, std::prev(part)->first + std::prev(part)->count);
+    }
+    return {index, std::clamp(index + stretchRows, index + 1, end)};
 }
 
 const Row& Rows::streamed(int index) const {

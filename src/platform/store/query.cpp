@@ -70,6 +70,12 @@ Query Query::where(const Condition& condition) const {
     return query;
 }
 
+Query Query::whereFirst(const Condition& condition) const {
+    Query query = *this;
+    query.where_ = condition && where_;
+    return query;
+}
+
 Query Query::groupBy(std::vector<ColumnDef> columns, Grouping grouping) const {
     Query query = *this;
     query.groups_ = std::move(columns);

@@ -61,6 +61,9 @@ public:
     [[nodiscard]] Query leftJoin(const TableDef& table, const Condition& on, Name alias = {}) const;
     /// Adds to the conditions that are there.
     [[nodiscard]] Query where(const Condition& condition) const;
+    /// The same in front of the conditions that are there: of two bounds on one column, the index is entered at the
+    /// first.
+    [[nodiscard]] Query whereFirst(const Condition& condition) const;
     [[nodiscard]] Query groupBy(std::vector<ColumnDef> columns, Grouping grouping = Grouping::ordered) const;
     /// Replaces the order. A key without a table names a column of the result.
     [[nodiscard]] Query orderBy(std::vector<SortKey> keys) const;

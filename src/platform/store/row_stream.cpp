@@ -8,6 +8,17 @@ namespace {
 /// Rows read at a time to find where a run ends.
 constexpr int runRows = 64;
 
+/// The first part is shorter, for a first page soon.
+int firstPartRows(int partRows) {
+    return std::max(partRows / 5, 1);
+}
+
+/// The rows of one value of the first order key.
+struct Block {
+    Value key;
+    int rows;
+};
+
 /// Rows of a query with where each stands, read a part at a time in the query's order.
 class Reader {
 public:
@@ -15,7 +26,61 @@ public:
         : store_(store), query_(std::move(query)), partRows_(std::max(partRows, 1)), wholeBy_(std::move(wholeBy)) {}
 
     const Query& query() const { return query_; }
+    int partRows() const { return partRows_; }
+    bool keepsRuns() const { return !wholeBy_.empty(); }
     int count() { return int(store_.count(query_.withoutLookups())); }
+
+    /// Its rows counted by the first key of its order, in that order; none where that key is not a column of the
+    /// first table in rising order.
+    std::optional<std::vector<Block>> blocks() const {
+        const std::vector<SortKey>& order = query_.order();
+        if (order.empty() || order.front().descending || order.front().column.table != query_.idColumn().table ||
+            !query_.table().column(order.front().column.name))
+            return std::nullopt;
+        const ColumnDef& key = order.front().column;
+        constexpr auto rows = integerColumn("blockrows");
+        const Query counted = query_.withoutLookups().select({key, {rows, sql::count()}}).groupBy({key}).orderBy({});
+        std::vector<Block> found;
+        store_.forEach(counted, [&](const Row& row) {
+            found.push_back({row.at(0), int(row.at(1).toDecimal().toInt())});
+        });
+        return found;
+    }
+
+    /// Its rows whose first key lies in the blocks from `first` to before `end`; the first has no lower bound and the
+    /// last no upper one, so that rows saved since the count stand in a part too.
+    WorkTable rowsOf(const std::vector<Block>& blocks, size_t first, size_t end) const {
+        const Term key(query_.order().front().column);
+        Condition range;
+        if (first > 0)
+            range &= key >= blocks[first].key;
+        if (end < blocks.size())
+            range &= key < blocks[end].key;
+        return store_.fetch(query_.whereFirst(range));
+    }
+
+    /// Whether the blocks from `from` on hold a row of the run that `last` is in: a quick question, which a run
+    /// that ends where its block does seldom answers yes.
+    bool mayContinue(const std::vector<Block>& blocks, size_t from, const Row& last) const {
+        Condition same = Term(query_.order().front().column) >= blocks[from].key;
+        for (const ColumnDef& column : wholeBy_)
+            same &= Term(column) == last.value(column.name);
+        return store_.any(query_.whereFirst(same));
+    }
+
+    /// The first row of that block, in the query's order.
+    std::optional<Row> firstOf(const std::vector<Block>& blocks, size_t block) const {
+        const Term key(query_.order().front().column);
+        Condition range = key >= blocks[block].key;
+        if (block + 1 < blocks.size())
+            range &= key < blocks[block + 1].key;
+        return store_.first(query_.whereFirst(range));
+    }
+
+    bool sameRun(const Row& a, const Row& b) const {
+        return std::ranges::all_of(
+            wholeBy_, [&](const ColumnDef& column) { return a.value(column.name) == b.value(column.name); });
+    }
 
     struct Placed {
         std::vector<Row> rows;
@@ -30,8 +95,7 @@ public:
             part.rows.push_back(row);
             part.positions.push_back(position);
         };
-        // The first part is shorter, for a first page soon.
-        const int rows = from.empty() ? std::max(partRows_ / 5, 1) : partRows_;
+        const int rows = from.empty() ? firstPartRows(partRows_) : partRows_;
         store_.forEachPlaced(from.empty() ? query_.limit(rows) : query_.after(from).limit(rows), take);
         part.isLast = std::ssize(part.rows) < rows;
         if (part.isLast || wholeBy_.empty())
@@ -82,16 +146,116 @@ public:
     ShapePtr shape() const override { return first_.query().shape(); }
 
     int count() override {
-        if (!count_) {
-            Transaction reading(store_, Transaction::Mode::read);
-            count_ = first_.count() + (second_ ? second_->count() : 0);
-            reading.commit();
-        }
+        prepare();
         return *count_;
     }
 
-    /// Each query's place after what was taken of it, and a third with whether each has no more.
     Part read(const Start& from) override {
+        prepare();
+        Part part = blocks_ ? readBlocks(from) : readPlaced(from);
+        if (finish_)
+            finish_(part.rows);
+        return part;
+    }
+
+private:
+    /// Counts the rows, by the first key where it can: a part is then a run of whole blocks of equal first keys, read
+    /// by the range of those keys, which an index on that key gives without reading a row twice. Where one key has too
+    /// many rows to be held as a part, the parts go by where their rows stand.
+    void prepare() {
+        if (count_)
+            return;
+        Transaction reading(store_, Transaction::Mode::read);
+        blocks_ = first_.blocks();
+        if (blocks_ && second_)
+            blocks_ = combined(*blocks_, second_->blocks());
+        const auto tooBig = [&](const Block& block) { return block.rows > 4 * first_.partRows(); };
+        if (blocks_ && std::ranges::any_of(*blocks_, tooBig))
+            blocks_.reset();
+        int rows = 0;
+        if (blocks_)
+            for (const Block& block : *blocks_)
+                rows += block.rows;
+        else
+            rows = first_.count() + (second_ ? second_->count() : 0);
+        reading.commit();
+        count_ = rows;
+    }
+
+    /// Both queries' blocks in the order of their keys, equal ones as one.
+    static std::optional<std::vector<Block>> combined(const std::vector<Block>& one,
+                                                      const std::optional<std::vector<Block>>& other) {
+        if (!other)
+            return std::nullopt;
+        std::vector<Block> both;
+        size_t at[2] = {0, 0};
+        while (at[0] < one.size() || at[1] < other->size()) {
+            const Block* a = at[0] < one.size() ? &one[at[0]] : nullptr;
+            const Block* b = at[1] < other->size() ? &(*other)[at[1]] : nullptr;
+            const auto order = a && b ? a->key <=> b->key
+                               : a    ? std::strong_ordering::less
+                                      : std::strong_ordering::greater;
+            both.push_back(order <= 0 ? *a : *b);
+            if (order == 0)
+                both.back().rows += b->rows;
+            at[0] += order <= 0;
+            at[1] += order >= 0;
+        }
+        return both;
+    }
+
+    /// From the block that the start names, whole blocks up to the part's size, and further ones while a run of
+    /// `wholeBy` goes on into them. The start is the index of the first block.
+    Part readBlocks(const Start& from) {
+        const std::vector<Block>& blocks = *blocks_;
+        const size_t first = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
+        const int wanted = first == 0 ? firstPartRows(first_.partRows()) : first_.partRows();
+        size_t end = first;
+        for (int rows = 0; end < blocks.size() && (end == first || rows < wanted); ++end)
+            rows += blocks[end].rows;
+        Transaction reading(store_, Transaction::Mode::read);
+        Part part{rowsOf(blocks, first, end)};
+        while (end < blocks.size() && !part.rows.empty() && continues(blocks, end, part.rows[part.rows.size() - 1])) {
+            part.rows.append(rowsOf(blocks, end, end + 1));
+            ++end;
+        }
+        reading.commit();
+        part.isLast = end >= blocks.size();
+        part.next = {{Value(int(end))}};
+        return part;
+    }
+
+    WorkTable rowsOf(const std::vector<Block>& blocks, size_t first, size_t end) const {
+        WorkTable rows = first_.rowsOf(blocks, first, end);
+        if (!second_)
+            return rows;
+        // The second query's rows in the shape of the first's, by column name.
+        if (const WorkTable carried = second_->rowsOf(blocks, first, end); !carried.empty()) {
+            WorkTable placed(shape());
+            placed.append(carried);
+            rows.merge(placed, keys_);
+        }
+        return rows;
+    }
+
+    /// Whether the run that `last` ends goes on at the first row of that block.
+    bool continues(const std::vector<Block>& blocks, size_t block, const Row& last) const {
+        if (!first_.keepsRuns() ||
+            !(first_.mayContinue(blocks, block, last) || (second_ && second_->mayContinue(blocks, block, last))))
+            return false;
+        std::optional<Row> next = first_.firstOf(blocks, block);
+        if (const std::optional<Row> carried = second_ ? second_->firstOf(blocks, block) : std::nullopt) {
+            // In the shape of the first query's rows, which come first of equal keys.
+            WorkTable placed(shape());
+            const Row& row = placed.append(*carried);
+            if (!next || RowOrder(*shape(), keys_)(row, *next))
+                next = row;
+        }
+        return next && first_.sameRun(*next, last);
+    }
+
+    /// Each query's place after what was taken of it, and a third with whether each has no more.
+    Part readPlaced(const Start& from) {
         Start next = from.size() == 3 ? from : Start{{}, {}, {false, !second_}};
         Reader::Placed placed[2];
         WorkTable rows[2] = {WorkTable(shape()), WorkTable(shape())};
@@ -163,18 +327,16 @@ public:
         next[2] = ended;
         part.isLast = ended[0].toBool() && ended[1].toBool();
         part.next = std::move(next);
-        if (finish_)
-            finish_(part.rows);
         return part;
     }
 
-private:
     Store& store_;
     Reader first_;
     std::optional<Reader> second_;
     std::vector<SortKey> keys_;
     Finish finish_;
     std::optional<int> count_;
+    std::optional<std::vector<Block>> blocks_; // none where the parts go by where their rows stand
 };
 
 class FinishedStream : public RowStream {

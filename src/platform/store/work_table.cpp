@@ -108,20 +108,32 @@ WorkTable WorkTable::ranked(const ColumnDef& by, int top, const std::optional<Co
 }
 
 void WorkTable::keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& columns) {
+    if (columns.empty())
+        return;
     std::vector<int> keyIndexes;
     for (const ColumnDef& key : keys)
         keyIndexes.push_back(shape_->indexOf(key.name));
+    std::vector<std::pair<int, Value>> blanks;
+    for (const ColumnDef& column : columns)
+        blanks.emplace_back(shape_->indexOf(column.name), column.blank());
+    const auto sameKey = [&](const Row& a, const Row& b) {
+        return std::ranges::all_of(keyIndexes, [&](int index) { return a.at(index) == b.at(index); });
+    };
     QSet<QString> seen;
     for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
-        QString key;
-        for (const int index : keyIndexes)
-            key += row->at(index).toText() + u'\x1f';
-        if (seen.contains(key)) {
-            for (const ColumnDef& column : columns)
-                row->setValue(column.name, column.blank());
-        } else {
-            seen.insert(std::move(key));
+        // Rows of a key mostly lie together: the one after this has just been seen.
+        bool isSeen = row != rows_.rbegin() && sameKey(*row, *std::prev(row));
+        if (!isSeen) {
+            QString key;
+            for (const int index : keyIndexes)
+                key += row->at(index).toText() + u'\x1f';
+            isSeen = seen.contains(key);
+            if (!isSeen)
+                seen.insert(std::move(key));
         }
+        if (isSeen)
+            for (const auto& [index, blank] : blanks)
+                row->setAt(index, blank);
     }
 }
 

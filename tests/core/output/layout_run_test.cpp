@@ -24,6 +24,7 @@ TEST(LayOut, ASitesLayoutSeesTheCompanyTheTablesAndTheReportsVariables) {
     TestFirm firm;
     firm.settings.set(setting::companyTitle, "大同貿易");
     firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永豐"}});
+    firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "後來"}}); // the first of a code is the one
     firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}});
     putFile(firm.folder.filePath("rpt/mine.yaml"), R"(columns:
   客戶: either(ctm.ctmname, '?')

@@ -235,6 +235,60 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
     }
 }
 
+TEST_F(WriterTest, WhatTheRowsNameIsLookedUpForAllTheRowsReadTogether) {
+    static constexpr Column<QString> code{{"ctm", "ctmno", Kind::text, 10}};
+    static constexpr Column<QString> name{{"ctm", "ctmname", Kind::text, 20}};
+    static constexpr ColumnDef columns[] = {code, name};
+    static constexpr TableDef customers{"main_db", "ctm", columns, {}};
+    // Forty customers over and over; every one but C3 is on file.
+    for (int row = 0; row < 2600; ++row)
+        add(QString("C%1").arg(row % 40), "品", 1, 1);
+    const Layout layout = readLayout("names", "columns:\n  客戶: ctmno\n  名稱: ctm.ctmname\n  數量: qty | sum", {});
+    const auto rowOf = [](const QString& key) -> std::optional<Row> {
+        if (key == "C3")
+            return std::nullopt;
+        Row row(Shape::of({code, name}));
+        row.set(name, "名" + key);
+        return row;
+    };
+    int single = 0, together = 0;
+    std::set<QString> asked;
+    job.environment.findTable = [](const QString& table) { return table == "ctm" ? &customers : nullptr; };
+    job.environment.findRow = [&](const TableDef&, const Environment::Keys& keys, const std::vector<ColumnDef>&) {
+        ++single;
+        return rowOf(keys.at(0).second.toText());
+    };
+    const Pages oneByOne = write(layout, rows, job);
+    EXPECT_EQ(single, 40);
+    EXPECT_THAT(texts(oneByOne.pages.at(0)), IsSupersetOf({"名C0", "名C39"}));
+
+    job.environment.findRows = [&](const TableDef& table, const ColumnDef& key, const std::vector<Value>& values,
+                                   const std::vector<ColumnDef>& read) {
+        EXPECT_EQ(&table, &customers);
+        EXPECT_EQ(key.name, code.name);
+        EXPECT_TRUE(read.size() == 1 && read.front().name == name.name);
+        ++together;
+        std::vector<std::optional<Row>> found;
+        for (const Value& value : values) {
+            EXPECT_TRUE(asked.insert(value.toText()).second) << value.toText().toStdString();
+            found.push_back(rowOf(value.toText()));
+        }
+        return found;
+    };
+    // Held, or read a part at a time: the first rows name every customer, and each is asked for once.
+    for (const Rows& source : {Rows(rows), Rows(std::make_shared<Parted>(rows, 900))}) {
+        single = together = 0;
+        asked.clear();
+        const Pages pages = layOutPages(layout, source, job)->allPages();
+        ASSERT_EQ(pages.pages.size(), oneByOne.pages.size());
+        for (size_t page = 0; page < pages.pages.size(); ++page)
+            EXPECT_EQ(texts(pages.pages[page]), texts(oneByOne.pages[page])) << page;
+        EXPECT_EQ(single, 0);
+        EXPECT_EQ(together, 1);
+        EXPECT_EQ(asked.size(), 40u);
+    }
+}
+
 TEST_F(WriterTest, APrinterAndAFileTakeThePagesOneAtATimeInOrder) {
     /// Notes what is asked of it.
     class Watched : public PageSource {

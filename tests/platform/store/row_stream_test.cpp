@@ -49,8 +49,15 @@ TEST_P(Streams, APartNeverEndsInsideARunAndEveryRowComesOnceInOrder) {
     const Query lines = from(line::table).orderBy({line::no, line::item});
     const auto stream = streamOf(store, lines, 2, {line::no});
     EXPECT_EQ(stream->count(), 11);
-    EXPECT_EQ(parts(*stream, line::item), QStringList({"a b c", "a", "a b", "a", "a b c d", ""}));
+    // Whole slips, each part a block of them by its first key: the first short, for a first page soon.
+    EXPECT_EQ(parts(*stream, line::item), QStringList({"a b c", "a a b", "a a b c d"}));
     EXPECT_EQ(listed(stream->all(), line::no), listed(store.fetch(lines), line::no));
+}
+
+TEST_P(Streams, ARunThatGoesOnIntoTheNextBlockIsReadWithIt) {
+    // By goods: a's lines end with S5's, and b's begin with S1's; c's end with S5's, and so do d's begin.
+    const auto stream = streamOf(store, from(line::table).orderBy({line::item}), 2, {line::no});
+    EXPECT_EQ(parts(*stream, line::no), QStringList({"S1 S2 S3 S4 S5", "S1 S3 S5", "S1 S5 S5"}));
 }
 
 TEST_P(Streams, MergedQueriesComeInOrderWithTheFirstsRowsBeforeEqualOnes) {

@@ -180,7 +180,9 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
     std::vector<std::pair<ColumnDef, Formula>> keys;
     QString signature = lookUp.name;
     const QString ownKey = keyColumnOf(*table);
-    for (const Expression& key : lookUp.arguments.empty() ? std::vector{Expression::named(ownKey)} : lookUp.arguments) {
+    const std::vector<Expression> keyExpressions =
+        lookUp.arguments.empty() ? std::vector{Expression::named(ownKey)} : lookUp.arguments;
+    for (const Expression& key : keyExpressions) {
         const bool namesColumn = key.form == Expression::Form::call && key.name == "=";
         const QString column = namesColumn ? key.arguments.front().name : ownKey;
         keys.emplace_back(columnOf(*table, column), bind(namesColumn ? key.arguments.back() : key));
@@ -190,14 +192,43 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
     std::vector<ColumnDef>& columns = lookedUpColumns_[signature];
     if (std::ranges::none_of(columns, [&](const ColumnDef& column) { return column.name == wanted.name; }))
         columns.push_back(wanted);
-    return [this, table, keys, &wanted, &columns, &found = foundRows_[signature]](const Place& place) {
+    auto& found = foundRows_[signature];
+    const auto identityOf = [](const Value& value) { return value.toText() + '\t'; };
+    // A key that is a column of the rows is looked up for every row read with the one asked for, in one go: a
+    // query for each would cost more than the rows themselves.
+    const Expression& onlyKey = keyExpressions.front();
+    const bool keyIsColumn = keys.size() == 1 && onlyKey.form == Expression::Form::name &&
+                             !fields_.contains(onlyKey.name) && couldBeColumn(onlyKey.name);
+    const int keyIndex = keyIsColumn && environment_.findRows ? rows_.shape()->find(onlyKey.name) : -1;
+    const auto lookUpStretch = [this, table, keyIndex, key = keys.front().first, &columns, &found,
+                                identityOf](int row) {
+        const auto [first, end] = rows_.stretchOf(row);
+        std::vector<Value> values;
+        QSet<QString> asked;
+        for (int index = first; index < end; ++index) {
+            const Value& value = rows_[index].at(keyIndex);
+            const QString identity = identityOf(value);
+            if (!found.contains(identity) && !asked.contains(identity)) {
+                asked.insert(identity);
+                values.push_back(value);
+            }
+        }
+        const std::vector<std::optional<Row>> rows = environment_.findRows(*table, key, values, columns);
+        for (size_t index = 0; index < values.size() && index < rows.size(); ++index)
+            found.insert(identityOf(values[index]), rows[index]);
+    };
+    return [this, table, keys, &wanted, &columns, &found, identityOf, keyIndex, lookUpStretch](const Place& place) {
         Environment::Keys values;
         QString identity;
         for (const auto& [column, formula] : keys) {
             values.emplace_back(column, formula(place));
-            identity += values.back().second.toText() + '\t';
+            identity += identityOf(values.back().second);
         }
         auto row = found.find(identity);
+        if (row == found.end() && keyIndex >= 0 && place.row >= 0 && place.row < rows_.size()) {
+            lookUpStretch(place.row);
+            row = found.find(identity);
+        }
         // A look-up bound after the row was read asks for a column that it lacks.
         if (row == found.end() || (*row && !(*row)->has(wanted.name)))
             row = found.insert(identity, environment_.findRow(*table, values, columns));

@@ -17,6 +17,10 @@ struct Environment {
     /// read.
     std::function<const TableDef*(const QString& name)> findTable;
     std::function<std::optional<Row>(const TableDef&, const Keys&, const std::vector<ColumnDef>& columns)> findRow;
+    /// The same for many values of one key at once: the first row of each of `values`, in their order.
+    std::function<std::vector<std::optional<Row>>(
+        const TableDef&, const ColumnDef& key, const std::vector<Value>& values, const std::vector<ColumnDef>& columns)>
+        findRows;
     /// When set, it makes up the values of unknown fields and of look-ups, for trying a layout without data.
     std::function<Value(const QString& name, int row)> sample;
 };
@@ -63,8 +67,7 @@ private:
     std::map<QString, Expression> fields_;
     QStringList fieldsBeingBound_;
     bool pageIsKnown_ = true;
-    /// By table and key columns, then by key values.
-    /// By table and key columns: the rows found, and the columns that the layout's look-ups read of them.
+    /// By table and key columns: the rows found by key values, and the columns that the layout's look-ups read of them.
     std::map<QString, QHash<QString, std::optional<Row>>> foundRows_;
     std::map<QString, std::vector<ColumnDef>> lookedUpColumns_;
 };
