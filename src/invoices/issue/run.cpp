@@ -1,5 +1,7 @@
 #include "invoices/issue/run.h"
 
+#include "core/output/layout_run.h"
+
 #include "core/session/refusal.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
@@ -266,6 +268,14 @@ private:
             log(slip, "runbtn", "ABORT", formatMessage);
             tell([this] { session.prompter.stop(formatMessage); });
             return End::format;
+        }
+        // Each invoice then reads only what its layout prints of the lines; a layout that cannot be read is
+        // reported when the first invoice is printed.
+        if (!format_->layout.isEmpty()) {
+            try {
+                format_->reads = std::make_shared<const std::set<QString>>(namesReadBy(session, format_->layout));
+            } catch (const Error&) {
+            }
         }
         if (format_->isReceiptPrinter() && !request.preview) {
             try {

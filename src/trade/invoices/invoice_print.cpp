@@ -36,15 +36,24 @@ const std::vector<Selected> headerColumns{
 const std::vector<Selected> buyerColumns{ctm::ctmname,  ctm::ctmnamer, ctm::ctmidno,   ctm::idno, ctm::areano,
                                          ctm::addressr, ctm::addressc, ctm::attention, ctm::tel1, ctm::fax1};
 
-WorkTable linesOf(Session& session, const QString& slip) {
+WorkTable linesOf(Session& session, const QString& slip, const Format& format) {
     // The goods' names come with the lines, in one read, and the rows as read are the invoice's.
-    return session.store
-        .fetch(from(opitem::table)
-                   .leftJoin(goods::table, goods::goodno == opitem::goodno)
-                   .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
-                   .where(opitem::tradeno == slip)
-                   .orderBy({opitem::line_no, rowId(opitem::table)}))
-        .widened({rowtype, accname});
+    Query lines = from(opitem::table)
+                      .leftJoin(goods::table, goods::goodno == opitem::goodno)
+                      .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
+                      .where(opitem::tradeno == slip)
+                      .orderBy({opitem::line_no, rowId(opitem::table)});
+    if (format.reads) {
+        // What the invoice works out of its lines, beside what the layout prints of them.
+        static const Name workedOut[] = {opitem::tradeno.name,  opitem::line_no.name,   opitem::goodno.name,
+                                         opitem::tradeqty.name, opitem::saleprice.name, opitem::salcno.name,
+                                         goodname.name,         rgoodno.name,           lineAmount.name};
+        lines = lines.selectOnly([&](const ColumnDef& column) {
+            return format.reads->contains(column.name.toString().toLower()) ||
+                   std::ranges::find(workedOut, column.name) != std::end(workedOut);
+        });
+    }
+    return session.store.fetch(lines).widened({rowtype, accname});
 }
 
 /// One line per invoice goods code, in code order, priced at the mean of its amounts. Gives what the lines now add
@@ -100,7 +109,7 @@ Report invoiceOf(Session& session, const QString& slip, const Row& company, cons
     const auto customer = store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}).select(buyerColumns));
     const Row buyer = customer.value_or(Row(ctm::table));
     Decimals decimals = session.decimals();
-    Report report{.layout = format.layout, .rows = linesOf(session, header[outp::tradeno])};
+    Report report{.layout = format.layout, .rows = linesOf(session, header[outp::tradeno], format)};
 
     const Decimal amount = header[outp::amount], tamount = amount + header[outp::tax];
     Decimal tax = header[outp::tax];

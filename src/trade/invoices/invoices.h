@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <set>
+
 namespace qnvex::trade::invoices {
 
 /// The two ranges of a book. A combined book draws every invoice from the triplicate one.
@@ -136,6 +138,9 @@ struct Format {
     int code = 0;
     QString layout; // empty for the receipt printer
     int rowsPerForm = 0;
+    /// The names that the layout reads, where the caller has them: the lines are then read only for those and for
+    /// what the invoice itself works out from them.
+    std::shared_ptr<const std::set<QString>> reads = {};
     bool isA4() const { return code == 8; }
     bool isReceiptPrinter() const { return code == 9; }
 };
