@@ -43,8 +43,10 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
     });
 }
 
-std::optional<RowsByKey::Values> RowsByKey::first(QByteArrayView key) const {
+std::optional<RowsByKey::Values> RowsByKey::first(QByteArrayView key, int* numbered) const {
     const int number = keys_.find(key);
+    if (numbered)
+        *numbered = number;
     if (number < 0)
         return blankPasses_ ? std::optional(Values(blank_)) : std::nullopt;
     return rowAt(first_[number]);

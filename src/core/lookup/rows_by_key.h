@@ -27,7 +27,8 @@ public:
 
     /// The taken values of the first row with the key (its UTF-8 bytes, as `Cells::text` gives them) in stored order,
     /// where it is wanted, or else of the blank row; none where that row is not wanted.
-    std::optional<Values> first(QByteArrayView key) const;
+    /// `number`, where given, becomes the key's number among the keys read, the same for equal keys, or -1.
+    std::optional<Values> first(QByteArrayView key, int* number = nullptr) const;
 
     /// Each row with the key that is wanted, or else the blank row, as a join pairs them with a line.
     template <class Visit>

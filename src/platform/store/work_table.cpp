@@ -227,8 +227,10 @@ void RunningTotals::add(const Row& row) {
 }
 
 void RunningTotals::add(int group, const std::function<Row()>& first, std::span<const Decimal> sums) {
-    if (group < std::ssize(numbered_)) {
-        Decimal* const totals = totals_.data() + size_t(numbered_[size_t(group)]) * sums_.size();
+    if (group >= std::ssize(numbered_))
+        numbered_.resize(size_t(group) + 1, -1);
+    if (const int row = numbered_[size_t(group)]; row >= 0) {
+        Decimal* const totals = totals_.data() + size_t(row) * sums_.size();
         for (size_t index = 0; index < sums_.size(); ++index)
             totals[index] = (totals[index] + sums[index]).rounded(totalDecimals_[index]);
         return;
@@ -236,7 +238,7 @@ void RunningTotals::add(int group, const std::function<Row()>& first, std::span<
     const Row row = first();
     if (!rows_)
         start(row.shape());
-    numbered_.push_back(rows_->size());
+    numbered_[size_t(group)] = rows_->size();
     const Row& kept = rows_->append(row);
     for (const int index : totalIndexes_)
         totals_.push_back(kept.at(index).toDecimal());

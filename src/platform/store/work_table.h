@@ -71,9 +71,9 @@ public:
     RunningTotals(const ShapePtr& shape, std::vector<ColumnDef> keys, std::vector<ColumnDef> sums);
 
     void add(const Row& row);
-    /// The same for a row whose group the caller numbers, from 0 in the order the groups come, as a CodeIndex of the
-    /// key's bytes does: `first` makes the row only for the first of its group, and `sums` are the summed columns'
-    /// values. Rows are added one way or the other, not both.
+    /// The same for a row whose group the caller numbers, by a small number of its own for each key, as a CodeIndex
+    /// of the key's bytes does: `first` makes the row only for the first of its group, and `sums` are the summed
+    /// columns' values. Rows are added one way or the other, not both.
     void add(int group, const std::function<Row()>& first, std::span<const Decimal> sums);
     /// One row per key, in key order.
     WorkTable result() &&;

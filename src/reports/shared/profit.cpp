@@ -255,16 +255,7 @@ public:
             see(shape);
         Figures figures = Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)]);
         returned ? costing_.returned(figures) : costing_.sold(figures);
-        key_.clear();
-        for (const int place : keyPlaces_) {
-            if constexpr (std::same_as<Line, Row>) {
-                key_.append(line.at(place).toText().toStdString());
-            } else {
-                const QByteArrayView text = line.text(place);
-                key_.append(text.data(), size_t(text.size()));
-            }
-            key_.push_back('\0');
-        }
+        const int group = groupOf(line);
         figures_.clear();
         for (const auto& [place, figure] : sumPlaces_) {
             // Rounded as a row's column would hold it.
@@ -276,7 +267,7 @@ public:
                 figures_.push_back(line.number(place));
         }
         totals_.add(
-            groups_.insert(QByteArrayView(key_)).first,
+            group,
             [&] {
                 Row row;
                 if constexpr (std::same_as<Line, Row>)
@@ -290,12 +281,49 @@ public:
     }
 
 private:
+    template <class Line>
+    int groupOf(const Line& line) {
+        // Lines by goods item find their group by the number that finding the item gave its code, and consecutive
+        // lines, as those of a slip by customer, mostly share theirs: either spares a look-up in memory that a year
+        // of lines has long pushed out of the cache.
+        int* known = nullptr;
+        if constexpr (!std::same_as<Line, Row>) {
+            if (byGoods_ && line.goodsNumber() >= 0) {
+                if (std::ssize(byGoodsNumber_) <= line.goodsNumber())
+                    byGoodsNumber_.resize(size_t(line.goodsNumber()) + 1, -1);
+                known = &byGoodsNumber_[size_t(line.goodsNumber())];
+                if (*known >= 0)
+                    return *known;
+            }
+        }
+        key_.clear();
+        for (const int place : keyPlaces_) {
+            if constexpr (std::same_as<Line, Row>) {
+                key_.append(line.at(place).toText().toStdString());
+            } else {
+                const QByteArrayView text = line.text(place);
+                key_.append(text.data(), size_t(text.size()));
+            }
+            key_.push_back('\0');
+        }
+        if (lastGroup_ < 0 || key_ != lastKey_) {
+            lastGroup_ = groups_.insert(QByteArrayView(key_)).first;
+            lastKey_ = key_;
+        }
+        if (known)
+            *known = lastGroup_;
+        return lastGroup_;
+    }
+
     void see(const ShapePtr& shape) {
         seen_ = shape;
         places_.emplace(*shape);
         keyPlaces_.clear();
         for (const ColumnDef& key : keys_)
             keyPlaces_.push_back(shape->indexOf(key.name));
+        // The goods code of the line, which the goods item was found by. Each reading numbers its goods anew.
+        byGoods_ = keys_.size() == 1 && keys_.front().name == opitem::goodno.name;
+        byGoodsNumber_.clear();
         // The figures that costing works out stand in for the line's own.
         const std::pair<Name, Decimal Figures::*> worked[] = {{opitem::tradeqty.name, &Figures::quantity},
                                                               {opitem::cost.name, &Figures::cost},
@@ -317,6 +345,11 @@ private:
     RunningTotals& totals_;
     CodeIndex groups_;
     std::string key_;
+    std::string lastKey_;
+    int lastGroup_ = -1;
+    bool byGoods_ = false;
+    /// By the goods item's number, its group, or -1.
+    std::vector<int> byGoodsNumber_;
     std::vector<Decimal> figures_;
     ShapePtr seen_;
     std::optional<FigurePlaces> places_;

@@ -136,7 +136,7 @@ public:
         // The lines of a slip lie together.
         if (const QByteArrayView key = line.text(lineKey_);
             !hasLooked_ || std::string_view(key.data(), size_t(key.size())) != lastKey_) {
-            found_ = rows_->first(key);
+            found_ = rows_->first(key, &number_);
             lastKey_.assign(key.data(), size_t(key.size()));
             hasLooked_ = true;
         }
@@ -145,6 +145,8 @@ public:
 
     /// The columns of the row found last, in the order of places().
     LineCells::Taken found() const { return rows_ ? found_ : std::nullopt; }
+    /// The number of its key among the rows read, or -1.
+    int number() const { return rows_ ? number_ : -1; }
     /// Where its columns stand in the lines' shape.
     const std::vector<int>& places() const { return places_; }
 
@@ -155,6 +157,7 @@ private:
     mutable std::string lastKey_;
     mutable bool hasLooked_ = false;
     mutable std::optional<RowsByKey::Values> found_;
+    mutable int number_ = -1;
 };
 
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
@@ -195,7 +198,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
                 sources[size_t(place)] = {from, index++};
         session.store.forEachCells(read, [&](const Cells& cells) {
             if (slip.find(cells) && goodsItem.find(cells))
-                visit(LineCells(cells, shape, sources, slip.found(), goodsItem.found()));
+                visit(LineCells(cells, shape, sources, slip.found(), goodsItem.found(), goodsItem.number()));
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);

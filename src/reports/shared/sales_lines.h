@@ -62,8 +62,9 @@ public:
     };
     using Taken = std::optional<std::span<const Value>>;
 
-    LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip, Taken goods)
-        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goods_(goods) {}
+    LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip, Taken goods,
+              int goodsNumber)
+        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goods_(goods), goodsNumber_(goodsNumber) {}
 
     const ShapePtr& shape() const { return shape_; }
     /// As the line's row holds it.
@@ -73,6 +74,9 @@ public:
     /// The bytes of a text, without the blanks that end it; valid until the next call.
     QByteArrayView text(int place) const;
     Row row() const;
+    /// The goods item's number among those read beside the lines, the same for one code on every line; -1 where the
+    /// goods are not read or the item is not on file.
+    int goodsNumber() const { return goodsNumber_; }
 
 private:
     const Value& taken(const Source& source) const {
@@ -84,6 +88,7 @@ private:
     const std::vector<Source>& sources_;
     Taken slip_;
     Taken goods_;
+    int goodsNumber_;
     mutable QByteArray text_;
 };
 
