@@ -2,6 +2,7 @@
 //
 // QNVEX_PICTURES=<folder> saves each page.
 
+#include "core/output/layout_run.h"
 #include "core/output/output.h"
 #include "core/settings/printing.h"
 #include "platform/report/export/export.h"
@@ -63,8 +64,11 @@ struct InvoiceLayouts : testing::Test {
         EXPECT_TRUE(drawn.ok());
     }
 
-    Report invoice(int code) {
-        const std::optional<Format> format = formatOf(firm.session, code);
+    /// `narrowed`: the lines read only for what the layout prints, as the invoice run reads them.
+    Report invoice(int code, bool narrowed = false) {
+        std::optional<Format> format = formatOf(firm.session, code);
+        if (narrowed)
+            format->reads = std::make_shared<const std::set<QString>>(namesReadBy(firm.session, format->layout));
         return invoiceOf(firm.session, slip, company, *format, {.showsCompany = true});
     }
 
@@ -133,6 +137,18 @@ TEST_F(InvoiceLayouts, PrintOneFormPerWholeSetOfRowsWithTheTotalsOnTheLast) {
         if (report.rows[report.rows.size() - 1][rowtype] == int(RowType::filler)) {
             EXPECT_THAT(textsOf(pages.pages.back()), testing::Contains(holding("----- 以下空白 -----")));
         }
+    }
+}
+
+TEST_F(InvoiceLayouts, LinesReadOnlyForWhatTheLayoutPrintsPrintTheSameInvoice) {
+    for (const int code : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
+        const Report whole = invoice(code), narrowed = invoice(code, true);
+        SCOPED_TRACE(whole.layout.toStdString());
+        EXPECT_LT(narrowed.rows.shape()->size(), whole.rows.shape()->size());
+        const report::Pages wholePages = layOut(firm.session, whole), narrowedPages = layOut(firm.session, narrowed);
+        ASSERT_EQ(narrowedPages.pages.size(), wholePages.pages.size());
+        for (size_t page = 0; page < wholePages.pages.size(); ++page)
+            EXPECT_EQ(textsOf(narrowedPages.pages[page]), textsOf(wholePages.pages[page]));
     }
 }
 
