@@ -1,7 +1,5 @@
 #include "platform/store/store.h"
 
-#include "platform/store/cells.h"
-
 #include "platform/store/sqlite/sqlite_connection.h"
 
 namespace qnvex {
@@ -80,16 +78,6 @@ void Store::forEachValues(const Query& query, const std::function<void(std::span
 
 void Store::forEachCells(const Query& query, const std::function<void(const Cells&)>& visit) {
     connection_->queryCells(query.sql(Query::Output::rows), visit);
-}
-
-Row Store::rowOf(const ShapePtr& shape, const Cells& cells) {
-    if (cells.size() <= shape->size())
-        throw StoreError(StoreError::Reason::other, "查詢結果的欄位不足");
-    QList<Value> values;
-    values.reserve(shape->size());
-    for (int index = 0; index < shape->size(); ++index)
-        values.append(shape->columns()[index].convert(cells.value(index)));
-    return Row(shape, std::move(values), cells.number(shape->size()).toInt());
 }
 
 void Store::forEachOwned(const Query& query, const std::function<void(Row&)>& visit) {

@@ -48,8 +48,6 @@ public:
     /// The same with each row read where the engine holds it, its cells in the order of the query's shape: for a
     /// reading that finds rows by their codes' bytes and adds up a few numbers.
     void forEachCells(const Query& query, const std::function<void(const Cells& cells)>& visit);
-    /// The row that forEach() makes of them.
-    static Row rowOf(const ShapePtr& shape, const Cells& cells);
     /// The same, each row the visitor's to change or keep: nothing is copied to do so.
     void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.

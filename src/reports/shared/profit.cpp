@@ -80,6 +80,23 @@ struct FigurePlaces {
     int quantity, price, cost, rate, goodsCost, taxmark, onFile, untaxed, amount, tax;
 };
 
+/// A row, read as a line in place is: what costing and the totals read of a line, whichever it is.
+class RowLine {
+public:
+    explicit RowLine(const Row& row) : row_(row) {}
+
+    const ShapePtr& shape() const { return row_.shape(); }
+    Decimal number(int place) const { return row_.at(place).toDecimal(); }
+    bool isBlank(int place) const { return row_.at(place).isBlank(); }
+    QByteArray text(int place) const { return row_.at(place).toText().toUtf8(); }
+    Row row() const { return row_; }
+    /// A row was not read beside its goods.
+    int goodsNumber() const { return -1; }
+
+private:
+    const Row& row_;
+};
+
 /// What turns the lines of one run into amounts.
 class Costing {
 public:
@@ -112,26 +129,20 @@ public:
         amounts(line, fromGoods, false);
     }
 
-    /// Of a line that is a row, or is read in place.
+    /// Of a line read in place, or of a row (`RowLine`).
     template <class Line>
     static Figures figuresOf(const Line& line, const FigurePlaces& at, const ColumnDef& costColumn) {
-        const auto number = [&](int place) {
-            if constexpr (std::same_as<Line, Row>)
-                return line.at(place).toDecimal();
-            else
-                return line.number(place);
-        };
-        Figures figures{.quantity = number(at.quantity),
-                        .price = number(at.price),
-                        .cost = number(at.cost),
-                        .rate = number(at.rate),
-                        .goodsCost = number(at.goodsCost),
-                        .taxmark = int(number(at.taxmark).toInt()),
-                        .onFile = !blank(line, at.onFile),
-                        .untaxedGoods = number(at.untaxed) != 0,
+        Figures figures{.quantity = line.number(at.quantity),
+                        .price = line.number(at.price),
+                        .cost = line.number(at.cost),
+                        .rate = line.number(at.rate),
+                        .goodsCost = line.number(at.goodsCost),
+                        .taxmark = int(line.number(at.taxmark).toInt()),
+                        .onFile = !line.isBlank(at.onFile),
+                        .untaxedGoods = line.number(at.untaxed) != 0,
                         .costColumn = &costColumn};
         if (at.amount >= 0 && at.tax >= 0)
-            figures.slipAmountAndTax = std::pair(number(at.amount), number(at.tax));
+            figures.slipAmountAndTax = std::pair(line.number(at.amount), line.number(at.tax));
         return figures;
     }
 
@@ -144,14 +155,6 @@ public:
     }
 
 private:
-    template <class Line>
-    static bool blank(const Line& line, int place) {
-        if constexpr (std::same_as<Line, Row>)
-            return line.at(place).isBlank();
-        else
-            return line.isBlank(place);
-    }
-
     void amounts(Figures& line, bool costFromGoods, bool ofSlip) const {
         bool inHome = costFromGoods;
         if (fillsZeroCosts_ && line.cost.isZero()) {
@@ -193,7 +196,7 @@ private:
             seen_ = line.shape();
             places_.emplace(*seen_);
         }
-        Figures figures = Costing::figuresOf(line, *places_, seen_->columns()[size_t(places_->cost)]);
+        Figures figures = Costing::figuresOf(RowLine(line), *places_, seen_->columns()[size_t(places_->cost)]);
         returned ? costing_.returned(figures) : costing_.sold(figures);
         Costing::put(line, figures);
     }
@@ -247,7 +250,7 @@ public:
                   RunningTotals& totals)
         : costing_(costing), keys_(keys), sums_(sums), totals_(totals) {}
 
-    /// Of a line read in place, or of a row.
+    /// Of a line read in place, or of a row (`RowLine`).
     template <class Line>
     void add(const Line& line, bool returned) {
         const ShapePtr& shape = line.shape();
@@ -257,23 +260,14 @@ public:
         returned ? costing_.returned(figures) : costing_.sold(figures);
         const int group = groupOf(line);
         figures_.clear();
-        for (const auto& [place, figure] : sumPlaces_) {
+        for (const auto& [place, figure] : sumPlaces_)
             // Rounded as a row's column would hold it.
-            if (figure)
-                figures_.push_back((figures.*figure).rounded(shape->columns()[size_t(place)].decimals));
-            else if constexpr (std::same_as<Line, Row>)
-                figures_.push_back(line.at(place).toDecimal());
-            else
-                figures_.push_back(line.number(place));
-        }
+            figures_.push_back(figure ? (figures.*figure).rounded(shape->columns()[size_t(place)].decimals)
+                                      : line.number(place));
         totals_.add(
             group,
             [&] {
-                Row row;
-                if constexpr (std::same_as<Line, Row>)
-                    row = line;
-                else
-                    row = line.row();
+                Row row = line.row();
                 Costing::put(row, figures);
                 return row;
             },
@@ -287,23 +281,17 @@ private:
         // lines, as those of a slip by customer, mostly share theirs: either spares a look-up in memory that a year
         // of lines has long pushed out of the cache.
         int* known = nullptr;
-        if constexpr (!std::same_as<Line, Row>) {
-            if (byGoods_ && line.goodsNumber() >= 0) {
-                if (std::ssize(byGoodsNumber_) <= line.goodsNumber())
-                    byGoodsNumber_.resize(size_t(line.goodsNumber()) + 1, -1);
-                known = &byGoodsNumber_[size_t(line.goodsNumber())];
-                if (*known >= 0)
-                    return *known;
-            }
+        if (byGoods_ && line.goodsNumber() >= 0) {
+            if (std::ssize(byGoodsNumber_) <= line.goodsNumber())
+                byGoodsNumber_.resize(size_t(line.goodsNumber()) + 1, -1);
+            known = &byGoodsNumber_[size_t(line.goodsNumber())];
+            if (*known >= 0)
+                return *known;
         }
         key_.clear();
         for (const int place : keyPlaces_) {
-            if constexpr (std::same_as<Line, Row>) {
-                key_.append(line.at(place).toText().toStdString());
-            } else {
-                const QByteArrayView text = line.text(place);
-                key_.append(text.data(), size_t(text.size()));
-            }
+            const auto text = line.text(place);
+            key_.append(text.data(), size_t(text.size()));
             key_.push_back('\0');
         }
         if (lastGroup_ < 0 || key_ != lastKey_) {
@@ -376,7 +364,7 @@ WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQ
         const LineQuery returned = costing.returns();
         if (!forEachReturnedLineInPlace(session, criteria, returned,
                                         [&](const LineCells& line) { byBytes.add(line, true); }))
-            forEachReturnedLine(session, criteria, returned, [&](Row& line) { byBytes.add(line, true); });
+            forEachReturnedLine(session, criteria, returned, [&](Row& line) { byBytes.add(RowLine(line), true); });
     }
     reading.commit();
     return std::move(totals).result();

@@ -27,8 +27,10 @@ TEST_P(ReadInPlace, CellsGiveWhatTheRowsHold) {
             EXPECT_EQ(cells.text(shape->indexOf(text.name)).toByteArray(), row.value(text.name).toText().toUtf8());
         for (const ColumnDef& number : {ColumnDef(slip::amount), ColumnDef(slip::prints)})
             EXPECT_EQ(cells.number(shape->indexOf(number.name)), row.value(number.name).toDecimal());
-        EXPECT_EQ(Store::rowOf(shape, cells).values(), row.values());
-        EXPECT_EQ(Store::rowOf(shape, cells).id(), row.id());
+        // Converted to their columns, the cells are the row's values; the id follows them.
+        for (int place = 0; place < shape->size(); ++place)
+            EXPECT_EQ(shape->columns()[size_t(place)].convert(cells.value(place)), row.at(place));
+        EXPECT_EQ(cells.number(shape->size()).toInt(), row.id());
     });
     EXPECT_EQ(at, 3);
 }
