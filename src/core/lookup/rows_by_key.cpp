@@ -11,7 +11,10 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
     if (missing == Missing::blank) {
         std::vector<Selected> blank = taken;
         blank.push_back(passes);
-        store.forEach(lines.leftJoin(source, Condition::never(), alias).select(blank).limit(1), [&](const Row& row) {
+        // Joined on a key equal to null, which the key's index answers at once: joined on a constant false, SQLite
+        // reads the whole source for the first line.
+        const Condition none = key == Term(Sql{"NULL"});
+        store.forEach(lines.leftJoin(source, none, alias).select(blank).limit(1), [&](const Row& row) {
             const qsizetype last = row.values().size() - 1;
             blank_.assign(row.values().begin(), row.values().begin() + last);
             blankPasses_ = row.at(int(last)).toDecimal() == 1;

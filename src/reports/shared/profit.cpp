@@ -68,6 +68,13 @@ struct Figures {
     Decimal costAmount;
 };
 
+/// What costing reads of a line's goods item, alike for all its lines.
+struct GoodsFigures {
+    Decimal cost;
+    bool onFile = false;
+    bool untaxed = false;
+};
+
 /// Where a shape holds the columns that costing reads.
 struct FigurePlaces {
     explicit FigurePlaces(const Shape& shape)
@@ -131,15 +138,21 @@ public:
 
     /// Of a line read in place, or of a row (`RowLine`).
     template <class Line>
-    static Figures figuresOf(const Line& line, const FigurePlaces& at, const ColumnDef& costColumn) {
+    static GoodsFigures goodsFiguresOf(const Line& line, const FigurePlaces& at) {
+        return {.cost = line.number(at.goodsCost), .onFile = !line.isBlank(at.onFile),
+                .untaxed = line.number(at.untaxed) != 0};
+    }
+    template <class Line>
+    static Figures figuresOf(const Line& line, const FigurePlaces& at, const ColumnDef& costColumn,
+                             const GoodsFigures& goods) {
         Figures figures{.quantity = line.number(at.quantity),
                         .price = line.number(at.price),
                         .cost = line.number(at.cost),
                         .rate = line.number(at.rate),
-                        .goodsCost = line.number(at.goodsCost),
+                        .goodsCost = goods.cost,
                         .taxmark = int(line.number(at.taxmark).toInt()),
-                        .onFile = !line.isBlank(at.onFile),
-                        .untaxedGoods = line.number(at.untaxed) != 0,
+                        .onFile = goods.onFile,
+                        .untaxedGoods = goods.untaxed,
                         .costColumn = &costColumn};
         if (at.amount >= 0 && at.tax >= 0)
             figures.slipAmountAndTax = std::pair(line.number(at.amount), line.number(at.tax));
@@ -196,7 +209,9 @@ private:
             seen_ = line.shape();
             places_.emplace(*seen_);
         }
-        Figures figures = Costing::figuresOf(RowLine(line), *places_, seen_->columns()[size_t(places_->cost)]);
+        const RowLine row(line);
+        Figures figures = Costing::figuresOf(row, *places_, seen_->columns()[size_t(places_->cost)],
+                                             Costing::goodsFiguresOf(row, *places_));
         returned ? costing_.returned(figures) : costing_.sold(figures);
         Costing::put(line, figures);
     }
@@ -256,7 +271,8 @@ public:
         const ShapePtr& shape = line.shape();
         if (seen_ != shape)
             see(shape);
-        Figures figures = Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)]);
+        Figures figures =
+            Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)], goodsFiguresOf(line));
         returned ? costing_.returned(figures) : costing_.sold(figures);
         const int group = groupOf(line);
         figures_.clear();
@@ -275,6 +291,23 @@ public:
     }
 
 private:
+    /// The goods item's figures, read of its first line: a year of lines that look them up in the rows of the goods
+    /// wait on memory for each.
+    template <class Line>
+    const GoodsFigures& goodsFiguresOf(const Line& line) {
+        const int number = line.goodsNumber();
+        if (number < 0) {
+            unnumbered_ = Costing::goodsFiguresOf(line, *places_);
+            return unnumbered_;
+        }
+        if (std::ssize(goodsFigures_) <= number)
+            goodsFigures_.resize(size_t(number) + 1);
+        std::optional<GoodsFigures>& known = goodsFigures_[size_t(number)];
+        if (!known)
+            known = Costing::goodsFiguresOf(line, *places_);
+        return *known;
+    }
+
     template <class Line>
     int groupOf(const Line& line) {
         // Lines by goods item find their group by the number that finding the item gave its code, and consecutive
@@ -312,6 +345,7 @@ private:
         // The goods code of the line, which the goods item was found by. Each reading numbers its goods anew.
         byGoods_ = keys_.size() == 1 && keys_.front().name == opitem::goodno.name;
         byGoodsNumber_.clear();
+        goodsFigures_.clear();
         // The figures that costing works out stand in for the line's own.
         const std::pair<Name, Decimal Figures::*> worked[] = {{opitem::tradeqty.name, &Figures::quantity},
                                                               {opitem::cost.name, &Figures::cost},
@@ -338,6 +372,9 @@ private:
     bool byGoods_ = false;
     /// By the goods item's number, its group, or -1.
     std::vector<int> byGoodsNumber_;
+    /// By the goods item's number, its figures once read.
+    std::vector<std::optional<GoodsFigures>> goodsFigures_;
+    GoodsFigures unnumbered_;
     std::vector<Decimal> figures_;
     ShapePtr seen_;
     std::optional<FigurePlaces> places_;

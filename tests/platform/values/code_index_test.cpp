@@ -15,7 +15,12 @@ TEST(CodeIndex, NumbersCodesInTheOrderFirstMetAndFindsEachAgainAsItGrows) {
     QRandomGenerator dice(47);
     // Codes that share their beginnings and ends, the empty one, and one byte apart, met again and again.
     for (int round = 0; round < 20000; ++round) {
-        const QByteArray code = round % 97 == 0 ? QByteArray() : ("G" + QByteArray::number(dice.bounded(3000)) + "箱");
+        // Some as long as the bytes that a slot keeps of a code, one byte over or under, or ending in a zero byte.
+        static const QByteArray edges[] = {"ABCDEF", "ABCDEFG", "ABCDEFGH", "ABCDEFGX", "ABCDEFGHI",
+                                           QByteArray("ABCDEF\0", 7), QByteArray("A\0", 2), "A"};
+        const QByteArray code = round % 97 == 0   ? QByteArray()
+                                : round % 13 == 0 ? edges[dice.bounded(int(std::size(edges)))]
+                                                  : ("G" + QByteArray::number(dice.bounded(3000)) + "箱");
         const auto [number, isNew] = index.insert(code);
         const auto [known, added] = expected.try_emplace(code, int(expected.size()));
         EXPECT_EQ(isNew, added);
