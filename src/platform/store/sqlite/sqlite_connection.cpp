@@ -67,30 +67,35 @@ int bind(sqlite3_stmt* statement, int index, const Value& value) {
     return sqlite3_bind_text64(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-/// The row where the statement stands.
+/// The row where the statement stands. Each cell is read through its value, which spares the checks that every
+/// column call makes of the statement again.
 class StatementCells final : public Cells {
 public:
     explicit StatementCells(sqlite3_stmt* statement) : statement_(statement) {}
 
     int size() const override { return sqlite3_column_count(statement_); }
-    bool isNull(int index) const override { return sqlite3_column_type(statement_, index) == SQLITE_NULL; }
+    bool isNull(int index) const override { return sqlite3_value_type(cell(index)) == SQLITE_NULL; }
     QByteArrayView text(int index) const override {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-        return trimmedEnd(QByteArrayView(text, sqlite3_column_bytes(statement_, index)));
+        sqlite3_value* const value = cell(index);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return trimmedEnd(QByteArrayView(text, sqlite3_value_bytes(value)));
     }
     Decimal number(int index) const override {
-        switch (sqlite3_column_type(statement_, index)) {
+        sqlite3_value* const value = cell(index);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(statement_, index));
+            return qint64(sqlite3_value_int64(value));
         case SQLITE_NULL:
             return {};
         default:
-            return value(index).toDecimal();
+            return valueOf(value).toDecimal();
         }
     }
-    Value value(int index) const override { return valueOf(sqlite3_column_value(statement_, index)); }
+    Value value(int index) const override { return valueOf(cell(index)); }
 
 private:
+    sqlite3_value* cell(int index) const { return sqlite3_column_value(statement_, index); }
+
     sqlite3_stmt* statement_;
 };
 
