@@ -139,7 +139,8 @@ public:
     /// Of a line read in place, or of a row (`RowLine`).
     template <class Line>
     static GoodsFigures goodsFiguresOf(const Line& line, const FigurePlaces& at) {
-        return {.cost = line.number(at.goodsCost), .onFile = !line.isBlank(at.onFile),
+        return {.cost = line.number(at.goodsCost),
+                .onFile = !line.isBlank(at.onFile),
                 .untaxed = line.number(at.untaxed) != 0};
     }
     template <class Line>
