@@ -16,7 +16,8 @@ quint32 hashOf(QByteArrayView code) {
 
 quint64 CodeIndex::headOf(QByteArrayView code) {
     quint64 head = 0;
-    std::memcpy(&head, code.data(), size_t(std::min(code.size(), headSize - 1)));
+    if (!code.isEmpty())
+        std::memcpy(&head, code.data(), size_t(std::min(code.size(), headSize - 1)));
     // The last byte tells a short code's size, so that "A" and "A\0" differ; a longer code's is compared in full.
     head |= quint64(std::min(code.size(), headSize)) << (8 * (headSize - 1));
     return head;
