@@ -175,6 +175,9 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
         const TableDef& lines = carried ? side.carriedLines : side.lines;
         const TableDef& slips = carried ? side.carriedSlips : side.slips;
         const Query bare = from(lines, side.lineNumber.table);
+        // Nor are the slips and goods read for a table without lines, as the one carried forward often is.
+        if (!session.store.any(bare))
+            return;
         const std::vector<Selected> slipColumns = taken(query.slip, slips);
         const std::vector<Selected> goodsColumns =
             query.goods.empty() ? std::vector<Selected>() : taken(query.goods, goods::table);
