@@ -1,5 +1,7 @@
 #include "platform/store/work_table.h"
 
+#include "platform/values/open_slots.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -171,20 +173,6 @@ size_t RunningTotals::slotOf(std::span<const Value> key, size_t hash) const {
     }
 }
 
-void RunningTotals::grow() {
-    std::vector<Slot> slots(std::max<size_t>(64, 2 * slots_.size()), Slot{0, -1});
-    const size_t mask = slots.size() - 1;
-    for (const Slot& held : slots_) {
-        if (held.group < 0)
-            continue;
-        size_t slot = held.hash & mask;
-        while (slots[slot].group >= 0)
-            slot = (slot + 1) & mask;
-        slots[slot] = held;
-    }
-    slots_ = std::move(slots);
-}
-
 void RunningTotals::add(const Row& row) {
     if (!rows_)
         start(row.shape());
@@ -206,7 +194,7 @@ void RunningTotals::add(const Row& row) {
             key_.push_back(row.at(index));
         // At most half full, so that a probe seldom goes past its first slot.
         if (2 * (rows_->size() + 1) > std::ssize(slots_))
-            grow();
+            slots_ = grownSlots(slots_, 64, Slot{0, -1}, [](const Slot& slot) { return slot.group >= 0; });
         const size_t hash = qHashRange(key_.begin(), key_.end());
         Slot& slot = slots_[slotOf(key_, hash)];
         if (slot.group < 0) {

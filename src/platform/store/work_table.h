@@ -85,7 +85,6 @@ private:
     std::optional<WorkTable> rows_;
     /// The group of the key, or the free slot where it belongs.
     size_t slotOf(std::span<const Value> key, size_t hash) const;
-    void grow();
     struct Slot {
         size_t hash;
         int group; // -1 where free

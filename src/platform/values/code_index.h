@@ -24,17 +24,16 @@ public:
 private:
     /// A code's first bytes are kept in its slot, and a short code is told from others there without a look at the
     /// codes' bytes, which lie elsewhere in memory.
-    static constexpr qsizetype headSize = 8;
+    static constexpr qsizetype headBytes = 7;
     struct Slot {
         quint32 hash;
         qint32 number; // -1 where free
         quint64 head;
     };
-    /// The first bytes, and the size where the code is no longer than them, as a slot keeps them.
+    /// The first `headBytes`, and the size where the code is no longer than them, as a slot keeps them.
     static quint64 headOf(QByteArrayView code);
     /// Where the code is, or the free slot where it belongs.
     size_t slotOf(QByteArrayView code, quint32 hash, quint64 head) const;
-    void grow();
 
     std::vector<Slot> slots_;
     std::vector<qsizetype> starts_{0};
