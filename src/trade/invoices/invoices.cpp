@@ -154,10 +154,21 @@ QString nextNumber(const Row& book, Range range) {
     return next ? zeroFilled(*next, numberDigits) : QString();
 }
 
+namespace {
+
+/// Where a number of the books is held: a slip, `outrecp` and the register.
+struct Holder {
+    const TableDef& table;
+    const Column<QString>& recpno;
+};
+const Holder holders[] = {
+    {outp::table, outp::recpno}, {outrecp::table, outrecp::recpno}, {id_recp::table, id_recp::recpno}};
+
+} // namespace
+
 bool isInUse(Store& store, const QString& number) {
-    return store.any(from(outp::table).where(outp::recpno == number)) ||
-           store.any(from(outrecp::table).where(outrecp::recpno == number)) ||
-           store.any(from(id_recp::table).where(id_recp::recpno == number));
+    return std::ranges::any_of(
+        holders, [&](const Holder& holder) { return store.any(from(holder.table).where(holder.recpno == number)); });
 }
 
 namespace {
@@ -177,8 +188,6 @@ bool NumbersInUse::holds(const QString& number) {
         const Stretch stretch{letters, serial, std::min<qint64>(serial + stretchLength - 1, 99999999)};
         const QString first = letters + zeroFilled(stretch.first, numberDigits);
         const QString last = letters + zeroFilled(stretch.last, numberDigits);
-        const std::pair<const TableDef&, const Column<QString>&> holders[] = {
-            {outp::table, outp::recpno}, {outrecp::table, outrecp::recpno}, {id_recp::table, id_recp::recpno}};
         for (const auto& [table, recpno] : holders)
             store_.forEach(from(table).select({recpno}).where(between(recpno, first, last)),
                            [&](const Row& row) { held_.insert(row[recpno]); });
