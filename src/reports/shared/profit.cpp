@@ -272,10 +272,11 @@ public:
         const ShapePtr& shape = line.shape();
         if (seen_ != shape)
             see(shape);
+        GoodsItem* const item = goodsItemOf(line);
         Figures figures =
-            Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)], goodsFiguresOf(line));
+            Costing::figuresOf(line, *places_, shape->columns()[size_t(places_->cost)], goodsFiguresOf(line, item));
         returned ? costing_.returned(figures) : costing_.sold(figures);
-        const int group = groupOf(line);
+        const int group = groupOf(line, item);
         figures_.clear();
         for (const auto& [place, figure] : sumPlaces_)
             // Rounded as a row's column would hold it.
@@ -292,36 +293,44 @@ public:
     }
 
 private:
-    /// The goods item's figures, read of its first line: a year of lines that look them up in the rows of the goods
-    /// wait on memory for each.
+    /// What is kept of a goods item by the number that finding it gave its code.
+    struct GoodsItem {
+        /// Read of its first line: a year of lines that look them up in the rows of the goods wait on memory for each.
+        std::optional<GoodsFigures> figures;
+        /// Its group, where the lines are added up by goods item.
+        int group = -1;
+    };
+
+    /// None for a line whose goods item was not numbered.
     template <class Line>
-    const GoodsFigures& goodsFiguresOf(const Line& line) {
+    GoodsItem* goodsItemOf(const Line& line) {
         const int number = line.goodsNumber();
-        if (number < 0) {
-            unnumbered_ = Costing::goodsFiguresOf(line, *places_);
-            return unnumbered_;
-        }
-        if (std::ssize(goodsFigures_) <= number)
-            goodsFigures_.resize(size_t(number) + 1);
-        std::optional<GoodsFigures>& known = goodsFigures_[size_t(number)];
-        if (!known)
-            known = Costing::goodsFiguresOf(line, *places_);
-        return *known;
+        if (number < 0)
+            return nullptr;
+        if (std::ssize(goodsItems_) <= number)
+            goodsItems_.resize(size_t(number) + 1);
+        return &goodsItems_[size_t(number)];
     }
 
     template <class Line>
-    int groupOf(const Line& line) {
+    const GoodsFigures& goodsFiguresOf(const Line& line, GoodsItem* item) {
+        if (!item) {
+            unnumbered_ = Costing::goodsFiguresOf(line, *places_);
+            return unnumbered_;
+        }
+        if (!item->figures)
+            item->figures = Costing::goodsFiguresOf(line, *places_);
+        return *item->figures;
+    }
+
+    template <class Line>
+    int groupOf(const Line& line, GoodsItem* item) {
         // Lines by goods item find their group by the number that finding the item gave its code, and consecutive
         // lines, as those of a slip by customer, mostly share theirs: either spares a look-up in memory that a year
         // of lines has long pushed out of the cache.
-        int* known = nullptr;
-        if (byGoods_ && line.goodsNumber() >= 0) {
-            if (std::ssize(byGoodsNumber_) <= line.goodsNumber())
-                byGoodsNumber_.resize(size_t(line.goodsNumber()) + 1, -1);
-            known = &byGoodsNumber_[size_t(line.goodsNumber())];
-            if (*known >= 0)
-                return *known;
-        }
+        int* known = byGoods_ && item ? &item->group : nullptr;
+        if (known && *known >= 0)
+            return *known;
         key_.clear();
         for (const int place : keyPlaces_) {
             const auto text = line.text(place);
@@ -345,8 +354,7 @@ private:
             keyPlaces_.push_back(shape->indexOf(key.name));
         // The goods code of the line, which the goods item was found by. Each reading numbers its goods anew.
         byGoods_ = keys_.size() == 1 && keys_.front().name == opitem::goodno.name;
-        byGoodsNumber_.clear();
-        goodsFigures_.clear();
+        goodsItems_.clear();
         // The figures that costing works out stand in for the line's own.
         const std::pair<Name, Decimal Figures::*> worked[] = {{opitem::tradeqty.name, &Figures::quantity},
                                                               {opitem::cost.name, &Figures::cost},
@@ -371,10 +379,8 @@ private:
     std::string lastKey_;
     int lastGroup_ = -1;
     bool byGoods_ = false;
-    /// By the goods item's number, its group, or -1.
-    std::vector<int> byGoodsNumber_;
-    /// By the goods item's number, its figures once read.
-    std::vector<std::optional<GoodsFigures>> goodsFigures_;
+    /// By the goods item's number.
+    std::vector<GoodsItem> goodsItems_;
     GoodsFigures unnumbered_;
     std::vector<Decimal> figures_;
     ShapePtr seen_;
