@@ -46,6 +46,13 @@ public:
     virtual void attach(const QString& path, const Name& database) = 0;
     /// SQL that does to a computed value what ColumnDef::fit() does.
     virtual Sql fitted(const ColumnDef& column, const Term& term) const = 0;
+
+    /// Reads a statement's rows, on any thread, through a connection of its own to the same databases that sees what
+    /// this transaction sees, while it lasts; false, with nothing read, where it cannot, as while another workstation
+    /// waits to commit.
+    using ReadBeside = std::function<bool(const Sql& sql, const CellVisitor& visit)>;
+    /// Empty where the engine cannot promise the same view, outside a transaction, and in one that has written.
+    virtual ReadBeside readerBeside() { return {}; }
 };
 
 /// The tags that need an index: those that do not repeat an earlier one.

@@ -2,6 +2,11 @@
 
 #include "platform/store/sqlite/sqlite_connection.h"
 
+#include <QScopeGuard>
+
+#include <atomic>
+#include <thread>
+
 namespace qnvex {
 namespace {
 
@@ -78,6 +83,60 @@ void Store::forEachValues(const Query& query, const std::function<void(std::span
 
 void Store::forEachCells(const Query& query, const std::function<void(const Cells&)>& visit) {
     connection_->queryCells(query.sql(Query::Output::rows), visit);
+}
+
+void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::function<void(int, const Cells&)>& visit) {
+    std::vector<Sql> statements;
+    for (const Query& query : queries)
+        statements.push_back(query.sql(Query::Output::rows));
+    const Connection::ReadBeside beside = queries.size() > 1 ? connection_->readerBeside() : Connection::ReadBeside();
+    // Once one part fails, the others stop at their next row.
+    struct Stopped {};
+    std::atomic<bool> failed = false;
+    const auto part = [&](int index) {
+        return [&, index](const Cells& cells) {
+            if (failed.load(std::memory_order_relaxed))
+                throw Stopped();
+            visit(index, cells);
+        };
+    };
+    struct Beside {
+        std::thread thread;
+        bool read = false;
+        std::exception_ptr failure;
+    };
+    std::vector<Beside> parts(statements.size());
+    const auto joined = qScopeGuard([&] {
+        for (Beside& one : parts)
+            if (one.thread.joinable())
+                one.thread.join();
+    });
+    if (beside)
+        for (size_t index = 1; index < statements.size(); ++index)
+            parts[index].thread = std::thread([&, index] {
+                try {
+                    parts[index].read = beside(statements[index], part(int(index)));
+                } catch (const Stopped&) {
+                } catch (...) {
+                    parts[index].failure = std::current_exception();
+                    failed = true;
+                }
+            });
+    try {
+        connection_->queryCells(statements.front(), part(0));
+    } catch (...) {
+        failed = true;
+        throw;
+    }
+    for (Beside& one : parts)
+        if (one.thread.joinable())
+            one.thread.join();
+    for (size_t index = 1; index < statements.size(); ++index) {
+        if (parts[index].failure)
+            std::rethrow_exception(parts[index].failure);
+        if (!parts[index].read)
+            connection_->queryCells(statements[index], part(int(index)));
+    }
 }
 
 void Store::forEachOwned(const Query& query, const std::function<void(Row&)>& visit) {

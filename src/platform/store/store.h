@@ -48,6 +48,11 @@ public:
     /// The same with each row read where the engine holds it, its cells in the order of the query's shape: for a
     /// reading that finds rows by their codes' bytes and adds up a few numbers.
     void forEachCells(const Query& query, const std::function<void(const Cells& cells)>& visit);
+    /// The rows of each query at once, each on a thread of its own with a reader that sees what this transaction sees,
+    /// where the engine can open one; the rest are read here, one query after another. `visit` is given the query's
+    /// place among them, and is called on several threads at once, each query's rows in their order. Only inside a
+    /// transaction that has not written.
+    void forEachCellsAtOnce(std::span<const Query> queries, const std::function<void(int, const Cells&)>& visit);
     /// The same, each row the visitor's to change or keep: nothing is copied to do so.
     void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.

@@ -232,6 +232,29 @@ void RunningTotals::add(int group, const std::function<Row()>& first, std::span<
         totals_.push_back(kept.at(index).toDecimal());
 }
 
+void RunningTotals::absorb(RunningTotals&& later, const std::function<int(int)>& numberOf) {
+    if (!later.rows_)
+        return;
+    std::vector<int> numbers(size_t(later.rows_->size()), -1);
+    for (int group = 0; group < std::ssize(later.numbered_); ++group)
+        if (const int row = later.numbered_[size_t(group)]; row >= 0)
+            numbers[size_t(row)] = group;
+    const size_t count = sums_.size();
+    // Group by group in the order first met, as the rows would have come had they been added here.
+    for (int row = 0; row < later.rows_->size(); ++row) {
+        const std::span<const Decimal> sums(later.totals_.data() + size_t(row) * count, count);
+        add(
+            numberOf(numbers[size_t(row)]),
+            [&] {
+                Row first = (*later.rows_)[row];
+                for (size_t index = 0; index < count; ++index)
+                    first.setAt(later.totalIndexes_[index], sums[index]);
+                return first;
+            },
+            sums);
+    }
+}
+
 WorkTable RunningTotals::result() && {
     if (!rows_)
         return {};

@@ -75,6 +75,9 @@ public:
     /// of the key's bytes does: `first` makes the row only for the first of its group, and `sums` are the summed
     /// columns' values. Rows are added one way or the other, not both.
     void add(int group, const std::function<Row()>& first, std::span<const Decimal> sums);
+    /// Adds the groups of `later`, totals of rows that come after those added here, both numbered by their callers:
+    /// `numberOf` gives a group of `later`, by its number there, its number here.
+    void absorb(RunningTotals&& later, const std::function<int(int)>& numberOf);
     /// One row per key, in key order.
     WorkTable result() &&;
 

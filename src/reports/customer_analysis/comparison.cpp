@@ -32,7 +32,8 @@ WorkTable customerTotals(Session& session, const Criteria& criteria, const Colum
                                    criteria.listed(opitem::ctmno, Term(customer)) &&
                                    criteria.between(period, reached(date, inFileOrder)) && inGroups(session, group),
                          .needs = {customer},
-                         .anyOrder = true};
+                         .anyOrder = true,
+                         .wholeFile = inFileOrder};
     };
     return profitTotals(session, criteria,
                         {.sales = linesOf(opitem::table, opitem::ctmno, opitem::tradedate, opitem::dtgno),

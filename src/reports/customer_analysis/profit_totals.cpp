@@ -20,9 +20,9 @@ constexpr auto slipOrder = integerColumn("psort");
 constexpr auto salesAmount = numberColumn("saleprice", 20, 4);
 constexpr auto costAmount = numberColumn("saleprice2", 20, 4);
 
-/// Of the lines, the sales or the returns, whose customer, date and department the criteria choose. The department
-/// range counts only with both its ends filled.
-Condition customerLines(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& customer,
+/// Of the lines, the sales or the returns, those whose customer, date and department the criteria choose, by customer.
+/// The department range counts only with both its ends filled.
+LineQuery customerLines(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& customer,
                         const ColumnDef& date, const ColumnDef& department, const ColumnDef& group) {
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, lines, date);
     Condition wanted = criteria.range(opitem::ctmno, reached(customer, inFileOrder)) &&
@@ -30,24 +30,18 @@ Condition customerLines(Session& session, const Criteria& criteria, const TableD
                        criteria.between(outp::tradedate, reached(date, inFileOrder)) && inGroups(session, group);
     if (criteria.isFilled(outp::deptno) && !criteria.end(outp::deptno).trimmed().isEmpty())
         wanted &= criteria.range(outp::deptno, Term(department));
-    return wanted;
+    return {.wanted = wanted, .order = {customer}, .needs = {customer}, .anyOrder = true, .wholeFile = inFileOrder};
 }
 
 Report customerProfits(Session& session, const Criteria& criteria) {
     ProfitQuery query{
-        .sales = {.wanted = customerLines(session, criteria, opitem::table, opitem::ctmno, opitem::tradedate,
-                                          outp::deptno, opitem::dtgno),
-                  .order = {opitem::ctmno},
-                  .needs = {opitem::ctmno},
-                  .anyOrder = true},
+        .sales = customerLines(session, criteria, opitem::table, opitem::ctmno, opitem::tradedate, outp::deptno,
+                               opitem::dtgno),
         .returnCosting = {.zeroAtGoodsCost = criteria.history(), .roundedToPrice = true},
     };
     if (netsReturns(session.settings))
-        query.returns = LineQuery{.wanted = customerLines(session, criteria, obitem::table, obitem::ctmno,
-                                                          obitem::tradedate, outback::deptno, obitem::dtgno),
-                                  .order = {obitem::ctmno},
-                                  .needs = {obitem::ctmno},
-                                  .anyOrder = true};
+        query.returns = customerLines(session, criteria, obitem::table, obitem::ctmno, obitem::tradedate,
+                                      outback::deptno, obitem::dtgno);
     WorkTable customers({opitem::ctmno, salesAmount, costAmount});
     customers.append(profitTotals(session, criteria, query, {opitem::ctmno}));
     const ProfitTotals totals = putPercentages(customers, session.decimals().amount);

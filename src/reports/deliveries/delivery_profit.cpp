@@ -17,7 +17,8 @@ Report deliveryProfit(Session& session, const Criteria& criteria) {
                   .slip = {{outp::sender}},
                   .order = {outp::sender},
                   .needs = {outp::sender},
-                  .anyOrder = true}};
+                  .anyOrder = true,
+                  .wholeFile = inFileOrder}};
     WorkTable totals = profitTotals(session, criteria, query, {outp::sender});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, criteria[ranking] == 2 ? ProfitOrder::byMargin : ProfitOrder::byProfit, true);

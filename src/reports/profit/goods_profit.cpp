@@ -34,7 +34,8 @@ LineQuery linesOf(Session& session, const Criteria& criteria, const TableDef& li
             .goods = {{goods::supno}, {goods::scost}},
             .order = {goodsCode, number},
             .needs = {goodsCode, goods::supno, goods::scost},
-            .anyOrder = true};
+            .anyOrder = true,
+            .wholeFile = inFileOrder};
 }
 
 /// Within the main-supplier range and on its list; a goods item not on file has a blank main supplier.

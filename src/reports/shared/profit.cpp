@@ -262,9 +262,8 @@ namespace {
 /// first line of a group, and of the others only the figures summed are read.
 class TotalsByBytes {
 public:
-    TotalsByBytes(const Costing& costing, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
-                  RunningTotals& totals)
-        : costing_(costing), keys_(keys), sums_(sums), totals_(totals) {}
+    TotalsByBytes(const Costing& costing, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums)
+        : costing_(costing), keys_(keys), sums_(sums), totals_(keys, sums) {}
 
     /// Of a line read in place, or of a row (`RowLine`).
     template <class Line>
@@ -291,6 +290,14 @@ public:
             },
             figures_);
     }
+
+    /// Adds the groups of lines that come after those added here.
+    void absorb(TotalsByBytes&& later) {
+        totals_.absorb(std::move(later.totals_),
+                       [&](int group) { return groups_.insert(later.groups_.at(group)).first; });
+    }
+
+    WorkTable result() && { return std::move(totals_).result(); }
 
 private:
     /// What is kept of a goods item by the number that finding it gave its code.
@@ -373,7 +380,7 @@ private:
     const Costing& costing_;
     const std::vector<ColumnDef>& keys_;
     const std::vector<ColumnDef>& sums_;
-    RunningTotals& totals_;
+    RunningTotals totals_;
     CodeIndex groups_;
     std::string key_;
     std::string lastKey_;
@@ -395,23 +402,36 @@ WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQ
                        const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
     const std::vector<ColumnDef> summed =
         sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums;
-    RunningTotals totals(keys, summed);
     const Costing costing(session, query);
-    TotalsByBytes byBytes(costing, keys, summed, totals);
     Transaction reading(session.store, Transaction::Mode::read);
+    // A year of lines in the file's order is read in stretches at once, each added up apart, and the stretches' totals
+    // then added up in their order: what comes first of a group is still of its first line.
+    const int stretches = query.sales.wholeFile ? stretchesAtOnce() : 1;
+    std::vector<TotalsByBytes> parts;
+    parts.reserve(size_t(stretches));
+    for (int part = 0; part < stretches; ++part)
+        parts.emplace_back(costing, keys, summed);
     const bool byTexts = std::ranges::all_of(keys, [](const ColumnDef& key) { return key.kind == Kind::text; });
-    const bool inPlace = byTexts && forEachSoldLineInPlace(session, criteria, costing.sales(),
-                                                           [&](const LineCells& line) { byBytes.add(line, false); });
+    const bool inPlace = byTexts && forEachSoldLineInPlace(
+                                        session, criteria, costing.sales(), stretches,
+                                        [&](int part, const LineCells& line) { parts[size_t(part)].add(line, false); });
     if (!inPlace) {
+        RunningTotals totals(keys, summed);
         forEachProfitLine(session, criteria, query, [&](const Row& line) { totals.add(line); });
-    } else if (query.returns) {
+        reading.commit();
+        return std::move(totals).result();
+    }
+    TotalsByBytes& last = parts.back();
+    if (query.returns) {
         const LineQuery returned = costing.returns();
-        if (!forEachReturnedLineInPlace(session, criteria, returned,
-                                        [&](const LineCells& line) { byBytes.add(line, true); }))
-            forEachReturnedLine(session, criteria, returned, [&](Row& line) { byBytes.add(RowLine(line), true); });
+        if (!forEachReturnedLineInPlace(session, criteria, returned, 1,
+                                        [&](int, const LineCells& line) { last.add(line, true); }))
+            forEachReturnedLine(session, criteria, returned, [&](Row& line) { last.add(RowLine(line), true); });
     }
     reading.commit();
-    return std::move(totals).result();
+    for (size_t part = 1; part < parts.size(); ++part)
+        parts.front().absorb(std::move(parts[part]));
+    return std::move(parts.front()).result();
 }
 
 Decimal percentOf(const Decimal& part, const Decimal& whole) {

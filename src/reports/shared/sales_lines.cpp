@@ -17,6 +17,7 @@
 #include "trade/amounts/totals.h"
 
 #include <set>
+#include <thread>
 
 namespace qnvex::reports {
 namespace {
@@ -110,6 +111,14 @@ std::optional<Parted> parted(const Condition& wanted, const Side& side) {
 /// The columns that lines take from the slips or the goods they name, each row read once and found by its number.
 class Lookup {
 public:
+    /// What one reading of lines found last: the lines of a slip lie together.
+    struct Found {
+        std::string key;
+        bool hasLooked = false;
+        std::optional<RowsByKey::Values> values;
+        int number = -1;
+    };
+
     /// Of `source` under `alias`, the rows where `wanted` holds, with the columns `taken` that the lines' `shape`
     /// keeps; `lines` is the lines' table under its alias, `key` the source's number and `lineKey` the line's.
     Lookup(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
@@ -129,24 +138,24 @@ public:
         rows_.emplace(store, lines, source, alias, key, read, wanted, RowsByKey::Missing::blank);
     }
 
-    /// Finds the line's row by the bytes of its key; false when that row is not wanted.
-    bool find(const Cells& line) const {
+    /// Finds the line's row by the bytes of its key, into `found`; false when that row is not wanted. Readings on
+    /// several threads at once each keep a `found` of their own.
+    bool find(const Cells& line, Found& found) const {
         if (!rows_)
             return true;
-        // The lines of a slip lie together.
         if (const QByteArrayView key = line.text(lineKey_);
-            !hasLooked_ || std::string_view(key.data(), size_t(key.size())) != lastKey_) {
-            found_ = rows_->first(key, &number_);
-            lastKey_.assign(key.data(), size_t(key.size()));
-            hasLooked_ = true;
+            !found.hasLooked || std::string_view(key.data(), size_t(key.size())) != found.key) {
+            found.values = rows_->first(key, &found.number);
+            found.key.assign(key.data(), size_t(key.size()));
+            found.hasLooked = true;
         }
-        return found_.has_value();
+        return found.values.has_value();
     }
 
-    /// The columns of the row found last, in the order of places().
-    LineCells::Taken found() const { return rows_ ? found_ : std::nullopt; }
+    /// The columns of the row found, in the order of places().
+    LineCells::Taken taken(const Found& found) const { return rows_ ? found.values : std::nullopt; }
     /// The number of its key among the rows read, or -1.
-    int number() const { return rows_ ? number_ : -1; }
+    int number(const Found& found) const { return rows_ ? found.number : -1; }
     /// Where its columns stand in the lines' shape.
     const std::vector<int>& places() const { return places_; }
 
@@ -154,17 +163,38 @@ private:
     int lineKey_ = -1;
     std::vector<int> places_;
     std::optional<RowsByKey> rows_;
-    mutable std::string lastKey_;
-    mutable bool hasLooked_ = false;
-    mutable std::optional<RowsByKey::Values> found_;
-    mutable int number_ = -1;
 };
 
+/// Fewer lines than this in a table are read in one stretch: a thread and a reader of their own cost more.
+constexpr qint64 linesPerStretch = 50'000;
+
+/// The lines' query `read` in stretches of the file by their ids, at most `stretches` of them, each of
+/// `linesPerStretch` or more ids, one after another in the file's order; `bare` is the table of lines.
+std::vector<Query> inStretches(Store& store, const Query& bare, const Query& read, const Column<Decimal>& id,
+                               int stretches) {
+    // Of the whole table, which the ids' index answers at once.
+    const auto first = numberColumn("first", 20, 0), last = numberColumn("last", 20, 0);
+    const std::optional<Row> ends = store.first(bare.select({{first, sql::min(Term(id))}, {last, sql::max(Term(id))}}));
+    const qint64 from = ends ? (*ends)[first].toInt() : 0, to = ends ? (*ends)[last].toInt() : 0;
+    const qint64 count = std::clamp<qint64>((to - from + 1) / linesPerStretch, 1, stretches);
+    if (count == 1)
+        return {read};
+    std::vector<Query> parts;
+    for (qint64 part = 0; part < count; ++part) {
+        // After the ids of the stretch before, up to and with its own last one.
+        const qint64 after = from - 1 + (to - from + 1) * part / count;
+        const qint64 upTo = from - 1 + (to - from + 1) * (part + 1) / count;
+        parts.push_back(read.where(Term(id) > Decimal(after) && Term(id) <= Decimal(upTo)));
+    }
+    return parts;
+}
+
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
-/// and joined line by line fetches each line, slip and goods row from another place in the file. False, with nothing
-/// read, when the conditions cannot be taken apart.
+/// and joined line by line fetches each line, slip and goods row from another place in the file. Where the query
+/// reads the whole file of lines, they are read in up to `stretches` stretches at once. False, with nothing read,
+/// when the conditions cannot be taken apart.
 bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
-                     const std::function<void(const LineCells&)>& visit) {
+                     int stretches, const StretchVisitor& visit) {
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
         return false;
@@ -199,9 +229,22 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
              {std::pair(LineCells::From::slip, &slip), {LineCells::From::goods, &goodsItem}})
             for (int index = 0; const int place : lookup->places())
                 sources[size_t(place)] = {from, index++};
-        session.store.forEachCells(read, [&](const Cells& cells) {
-            if (slip.find(cells) && goodsItem.find(cells))
-                visit(LineCells(cells, shape, sources, slip.found(), goodsItem.found(), goodsItem.number()));
+        // The carried-forward lines come after every live one, so in the last stretch.
+        const std::vector<Query> reads =
+            query.wholeFile && !carried && stretches > 1
+                ? inStretches(session.store, bare, read, in(side.lineNumber.table, numberColumn("_id", 20, 0)),
+                              stretches)
+                : std::vector<Query>{read};
+        const int firstStretch = carried ? stretches - 1 : 0;
+        struct Found {
+            Lookup::Found slip, goods;
+        };
+        std::vector<Found> found(reads.size());
+        session.store.forEachCellsAtOnce(reads, [&](int part, const Cells& cells) {
+            Found& mine = found[size_t(part)];
+            if (slip.find(cells, mine.slip) && goodsItem.find(cells, mine.goods))
+                visit(firstStretch + part, LineCells(cells, shape, sources, slip.taken(mine.slip),
+                                                     goodsItem.taken(mine.goods), goodsItem.number(mine.goods)));
         });
     };
     Transaction reading(session.store, Transaction::Mode::read);
@@ -214,7 +257,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
 
 bool eachLineApart(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
                    const std::function<void(Row&)>& visit) {
-    return eachLineInPlace(session, criteria, side, query, [&](const LineCells& line) {
+    return eachLineInPlace(session, criteria, side, query, 1, [&](int, const LineCells& line) {
         Row row = line.row();
         visit(row);
     });
@@ -290,14 +333,18 @@ void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQ
     eachLine(session, criteria, returns, query, visit);
 }
 
-bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
-                            const std::function<void(const LineCells&)>& visit) {
-    return query.anyOrder && eachLineInPlace(session, criteria, sales, query, visit);
+bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
+                            const StretchVisitor& visit) {
+    return query.anyOrder && eachLineInPlace(session, criteria, sales, query, stretches, visit);
 }
 
-bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
-                                const std::function<void(const LineCells&)>& visit) {
-    return query.anyOrder && eachLineInPlace(session, criteria, returns, query, visit);
+bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
+                                const StretchVisitor& visit) {
+    return query.anyOrder && eachLineInPlace(session, criteria, returns, query, stretches, visit);
+}
+
+int stretchesAtOnce() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
 Value LineCells::value(int place) const {

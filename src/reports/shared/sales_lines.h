@@ -34,6 +34,9 @@ struct LineQuery {
     /// lines: they are then read in the file's order, with their slips and goods read once beside them, unless a
     /// condition reads more than one of the line, its slip and its goods.
     bool anyOrder = false;
+    /// With `anyOrder`, its conditions reach none of the lines' indexes (`reached`), so that every line of the file is
+    /// read: the lines may then be read in stretches of the file at once.
+    bool wholeFile = false;
 };
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
@@ -92,12 +95,22 @@ private:
     mutable QByteArray text_;
 };
 
+/// A visitor of lines read in stretches of the file at once, given the number of the stretch that a line is read in.
+/// It is called on several threads at once, one for each stretch; one reading would give the lines of each stretch
+/// after those of the stretches before it, in the order in which they come.
+using StretchVisitor = std::function<void(int, const LineCells&)>;
+
 /// The sales lines that forEachSoldLine() reads, in the file's order, where the query takes them so
-/// (`LineQuery::anyOrder`). False, with nothing read, where it does not or its conditions cannot be taken apart.
-bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
-                            const std::function<void(const LineCells&)>& visit);
-bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query,
-                                const std::function<void(const LineCells&)>& visit);
+/// (`LineQuery::anyOrder`): in up to `stretches` stretches at once where the query reads the whole file of lines
+/// (`LineQuery::wholeFile`), each by a reader of its own that sees what this transaction sees, and otherwise in the
+/// first, with the carried-forward lines in the last. False, with nothing read, where it does not or its conditions
+/// cannot be taken apart.
+bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
+                            const StretchVisitor& visit);
+bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
+                                const StretchVisitor& visit);
+/// How many stretches a reading should be split into at most: one for each of the computer's cores, up to four.
+int stretchesAtOnce();
 
 /// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
 /// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,

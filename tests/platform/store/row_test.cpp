@@ -136,5 +136,37 @@ TEST(WorkTable, RunningTotalsKeepEveryGroupApartAsTheirTableGrows) {
     }
 }
 
+TEST(WorkTable, RunningTotalsOfLaterRowsAddUpAsIfTheRowsHadComeOneAfterAnother) {
+    // Grouped by a letter; the "prints" of a group's first row stay its own.
+    const std::tuple<const char*, int, int> rows[] = {{"B1", 1, 10}, {"A1", 2, 20},  {"B2", 4, 30},
+                                                      {"C1", 8, 40}, {"A2", 16, 50}, {"C2", 32, 60}};
+    WorkTable table({slip::name, slip::amount, slip::prints});
+    for (const auto& [name, amount, prints] : rows)
+        table.append().set(slip::name, QString(name).left(1)).set(slip::amount, amount).set(slip::prints, prints);
+    const auto added = [&](RunningTotals& totals, int from, int to, int firstNumber) {
+        for (int at = from; at < to; ++at) {
+            const Row& row = table[at];
+            const Decimal amount = row[slip::amount];
+            totals.add(
+                firstNumber + row[slip::name].at(0).unicode() - 'A', [&] { return row; }, std::span(&amount, 1));
+        }
+    };
+    RunningTotals whole({slip::name}, {slip::amount});
+    added(whole, 0, 6, 0);
+    const WorkTable expected = std::move(whole).result();
+    for (int split = 0; split <= 6; ++split) {
+        RunningTotals earlier({slip::name}, {slip::amount}), later({slip::name}, {slip::amount});
+        added(earlier, 0, split, 0);
+        // Numbered apart: the later ones count from 10.
+        added(later, split, 6, 10);
+        earlier.absorb(std::move(later), [](int group) { return group - 10; });
+        const WorkTable sums = std::move(earlier).result();
+        EXPECT_EQ(listed(sums, slip::name), listed(expected, slip::name)) << split;
+        EXPECT_EQ(listed(sums, slip::amount), "18 5 40") << split;
+        EXPECT_EQ(listed(sums, slip::prints), listed(expected, slip::prints)) << split;
+    }
+    EXPECT_EQ(listed(expected, slip::prints), "20 10 40");
+}
+
 } // namespace
 } // namespace qnvex::sample

@@ -5,6 +5,9 @@
 #include "support/files.h"
 
 #include <csignal>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace qnvex::sample {
@@ -57,6 +60,67 @@ TEST_F(StoreFile, AnInnerGuardJoinsTheOuterOne) {
             outer.commit();
     }
     EXPECT_EQ(stored(), "A kept");
+}
+
+TEST_F(StoreFile, ReadingsAtOnceSeeWhatTheirTransactionSeesAndLeaveNoLock) {
+    Store store = Store::open(path);
+    for (int at = 10; at < 50; ++at)
+        fill(store, slip::table, {{QString("S%1").arg(at)}});
+    const std::vector<Query> queries = {
+        from(slip::table).select({slip::no}).where(slip::no < "S2").orderBy({slip::no}),
+        from(slip::table).select({slip::no}).where(slip::no >= "S2" && slip::no < "S3").orderBy({slip::no}),
+        from(slip::table).select({slip::no}).where(slip::no >= "S3" && slip::no < "S4").orderBy({slip::no}),
+        from(slip::table).select({slip::no}).where(slip::no >= "S4").orderBy({slip::no})};
+    struct Read {
+        std::vector<QStringList> parts = std::vector<QStringList>(4);
+        std::set<std::thread::id> threads;
+    };
+    const auto readAtOnce = [&](const std::function<void(int)>& before = {}) {
+        std::mutex mutex;
+        Read read;
+        store.forEachCellsAtOnce(queries, [&](int part, const Cells& cells) {
+            if (before)
+                before(part);
+            const std::scoped_lock noting(mutex);
+            read.parts[size_t(part)] << QString::fromUtf8(cells.text(0).toByteArray());
+            read.threads.insert(std::this_thread::get_id());
+        });
+        return read;
+    };
+    const auto joined = [](const Read& read) {
+        QStringList parts;
+        for (const QStringList& part : read.parts)
+            parts << part.first() + ".." + part.last() + QString(" %1").arg(part.size());
+        return parts.join(u',');
+    };
+    {
+        Transaction reading(store, Transaction::Mode::read);
+        const Read read = readAtOnce();
+        EXPECT_EQ(joined(read), "A..S19 11,S20..S29 10,S30..S39 10,S40..S49 10");
+        EXPECT_GT(read.threads.size(), 1u);
+        reading.commit();
+    }
+    // Another workstation can write once the reading transaction has ended.
+    Store other = impatient();
+    fill(other, slip::table, {{"S5"}});
+    {
+        // Only this connection sees what its transaction has written.
+        Transaction writing(store);
+        fill(store, slip::table, {{"S0"}, {"S6"}});
+        const Read read = readAtOnce();
+        EXPECT_EQ(joined(read), "A..S19 12,S20..S29 10,S30..S39 10,S40..S6 12");
+        EXPECT_EQ(read.threads.size(), 1u);
+    }
+    {
+        // A part that fails stops the others, and the failure is the caller's.
+        Transaction reading(store, Transaction::Mode::read);
+        EXPECT_THROW(readAtOnce([](int part) {
+                         if (part == 2)
+                             throw Error("stop");
+                     }),
+                     Error);
+        EXPECT_EQ(joined(readAtOnce()), "A..S19 11,S20..S29 10,S30..S39 10,S40..S5 11");
+    }
 }
 
 TEST_F(StoreFile, AMissingOrDamagedOneIsReportedAndLeftAlone) {

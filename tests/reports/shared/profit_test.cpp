@@ -11,6 +11,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
+
+#include <mutex>
+#include <set>
+
 namespace qnvex::reports {
 namespace {
 
@@ -100,6 +105,69 @@ TEST_F(ProfitLines, TotalsOfLinesReadInTheFilesOrderAreThoseOfLinesJoinedInOrder
                 EXPECT_EQ(totals(key, true, true, costing), joined) << key.name.view();
                 EXPECT_EQ(totals(key, true, false, costing), joined) << key.name.view();
             }
+    }
+}
+
+TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfOneReading) {
+    // A file, which other connections can read beside the firm's own, of 120,000 lines: most customers' lines in every
+    // stretch, one customer's only in the first and one's only in the last; some goods and slips not on file.
+    const QString path = firm.folder.filePath("firm.sqlite");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
+    firm.store = Store::open(path);
+    firm.settings.set(setting::zeroCostTakesAverage, true);
+    const char* const rows[] = {
+        "INSERT INTO goods (goodno, cost, notaxmk) SELECT printf('G%02d', value), value, value % 2 FROM numbers "
+        "WHERE value < 50",
+        "INSERT INTO outp (tradeno, taxmark) SELECT printf('S%05d', value), 1 + value % 3 FROM numbers "
+        "WHERE value < 11900",
+        "INSERT INTO opitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate, tradedate) "
+        "SELECT printf('S%05d', value / 10), value % 10 + 1, printf('G%02d', value * 7 % 53), "
+        "CASE WHEN value < 30 THEN 'CFIRST' WHEN value >= 119990 THEN 'CLAST' "
+        "ELSE printf('C%02d', value / 10 % 37) END, 1 + value % 5, value % 97 + 0.5, value % 13, 1, "
+        "printf('2026-%02d-15', 1 + value * 9 / 120000) FROM numbers",
+        "INSERT INTO outback (tradeno, taxmark) VALUES ('R1', 1)",
+        "INSERT INTO obitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate) VALUES "
+        "('R1', 1, 'G01', 'CLAST', 2, 10, 0, 1), ('R1', 2, 'G99', 'C05', 1, 20, 3, 1)",
+    };
+    {
+        Transaction writing(firm.store);
+        for (const char* sql : rows)
+            firm.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
+                                   "WHERE value < 119999) "}
+                               << sql);
+        writing.commit();
+    }
+    const Criteria criteria{Row(WorkTable({withHistory}).shape())};
+    std::set<int> stretches;
+    std::mutex noting;
+    Transaction reading(firm.store, Transaction::Mode::read);
+    EXPECT_TRUE(forEachSoldLineInPlace(firm.session, criteria, {.anyOrder = true, .wholeFile = true}, 4,
+                                       [&](int stretch, const LineCells&) {
+                                           const std::scoped_lock note(noting);
+                                           stretches.insert(stretch);
+                                       }));
+    EXPECT_THAT(stretches, ElementsAre(0, 1));
+    reading.commit();
+
+    const auto totals = [&](const ColumnDef& key, bool wholeFile) {
+        const ProfitQuery query{
+            .sales = {.needs = {opitem::ctmno, opitem::tradeno}, .anyOrder = true, .wholeFile = wholeFile},
+            .returns = LineQuery{.needs = {obitem::ctmno, obitem::tradeno}, .anyOrder = true},
+            .returnCosting = {.zeroAtGoodsCost = true, .roundedToPrice = true}};
+        QStringList shown;
+        for (const Row& row : profitTotals(firm.session, criteria, query, {key},
+                                           {opitem::saleprice, opitem::tradeqty, opitem::saleprice2, opitem::cost})) {
+            QStringList values;
+            for (const Value& value : row.values())
+                values << value.toText();
+            shown << values.join(u',');
+        }
+        return shown;
+    };
+    for (const ColumnDef& key : {ColumnDef(opitem::ctmno), ColumnDef(opitem::goodno)}) {
+        const QStringList once = totals(key, false);
+        EXPECT_EQ(once.size(), key.name == opitem::ctmno.name ? 39 : 54);
+        EXPECT_EQ(totals(key, true), once) << key.name.view();
     }
 }
 

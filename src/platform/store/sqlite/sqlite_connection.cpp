@@ -8,6 +8,9 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <mutex>
+#include <ranges>
+
 #include <sqlite3.h>
 
 namespace qnvex {
@@ -382,6 +385,8 @@ void SqliteConnection::attach(const QString& path, const Name& database) {
         attachFile(path, database);
     attached_.emplace_back(database, open.value_or(database));
     statements_.clear();
+    // Readers kept for later have the files attached as they were.
+    readers_.reset();
 }
 
 void SqliteConnection::attachFile(const QString& path, const Name& database) {
@@ -400,6 +405,72 @@ void SqliteConnection::attachFile(const QString& path, const Name& database) {
 
 Sql SqliteConnection::fitted(const ColumnDef& column, const Term& term) const {
     return fitCall(column, term);
+}
+
+std::vector<Name> SqliteConnection::fileNames() const {
+    std::vector<Name> names{"main"};
+    for (const auto& [database, file] : attached_)
+        if (std::ranges::find(names, file) == names.end())
+            names.push_back(file);
+    return names;
+}
+
+struct SqliteConnection::Readers {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<SqliteConnection>> idle;
+};
+
+Connection::ReadBeside SqliteConnection::readerBeside() {
+    // What this transaction has written, no other connection sees.
+    if (!inTransaction_ || sqlite3_txn_state(handle(), nullptr) == SQLITE_TXN_WRITE)
+        return {};
+    std::vector<std::pair<Name, QString>> files;
+    for (const Name& name : fileNames()) {
+        const QByteArray schema = name.toString().toUtf8();
+        const char* const file = sqlite3_db_filename(handle(), schema.constData());
+        if (!file || !*file)
+            return {};
+        // Holding each file's shared lock from here on, this transaction lets no one commit until it ends; a reader
+        // that takes its own lock meanwhile sees the same rows.
+        if (sqlite3_txn_state(handle(), schema.constData()) == SQLITE_TXN_NONE)
+            execute(Sql{"SELECT 1 FROM "} << name << ".sqlite_master LIMIT 1");
+        files.emplace_back(name, QString::fromUtf8(file));
+    }
+    if (!readers_)
+        readers_ = std::make_shared<Readers>();
+    return [files, attached = attached_, readers = readers_](const Sql& sql, const CellVisitor& visit) {
+        std::unique_ptr<SqliteConnection> reader;
+        {
+            const std::scoped_lock taking(readers->mutex);
+            if (!readers->idle.empty()) {
+                reader = std::move(readers->idle.back());
+                readers->idle.pop_back();
+            }
+        }
+        try {
+            if (!reader) {
+                reader.reset(new SqliteConnection(files.front().second));
+                for (const auto& [name, path] : files | std::views::drop(1))
+                    reader->attachFile(path, name);
+                reader->attached_ = attached;
+                // A lock that is not to be had at once is one that a writer waits for: the caller reads on its own.
+                sqlite3_busy_handler(reader->handle(), nullptr, nullptr);
+            }
+            reader->begin(0, Transaction::Mode::read);
+            for (const auto& [name, path] : files)
+                reader->execute(Sql{"SELECT 1 FROM "} << name << ".sqlite_master LIMIT 1");
+        } catch (const StoreError&) {
+            return false;
+        }
+        // A failure of the reading itself is the caller's; the reader is dropped with it.
+        reader->queryCells(sql, visit);
+        reader->commit(0);
+        // Its cache is of no use to the next reading, which reads pages that others may have written since.
+        sqlite3_db_release_memory(reader->handle());
+        const std::scoped_lock putting(readers->mutex);
+        readers->idle.push_back(std::move(reader));
+        return true;
+    };
 }
 
 } // namespace qnvex

@@ -45,15 +45,19 @@ public:
     bool hasTable(const Name& name) override;
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
+    ReadBeside readerBeside() override;
 
 private:
     struct Statement;
+    struct Readers;
 
     explicit SqliteConnection(const QString& path);
     void step(const Sql& sql, const std::function<void(sqlite3_stmt*)>& eachRow);
     std::unique_ptr<Statement> prepare(const std::string& portable);
     void configure();
     void checkIsStore(const Name& database);
+    /// The names under which its files are open: main's and the attached ones'.
+    std::vector<Name> fileNames() const;
     std::optional<Name> nameOfOpenFile(const QString& path);
     void attachFile(const QString& path, const Name& database);
     bool waitForLock(int attempts);
@@ -68,6 +72,8 @@ private:
     std::chrono::milliseconds lockWait_ = std::chrono::seconds(15);
     QDeadlineTimer lockDeadline_;
     bool inTransaction_ = false;
+    /// Connections that read beside this one, kept for the next time: each reads the schema when it opens.
+    std::shared_ptr<Readers> readers_;
 };
 
 } // namespace qnvex
