@@ -190,12 +190,39 @@ private:
     int& rounds_;
 };
 
-TEST_F(Preview, LaysOutNothingMoreOnceClosed) {
+/// Closes the previewer as soon as it paints, as a key that was waiting for its first page would.
+class CloseAtFirstPaint : public QObject {
+    bool eventFilter(QObject* target, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (auto* previewer =
+                widget && event->type() == QEvent::Paint ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+            previewer && !closing_) {
+            closing_ = true;
+            QMetaObject::invokeMethod(previewer, &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    bool closing_ = false;
+};
+
+TEST_F(Preview, CountsOnlyWhileOpenAndAfterWhatCameWithTheFirstPage) {
     int rounds = 0;
+    {
+        CloseAtFirstPaint closer;
+        qApp->installEventFilter(&closer);
+        window.emplace(firm.session, nullptr, std::make_unique<EndlessCount>(rounds), Previewer::Purpose::look);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+        QTest::qWait(50);
+        qApp->removeEventFilter(&closer);
+    }
+    EXPECT_EQ(rounds, 0);
+
     window.emplace(firm.session, nullptr, std::make_unique<EndlessCount>(rounds), Previewer::Purpose::look);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rounds > 0; }));
-    // Closed while the count goes on, as by Esc at once: the event that closes it may come with the next round.
+    // Closed while the count goes on: the event that closes it may come with the next round.
     window->reject();
     const int atClose = rounds;
     QTest::qWait(50);
