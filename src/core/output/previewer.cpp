@@ -55,6 +55,12 @@ Previewer::Previewer(Session& session, QWidget* parent, std::unique_ptr<report::
     setWindowState(Qt::WindowMaximized);
 }
 
+void Previewer::done(int result) {
+    // A round of counting may be due in the same turn of events as the key that closes the window.
+    counting_->stop();
+    QDialog::done(result);
+}
+
 void Previewer::add(QToolBar* bar, const Command& command) {
     // As on the forms' toolbar, a button worked with Alt shows its letter: 列印(P).
     const QKeyCombination key = command.key[0];

@@ -26,6 +26,9 @@ public:
     Previewer(Session& session, QWidget* parent, report::Pages pages, Purpose purpose)
         : Previewer(session, parent, std::make_unique<report::PagesInMemory>(std::move(pages)), purpose) {}
 
+    /// Closed, it lays out no further pages.
+    void done(int result) override;
+
 private:
     struct Command {
         QString name;

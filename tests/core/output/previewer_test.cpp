@@ -175,6 +175,60 @@ columns:
         texts, [&](const report::TextItem& item) { return item.text.endsWith(QString("第 40 / %1 頁").arg(count)); }));
 }
 
+/// One page, and a count that is never learnt: each round of counting is only tallied.
+class EndlessCount : public report::PagesInMemory {
+public:
+    explicit EndlessCount(int& rounds) : PagesInMemory(numberedPages(1)), rounds_(rounds) {}
+
+    std::optional<int> count() const override { return std::nullopt; }
+    bool layOutFurther(int) override {
+        ++rounds_;
+        return true;
+    }
+
+private:
+    int& rounds_;
+};
+
+/// Closes the previewer as soon as it paints, as a key that was waiting for its first page would.
+class CloseAtFirstPaint : public QObject {
+    bool eventFilter(QObject* target, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (auto* previewer =
+                widget && event->type() == QEvent::Paint ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+            previewer && !closing_) {
+            closing_ = true;
+            QMetaObject::invokeMethod(previewer, &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    bool closing_ = false;
+};
+
+TEST_F(Preview, CountsOnlyWhileOpenAndAfterWhatCameWithTheFirstPage) {
+    int rounds = 0;
+    {
+        CloseAtFirstPaint closer;
+        qApp->installEventFilter(&closer);
+        window.emplace(firm.session, nullptr, std::make_unique<EndlessCount>(rounds), Previewer::Purpose::look);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+        QTest::qWait(50);
+        qApp->removeEventFilter(&closer);
+    }
+    EXPECT_EQ(rounds, 0);
+
+    window.emplace(firm.session, nullptr, std::make_unique<EndlessCount>(rounds), Previewer::Purpose::look);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rounds > 0; }));
+    // Closed while the count goes on: the event that closes it may come with the next round.
+    window->reject();
+    const int atClose = rounds;
+    QTest::qWait(50);
+    EXPECT_EQ(rounds, atClose);
+}
+
 TEST_F(Preview, ThePlainPreviewWritesNoFiles) {
     const Previewer plain(firm.session, nullptr, numberedPages(1), Previewer::Purpose::look);
     EXPECT_FALSE(plain.findChild<QAction*>("PDF"));
