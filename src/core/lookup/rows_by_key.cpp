@@ -2,7 +2,16 @@
 
 #include "platform/store/cells.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace qnvex {
+namespace {
+
+/// Fewer rows than this are read in one stretch: a thread and a reader of their own cost more.
+constexpr qint64 rowsPerStretch = 25'000;
+
+} // namespace
 
 RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
                      const std::vector<Selected>& taken, const Condition& wanted, Missing missing)
@@ -29,21 +38,39 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
     const ShapePtr shape = rows.shape();
     const std::vector<ColumnDef>& columns = shape->columns();
     const int last = shape->size() - 1;
-    // Converted as a Row would hold them, without making one for each.
-    int wantedRows = 0;
-    store.forEachCells(rows, [&](const Cells& row) {
-        int stored = -1;
-        if (row.number(last) == 1) {
-            stored = wantedRows++;
-            for (int index = 1; index < last; ++index)
-                values_.push_back(columns[index].convert(row.value(index)));
-        }
-        const auto [number, isNew] = keys_.insert(row.text(0));
-        if (isNew)
-            first_.push_back(stored);
-        else if (stored >= 0)
-            later_[number].push_back(stored);
+    // A large table is read in stretches at once, each kept apart and converted as a Row would hold its values, then
+    // numbered in the file's order.
+    struct Part {
+        QByteArray keys;
+        std::vector<qsizetype> keyEnds;
+        std::vector<bool> wanted;
+        std::vector<Value> values;
+    };
+    const std::vector<Query> stretches = store.inStretches(rows, 4, rowsPerStretch);
+    std::vector<Part> parts(stretches.size());
+    store.forEachCellsAtOnce(stretches, [&](int index, const Cells& row) {
+        Part& part = parts[size_t(index)];
+        const bool wanted = row.number(last) == 1;
+        part.wanted.push_back(wanted);
+        if (wanted)
+            for (int column = 1; column < last; ++column)
+                part.values.push_back(columns[size_t(column)].convert(row.value(column)));
+        part.keys.append(row.text(0));
+        part.keyEnds.push_back(part.keys.size());
     });
+    int wantedRows = 0;
+    for (Part& part : parts) {
+        std::ranges::move(part.values, std::back_inserter(values_));
+        for (qsizetype row = 0, start = 0; row < std::ssize(part.wanted); start = part.keyEnds[size_t(row++)]) {
+            const int stored = part.wanted[size_t(row)] ? wantedRows++ : -1;
+            const auto [number, isNew] =
+                keys_.insert(QByteArrayView(part.keys).sliced(start, part.keyEnds[size_t(row)] - start));
+            if (isNew)
+                first_.push_back(stored);
+            else if (stored >= 0)
+                later_[number].push_back(stored);
+        }
+    }
 }
 
 std::optional<RowsByKey::Values> RowsByKey::first(QByteArrayView key, int* numbered) const {

@@ -139,6 +139,26 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
     }
 }
 
+std::vector<Query> Store::inStretches(const Query& query, int most, qint64 least) {
+    // Of the whole table, which the ids' index answers at once.
+    const Column<Decimal> id = query.idColumn();
+    const auto first = numberColumn("first", 20, 0), last = numberColumn("last", 20, 0);
+    const std::optional<Row> ends =
+        this->first(from(query.table(), id.table).select({{first, sql::min(Term(id))}, {last, sql::max(Term(id))}}));
+    const qint64 from = ends ? (*ends)[first].toInt() : 0, to = ends ? (*ends)[last].toInt() : 0;
+    const qint64 count = std::clamp<qint64>((to - from + 1) / std::max<qint64>(least, 1), 1, std::max(most, 1));
+    if (count == 1)
+        return {query};
+    std::vector<Query> parts;
+    for (qint64 part = 0; part < count; ++part) {
+        // After the ids of the stretch before, up to its own last one.
+        const qint64 after = from - 1 + (to - from + 1) * part / count;
+        const qint64 upTo = from - 1 + (to - from + 1) * (part + 1) / count;
+        parts.push_back(query.where(Term(id) > Decimal(after) && Term(id) <= Decimal(upTo)));
+    }
+    return parts;
+}
+
 void Store::forEachOwned(const Query& query, const std::function<void(Row&)>& visit) {
     scan(query, Query::Output::rows, query.shape(), [&](Row row, auto) { visit(row); });
 }

@@ -53,6 +53,9 @@ public:
     /// place among them, and is called on several threads at once, each query's rows in their order. Only inside a
     /// transaction that has not written.
     void forEachCellsAtOnce(std::span<const Query> queries, const std::function<void(int, const Cells&)>& visit);
+    /// The query, over its first table alone, in up to `most` stretches of that table's ids, one after another in the
+    /// file's order, each of `least` ids or more: a whole table to read at once.
+    std::vector<Query> inStretches(const Query& query, int most, qint64 least);
     /// The same, each row the visitor's to change or keep: nothing is copied to do so.
     void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.

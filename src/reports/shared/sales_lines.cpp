@@ -168,27 +168,6 @@ private:
 /// Fewer lines than this in a table are read in one stretch: a thread and a reader of their own cost more.
 constexpr qint64 linesPerStretch = 50'000;
 
-/// The lines' query `read` in stretches of the file by their ids, at most `stretches` of them, each of
-/// `linesPerStretch` or more ids, one after another in the file's order; `bare` is the table of lines.
-std::vector<Query> inStretches(Store& store, const Query& bare, const Query& read, const Column<Decimal>& id,
-                               int stretches) {
-    // Of the whole table, which the ids' index answers at once.
-    const auto first = numberColumn("first", 20, 0), last = numberColumn("last", 20, 0);
-    const std::optional<Row> ends = store.first(bare.select({{first, sql::min(Term(id))}, {last, sql::max(Term(id))}}));
-    const qint64 from = ends ? (*ends)[first].toInt() : 0, to = ends ? (*ends)[last].toInt() : 0;
-    const qint64 count = std::clamp<qint64>((to - from + 1) / linesPerStretch, 1, stretches);
-    if (count == 1)
-        return {read};
-    std::vector<Query> parts;
-    for (qint64 part = 0; part < count; ++part) {
-        // After the ids of the stretch before, up to and with its own last one.
-        const qint64 after = from - 1 + (to - from + 1) * part / count;
-        const qint64 upTo = from - 1 + (to - from + 1) * (part + 1) / count;
-        parts.push_back(read.where(Term(id) > Decimal(after) && Term(id) <= Decimal(upTo)));
-    }
-    return parts;
-}
-
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
 /// and joined line by line fetches each line, slip and goods row from another place in the file. Where the query
 /// reads the whole file of lines, they are read in up to `stretches` stretches at once. False, with nothing read,
@@ -230,11 +209,9 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             for (int index = 0; const int place : lookup->places())
                 sources[size_t(place)] = {from, index++};
         // The carried-forward lines come after every live one, so in the last stretch.
-        const std::vector<Query> reads =
-            query.wholeFile && !carried && stretches > 1
-                ? inStretches(session.store, bare, read, in(side.lineNumber.table, numberColumn("_id", 20, 0)),
-                              stretches)
-                : std::vector<Query>{read};
+        const std::vector<Query> reads = query.wholeFile && !carried
+                                             ? session.store.inStretches(read, stretches, linesPerStretch)
+                                             : std::vector<Query>{read};
         const int firstStretch = carried ? stretches - 1 : 0;
         struct Found {
             Lookup::Found slip, goods;

@@ -108,9 +108,10 @@ TEST_F(ProfitLines, TotalsOfLinesReadInTheFilesOrderAreThoseOfLinesJoinedInOrder
     }
 }
 
-TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfOneReading) {
-    // A file, which other connections can read beside the firm's own, of 120,000 lines: most customers' lines in every
-    // stretch, one customer's only in the first and one's only in the last; some goods and slips not on file.
+TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfLinesJoinedInOrder) {
+    // A file, which other connections can read beside the firm's own, of 120,000 lines on 60,000 slips: most customers'
+    // lines in every stretch, one customer's only in the first and one's only in the last; some goods and slips not on
+    // file.
     const QString path = firm.folder.filePath("firm.sqlite");
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
     firm.store = Store::open(path);
@@ -119,11 +120,11 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfOneReading)
         "INSERT INTO goods (goodno, cost, notaxmk) SELECT printf('G%02d', value), value, value % 2 FROM numbers "
         "WHERE value < 50",
         "INSERT INTO outp (tradeno, taxmark) SELECT printf('S%05d', value), 1 + value % 3 FROM numbers "
-        "WHERE value < 11900",
+        "WHERE value < 59500",
         "INSERT INTO opitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate, tradedate) "
-        "SELECT printf('S%05d', value / 10), value % 10 + 1, printf('G%02d', value * 7 % 53), "
+        "SELECT printf('S%05d', value / 2), value % 2 + 1, printf('G%02d', value * 7 % 53), "
         "CASE WHEN value < 30 THEN 'CFIRST' WHEN value >= 119990 THEN 'CLAST' "
-        "ELSE printf('C%02d', value / 10 % 37) END, 1 + value % 5, value % 97 + 0.5, value % 13, 1, "
+        "ELSE printf('C%02d', value / 2 % 37) END, 1 + value % 5, value % 97 + 0.5, value % 13, 1, "
         "printf('2026-%02d-15', 1 + value * 9 / 120000) FROM numbers",
         "INSERT INTO outback (tradeno, taxmark) VALUES ('R1', 1)",
         "INSERT INTO obitem (tradeno, pkno, goodno, ctmno, tradeqty, saleprice, cost, exrate) VALUES "
@@ -149,10 +150,11 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfOneReading)
     EXPECT_THAT(stretches, ElementsAre(0, 1));
     reading.commit();
 
-    const auto totals = [&](const ColumnDef& key, bool wholeFile) {
+    // Joined in order, in place in one reading, in place in stretches.
+    const auto totals = [&](const ColumnDef& key, bool anyOrder, bool wholeFile) {
         const ProfitQuery query{
-            .sales = {.needs = {opitem::ctmno, opitem::tradeno}, .anyOrder = true, .wholeFile = wholeFile},
-            .returns = LineQuery{.needs = {obitem::ctmno, obitem::tradeno}, .anyOrder = true},
+            .sales = {.needs = {opitem::ctmno, opitem::tradeno}, .anyOrder = anyOrder, .wholeFile = wholeFile},
+            .returns = LineQuery{.needs = {obitem::ctmno, obitem::tradeno}, .anyOrder = anyOrder},
             .returnCosting = {.zeroAtGoodsCost = true, .roundedToPrice = true}};
         QStringList shown;
         for (const Row& row : profitTotals(firm.session, criteria, query, {key},
@@ -165,9 +167,10 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfOneReading)
         return shown;
     };
     for (const ColumnDef& key : {ColumnDef(opitem::ctmno), ColumnDef(opitem::goodno)}) {
-        const QStringList once = totals(key, false);
-        EXPECT_EQ(once.size(), key.name == opitem::ctmno.name ? 39 : 54);
-        EXPECT_EQ(totals(key, true), once) << key.name.view();
+        const QStringList joined = totals(key, false, false);
+        EXPECT_EQ(joined.size(), key.name == opitem::ctmno.name ? 39 : 54);
+        EXPECT_EQ(totals(key, true, false), joined) << key.name.view();
+        EXPECT_EQ(totals(key, true, true), joined) << key.name.view();
     }
 }
 
