@@ -6,12 +6,6 @@
 #include <iterator>
 
 namespace qnvex {
-namespace {
-
-/// Fewer rows than this are read in one stretch: a thread and a reader of their own cost more.
-constexpr qint64 rowsPerStretch = 25'000;
-
-} // namespace
 
 RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
                      const std::vector<Selected>& taken, const Condition& wanted, Missing missing)
@@ -46,7 +40,7 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
         std::vector<bool> wanted;
         std::vector<Value> values;
     };
-    const std::vector<Query> stretches = store.inStretches(rows, 4, rowsPerStretch);
+    const std::vector<Query> stretches = store.inStretches(rows, stretchesAtOnce());
     std::vector<Part> parts(stretches.size());
     store.forEachCellsAtOnce(stretches, [&](int index, const Cells& row) {
         Part& part = parts[size_t(index)];

@@ -139,14 +139,18 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
     }
 }
 
-std::vector<Query> Store::inStretches(const Query& query, int most, qint64 least) {
+int stretchesAtOnce() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+std::vector<Query> Store::inStretches(const Query& query, int most) {
     // Of the whole table, which the ids' index answers at once.
     const Column<Decimal> id = query.idColumn();
     const auto first = numberColumn("first", 20, 0), last = numberColumn("last", 20, 0);
     const std::optional<Row> ends =
         this->first(from(query.table(), id.table).select({{first, sql::min(Term(id))}, {last, sql::max(Term(id))}}));
     const qint64 from = ends ? (*ends)[first].toInt() : 0, to = ends ? (*ends)[last].toInt() : 0;
-    const qint64 count = std::clamp<qint64>((to - from + 1) / std::max<qint64>(least, 1), 1, std::max(most, 1));
+    const qint64 count = std::clamp<qint64>((to - from + 1) / rowsPerStretch, 1, std::max(most, 1));
     if (count == 1)
         return {query};
     std::vector<Query> parts;

@@ -17,6 +17,11 @@ public:
     Reason reason;
 };
 
+/// Fewer rows than this are read in one stretch: a thread and a reader of their own cost more.
+constexpr qint64 rowsPerStretch = 25'000;
+/// How many stretches a whole table is read in at once at most: one for each of the computer's cores, up to four.
+int stretchesAtOnce();
+
 /// The tables of a firm. Every failure throws StoreError. A write outside a Transaction is one of its own.
 class Store {
 public:
@@ -54,8 +59,8 @@ public:
     /// transaction that has not written.
     void forEachCellsAtOnce(std::span<const Query> queries, const std::function<void(int, const Cells&)>& visit);
     /// The query, over its first table alone, in up to `most` stretches of that table's ids, one after another in the
-    /// file's order, each of `least` ids or more: a whole table to read at once.
-    std::vector<Query> inStretches(const Query& query, int most, qint64 least);
+    /// file's order, each of `rowsPerStretch` ids or more: a whole table to read at once.
+    std::vector<Query> inStretches(const Query& query, int most);
     /// The same, each row the visitor's to change or keep: nothing is copied to do so.
     void forEachOwned(const Query& query, const std::function<void(Row&)>& visit);
     /// The same with where each row stands in the query's order, from which `Query::after` goes on.

@@ -17,7 +17,6 @@
 #include "trade/amounts/totals.h"
 
 #include <set>
-#include <thread>
 
 namespace qnvex::reports {
 namespace {
@@ -165,9 +164,6 @@ private:
     std::optional<RowsByKey> rows_;
 };
 
-/// Fewer lines than this in a table are read in one stretch: a thread and a reader of their own cost more.
-constexpr qint64 linesPerStretch = 50'000;
-
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
 /// and joined line by line fetches each line, slip and goods row from another place in the file. Where the query
 /// reads the whole file of lines, they are read in up to `stretches` stretches at once. False, with nothing read,
@@ -209,9 +205,8 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             for (int index = 0; const int place : lookup->places())
                 sources[size_t(place)] = {from, index++};
         // The carried-forward lines come after every live one, so in the last stretch.
-        const std::vector<Query> reads = query.wholeFile && !carried
-                                             ? session.store.inStretches(read, stretches, linesPerStretch)
-                                             : std::vector<Query>{read};
+        const std::vector<Query> reads =
+            query.wholeFile && !carried ? session.store.inStretches(read, stretches) : std::vector<Query>{read};
         const int firstStretch = carried ? stretches - 1 : 0;
         struct Found {
             Lookup::Found slip, goods;
@@ -318,10 +313,6 @@ bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const Li
 bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
                                 const StretchVisitor& visit) {
     return query.anyOrder && eachLineInPlace(session, criteria, returns, query, stretches, visit);
-}
-
-int stretchesAtOnce() {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
 Value LineCells::value(int place) const {

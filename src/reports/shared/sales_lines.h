@@ -109,8 +109,6 @@ bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const Li
                             const StretchVisitor& visit);
 bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
                                 const StretchVisitor& visit);
-/// How many stretches a reading should be split into at most: one for each of the computer's cores, up to four.
-int stretchesAtOnce();
 
 /// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
 /// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,

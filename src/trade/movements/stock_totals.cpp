@@ -45,6 +45,17 @@ public:
         add(warehouseOf(warehouse.toUtf8()), itemOf(goods.toUtf8()), quantity);
     }
 
+    /// Adds the totals of other lines, numbered apart.
+    void absorb(const PairTotals& other) {
+        for (int warehouse = 0; warehouse < other.warehouses_.size(); ++warehouse) {
+            const int here = warehouseOf(other.warehouses_.at(warehouse));
+            const std::vector<std::optional<Decimal>>& sums = other.sums_[size_t(warehouse)];
+            for (int item = 0; item < std::ssize(sums); ++item)
+                if (sums[size_t(item)])
+                    add(here, itemOf(other.goods_.at(item)), *sums[size_t(item)]);
+        }
+    }
+
     /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes.
     WorkTable rows(const std::function<bool(const QString& goods)>& admits) const {
         bool isFitted = true;
@@ -128,41 +139,51 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
                       {moved::stno, isOnHeader ? Term("") : Term(source.warehouse)},
                       {moved::tradeno, headers ? Term(in(source.lines.name, source.number)) : Term("")}});
 
-    // The headers' warehouses come as texts, one for each slip; those of a run of slips are mostly the same.
-    QString lastOnHeader;
-    int lastOnHeaderAt = -1;
-    const auto headerWarehouse = [&](const Value& code) {
-        const QString text = code.toText();
-        if (lastOnHeaderAt < 0 || text != lastOnHeader) {
-            lastOnHeader = text;
-            lastOnHeaderAt = totals.warehouseOf(text.toUtf8());
+    // A whole table of lines is read in stretches at once, each added up apart: sums come to the same in any order.
+    struct Stretch {
+        PairTotals totals;
+        // The headers' warehouses come as texts, one for each slip; those of a run of slips are mostly the same.
+        QString lastOnHeader;
+        int lastOnHeaderAt = -1;
+        // Of each header that the slip of the last line joins, its warehouse, or -1 where the line holds its own.
+        std::vector<int> joined;
+        std::string lastNumber;
+        bool hasLast = false;
+
+        int headerWarehouse(const Value& code) {
+            const QString text = code.toText();
+            if (lastOnHeaderAt < 0 || text != lastOnHeader) {
+                lastOnHeader = text;
+                lastOnHeaderAt = totals.warehouseOf(text.toUtf8());
+            }
+            return lastOnHeaderAt;
         }
-        return lastOnHeaderAt;
     };
-    // Of each header that the slip of the last line joins, its warehouse, or -1 where the line holds its own.
-    std::vector<int> joined;
-    std::string lastNumber;
-    bool hasLast = false;
-    store.forEachCells(read, [&](const Cells& line) {
-        const int item = totals.itemOf(line.text(goods));
+    const std::vector<Query> stretches = store.inStretches(read, stretchesAtOnce());
+    std::vector<Stretch> parts(stretches.size());
+    store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
+        Stretch& at = parts[size_t(part)];
+        const int item = at.totals.itemOf(line.text(goods));
         const Decimal counted = source.sign < 0 ? -line.number(quantity) : line.number(quantity);
         if (!headers) {
-            totals.add(totals.warehouseOf(line.text(warehouse)), item, counted);
+            at.totals.add(at.totals.warehouseOf(line.text(warehouse)), item, counted);
             return;
         }
         // The lines of a slip lie together.
         if (const QByteArrayView slip = line.text(number);
-            !hasLast || std::string_view(slip.data(), size_t(slip.size())) != lastNumber) {
-            lastNumber.assign(slip.data(), size_t(slip.size()));
-            hasLast = true;
-            joined.clear();
+            !at.hasLast || std::string_view(slip.data(), size_t(slip.size())) != at.lastNumber) {
+            at.lastNumber.assign(slip.data(), size_t(slip.size()));
+            at.hasLast = true;
+            at.joined.clear();
             headers->forEachJoined(slip, [&](RowsByKey::Values header) {
-                joined.push_back(isOnHeader ? headerWarehouse(header[0]) : -1);
+                at.joined.push_back(isOnHeader ? at.headerWarehouse(header[0]) : -1);
             });
         }
-        for (const int place : joined)
-            totals.add(place >= 0 ? place : totals.warehouseOf(line.text(warehouse)), item, counted);
+        for (const int place : at.joined)
+            at.totals.add(place >= 0 ? place : at.totals.warehouseOf(line.text(warehouse)), item, counted);
     });
+    for (const Stretch& part : parts)
+        totals.absorb(part.totals);
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.

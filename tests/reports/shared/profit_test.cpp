@@ -147,7 +147,7 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfLinesJoined
                                            const std::scoped_lock note(noting);
                                            stretches.insert(stretch);
                                        }));
-    EXPECT_THAT(stretches, ElementsAre(0, 1));
+    EXPECT_THAT(stretches, ElementsAre(0, 1, 2, 3));
     reading.commit();
 
     // Joined in order, in place in one reading, in place in stretches.

@@ -17,6 +17,8 @@
 #include "trade/movements/movements.h"
 #include "trade/trading_firm.h"
 
+#include <QCoreApplication>
+
 namespace qnvex::trade {
 namespace {
 
@@ -118,6 +120,37 @@ TEST_F(Movements, WholeTablesCountWhatTheJoinToTheirHeadersCounts) {
             }
         }
     }
+}
+
+// A table of many lines is read in stretches at once, each counted apart; together they count what the join counts.
+TEST_F(Movements, WholeTablesReadInStretchesAtOnceCountWhatTheJoinCounts) {
+    // A file, which other connections can read beside the firm's own; the goods and warehouses vary along it, and some
+    // slips are not on file.
+    const QString path = folder.filePath("firm.sqlite");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path));
+    store = Store::open(path);
+    for (const char* code : {"G", "H", "K"})
+        add(goods::table, {{goods::goodno, code}});
+    {
+        Transaction writing(store);
+        for (const char* sql : {
+                 "INSERT INTO outp (tradeno, stno, tradedate) SELECT printf('S%05d', value), "
+                 "char(65 + value * 7 / 40000 % 3), ?1 FROM numbers WHERE value < 39000",
+                 "INSERT INTO opitem (tradeno, pkno, goodno, tradeqty, tradedate) SELECT printf('S%05d', value / 2), "
+                 "value % 2 + 1, char(71 + value % 5), 1 + value % 7, ?1 FROM numbers",
+             })
+            store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
+                              "WHERE value < 79999) ",
+                              {day}}
+                          << sql);
+        writing.commit();
+    }
+    Transaction reading(store, Transaction::Mode::read);
+    EXPECT_EQ(store.inStretches(from(opitem::table), 4).size(), 3u);
+    reading.commit();
+    const QString whole = totals(stockReport);
+    EXPECT_THAT(whole.toStdString(), testing::StartsWith("AG-"));
+    EXPECT_EQ(whole, totals(stockReport, {.goods = {"G", "H", "I", "J", "K"}}));
 }
 
 // As another program may store them: codes ending in blanks, an empty goods code, and a warehouse on the line of a
