@@ -145,7 +145,7 @@ private:
             Transaction reading(store, Transaction::Mode::read);
             for (Step& step : steps)
                 if (!step.slip.isEmpty())
-                    step.invoice = invoiceFor(session, step.slip, *company_, *format_, print_);
+                    step.invoice = (*maker_)(step.slip);
             reading.commit();
         }
         for (const Step& step : steps)
@@ -287,6 +287,7 @@ private:
                 return End::printer;
             }
         }
+        maker_.emplace(invoiceMaker(session, *company_, *format_, print_));
         return std::nullopt;
     }
 
@@ -375,6 +376,8 @@ private:
     std::optional<Row> company_;
     std::optional<Format> format_;
     std::unique_ptr<ReceiptPrinter> printer_;
+    /// Once the format is known.
+    std::optional<InvoiceMaker> maker_;
     IssueOutcome outcome_;
     std::vector<Step> steps_;
     const InvoicePrint print_{.choices = request.choices, .a4Copy = request.a4Copy};
