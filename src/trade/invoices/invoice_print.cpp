@@ -108,7 +108,7 @@ Report invoiceOf(Session& session, const QString& slip, const Row& company, cons
     return InvoiceMaker(session, company, format, choices)(slip);
 }
 
-Report InvoiceMaker::operator()(const QString& slip) const {
+Report InvoiceMaker::operator()(const QString& slip) {
     Session& session = session_;
     const Row& company = company_;
     const Format& format = format_;
@@ -138,7 +138,11 @@ Report InvoiceMaker::operator()(const QString& slip) const {
     QString idno = header[outp::idno];
     if (idno.isEmpty() && customer)
         idno = choices.buyerIsTitle && !buyer[ctm::ctmidno].isEmpty() ? buyer[ctm::ctmidno] : buyer[ctm::idno];
-    const QString salesName = getfldname(store, sales::salesname, sales::salesno, header[outp::salesno]);
+    const QString salesno = header[outp::salesno];
+    auto salesName = salesNames_.find(salesno);
+    if (salesName == salesNames_.end())
+        salesName =
+            salesNames_.emplace(salesno, getfldname(store, sales::salesname, sales::salesno, Value(salesno))).first;
     const QString firstOrder = report.rows.empty() ? QString() : report.rows[0][opitem::salcno];
 
     auto& v = report.variables;
@@ -169,7 +173,7 @@ Report InvoiceMaker::operator()(const QString& slip) const {
          {"cAddresss", header[outp::addresss]},
          {"cSalesno", header[outp::salesno]},
          {"lcSalesno", header[outp::salesno]},
-         {"cSalesname", salesName},
+         {"cSalesname", salesName->second},
          {"cStno", header[outp::stno]},
          {"lcMno", header[outp::stno]},
          {"nAmount", amount},
