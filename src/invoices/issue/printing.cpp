@@ -53,11 +53,10 @@ std::vector<Report> a4Copies(const Report& invoice, bool withCopy) {
     return copies;
 }
 
-Report invoiceFor(Session& session, const QString& slip, const Row& company, const Format& format,
-                  const InvoicePrint& print) {
+InvoiceMaker invoiceMaker(Session& session, const Row& company, const Format& format, const InvoicePrint& print) {
     PrintChoices choices = print.choices;
     choices.showsCompany = session.settings[setting::receiptInvoiceShowsTitle];
-    return invoiceOf(session, slip, company, format, choices);
+    return {session, company, format, choices};
 }
 
 void printInvoice(const Report& invoice, const Row& company, const Format& format, const InvoicePrint& print,

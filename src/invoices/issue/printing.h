@@ -42,9 +42,9 @@ struct InvoiceOutputs {
 /// rows of the column `accname`.
 std::vector<Report> a4Copies(const Report& invoice, bool withCopy);
 
-/// The invoice of a stored slip that has its number, as its format prints it.
-Report invoiceFor(Session& session, const QString& slip, const Row& company, const trade::invoices::Format& format,
-                  const InvoicePrint& print);
+/// What makes the invoices of stored slips that have their numbers, as their format prints them.
+trade::invoices::InvoiceMaker invoiceMaker(Session& session, const Row& company, const trade::invoices::Format& format,
+                                           const InvoicePrint& print);
 /// Prints it. Throws Error when the printer fails.
 void printInvoice(const Report& invoice, const Row& company, const trade::invoices::Format& format,
                   const InvoicePrint& print, const InvoiceOutputs& outputs);

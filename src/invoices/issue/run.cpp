@@ -143,9 +143,10 @@ private:
         // printed in their turn.
         if (std::ranges::any_of(steps, [](const Step& step) { return !step.slip.isEmpty(); })) {
             Transaction reading(store, Transaction::Mode::read);
+            maker_->forget();
             for (Step& step : steps)
                 if (!step.slip.isEmpty())
-                    step.invoice = invoiceFor(session, step.slip, *company_, *format_, print_);
+                    step.invoice = (*maker_)(step.slip);
             reading.commit();
         }
         for (const Step& step : steps)
@@ -195,8 +196,8 @@ private:
         const auto slip = store.first(from(outp::table)
                                           .select({outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark})
                                           .where(outp::tradeno == number));
-        // The book as the batch found it, with the dates of the numbers that it has given since: nobody else writes
-        // it while the batch holds the write lock.
+        // The book as the batch found it, with what its draws have written since: nobody else writes it while the
+        // batch holds the write lock.
         const std::optional<Row>& book = book_;
         if (!slip || !book)
             return std::nullopt;
@@ -229,12 +230,9 @@ private:
                 const std::vector<QString> numbers = drawFor(*slip, *range, pages, end);
                 if (end)
                     return end;
-                if (!numbers.empty()) {
+                if (!numbers.empty())
                     outcome_.issued.emplace_back(number, numbers);
-                    const auto lastIssue = *range == Range::triplicate ? recpseq::rpdate3 : recpseq::rpdate2;
-                    if (Date((*book_)[lastIssue]) < date)
-                        book_->set(lastIssue, date);
-                } else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
+                else if (store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
                     return std::nullopt; // gone meanwhile
             }
         }
@@ -287,6 +285,7 @@ private:
                 return End::printer;
             }
         }
+        maker_.emplace(invoiceMaker(session, *company_, *format_, print_));
         return std::nullopt;
     }
 
@@ -318,7 +317,8 @@ private:
                                    .slip = slip,
                                    .date = held[outp::tradedate],
                                    .pages = pages,
-                                   .inUse = &*inUse_},
+                                   .inUse = &*inUse_,
+                                   .heldBook = &*book_},
                                   held);
         if (drawn.kept)
             return {}; // another workstation was first, and this run has given it nothing
@@ -375,6 +375,8 @@ private:
     std::optional<Row> company_;
     std::optional<Format> format_;
     std::unique_ptr<ReceiptPrinter> printer_;
+    /// Once the format is known.
+    std::optional<InvoiceMaker> maker_;
     IssueOutcome outcome_;
     std::vector<Step> steps_;
     const InvoicePrint print_{.choices = request.choices, .a4Copy = request.a4Copy};

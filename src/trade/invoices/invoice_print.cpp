@@ -36,24 +36,22 @@ const std::vector<Selected> headerColumns{
 const std::vector<Selected> buyerColumns{ctm::ctmname,  ctm::ctmnamer, ctm::ctmidno,   ctm::idno, ctm::areano,
                                          ctm::addressr, ctm::addressc, ctm::attention, ctm::tel1, ctm::fax1};
 
-WorkTable linesOf(Session& session, const QString& slip, const Format& format) {
-    // The goods' names come with the lines, in one read, and the rows as read are the invoice's.
+/// The lines of any slip, with their goods' names in the same read; the rows as read are the invoice's.
+Query linesOf(const Format& format) {
     Query lines = from(opitem::table)
                       .leftJoin(goods::table, goods::goodno == opitem::goodno)
                       .alsoSelect({{goodname, goods::goodname}, {rgoodno, goods::rgoodno}})
-                      .where(opitem::tradeno == slip)
                       .orderBy({opitem::line_no, rowId(opitem::table)});
-    if (format.reads) {
-        // What the invoice works out of its lines, beside what the layout prints of them.
-        static const Name workedOut[] = {opitem::tradeno.name,  opitem::line_no.name,   opitem::goodno.name,
-                                         opitem::tradeqty.name, opitem::saleprice.name, opitem::salcno.name,
-                                         goodname.name,         rgoodno.name,           lineAmount.name};
-        lines = lines.selectOnly([&](const ColumnDef& column) {
-            return format.reads->contains(column.name.toString().toLower()) ||
-                   std::ranges::find(workedOut, column.name) != std::end(workedOut);
-        });
-    }
-    return session.store.fetch(lines).widened({rowtype, accname});
+    if (!format.reads)
+        return lines;
+    // What the invoice works out of its lines, beside what the layout prints of them.
+    static const Name workedOut[] = {opitem::tradeno.name,  opitem::line_no.name,   opitem::goodno.name,
+                                     opitem::tradeqty.name, opitem::saleprice.name, opitem::salcno.name,
+                                     goodname.name,         rgoodno.name,           lineAmount.name};
+    return lines.selectOnly([&](const ColumnDef& column) {
+        return format.reads->contains(column.name.toString().toLower()) ||
+               std::ranges::find(workedOut, column.name) != std::end(workedOut);
+    });
 }
 
 /// One line per invoice goods code, in code order, priced at the mean of its amounts. Gives what the lines now add
@@ -101,15 +99,28 @@ QString dayText(int value) {
 
 } // namespace
 
+InvoiceMaker::InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices)
+    : session_(session), company_(company), format_(format), choices_(choices),
+      header_(from(outp::table).select(headerColumns)), lines_(linesOf(format)) {}
+
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices) {
+    return InvoiceMaker(session, company, format, choices)(slip);
+}
+
+Report InvoiceMaker::operator()(const QString& slip) {
+    Session& session = session_;
+    const Row& company = company_;
+    const Format& format = format_;
+    const PrintChoices& choices = choices_;
     Store& store = session.store;
-    const Row header =
-        store.firstOrBlank(from(outp::table).select(headerColumns).where(outp::tradeno == slip.trimmed()));
+    const Row header = store.firstOrBlank(header_.where(outp::tradeno == slip.trimmed()));
     const auto customer = store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}).select(buyerColumns));
     const Row buyer = customer.value_or(Row(ctm::table));
     Decimals decimals = session.decimals();
-    Report report{.layout = format.layout, .rows = linesOf(session, header[outp::tradeno], format)};
+    Report report{.layout = format.layout,
+                  .rows =
+                      store.fetch(lines_.where(opitem::tradeno == header[outp::tradeno])).widened({rowtype, accname})};
 
     const Decimal amount = header[outp::amount], tamount = amount + header[outp::tax];
     Decimal tax = header[outp::tax];
@@ -127,7 +138,11 @@ Report invoiceOf(Session& session, const QString& slip, const Row& company, cons
     QString idno = header[outp::idno];
     if (idno.isEmpty() && customer)
         idno = choices.buyerIsTitle && !buyer[ctm::ctmidno].isEmpty() ? buyer[ctm::ctmidno] : buyer[ctm::idno];
-    const QString salesName = getfldname(store, sales::salesname, sales::salesno, header[outp::salesno]);
+    const QString salesno = header[outp::salesno];
+    auto salesName = salesNames_.find(salesno);
+    if (salesName == salesNames_.end())
+        salesName =
+            salesNames_.emplace(salesno, getfldname(store, sales::salesname, sales::salesno, Value(salesno))).first;
     const QString firstOrder = report.rows.empty() ? QString() : report.rows[0][opitem::salcno];
 
     auto& v = report.variables;
@@ -158,7 +173,7 @@ Report invoiceOf(Session& session, const QString& slip, const Row& company, cons
          {"cAddresss", header[outp::addresss]},
          {"cSalesno", header[outp::salesno]},
          {"lcSalesno", header[outp::salesno]},
-         {"cSalesname", salesName},
+         {"cSalesname", salesName->second},
          {"cStno", header[outp::stno]},
          {"lcMno", header[outp::stno]},
          {"nAmount", amount},

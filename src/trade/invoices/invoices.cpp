@@ -199,7 +199,10 @@ bool NumbersInUse::holds(const QString& number) {
 Drawn draw(Session& session, const Draw& request) {
     Store& store = session.store;
     Transaction transaction(store);
-    const auto book = bookOf(store, request.book);
+    std::optional<Row> read;
+    if (!request.heldBook)
+        read = bookOf(store, request.book);
+    Row* const book = request.heldBook ? request.heldBook : read ? &*read : nullptr;
     if (!book)
         return {.spent = true};
     const RangeColumns range = columnsOf(request.range);
@@ -212,13 +215,26 @@ Drawn draw(Session& session, const Draw& request) {
 
     const auto storeCounter = [&](bool given) {
         const QString digits = zeroFilled(counter, numberDigits);
-        std::vector<Selected> assignments{{range.counter, digits}};
         // A bound typed short never equals the counter, and so never closes the book.
-        if (digits == (*book)[range.end])
+        const bool closes = digits == (*book)[range.end];
+        const bool dates = given && !request.date.isEmpty() && lastIssue < request.date;
+        std::vector<Selected> assignments{{range.counter, digits}};
+        if (closes)
             assignments.push_back({recpseq::clsmark, 1});
-        if (given && !request.date.isEmpty() && lastIssue < request.date)
+        if (dates)
             assignments.push_back({range.lastIssue, request.date});
         store.update(recpseq::table, assignments, rowId(recpseq::table) == book->id());
+        if (!request.heldBook)
+            return;
+        store.whenSettled([held = request.heldBook, before = *book](bool kept) {
+            if (!kept)
+                *held = before;
+        });
+        book->set(range.counter, digits);
+        if (closes)
+            book->set(recpseq::clsmark, 1);
+        if (dates)
+            book->set(range.lastIssue, request.date);
     };
 
     Drawn drawn;

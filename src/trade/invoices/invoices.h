@@ -94,6 +94,9 @@ struct Draw {
     OnUsed onUsed = OnUsed::stop;
     /// What the caller's open transaction knows to be in use; null reads what each number needs.
     NumbersInUse* inUse = nullptr;
+    /// The book as the caller's open transaction read it, which the draw reads in place of the store's and keeps as it
+    /// writes it, until that transaction ends; a draw that is undone puts it back. Null reads the store's.
+    Row* heldBook = nullptr;
 };
 
 struct Drawn {
@@ -161,9 +164,31 @@ struct PrintChoices {
 /// The kinds of row of an invoice's line table, in its column `rowtype`.
 enum class RowType { line = 0, filler = 1 };
 
-/// The invoice of a stored slip: its lines, each with its goods name and invoice goods code, blank rows up to whole
-/// forms of `format`, the first of them saying 以下空白, and the print variables that the invoice layouts read.
-/// `nRecLineno` is the rows per form. `company` is the row of the book's company. The slip must have its number.
+/// The invoices of stored slips in one format, for one company, with what their reads ask worked out once: a run that
+/// makes one for each of thousands of slips asks the store only for each slip's rows.
+class InvoiceMaker {
+public:
+    InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices);
+
+    /// The invoice of a stored slip: its lines, each with its goods name and invoice goods code, blank rows up to
+    /// whole forms of the format, the first of them saying 以下空白, and the print variables that the invoice layouts
+    /// read. `nRecLineno` is the rows per form. The slip must have its number.
+    Report operator()(const QString& slip);
+    /// Reads the salespeople's names afresh for the next invoice. They are kept from one invoice to the next, for a
+    /// caller that makes many under one read of the store and forgets them when it leaves that read.
+    void forget() { salesNames_.clear(); }
+
+private:
+    Session& session_;
+    Row company_;
+    Format format_;
+    PrintChoices choices_;
+    /// The slip's header and its lines, of any slip.
+    Query header_, lines_;
+    std::map<QString, QString> salesNames_; // by their codes
+};
+
+/// The invoice of one stored slip, as `InvoiceMaker` makes it. `company` is the row of the book's company.
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices);
 

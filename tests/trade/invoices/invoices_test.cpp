@@ -111,6 +111,38 @@ TEST_F(Books, NumbersInUseAreReadAStretchAtATime) {
               "KT00000102");
 }
 
+/// A transaction that draws many reads the book once: each draw keeps the held book as it writes the stored one, and
+/// one that is undone puts it back.
+TEST_F(Books, AHeldBookFollowsItsDrawsAndTheirUndoing) {
+    book("00000099", "00000100", "00000101");
+    const QString first = slip(), second = slip(), third = slip();
+    Transaction transaction(store);
+    Row held = *bookOf(store, "B1");
+    const auto issueHeld = [&](const QString& number, Date date) {
+        return issue(session, {.book = "B1", .slip = number, .date = date, .heldBook = &held});
+    };
+    EXPECT_EQ(issueHeld(first, Date(2025, 3, 20)).last(), "KT00000100");
+    {
+        Transaction undone(store);
+        EXPECT_EQ(issueHeld(second, Date(2025, 3, 25)).last(), "KT00000101");
+        EXPECT_EQ(held[recpseq::clsmark], 1);
+    }
+    for (const Row& now : {held, stock()}) {
+        EXPECT_EQ(now[recpseq::nowcount3], "00000100");
+        EXPECT_EQ(now[recpseq::rpdate3], Date(2025, 3, 20));
+        EXPECT_EQ(now[recpseq::clsmark], 0);
+    }
+    EXPECT_TRUE(issueHeld(second, Date(2025, 3, 5)).early);
+    EXPECT_EQ(issueHeld(third, Date(2025, 3, 25)).last(), "KT00000101");
+    EXPECT_TRUE(issueHeld(second, Date(2025, 3, 25)).spent);
+    transaction.commit();
+    for (const Row& now : {held, stock()}) {
+        EXPECT_EQ(now[recpseq::nowcount3], "00000101");
+        EXPECT_EQ(now[recpseq::rpdate3], Date(2025, 3, 25));
+        EXPECT_EQ(now[recpseq::clsmark], 1);
+    }
+}
+
 /// Drawn in another workstation's order, a later slip's number still dates the range, and an earlier one takes none.
 TEST_F(Books, TheLastIssueNeverMovesBack) {
     book("00000099");
