@@ -12,4 +12,23 @@ Query rowsWith(const std::vector<LookUpKey>& keys) {
     return from(tableOf(keys.at(0).column)).where(matching);
 }
 
+RowsWithKeys::RowsWithKeys(Store& store, const Column<QString>& key, std::vector<Selected> columns,
+                           const QStringList& keys) {
+    QStringList wanted;
+    for (const QString& code : keys)
+        wanted << withoutTrailingBlanks(code);
+    wanted.removeDuplicates();
+    columns.emplace_back(key);
+    const TableDef& table = tableOf(key);
+    // In stored order, so that the first row of a key stays.
+    const Query rows = from(table).select(std::move(columns)).where(oneOf(key, wanted)).orderBy({rowId(table)});
+    blank_ = Row(rows.shape());
+    store.forEach(rows, [&](const Row& row) { rows_.try_emplace(row[key], row); });
+}
+
+const Row& RowsWithKeys::operator[](const QString& key) const {
+    const auto found = rows_.find(withoutTrailingBlanks(key));
+    return found == rows_.end() ? blank_ : found->second;
+}
+
 } // namespace qnvex

@@ -6,6 +6,8 @@
 
 #include "platform/store/store.h"
 
+#include <unordered_map>
+
 namespace qnvex {
 
 struct LookUpKey {
@@ -25,5 +27,20 @@ template <class T>
 T getfldname(Store& store, const Column<T>& result, const ColumnDef& key, const Value& value) {
     return getfldname(store, result, {{key, value}});
 }
+
+/// The rows that the lines of a document name by a key, such as their goods, read in one statement where one for each
+/// line would cross the network once for each. Each key finds the row that `getfldname` finds.
+class RowsWithKeys {
+public:
+    /// The `columns` of the rows of the key's table that have one of `keys`.
+    RowsWithKeys(Store& store, const Column<QString>& key, std::vector<Selected> columns, const QStringList& keys);
+
+    /// The key's row; without one, a blank row.
+    const Row& operator[](const QString& key) const;
+
+private:
+    std::unordered_map<QString, Row> rows_;
+    Row blank_;
+};
 
 } // namespace qnvex

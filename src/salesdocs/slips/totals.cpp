@@ -28,15 +28,11 @@ void pairProcessingFees(const QString& prefix, std::vector<Row>& lines) {
 }
 
 /// "A01<padded to 25>300,B02<padded to 25>1200"
-QString categorySubtotals(Store& store, const std::vector<Row>& lines, int decimals) {
+QString categorySubtotals(const RowsWithKeys& items, const std::vector<Row>& lines, int decimals) {
     std::map<QString, Decimal, big5::Less> amounts;
-    const Query categories = from(goods::table).select({goods::kindno});
-    Transaction reading(store, Transaction::Mode::read);
     for (const Row& line : lines)
         if (!isDeduction(line))
-            amounts[store.value(goods::kindno, categories.where(goods::goodno == line[opitem::goodno]))] +=
-                line[opitem::gamount];
-    reading.commit();
+            amounts[items[line[opitem::goodno]][goods::kindno]] += line[opitem::gamount];
     QStringList parts;
     for (const auto& [category, amount] : amounts)
         parts << big5::padRight(category, goods::kindno.width) + amount.toFixed(decimals);
@@ -93,10 +89,11 @@ void totalSlip(Session& session, Document& slip, int decimals, bool withCommissi
     }
     subtotals.writeTo(header);
     setHomeTotals(settings, header);
-    header.set(outp::kindrem, categorySubtotals(session.store, slip.lines, decimals));
+    const RowsWithKeys items = goodsOfLines(session.store, slip.lines, {goods::kindno});
+    header.set(outp::kindrem, categorySubtotals(items, slip.lines, decimals));
 
     const int places = taxDecimals(session, header, decimals);
-    const Levy levy = levyOf(session.store, slip.lines, places);
+    const Levy levy = levyOf(items, slip.lines, places);
     const Decimal base = settings[setting::taxByGoods] ? levy.taxable : header[outp::amount];
     header.set(outp::staxamo, levy.special).set(outp::taxamount, base);
     if (settings[setting::taxByGoods])

@@ -101,14 +101,18 @@ void setHomeTotals(const Settings& settings, Row& header) {
     header.set(outp::oamount, amount).set(outp::otax, tax).set(outp::otamount, amount + tax);
 }
 
-Levy levyOf(Store& store, std::vector<Row>& lines, int decimals) {
-    const Query marks =
-        from(goods::table).select({goods::stax, goods::staxmk, goods::notaxmk, goods::shmark, goods::zmark});
-    const Row unknown(marks.shape());
+RowsWithKeys goodsOfLines(Store& store, const std::vector<Row>& lines, std::vector<Selected> more) {
+    QStringList codes;
+    for (const Row& line : lines)
+        codes << line[common::goodno];
+    more.insert(more.end(), {goods::stax, goods::staxmk, goods::notaxmk, goods::shmark, goods::zmark});
+    return RowsWithKeys(store, goods::goodno, std::move(more), codes);
+}
+
+Levy levyOf(const RowsWithKeys& items, std::vector<Row>& lines, int decimals) {
     Levy levy;
-    Transaction reading(store, Transaction::Mode::read);
     for (Row& line : lines) {
-        const Row item = store.first(marks.where(goods::goodno == line[common::goodno])).value_or(unknown);
+        const Row& item = items[line[common::goodno]];
         line.set(opitem::stax, item[goods::stax]);
         const Decimal amount = lineAmount(line, decimals);
         const Decimal special = lineAmount(line, decimals, opitem::stax);
@@ -120,8 +124,11 @@ Levy levyOf(Store& store, std::vector<Row>& lines, int decimals) {
         if (item[goods::zmark] == 1 && !isDeduction(line))
             levy.zeroRated += amount;
     }
-    reading.commit();
     return levy;
+}
+
+Levy levyOf(Store& store, std::vector<Row>& lines, int decimals) {
+    return levyOf(goodsOfLines(store, lines), lines, decimals);
 }
 
 void plainTotals(Session& session, Document& draft, int decimals) {

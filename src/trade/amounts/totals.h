@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lookup/lookup.h"
 #include "core/session/session.h"
 #include "trade/document/columns.h"
 #include "trade/document/document.h"
@@ -57,7 +58,10 @@ struct Levy {
     Decimal zeroRated;
 };
 
+/// The goods rows that the lines name, with the marks that `levyOf` weighs and `more` columns.
+RowsWithKeys goodsOfLines(Store& store, const std::vector<Row>& lines, std::vector<Selected> more = {});
 /// Also copies each goods' special tax per unit into its lines.
+Levy levyOf(const RowsWithKeys& items, std::vector<Row>& lines, int decimals);
 Levy levyOf(Store& store, std::vector<Row>& lines, int decimals);
 
 // For DocumentKind::totals. Each does what the one before it does, and more.

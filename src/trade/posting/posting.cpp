@@ -169,11 +169,6 @@ private:
         const WorkTable lots = lotsIn(warehouse);
         const QStringList held = holders(lots);
         const std::optional<Decimal> own = holding(lots, lot());
-        if (!lot().isEmpty()) {
-            if (!own)
-                refuseLot(warehouse, held);
-            return;
-        }
         if (held.isEmpty() || own.value_or(heldWithoutLot(warehouse, lots) - moved) >= -moved)
             return;
         if (!line_.has(common::lotno.name) || (held.size() > 1 && !policy_.choosesLot))
@@ -189,9 +184,12 @@ private:
     }
 
     /// With lots on, every move of a warehouse's stock moves one of its lots by as much, so that the lots add up to the
-    /// warehouse. A lot row is made where it is missing; the blank lot's row starts with what no named lot held.
+    /// warehouse. A lot row is made where it is missing; the blank lot's row starts with what no named lot held. Goods
+    /// taken out of a named lot need its row.
     bool moveLot(const QString& warehouse, const Decimal& moved) {
-        if (applying() && moved < 0)
+        const bool takes = applying() && moved < 0;
+        const bool named = !lot().isEmpty();
+        if (takes && !named)
             chooseLotTakenFrom(warehouse, moved);
         const bool receives = applying() && policy_.lots == Lots::received;
         std::vector<Selected> changes{raised(bgoods::quantity, moved)};
@@ -202,6 +200,9 @@ private:
                                            {bgoods::inprice, lotPrice()}});
         if (updateFirst(store_, bgoods::table, changes, lotIn(warehouse)))
             return true;
+        // The lots are read only to tell the clerk which of them hold the goods.
+        if (takes && named)
+            refuseLot(warehouse, holders(lotsIn(warehouse)));
         if (!applying() && !undoesRecordedLine())
             return false;
 

@@ -34,6 +34,15 @@ TEST_F(LookUp, TheFirstExactMatchAnswersOrElseTheBlank) {
     EXPECT_EQ(getfldname(store, dgoods::quantity, {{dgoods::goodno, "G"}, {dgoods::stno, "2"}}), 7);
 }
 
+TEST_F(LookUp, RowsReadTogetherAreFoundAsOneByOne) {
+    const RowsWithKeys slips(store, outp::ctmno, {outp::tradeno, outp::tradedate}, {"AB  ", "A", "AB"});
+    for (const QString key : {"AB", "AB ", "A", "Z"}) {
+        EXPECT_EQ(slips[key][outp::tradeno], getfldname(store, outp::tradeno, outp::ctmno, key)) << key.toStdString();
+        EXPECT_EQ(slips[key][outp::tradedate], getfldname(store, outp::tradedate, outp::ctmno, key));
+    }
+    EXPECT_EQ(RowsWithKeys(store, outp::ctmno, {outp::tradeno}, {})["AB"][outp::tradeno], "");
+}
+
 TEST_F(LookUp, ScriptsNameTablesAndColumns) {
     Script script;
     for (const auto& [name, call] : lookUpFunctions(store, DateStyle::era))

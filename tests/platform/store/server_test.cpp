@@ -78,6 +78,18 @@ TEST_F(Server, LetsWritersTakeTurns) {
     EXPECT_EQ(stored(), "B");
 }
 
+TEST_F(Server, AWriteInsideAReadersTransactionTakesTheWritersTurnUntilItsEnd) {
+    Store other = connect();
+    runOnServer(other, "SET lock_timeout = '50ms'");
+    const auto read = [&] { Transaction(other, Transaction::Mode::read).commit(); };
+    Transaction reading(store, Transaction::Mode::read);
+    read();
+    Transaction(store).commit();
+    EXPECT_THAT(read, failsAs(Reason::locked));
+    reading.commit();
+    read();
+}
+
 TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {
     runOnServer(store, "ALTER TABLE slip ADD UNIQUE (name) DEFERRABLE INITIALLY DEFERRED");
     Transaction transaction(store);

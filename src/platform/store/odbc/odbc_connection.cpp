@@ -230,12 +230,17 @@ qint64 OdbcConnection::written(const std::function<qint64()>& write) {
 void OdbcConnection::begin(int depth, Transaction::Mode mode) {
     const Sql lock{std::string(mode == Transaction::Mode::write ? dialect_.lockForWriting : dialect_.lockForReading)};
     if (depth > 0) {
-        send(lock);
+        // The turn is held until the whole transaction ends; a reader's is taken again only to write.
+        if (mode == Transaction::Mode::write && held_ == Transaction::Mode::read) {
+            send(lock);
+            held_ = mode;
+        }
         send(level(dialect_.savepoint, depth));
         return;
     }
     for (int attempt = 1;;) {
         try {
+            held_ = mode;
             return start(lock);
         } catch (const StoreError& failure) {
             rollBack(0);

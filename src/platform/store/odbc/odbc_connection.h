@@ -55,7 +55,8 @@ private:
     const QString name_; // under which Qt keeps the connection
     const bool speaksEnglish_;
     State state_ = State::idle;
-    QDeadlineTimer resting_; // after an attempt to connect that timed out
+    Transaction::Mode held_ = Transaction::Mode::read; // the turn that the transaction has taken
+    QDeadlineTimer resting_;                           // after an attempt to connect that timed out
 };
 
 } // namespace qnvex
