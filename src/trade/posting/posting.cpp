@@ -166,6 +166,15 @@ private:
     /// Else it takes the one named lot that holds some; of several, a layout that has a lot cell refuses the line for
     /// the clerk to name the lot, and one without takes the lot received first that holds them all, or the fullest.
     void chooseLotTakenFrom(const QString& warehouse, const Decimal& moved) {
+        // Most lines name a lot on file, or take from a blank lot that holds them all, and that lot's row alone decides
+        // (its first in the order of receipt, as `holding` finds it): the goods' other lots, more with every year, are
+        // read only where it does not.
+        if (const auto own = store_.first(from(bgoods::table)
+                                              .select({bgoods::quantity})
+                                              .where(lotIn(warehouse))
+                                              .orderBy({bgoods::lastin, rowId(bgoods::table)}));
+            own && (!lot().isEmpty() || (*own)[bgoods::quantity] >= -moved))
+            return;
         const WorkTable lots = lotsIn(warehouse);
         const QStringList held = holders(lots);
         const std::optional<Decimal> own = holding(lots, lot());

@@ -99,6 +99,16 @@ TEST_F(Posting, ALineWithoutALotTakesTheLotThatHoldsTheGoods) {
               "第1行 貨品代號:G 庫別:A 批號L4沒有庫存,請在批號欄輸入其中一個批號");
 }
 
+TEST_F(Posting, ALineWithoutALotTakesFromTheBlankLotWhileThatHoldsThemAll) {
+    enter(receiving, 5);
+    enter(receiving, 10, {{common::lotno, "L1"}});
+    const auto lotOf = [](const Document& slip) { return slip.lines[0][common::lotno]; };
+    EXPECT_EQ(lotOf(enter(sale, 5)), "");
+    EXPECT_EQ(lotOf(enter(sale, 1)), "L1");
+    EXPECT_EQ(stored(bgoods::quantity, bgoods::lotno == ""), 0);
+    EXPECT_EQ(stored(bgoods::quantity, bgoods::lotno == "L1"), 9);
+}
+
 TEST_F(Posting, WithLotsOffNoLineMovesOrNeedsALot) {
     settings.set(setting::lotsModule, false);
     enter(receiving, 10, {{common::lotno, "L1"}});
