@@ -161,19 +161,19 @@ private:
         throw Refusal(QString("%1貨品代號:%2 庫別:%3 %4,%5").arg(where, goodno_, warehouse, what, remedy));
     }
 
-    /// Goods taken out of the warehouse leave it from a lot that holds them. A line without a lot takes them from the
-    /// goods' blank lot, which holds those received without one, where that holds them all or no named lot holds any.
-    /// Else it takes the one named lot that holds some; of several, a layout that has a lot cell refuses the line for
-    /// the clerk to name the lot, and one without takes the lot received first that holds them all, or the fullest.
+    /// Goods taken out of the warehouse without a lot leave it from a lot that holds them: the goods' blank lot,
+    /// which holds those received without one, where that holds them all or no named lot holds any. Else they leave
+    /// the one named lot that holds some; of several, a layout that has a lot cell refuses the line for the clerk to
+    /// name the lot, and one without takes the lot received first that holds them all, or the fullest.
     void chooseLotTakenFrom(const QString& warehouse, const Decimal& moved) {
-        // Most lines name a lot on file, or take from a blank lot that holds them all, and that lot's row alone decides
-        // (its first in the order of receipt, as `holding` finds it): the goods' other lots, more with every year, are
-        // read only where it does not.
+        // Most such lines take from a blank lot that holds them all, and its row alone decides (its first in the order
+        // of receipt, as `holding` finds it): the goods' other lots, more with every year, are read only where it
+        // does not.
         if (const auto own = store_.first(from(bgoods::table)
                                               .select({bgoods::quantity})
                                               .where(lotIn(warehouse))
                                               .orderBy({bgoods::lastin, rowId(bgoods::table)}));
-            own && (!lot().isEmpty() || (*own)[bgoods::quantity] >= -moved))
+            own && (*own)[bgoods::quantity] >= -moved)
             return;
         const WorkTable lots = lotsIn(warehouse);
         const QStringList held = holders(lots);
