@@ -124,6 +124,8 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
             });
     try {
         connection_->queryCells(statements.front(), part(0));
+    } catch (const Stopped&) {
+        // By a part beside, whose failure is thrown below.
     } catch (...) {
         failed = true;
         throw;
@@ -131,12 +133,12 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
     for (Beside& one : parts)
         if (one.thread.joinable())
             one.thread.join();
-    for (size_t index = 1; index < statements.size(); ++index) {
-        if (parts[index].failure)
-            std::rethrow_exception(parts[index].failure);
+    for (const Beside& one : parts)
+        if (one.failure)
+            std::rethrow_exception(one.failure);
+    for (size_t index = 1; index < statements.size(); ++index)
         if (!parts[index].read)
             connection_->queryCells(statements[index], part(int(index)));
-    }
 }
 
 void Store::forEachOwned(const Query& query, const std::function<void(Row&)>& visit) {
