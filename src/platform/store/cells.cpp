@@ -1,8 +1,73 @@
 #include "platform/store/cells.h"
 
+#include "platform/values/big5.h"
+#include "platform/values/text.h"
+
 namespace qnvex {
+namespace {
+
+/// A stored text as a Value holds it: an empty one is the null text.
+QString textOf(QByteArrayView utf8) {
+    return utf8.isEmpty() ? QString() : QString::fromUtf8(utf8);
+}
+
+/// A date or moment stored as text, in the units that a Value of that text would read it from; nothing where the text
+/// is not short and plain, which the Value then reads.
+constexpr qsizetype longestMoment = 32;
+std::optional<QStringView> momentText(QByteArrayView stored, char16_t (&units)[longestMoment]) {
+    if (stored.size() > longestMoment)
+        return std::nullopt;
+    for (qsizetype at = 0; at < stored.size(); ++at) {
+        if (static_cast<unsigned char>(stored[at]) >= 0x80)
+            return std::nullopt;
+        units[at] = char16_t(stored[at]);
+    }
+    return QStringView(units, stored.size());
+}
+
+} // namespace
 
 Cells::~Cells() = default;
+
+std::optional<QByteArrayView> Cells::storedText(int) const {
+    return std::nullopt;
+}
+
+Value Cells::valueAs(const ColumnDef& column, int index) const {
+    if (isNull(index))
+        return column.convert(Value());
+    if (column.kind == Kind::number || column.kind == Kind::integer)
+        return number(index).rounded(column.decimals);
+    if (const std::optional<QByteArrayView> stored = storedText(index))
+        if (std::optional<Value> held = textAs(column, *stored))
+            return *std::move(held);
+    return column.convert(value(index));
+}
+
+std::optional<Value> Cells::textAs(const ColumnDef& column, QByteArrayView stored) {
+    switch (column.kind) {
+    case Kind::text:
+        return withoutTrailingBlanks(big5::left(textOf(trimmedEnd(stored)), column.width));
+    case Kind::memo:
+        return textOf(stored);
+    case Kind::date:
+    case Kind::dateTime: {
+        char16_t units[longestMoment];
+        const std::optional<QStringView> text = momentText(stored, units);
+        if (!text)
+            break;
+        // As a moment reads its day.
+        if (column.kind == Kind::date)
+            return Date::fromIso(text->left(10));
+        return DateTime::fromIso(*text);
+    }
+    case Kind::number:
+    case Kind::integer:
+    case Kind::logical:
+        break;
+    }
+    return std::nullopt;
+}
 
 QByteArrayView ValueCells::text(int index) const {
     std::optional<QByteArray>& text = texts_[index];

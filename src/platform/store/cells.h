@@ -4,10 +4,11 @@
 // number spends most of its time making a Value of each cell, a text of each code; through Cells it takes a code's
 // bytes as they stand and makes only the numbers it sums.
 
-#include "platform/values/value.h"
+#include "platform/store/column.h"
 
 #include <QByteArrayView>
 
+#include <optional>
 #include <span>
 
 namespace qnvex {
@@ -23,6 +24,15 @@ public:
     /// The number, or 0 for null and for a text that does not begin with one.
     virtual Decimal number(int index) const = 0;
     virtual Value value(int index) const = 0;
+    /// The text as the engine holds it, blanks and all; nothing where it holds another type. Valid until the next row.
+    virtual std::optional<QByteArrayView> storedText(int index) const;
+
+    /// The value that the column holds of the cell, as `column.convert(value(index))` gives it, made once.
+    virtual Value valueAs(const ColumnDef& column, int index) const;
+
+protected:
+    /// The same of a text that the engine holds, blanks and all; nothing where the column makes it from its Value.
+    static std::optional<Value> textAs(const ColumnDef& column, QByteArrayView stored);
 };
 
 /// Cells over values already made, for an engine that makes them anyway.

@@ -10,15 +10,52 @@
 namespace qnvex {
 namespace {
 
-QList<Value> converted(const Shape& shape, std::span<const Value> values) {
-    if (std::ssize(values) < shape.size())
-        throw StoreError(StoreError::Reason::other, "查詢結果的欄位不足");
-    QList<Value> row;
-    row.reserve(shape.size());
-    for (int index = 0; index < shape.size(); ++index)
-        row.append(shape.columns()[index].convert(values[index]));
-    return row;
-}
+/// Makes the values of the shape's columns from each row's cells, each cell once into the value that its column holds.
+/// A text that a column repeats from the row before shares that row's text, as the lines of a slip repeat its number
+/// and customer: the rows take no more memory for it, nor the time to make each copy.
+class Converter {
+public:
+    explicit Converter(const Shape& shape) : shape_(shape), last_(size_t(shape.size())) {}
+
+    QList<Value> operator()(const Cells& cells) {
+        if (cells.size() < shape_.size())
+            throw StoreError(StoreError::Reason::other, "查詢結果的欄位不足");
+        QList<Value> row;
+        row.reserve(shape_.size());
+        for (int index = 0; index < shape_.size(); ++index)
+            row.append(valueOf(cells, index));
+        return row;
+    }
+
+private:
+    struct Last {
+        std::string stored;
+        Value held;
+        bool isKept = false;
+    };
+
+    Value valueOf(const Cells& cells, int index) {
+        const ColumnDef& column = shape_.columns()[size_t(index)];
+        if (column.kind != Kind::text && column.kind != Kind::memo)
+            return cells.valueAs(column, index);
+        Last& last = last_[size_t(index)];
+        const std::optional<QByteArrayView> stored = cells.storedText(index);
+        if (!stored) {
+            last.isKept = false;
+            return cells.valueAs(column, index);
+        }
+        const std::string_view bytes(stored->data(), size_t(stored->size()));
+        if (!last.isKept || last.stored != bytes) {
+            last.stored.assign(bytes);
+            last.held = cells.valueAs(column, index);
+            last.isKept = true;
+        }
+        return last.held;
+    }
+
+    const Shape& shape_;
+    std::vector<Last> last_;
+};
 
 Sql filtered(Sql statement, const Condition& where) {
     if (!where.isAlways())
@@ -60,9 +97,15 @@ bool Store::hasTable(const Name& name) {
 }
 
 void Store::scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit) {
-    connection_->query(query.sql(output), [&](std::span<const Value> values) {
-        const RowId id = values[shape->size()].toDecimal().toInt();
-        visit(Row(shape, converted(*shape, values), id), values.subspan(shape->size() + 1));
+    Converter converted(*shape);
+    std::vector<Value> position;
+    connection_->queryCells(query.sql(output), [&](const Cells& cells) {
+        QList<Value> values = converted(cells);
+        const RowId id = cells.number(shape->size()).toInt();
+        position.clear();
+        for (int index = shape->size() + 1; index < cells.size(); ++index)
+            position.push_back(cells.value(index));
+        visit(Row(shape, std::move(values), id), position);
     });
 }
 
@@ -124,6 +167,8 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
             });
     try {
         connection_->queryCells(statements.front(), part(0));
+    } catch (const Stopped&) {
+        // By a part beside, whose failure is thrown below.
     } catch (...) {
         failed = true;
         throw;
@@ -131,12 +176,12 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
     for (Beside& one : parts)
         if (one.thread.joinable())
             one.thread.join();
-    for (size_t index = 1; index < statements.size(); ++index) {
-        if (parts[index].failure)
-            std::rethrow_exception(parts[index].failure);
+    for (const Beside& one : parts)
+        if (one.failure)
+            std::rethrow_exception(one.failure);
+    for (size_t index = 1; index < statements.size(); ++index)
         if (!parts[index].read)
             connection_->queryCells(statements[index], part(int(index)));
-    }
 }
 
 int stretchesAtOnce() {
@@ -200,8 +245,8 @@ qint64 Store::count(const Query& query) {
 WorkTable Store::fetch(const Sql& sql, std::vector<ColumnDef> columns) {
     const ShapePtr shape = Shape::of(std::move(columns));
     std::vector<Row> rows;
-    connection_->query(sql,
-                       [&](std::span<const Value> values) { rows.emplace_back(shape, converted(*shape, values), 0); });
+    Converter converted(*shape);
+    connection_->queryCells(sql, [&](const Cells& cells) { rows.emplace_back(shape, converted(cells), 0); });
     return {shape, std::move(rows)};
 }
 

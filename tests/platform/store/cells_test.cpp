@@ -48,5 +48,69 @@ TEST_P(ReadInPlace, ATextStoredWithBlanksAtItsEndReadsWithoutThemAndNullIsBlank)
                        });
 }
 
+TEST(ReadRows, WhatAnotherProgramStoredReadsAsItsColumnHoldsIt) {
+    Store store = withTables();
+    struct Case {
+        ColumnDef column;
+        const char* stored; // an SQL literal
+        Value held;
+    };
+    const Case cases[] = {
+        {slip::name, "'ab  '", "ab"},
+        {slip::name, "'貨品名稱五'", "貨品名稱"},
+        {slip::name, "'abcdefghij'", "abcdefgh"},
+        {slip::name, "'abcdefg 貨'", "abcdefg"},
+        {slip::name, "'ab😀cdefg'", "ab😀cdef"},
+        {slip::name, "12", "12"},
+        {slip::name, "NULL", ""},
+        {slip::amount, "1.23456", 1.2346_d},
+        {slip::amount, "'12.5abc'", 12.5_d},
+        {slip::amount, "NULL", 0},
+        {slip::prints, "3.6", 4},
+        {slip::prints, "'7'", 7},
+        {slip::day, "'2024-03-05'", Date(2024, 3, 5)},
+        {slip::day, "'20240305'", Date(2024, 3, 5)},
+        {slip::day, "'2024-03-05 10:11:12'", Date(2024, 3, 5)},
+        {slip::day, "'soon'", Date()},
+        {slip::day, "NULL", Date()},
+        {slip::stamp, "'2024-03-05 01:02:03'", DateTime(Date(2024, 3, 5), QTime(1, 2, 3))},
+        {slip::stamp, "'2024-03-05'", DateTime(Date(2024, 3, 5), QTime(0, 0))},
+        {slip::closed, "'T'", true},
+        {slip::closed, "'Y'", true},
+        {slip::closed, "'F'", false},
+        {slip::closed, "1", true},
+        {slip::closed, "0", false},
+        {slip::rem, "'a  '", "a  "},
+        {slip::rem, "NULL", Value()},
+    };
+    fill(store, slip::table, {{"S1"}});
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.column.name.view().data() + std::string(" = ") + one.stored);
+        // As a query of the column reads it, where the column may hold it, and as a statement's own value.
+        if (one.column.nullable || one.stored != std::string_view("NULL")) {
+            store.execute(Sql{"UPDATE "} << slip::table << " SET " << one.column.name << " = " << one.stored);
+            const Row row = store.first(from(slip::table).select({one.column})).value();
+            EXPECT_EQ(row.at(0), one.held);
+            EXPECT_EQ(row.at(0).toText(), one.held.toText());
+        }
+        const WorkTable rows = store.fetch(Sql{"SELECT "} << one.stored, {one.column});
+        EXPECT_EQ(rows[0].at(0), one.held);
+        EXPECT_EQ(rows[0].at(0).toText(), one.held.toText());
+    }
+}
+
+TEST(ReadRows, ATextThatRepeatsTheRowBeforeReadsAsItsOwn) {
+    Store store = withTables();
+    fill(store, slip::table, {{"S1", "ab"}, {"S2", "ab"}, {"S3", "ab"}, {"S4", "abc"}, {"S5", "貨品名稱"}});
+    store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::name.name << " = 'ab  ' WHERE " << slip::no.name
+                                 << " = 'S3'");
+    store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::name.name << " = 12 WHERE " << slip::no.name
+                                 << " = 'S4'");
+    WorkTable rows = store.fetch(from(slip::table).orderBy({slip::no}));
+    EXPECT_EQ(listed(rows, slip::name), "ab ab ab 12 貨品名稱");
+    rows[1].set(slip::name, "x");
+    EXPECT_EQ(listed(rows, slip::name), "ab x ab 12 貨品名稱");
+}
+
 } // namespace
 } // namespace qnvex::sample

@@ -4,6 +4,8 @@
 #include "platform/store/sqlite/sqlite_connection.h"
 #include "support/files.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <mutex>
 #include <set>
@@ -117,6 +119,19 @@ TEST_F(StoreFile, ReadingsAtOnceSeeWhatTheirTransactionSeesAndLeaveNoLock) {
         EXPECT_THROW(readAtOnce([](int part) {
                          if (part == 2)
                              throw Error("stop");
+                     }),
+                     Error);
+        // Also when it comes while the first part, which this thread reads, is still being read.
+        std::atomic<bool> failing = false;
+        EXPECT_THROW(readAtOnce([&](int part) {
+                         if (part == 2) {
+                             failing = true;
+                             throw Error("stop");
+                         }
+                         for (int waited = 0; part == 0 && !failing && waited < 2000; ++waited)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         if (part == 0)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
                      }),
                      Error);
         EXPECT_EQ(joined(readAtOnce()), "A..S19 11,S20..S29 10,S30..S39 10,S40..S5 11");

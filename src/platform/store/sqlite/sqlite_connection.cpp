@@ -70,13 +70,17 @@ int bind(sqlite3_stmt* statement, int index, const Value& value) {
     return sqlite3_bind_text64(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-/// The row where the statement stands. Each cell is read through its value, which spares the checks that every
-/// column call makes of the statement again.
+/// The row where the statement stands. Each cell is read through its value, found once a row, which spares the checks
+/// that every column call makes of the statement again.
 class StatementCells final : public Cells {
 public:
-    explicit StatementCells(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit StatementCells(sqlite3_stmt* statement)
+        : statement_(statement), cells_(size_t(sqlite3_column_count(statement))) {}
 
-    int size() const override { return sqlite3_column_count(statement_); }
+    /// After the statement has stepped to its next row.
+    void moved() { std::ranges::fill(cells_, nullptr); }
+
+    int size() const override { return int(cells_.size()); }
     bool isNull(int index) const override { return sqlite3_value_type(cell(index)) == SQLITE_NULL; }
     QByteArrayView text(int index) const override {
         sqlite3_value* const value = cell(index);
@@ -95,11 +99,45 @@ public:
         }
     }
     Value value(int index) const override { return valueOf(cell(index)); }
+    std::optional<QByteArrayView> storedText(int index) const override {
+        sqlite3_value* const value = cell(index);
+        if (sqlite3_value_type(value) != SQLITE_TEXT)
+            return std::nullopt;
+        return textOf(value);
+    }
+    /// By the type that the engine holds, looked at once.
+    Value valueAs(const ColumnDef& column, int index) const override {
+        sqlite3_value* const value = cell(index);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return column.convert(Value());
+        case SQLITE_INTEGER:
+            if (column.kind == Kind::number || column.kind == Kind::integer)
+                return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
+            break;
+        case SQLITE_TEXT:
+            if (std::optional<Value> held = textAs(column, textOf(value)))
+                return *std::move(held);
+            break;
+        }
+        return column.convert(valueOf(value));
+    }
 
 private:
-    sqlite3_value* cell(int index) const { return sqlite3_column_value(statement_, index); }
+    static QByteArrayView textOf(sqlite3_value* value) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return {text, sqlite3_value_bytes(value)};
+    }
+
+    sqlite3_value* cell(int index) const {
+        sqlite3_value*& cell = cells_[size_t(index)];
+        if (!cell)
+            cell = sqlite3_column_value(statement_, index);
+        return cell;
+    }
 
     sqlite3_stmt* statement_;
+    mutable std::vector<sqlite3_value*> cells_;
 };
 
 std::string_view typeOf(Kind kind) {
@@ -272,7 +310,11 @@ void SqliteConnection::query(const Sql& sql, const Visitor& visit) {
 }
 
 void SqliteConnection::queryCells(const Sql& sql, const CellVisitor& visit) {
-    step(sql, [&](sqlite3_stmt* prepared) { visit(StatementCells(prepared)); });
+    std::optional<StatementCells> cells;
+    step(sql, [&](sqlite3_stmt* prepared) {
+        cells ? cells->moved() : void(cells.emplace(prepared));
+        visit(*cells);
+    });
 }
 
 qint64 SqliteConnection::execute(const Sql& sql) {
