@@ -48,7 +48,7 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
         part.wanted.push_back(wanted);
         if (wanted)
             for (int column = 1; column < last; ++column)
-                part.values.push_back(columns[size_t(column)].convert(row.value(column)));
+                part.values.push_back(row.valueAs(columns[size_t(column)], column));
         part.keys.append(row.text(0));
         part.keyEnds.push_back(part.keys.size());
     });

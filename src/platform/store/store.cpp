@@ -149,11 +149,12 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
         std::exception_ptr failure;
     };
     std::vector<Beside> parts(statements.size());
-    const auto joined = qScopeGuard([&] {
+    const auto joinAll = [&] {
         for (Beside& one : parts)
             if (one.thread.joinable())
                 one.thread.join();
-    });
+    };
+    const auto joined = qScopeGuard(joinAll);
     if (beside)
         for (size_t index = 1; index < statements.size(); ++index)
             parts[index].thread = std::thread([&, index] {
@@ -173,9 +174,7 @@ void Store::forEachCellsAtOnce(std::span<const Query> queries, const std::functi
         failed = true;
         throw;
     }
-    for (Beside& one : parts)
-        if (one.thread.joinable())
-            one.thread.join();
+    joinAll();
     for (const Beside& one : parts)
         if (one.failure)
             std::rethrow_exception(one.failure);

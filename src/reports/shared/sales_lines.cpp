@@ -318,7 +318,7 @@ bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, cons
 Value LineCells::value(int place) const {
     const Source& source = sources_[size_t(place)];
     if (source.from == From::line)
-        return shape_->columns()[size_t(place)].convert(cells_.value(place));
+        return cells_.valueAs(shape_->columns()[size_t(place)], place);
     return taken(source);
 }
 

@@ -165,6 +165,11 @@ Sql indexDefinition(const TableDef& table, const TagDef& tag) {
     return sql << ")";
 }
 
+/// A read of the file open under `name` that, inside a transaction, takes its shared lock until the transaction ends.
+Sql sharedLockOf(const Name& name) {
+    return Sql{"SELECT 1 FROM "} << name << ".sqlite_master LIMIT 1";
+}
+
 Sql savepoint(const char* verb, int depth) {
     return Sql{verb} << " level" << std::to_string(depth);
 }
@@ -399,14 +404,10 @@ void SqliteConnection::createTable(const TableDef& table) {
 
 bool SqliteConnection::hasTable(const Name& name) {
     bool found = false;
-    const auto search = [&](const Name& database) {
-        query((Sql{"SELECT 1 FROM "} << database << ".sqlite_master WHERE type = 'table' AND name = ")
-                  .bind(name.toString()),
-              [&](auto) { found = true; });
-    };
-    search("main");
-    for (const auto& [database, file] : attached_)
-        search(file);
+    for (const Name& file : fileNames())
+        query(
+            (Sql{"SELECT 1 FROM "} << file << ".sqlite_master WHERE type = 'table' AND name = ").bind(name.toString()),
+            [&](auto) { found = true; });
     return found;
 }
 
@@ -475,7 +476,7 @@ Connection::ReadBeside SqliteConnection::readerBeside() {
         // Holding each file's shared lock from here on, this transaction lets no one commit until it ends; a reader
         // that takes its own lock meanwhile sees the same rows.
         if (sqlite3_txn_state(handle(), schema.constData()) == SQLITE_TXN_NONE)
-            execute(Sql{"SELECT 1 FROM "} << name << ".sqlite_master LIMIT 1");
+            execute(sharedLockOf(name));
         files.emplace_back(name, QString::fromUtf8(file));
     }
     if (!readers_)
@@ -500,7 +501,7 @@ Connection::ReadBeside SqliteConnection::readerBeside() {
             }
             reader->begin(0, Transaction::Mode::read);
             for (const auto& [name, path] : files)
-                reader->execute(Sql{"SELECT 1 FROM "} << name << ".sqlite_master LIMIT 1");
+                reader->execute(sharedLockOf(name));
         } catch (const StoreError&) {
             return false;
         }
