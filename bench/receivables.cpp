@@ -1,5 +1,5 @@
 // What the receivables work out in the large firm: the statement of the busiest customer over a year, and the aging of
-// what every customer owes, each against one bare query over the same slips.
+// what every customer owes, each against bare SQLite reading the same slips.
 
 #include "desk.h"
 #include "firms.h"
@@ -44,10 +44,12 @@ void workingOutStatement(benchmark::State& state) {
 }
 
 /// Every slip and return of the customer up to the last month, with the figures that the statement adds up, in the
-/// order that it lists them.
+/// order that it lists them; and whole, as a statement's layouts may print any of their columns, the documents of the
+/// year that it lists: the slips still owed on and the returns not yet offset. All are read at one moment.
 void readingStatementBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
-    const QByteArray customer = busiestCustomer(firm).toUtf8(), month = lastYear(firm).second.toUtf8();
+    const auto [first, last] = lastYear(firm);
+    const QByteArray customer = busiestCustomer(firm).toUtf8(), from = first.toUtf8(), to = last.toUtf8();
     const Bare documents(firm.bare(), R"(
         SELECT tradeno, tradedate, monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, dtgno, recpno,
                curtype, 0 FROM outp WHERE ctmno = $1 AND monthsec <= $2
@@ -55,8 +57,20 @@ void readingStatementBarely(benchmark::State& state) {
         SELECT tradeno, tradedate, monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, dtgno, recpno,
                curtype, paymark FROM outback WHERE ctmno = $1 AND monthsec <= $2
         ORDER BY 2, 1)");
-    for (auto _ : state)
-        documents.run({customer.constData(), month.constData()});
+    const Bare listedSlips(firm.bare(), R"(
+        SELECT * FROM outp WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND tamount - moneypay - discount <> 0
+        ORDER BY tradedate, tradeno)");
+    const Bare listedReturns(firm.bare(), R"(
+        SELECT * FROM outback WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND paymark = 1
+        ORDER BY tradedate, tradeno)");
+    const Bare begin(firm.bare(), "BEGIN"), commit(firm.bare(), "COMMIT");
+    for (auto _ : state) {
+        begin.run();
+        documents.run({customer.constData(), to.constData()});
+        listedSlips.run({customer.constData(), from.constData(), to.constData()});
+        listedReturns.run({customer.constData(), from.constData(), to.constData()});
+        commit.run();
+    }
 }
 
 /// The totals of every customer at today, as its preview would gather them.
@@ -99,8 +113,9 @@ void readingAgingBarely(benchmark::State& state) {
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"work out the busiest customer's statement of a year against one bare query over its slips", 3,
-     workingOutStatement, readingStatementBarely},
+    {"work out the busiest customer's statement of a year against bare SQLite reading its documents and those listed "
+     "whole",
+     3, workingOutStatement, readingStatementBarely},
     {"run the aging of every customer against one bare query over the slips", 3, runningAging, readingAgingBarely, few},
 };
 

@@ -65,12 +65,14 @@ void readingBarely(benchmark::State& state, std::pair<Date, Date> period, const 
         lines.run({first.constData(), last.constData()});
 }
 
-/// Each line of the month with the slip columns that the line layout prints, in date order.
+/// Each line of the month that the report lists, all but the openings that the history tables carry, with the slip
+/// columns that the line layout prints, in date order.
 constexpr const char* monthSql = R"(
     SELECT opitem.tradedate, opitem.tradeno, opitem.btype, opitem.ctmno, outp.salesno, outp.recpno, opitem.goodno,
            opitem.tradeqty, opitem.unit, opitem.curtype, opitem.saleprice, opitem.exrate, outp.tax, opitem.rem
     FROM opitem LEFT JOIN outp ON outp.tradeno = opitem.tradeno
-    WHERE opitem.tradedate BETWEEN $1 AND $2 ORDER BY opitem.tradedate, opitem.tradeno, opitem.btype)";
+    WHERE opitem.tradedate BETWEEN $1 AND $2 AND opitem.hmark <> 1
+    ORDER BY opitem.tradedate, opitem.tradeno, opitem.btype)";
 
 /// What the first page of the period sales details needs: how many lines there are, the first of them, and the period's
 /// totals of the slips.
