@@ -1,6 +1,7 @@
 #include "core/settings/environment.h"
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
+#include "schema/tables/capname.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmaddri.h"
@@ -43,6 +44,8 @@ TEST_F(SmallTables, KeepWhatIsTypedInTheirGrids) {
         {"saletype", "01{Enter}零售", "tname", "零售"},
         {"scolor", "R{Enter}紅", "cspec", "紅"},
         {"tbank", "004{Enter}臺灣銀行", "bankname", "臺灣銀行"},
+        {"waker", "W1{Enter}王小明", "wakename", "王小明"},
+        {"unitchg", "箱{Enter}1{Enter}個{Enter}24", "pquan2", "24"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.form);
@@ -51,6 +54,17 @@ TEST_F(SmallTables, KeepWhatIsTypedInTheirGrids) {
         EXPECT_THAT(clerk.photograph().column(each.column), ElementsAre(each.shown));
         clerk.keys("{Esc}");
     }
+}
+
+TEST_F(SmallTables, SurnamesAreNumberedPastTheHighestStoredOne) {
+    firm.add(capname::table, {{capname::pkno, 7}, {capname::capno, "01"}, {capname::capname, "陳"}});
+    clerk.open("capname").keys("{Alt+E}{Down}02{Enter}林{Enter}03{Enter}黃");
+    saveGrid();
+    EXPECT_THAT(clerk.column("capname"), ElementsAre("陳", "林", "黃"));
+    std::vector<int> numbers;
+    for (const Row& row : firm.store.fetch(from(capname::table).orderBy({capname::capno})))
+        numbers.push_back(row[capname::pkno]);
+    EXPECT_THAT(numbers, ElementsAre(7, 8, 9));
 }
 
 TEST_F(SmallTables, UndoTakesBackADocumentKindThatWasLeft) {

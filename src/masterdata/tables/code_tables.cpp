@@ -5,6 +5,7 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/small_forms.h"
 #include "masterdata/tables/tables.h"
+#include "schema/tables/capname.h"
 #include "schema/tables/comein.h"
 #include "schema/tables/ctmgrade.h"
 #include "schema/tables/ctmkind.h"
@@ -19,6 +20,8 @@
 #include "schema/tables/supkind.h"
 #include "schema/tables/tbank.h"
 #include "schema/tables/tkind.h"
+#include "schema/tables/unitchg.h"
+#include "schema/tables/waker.h"
 #include "schema/views.h"
 
 namespace qnvex::masterdata {
@@ -64,6 +67,39 @@ CodeTable banks() {
              field(tbank::tel, "電話").width(14), field(tbank::fax, "傳真").width(14), field(tbank::addresss, "地址")}};
 }
 
+/// A row reads "pquan1 punit1 = pquan2 unit": 1 箱 = 24 個. Both units come from the units of measure.
+CodeTable unitConversions() {
+    return {"產品單位換算建立系統",
+            views::unitchg_v,
+            {linePosition(unitchg::line_no), combo(unitchg::punit1, "大單位", listOf(gunit::unit)),
+             field(unitchg::pquan1, "大單位數量"), combo(unitchg::unit, "小單位", listOf(gunit::unit)),
+             field(unitchg::pquan2, "小單位數量")},
+            unitchg::punit1};
+}
+
+/// The store keys a surname by `pkno`, which the clerk never sees: a new row gets the next one. The other
+/// workstations wait for the save's transaction, so the highest stored number is read inside it.
+class SurnamesForm : public CodeTableForm {
+public:
+    explicit SurnamesForm(FormContext context)
+        : CodeTableForm(std::move(context), {"客戶姓氏資料建立系統",
+                                             views::capname_v,
+                                             {field(capname::capno, "姓氏代號"), field(capname::capname, "姓氏")}}) {}
+
+private:
+    void write() override {
+        const Row stored =
+            store.firstOrBlank(from(capname::table).select({{capname::pkno, sql::max(Term(capname::pkno))}}));
+        int last = stored[capname::pkno];
+        for (const Row& row : rows)
+            last = std::max(last, row[capname::pkno]);
+        for (Row& row : rows)
+            if (row[capname::pkno] == 0)
+                row.set(capname::pkno, ++last);
+        CodeTableForm::write();
+    }
+};
+
 /// Opens ready for typing, for a user who may edit.
 class DeliveryStaffForm : public CodeTableForm {
 public:
@@ -94,6 +130,8 @@ void registerCodeTables(FormRegistry& forms) {
     forms.add("tkind", documentKinds);
     forms.add("tbank", banks);
     forms.add<DeliveryStaffForm>("sender");
+    forms.add("unitchg", unitConversions);
+    forms.add<SurnamesForm>("capname");
 
     const auto coded = [&](const char* form, const char* caption, Source source, Field code, Field name) {
         forms.add(form, [table = CodeTable{caption, source, {code, name}}] { return table; });
@@ -107,6 +145,8 @@ void registerCodeTables(FormRegistry& forms) {
     coded("dept", "部門資料建立", views::dept_v, field(dept::deptno, "部門代號"), field(dept::deptname, "部門名稱"));
     coded("saletype", "銷售型態資料建立", views::saletype_v, field(saletype::typeno, "型態代號"),
           field(saletype::tname, "型態名稱"));
+    coded("waker", "經 辦 人資料建立系統", views::waker_v, field(waker::wakerno, "經辦人代號"),
+          field(waker::wakename, "經辦人名稱"));
     coded("scolor", "顏色資料建立", scolor::table, field(scolor::colorno, "顏色代號"),
           field(scolor::cspec, "顏色名稱"));
 
