@@ -19,6 +19,8 @@ void registerCustomerAnalysis(FormRegistry& forms) {
     forms.add("pctmtotc", customerProfitReport);
     forms.add("pctmtot2", twoPeriodReport);
     forms.add("poprofit", slipProfitReport);
+    forms.add("pyctmcash", yearlyCollectionsReport);
+    forms.add("pctmtot5", fivePeriodCollectionsReport);
 }
 
 } // namespace qnvex::reports

@@ -10,6 +10,8 @@ ReportKind customerProfitReport();
 ReportKind slipProfitReport();
 ReportKind twoPeriodReport();
 ReportKind customerYearReport();
+ReportKind yearlyCollectionsReport();
+ReportKind fivePeriodCollectionsReport();
 
 /// The names of the customers whose codes lie in the range that the criteria give for `code`.
 std::map<QString, QString> customerNames(Session& session, const Criteria& criteria, const ColumnDef& code);
