@@ -116,6 +116,7 @@ ReportKind goodsProfitReport() {
 
 void registerProfitReports(FormRegistry& forms) {
     forms.add("pprofit", goodsProfitReport);
+    forms.add("pydprof", departmentYearReport);
     registerSalespersonProfit(forms);
 }
 

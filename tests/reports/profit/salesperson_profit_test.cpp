@@ -170,5 +170,20 @@ TEST_F(SalespersonProfit, ByPaidDateEachMonthIsThatOfThePaidDate) {
                 ElementsAre("1303 S2 30 10", "1303 S1 40 26", "1304 S1 -20 -8"));
 }
 
+/// The fixture's lines by department, each return costed at the goods' cost only where it kept none (B2 at 8):
+///   blank: O1 100 - 50, O3 30 - 10, B1 -20 + 3     sales 110, cost 57, profit 53
+///   D1:    O2 50 - 20, B2 -60 + 24, O4 in January   sales -10 + 40, cost -4 + 10, profit -6 + 30
+TEST_F(SalespersonProfit, ADepartmentsYearOfProfitSpreadsOverItsMonths) {
+    add(dept::table, {{"deptno", "D1"}, {"deptname", "業務部"}});
+    slip(outp::table, "O4", "C1", "S2", Date(2024, 1, 15), {{"deptno", "D1"}});
+    line(opitem::table, "O4", "C1", Date(2024, 1, 15), 1, 40, 10);
+    clerk.open("pydprof").fill("year", "113");
+    const std::vector<Name> columns{"deptno", "jan", "feb", "mar", "subtot", "amount", "pqty1"};
+    EXPECT_THAT(previewed("rpydprof", columns), ElementsAre(" 0 0 53 53 110 48.182", "D1 30 0 -6 24 30 80"));
+    clerk.fill("deptno", "D1").fill("deptno_to", "D1");
+    EXPECT_THAT(previewed("rpydprof", {"deptno", "subtot"}), ElementsAre("D1 24"));
+    clerk.fill("year", "112").expect("無此資料").keys("{Alt+V}");
+}
+
 } // namespace
 } // namespace qnvex::reports

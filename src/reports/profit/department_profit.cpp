@@ -1,0 +1,79 @@
+// What each department earned in each month of a year: gross profit of its sales, returns netted in where the
+// profit reports net them.
+
+#include "masterdata/references.h"
+#include "reports/profit/profit_reports.h"
+#include "reports/shared/months.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::reports {
+namespace {
+
+constexpr auto profit = numberColumn("profit", 14, 4);
+constexpr auto yearSales = numberColumn("amount", 14, 3);
+constexpr auto margin = numberColumn("pqty1", 10, 3);
+
+LineQuery yearOf(Session& session, const Criteria& criteria, const ColumnDef& date, const ColumnDef& deptno,
+                 const ColumnDef& dtgno) {
+    const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
+    return {.wanted = between(Term(date), first, last) && criteria.range(outp::deptno, Term(deptno)) &&
+                      inGroups(session, dtgno),
+            .slip = {{deptno, outp::deptno.name}},
+            .needs = {date, deptno},
+            .anyOrder = true};
+}
+
+Report departmentYear(Session& session, const Criteria& criteria) {
+    ProfitQuery query{.sales = yearOf(session, criteria, opitem::tradedate, outp::deptno, opitem::dtgno),
+                      .returnCosting = {.zeroAtGoodsCost = true}};
+    if (netsReturns(session.settings))
+        query.returns = yearOf(session, criteria, obitem::tradedate, outback::deptno, obitem::dtgno);
+    WorkTable lines({outp::deptno, opitem::tradedate, profit});
+    std::map<QString, Decimal> sales;
+    forEachProfitLine(session, criteria, query, [&](const Row& line) {
+        const QString department = line.value(outp::deptno.name).toText();
+        Row& row = lines.append();
+        row.set(outp::deptno, department);
+        row.set(opitem::tradedate, line[opitem::tradedate]);
+        row.set(profit, line[opitem::saleprice] - line[opitem::saleprice2]);
+        sales[department] += line[opitem::saleprice];
+    });
+    ColumnDef department = outp::deptno;
+    department.table = {};
+    std::vector<ColumnDef> columns{department};
+    columns.insert(columns.end(), monthColumns.begin(), monthColumns.end());
+    columns.insert(columns.end(), {yearTotal, yearSales, margin});
+    WorkTable rows(columns);
+    for (const Row& spread : spreadOverMonths(lines, outp::deptno, monthOfDate(opitem::tradedate), profit)) {
+        Row& row = rows.append(spread);
+        const Decimal sold = sales[row.value(department.name).toText()];
+        row.set(yearSales, sold);
+        row.set(margin, percentOf(row[yearTotal], sold).rounded(3));
+    }
+    return {.rows = std::move(rows)};
+}
+
+} // namespace
+
+ReportKind departmentYearReport() {
+    // A blank start takes the slips of no department too.
+    Range departments = range(outp::deptno, "部門代號 從", refer::department);
+    departments.from.firstValue = {};
+    return {
+        .caption = "部門年利潤統計表",
+        .criteria = rows({
+            {departments},
+            {beside({yearBox("銷售年度"), label("(毛利 = 銷貨金額 - 銷貨成本)")})},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = "rpydprof",
+        .run = departmentYear,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+} // namespace qnvex::reports
