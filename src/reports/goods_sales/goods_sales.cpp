@@ -5,6 +5,7 @@ namespace qnvex::reports {
 void registerGoodsSales(FormRegistry& forms) {
     registerGoodsDetails(forms);
     registerGoodsTotals(forms);
+    forms.add("pgktot", categoryTotalsReport);
 }
 
 } // namespace qnvex::reports

@@ -3,6 +3,7 @@
 // The sales of goods: their lines goods by goods or by category, and their totals per customer, day and price.
 
 #include "framework/forms.h"
+#include "framework/kinds/report_form.h"
 
 namespace qnvex::reports {
 
@@ -11,5 +12,8 @@ void registerGoodsSales(FormRegistry& forms);
 /// The lines, and the totals.
 void registerGoodsDetails(FormRegistry& forms);
 void registerGoodsTotals(FormRegistry& forms);
+
+/// The sales of a period per goods category.
+ReportKind categoryTotalsReport();
 
 } // namespace qnvex::reports

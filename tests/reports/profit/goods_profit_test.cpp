@@ -115,5 +115,23 @@ TEST_F(GoodsProfit, TheSecondFormatListsTheSalesLinesBySlipWithoutReturns) {
                 ElementsAre("O1 G2X 5 0 0", "O1 G3 10 3 3", "O2 G1 40 14 7", "O2 G2 10 4 4"));
 }
 
+/// Categories: G1 K1 / M1, G2 K2 / M1, G3 K1 / M2; G2X is not on file and adds up under a blank one. With the returns
+/// netted in, G1 sells nothing: K1 is G3's 1 for 10, K2 G2's 1 for 10 and the blank G2X's 1 for 5, of 25 in all.
+TEST_F(GoodsProfit, CategoriesAddUpTheirGoodsAtTheLevelChosen) {
+    for (const auto& [code, category, middle] :
+         {std::tuple("G1", "K1", "M1"), std::tuple("G2", "K2", "M1"), std::tuple("G3", "K1", "M2")})
+        firm.store.update(goods::table,
+                          {{goods::kindno, Term(QString(category))}, {goods::mkindno, Term(QString(middle))}},
+                          goods::goodno == code);
+    clerk.keys("{Esc}").open("pgktot");
+    const std::vector<Name> columns{"kindno", "tradeqty", "saleprice", "pqty1"};
+    EXPECT_THAT(previewed("rpgktot", columns), ElementsAre(" 1 5 20", "K1 1 10 40", "K2 1 10 40"));
+    choose(integerColumn("ktype"), 2);
+    EXPECT_THAT(previewed("rpgktot", columns), ElementsAre(" 1 5 20", "M1 1 10 40", "M2 1 10 40"));
+    choose(integerColumn("ktype"), 1);
+    firm.settings.set(setting::statisticsDeductReturns, false);
+    EXPECT_THAT(previewed("rpgktot", columns), ElementsAre(" 1 5 7.692", "K1 3 50 76.923", "K2 1 10 15.385"));
+}
+
 } // namespace
 } // namespace qnvex::reports
