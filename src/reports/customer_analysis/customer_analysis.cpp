@@ -21,6 +21,7 @@ void registerCustomerAnalysis(FormRegistry& forms) {
     forms.add("poprofit", slipProfitReport);
     forms.add("pyctmcash", yearlyCollectionsReport);
     forms.add("pctmtot5", fivePeriodCollectionsReport);
+    forms.add("potaxtot", customerPeriodReport);
 }
 
 } // namespace qnvex::reports

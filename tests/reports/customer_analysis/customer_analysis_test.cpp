@@ -231,5 +231,24 @@ TEST_F(CustomerAnalysis, TheYearIsAnEraYearInTheEraStyleAndHistoryAddsCarriedFor
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno", "saleprice", "saleprice2"}), ElementsAre("C1 490 78"));
 }
 
+TEST_F(CustomerAnalysis, APeriodOfEachCustomersSlipsAndReturnsInTheHomeCurrency) {
+    // USD 10.25 and 0.51 of tax at 33.
+    add(outp::table, {{"tradeno", "S5"},
+                      {"ctmno", "C2"},
+                      {"tradedate", Date(2024, 3, 20)},
+                      {"taxmark", 1},
+                      {"amount", 10.25_d},
+                      {"tax", 0.51_d},
+                      {"tamount", 10.76_d},
+                      {"curtype", "USD"},
+                      {"exrate", 33}});
+    clerk.open("potaxtot").fill("tradedate", "2024/01/01").fill("tradedate_to", "2024/12/31");
+    const std::vector<Name> columns{"ctmno", "nslip", "amount", "tax", "nback", "bamount", "btax", "tamount"};
+    EXPECT_THAT(previewed("rpotaxtot", columns),
+                ElementsAre("C1 2 510 25 1 40 2 493", "C10 1 50 0 0 0 0 50", "C2 2 438.25 21.83 1 200 10 250.08"));
+    clerk.fill("ctmno_list", "C1");
+    EXPECT_THAT(previewed("rpotaxtot", columns), ElementsAre("C1 2 510 25 1 40 2 493"));
+}
+
 } // namespace
 } // namespace qnvex::reports
