@@ -6,6 +6,8 @@ void registerGoodsSales(FormRegistry& forms) {
     registerGoodsDetails(forms);
     registerGoodsTotals(forms);
     forms.add("pgktot", categoryTotalsReport);
+    forms.add("pginout", goodsMovementsReport);
+    forms.add("pmoutavg", monthlyAveragesReport);
 }
 
 } // namespace qnvex::reports

@@ -15,5 +15,9 @@ void registerGoodsTotals(FormRegistry& forms);
 
 /// The sales of a period per goods category.
 ReportKind categoryTotalsReport();
+/// Each goods item's purchases, purchase returns, sales and returns of a period side by side.
+ReportKind goodsMovementsReport();
+/// The same, net of returns, with what they come to in one month of the period on average.
+ReportKind monthlyAveragesReport();
 
 } // namespace qnvex::reports

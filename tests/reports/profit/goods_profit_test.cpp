@@ -1,6 +1,8 @@
 #include "core/settings/printing.h"
 #include "reports/forms.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -131,6 +133,37 @@ TEST_F(GoodsProfit, CategoriesAddUpTheirGoodsAtTheLevelChosen) {
     choose(integerColumn("ktype"), 1);
     firm.settings.set(setting::statisticsDeductReturns, false);
     EXPECT_THAT(previewed("rpgktot", columns), ElementsAre(" 1 5 7.692", "K1 3 50 76.923", "K2 1 10 15.385"));
+}
+
+TEST_F(GoodsProfit, EachGoodsItemsPurchasesAndSalesWithTheirReturnsSideBySide) {
+    const auto received = [&](const TableDef& table, const QString& goods, Decimal quantity, Decimal price,
+                              Decimal rate) {
+        add(table, {{"tradeno", "I1"},
+                    {"goodno", goods},
+                    {"tradedate", Date(2024, 3, 1)},
+                    {"tradeqty", quantity},
+                    {"saleprice", price},
+                    {"exrate", rate}});
+    };
+    received(ipitem::table, "G1", 5, 8, 0);
+    received(ipitem::table, "G2", 3, 4, 30);
+    received(ibitem::table, "G1", 1, 8, 0);
+    clerk.keys("{Esc}").open("pginout");
+    const std::vector<Name> columns{"goodno", "iqty",    "iamount", "ibqty",   "ibamount",
+                                    "oqty",   "oamount", "obqty",   "obamount"};
+    EXPECT_THAT(previewed("rpginout", columns), ElementsAre("G1 5 40 1 8 2 40 2 40", "G2 3 360 0 0 1 10 0 0",
+                                                            "G2X 0 0 0 0 1 5 0 0", "G3 0 0 0 0 1 10 0 0"));
+    clerk.fill("goodno", "G2").fill("goodno_to", "G2");
+    EXPECT_THAT(previewed("rpginout", columns), ElementsAre("G2 3 360 0 0 1 10 0 0"));
+
+    // Net of their returns, over the three months from January to March.
+    clerk.keys("{Esc}").open("pmoutavg");
+    clerk.fill("tradedate", firm.session.format(Date(2024, 1, 15)))
+        .fill("tradedate_to", firm.session.format(Date(2024, 3, 31)));
+    EXPECT_THAT(
+        previewed("rpmoutavg", {"goodno", "sqty", "samount", "savg", "pqty", "pamount", "pavg"}),
+        ElementsAre("G1 0 0 0 4 32 1.333", "G2 1 10 0.333 3 360 1", "G2X 1 5 0.333 0 0 0", "G3 1 10 0.333 0 0 0"));
+    EXPECT_EQ(variable("lnMonths"), 3);
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+// What each goods item of a range was bought, sent back, sold and taken back for in a period: quantities and amounts
+// in the home currency side by side, the purchases without tax and the sales as the profit reports count them.
+
+#include "core/output/gathering.h"
+#include "masterdata/goods/fields.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/goods_sales/goods_sales.h"
+#include "reports/rankings/received_lines.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/hibitem.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/analysis.h"
+
+namespace qnvex::reports {
+namespace {
+
+struct Side {
+    Column<Decimal> quantity;
+    Column<Decimal> amount;
+};
+const Side bought{numberColumn("iqty", 13, 3), numberColumn("iamount", 14, 3)};
+const Side sentBack{numberColumn("ibqty", 13, 3), numberColumn("ibamount", 14, 3)};
+const Side sold{numberColumn("oqty", 13, 3), numberColumn("oamount", 14, 3)};
+const Side takenBack{numberColumn("obqty", 13, 3), numberColumn("obamount", 14, 3)};
+
+class Movements {
+public:
+    Movements()
+        : rows_({opitem::goodno, bought.quantity, bought.amount, sentBack.quantity, sentBack.amount, sold.quantity,
+                 sold.amount, takenBack.quantity, takenBack.amount}) {}
+
+    void add(const QString& goods, const Side& side, const Decimal& quantity, const Decimal& amount) {
+        auto [at, added] = rowOf_.try_emplace(goods, rows_.size());
+        if (added)
+            rows_.append().set(opitem::goodno, goods);
+        Row& row = rows_[at->second];
+        row.set(side.quantity, row[side.quantity] + quantity);
+        row.set(side.amount, row[side.amount] + amount);
+    }
+
+    WorkTable taken() && {
+        rows_.sort({opitem::goodno});
+        return std::move(rows_);
+    }
+
+private:
+    WorkTable rows_;
+    std::map<QString, int> rowOf_;
+};
+
+Condition ofGoods(const Criteria& criteria, const ColumnDef& goods) {
+    return criteria.range(opitem::goodno, Term(goods)) && criteria.listed(opitem::goodno, Term(goods));
+}
+
+/// The sales as the profit reports count them, and the returns as what netting them in takes off.
+void addSales(Session& session, const Criteria& criteria, Movements& movements) {
+    const auto linesOf = [&](const ColumnDef& goods, const ColumnDef& date, const ColumnDef& dtgno) {
+        return LineQuery{.wanted = criteria.between(outp::tradedate, date) && ofGoods(criteria, goods) &&
+                                   inGroups(session, dtgno),
+                         .anyOrder = true};
+    };
+    const LineQuery sales = linesOf(opitem::goodno, opitem::tradedate, opitem::dtgno);
+    const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice};
+    std::map<QString, std::pair<Decimal, Decimal>> ofSales;
+    for (const Row& total : profitTotals(session, criteria, {.sales = sales}, {opitem::goodno}, sums)) {
+        ofSales[total[opitem::goodno]] = {total[opitem::tradeqty], total[opitem::saleprice]};
+        movements.add(total[opitem::goodno], sold, total[opitem::tradeqty], total[opitem::saleprice]);
+    }
+    const ProfitQuery netted{.sales = sales, .returns = linesOf(obitem::goodno, obitem::tradedate, obitem::dtgno)};
+    for (const Row& total : profitTotals(session, criteria, netted, {opitem::goodno}, sums)) {
+        const auto& [quantity, amount] = ofSales[total[opitem::goodno]];
+        if (quantity != total[opitem::tradeqty] || amount != total[opitem::saleprice])
+            movements.add(total[opitem::goodno], takenBack, quantity - total[opitem::tradeqty],
+                          amount - total[opitem::saleprice]);
+    }
+}
+
+void addPurchases(Session& session, const Criteria& criteria, Movements& movements) {
+    const std::vector<ColumnDef> columns{ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
+    for (const Row& line : receivedLines(
+             session, criteria,
+             {.wanted = criteria.between(outp::tradedate, ipitem::tradedate) && ofGoods(criteria, ipitem::goodno),
+             .needs = columns}))
+        movements.add(line[ipitem::goodno], bought, line[ipitem::tradeqty], receivedAmount(session, line));
+
+    const Condition returned =
+        criteria.between(outp::tradedate, ibitem::tradedate) && ofGoods(criteria, ibitem::goodno);
+    const std::vector<Selected> taken{ibitem::goodno, ibitem::tradeqty, ibitem::saleprice, ibitem::exrate};
+    const WorkTable lines =
+        gatherRows(session.store, criteria.history(), from(ibitem::table).select(taken).where(returned),
+                   from(hibitem::table, ibitem::table.name).select(taken).where(returned), {ibitem::goodno});
+    const int decimals = session.decimals().amount;
+    for (const Row& line : lines) {
+        const trade::AnalysedLine back{
+            .quantity = line[ibitem::tradeqty], .price = line[ibitem::saleprice], .rate = line[ibitem::exrate]};
+        movements.add(line[ibitem::goodno], sentBack, line[ibitem::tradeqty],
+                      trade::analysedAmounts(back, {}, decimals).sales);
+    }
+}
+
+Report goodsMovements(Session& session, const Criteria& criteria) {
+    Movements movements;
+    addPurchases(session, criteria, movements);
+    addSales(session, criteria, movements);
+    return {.rows = std::move(movements).taken()};
+}
+
+const Side netSales{numberColumn("sqty", 13, 3), numberColumn("samount", 14, 3)};
+const Side netPurchases{numberColumn("pqty", 13, 3), numberColumn("pamount", 14, 3)};
+constexpr auto salesPerMonth = numberColumn("savg", 13, 3);
+constexpr auto purchasesPerMonth = numberColumn("pavg", 13, 3);
+
+/// The months that the period touches, the first and the last counted whole; a period without an end runs to today.
+int monthsOf(Session& session, const Criteria& criteria) {
+    const Date first = criteria[outp::tradedate];
+    Date last = criteria.end(outp::tradedate);
+    if (last.isEmpty())
+        last = session.today();
+    if (first.isEmpty() || last < first)
+        return 1;
+    return (last.year() - first.year()) * 12 + last.month() - first.month() + 1;
+}
+
+/// Each goods item's sales less returns and purchases less purchase returns over the period, and what they come to on
+/// average in one of its months.
+Report monthlyAverages(Session& session, const Criteria& criteria) {
+    Movements movements;
+    addPurchases(session, criteria, movements);
+    addSales(session, criteria, movements);
+    const int count = monthsOf(session, criteria);
+    const int places = salesPerMonth.decimals;
+    WorkTable rows({opitem::goodno, netSales.quantity, netSales.amount, salesPerMonth, netPurchases.quantity,
+                    netPurchases.amount, purchasesPerMonth});
+    for (const Row& movement : std::move(movements).taken()) {
+        Row& row = rows.append();
+        row.set(opitem::goodno, movement[opitem::goodno]);
+        row.set(netSales.quantity, movement[sold.quantity] - movement[takenBack.quantity]);
+        row.set(netSales.amount, movement[sold.amount] - movement[takenBack.amount]);
+        row.set(netPurchases.quantity, movement[bought.quantity] - movement[sentBack.quantity]);
+        row.set(netPurchases.amount, movement[bought.amount] - movement[sentBack.amount]);
+        row.set(salesPerMonth, (row[netSales.quantity] / count).rounded(places));
+        row.set(purchasesPerMonth, (row[netPurchases.quantity] / count).rounded(places));
+    }
+    return {.rows = std::move(rows), .variables = {{"lnMonths", count}}};
+}
+
+} // namespace
+
+ReportKind monthlyAveragesReport() {
+    return {
+        .caption = "平均銷售採購分析",
+        .criteria = rows({
+            {range(outp::tradedate, "分析期間 從")},
+            {masterdata::goodsRange(opitem::goodno)},
+            {masterdata::goodsList(opitem::goodno)},
+            {beside({historyBox("參考歷史"), dataGroupBox()})},
+        }),
+        .layout = "rpmoutavg",
+        .run = monthlyAverages,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+ReportKind goodsMovementsReport() {
+    return {
+        .caption = "貨品進銷退貨分析",
+        .criteria = rows({
+            {range(outp::tradedate, "交易期間 從")},
+            {masterdata::goodsRange(opitem::goodno)},
+            {masterdata::goodsList(opitem::goodno)},
+            {beside({historyBox("參考歷史"), dataGroupBox()})},
+        }),
+        .layout = "rpginout",
+        .run = goodsMovements,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+} // namespace qnvex::reports
