@@ -22,6 +22,7 @@ void registerCustomerAnalysis(FormRegistry& forms) {
     forms.add("pyctmcash", yearlyCollectionsReport);
     forms.add("pctmtot5", fivePeriodCollectionsReport);
     forms.add("potaxtot", customerPeriodReport);
+    forms.add("pdaystot", customerOrdersYearReport);
 }
 
 } // namespace qnvex::reports

@@ -13,6 +13,7 @@ ReportKind customerYearReport();
 ReportKind yearlyCollectionsReport();
 ReportKind fivePeriodCollectionsReport();
 ReportKind customerPeriodReport();
+ReportKind customerOrdersYearReport();
 
 /// The names of the customers whose codes lie in the range that the criteria give for `code`.
 std::map<QString, QString> customerNames(Session& session, const Criteria& criteria, const ColumnDef& code);

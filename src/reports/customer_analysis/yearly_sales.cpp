@@ -5,7 +5,9 @@
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
 #include "trade/amounts/analysis.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -43,7 +45,36 @@ Report yearlySales(Session& session, const Criteria& criteria) {
     return {.rows = spreadOverMonths(slips, outp::ctmno, monthOfDate(outp::tradedate), outp::amount)};
 }
 
+/// Each customer's orders of the year, month by month by the orders' dates, at their amounts before tax in the home
+/// currency, whatever has been shipped of them.
+Report yearlyOrders(Session& session, const Criteria& criteria) {
+    const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
+    const Condition wanted = criteria.range(salc::ctmno) && criteria.listed(salc::ctmno) &&
+                             Term(salc::datadate) >= first && Term(salc::datadate) <= last &&
+                             inGroups(session, salc::dtgno, true);
+    WorkTable orders = session.store.fetch(
+        from(salc::table).select({salc::ctmno, salc::datadate, salc::amount, salc::exrate}).where(wanted));
+    const int decimals = session.decimals().amount;
+    for (Row& order : orders)
+        order.set(salc::amount, (order[salc::amount] * trade::rateOf(order)).rounded(decimals));
+    return {.rows = spreadOverMonths(orders, salc::ctmno, monthOfDate(salc::datadate), salc::amount)};
+}
+
 } // namespace
+
+ReportKind customerOrdersYearReport() {
+    return {
+        .caption = "客戶訂單月統計表",
+        .criteria = rows({
+            {masterdata::customerRange(salc::ctmno)},
+            {beside({yearBox("訂貨年度"), label("(未稅金額)")})},
+            {customerList(salc::ctmno)},
+        }),
+        .layout = "rpdaystot",
+        .run = yearlyOrders,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
 
 ReportKind customerYearReport() {
     return {

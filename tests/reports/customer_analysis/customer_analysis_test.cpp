@@ -11,6 +11,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
 #include "support/report_clerk.h"
 
@@ -248,6 +249,19 @@ TEST_F(CustomerAnalysis, APeriodOfEachCustomersSlipsAndReturnsInTheHomeCurrency)
                 ElementsAre("C1 2 510 25 1 40 2 493", "C10 1 50 0 0 0 0 50", "C2 2 438.25 21.83 1 200 10 250.08"));
     clerk.fill("ctmno_list", "C1");
     EXPECT_THAT(previewed("rpotaxtot", columns), ElementsAre("C1 2 510 25 1 40 2 493"));
+}
+
+TEST_F(CustomerAnalysis, AYearOfEachCustomersOrdersByTheMonthOfTheirDates) {
+    for (const auto& [number, customer, date, amount, rate] :
+         {std::tuple("O1", "C1", Date(2024, 1, 5), 100, 0), std::tuple("O2", "C1", Date(2024, 1, 20), 50, 30),
+          std::tuple("O3", "C2", Date(2024, 4, 1), 70, 0), std::tuple("O4", "C2", Date(2023, 12, 31), 999, 0)})
+        add(salc::table,
+            {{"salcno", number}, {"ctmno", customer}, {"datadate", date}, {"amount", amount}, {"exrate", rate}});
+    clerk.open("pdaystot").fill("year", "2024");
+    EXPECT_THAT(previewed("rpdaystot", {"ctmno", "jan", "feb", "mar", "apr", "subtot"}),
+                ElementsAre("C1 1600 0 0 0 1600", "C2 0 0 0 70 70"));
+    clerk.fill("year", "2023");
+    EXPECT_THAT(previewed("rpdaystot", {"ctmno", "dec", "subtot"}), ElementsAre("C2 999 999"));
 }
 
 } // namespace
