@@ -1,5 +1,5 @@
-// Each customer's sales and returns of a period: slips counted, amounts before tax, tax, and what is left net, in the
-// home currency.
+// Each customer's sales and returns of a period: slips counted, their amounts and the tax added to them, and what is
+// left net, in the home currency. A slip whose prices include the tax has it within its amount, as on the slip.
 
 #include "masterdata/partners/boxes.h"
 #include "masterdata/shared/choosers.h"

@@ -45,8 +45,8 @@ Report yearlySales(Session& session, const Criteria& criteria) {
     return {.rows = spreadOverMonths(slips, outp::ctmno, monthOfDate(outp::tradedate), outp::amount)};
 }
 
-/// Each customer's orders of the year, month by month by the orders' dates, at their amounts before tax in the home
-/// currency, whatever has been shipped of them.
+/// Each customer's orders of the year, month by month by the orders' dates, at their amounts without an added tax in
+/// the home currency, whatever has been shipped of them.
 Report yearlyOrders(Session& session, const Criteria& criteria) {
     const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
     const Condition wanted = criteria.range(salc::ctmno) && criteria.listed(salc::ctmno) &&
@@ -67,7 +67,7 @@ ReportKind customerOrdersYearReport() {
         .caption = "客戶訂單月統計表",
         .criteria = rows({
             {masterdata::customerRange(salc::ctmno)},
-            {beside({yearBox("訂貨年度"), label("(未稅金額)")})},
+            {beside({yearBox("訂貨年度"), label("(訂單金額,不含外加稅額)")})},
             {customerList(salc::ctmno)},
         }),
         .layout = "rpdaystot",
