@@ -117,6 +117,9 @@ ReportKind goodsProfitReport() {
 void registerProfitReports(FormRegistry& forms) {
     forms.add("pprofit", goodsProfitReport);
     forms.add("pydprof", departmentYearReport);
+    forms.add("pdsalesgood", salespersonGoodsReport);
+    forms.add("pctmksales", salespersonCustomerKindsReport);
+    forms.add("psaledob", salespersonReturnsReport);
     registerSalespersonProfit(forms);
 }
 

@@ -11,5 +11,9 @@ void registerProfitReports(FormRegistry& forms);
 
 /// Each department's gross profit in each month of a year.
 ReportKind departmentYearReport();
+/// What each salesperson sold of each goods item, to each customer category, and against what came back.
+ReportKind salespersonGoodsReport();
+ReportKind salespersonCustomerKindsReport();
+ReportKind salespersonReturnsReport();
 
 } // namespace qnvex::reports

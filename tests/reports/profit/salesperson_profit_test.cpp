@@ -185,5 +185,33 @@ TEST_F(SalespersonProfit, ADepartmentsYearOfProfitSpreadsOverItsMonths) {
     clerk.fill("year", "112").expect("無此資料").keys("{Alt+V}");
 }
 
+/// The fixture by salesperson, each return at the goods' cost of 8 as the salespeople's profit report costs it:
+///   S1: O1 C1 100 - 50, O2 C2 50 - 20, B1 C1 -20 + 8, B2 C3 -60 + 24     S2: O3 C3 30 - 10
+TEST_F(SalespersonProfit, EachSalespersonsGoodsCustomerKindsAndReturns) {
+    for (const auto& [code, kind] : {std::pair("C1", "批發"), {"C2", "零售"}, {"C3", "批發"}})
+        firm.store.update(ctm::table, {{ctm::ctmkname, Term(QString(kind))}}, ctm::ctmno == code);
+    bool opened = false;
+    const auto run = [&](const QString& form) {
+        if (std::exchange(opened, true))
+            clerk.keys("{Esc}");
+        open(form, Date(2024, 3, 1), Date(2024, 3, 31));
+    };
+    run("pdsalesgood");
+    EXPECT_THAT(
+        previewed("rpdsalesgood", {"salesno", "goodno", "tradeqty", "saleprice", "saleprice2", "amount", "pqty1"}),
+        ElementsAre("S1 G1 3 70 38 32 45.714", "S2 G1 1 30 10 20 66.667"));
+    run("pctmksales");
+    EXPECT_THAT(previewed("rpctmksales", {"salesno", "ctmkname", "saleprice", "saleprice2", "amount", "pqty1"}),
+                ElementsAre("S1 批發 20 18 2 10", "S1 零售 50 20 30 60", "S2 批發 30 10 20 66.667"));
+    run("psaledob");
+    const std::vector<Name> columns{"salesno", "saleprice", "saleprice2", "bprice", "bprice2",
+                                    "nprice",  "nprice2",   "amount",     "pqty1"};
+    EXPECT_THAT(previewed("rpsaledob", columns),
+                ElementsAre("S1 150 70 80 32 70 38 32 45.714", "S2 30 10 0 0 30 10 20 66.667"));
+    // The net figures are those of the salespeople's profit report.
+    run("psaltot1");
+    EXPECT_THAT(previewed("rpsaltot1", {"salesno", "saleprice", "saleprice2"}), ElementsAre("S1 70 38", "S2 30 10"));
+}
+
 } // namespace
 } // namespace qnvex::reports

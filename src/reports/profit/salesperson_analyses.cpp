@@ -1,0 +1,157 @@
+// What each salesperson sold of a period: per goods item, per customer category, and sales against returns. Costs
+// and the netting of returns are those of the salespeople's profit report.
+
+#include "masterdata/goods/fields.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "reports/profit/profit_reports.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::reports {
+namespace {
+
+constexpr auto profit = numberColumn("amount", 14, 4);
+constexpr auto customerKind = textColumn("ctmkname", 20);
+
+/// Of the lines of sales, or of returns: their date, data group and goods, and their slip's salesperson and department.
+struct LineSide {
+    ColumnDef date, dtgno, goodno, salesno, deptno;
+};
+const LineSide sales{opitem::tradedate, opitem::dtgno, opitem::goodno, outp::salesno, outp::deptno};
+const LineSide returns{obitem::tradedate, obitem::dtgno, obitem::goodno, outback::salesno, outback::deptno};
+
+/// Narrowed by a goods range on the form that has one.
+LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side, const std::vector<ColumnDef>& needs,
+                  bool ofGoods) {
+    std::vector<ColumnDef> needed{side.salesno, side.date};
+    needed.insert(needed.end(), needs.begin(), needs.end());
+    const ColumnDef salesno = side.salesno;
+    return {.wanted = criteria.between(outp::tradedate, side.date) && criteria.range(outp::salesno, side.salesno) &&
+                      criteria.equals(outp::deptno, side.deptno) &&
+                      (ofGoods ? criteria.range(opitem::goodno, side.goodno) : Condition()) &&
+                      inGroups(session, side.dtgno),
+            .slip = {{salesno}},
+            .needs = needed,
+            .anyOrder = true};
+}
+
+ProfitQuery salesOf(Session& session, const Criteria& criteria, const std::vector<ColumnDef>& needs, bool netted,
+                    bool ofGoods = false) {
+    ProfitQuery query{.sales = linesOf(session, criteria, sales, needs, ofGoods),
+                      .returnCosting = {.atGoodsCost = true}};
+    if (netted)
+        query.returns = linesOf(session, criteria, returns, needs, ofGoods);
+    return query;
+}
+
+void putProfits(WorkTable& totals, int decimals) {
+    putPercentages(totals, decimals);
+    for (Row& row : totals)
+        row.set(profit, row[opitem::saleprice] - row[opitem::saleprice2]);
+}
+
+Report goodsPerSalesperson(Session& session, const Criteria& criteria) {
+    WorkTable totals =
+        profitTotals(session, criteria,
+                     salesOf(session, criteria, {opitem::goodno}, netsReturns(session.settings), true),
+                     {outp::salesno, opitem::goodno}, {opitem::tradeqty, opitem::saleprice, opitem::saleprice2})
+            .widened({profit});
+    putProfits(totals, session.decimals().amount);
+    return {.rows = std::move(totals)};
+}
+
+/// By the kind that each customer has now, blank for a customer not on file or of none.
+Report customerKindsPerSalesperson(Session& session, const Criteria& criteria) {
+    std::map<QString, QString> kinds;
+    session.store.forEach(from(ctm::table).select({ctm::ctmno, ctm::ctmkname}), [&](const Row& customer) {
+        kinds.try_emplace(customer[ctm::ctmno], customer[ctm::ctmkname]);
+    });
+    WorkTable lines =
+        profitTotals(session, criteria, salesOf(session, criteria, {opitem::ctmno}, netsReturns(session.settings)),
+                     {outp::salesno, opitem::ctmno})
+            .widened({customerKind});
+    for (Row& line : lines)
+        if (const auto found = kinds.find(line[opitem::ctmno]); found != kinds.end())
+            line.set(customerKind, found->second);
+    WorkTable totals =
+        lines.totals({outp::salesno, customerKind}, {opitem::saleprice, opitem::saleprice2}).widened({profit});
+    putProfits(totals, session.decimals().amount);
+    return {.rows = std::move(totals)};
+}
+
+const auto returnsSales = numberColumn("bprice", 14, 4);
+const auto returnsCost = numberColumn("bprice2", 14, 4);
+const auto netSales = numberColumn("nprice", 14, 4);
+const auto netCost = numberColumn("nprice2", 14, 4);
+
+/// The sales, the returns as what netting them in takes off, and what is left.
+Report salesAgainstReturns(Session& session, const Criteria& criteria) {
+    const std::vector<ColumnDef> keys{outp::salesno};
+    const WorkTable sold = profitTotals(session, criteria, salesOf(session, criteria, {}, false), keys);
+    const WorkTable net = profitTotals(session, criteria, salesOf(session, criteria, {}, true), keys);
+    std::map<QString, std::pair<Decimal, Decimal>> ofSales;
+    for (const Row& row : sold)
+        ofSales[row[outp::salesno]] = {row[opitem::saleprice], row[opitem::saleprice2]};
+    WorkTable rows({outp::salesno, opitem::saleprice, opitem::saleprice2, returnsSales, returnsCost, netSales, netCost,
+                    profit, opitem::pqty1});
+    for (const Row& total : net) {
+        const auto& [sales, cost] = ofSales[total[outp::salesno]];
+        Row& row = rows.append();
+        row.set(outp::salesno, total[outp::salesno]);
+        row.set(opitem::saleprice, sales);
+        row.set(opitem::saleprice2, cost);
+        row.set(returnsSales, sales - total[opitem::saleprice]);
+        row.set(returnsCost, cost - total[opitem::saleprice2]);
+        row.set(netSales, total[opitem::saleprice]);
+        row.set(netCost, total[opitem::saleprice2]);
+        row.set(profit, total[opitem::saleprice] - total[opitem::saleprice2]);
+        row.set(opitem::pqty1, percentOf(row[profit], row[netSales]).rounded(3));
+    }
+    return {.rows = std::move(rows)};
+}
+
+std::vector<Items> criteriaOf(Items extra = {}) {
+    std::vector<Items> criteria{
+        {beside({key(outp::deptno, "部門代號", refer::department), dataGroupBox()})},
+        {range(outp::salesno, "業務代號 從", refer::salesperson)},
+        {range(outp::tradedate, "銷售期間 從")},
+    };
+    if (!extra.empty())
+        criteria.push_back(extra);
+    criteria.push_back({historyBox("參考歷史銷貨")});
+    return criteria;
+}
+
+} // namespace
+
+ReportKind salespersonGoodsReport() {
+    return {.caption = "業務貨品銷售分析",
+            .criteria = rows(criteriaOf({masterdata::goodsRange(opitem::goodno)})),
+            .layout = "rpdsalesgood",
+            .run = goodsPerSalesperson,
+            .whenEmpty = {BoxKind::stop, "無此資料"}};
+}
+
+ReportKind salespersonCustomerKindsReport() {
+    return {.caption = "業務客類別業績表",
+            .criteria = rows(criteriaOf()),
+            .layout = "rpctmksales",
+            .run = customerKindsPerSalesperson,
+            .whenEmpty = {BoxKind::stop, "無此資料"}};
+}
+
+ReportKind salespersonReturnsReport() {
+    return {.caption = "業務銷退貨毛利表",
+            .criteria = rows(criteriaOf()),
+            .layout = "rpsaledob",
+            .run = salesAgainstReturns,
+            .whenEmpty = {BoxKind::stop, "無此資料"}};
+}
+
+} // namespace qnvex::reports
