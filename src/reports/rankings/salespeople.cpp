@@ -1,10 +1,12 @@
 // Salespersons ranked by the sales of their slips, and the customer orders that each took.
 
+#include "core/settings/printing.h"
 #include "masterdata/references.h"
 #include "reports/rankings/rankings.h"
 #include "reports/shared/ranking.h"
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
@@ -91,9 +93,68 @@ ReportKind ordersReport() {
     };
 }
 
+/// Each slip of the period as the rankings count it, negative for a return, with its department.
+WorkTable departmentSlips(Session& session, const Criteria& criteria, bool returns) {
+    const auto chosen = [&](const ColumnDef& date, const ColumnDef& deptno, const ColumnDef& group) {
+        return criteria.between(outp::tradedate, date) && criteria.range(outp::deptno, deptno) &&
+               inGroups(session, group);
+    };
+    WorkTable slips =
+        returns ? returnSlips(session, criteria,
+                              {.wanted = chosen(outback::tradedate, outback::deptno, outback::dtgno),
+                               .columns = {outback::deptno, outback::amount, outback::tamount, outback::taxmark,
+                                           outback::exrate}})
+                : salesSlips(session, criteria,
+                             {.wanted = chosen(outp::tradedate, outp::deptno, outp::dtgno),
+                              .columns = {outp::deptno, outp::amount, outp::tamount, outp::taxmark, outp::exrate}});
+    const trade::AnalysisTax tax = trade::AnalysisTax::ofSlips(session.settings);
+    const int decimals = session.decimals().amount;
+    WorkTable counted({outp::deptno, figure});
+    for (const Row& slip : slips) {
+        const Decimal amount = trade::analysedSlipAmount({.amount = slip[outp::amount],
+                                                          .total = slip[outp::tamount],
+                                                          .rate = slip[outp::exrate],
+                                                          .taxType = trade::taxTypeOf(slip)},
+                                                         tax, decimals);
+        Row& row = counted.append();
+        row.setValue(outp::deptno.name, slip.value(outp::deptno.name));
+        row.set(figure, returns ? -amount : amount);
+    }
+    return counted;
+}
+
+/// The departments by their sales of the period, less their returns where the statistics deduct them.
+Report departmentRanking(Session& session, const Criteria& criteria) {
+    WorkTable slips = departmentSlips(session, criteria, false);
+    if (session.settings[setting::statisticsDeductReturns])
+        slips.append(departmentSlips(session, criteria, true));
+    const int decimals = session.decimals().amount;
+    return rankingReport(ranked(slips.totals({outp::deptno}, {figure}), figure, criteria), criteria, decimals);
+}
+
+ReportKind departmentReport() {
+    // A blank start takes the slips of no department too; a chart is what the bar is for.
+    Range departments = range(outp::deptno, "部門代號 從", refer::department);
+    departments.from.firstValue = {};
+    return {
+        .caption = "部門業績排名圖表",
+        .criteria = rows({
+            {departments},
+            {range(outp::tradedate, "查詢期間 從")},
+            {topRanksBox()},
+            {chartOptions().initially(Value(1))},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = listOrChart("rpdeptot", "rpdeptoo"),
+        .run = departmentRanking,
+        .whenEmpty = {BoxKind::stop, "查無資料"},
+    };
+}
+
 } // namespace
 
 void registerSalespersonReports(FormRegistry& forms) {
+    forms.add("pdeptot", departmentReport);
     forms.add("psaltot", salespersonReport);
     forms.add("pssales", ordersReport);
 }

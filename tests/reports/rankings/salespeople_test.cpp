@@ -1,8 +1,11 @@
 #include "core/settings/modules.h"
+#include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "reports/forms.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/dept.h"
 #include "schema/tables/houtp.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
@@ -106,6 +109,45 @@ TEST_F(OrdersTaken, ListEachSalespersonsOrdersOfThePeriodWithTheNames) {
     clerk.fill("salesno", "S2").fill("datadate_to", firm.session.format(Date(2024, 3, 8)));
     EXPECT_THAT(previewed("rpssales", {"salcno"}), ElementsAre("O1"));
     clerk.fill("datadate", firm.session.format(Date(2024, 3, 2))).expect("無此資料").keys("{Alt+V}");
+}
+
+/// D1 sells 100 with the tax added and 105 with it included, D2 10 at rate 30 and takes 40 back, and one slip has no
+/// department.
+struct DepartmentRanking : ReportClerk {
+    DepartmentRanking() {
+        firm.settings.set(setting::amountDecimals, 2);
+        firm.settings.set(setting::statisticsDeductReturns, true);
+        for (const QString code : {"D1", "D2"})
+            add(dept::table, {{"deptno", code}, {"deptname", "部門" + code}});
+        slip(outp::table, "T1", "D1", 1, 100, 0);
+        slip(outp::table, "T2", "D1", 2, 105, 0);
+        slip(outp::table, "T3", "D2", 1, 10, 30);
+        slip(outp::table, "T4", "", 1, 50, 0);
+        slip(outback::table, "B1", "D2", 1, 40, 0);
+        clerk.open("pdeptot");
+    }
+
+    void slip(const TableDef& table, const QString& number, const QString& department, int taxmark, Decimal amount,
+              Decimal rate) {
+        const Decimal tax = taxmark == 1 ? amount * 5 / 100 : Decimal();
+        add(table, {{"tradeno", number},
+                    {"deptno", department},
+                    {"tradedate", march},
+                    {"taxmark", taxmark},
+                    {"amount", amount},
+                    {"tax", tax},
+                    {"tamount", amount + tax},
+                    {"exrate", rate}});
+    }
+};
+
+TEST_F(DepartmentRanking, RanksTheDepartmentsAsAChartLessTheirReturnsWhereTheStatisticsDeductThem) {
+    EXPECT_THAT(previewed("rpdeptoo", {"deptno", "saleprice"}), ElementsAre("D2 260", "D1 200", " 50"));
+    clerk.run([&] { clerk.form().set(integerColumn("nchart"), 12); });
+    firm.settings.set(setting::statisticsDeductReturns, false);
+    EXPECT_THAT(previewed("rpdeptot", {"deptno", "saleprice"}), ElementsAre("D2 300", "D1 200", " 50"));
+    clerk.fill("deptno", "D1").fill("deptno_to", "D1");
+    EXPECT_THAT(previewed("rpdeptot", {"deptno", "saleprice"}), ElementsAre("D1 200"));
 }
 
 } // namespace
