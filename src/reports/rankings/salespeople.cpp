@@ -132,6 +132,9 @@ Report departmentRanking(Session& session, const Criteria& criteria) {
     return rankingReport(ranked(slips.totals({outp::deptno}, {figure}), figure, criteria), criteria, decimals);
 }
 
+/// 柱狀圖 among the chart types.
+constexpr int columnChart = 5;
+
 ReportKind departmentReport() {
     // A blank start takes the slips of no department too; a chart is what the bar is for.
     Range departments = range(outp::deptno, "部門代號 從", refer::department);
@@ -142,7 +145,7 @@ ReportKind departmentReport() {
             {departments},
             {range(outp::tradedate, "查詢期間 從")},
             {topRanksBox()},
-            {chartOptions().initially(Value(1))},
+            {chartOptions().initially(Value(columnChart))},
             {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
         }),
         .layout = listOrChart("rpdeptot", "rpdeptoo"),
