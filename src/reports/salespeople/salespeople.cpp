@@ -20,6 +20,8 @@ void registerSalespeople(FormRegistry& forms) {
     forms.add("pdayos", salesDetailReport);
     forms.add("psalede", statementReport);
     forms.add("psamonth", salespersonYearReport);
+    forms.add("psprofit", collectedProfitReport);
+    forms.add("pyscash", yearCollectedProfitReport);
 }
 
 } // namespace qnvex::reports

@@ -1,0 +1,143 @@
+// What each salesperson's receipts brought in and earned: the money received, its tax, the cost of the goods of the
+// slips that they settled less the returns that they offset, and the gross profit, as the receipt form's 實收,
+// 實收稅額, 成本 and 毛利 give them. A receipt that keeps no cost of its own is costed in full, as the form offers to.
+
+#include "core/output/gathering.h"
+#include "masterdata/references.h"
+#include "reports/salespeople/kinds.h"
+#include "reports/shared/months.h"
+#include "reports/shared/profit.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/hcashin.h"
+#include "schema/tables/hcashtra.h"
+#include "schema/tables/hcashtrb.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "trade/amounts/totals.h"
+
+namespace qnvex::reports {
+namespace {
+
+constexpr auto received = numberColumn("amount", 14, 3);
+constexpr auto taxReceived = numberColumn("taxpay", 14, 3);
+constexpr auto cost = numberColumn("cost", 14, 3);
+constexpr auto profit = numberColumn("profit", 14, 3);
+constexpr auto margin = numberColumn("pqty1", 10, 3);
+
+/// Each receipt that the condition chooses, live and with history ticked carried forward, as its salesperson, its
+/// date and its four figures in the home currency.
+WorkTable collected(Session& session, const Criteria& criteria, const Condition& wanted) {
+    const bool history = criteria.history();
+    const std::vector<Selected> columns{cashin::cashino, cashin::salesno,  cashin::datadate, cashin::cashpay,
+                                        cashin::ttpay,   cashin::checkpay, cashin::prepay,   cashin::taxpay,
+                                        cashin::cost,    cashin::exrate};
+    const WorkTable receipts =
+        gatherRows(session.store, history, from(cashin::table).select(columns).where(wanted),
+                   from(hcashin::table, cashin::table.name).select(columns).where(wanted), {cashin::cashino});
+
+    // What the documents that the receipts settled and offset cost, each document once, read where its receipt is.
+    std::map<QString, Decimal> costs;
+    /// The documents that a table of receipt lines names, `kept` narrowing them, and what each cost by its lines.
+    const auto costOfLines = [&](const TableDef& writeOffs, const TableDef& settled, const Condition& kept,
+                                 const TableDef& lines, int sign) {
+        const Column<QString> receipt = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
+        const Condition named =
+            oneOf(receipt, from(writeOffs, cashin::table.name).select({cashin::cashino}).where(wanted)) && kept;
+        std::map<QString, QStringList> receiptsOf;
+        session.store.forEach(from(settled).select({receipt, number}).where(named),
+                              [&](const Row& line) { receiptsOf[line[number]] << line[receipt]; });
+        if (receiptsOf.empty())
+            return;
+        session.store.forEach(from(lines, opitem::table.name)
+                                  .select({opitem::tradeno, opitem::tradeqty, opitem::cost})
+                                  .where(oneOf(opitem::tradeno, from(settled).select({number}).where(named))),
+                              [&](const Row& line) {
+                                  for (const QString& each : receiptsOf[line[opitem::tradeno]])
+                                      costs[each] += sign * line[opitem::tradeqty] * line[opitem::cost];
+                              });
+    };
+    const auto costOf = [&](const TableDef& writeOffs, const TableDef& slipLines, const TableDef& returnLines,
+                            const TableDef& sold, const TableDef& returned) {
+        costOfLines(writeOffs, slipLines, Term(in(slipLines.name, cashtra::tpay)) != 0, sold, 1);
+        costOfLines(writeOffs, returnLines, Term(in(returnLines.name, cashtrb::cashmark)) == true, returned, -1);
+    };
+    costOf(cashin::table, cashtra::table, cashtrb::table, opitem::table, obitem::table);
+    if (history)
+        costOf(hcashin::table, hcashtra::table, hcashtrb::table, hopitem::table, hobitem::table);
+
+    const int decimals = session.decimals().amount;
+    WorkTable rows({cashin::salesno, cashin::datadate, received, taxReceived, cost, profit});
+    for (const Row& receipt : receipts) {
+        const Decimal rate = trade::rateOf(receipt);
+        const auto home = [&](const Decimal& amount) { return (amount * rate).rounded(decimals); };
+        const Decimal money =
+            receipt[cashin::cashpay] + receipt[cashin::ttpay] + receipt[cashin::checkpay] + receipt[cashin::prepay];
+        const Decimal kept = receipt[cashin::cost];
+        const Decimal costed = kept.isZero() ? costs[receipt[cashin::cashino]] : kept;
+        Row& row = rows.append();
+        row.set(cashin::salesno, receipt[cashin::salesno]);
+        row.set(cashin::datadate, receipt[cashin::datadate]);
+        row.set(received, home(money));
+        row.set(taxReceived, home(receipt[cashin::taxpay]));
+        row.set(cost, home(costed));
+        row.set(profit, row[received] - row[taxReceived] - row[cost]);
+    }
+    return rows;
+}
+
+Report periodCollected(Session& session, const Criteria& criteria) {
+    WorkTable totals =
+        collected(session, criteria, criteria.between(cashin::datadate) && criteria.range(cashin::salesno))
+            .totals({cashin::salesno}, {received, taxReceived, cost, profit})
+            .widened({margin});
+    for (Row& row : totals)
+        row.set(margin, percentOf(row[profit], row[received] - row[taxReceived]).rounded(3));
+    totals.sort({cashin::salesno});
+    return {.rows = std::move(totals)};
+}
+
+Report yearCollected(Session& session, const Criteria& criteria) {
+    const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
+    const WorkTable rows =
+        collected(session, criteria,
+                  criteria.range(cashin::salesno) && Term(cashin::datadate) >= first && Term(cashin::datadate) <= last);
+    return {.rows = spreadOverMonths(rows, cashin::salesno, monthOfDate(cashin::datadate), profit)};
+}
+
+} // namespace
+
+ReportKind collectedProfitReport() {
+    return {
+        .caption = "業務業績實收毛利",
+        .criteria = rows({
+            {range(cashin::salesno, "業務代號 從", refer::salesperson)},
+            {range(cashin::datadate, "收款期間 從")},
+            {historyBox("參考歷史收款")},
+            {label("*毛利 = 實收 - 實收稅額 - 沖銷單據成本")},
+        }),
+        .layout = "rpsprofit",
+        .run = periodCollected,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+ReportKind yearCollectedProfitReport() {
+    return {
+        .caption = "業務年實收毛利表",
+        .criteria = rows({
+            {range(cashin::salesno, "業務代號 從", refer::salesperson)},
+            {yearBox("收款年度")},
+            {historyBox("參考歷史收款")},
+            {label("*毛利 = 實收 - 實收稅額 - 沖銷單據成本")},
+        }),
+        .layout = "rpyscash",
+        .run = yearCollected,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+} // namespace qnvex::reports
