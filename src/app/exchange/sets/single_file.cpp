@@ -101,7 +101,7 @@ bool importFile(Session& session, const SingleFiles& kinds, const QString& typed
         return false;
     const SingleFile& kind = *named.front();
     const TableDef& table = *kind.file.table;
-    WorkTable rows = dbf::readFile(kind.file, files::inAnyCase(session.pathOf(path)));
+    WorkTable rows = dbf::readFile(kind.file, files::inAnyCase(session.pathOf(path)), kind.stored.front().name);
     if (!goesOnWithout(session, kind.names, {&rows, 1}))
         return false;
 
