@@ -213,5 +213,22 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
     }
 }
 
+// What the holders look at stays, so the set's version takes the place of the stored one.
+TEST_F(HeldImports, ASetThatLeavesWhatHoldersLookAtReplacesTheHeldDocument) {
+    const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {opitem::saleprice, 100}});
+    writeOff(trade::receivables(), number, 100);
+    const QString issued = invoice(number);
+    writeSet(sale, number, {"A1.DBF", "A2.DBF", "A3.DBF"}, [](Document& set) {
+        set.header.set(outp::rem, "電話訂購");
+        set.lines[0].set(opitem::rem1, "急件");
+    });
+    clerk.ask("outputi").fill("importpath", folder.filePath("XA1.DBF")).fill("duplicates", "1");
+    clerk.expect("匯入存檔成功!").click("cmdimport").keys("{Esc}");
+    EXPECT_EQ(stored(outp::rem), "電話訂購");
+    EXPECT_EQ(stored(opitem::rem1), "急件");
+    EXPECT_EQ(stored(outp::recpno), issued);
+    EXPECT_EQ(stored(outp::moneypay), 100);
+}
+
 } // namespace
 } // namespace qnvex::app::exchange
