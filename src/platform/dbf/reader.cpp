@@ -80,8 +80,18 @@ QByteArrayView withoutFiller(QByteArrayView bytes) {
     return bytes;
 }
 
-QString textIn(QByteArrayView bytes) {
-    QString text = big5::decode(withoutFiller(bytes));
+/// Whether the last byte leads a character that the field had no room left for: a byte above 128 leads a pair.
+bool endsInHalf(QByteArrayView bytes) {
+    qsizetype at = 0;
+    while (at < bytes.size())
+        at += quint8(bytes[at]) > 0x80 ? 2 : 1;
+    return at > bytes.size();
+}
+
+QString textIn(QByteArrayView bytes, bool refusesHalf = false) {
+    bytes = withoutFiller(bytes);
+    require(!refusesHalf || !endsInHalf(bytes), "在欄位結尾切開了中文字");
+    QString text = big5::decode(bytes);
     if (text.endsWith(QChar::ReplacementCharacter)) // half a character, cut by the field's width
         text.chop(1);
     return text;
@@ -234,7 +244,7 @@ Value Reader::valueOf(const Field& field, Kind kind) {
     const auto bytes = QByteArrayView(record_).sliced(field.offset, field.length);
     switch (kind) {
     case Kind::text:
-        return textIn(bytes);
+        return textIn(bytes, refusesHalfCharacters_);
     case Kind::number:
         return numberIn(bytes);
     case Kind::integer:

@@ -25,6 +25,9 @@ public:
     /// From now on such a value reads as its field's blank, as the table engine reads it, and `told` hears of it.
     /// Without this it throws. A damaged file throws either way.
     void readBadValuesAsBlank(BadValue told) { badValue_ = std::move(told); }
+    /// From now on a text that ends in half a character, as a field too narrow for what was written cuts it, is a value
+    /// that its field cannot hold. Without this the half is dropped.
+    void refuseHalfCharacters() { refusesHalfCharacters_ = true; }
 
     const ShapePtr& shape() const { return shape_; }
     /// Deleted records included.
@@ -59,6 +62,7 @@ private:
     qint64 recordNumber_ = 0;
     QByteArray record_;
     BadValue badValue_;
+    bool refusesHalfCharacters_ = false;
 };
 
 /// The rows of a file that are not deleted.

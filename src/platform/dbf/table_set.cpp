@@ -32,7 +32,8 @@ void checkKind(const SetFile& file, const QString& path, const Shape& shape) {
 
 /// Every value must go into its table's column: a number too wide or a text in a number column names its record. A
 /// text must be Big5 without control characters; a memo may hold tabs and line breaks.
-void checkValues(const SetFile& file, const QString& path, const WorkTable& rows) {
+/// A record without its key would be a row that nothing finds.
+void checkValues(const SetFile& file, const QString& path, const WorkTable& rows, const Name& key) {
     std::vector<std::pair<int, big5::Lines>> texts;
     for (int at = 0; at < rows.shape()->size(); ++at) {
         const ColumnDef& column = rows.shape()->columns()[at];
@@ -42,8 +43,12 @@ void checkValues(const SetFile& file, const QString& path, const WorkTable& rows
             texts.emplace_back(at, kind == Kind::memo ? big5::Lines::kept : big5::Lines::refused);
     }
     Row fitted(*file.table);
+    const int keyAt = key.isEmpty() ? -1 : rows.shape()->find(key);
     for (int record = 0; record < rows.size(); ++record) {
         const Row& row = rows[record];
+        if (keyAt >= 0 && row.at(keyAt).toText().trimmed().isEmpty())
+            throw Error(
+                QString("無法讀取檔案 %1:第 %2 筆的 %3 空白").arg(shown(path)).arg(record + 1).arg(key.toString()));
         for (const auto& [at, lines] : texts)
             if (const QString fault = big5::faultIn(row.at(at).toText(), lines); !fault.isEmpty())
                 throw Error(QString("無法讀取檔案 %1:第 %2 筆的 %3 %4")
@@ -134,13 +139,14 @@ void writeSet(Store& store, const TableSet& set, const QString& prefix, std::spa
         writer.commit();
 }
 
-WorkTable readFile(const SetFile& file, const QString& path) {
+WorkTable readFile(const SetFile& file, const QString& path, const Name& key) {
     Reader reader(path, file.table->columns);
+    reader.refuseHalfCharacters();
     checkKind(file, path, *reader.shape());
     WorkTable read(reader.shape());
     while (const auto row = reader.nextRow())
         read.append(*row);
-    checkValues(file, path, read);
+    checkValues(file, path, read, key);
     return read;
 }
 
@@ -148,7 +154,7 @@ SetRows readSet(const TableSet& set, const QString& prefix) {
     SetRows rows{.key = set.key};
     for (const SetFile& file : set.files) {
         const QString path = files::inAnyCase(prefix + file.suffix);
-        rows.files.push_back(readFile(file, path));
+        rows.files.push_back(readFile(file, path, set.key));
         rows.paths.push_back(path);
     }
     return rows;

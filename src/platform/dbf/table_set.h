@@ -61,13 +61,13 @@ struct SetRows {
     std::vector<WorkTable> files;
 };
 
-/// Reads one file of a set's kind at `path`. Throws an Error naming the file, and the
-/// record where one is bad, when it is missing or damaged or of another kind. Nothing is written to it.
-WorkTable readFile(const SetFile& file, const QString& path);
+/// Reads one file of a set's kind at `path`. Throws an Error naming the file, and the record and field where one is
+/// bad, when it is missing or damaged or of another kind, or where a record's `key` is blank. Nothing is written to it.
+WorkTable readFile(const SetFile& file, const QString& path, const Name& key = {});
 
 /// Reads every file of the set at `prefix` + its suffix, in whatever case the names come. Throws an Error naming the
-/// file, and the record where one is bad, when a file is missing or damaged or belongs to another set. Nothing is
-/// written to the files.
+/// file, and the record and field where one is bad, when a file is missing or damaged or belongs to another set, or a
+/// record has no number. Nothing is written to the files.
 SetRows readSet(const TableSet& set, const QString& prefix);
 
 /// What becomes of a document that the store holds already.

@@ -285,6 +285,14 @@ std::vector<const Hold*> holdsOn(const TableDef& held) {
     return on;
 }
 
+std::optional<QString> heldBy(Store& store, const TableDef& table, const Row& stored) {
+    for (const Hold* hold : holdsOn(table))
+        if (!hold->releases)
+            if (const auto holder = holding(store, *hold, stored))
+                return opening(*hold, *holder);
+    return std::nullopt;
+}
+
 void refuseHeldErase(Store& store, const TableDef& table, const Row& stored) {
     for (const Hold* hold : holdsOn(table)) {
         if (hold->releases || (hold->spares && hold->spares(store, stored)))

@@ -45,6 +45,10 @@ struct Hold {
 /// The holds on documents stored in the table.
 std::vector<const Hold*> holdsOn(const TableDef& held);
 
+/// What holds the stored row, in the words with which a refusal opens ("此單據已由收款單 E00001 沖帳"); none where
+/// nothing does but rows that its delete would release.
+std::optional<QString> heldBy(Store& store, const TableDef& table, const Row& stored);
+
 /// Refuses to delete a row of the table that something holds. For a record form too, as the cheque registers.
 void refuseHeldErase(Store& store, const TableDef& table, const Row& stored);
 /// Inside a delete's transaction: takes the stored row's number out of the rows that a releasing hold names it in.

@@ -128,7 +128,7 @@ TEST_F(GoodsExchange, IgnoredCodesStayAsStoredAndEachCodeOfTheFileReplacesOneSto
     EXPECT_EQ(target.store.count(from(goods::table).where(goods::goodno == "G2")), 1);
 }
 
-TEST_F(GoodsExchange, APathWithoutTheGoodsNameOrAFileOfAnotherKindIsRefused) {
+TEST_F(GoodsExchange, APathWithoutTheGoodsNameAFileOfAnotherKindOrARecordWithoutACodeIsRefused) {
     exportGoods();
     Clerk clerk(target, registerWithPickers);
     clerk.ask("goodi").fill("importpath", folder.filePath(fileName().toLower()));
@@ -138,7 +138,14 @@ TEST_F(GoodsExchange, APathWithoutTheGoodsNameOrAFileOfAnotherKindIsRefused) {
                       std::vector<ColumnDef>(bitem::table.columns.begin(), bitem::table.columns.end()));
     lines.commit();
     clerk.fill("importpath", folder.filePath("XGOODS.DBF")).expect("XGOODS.DBF 不是本作業的資料檔").click("匯入資料");
-    clerk.keys("{Esc}");
+
+    dbf::Writer uncoded(folder.filePath("YGOODS.DBF"),
+                        std::vector<ColumnDef>(goods::table.columns.begin(), goods::table.columns.end()));
+    uncoded.append(Row(goods::table).set(goods::goodno, "G7").set(goods::goodname, "有代號"));
+    uncoded.append(Row(goods::table).set(goods::goodname, "沒有代號"));
+    uncoded.commit();
+    clerk.fill("importpath", folder.filePath("YGOODS.DBF")).expect("YGOODS.DBF:第 2 筆的 goodno 空白");
+    clerk.click("匯入資料").keys("{Esc}");
     EXPECT_EQ(target.store.count(from(goods::table)), 0);
 }
 

@@ -73,9 +73,10 @@ TEST_F(TableSets, AFileOfAnotherSetOrADuplicateChangesNothing) {
     EXPECT_EQ(rowsOf(target), before);
 }
 
-// Texts are written as Big5; a file of another program may hold bytes that are none, or control bytes that a terminal
-// acts on. Tabs and line breaks are ordinary in a memo only.
-TEST_F(TableSets, TextsThatAreNoBig5OrHoldControlBytesAreRefusedByFileRecordAndField) {
+// Texts are written as Big5; a file of another program may hold bytes that are none, control bytes that a terminal
+// acts on, or half a character where its field was too narrow. Tabs and line breaks are ordinary in a memo only. A
+// record without its number would be a row that nothing finds.
+TEST_F(TableSets, BadTextsAndRecordsWithoutANumberAreRefusedByFileRecordAndField) {
     const auto replaced = [&](const QString& file, const QByteArray& from, const QByteArray& to) {
         QByteArray content = contentOf(file);
         ASSERT_GE(content.indexOf(from), 0);
@@ -96,6 +97,8 @@ TEST_F(TableSets, TextsThatAreNoBig5OrHoldControlBytesAreRefusedByFileRecordAndF
         {"H.DBF", "NAME1", "A\tBCD", "第 2 筆的 name 含有控制字元"},
         {"H.FPT", "MEMO", "\xFF\xFE\x80\xA4", "第 2 筆的 rem 不是 Big5 編碼的文字"},
         {"H.FPT", "MEMO", "\x1B]0;", "第 2 筆的 rem 含有控制字元"},
+        {"H.DBF", "NAME1   ", "NAME1  \xA4", "第 2 筆的 name，在欄位結尾切開了中文字"},
+        {"H.DBF", "S2", "  ", "第 2 筆的 no 空白"},
         {"H.FPT", "MEMO", "\r\n\tA", ""},
     };
     for (const auto& [file, from, to, said] : cases) {

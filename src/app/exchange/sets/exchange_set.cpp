@@ -1,5 +1,6 @@
 #include "app/exchange/sets/exchange_set.h"
 
+#include "app/exchange/sets/held_documents.h"
 #include "app/exchange/sets/repricing.h"
 #include "app/maintenance/data/older_rows.h"
 #include "core/session/refusal.h"
@@ -50,8 +51,12 @@ bool importSet(Session& session, const ExchangeSet& set, const QString& typed, c
         .stored = choices.stored,
         .complete = [&](const TableDef& table, const Row& row) { return older.complete(table, row); },
     };
-    if (choices.repricing)
-        how.prepare = [&](dbf::SetRows& kept) { choices.repricing->reprice(session, kept); };
+    // Inside the import's transaction, on the rows as they will go in.
+    how.prepare = [&](dbf::SetRows& kept) {
+        if (choices.repricing)
+            choices.repricing->reprice(session, kept);
+        refuseUnfitSet(session.store, set.files, kept, how.complete);
+    };
     dbf::importSet(session.store, set.files, std::move(rows), how);
     return true;
 }

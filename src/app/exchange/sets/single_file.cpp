@@ -1,6 +1,7 @@
 #include "app/exchange/sets/single_file.h"
 
 #include "app/exchange/sets/exchange_forms.h"
+#include "app/exchange/sets/held_documents.h"
 #include "app/exchange/sets/named_masters.h"
 #include "app/exchange/transfer_folder.h"
 #include "app/maintenance/data/older_rows.h"
@@ -100,7 +101,7 @@ bool importFile(Session& session, const SingleFiles& kinds, const QString& typed
         return false;
     const SingleFile& kind = *named.front();
     const TableDef& table = *kind.file.table;
-    WorkTable rows = dbf::readFile(kind.file, files::inAnyCase(session.pathOf(path)));
+    WorkTable rows = dbf::readFile(kind.file, files::inAnyCase(session.pathOf(path)), kind.stored.front().name);
     if (!goesOnWithout(session, kind.names, {&rows, 1}))
         return false;
 
@@ -129,9 +130,29 @@ bool importFile(Session& session, const SingleFiles& kinds, const QString& typed
         for (Row& row : rows)
             kind.repricing->price(sources, row, nullptr);
     }
+    // The documents that the rows go onto, as they were, and then as the rows leave them.
+    const trade::DocumentKind* documents = documentKind(table);
+    std::vector<std::pair<QString, Arrival>> touched;
+    if (documents) {
+        QSet<QString> numbers;
+        for (const Row& row : rows)
+            if (const QString number = row.value(documents->number.name).toText(); !numbers.contains(number)) {
+                numbers.insert(number);
+                touched.emplace_back(number, arrivalOf(session.store, *documents, number));
+            }
+    }
     write(session, kind, rows);
     if (reprice)
         retotal(session, kind, rows);
+    if (documents) {
+        std::vector<Arrival> arrivals;
+        for (auto& [number, arrival] : touched)
+            if (auto after = trade::load(session.store, *documents, number)) {
+                arrival.document = std::move(*after);
+                arrivals.push_back(std::move(arrival));
+            }
+        refuseUnfit(session.store, *documents, arrivals);
+    }
     transaction.commit();
     return true;
 }

@@ -1,0 +1,224 @@
+#include "app/exchange/sets/held_documents.h"
+
+#include "core/session/refusal.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/outrecp.h"
+#include "trade/document/columns.h"
+#include "trade/document/holds.h"
+#include "trade/document/kinds.h"
+
+namespace qnvex::app::exchange {
+namespace {
+
+/// A kind of document that a set or a file brings, and what a refusal calls one.
+struct Brought {
+    trade::DocumentKind kind;
+    QString caption;
+};
+
+const std::vector<Brought>& brought() {
+    static const std::vector<Brought> kinds{
+        {trade::kinds::salesSlip(), "銷貨單"},   {trade::kinds::salesReturn(), "銷退單"},
+        {trade::kinds::receiving(), "進貨單"},   {trade::kinds::purchaseReturn(), "進退單"},
+        {trade::kinds::customerOrder(), "訂單"}, {trade::kinds::purchaseOrder(), "採購單"},
+    };
+    return kinds;
+}
+
+QString captionOf(const trade::DocumentKind& kind) {
+    for (const Brought& one : brought())
+        if (one.kind.table == kind.table)
+            return one.caption;
+    return {};
+}
+
+/// The columns that the save works out again from the total, and that a replacement brings as its own total makes them.
+bool restated(const trade::DocumentKind& kind, const ColumnDef& column) {
+    return kind.keepsBalance && (column.name == outp::unpay.name || column.name == outp::clsmark.name);
+}
+
+std::vector<ColumnDef> columnsOf(const trade::ForeignColumns& foreign) {
+    std::vector<ColumnDef> columns = foreign.owned;
+    columns.insert(columns.end(), foreign.shared.begin(), foreign.shared.end());
+    return columns;
+}
+
+/// The first of the columns in which the rows differ.
+std::optional<ColumnDef> firstChanged(const std::vector<ColumnDef>& columns, const Row& after, const Row& before) {
+    for (const ColumnDef& column : columns)
+        if (after.value(column.name) != before.value(column.name))
+            return column;
+    return std::nullopt;
+}
+
+bool isBlank(const std::vector<ColumnDef>& columns, const Row& row) {
+    return std::ranges::all_of(columns, [&](const ColumnDef& column) { return row.value(column.name).isBlank(); });
+}
+
+/// The line of `after` that stands for a stored line: by the table's identity, else by line id.
+const Row* counterpart(const trade::LineTable& table, const std::vector<Row>& after, const Row& stored) {
+    std::vector<ColumnDef> identity = table.identity;
+    if (identity.empty())
+        identity = {trade::common::pkno};
+    const auto found = std::ranges::find_if(after, [&](const Row& line) {
+        return std::ranges::all_of(
+            identity, [&](const ColumnDef& column) { return line.value(column.name) == stored.value(column.name); });
+    });
+    return found == after.end() ? nullptr : &*found;
+}
+
+/// Why the document no longer carries what the holders of the stored version wrote into it, or an empty text.
+QString changedByOthers(const trade::DocumentKind& kind, const trade::Document& after, const trade::Document& stored) {
+    std::vector<ColumnDef> header = columnsOf(kind.foreign);
+    std::erase_if(header, [&](const ColumnDef& column) { return restated(kind, column); });
+    if (const auto changed = firstChanged(header, after.header, stored.header))
+        return changed->name.toString() + " 不可變更";
+    for (const auto& [table, rows] : kind.lineTables()) {
+        const std::vector<ColumnDef> foreign = columnsOf(table.foreign);
+        if (foreign.empty())
+            continue;
+        for (const Row& line : stored.*rows) {
+            if (isBlank(foreign, line))
+                continue;
+            const Row* kept = counterpart(table, after.*rows, line);
+            if (!kept)
+                return QString("明細 %1 不可刪除")
+                    .arg(line.value(line.has(trade::common::line_no.name) ? trade::common::line_no.name
+                                                                          : trade::common::pkno.name)
+                             .toText());
+            if (const auto changed = firstChanged(foreign, *kept, line))
+                return changed->name.toString() + " 不可變更";
+        }
+    }
+    return {};
+}
+
+/// An invoice number belongs to one slip: the register's, another slip's or another invoice's is not the slip's to
+/// carry.
+void refuseTakenInvoice(Store& store, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals,
+                        const Arrival& arrival) {
+    if (kind.table != &outp::table)
+        return;
+    const QString number = arrival.document.header[outp::tradeno];
+    const QString invoice = arrival.document.header[outp::recpno].trimmed();
+    if (invoice.isEmpty() || (arrival.stored && arrival.stored->header[outp::recpno].trimmed() == invoice))
+        return;
+    const auto issuedTo = [&](const QString& slip) {
+        return Refusal(QString("發票 %1 已開立於銷貨單 %2").arg(invoice, slip), BoxKind::stop);
+    };
+    for (const Arrival& other : arrivals)
+        if (&other != &arrival && other.document.header[outp::recpno].trimmed() == invoice)
+            throw issuedTo(other.document.header[outp::tradeno]);
+    if (const auto slip = store.first(from(outp::table).where(outp::recpno == invoice && outp::tradeno != number)))
+        throw issuedTo((*slip)[outp::tradeno]);
+    if (const auto registered =
+            store.first(from(id_recp::table).where(id_recp::recpno == invoice && id_recp::tradeno != number)))
+        throw issuedTo((*registered)[id_recp::tradeno]);
+    if (store.any(from(outrecp::table).where(outrecp::recpno == invoice)))
+        throw Refusal(QString("發票 %1 已另行開立").arg(invoice), BoxKind::stop);
+}
+
+} // namespace
+
+const trade::DocumentKind* documentKind(const TableDef& table) {
+    for (const Brought& one : brought()) {
+        if (one.kind.table == &table)
+            return &one.kind;
+        for (const auto& [lines, part] : one.kind.lineTables())
+            if (lines.table == &table)
+                return &one.kind;
+    }
+    return nullptr;
+}
+
+Arrival arrivalOf(Store& store, const trade::DocumentKind& kind, const QString& number) {
+    Arrival arrival{.document = {Row(*kind.table)}, .stored = trade::load(store, kind, number)};
+    if (arrival.stored)
+        arrival.heldBy = trade::heldBy(store, *kind.table, arrival.stored->header);
+    return arrival;
+}
+
+std::vector<Arrival> arrivalsOf(Store& store, const trade::DocumentKind& kind, const dbf::TableSet& set,
+                                const dbf::SetRows& rows,
+                                const std::function<Row(const TableDef&, const Row&)>& complete) {
+    std::vector<Arrival> arrivals;
+    std::map<QString, size_t> numbered;
+    const auto keyOf = [&](const WorkTable& file, const Row& row) {
+        return row.at(file.shape()->find(rows.key)).toText();
+    };
+    const auto rowOf = [&](const TableDef& table, const Row& row) {
+        return Row(table).copyFrom(complete ? complete(table, row) : row);
+    };
+    const auto carried = [&](const TableDef& table) {
+        return std::ranges::any_of(set.files, [&](const dbf::SetFile& file) { return file.table == &table; });
+    };
+    for (const Row& row : rows.files.front()) {
+        const QString number = keyOf(rows.files.front(), row);
+        if (numbered.contains(number))
+            continue;
+        numbered.emplace(number, arrivals.size());
+        Arrival& arrival = arrivals.emplace_back(arrivalOf(store, kind, number));
+        arrival.document.header = rowOf(*kind.table, row);
+        // A table that the set does not carry keeps its stored rows.
+        if (arrival.stored)
+            for (const auto& [table, part] : kind.lineTables())
+                if (!carried(*table.table))
+                    arrival.document.*part = (*arrival.stored).*part;
+    }
+    const std::vector<trade::DocumentKind::Part> parts = kind.lineTables();
+    for (size_t i = 1; i < rows.files.size(); ++i) {
+        const TableDef& table = *set.files[i].table;
+        const auto part = std::ranges::find_if(
+            parts, [&](const trade::DocumentKind::Part& one) { return one.table.table == &table; });
+        if (part == parts.end())
+            continue;
+        for (const Row& row : rows.files[i]) {
+            const QString number = keyOf(rows.files[i], row);
+            auto at = numbered.find(number);
+            if (at == numbered.end()) {
+                // Lines alone go onto the stored document, if there is one.
+                Arrival arrival = arrivalOf(store, kind, number);
+                if (!arrival.stored)
+                    continue;
+                arrival.document = *arrival.stored;
+                at = numbered.emplace(number, arrivals.size()).first;
+                arrivals.push_back(std::move(arrival));
+            }
+            (arrivals[at->second].document.*part->rows).push_back(rowOf(table, row));
+        }
+    }
+    return arrivals;
+}
+
+void refuseUnfit(Store& store, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals) {
+    for (const Arrival& arrival : arrivals) {
+        try {
+            if (arrival.stored && arrival.heldBy) {
+                trade::refuseMisfit(store, kind, arrival.document, *arrival.stored);
+                if (const QString why = changedByOthers(kind, arrival.document, *arrival.stored); !why.isEmpty())
+                    throw Refusal(*arrival.heldBy + "," + why, BoxKind::stop);
+            }
+            trade::refuseMissingHeld(store, kind, arrival.document);
+            refuseTakenInvoice(store, kind, arrivals, arrival);
+        } catch (const Refusal& refusal) {
+            throw Refusal(captionOf(kind) + " " + arrival.document.header[kind.number] +
+                              " 無法匯入:" + refusal.message(),
+                          refusal.kind, refusal.caption);
+        }
+    }
+}
+
+void refuseUnfitSet(Store& store, const dbf::TableSet& set, const dbf::SetRows& rows,
+                    const std::function<Row(const TableDef&, const Row&)>& complete) {
+    const trade::DocumentKind* kind = documentKind(*set.files.front().table);
+    if (!kind) {
+        for (const dbf::SetFile& file : set.files)
+            if (!trade::holdsOn(*file.table).empty())
+                throw Error("匯入的 " + file.table->name.toString() + " 沒有單據的定義");
+        return;
+    }
+    refuseUnfit(store, *kind, arrivalsOf(store, *kind, set, rows, complete));
+}
+
+} // namespace qnvex::app::exchange

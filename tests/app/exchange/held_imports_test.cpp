@@ -1,0 +1,234 @@
+// A set from another installation that would replace a document which something here holds: the import refuses the
+// whole set, naming the document and what holds it, and stores nothing of it.
+
+#include "app/forms.h"
+#include "platform/dbf/writer.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashout.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/recpseq.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+#include "schema/tables/sup.h"
+#include "support/clerk.h"
+#include "trade/invoices/invoices.h"
+#include "trade/settlement/write_off.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::app::exchange {
+namespace {
+
+using trade::Document;
+
+class HeldImports : public trade::TradingFirm {
+protected:
+    HeldImports() {
+        for (const char* customer : {"C1", "C2"})
+            add(ctm::table, {{ctm::ctmno, customer}});
+        for (const char* supplier : {"S1", "S2"})
+            add(sup::table, {{sup::supno, supplier}});
+        add(recpseq::table, {{recpseq::tradeno, "B1"},
+                             {recpseq::rphead3, "KT"},
+                             {recpseq::init3, "00000001"},
+                             {recpseq::final3, "00000099"}});
+    }
+
+    QString slip(const trade::DocumentKind& kind, const Values& values) {
+        return enter(kind, 1, values).header[kind.number];
+    }
+
+    QString writeOff(const trade::Ledger& ledger, const QString& slip, Decimal paid) {
+        const trade::DocumentKind kind = trade::writeOffKind(ledger);
+        Document document{Row(ledger.writeOffs)};
+        document.header.setValue(ledger.partner.name, ledger.partners.name == ctm::table.name ? "C1" : "S1");
+        document.header.set(cashin::datadate, day).set(cashin::totpay, paid).set(cashin::cashpay, paid);
+        document.lines = {Row(ledger.slipLines).set(cashtra::tradeno, slip).set(cashtra::tpay, paid)};
+        return trade::save(session, kind, document).header[cashin::cashino];
+    }
+
+    QString invoice(const QString& slip) {
+        return trade::invoices::issue(session, {.book = "B1", .slip = slip}).last();
+    }
+
+    /// Writes a file of a set with every column that the table shows, from the rows given.
+    void writeFile(const QString& name, const TableDef& table, const std::vector<Row>& rows) {
+        std::vector<ColumnDef> columns;
+        for (const ColumnDef& column : table.columns)
+            if (!column.isHidden())
+                columns.push_back(column);
+        dbf::Writer writer(folder.filePath(name), columns);
+        for (const Row& row : rows)
+            writer.append(row);
+        writer.commit();
+    }
+
+    /// The stored document as its set would carry it, changed as `change` says, in files named by `suffixes`: header,
+    /// lines, further lines.
+    void writeSet(const trade::DocumentKind& kind, const QString& number, const QStringList& suffixes,
+                  const std::function<void(Document&)>& change) {
+        Document document = *trade::load(store, kind, number);
+        change(document);
+        writeFile("X" + suffixes[0], *kind.table, {document.header});
+        for (int part = 1; const auto& [table, rows] : kind.lineTables())
+            if (part < suffixes.size())
+                writeFile("X" + suffixes[part++], *table.table, document.*rows);
+    }
+
+    /// Every row of the tables that the imports write or that hold what they write.
+    QStringList everything() {
+        QStringList rows;
+        for (const TableDef* table : {&outp::table, &opitem::table, &opitembl::table, &inp::table, &ipitem::table,
+                                      &salc::table, &sitem::table, &po::table, &pitem::table, &cashin::table,
+                                      &cashtra::table, &cashout::table, &cashotra::table, &id_recp::table})
+            for (const Row& row : store.fetch(from(*table)))
+                for (const Value& value : row.values())
+                    rows << table->name.toString() + ":" + value.toText();
+        return rows;
+    }
+
+    QTemporaryDir folder;
+    Clerk clerk{*this, registerForms};
+};
+
+struct HeldCase {
+    const char* what;
+    /// The import window, and the button that imports.
+    const char* form;
+    const char* button;
+    /// Makes the held document and its holder, writes the set, and gives the refusal.
+    std::function<QString()> make;
+    /// Whether the button asks what becomes of stored numbers.
+    bool asks = false;
+};
+
+TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocumentAndHolder) {
+    const trade::DocumentKind order = trade::kinds::customerOrder();
+    const trade::DocumentKind purchaseOrder = trade::kinds::purchaseOrder();
+    const QStringList sales{"A1.DBF", "A2.DBF", "A3.DBF"};
+    const std::vector<HeldCase> cases{
+        {"a settled slip, as another customer's smaller slip that nothing paid", "outputi", "cmdimport",
+         [&] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
+             const QString receipt = writeOff(trade::receivables(), number, 100);
+             writeSet(sale, number, sales, [](Document& set) {
+                 set.header.set(outp::ctmno, "C2").set(outp::tamount, 21).set(outp::moneypay, 0);
+                 set.lines[0].set(opitem::ctmno, "C2").set(opitem::saleprice, 21).set(opitem::gamount, 21);
+             });
+             return "銷貨單 " + number + " 無法匯入:此單據已由收款單 " + receipt + " 沖帳,客戶代號不可變更";
+         }},
+        {"a settled slip, as the same slip that nothing paid", "outputi", "cmdimport",
+         [&] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
+             const QString receipt = writeOff(trade::receivables(), number, 100);
+             writeSet(sale, number, sales, [](Document& set) { set.header.set(outp::moneypay, 0); });
+             return "銷貨單 " + number + " 無法匯入:此單據已由收款單 " + receipt + " 沖帳,moneypay 不可變更";
+         }},
+        {"an invoiced slip, without its number", "outputi", "cmdimport",
+         [&] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             const QString issued = invoice(number);
+             writeSet(sale, number, sales, [](Document& set) {
+                 set.header.set(outp::recpno, "");
+                 set.lines[0].set(opitem::recpno, "");
+             });
+             return "銷貨單 " + number + " 無法匯入:此單據已開立發票 " + issued + ",recpno 不可變更";
+         }},
+        {"an invoiced slip, on another day", "outputi", "cmdimport",
+         [&] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             const QString issued = invoice(number);
+             writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::tradedate, day.addDays(1)); });
+             return "銷貨單 " + number + " 無法匯入:此單據已開立發票 " + issued + ",日期不可變更";
+         }},
+        {"a slip, with the number another slip was invoiced on", "outputi", "cmdimport",
+         [&] {
+             const QString invoiced = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             const QString issued = invoice(invoiced);
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::recpno, issued); });
+             return "銷貨單 " + number + " 無法匯入:發票 " + issued + " 已開立於銷貨單 " + invoiced;
+         }},
+        {"a settled receiving slip, under another supplier", "inpi", "cmdimport",
+         [&] {
+             const QString number = slip(receiving, {{inp::supno, "S1"}, {ipitem::saleprice, 100}});
+             const QString payment = writeOff(trade::payables(), number, 100);
+             writeSet(receiving, number, {"A1.DBF", "A2.DBF"}, [](Document& set) {
+                 set.header.set(inp::supno, "S2");
+                 set.lines[0].set(ipitem::supno, "S2");
+             });
+             return "進貨單 " + number + " 無法匯入:此進貨單已由付款單 " + payment + " 沖帳,廠商代號不可變更";
+         }},
+        {"a customer order, without the line that a slip shipped", "salci", "cmdimport",
+         [&] {
+             const QString number = slip(order, {{salc::ctmno, "C1"}});
+             const QString shipping = slip(sale, {{outp::ctmno, "C1"}, {opitem::salcno, number}});
+             EXPECT_EQ(stored(sitem::shipqty), 1);
+             writeSet(order, number, {"B1.DBF", "B2.DBF"}, [](Document& set) { set.lines.clear(); });
+             return "訂單 " + number + " 無法匯入:此訂單已由銷貨單 " + shipping + " 出貨,明細 1 不可刪除";
+         }},
+        {"a purchase order, as if nothing of it came in", "poi", "cmdimport",
+         [&] {
+             const QString number = slip(purchaseOrder, {{po::supno, "S1"}});
+             const QString receipt = slip(receiving, {{inp::supno, "S1"}, {ipitem::pono, number}});
+             EXPECT_EQ(stored(pitem::shipqty), 1);
+             writeSet(purchaseOrder, number, {"A1.DBF", "A2.DBF"},
+                      [](Document& set) { set.lines[0].set(pitem::shipqty, 0); });
+             return "採購單 " + number + " 無法匯入:此採購單已由進貨單 " + receipt + " 進貨,shipqty 不可變更";
+         }},
+        {"a settled slip, from a header file of the older pair under another customer", "outputi", "cmdolder",
+         [&] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
+             const QString receipt = writeOff(trade::receivables(), number, 100);
+             Row header = *store.first(from(outp::table).where(outp::tradeno == number));
+             writeFile("XA.DBF", outp::table, {header.set(outp::ctmno, "C2")});
+             return "銷貨單 " + number + " 無法匯入:此單據已由收款單 " + receipt + " 沖帳,客戶代號不可變更";
+         },
+         true},
+    };
+    for (const HeldCase& held : cases) {
+        SCOPED_TRACE(held.what);
+        const QString refusal = held.make();
+        const QStringList before = everything();
+        const QString chosen = QDir(folder.path()).entryList({"X*.DBF"}).front();
+        clerk.ask(held.form).fill("importpath", folder.filePath(chosen)).fill("duplicates", "1");
+        if (held.asks)
+            clerk.click(held.button).fill("answer", "1").expect(refusal).keys("{F3}");
+        else
+            clerk.expect(refusal).click(held.button);
+        EXPECT_EQ(everything(), before);
+        clerk.keys("{Esc}");
+        for (const QString& file : QDir(folder.path()).entryList({"X*"}))
+            QFile::remove(folder.filePath(file));
+    }
+}
+
+// What the holders look at stays, so the set's version takes the place of the stored one.
+TEST_F(HeldImports, ASetThatLeavesWhatHoldersLookAtReplacesTheHeldDocument) {
+    const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {opitem::saleprice, 100}});
+    writeOff(trade::receivables(), number, 100);
+    const QString issued = invoice(number);
+    writeSet(sale, number, {"A1.DBF", "A2.DBF", "A3.DBF"}, [](Document& set) {
+        set.header.set(outp::rem, "電話訂購");
+        set.lines[0].set(opitem::rem1, "急件");
+    });
+    clerk.ask("outputi").fill("importpath", folder.filePath("XA1.DBF")).fill("duplicates", "1");
+    clerk.expect("匯入存檔成功!").click("cmdimport").keys("{Esc}");
+    EXPECT_EQ(stored(outp::rem), "電話訂購");
+    EXPECT_EQ(stored(opitem::rem1), "急件");
+    EXPECT_EQ(stored(outp::recpno), issued);
+    EXPECT_EQ(stored(outp::moneypay), 100);
+}
+
+} // namespace
+} // namespace qnvex::app::exchange
