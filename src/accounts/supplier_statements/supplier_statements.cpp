@@ -100,6 +100,7 @@ std::optional<Report> lineStatement(Session& session, const Criteria& criteria, 
     values["lnNowamount"] = figures.amount;
     values["lnNowtax"] = figures.tax;
     values["lnNowtotpay"] = figures.settled;
+    putLeftOut(values, figures.leftOut);
     return Report{.rows = std::move(lines), .variables = std::move(values)};
 }
 

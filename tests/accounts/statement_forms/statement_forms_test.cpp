@@ -167,14 +167,14 @@ TEST_F(Statements, ByLinesListsTheMonthsOpenSlipsAndReturnsOfCustomersWithSlips)
     ASSERT_THAT(customers(outputs), ElementsAre("C001", "C002"));
     const RecordedOutput& c001 = outputs[0];
     EXPECT_EQ(c001.report.layout, "rpctmde4");
-    // The settled S2 is not listed, and counts in the month's totals no more than in its lines.
+    // The settled S2 is not listed, yet counts in the month's totals, its included tax split out.
     EXPECT_THAT(documents(c001), ElementsAre("S1", "S1", "R2 a"));
     EXPECT_EQ(figure(c001, "lnPredebt"), 525 - 210);
     EXPECT_EQ(figure(c001, "lnPredent"), 1050);
     EXPECT_EQ(figure(c001, "lnPredent1"), 105);
-    EXPECT_EQ(figure(c001, "lnAmount"), 1000 - 100);
-    EXPECT_EQ(figure(c001, "lnTax"), 50 - 5);
-    EXPECT_EQ(figure(c001, "lnTotpay"), 0);
+    EXPECT_EQ(figure(c001, "lnAmount"), 1000 + 961 - 100);
+    EXPECT_EQ(figure(c001, "lnTax"), 50 + 48 - 5);
+    EXPECT_EQ(figure(c001, "lnTotpay"), 1009);
     EXPECT_EQ(c001.report.variables.at("lcAddressc").toText(), "公司路2號");
     EXPECT_THAT(c001.texts(), IsSupersetOf({"C001 大同商行", "1,260"}));
     // At rate 0 the slip counts at 1.
@@ -217,8 +217,8 @@ TEST_F(Statements, OfTheMonthPutsTheBalanceBroughtForwardFirst) {
     EXPECT_EQ(outputs[0].report.layout, "rpctmde3");
     EXPECT_THAT(documents(outputs[0]), ElementsAre("上期未收 u", "S1", "R2 a"));
     EXPECT_EQ(outputs[0].report.rows[0][outp::tamount], 315);
-    // What is listed: the settled S2 is not.
-    EXPECT_EQ(figure(outputs[0], "lnAmount"), 1000 - 100);
+    // The stored split of the included tax.
+    EXPECT_EQ(figure(outputs[0], "lnAmount"), 1000 + 961 - 100);
     EXPECT_THAT(documents(outputs[1]), ElementsAre("S4"));
     EXPECT_THAT(documents(outputs[2]), ElementsAre("R3 a"));
     EXPECT_EQ(figure(outputs[2], "lnPredent1"), 315);
