@@ -73,8 +73,7 @@ StatementOf ofMonth(const Criteria& criteria, const QString& supplier) {
 /// The month's goods lines of the receiving slips still unpaid and of the open returns, each with its slip's figures.
 std::optional<Report> lineStatement(Session& session, const Criteria& criteria, const QString& supplier,
                                     const StopTest& stopAsked) {
-    const StatementRules rules{.earlierReturns = true,
-                               .settledSlipsListed = false,
+    const StatementRules rules{.settledSlipsListed = false,
                                .taxIncluded = TaxIncluded::rounded,
                                .totalsFrom = TotalsFrom::documents,
                                .groups = GroupsBy::none,
@@ -107,8 +106,7 @@ std::optional<Report> lineStatement(Session& session, const Criteria& criteria, 
 /// The month's receiving slips, paid or not, and open returns, a row each, by date and number.
 std::optional<Report> documentStatement(Session& session, const Criteria& criteria, const QString& supplier,
                                         const StopTest& stopAsked) {
-    const StatementRules rules{.earlierReturns = true,
-                               .settledSlipsListed = true,
+    const StatementRules rules{.settledSlipsListed = true,
                                .taxIncluded = TaxIncluded::rounded,
                                .totalsFrom = TotalsFrom::documents,
                                .groups = GroupsBy::none};

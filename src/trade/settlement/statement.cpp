@@ -255,7 +255,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     for (const Row& returned : returns) {
         const int paymark = returned[outback::paymark];
         if (reckon.earlier(returned)) {
-            if (paymark == 1 && rules.earlierReturns && reckon.admitted(returned))
+            if (paymark == 1 && reckon.admitted(returned))
                 figures.earlierReturns -= reckon.totalOf(returned);
             continue;
         }

@@ -46,8 +46,6 @@ enum class GroupsBy {
 
 /// What differs between the statement forms.
 struct StatementRules {
-    /// Earlier returns not yet offset lower the balance brought forward.
-    bool earlierReturns = true;
     /// The months' slips that nothing is owed on are listed, and counted in the months' unpaid (setting 1:273).
     /// Otherwise they still count in the months' totals, and `StatementFigures::leftOut` says what they add.
     bool settledSlipsListed = false;

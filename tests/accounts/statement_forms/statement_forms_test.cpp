@@ -193,8 +193,9 @@ TEST_F(Statements, ByLinesWithWeightsTotalsEachCategoryOfGoods) {
     const RecordedOutput& c001 = preview().at(0);
     EXPECT_EQ(c001.report.layout, "rpctmdew4");
     EXPECT_THAT(documents(c001), ElementsAre("S1", "S1", "S2", "R2 a"));
-    // Earlier returns are not brought forward, and the included tax is cut rather than rounded.
-    EXPECT_EQ(figure(c001, "lnPredebt"), 525);
+    // The balance brought forward is the standard statement's, the earlier open return R1 taken off; the included
+    // tax is cut rather than rounded.
+    EXPECT_EQ(figure(c001, "lnPredebt"), 525 - 210);
     EXPECT_EQ(figure(c001, "lnAmount"), 1000 + 960 - 100);
     EXPECT_EQ(figure(c001, "lnTax"), 50 + 49 - 5);
     EXPECT_EQ(figure(c001, "lnTamount"), 1050 + 1009);
@@ -291,6 +292,9 @@ TEST_F(Statements, TheAmountDueAgreesAcrossTheStatementsAndWithTheSlips) {
     };
     EXPECT_EQ(due("pctmde", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmde4", {{"monthsec", "1303"}}), owed);
+    firm.settings.set(setting::statementWithWeights, true);
+    EXPECT_EQ(due("pctmde4", {{"monthsec", "1303"}}), owed); // with weights too
+    firm.settings.set(setting::statementWithWeights, false);
     EXPECT_EQ(due("pctmde3", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmdekd", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmde5", {{"monthsec", "1302"}, {"monthsec_to", "1303"}}), owed);

@@ -109,14 +109,12 @@ TEST_F(Statements, TheAmountDueIsTheBalanceBroughtForwardAndTheMonthsUnpaidLessI
 
     StatementRules listingSettled;
     listingSettled.settledSlipsListed = true;
-    listingSettled.earlierReturns = false;
     const Statement all = run(listingSettled);
     ASSERT_EQ(all.slips.size(), 2);
     EXPECT_EQ(all.slips[0][outp::tradeno], "S3");
     EXPECT_EQ(all.slips[1][outp::tradeno], "S4");
     EXPECT_EQ(all.figures.unpaid, 1000);
-    EXPECT_EQ(all.figures.broughtForward, 700);
-    EXPECT_EQ(all.figures.earlierReturns, 0);
+    EXPECT_EQ(all.figures.broughtForward, 500);
     EXPECT_EQ(all.figures.amount, is.amount);
     EXPECT_EQ(all.figures.leftOut, LeftOut());
 
