@@ -46,6 +46,7 @@ struct LeftOutLine : testing::Test {
         Decimal tax;
         Decimal paid = 0;
         int paymark = 0; // a return's
+        Decimal rate = 1;
     };
 
     LeftOutLine() {
@@ -80,7 +81,7 @@ struct LeftOutLine : testing::Test {
             .setValue("goodno", "A01")
             .setValue("tradeqty", 1)
             .setValue("saleprice", document.amount)
-            .setValue("exrate", 1);
+            .setValue("exrate", document.rate);
         firm.store.insert(lines, line);
         Row header(headers);
         const Decimal total = document.amount + document.tax;
@@ -92,10 +93,11 @@ struct LeftOutLine : testing::Test {
             .setValue("amount", document.amount)
             .setValue("tax", document.tax)
             .setValue("tamount", total)
-            .setValue("exrate", 1);
+            .setValue("curtype", document.rate == 1 ? "" : "USD")
+            .setValue("exrate", document.rate);
         for (const char* home : {"oamount", "otax", "otamount"})
             if (header.has(home))
-                header.setValue(home, header.value(QString(home).mid(1)));
+                header.setValue(home, header.value(QString(home).mid(1)).toDecimal() * document.rate);
         if (header.has("paymark"))
             header.setValue("paymark", document.paymark);
         else
@@ -237,6 +239,39 @@ TEST_F(LeftOutLine, TheDetailedStatementCountsEverySlipAndReturnOfTheMonth) {
     EXPECT_EQ(listed(all.report, false), 1661);
     for (const QString& text : all.texts())
         EXPECT_FALSE(text.contains("未列出")) << text.toStdString();
+}
+
+TEST_F(LeftOutLine, EverySubtotalAddsTheFirmsCurrency) {
+    // A slip of USD 10.25 at 33 counts 338 in the month's amount; its line, the subtotals and the totals print that.
+    firm.add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::ctmname, "美商"}});
+    firm.add(sup::table, {{sup::supno, "V2"}, {sup::supname, "美商"}});
+    const Document usd{"U", "1304", {2024, 4, 5}, 10.25_d, 0.51_d, 0, 0, 33};
+    enter(outp::table, opitem::table, outp::ctmno, "C2", "SU", usd);
+    enter(inp::table, ipitem::table, inp::supno, "V2", "PU", usd);
+    struct Case {
+        const char* form;
+        const char* partner;
+        const char* layout;
+        int printed; // how often 338 shows: the line, the subtotals and totals that add it, the month's amount
+    };
+    const Case cases[] = {
+        {"pctmde", "ctmno", "rpctmde", 3},   {"pctmde4", "ctmno", "rpctmde4", 3}, {"pctmchr", "ctmno", "rpctmchr", 4},
+        {"pctmde3", "ctmno", "rpctmde3", 2}, {"psupde", "supno", "rpsupde", 3},   {"psupde3", "supno", "rpsupde3", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const QString code = c.partner == QString("ctmno") ? "C2" : "V2";
+        clerk.open(c.form).fill("monthsec", "1304").fill(c.partner, code).fill(QString(c.partner) + "_to", code);
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        ASSERT_EQ(firm.outputs.size(), 1);
+        const RecordedOutput& output = firm.outputs[0];
+        EXPECT_EQ(output.report.layout, c.layout);
+        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+            output.savePng(folder + "/" + c.layout + "-usd.png");
+        EXPECT_EQ(output.texts().count("338"), c.printed);
+        clerk.keys("{Esc}");
+    }
 }
 
 } // namespace
