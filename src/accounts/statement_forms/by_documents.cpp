@@ -10,8 +10,7 @@ namespace qnvex::accounts {
 namespace {
 
 trade::StatementRules documentRules(const Session& session) {
-    return {.earlierReturns = true,
-            .settledSlipsListed = session.settings[setting::statementShowsSettled],
+    return {.settledSlipsListed = session.settings[setting::statementShowsSettled],
             .taxIncluded = trade::TaxIncluded::asStored,
             .totalsFrom = trade::TotalsFrom::documents,
             .groups = trade::GroupsBy::documents};

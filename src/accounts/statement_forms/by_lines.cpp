@@ -24,14 +24,13 @@ bool withWeights(const Session& session) {
 }
 
 trade::StatementRules rulesOf(const Session& session) {
+    // Both bring forward the standard balance, earlier open returns taken off, so that they agree on what is owed.
     if (withWeights(session))
-        return {.earlierReturns = false,
-                .settledSlipsListed = true,
+        return {.settledSlipsListed = true,
                 .taxIncluded = trade::TaxIncluded::truncated,
                 .totalsFrom = trade::TotalsFrom::firstLines,
                 .groups = trade::GroupsBy::none};
-    return {.earlierReturns = true,
-            .settledSlipsListed = session.settings[setting::statementShowsSettled],
+    return {.settledSlipsListed = session.settings[setting::statementShowsSettled],
             .taxIncluded = trade::TaxIncluded::rounded,
             .totalsFrom = trade::TotalsFrom::firstLines,
             .groups = trade::GroupsBy::none};

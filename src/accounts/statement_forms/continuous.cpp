@@ -44,6 +44,10 @@ void add(StatementFigures& all, const StatementFigures& one) {
     all.amount += one.amount;
     all.tax += one.tax;
     all.settled += one.settled;
+    all.leftOut.count += one.leftOut.count;
+    all.leftOut.amount += one.leftOut.amount;
+    all.leftOut.tax += one.leftOut.tax;
+    all.leftOut.settled += one.leftOut.settled;
 }
 
 /// The customer's lines of the statement, each return line with the invoice of its return.

@@ -69,6 +69,14 @@ void putFigures(std::map<QString, Value>& values, const trade::StatementFigures&
     values["lnTax"] = figures.tax;
     values["lnAmount"] = figures.amount;
     values["lnTotpay"] = figures.settled;
+    putLeftOut(values, figures.leftOut);
+}
+
+void putLeftOut(std::map<QString, Value>& values, const trade::LeftOut& leftOut) {
+    values["nLeftcount"] = leftOut.count;
+    values["lnLeftamount"] = leftOut.amount;
+    values["lnLefttax"] = leftOut.tax;
+    values["lnLeftpay"] = leftOut.settled;
 }
 
 void addBroughtForward(WorkTable& rows, const Decimal& balance) {

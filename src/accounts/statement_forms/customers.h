@@ -45,6 +45,10 @@ int statementDecimals(const Session& session);
 
 /// The figures as every statement names them.
 void putFigures(std::map<QString, Value>& values, const trade::StatementFigures& figures);
+/// What the totals count that the statement does not list, for the line that says so: how many documents
+/// (`nLeftcount`), their amount, tax and what was received and discounted on them (`lnLeftamount`, `lnLefttax`,
+/// `lnLeftpay`).
+void putLeftOut(std::map<QString, Value>& values, const trade::LeftOut& leftOut);
 
 /// The row that carries the balance brought forward at the head of a statement of documents.
 void addBroughtForward(WorkTable& rows, const Decimal& balance);

@@ -73,8 +73,7 @@ StatementOf ofMonth(const Criteria& criteria, const QString& supplier) {
 /// The month's goods lines of the receiving slips still unpaid and of the open returns, each with its slip's figures.
 std::optional<Report> lineStatement(Session& session, const Criteria& criteria, const QString& supplier,
                                     const StopTest& stopAsked) {
-    const StatementRules rules{.earlierReturns = true,
-                               .settledSlipsListed = false,
+    const StatementRules rules{.settledSlipsListed = false,
                                .taxIncluded = TaxIncluded::rounded,
                                .totalsFrom = TotalsFrom::documents,
                                .groups = GroupsBy::none,
@@ -100,14 +99,14 @@ std::optional<Report> lineStatement(Session& session, const Criteria& criteria, 
     values["lnNowamount"] = figures.amount;
     values["lnNowtax"] = figures.tax;
     values["lnNowtotpay"] = figures.settled;
+    putLeftOut(values, figures.leftOut);
     return Report{.rows = std::move(lines), .variables = std::move(values)};
 }
 
 /// The month's receiving slips, paid or not, and open returns, a row each, by date and number.
 std::optional<Report> documentStatement(Session& session, const Criteria& criteria, const QString& supplier,
                                         const StopTest& stopAsked) {
-    const StatementRules rules{.earlierReturns = true,
-                               .settledSlipsListed = true,
+    const StatementRules rules{.settledSlipsListed = true,
                                .taxIncluded = TaxIncluded::rounded,
                                .totalsFrom = TotalsFrom::documents,
                                .groups = GroupsBy::none};

@@ -9,6 +9,12 @@ namespace {
 
 constexpr auto ranking = integerColumn("ranking");
 
+/// Those of `columns` that the table lacks.
+std::vector<ColumnDef> missingOf(const WorkTable& table, std::vector<ColumnDef> columns) {
+    std::erase_if(columns, [&](const ColumnDef& column) { return table.shape()->find(column.name) >= 0; });
+    return columns;
+}
+
 Report deliveryProfit(Session& session, const Criteria& criteria) {
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     const ProfitQuery query{
@@ -22,7 +28,12 @@ Report deliveryProfit(Session& session, const Criteria& criteria) {
     WorkTable totals = profitTotals(session, criteria, query, {outp::sender});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     rankByProfit(totals, criteria[ranking] == 2 ? ProfitOrder::byMargin : ProfitOrder::byProfit, true);
-    return {.rows = std::move(totals),
+    // The layout and an export read the sales amount in `gamount` and the rank in `line_no`.
+    WorkTable ranked = totals.widened(missingOf(totals, {opitem::gamount, opitem::line_no}));
+    int rank = 0;
+    for (Row& person : ranked)
+        person.set(opitem::gamount, person[opitem::saleprice]).set(opitem::line_no, ++rank);
+    return {.rows = std::move(ranked),
             .variables = {{"nTotamo", sum.sales}, {"nTotcost", sum.cost}, {"nTotprof", sum.profit}}};
 }
 

@@ -19,6 +19,13 @@ constexpr auto setKeys = textColumn("lcpmemo", 2000);
 constexpr auto setNames = textColumn("lcpmemon", 2000);
 constexpr auto setPrice = numberColumn("lnpaddprice");
 
+// What an option window shows of the choices so far: the size (or the set meal's items) and its price, the flavours
+// and what they add.
+constexpr auto firstChosen = textColumn("chosen1", 2000);
+constexpr auto secondChosen = textColumn("chosen2", 2000);
+constexpr auto firstPrice = numberColumn("price1", 14, 4);
+constexpr auto secondPrice = numberColumn("price2", 14, 4);
+
 WorkTable choiceTable() {
     return WorkTable(
         {sizeKey, sizeName, sizePrice, flavourKeys, flavourNames, flavourPrice, setKeys, setNames, setPrice});
@@ -180,6 +187,23 @@ public:
                                               stem + "i", itemCount, [this] { return panelOf(items_); },
                                               [this](int at) { touchItem(at); }, [this](int by) { turnItems(by); }))));
         }
+        for (const ColumnDef& held : std::vector<ColumnDef>{firstChosen, secondChosen, firstPrice, secondPrice})
+            hold(held);
+        const auto chosenBox = [](const Column<QString>& column, const QString& caption, const QString& name) {
+            return field(column, caption).readOnly().width(36).named(name);
+        };
+        const auto priceBox = [](const Column<Decimal>& column, const QString& caption, const QString& name) {
+            return field(column, caption).price().readOnly().named(name);
+        };
+        if (setMeal_) {
+            body.push_back(
+                beside({chosenBox(firstChosen, "套餐內容", "stextbox1"), priceBox(firstPrice, "加價", "stextbox3")}));
+        } else {
+            body.push_back(
+                beside({chosenBox(firstChosen, "尺寸", "stextbox1"), priceBox(firstPrice, "價格", "stextbox3")}));
+            body.push_back(
+                beside({chosenBox(secondChosen, "口味", "stextbox2"), priceBox(secondPrice, "加價", "stextbox4")}));
+        }
         body.push_back(beside({gap(), okButton([this] { confirm(); }), closeButton([this] { cancel(); })}));
         arrange(stack(body));
     }
@@ -245,6 +269,10 @@ private:
             caption(stem + "i" + QString::number(at + 1), captionOf(session, itemKind(), items_.tiles[at]));
             paintTile(control(stem + "i" + QString::number(at + 1)), items_.tiles[at].look);
         }
+        set(firstChosen, setMeal_ ? chosen_.setItemNames : chosen_.sizeName);
+        set(firstPrice, setMeal_ ? chosen_.setPrice : chosen_.sizePrice);
+        set(secondChosen, chosen_.flavourNames);
+        set(secondPrice, chosen_.flavourPrice);
         refresh();
     }
 

@@ -28,6 +28,12 @@ const StatementSide& supplierStatements() {
 
 namespace {
 
+/// A document of the months' totals, and whether the statement lists it.
+struct MonthDocument {
+    Row row;
+    bool listed;
+};
+
 /// The rules of one run, with what they read of the session once.
 class Reckoning {
 public:
@@ -83,6 +89,9 @@ public:
     static Query inListOrder(const TableDef& table) {
         return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
     }
+
+    /// Whether a count of the months' documents is a count of those read.
+    bool readsAllOfMonths() const { return of_.kind.trimmed().isEmpty() && of_.department.trimmed().isEmpty(); }
 
     bool earlier(const Row& document) const {
         return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
@@ -157,30 +166,41 @@ public:
         return first;
     }
 
-    /// The months' documents in the totals, each with the row whose rate counts. Returns how many it counted.
-    int totals(StatementFigures& figures, const std::vector<Row>& documents, const TableDef& lines,
-               bool isReturn) const {
-        int counted = 0;
+    /// Adds one document to the months' totals and, where the statement does not list it, to what they leave out.
+    void total(StatementFigures& figures, const MonthDocument& document, const Row& rated, bool isReturn) const {
+        total(figures, document.row, rated, isReturn);
+        if (document.listed)
+            return;
+        StatementFigures alone;
+        total(alone, document.row, rated, isReturn);
+        LeftOut& leftOut = figures.leftOut;
+        ++leftOut.count;
+        leftOut.amount += alone.amount;
+        leftOut.tax += alone.tax;
+        leftOut.settled += alone.settled;
+    }
+
+    /// The months' documents in the totals, each with the row whose rate counts.
+    void totals(StatementFigures& figures, const std::vector<MonthDocument>& documents, const TableDef& lines,
+                bool isReturn) const {
         if (rules_.totalsFrom == TotalsFrom::documents) {
-            for (const Row& document : documents)
-                if (admitted(document)) {
-                    total(figures, document, document, isReturn);
-                    ++counted;
-                }
-            return counted;
+            for (const MonthDocument& document : documents)
+                if (admitted(document.row))
+                    total(figures, document, document.row, isReturn);
+            return;
         }
-        const auto first = firstLines(lines, documents);
-        for (const Row& document : documents) {
-            const auto line = first.find(document[outp::tradeno]);
+        std::vector<Row> rows;
+        for (const MonthDocument& document : documents)
+            rows.push_back(document.row);
+        const auto first = firstLines(lines, rows);
+        for (const MonthDocument& document : documents) {
+            const auto line = first.find(document.row[outp::tradeno]);
             if (line == first.end())
                 continue;
-            const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document);
-            if (counts) {
+            const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document.row);
+            if (counts)
                 total(figures, document, line->second, isReturn);
-                ++counted;
-            }
         }
-        return counted;
     }
 
     Session& session_;
@@ -210,7 +230,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
 
     const WorkTable slips = reckon.documents(ledger.slips, true);
     const WorkTable returns = reckon.documents(ledger.returns, false);
-    std::vector<Row> monthSlips, monthReturnsTotalled;
+    std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
     std::vector<Value> listedSlips; // by row id
     statement.returns = WorkTable(returns.shape());
 
@@ -221,10 +241,12 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
                 figures.broughtForward += reckon.unpaidOn(slip);
             continue;
         }
-        // What is not listed is neither counted nor totalled, so that the statement adds up to its lines.
-        if (!open && !rules.settledSlipsListed)
+        ++figures.slipCount;
+        // A slip that is not listed still counts in the months' totals, as what the statement leaves out.
+        const bool shown = open || rules.settledSlipsListed;
+        monthSlips.push_back({slip, shown});
+        if (!shown)
             continue;
-        monthSlips.push_back(slip);
         if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
         if (reckon.listed(slip))
@@ -233,12 +255,13 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     for (const Row& returned : returns) {
         const int paymark = returned[outback::paymark];
         if (reckon.earlier(returned)) {
-            if (paymark == 1 && rules.earlierReturns && reckon.admitted(returned))
+            if (paymark == 1 && reckon.admitted(returned))
                 figures.earlierReturns -= reckon.totalOf(returned);
             continue;
         }
+        ++figures.returnCount;
         if (paymark == 1 || rules.everyReturnTotalled)
-            monthReturnsTotalled.push_back(returned);
+            monthReturnsTotalled.push_back({returned, paymark == 1});
         if (paymark == 1) {
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
@@ -250,8 +273,21 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     }
     statement.slips = reckon.whole(ledger.slips, listedSlips);
     figures.broughtForward += figures.earlierReturns;
-    figures.slipCount = reckon.totals(figures, monthSlips, side.slipLines, false);
-    figures.returnCount = reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);
+    reckon.totals(figures, monthSlips, side.slipLines, false);
+    reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);
+
+    // The partner's documents of the months, whatever their kind and department.
+    if (!reckon.readsAllOfMonths()) {
+        const auto count = [&](const TableDef& table) {
+            const auto own = [&](auto column) { return in(table.name, column); };
+            return int(session.store.count(from(table).where(
+                own(ledger.partner) == of.partner &&
+                (of.dates ? between(own(outp::tradedate), of.dates->first, of.dates->second)
+                          : own(outp::monthsec) >= of.firstMonth && own(outp::monthsec) <= of.lastMonth))));
+        };
+        figures.slipCount = count(ledger.slips);
+        figures.returnCount = count(ledger.returns);
+    }
     reading.commit();
     return statement;
 }

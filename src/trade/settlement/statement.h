@@ -46,10 +46,8 @@ enum class GroupsBy {
 
 /// What differs between the statement forms.
 struct StatementRules {
-    /// Earlier returns not yet offset lower the balance brought forward.
-    bool earlierReturns = true;
     /// The months' slips that nothing is owed on are listed, and counted in the months' unpaid (setting 1:273).
-    /// Otherwise they are in none of the months' figures, so that the statement adds up to its lines.
+    /// Otherwise they still count in the months' totals, and `StatementFigures::leftOut` says what they add.
     bool settledSlipsListed = false;
     TaxIncluded taxIncluded = TaxIncluded::rounded;
     TotalsFrom totalsFrom = TotalsFrom::documents;
@@ -61,7 +59,8 @@ struct StatementRules {
     bool settledInHome = false;
     /// With home figures, a return's stored home total is rounded to A, not to the home decimals.
     bool homeReturnsToAmountDecimals = false;
-    /// The months' totals count every return of the months, offset or not, and not only those still open.
+    /// The months' totals count every return of the months, offset or not, and not only those still open; the offset
+    /// ones are not listed, and are left out as the settled slips are.
     bool everyReturnTotalled = false;
 };
 
@@ -76,6 +75,17 @@ struct StatementOf {
     std::optional<std::pair<Date, Date>> dates = {};
 };
 
+/// What the documents of the months' totals that a statement does not list add to those totals: the settled slips
+/// that it leaves out, and the offset returns where every return is totalled.
+struct LeftOut {
+    int count = 0;
+    Decimal amount;
+    Decimal tax;
+    Decimal settled;
+
+    bool operator==(const LeftOut&) const = default;
+};
+
 /// Each sum rounds every document's term to the amount decimals (A) before adding it; a return's amount and tax
 /// count negative.
 struct StatementFigures {
@@ -87,8 +97,8 @@ struct StatementFigures {
     Decimal unpaid;
     /// The months' returns not yet offset, positive (`lnPredent1`).
     Decimal openReturns;
-    /// The months' slips listed and their open returns (`lnAmount`, `lnTax`), or every return where every one is
-    /// totalled.
+    /// Every slip of the months, listed or not, and their open returns (`lnAmount`, `lnTax`), or every return where
+    /// every one is totalled.
     Decimal amount;
     Decimal tax;
     /// Received and discounted on them (`lnTotpay`, `lnAfpay`, `lnAfdis`).
@@ -97,9 +107,11 @@ struct StatementFigures {
     Decimal discounted;
     /// The months' returns that write-offs have offset (`lnAfback`).
     Decimal offsetReturns;
-    /// The slips and returns in those totals (`nTotcount`, `nTotbcount`).
+    /// The partner's slips and returns of the months, whatever else they are (`nTotcount`, `nTotbcount`).
     int slipCount = 0;
     int returnCount = 0;
+    /// The part of the totals that no line of the statement shows.
+    LeftOut leftOut;
 
     Decimal due() const { return broughtForward + unpaid - openReturns; }
 };

@@ -167,14 +167,14 @@ TEST_F(Statements, ByLinesListsTheMonthsOpenSlipsAndReturnsOfCustomersWithSlips)
     ASSERT_THAT(customers(outputs), ElementsAre("C001", "C002"));
     const RecordedOutput& c001 = outputs[0];
     EXPECT_EQ(c001.report.layout, "rpctmde4");
-    // The settled S2 is not listed, and counts in the month's totals no more than in its lines.
+    // The settled S2 is not listed, yet counts in the month's totals, its included tax split out.
     EXPECT_THAT(documents(c001), ElementsAre("S1", "S1", "R2 a"));
     EXPECT_EQ(figure(c001, "lnPredebt"), 525 - 210);
     EXPECT_EQ(figure(c001, "lnPredent"), 1050);
     EXPECT_EQ(figure(c001, "lnPredent1"), 105);
-    EXPECT_EQ(figure(c001, "lnAmount"), 1000 - 100);
-    EXPECT_EQ(figure(c001, "lnTax"), 50 - 5);
-    EXPECT_EQ(figure(c001, "lnTotpay"), 0);
+    EXPECT_EQ(figure(c001, "lnAmount"), 1000 + 961 - 100);
+    EXPECT_EQ(figure(c001, "lnTax"), 50 + 48 - 5);
+    EXPECT_EQ(figure(c001, "lnTotpay"), 1009);
     EXPECT_EQ(c001.report.variables.at("lcAddressc").toText(), "公司路2號");
     EXPECT_THAT(c001.texts(), IsSupersetOf({"C001 大同商行", "1,260"}));
     // At rate 0 the slip counts at 1.
@@ -193,8 +193,9 @@ TEST_F(Statements, ByLinesWithWeightsTotalsEachCategoryOfGoods) {
     const RecordedOutput& c001 = preview().at(0);
     EXPECT_EQ(c001.report.layout, "rpctmdew4");
     EXPECT_THAT(documents(c001), ElementsAre("S1", "S1", "S2", "R2 a"));
-    // Earlier returns are not brought forward, and the included tax is cut rather than rounded.
-    EXPECT_EQ(figure(c001, "lnPredebt"), 525);
+    // The balance brought forward is the standard statement's, the earlier open return R1 taken off; the included
+    // tax is cut rather than rounded.
+    EXPECT_EQ(figure(c001, "lnPredebt"), 525 - 210);
     EXPECT_EQ(figure(c001, "lnAmount"), 1000 + 960 - 100);
     EXPECT_EQ(figure(c001, "lnTax"), 50 + 49 - 5);
     EXPECT_EQ(figure(c001, "lnTamount"), 1050 + 1009);
@@ -217,8 +218,8 @@ TEST_F(Statements, OfTheMonthPutsTheBalanceBroughtForwardFirst) {
     EXPECT_EQ(outputs[0].report.layout, "rpctmde3");
     EXPECT_THAT(documents(outputs[0]), ElementsAre("上期未收 u", "S1", "R2 a"));
     EXPECT_EQ(outputs[0].report.rows[0][outp::tamount], 315);
-    // What is listed: the settled S2 is not.
-    EXPECT_EQ(figure(outputs[0], "lnAmount"), 1000 - 100);
+    // The stored split of the included tax.
+    EXPECT_EQ(figure(outputs[0], "lnAmount"), 1000 + 961 - 100);
     EXPECT_THAT(documents(outputs[1]), ElementsAre("S4"));
     EXPECT_THAT(documents(outputs[2]), ElementsAre("R3 a"));
     EXPECT_EQ(figure(outputs[2], "lnPredent1"), 315);
@@ -291,6 +292,9 @@ TEST_F(Statements, TheAmountDueAgreesAcrossTheStatementsAndWithTheSlips) {
     };
     EXPECT_EQ(due("pctmde", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmde4", {{"monthsec", "1303"}}), owed);
+    firm.settings.set(setting::statementWithWeights, true);
+    EXPECT_EQ(due("pctmde4", {{"monthsec", "1303"}}), owed); // with weights too
+    firm.settings.set(setting::statementWithWeights, false);
     EXPECT_EQ(due("pctmde3", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmdekd", {{"monthsec", "1303"}}), owed);
     EXPECT_EQ(due("pctmde5", {{"monthsec", "1302"}, {"monthsec_to", "1303"}}), owed);

@@ -106,21 +106,16 @@ TEST_F(ContinuousStatement, SeveralCustomersRunAsOneWithTheirFiguresTogether) {
     EXPECT_EQ(figures.at("lnPredebt"), 1050 + 105);
     EXPECT_EQ(figures.at("lnPredent"), 368 + 315);
     EXPECT_EQ(figures.at("lnPredent1"), 105 + 105);
-    // The slips listed less the open returns: the paid one is in neither.
-    EXPECT_EQ(figures.at("lnAmount"), 350 + 300 - 100 - 100);
-    EXPECT_EQ(figures.at("lnTotpay"), 0);
+    // Every slip of the month, the paid one too, less the open returns.
+    EXPECT_EQ(figures.at("lnAmount"), 350 + 100 + 300 - 100 - 100);
+    EXPECT_EQ(figures.at("lnTotpay"), 105);
 
-    // Listing the settled slips shows the paid one's line and adds it to the month's totals, and nothing to what the
-    // month leaves unpaid.
+    // Listing the settled slips shows the paid one's line, and it adds nothing to what the month leaves unpaid.
     firm.settings.set(setting::statementShowsSettled, true);
     const auto listed = preview();
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].report.rows.size(), 6);
-    auto withPaid = figures;
-    withPaid["lnAmount"] = 350 + 100 + 300 - 100 - 100;
-    withPaid["lnTax"] = figures.at("lnTax") + 5;
-    withPaid["lnTotpay"] = 105;
-    EXPECT_EQ(figuresOf(listed[0]), withPaid);
+    EXPECT_EQ(figuresOf(listed[0]), figures);
 }
 
 TEST_F(ContinuousStatement, AGroupTakesTheRangesPlace) {

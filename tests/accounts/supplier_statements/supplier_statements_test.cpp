@@ -159,10 +159,10 @@ TEST_F(SupplierStatements, ByLinesListsTheMonthsUnpaidSlipsAndOpenReturnsOfEvery
     EXPECT_EQ(figure(s001, "lnPredebt"), 525 - 210);
     EXPECT_EQ(figure(s001, "lnPredent"), 1050);
     EXPECT_EQ(figure(s001, "lnPredent1"), 105);
-    // The month's totals leave out P3 as the lines do, but count every return, the offset one too, whose payment adds.
-    EXPECT_EQ(figure(s001, "lnNowamount"), 1000 - 100 - 200);
-    EXPECT_EQ(figure(s001, "lnNowtax"), 50 - 5 - 10);
-    EXPECT_EQ(figure(s001, "lnNowtotpay"), 210);
+    // Yet the month's totals count P3, its included tax split, and the offset return too, whose payment adds.
+    EXPECT_EQ(figure(s001, "lnNowamount"), 1000 + 1000 - 100 - 200);
+    EXPECT_EQ(figure(s001, "lnNowtax"), 50 + 50 - 5 - 10);
+    EXPECT_EQ(figure(s001, "lnNowtotpay"), 1050 + 210);
     EXPECT_EQ(s001.report.variables.at("lcAddresss").toText(), "工廠路1號");
     EXPECT_EQ(s001.report.variables.at("cSuplist").toText(), ",");
     EXPECT_THAT(s001.texts(), IsSupersetOf({"S001 大同五金", "螺絲", "1,260"}));
@@ -196,10 +196,9 @@ TEST_F(SupplierStatements, ByLinesInHomeDecimalsRoundsReturnsToTheAmountDecimals
     EXPECT_EQ(figure(s005, "lnPredebt"), 525.37_d - 210);
     EXPECT_EQ(figure(s005, "lnPredent"), 105);
     EXPECT_EQ(figure(s005, "lnPredent1"), 105);
-    // Q3 is paid, and is neither listed nor totalled.
-    EXPECT_EQ(figure(s005, "lnNowamount"), 100 - 100.38_d);
-    EXPECT_EQ(figure(s005, "lnNowtax"), 5 - 5.02_d);
-    EXPECT_EQ(figure(s005, "lnNowtotpay"), 0);
+    EXPECT_EQ(figure(s005, "lnNowamount"), 100.44_d + 100 - 100.38_d);
+    EXPECT_EQ(figure(s005, "lnNowtax"), 5);
+    EXPECT_EQ(figure(s005, "lnNowtotpay"), 105.05_d);
     EXPECT_EQ(s005.report.variables.at("cIamodec").toText(), "2");
 }
 

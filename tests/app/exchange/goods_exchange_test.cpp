@@ -97,14 +97,15 @@ TEST_F(GoodsExchange, AStoredGoodsItemTakesTheFilesValuesAndKeepsWhatThisFirmPos
         for (int level = 1; level <= 10; ++level)
             EXPECT_EQ(stored.value(dealerPrice(level).name), Decimal(level * 10 + 1)) << code << " level " << level;
     }
-    // The stored item keeps its stock and what is on order and in transit; the new one has the file's.
+    // The stored item keeps its stock and what is on order and in transit; the new one starts with none, as no
+    // document of this firm has moved it: the file's figures were the other firm's.
     const auto counters = [&](const QString& code) {
         const Row stored = storedGoods(target, code);
         return std::vector<Decimal>{stored[goods::quantity], stored[goods::scqty], stored[goods::mpqty],
                                     stored[goods::uniqty]};
     };
     EXPECT_EQ(counters("G1"), (std::vector<Decimal>{50, 11, 12, 13}));
-    EXPECT_EQ(counters("G2"), (std::vector<Decimal>{5, 1, 2, 3}));
+    EXPECT_EQ(counters("G2"), (std::vector<Decimal>{0, 0, 0, 0}));
     EXPECT_EQ(target.store.value(dgoods::quantity, from(dgoods::table)), 50);
 }
 
@@ -119,12 +120,14 @@ TEST_F(GoodsExchange, IgnoredCodesStayAsStoredAndEachCodeOfTheFileReplacesOneSto
     importGoods(fileName(), 2, "匯入存檔成功!"); // nothing comes in the second time
     EXPECT_EQ(target.store.count(from(goods::table)), 2);
 
-    // Both rows of G1 come in: the first in place of the stored one, keeping its stock, the second as a new one.
+    // Both rows of G1 come in: the first in place of the stored one, keeping its stock, the second as a new one
+    // without any.
     importGoods(fileName(), 1, "匯入存檔成功!");
     const WorkTable g1 = target.store.fetch(from(goods::table).where(goods::goodno == "G1"));
     ASSERT_EQ(g1.size(), 2);
     EXPECT_EQ(g1[0][goods::goodname], "許功蓋");
-    EXPECT_EQ(g1[0][goods::quantity] + g1[1][goods::quantity], 55);
+    EXPECT_EQ(g1[0][goods::quantity], 50);
+    EXPECT_EQ(g1[1][goods::quantity], 0);
     EXPECT_EQ(target.store.count(from(goods::table).where(goods::goodno == "G2")), 1);
 }
 

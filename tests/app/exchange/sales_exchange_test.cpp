@@ -2,6 +2,7 @@
 #include "app/forms.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
@@ -203,6 +204,56 @@ TEST_F(SalesExchange, TheWindowSaysWhatEachButtonTakesAndWhichCodesTheFirmLacks)
     clerk.ask("outputi");
     EXPECT_EQ(clerk.text("importpath"), QDir::toNativeSeparators(folder.path() + "/"));
     clerk.keys("{Esc}");
+}
+
+/// Adds a column of names to a file of the set, as the tables of another installation may carry them.
+void addNames(const QString& path, const ColumnDef& names, const QString& code, const QString& name) {
+    WorkTable rows = dbf::read(path);
+    std::vector<ColumnDef> columns = rows.shape()->columns();
+    columns.push_back(names);
+    dbf::Writer file(path, columns);
+    for (const Row& row : rows) {
+        Row named = Row(Shape::of(columns)).copyFrom(row);
+        if (row.value(code.startsWith('C') ? "ctmno" : "goodno") == code)
+            named.setValue(names.name, name);
+        file.append(named);
+    }
+    file.commit();
+}
+
+TEST_F(SalesExchange, ACodeThatNamesAnotherPartyHereIsToldBeforeAnythingIsStored) {
+    exportDecember();
+    // The other firm's C1 is 大安水電行, and its G1 螺絲.
+    addNames(folder.filePath("K241231A1.DBF"), textColumn("ctmname", 50), "C1", "大安水電行");
+    addNames(folder.filePath("K241231A2.DBF"), textColumn("goodname", 98), "G1", "螺絲 ");
+    struct Case {
+        const char *customer, *goods; // as this firm names C1 and G1; G2 is not on file
+        const char* told;             // nothing: no question
+    };
+    const Case cases[] = {
+        {"大安水電行", "螺絲", "貨品:G2\n這些單據上的名稱會是空白,是否仍要匯入?"},
+        {"客戶甲", "螺絲",
+         "匯入的資料有本公司沒有建檔的代號:\n貨品:G2\n這些單據上的名稱會是空白\n"
+         "匯入的資料有代號在本公司是另一個名稱:\n客戶:C1 大安水電行(本公司為 客戶甲)\n"
+         "這些單據會記在本公司同一代號的名下,是否仍要匯入?"},
+        {"大安水電行", "墊片", "\n貨品:G1 螺絲(本公司為 墊片)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.customer + std::string(" ") + c.goods);
+        TestFirm firm;
+        firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, c.customer}});
+        firm.add(goods::table, {{goods::goodno, "G1"}, {goods::goodname, c.goods}});
+        Clerk clerk(firm, registerSalesExchange);
+        clerk.ask("outputi").fill("importpath", folder.filePath("K241231A1.DBF"));
+        // No is the default: the clerk who only presses Enter stops the import.
+        clerk.expect(c.told, Answer::no).click("匯入資料");
+        EXPECT_EQ(firm.store.count(from(outp::table)), 0);
+        clerk.expect(c.told, Answer::yes).expect("匯入存檔成功!").click("匯入資料");
+        EXPECT_EQ(firm.store.count(from(outp::table)), 2);
+        // The names stay this firm's.
+        EXPECT_EQ(firm.store.value(ctm::ctmname, from(ctm::table)), c.customer);
+        clerk.keys("{Esc}");
+    }
 }
 
 /// Prices afresh under each rule: a line of goods G for customer C, on a slip with tax added.

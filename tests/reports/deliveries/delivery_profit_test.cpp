@@ -46,12 +46,14 @@ struct DeliveryProfit : ReportClerk {
     }
 
     int lines = 0;
-    const std::vector<Name> columns{"sender", "saleprice", "saleprice2", "pqty1", "pqty2", "pqty4"};
+    /// The layout's table as the report gives it: the rank, the person, the sales amount and the cost in home
+    /// currency, and the three rates.
+    const std::vector<Name> columns{"line_no", "sender", "gamount", "saleprice2", "pqty1", "pqty2", "pqty4"};
 };
 
 TEST_F(DeliveryProfit, RanksThePersonsByProfitOrByMarginWithTheirShares) {
     open(Date(2024, 3, 1), Date(2024, 3, 1));
-    EXPECT_THAT(previewed("rpsendtot", columns), ElementsAre("D2 3500 3200 8.571 7.5 60", "D1 1000 800 20 5 40"));
+    EXPECT_THAT(previewed("rpsendtot", columns), ElementsAre("1 D2 3500 3200 8.571 7.5 60", "2 D1 1000 800 20 5 40"));
     EXPECT_EQ(variable("nTotamo"), 4500);
     EXPECT_EQ(variable("nTotcost"), 4000);
     EXPECT_EQ(variable("nTotprof"), 500);
@@ -59,14 +61,14 @@ TEST_F(DeliveryProfit, RanksThePersonsByProfitOrByMarginWithTheirShares) {
         clerk.form().set(integerColumn("ranking"), 2);
         clerk.form().refresh();
     });
-    EXPECT_THAT(previewed("rpsendtot", {"sender"}), ElementsAre("D1", "D2"));
+    EXPECT_THAT(previewed("rpsendtot", {"line_no", "sender", "gamount"}), ElementsAre("1 D1 1000", "2 D2 3500"));
 }
 
 TEST_F(DeliveryProfit, ANegativePersonHasANegativeMarginAndNoSalesNoDivision) {
     open(Date(2024, 3, 2), Date(2024, 3, 2));
     clerk.fill("sender", "D3");
     // By profit as it is: the giveaway's loss of 50 ranks below the credit's loss of 20.
-    EXPECT_THAT(previewed("rpsendtot", {"sender", "saleprice", "saleprice2", "pqty1"}),
+    EXPECT_THAT(previewed("rpsendtot", {"sender", "gamount", "saleprice2", "pqty1"}),
                 ElementsAre("D3 -100 -80 -20", "D4 0 50 0"));
 }
 
@@ -85,9 +87,9 @@ TEST_F(DeliveryProfit, WithTaxEveryCostRisesAndOnlyTaxAddedAmounts) {
     open(Date(2024, 3, 1), Date(2024, 3, 3));
     clerk.fill("sender", "D1").fill("sender_to", "D1");
     // Without the tax, the slip that includes it gives 100 / 1.05.
-    EXPECT_THAT(previewed("rpsendtot", {"sender", "saleprice", "saleprice2"}), ElementsAre("D1 1095 880"));
+    EXPECT_THAT(previewed("rpsendtot", {"sender", "gamount", "saleprice2"}), ElementsAre("D1 1095 880"));
     firm.settings.set(setting::analysesIncludeTax, true);
-    EXPECT_THAT(previewed("rpsendtot", {"sender", "saleprice", "saleprice2"}), ElementsAre("D1 1150 924"));
+    EXPECT_THAT(previewed("rpsendtot", {"sender", "gamount", "saleprice2"}), ElementsAre("D1 1150 924"));
 }
 
 } // namespace

@@ -150,6 +150,46 @@ TEST_F(OrderingStories, ASizeAFlavourAndASetMealAreChosenInTheirWindowsAndTheSav
         EXPECT_EQ(line[opitem::discrate], 100) << line[opitem::goodno].toStdString();
 }
 
+TEST_F(OrderingStories, TheOptionWindowsShowWhatIsChosenAndWhatItAddsBeforeOk) {
+    firm.add(qktstm::table, {{qktstm::gtstno, "HOT"},
+                             {qktstm::pkno, 2},
+                             {qktstm::line_no, 2},
+                             {qktstm::tstname, "加蛋"},
+                             {qktstm::addprice, 2.5_d}});
+    clerk.open("output4").click("gbtn1");
+    struct Step {
+        const char* touched; // nothing: as the window opens
+        const char *size, *sizePrice, *flavours, *flavourPrice;
+    };
+    const Step steps[] = {
+        {"", "", "0.00", "", "0.00"},
+        {"gbtns2", "大碗", "120.00", "", "0.00"},
+        {"gbtnoi1", "大碗", "120.00", "加辣(+10)", "10.00"},
+        // An added price of 2.5 shows as (+3) and counts 2.5.
+        {"gbtnoi2", "大碗", "120.00", "加辣(+10),加蛋(+3)", "12.50"},
+        {"gbtns1", "小碗", "100.00", "加辣(+10),加蛋(+3)", "12.50"},
+        {"gbtns1", "", "0.00", "加辣(+10),加蛋(+3)", "12.50"},
+        {"gbtnoi1", "", "0.00", "加蛋(+3)", "2.50"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.touched);
+        if (*step.touched)
+            clerk.click(step.touched);
+        EXPECT_EQ(clerk.text("stextbox1"), step.size);
+        EXPECT_EQ(clerk.text("stextbox3"), step.sizePrice);
+        EXPECT_EQ(clerk.text("stextbox2"), step.flavours);
+        EXPECT_EQ(clerk.text("stextbox4"), step.flavourPrice);
+    }
+    clerk.click("gbtns2").photograph("tsbomadd1-chosen").click("okbtn");
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("122.50"));
+
+    // The set meal's window shows its items and what they add.
+    clerk.click("gbtn2").click("gbtnpi1");
+    EXPECT_EQ(clerk.text("stextbox1"), "綠茶(+5)");
+    EXPECT_EQ(clerk.text("stextbox3"), "5.00");
+    clerk.click("closebtn");
+}
+
 TEST_F(OrderingStories, TheKeysReachEveryTileAndEnterTouchesIt) {
     clerk.open("output4");
     const auto tabTo = [this](const QString& tile) {

@@ -85,17 +85,20 @@ TEST_F(Statements, TheAmountDueIsTheBalanceBroughtForwardAndTheMonthsUnpaidLessI
     EXPECT_EQ(is.unpaid, 1000); // S4 owes nothing: not listed, adds nothing
     EXPECT_EQ(is.openReturns, 105);
     EXPECT_EQ(is.due(), 1395);
-    // S3 1000 + 50 and R3 -(100 + 5), as listed: S4, which is not, counts nowhere, so that the months' figures add
-    // up to what they leave unpaid
-    EXPECT_EQ(is.amount, 900);
-    EXPECT_EQ(is.tax, 45);
-    EXPECT_EQ(is.settled, 50);
-    EXPECT_EQ(is.received, 50);
-    EXPECT_EQ(is.discounted, 0);
-    EXPECT_EQ(is.amount + is.tax - is.settled, is.unpaid - is.openReturns);
+    // S3 1000 + 50, S4 476 + 24, R3 -(100 + 5); what was received on every slip of the month
+    EXPECT_EQ(is.amount, 1376);
+    EXPECT_EQ(is.tax, 69);
+    EXPECT_EQ(is.settled, 550);
+    EXPECT_EQ(is.received, 530);
+    EXPECT_EQ(is.discounted, 20);
     EXPECT_EQ(is.offsetReturns, 300);
-    EXPECT_EQ(is.slipCount, 1);
-    EXPECT_EQ(is.returnCount, 1);
+    EXPECT_EQ(is.slipCount, 2);
+    EXPECT_EQ(is.returnCount, 2);
+    // S4 is settled and not listed: the months' totals say what it adds, and with it they add up to what the
+    // listed documents leave unpaid.
+    EXPECT_EQ(is.leftOut, (LeftOut{.count = 1, .amount = 476, .tax = 24, .settled = 500}));
+    EXPECT_EQ(is.amount - is.leftOut.amount + is.tax - is.leftOut.tax - (is.settled - is.leftOut.settled),
+              is.unpaid - is.openReturns);
 
     ASSERT_EQ(statement.slips.size(), 1);
     EXPECT_EQ(statement.slips[0][outp::tradeno], "S3");
@@ -106,14 +109,21 @@ TEST_F(Statements, TheAmountDueIsTheBalanceBroughtForwardAndTheMonthsUnpaidLessI
 
     StatementRules listingSettled;
     listingSettled.settledSlipsListed = true;
-    listingSettled.earlierReturns = false;
     const Statement all = run(listingSettled);
     ASSERT_EQ(all.slips.size(), 2);
     EXPECT_EQ(all.slips[0][outp::tradeno], "S3");
     EXPECT_EQ(all.slips[1][outp::tradeno], "S4");
     EXPECT_EQ(all.figures.unpaid, 1000);
-    EXPECT_EQ(all.figures.broughtForward, 700);
-    EXPECT_EQ(all.figures.earlierReturns, 0);
+    EXPECT_EQ(all.figures.broughtForward, 500);
+    EXPECT_EQ(all.figures.amount, is.amount);
+    EXPECT_EQ(all.figures.leftOut, LeftOut());
+
+    // Where every return is totalled, an offset one is left out as a settled slip is.
+    StatementRules everyReturn;
+    everyReturn.everyReturnTotalled = true;
+    const StatementFigures withOffset = run(everyReturn).figures;
+    EXPECT_EQ(withOffset.amount, 1376 - 300);
+    EXPECT_EQ(withOffset.leftOut, (LeftOut{.count = 2, .amount = 476 - 300, .tax = 24, .settled = 500}));
 }
 
 TEST_F(Statements, APriceWithTaxIsSplitAsTheFormAsks) {
@@ -187,16 +197,15 @@ TEST_F(Statements, KindDepartmentAndDataGroupsChooseTheDocuments) {
         GroupsBy groups;
         TotalsFrom totals;
         Decimal unpaid, openReturns, amount;
-        int slipCount; // those in the amount
     };
     const Case cases[] = {
-        {"", "", GroupsBy::none, TotalsFrom::documents, 120, 3, 117, 2},
-        {"K1", "", GroupsBy::none, TotalsFrom::documents, 100, 3, 97, 1},
-        {"", "D1", GroupsBy::none, TotalsFrom::documents, 120, 0, 120, 2},
-        {"", "", GroupsBy::documents, TotalsFrom::documents, 100, 0, 100, 1},
-        {"", "", GroupsBy::documents, TotalsFrom::firstLines, 100, 0, 100, 1},
+        {"", "", GroupsBy::none, TotalsFrom::documents, 120, 3, 117},
+        {"K1", "", GroupsBy::none, TotalsFrom::documents, 100, 3, 97},
+        {"", "D1", GroupsBy::none, TotalsFrom::documents, 120, 0, 120},
+        {"", "", GroupsBy::documents, TotalsFrom::documents, 100, 0, 100},
+        {"", "", GroupsBy::documents, TotalsFrom::firstLines, 100, 0, 100},
         // the balances by the document's group, the totals by its first line's
-        {"", "", GroupsBy::lines, TotalsFrom::firstLines, 100, 0, 17, 1},
+        {"", "", GroupsBy::lines, TotalsFrom::firstLines, 100, 0, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + "/" + c.department + " " + std::to_string(int(c.groups)));
@@ -207,7 +216,8 @@ TEST_F(Statements, KindDepartmentAndDataGroupsChooseTheDocuments) {
         EXPECT_EQ(is.unpaid, c.unpaid);
         EXPECT_EQ(is.openReturns, c.openReturns);
         EXPECT_EQ(is.amount, c.amount);
-        EXPECT_EQ(is.slipCount, c.slipCount);
+        EXPECT_EQ(is.slipCount, 2); // counted whatever they are
+        EXPECT_EQ(is.returnCount, 1);
     }
 }
 

@@ -35,6 +35,25 @@ QStringList exportSet(Session& session, const ExchangeSet& set, const QString& f
     return written;
 }
 
+namespace {
+
+/// The columns that each file keeps of stored rows, blank in every row that it brings.
+void blankKept(const dbf::TableSet& set, dbf::SetRows& rows) {
+    for (size_t at = 0; at < set.files.size() && at < rows.files.size(); ++at) {
+        WorkTable& file = rows.files[at];
+        for (const Name& kept : set.files[at].keeps) {
+            const int column = file.shape()->find(kept);
+            if (column < 0)
+                continue;
+            const Value blank = file.shape()->blanks().at(column);
+            for (Row& row : file)
+                row.setValue(kept, blank);
+        }
+    }
+}
+
+} // namespace
+
 bool importSet(Session& session, const ExchangeSet& set, const QString& typed, const SetChoices& choices) {
     const QString path = typed.trimmed();
     const auto named = set.files.named(path);
@@ -46,6 +65,8 @@ bool importSet(Session& session, const ExchangeSet& set, const QString& typed, c
         dbf::leaveOutStored(session.store, set.files, rows);
     if (!goesOnWithout(session, set.names, rows.files))
         return false;
+    if (set.keepsAreOwn)
+        blankKept(set.files, rows);
     OlderRows older(session.settings);
     dbf::SetImport how{
         .stored = choices.stored,

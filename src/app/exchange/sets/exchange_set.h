@@ -20,6 +20,9 @@ struct ExchangeSet {
     QString notOfSet = {};
     /// The masters that the files name, which the clerk hears of where this firm lacks them.
     std::vector<NamedMaster> names = {};
+    /// What the files keep of stored rows (`keeps`) only this firm's documents make, as the stock of goods: a new row
+    /// starts with none of it rather than with the other firm's figures.
+    bool keepsAreOwn = false;
 
     /// The names that an export writes into `folder` for a day, without the suffixes; no date for a blank day.
     QString prefix(const QString& folder, const Date& day) const;

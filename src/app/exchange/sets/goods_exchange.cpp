@@ -9,8 +9,9 @@
 namespace qnvex::app::exchange {
 namespace {
 
-// The goods file goes by goods code, one row at a time, as the goods table is not unique by code. What the documents
-// of this installation have posted stays: a goods item that is stored keeps its stock and what is on order.
+// The goods file goes by goods code, one row at a time, as the goods table is not unique by code. Only the documents
+// of this installation make its stock: a goods item that is stored keeps its stock and what is on order, and a new
+// one comes without.
 const ExchangeSet goodsFile{
     .files = {.key = goods::goodno.name,
               .files = {{.suffix = "GOODS.DBF",
@@ -21,6 +22,7 @@ const ExchangeSet goodsFile{
               .replacing = dbf::TableSet::Replacing::row},
     .dateFormat = "yyyyMMdd",
     .notOfSet = "所選擇匯入的檔案,無貨品檔,無法匯入",
+    .keepsAreOwn = true,
 };
 
 // A product's bill is its head and every line of its code: it is replaced or kept whole.
