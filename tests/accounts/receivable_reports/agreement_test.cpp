@@ -17,17 +17,18 @@ using Owed = std::map<QString, Decimal>;
 struct Agreement : testing::Test {
     Agreement() { sample::fillFirm(firm.session); }
 
-    Owed previewed(const char* amount) {
+    Owed previewed(const char* amount, const char* key = "ctmno") {
         firm.outputs.clear();
         clerk.keys("{Alt+V}");
         Owed owed;
         for (const Row& row : firm.outputs.at(0).report.rows)
-            owed[row.value("ctmno").toText()] = row.value(amount).to<Decimal>();
+            owed[row.value(key).toText()] = row.value(amount).to<Decimal>();
         return owed;
     }
 
-    /// Unpaid slips less open returns, in home currency, from the stored documents themselves.
-    Owed fromSlips() {
+    /// Unpaid slips less open returns, in home currency, from the stored documents themselves, by customer or by
+    /// salesperson.
+    Owed fromSlips(const Column<QString>& key = outp::ctmno) {
         Owed owed;
         const auto add = [&](const TableDef& table, const Condition& wanted, int sign) {
             for (const Row& document : firm.store.fetch(from(table).where(wanted))) {
@@ -35,7 +36,7 @@ struct Agreement : testing::Test {
                 const Decimal open = sign > 0
                                          ? document[outp::tamount] - document[outp::moneypay] - document[outp::discount]
                                          : -document[outp::tamount];
-                owed[document[outp::ctmno]] += (open * rate).rounded(0);
+                owed[document.value(key.name).toText()] += (open * rate).rounded(0);
             }
         };
         add(outp::table, {}, 1);
@@ -61,6 +62,22 @@ TEST_F(Agreement, SummaryAndAgingOweWhatTheSlipsDo) {
     clerk.keys("{Right}");
     clerk.click("bmark");
     EXPECT_EQ(previewed("totamo"), slips);
+}
+
+TEST_F(Agreement, TheSalespeopleOweWhatTheirSlipsDoAndAllTogetherWhatTheCustomersDo) {
+    const Owed slips = fromSlips(outp::salesno);
+    ASSERT_GT(slips.size(), 1u);
+    clerk.open("psalede2").fill("monthsec", "").fill("monthsec_to", "9999/99");
+    const Owed salespeople = previewed("subtot", "salesno");
+    EXPECT_EQ(salespeople, slips);
+    const auto sum = [](const Owed& owed) {
+        Decimal total;
+        for (const auto& each : owed)
+            total += each.second;
+        return total;
+    };
+    clerk.open("ptctmde");
+    EXPECT_EQ(sum(previewed("subtot")), sum(salespeople));
 }
 
 } // namespace
