@@ -43,6 +43,7 @@ void registerForms(FormRegistry& forms) {
     registerSuppliers(forms);
     registerPartnerPickers(forms);
     registerPartnerPrints(forms);
+    registerBirthdays(forms);
     registerMailingLabels(forms);
 }
 
