@@ -33,6 +33,7 @@ void registerForms(FormRegistry& forms) {
     registerGoodsPickers(forms);
     registerGoodsBatchPickers(forms);
     registerGoodsReports(forms);
+    registerPriceAdjustment(forms);
     registerCategories(forms);
     registerWarehouses(forms);
     registerBills(forms);
