@@ -1,6 +1,7 @@
 // What a customer owes is the same in every report that says it, and the same as its slips.
 
 #include "accounts/forms.h"
+#include "core/calendar/accounts_month.h"
 #include "masterdata/forms.h"
 #include "sample/sample_firm.h"
 #include "schema/tables/outback.h"
@@ -78,6 +79,28 @@ TEST_F(Agreement, TheSalespeopleOweWhatTheirSlipsDoAndAllTogetherWhatTheCustomer
     };
     clerk.open("ptctmde");
     EXPECT_EQ(sum(previewed("subtot")), sum(salespeople));
+
+    // Last month alone, settled ones kept: what was brought forward, the month's sales, returns and receipts, and the
+    // balance add up alike by salesperson and by customer.
+    const QString month = accountsMonth(firm.session, firm.session.today().addMonths(-1));
+    clerk.open("psalede2").fill("monthsec", month).fill("monthsec_to", month).click("chkbox2");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    const WorkTable bySalesperson = firm.outputs.at(0).report.rows;
+    clerk.open("ptctmde").fill("monthsec", month).click("chkbox1").click("chkbox2");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    const WorkTable byCustomer = firm.outputs.at(0).report.rows;
+    for (const char* amount : {"punpay", "nowamo", "nowback", "nowpay", "subtot"}) {
+        const auto total = [&](const WorkTable& rows) {
+            Decimal sum;
+            for (const Row& row : rows)
+                sum += row.value(amount).to<Decimal>();
+            return sum;
+        };
+        EXPECT_FALSE(total(byCustomer).isZero()) << amount;
+        EXPECT_EQ(total(bySalesperson), total(byCustomer)) << amount;
+    }
 }
 
 } // namespace
