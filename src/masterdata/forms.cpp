@@ -33,6 +33,7 @@ void registerForms(FormRegistry& forms) {
     registerGoodsPickers(forms);
     registerGoodsBatchPickers(forms);
     registerGoodsReports(forms);
+    registerPriceAdjustment(forms);
     registerCategories(forms);
     registerWarehouses(forms);
     registerBills(forms);
@@ -43,6 +44,7 @@ void registerForms(FormRegistry& forms) {
     registerSuppliers(forms);
     registerPartnerPickers(forms);
     registerPartnerPrints(forms);
+    registerBirthdays(forms);
     registerMailingLabels(forms);
 }
 

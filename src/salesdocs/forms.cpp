@@ -32,6 +32,7 @@ void registerForms(FormRegistry& forms) {
     registerSalesPrints(forms);
     registerOrderDialogs(forms);
     registerCustomerGoods(forms);
+    registerCustomerGoodsLabels(forms);
     registerOrderPrints(forms);
     registerQuotationForm(forms);
     registerOrderReports(forms);

@@ -121,6 +121,7 @@ public:
         row.set(ctm::salesno, salespersonCode(index % size_.salespeople)).set(ctm::dtgno, session_.user.group);
         row.set(ctm::discrate, dice_.among(std::array{100, 100, 95, 90}))
             .set(ctm::credit, 500'000 * dice_.between(1, 4));
+        addBirthdays(index, row);
         return {added(store_, ctm::table, row), district.region};
     }
 
@@ -176,6 +177,18 @@ private:
     static constexpr int brandOffset = 300;
 
     QString code(Numbered kind) { return Numbering(session_, kind).take(); }
+
+    /// A third of the customers are people with a birthday of their own, and every fourth has its owner as a second
+    /// contact with one; spread over the year from the index, so that the dice and all that follows stay as they were.
+    static void addBirthdays(int index, Row& row) {
+        const auto dayOf = [index](int year, int month) { return Date(year, month % 12 + 1, index * 7 % 28 + 1); };
+        if (index % 3 == 0)
+            row.set(ctm::birthdate, dayOf(1960 + index % 30, index / 3)).set(ctm::sex, index % 2 + 1);
+        if (index % 4 == 1) {
+            row.set(ctm::table.numbered("attention", 2), row[ctm::president]);
+            row.set(ctm::table.numbered("birthdate", 2), dayOf(1970 + index % 25, index / 4 + 6));
+        }
+    }
 
     /// Customers and suppliers name these columns alike.
     Row partner(const TableDef& table, const District& district) {

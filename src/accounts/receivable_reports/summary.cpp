@@ -91,7 +91,10 @@ WorkTable documentsOf(Session& session, const SummaryProfile& profile, const Sum
         wanted = wanted && oneOf(partner, request.partners);
     if (!request.project.trimmed().isEmpty())
         wanted = wanted && ledger.of(table, outp::caseno) == request.project;
+    if (request.perSalesperson)
+        wanted = wanted && within(ledger.of(table, outp::salesno), request.firstSalesperson, request.lastSalesperson);
     std::vector<Selected> columns{partner,
+                                  ledger.of(table, outp::salesno),
                                   ledger.of(table, outp::monthsec),
                                   ledger.of(table, outp::tamount),
                                   ledger.of(table, outp::moneypay),
@@ -166,10 +169,13 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     const trade::Ledger& ledger = profile.ledger;
     const HomeAmounts conversion(session, ledger);
     const QString month = request.month.trimmed();
-    Rows rows(textColumn(ledger.partner.name, 10));
+    const QString lastMonth = request.lastMonth.trimmed().isEmpty() ? month : request.lastMonth.trimmed();
+    const Column<QString> key = request.perSalesperson ? in({}, outp::salesno) : textColumn(ledger.partner.name, 10);
+    const auto codeOf = [&](const Row& document) { return document.value(key.name).toText(); };
+    Rows rows(key);
 
     for (const Row& slip : documentsOf(session, profile, request, ledger.slips)) {
-        const QString code = ledger.partnerOf(slip);
+        const QString code = codeOf(slip);
         const QString of = slip[outp::monthsec];
         if (of < month) {
             if (!HomeAmounts::unpaidOf(slip).isZero())
@@ -177,7 +183,7 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
             continue;
         }
         const Valued valued = conversion.of(slip);
-        if (of == month) {
+        if (of <= lastMonth) {
             rows.add(code, nowamo, valued.total);
             rows.add(code, nowpay, valued.received + valued.discount);
             rows.add(code, afpay, valued.received);
@@ -193,14 +199,14 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     const Column<int> paymark = ledger.of(ledger.returns, outback::paymark);
     for (const Row& back : documentsOf(session, profile, request, ledger.returns,
                                        oneOf(paymark, std::vector<Value>{openReturn, offsetReturn}))) {
-        const QString code = ledger.partnerOf(back);
+        const QString code = codeOf(back);
         const QString of = back[outp::monthsec];
         const bool open = back[outback::paymark] == openReturn;
         if (of < month) {
             // As in the statements: what is brought forward is owed less the returns still to be offset.
             if (open)
                 rows.add(code, punpay, -conversion.whole(back));
-        } else if (of == month) {
+        } else if (of <= lastMonth) {
             const Valued valued = conversion.of(back);
             if (open) {
                 rows.add(code, nowback, valued.total);
@@ -224,9 +230,9 @@ Summary summaryOf(Session& session, const SummaryProfile& profile, const Summary
     summary.rows.removeIf([&](const Row& row) {
         return request.keepsSettled ? isZero(row, {subtot, nowamo, nowback, nowpay}) : row[subtot].isZero();
     });
-    if (request.withAdvances && profile.taxAndAdvances)
+    if (request.withAdvances && profile.taxAndAdvances && !request.perSalesperson)
         addAdvances(session, profile, conversion, startOfAccountsMonth(month, session.dateStyle()), summary.rows);
-    summary.rows.sort({in({}, ledger.partner)});
+    summary.rows.sort({key});
     return summary;
 }
 

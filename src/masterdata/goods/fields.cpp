@@ -76,7 +76,11 @@ Item dealerLevels(const Session& session, int first, Items besides) {
         levels.push_back(field(goods::table.numbered("listprice", level), caption).price());
     }
     levels.insert(levels.end(), besides.begin(), besides.end());
-    return framed(session.settings[setting::salesPriceRule] == byDealerDiscount ? "折數%" : "盤商價", rows({levels}));
+    return framed(dealerLevelsAreRates(session.settings) ? "折數%" : "盤商價", rows({levels}));
+}
+
+bool dealerLevelsAreRates(const Settings& settings) {
+    return settings[setting::salesPriceRule] == byDealerDiscount;
 }
 
 QString dealerPriceCaption(const Settings& settings, int level) {

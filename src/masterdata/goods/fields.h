@@ -25,6 +25,8 @@ std::vector<Field> customGoodsColumns(const Session& session, int count);
 Item dealerLevels(const Session& session, int first, Items besides = {});
 /// The caption of dealer price level 1 to 5: 盤商價 and its name, or its number where the firm has named none.
 QString dealerPriceCaption(const Settings& settings, int level);
+/// Whether the sales price rule takes the dealer levels as percentages of the list price rather than as prices.
+bool dealerLevelsAreRates(const Settings& settings);
 
 /// Takes these columns of the form's record from an item that the user names.
 Command copyGoodsButton(std::vector<ColumnDef> columns);

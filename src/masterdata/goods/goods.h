@@ -15,5 +15,7 @@ void registerCategories(FormRegistry& forms);
 /// The pickers of the goods' classes, middle classes and big classes, which the companion program shares.
 void registerClassPickers(FormRegistry& forms);
 void registerWarehouses(FormRegistry& forms);
+/// The batch change of the goods' prices.
+void registerPriceAdjustment(FormRegistry& forms);
 
 } // namespace qnvex::masterdata

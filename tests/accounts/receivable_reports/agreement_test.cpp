@@ -1,6 +1,7 @@
 // What a customer owes is the same in every report that says it, and the same as its slips.
 
 #include "accounts/forms.h"
+#include "core/calendar/accounts_month.h"
 #include "masterdata/forms.h"
 #include "sample/sample_firm.h"
 #include "schema/tables/outback.h"
@@ -17,17 +18,18 @@ using Owed = std::map<QString, Decimal>;
 struct Agreement : testing::Test {
     Agreement() { sample::fillFirm(firm.session); }
 
-    Owed previewed(const char* amount) {
+    Owed previewed(const char* amount, const char* key = "ctmno") {
         firm.outputs.clear();
         clerk.keys("{Alt+V}");
         Owed owed;
         for (const Row& row : firm.outputs.at(0).report.rows)
-            owed[row.value("ctmno").toText()] = row.value(amount).to<Decimal>();
+            owed[row.value(key).toText()] = row.value(amount).to<Decimal>();
         return owed;
     }
 
-    /// Unpaid slips less open returns, in home currency, from the stored documents themselves.
-    Owed fromSlips() {
+    /// Unpaid slips less open returns, in home currency, from the stored documents themselves, by customer or by
+    /// salesperson.
+    Owed fromSlips(const Column<QString>& key = outp::ctmno) {
         Owed owed;
         const auto add = [&](const TableDef& table, const Condition& wanted, int sign) {
             for (const Row& document : firm.store.fetch(from(table).where(wanted))) {
@@ -35,7 +37,7 @@ struct Agreement : testing::Test {
                 const Decimal open = sign > 0
                                          ? document[outp::tamount] - document[outp::moneypay] - document[outp::discount]
                                          : -document[outp::tamount];
-                owed[document[outp::ctmno]] += (open * rate).rounded(0);
+                owed[document.value(key.name).toText()] += (open * rate).rounded(0);
             }
         };
         add(outp::table, {}, 1);
@@ -61,6 +63,44 @@ TEST_F(Agreement, SummaryAndAgingOweWhatTheSlipsDo) {
     clerk.keys("{Right}");
     clerk.click("bmark");
     EXPECT_EQ(previewed("totamo"), slips);
+}
+
+TEST_F(Agreement, TheSalespeopleOweWhatTheirSlipsDoAndAllTogetherWhatTheCustomersDo) {
+    const Owed slips = fromSlips(outp::salesno);
+    ASSERT_GT(slips.size(), 1u);
+    clerk.open("psalede2").fill("monthsec", "").fill("monthsec_to", "9999/99");
+    const Owed salespeople = previewed("subtot", "salesno");
+    EXPECT_EQ(salespeople, slips);
+    const auto sum = [](const Owed& owed) {
+        Decimal total;
+        for (const auto& each : owed)
+            total += each.second;
+        return total;
+    };
+    clerk.open("ptctmde");
+    EXPECT_EQ(sum(previewed("subtot")), sum(salespeople));
+
+    // Last month alone, settled ones kept: what was brought forward, the month's sales, returns and receipts, and the
+    // balance add up alike by salesperson and by customer.
+    const QString month = accountsMonth(firm.session, firm.session.today().addMonths(-1));
+    clerk.open("psalede2").fill("monthsec", month).fill("monthsec_to", month).click("chkbox2");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    const WorkTable bySalesperson = firm.outputs.at(0).report.rows;
+    clerk.open("ptctmde").fill("monthsec", month).click("chkbox1").click("chkbox2");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    const WorkTable byCustomer = firm.outputs.at(0).report.rows;
+    for (const char* amount : {"punpay", "nowamo", "nowback", "nowpay", "subtot"}) {
+        const auto total = [&](const WorkTable& rows) {
+            Decimal sum;
+            for (const Row& row : rows)
+                sum += row.value(amount).to<Decimal>();
+            return sum;
+        };
+        EXPECT_FALSE(total(byCustomer).isZero()) << amount;
+        EXPECT_EQ(total(bySalesperson), total(byCustomer)) << amount;
+    }
 }
 
 } // namespace
