@@ -33,7 +33,7 @@ class FirmStory(unittest.TestCase):
 
     def enter_masters(self, warehouses=(("A", "總倉"),)):
         """The warehouses, supplier V00001, customer C00001 and goods G00001, each as a new one is typed."""
-        self.choose("基本", down=11)
+        self.choose("基本", down=12)
         # A row's last box is the customer of transfers, which Enter passes.
         self.keys("{Alt+E}" + "{Enter}{Enter}".join(code + "{Enter}" + name for code, name in warehouses) + "{F3}")
         self.acknowledge()

@@ -33,7 +33,7 @@ class FirstDay(FirmStory):
         self.assertIn("公司名稱:永豐五金 ", self.desktop.title())
 
     def enter_masters(self):
-        self.choose("基本", down=11)
+        self.choose("基本", down=12)
         self.keys("{Alt+E}A{Enter}總倉{F3}")
         self.acknowledge()
         self.keys("{Esc}")
