@@ -299,10 +299,10 @@ inline Relation returnedLending() {
             },
         .misfits = {{"another customer", [](Document& lent) { setHeader(lent, borrow::ctmno, "C2"); }, "客戶不可變更"},
                     {"less than came back", [](Document& lent) { setFirstLine(lent, britem::tradeqty, 5); },
-                     "借出數量不可小於已還數量"},
+                     "貨品代號:G 借出數量不可小於已還數量"},
                     {"other goods", [](Document& lent) { setFirstLine(lent, britem::goodno, "H"); },
-                     "已還貨明細的貨品不可變更"},
-                    {"the line dropped", dropLines, "已還貨的明細不可刪除"}},
+                     "貨品代號:G 已有還貨資料,不可刪除或更換貨品"},
+                    {"the line dropped", dropLines, "貨品代號:G 已有還貨資料,不可刪除或更換貨品"}},
         .fits = [](Document& lent) { setFirstLine(lent, britem::tradeqty, 8); }};
 }
 

@@ -135,14 +135,13 @@ QString returnedLendingLineMisfit(const Document& draft, const Document& stored)
     for (const Row& line : stored.lines) {
         if (line[britem::retqty] <= 0)
             continue;
+        const QString goods = "貨品代號:" + line[britem::goodno].trimmed();
         const auto kept = std::ranges::find_if(
             draft.lines, [&](const Row& typed) { return typed[britem::pkno] == line[britem::pkno]; });
-        if (kept == draft.lines.end())
-            return "已還貨的明細不可刪除";
-        if ((*kept)[britem::goodno] != line[britem::goodno])
-            return "已還貨明細的貨品不可變更";
+        if (kept == draft.lines.end() || (*kept)[britem::goodno] != line[britem::goodno])
+            return goods + " 已有還貨資料,不可刪除或更換貨品";
         if ((*kept)[britem::tradeqty] < line[britem::retqty])
-            return "借出數量不可小於已還數量";
+            return goods + " 借出數量不可小於已還數量";
     }
     return {};
 }
