@@ -114,8 +114,11 @@ public:
         return save(session, kind, document).header[kind.number];
     }
 
+    /// The side's partner that the documents are made for, and the other one.
     static QString partnerOf(const Ledger& ledger) { return ledger.partners.name == ctm::table.name ? "C1" : "S1"; }
-    static Column<QString> partnerColumn(const Ledger& ledger) { return ledger.partner; }
+    static QString otherPartnerOf(const Ledger& ledger) {
+        return ledger.partners.name == ctm::table.name ? "C2" : "S2";
+    }
 
     /// The total of a stored document.
     Decimal totalOf(const HeldDocument& held) { return load(store, held.kind, held.number)->header[common::tamount]; }
@@ -199,9 +202,7 @@ inline Relation settledSlip(const char* name, const Ledger& ledger, const Docume
                 return held;
             },
         .misfits = {{"another partner",
-                     [&ledger](Document& slip) {
-                         setHeader(slip, ledger.partner, Relations::partnerOf(ledger) == "C1" ? "C2" : "S2");
-                     },
+                     [&ledger](Document& slip) { setHeader(slip, ledger.partner, Relations::otherPartnerOf(ledger)); },
                      ledger.partnerCaption + "不可變更"},
                     {"another currency", [](Document& slip) { setHeader(slip, common::curtype, "USD"); },
                      "幣別不可變更"},
@@ -224,9 +225,7 @@ inline Relation offsetReturn(const char* name, const Ledger& ledger, const Docum
                 return held;
             },
         .misfits = {{"another partner",
-                     [&ledger](Document& slip) {
-                         setHeader(slip, ledger.partner, Relations::partnerOf(ledger) == "C1" ? "C2" : "S2");
-                     },
+                     [&ledger](Document& slip) { setHeader(slip, ledger.partner, Relations::otherPartnerOf(ledger)); },
                      ledger.partnerCaption + "不可變更"},
                     {"another currency", [](Document& slip) { setHeader(slip, common::curtype, "USD"); },
                      "幣別不可變更"},
@@ -250,7 +249,7 @@ inline Relation spentAdvance(const char* name, const Ledger& ledger, const Docum
         .misfits = {{"less", [](Document& advance) { setHeader(advance, preout::cashpay, 100); }, caption + "餘額不足"},
                     {"another partner",
                      [&ledger](Document& advance) {
-                         setHeader(advance, ledger.partner, Relations::partnerOf(ledger) == "C1" ? "C2" : "S2");
+                         setHeader(advance, ledger.partner, Relations::otherPartnerOf(ledger));
                      },
                      caption + "餘額不足"}},
         .fits = [](Document& advance) { setHeader(advance, preout::cashpay, 400); }};
