@@ -72,7 +72,8 @@ QString partnerMisfit(const ColumnDef& partner, const QString& caption, const Ro
 }
 
 /// While its invoice stands, a slip stays as the invoice lists read it, which the paper invoice says too: the
-/// customer, the tax type, the amounts, the date, which the numbers of a book follow, and the number. A voided
+/// customer, the tax type, the amounts and their taxable parts, the date, which the numbers of a book follow, and the
+/// number. A voided
 /// invoice leaves the slip free.
 QString invoicedSlipMisfit(const Row& draft, const Row& stored) {
     if (stored[outp::outmark] == 1)
@@ -82,8 +83,8 @@ QString invoicedSlipMisfit(const Row& draft, const Row& stored) {
         why = "客戶不可變更";
     else if (draft[outp::taxmark] != stored[outp::taxmark])
         why = "稅別不可變更";
-    else if (draft[outp::amount] != stored[outp::amount] || draft[outp::tax] != stored[outp::tax] ||
-             draft[outp::tamount] != stored[outp::tamount])
+    else if (std::ranges::any_of(std::array{outp::amount, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0},
+                                 [&](const Column<Decimal>& amount) { return draft[amount] != stored[amount]; }))
         why = "金額不可變更";
     else if (draft[outp::tradedate] != stored[outp::tradedate])
         why = "日期不可變更";
