@@ -275,7 +275,14 @@ inline std::vector<Misfit> movedOrderLine(const ColumnDef& partner, const QStrin
          "已" + how + "明細的貨品及交貨日期不可變更"},
         {"another due date", [](Document& order) { setFirstLine(order, sitem::shipdate, Date(2025, 4, 1)); },
          "已" + how + "明細的貨品及交貨日期不可變更"},
-        {"the line dropped", dropLines, "已" + how + "的明細不可刪除"}};
+        {"the line dropped", dropLines, "已" + how + "的明細不可刪除"},
+        {"a line of the same goods and date put before it",
+         [](Document& order) {
+             Row copy = order.lines.at(0);
+             copy.setId(0);
+             order.lines.insert(order.lines.begin(), copy);
+         },
+         "已" + how + "的明細須在同貨品同交貨日期的明細之前"}};
     if (withFloor)
         misfits.push_back({"less than moved", [](Document& order) { setFirstLine(order, common::tradeqty, 2); },
                            "數量不可小於已" + how + "數量"});

@@ -118,11 +118,15 @@ QString movedOrderLineMisfit(const OrderMove& move, const QString& how, const Ro
         }
     if (ids.empty())
         return {};
+    // The line that keeps what moved, as the save carries it over, must be the first of its goods and date.
     const auto kept = std::ranges::find_if(draft.lines, isOf);
-    if (kept == draft.lines.end()) {
-        const bool retyped = std::ranges::any_of(
-            draft.lines, [&](const Row& line) { return std::ranges::find(ids, line.id()) != ids.end(); });
-        return retyped ? QString("已%1明細的貨品及交貨日期不可變更").arg(how) : QString("已%1的明細不可刪除").arg(how);
+    if (kept == draft.lines.end() || (*kept)[move.moved] < moved) {
+        const auto isStored = [&](const Row& line) { return std::ranges::find(ids, line.id()) != ids.end(); };
+        if (std::ranges::any_of(draft.lines, [&](const Row& line) { return isStored(line) && !isOf(line); }))
+            return QString("已%1明細的貨品及交貨日期不可變更").arg(how);
+        if (std::ranges::any_of(draft.lines, isStored))
+            return QString("已%1的明細須在同貨品同交貨日期的明細之前").arg(how);
+        return QString("已%1的明細不可刪除").arg(how);
     }
     if (move.isFloor && (*kept)[common::tradeqty] < moved)
         return QString("數量不可小於已%1數量").arg(how);
