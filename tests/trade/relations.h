@@ -257,11 +257,19 @@ inline Relation spentAdvance(const char* name, const Ledger& ledger, const Docum
 
 /// An order that an advance was paid against.
 inline Relation orderOfAdvance(const char* name, const Ledger& ledger, const DocumentKind& orders) {
-    return {.name = name, .make = [&ledger, orders](Relations& firm) {
-                const QString order = firm.document(orders, 10, {{ledger.partner, Relations::partnerOf(ledger)}});
-                firm.advance(ledger, 100, order);
-                return HeldDocument{orders, order};
-            }};
+    return {.name = name,
+            .make =
+                [&ledger, orders](Relations& firm) {
+                    const QString order = firm.document(orders, 10, {{ledger.partner, Relations::partnerOf(ledger)}});
+                    firm.advance(ledger, 100, order);
+                    return HeldDocument{orders, order};
+                },
+            .misfits = {{"another partner",
+                         [&ledger](Document& order) {
+                             setHeader(order, ledger.partner, Relations::otherPartnerOf(ledger));
+                         },
+                         ledger.partnerCaption + "不可變更"}},
+            .fits = [](Document& order) { setFirstLine(order, common::tradeqty, 2); }};
 }
 
 /// The misfits of an order line that another document moved, in the words of what it did.
@@ -291,25 +299,26 @@ inline std::vector<Misfit> movedOrderLine(const ColumnDef& partner, const QStrin
 
 /// Lent 10, of which 8 came back.
 inline Relation returnedLending() {
-    return {
-        .name = "LendingSlipThatAReturnNames",
-        .make =
-            [](Relations& firm) {
-                const DocumentKind lending = kinds::lending();
-                const Document lent = firm.enter(lending, 10, {{borrow::ctmno, "C1"}});
-                Document back = firm.draft(kinds::lendingReturn(), 0,
-                                           {{retbor::ctmno, "C1"}, {retbor::otradeno, lent.header[borrow::tradeno]}});
-                back.lines[0].set(retitem::returqty, 8).set(retitem::bpkno, lent.lines[0][britem::pkno]);
-                save(firm.session, kinds::lendingReturn(), back);
-                return HeldDocument{lending, lent.header[borrow::tradeno]};
-            },
-        .misfits = {{"another customer", [](Document& lent) { setHeader(lent, borrow::ctmno, "C2"); }, "客戶不可變更"},
-                    {"less than came back", [](Document& lent) { setFirstLine(lent, britem::tradeqty, 5); },
-                     "貨品代號:G 借出數量不可小於已還數量"},
-                    {"other goods", [](Document& lent) { setFirstLine(lent, britem::goodno, "H"); },
-                     "貨品代號:G 已有還貨資料,不可刪除或更換貨品"},
-                    {"the line dropped", dropLines, "貨品代號:G 已有還貨資料,不可刪除或更換貨品"}},
-        .fits = [](Document& lent) { setFirstLine(lent, britem::tradeqty, 8); }};
+    return {.name = "LendingSlipThatAReturnNames",
+            .make =
+                [](Relations& firm) {
+                    const DocumentKind lending = kinds::lending();
+                    const Document lent = firm.enter(lending, 10, {{borrow::ctmno, "C1"}});
+                    Document back =
+                        firm.draft(kinds::lendingReturn(), 0,
+                                   {{retbor::ctmno, "C1"}, {retbor::otradeno, lent.header[borrow::tradeno]}});
+                    back.lines[0].set(retitem::returqty, 8).set(retitem::bpkno, lent.lines[0][britem::pkno]);
+                    save(firm.session, kinds::lendingReturn(), back);
+                    return HeldDocument{lending, lent.header[borrow::tradeno]};
+                },
+            .misfits = {{"another customer", [](Document& lent) { setHeader(lent, borrow::ctmno, "C2"); },
+                         "客戶代號不可變更"},
+                        {"less than came back", [](Document& lent) { setFirstLine(lent, britem::tradeqty, 5); },
+                         "貨品代號:G 借出數量不可小於已還數量"},
+                        {"other goods", [](Document& lent) { setFirstLine(lent, britem::goodno, "H"); },
+                         "貨品代號:G 已有還貨資料,不可刪除或更換貨品"},
+                        {"the line dropped", dropLines, "貨品代號:G 已有還貨資料,不可刪除或更換貨品"}},
+            .fits = [](Document& lent) { setFirstLine(lent, britem::tradeqty, 8); }};
 }
 
 /// A slip that a return of its goods names.
@@ -382,7 +391,7 @@ inline std::vector<Relation> allRelations() {
                  return HeldDocument{firm.sale, slip};
              },
          .misfits = {{"another customer", [](Document& slip) { setHeader(slip, outp::ctmno, "C2"); },
-                      "客戶不可變更,請先作廢發票"},
+                      "客戶代號不可變更,請先作廢發票"},
                      {"more goods", [](Document& slip) { setFirstLine(slip, opitem::tradeqty, 25); },
                       "金額不可變更,請先作廢發票"},
                      {"another tax type", [](Document& slip) { setHeader(slip, outp::taxmark, 2); },
@@ -401,7 +410,7 @@ inline std::vector<Relation> allRelations() {
                  firm.document(firm.sale, 4, {{outp::ctmno, "C1"}, {opitem::salcno, order}});
                  return HeldDocument{customerOrder, order};
              },
-         .misfits = movedOrderLine(salc::ctmno, "客戶", "出貨", true),
+         .misfits = movedOrderLine(salc::ctmno, "客戶代號", "出貨", true),
          .fits = [](Document& order) { setFirstLine(order, common::tradeqty, 4); }},
         {.name = "CustomerOrderMadeIntoAPurchaseOrder",
          .make =
@@ -410,7 +419,7 @@ inline std::vector<Relation> allRelations() {
                  firm.document(purchaseOrder, 4, {{po::supno, "S1"}, {pitem::salcno, order}});
                  return HeldDocument{customerOrder, order};
              },
-         .misfits = movedOrderLine(salc::ctmno, "客戶", "採購", false),
+         .misfits = movedOrderLine(salc::ctmno, "客戶代號", "採購", false),
          .fits = [](Document& order) { setFirstLine(order, common::tradeqty, 2); }},
         {.name = "PurchaseOrderThatAReceivingSlipReceived",
          .make =
@@ -419,7 +428,7 @@ inline std::vector<Relation> allRelations() {
                  firm.document(firm.receiving, 4, {{inp::supno, "S1"}, {ipitem::pono, order}});
                  return HeldDocument{purchaseOrder, order};
              },
-         .misfits = movedOrderLine(po::supno, "廠商", "進貨", true),
+         .misfits = movedOrderLine(po::supno, "廠商代號", "進貨", true),
          .fits = [](Document& order) { setFirstLine(order, common::tradeqty, 4); }},
         {.name = "PurchaseOrderThatAMaterialIssueIssuedFor",
          .make =
@@ -428,11 +437,12 @@ inline std::vector<Relation> allRelations() {
                  firm.document(kinds::materialIssue(), 4, {{smop::supno, "S1"}, {smpitemp::pono, order}});
                  return HeldDocument{purchaseOrder, order};
              },
-         .misfits = movedOrderLine(po::supno, "廠商", "領料", false),
+         .misfits = movedOrderLine(po::supno, "廠商代號", "領料", false),
          .fits = [](Document& order) { setFirstLine(order, common::tradeqty, 2); }},
         returnedLending(),
-        returnedSlip("SalesSlipThatAReturnNames", sale, kinds::salesReturn(), outp::ctmno, "客戶", outback::otradeno),
-        returnedSlip("ReceivingSlipThatAReturnNames", receiving, kinds::purchaseReturn(), inp::supno, "廠商",
+        returnedSlip("SalesSlipThatAReturnNames", sale, kinds::salesReturn(), outp::ctmno, "客戶代號",
+                     outback::otradeno),
+        returnedSlip("ReceivingSlipThatAReturnNames", receiving, kinds::purchaseReturn(), inp::supno, "廠商代號",
                      inpback::otradeno),
     };
 }

@@ -80,7 +80,7 @@ QString invoicedSlipMisfit(const Row& draft, const Row& stored) {
         return {};
     QString why;
     if (draft[outp::ctmno].trimmed() != stored[outp::ctmno].trimmed())
-        why = "客戶不可變更";
+        why = "客戶代號不可變更";
     else if (draft[outp::taxmark] != stored[outp::taxmark])
         why = "稅別不可變更";
     else if (std::ranges::any_of(std::array{outp::amount, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0},
@@ -135,7 +135,7 @@ QString movedOrderLineMisfit(const OrderMove& move, const QString& how, const Ro
 
 /// A lending line keeps the goods that came back of it, and lends at least as many; a return names it by `pkno`.
 QString returnedLendingLineMisfit(const Document& draft, const Document& stored) {
-    if (const QString why = partnerMisfit(borrow::ctmno, "客戶", draft.header, stored.header); !why.isEmpty())
+    if (const QString why = partnerMisfit(borrow::ctmno, "客戶代號", draft.header, stored.header); !why.isEmpty())
         return why;
     for (const Row& line : stored.lines) {
         if (line[britem::retqty] <= 0)
@@ -236,7 +236,7 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                              return advanceBalance(store, ledger, stored) - stored[preout::preamt] >= 0;
                          },
                      .namesStoredOnly = false});
-    // What an advance paid of an order is counted on the order.
+    // What an advance paid of an order is counted on the order, which stays the partner's.
     holds.push_back({.held = &ledger.orders,
                      .heldNumber = ledger.of(ledger.orders, ledger.order),
                      .heldCaption = order,
@@ -245,6 +245,10 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                      .holderNumber = ledger.of(ledger.advances, preout::cashino),
                      .holderCaption = advance,
                      .how = paid,
+                     .misfit =
+                         [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
+                             return partnerMisfit(ledger.partner, ledger.partnerCaption, draft.header, stored.header);
+                         },
                      // As the lines that name an order, below.
                      .namesStoredOnly = false});
 }
@@ -310,11 +314,11 @@ void addOrders(std::vector<Hold>& holds) {
             holds.push_back(std::move(hold));
         };
     };
-    const auto customerOrder = named(salc::table, salc::salcno, "訂單", salc::ctmno, "客戶");
+    const auto customerOrder = named(salc::table, salc::salcno, "訂單", salc::ctmno, "客戶代號");
     customerOrder(opitem::table, opitem::salcno, opitem::tradeno, "銷貨單", "出貨", OrderMove{sitem::shipqty});
     customerOrder(pitem::table, pitem::salcno, pitem::pono, "採購單", "採購",
                   OrderMove{sitem::poqty, pitem::pshipdate.name, false});
-    const auto purchaseOrder = named(po::table, po::pono, "採購單", po::supno, "廠商");
+    const auto purchaseOrder = named(po::table, po::pono, "採購單", po::supno, "廠商代號");
     purchaseOrder(ipitem::table, ipitem::pono, ipitem::tradeno, "進貨單", "進貨", OrderMove{pitem::shipqty});
     purchaseOrder(smpitemp::table, smpitemp::pono, smpitemp::smopno, "領料單", "領料",
                   OrderMove{pitem::smopqty, smpitemp::shipdate.name, false});
@@ -324,9 +328,9 @@ void addOrders(std::vector<Hold>& holds) {
 /// The slips that returns name as the ones the goods went out or came in on.
 void addReturnedSlips(std::vector<Hold>& holds) {
     for (const auto& [slip, slipNumber, caption, partner, partnerCaption, returned, names, number] :
-         {std::tuple{&outp::table, outp::tradeno, "銷貨單", ColumnDef(outp::ctmno), "客戶", &outback::table,
+         {std::tuple{&outp::table, outp::tradeno, "銷貨單", ColumnDef(outp::ctmno), "客戶代號", &outback::table,
                      outback::otradeno, outback::tradeno},
-          std::tuple{&inp::table, inp::tradeno, "進貨單", ColumnDef(inp::supno), "廠商", &inpback::table,
+          std::tuple{&inp::table, inp::tradeno, "進貨單", ColumnDef(inp::supno), "廠商代號", &inpback::table,
                      inpback::otradeno, inpback::tradeno}})
         holds.push_back(
             {.held = slip,
