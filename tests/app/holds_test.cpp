@@ -1,6 +1,8 @@
 // Documents that hold one another, as a firm makes them, and the clerk who tries to delete the one that is held.
 
 #include "app/forms.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashout.h"
@@ -13,12 +15,16 @@
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/recpseq.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
@@ -69,10 +75,11 @@ protected:
 
     /// The tables of the documents, and of what they move.
     static std::vector<const TableDef*> documents() {
-        return {&outp::table,     &opitem::table,   &inp::table,     &ipitem::table,  &cashin::table,  &cashtra::table,
-                &cashout::table,  &cashotra::table, &checkin::table, &preout::table,  &cprepay::table, &smop::table,
-                &smpitemg::table, &instock::table,  &insitem::table, &salc::table,    &sitem::table,   &po::table,
-                &pitem::table,    &id_recp::table,  &recpseq::table, &smpitemp::table};
+        return {&outp::table,     &opitem::table,   &inp::table,     &ipitem::table,   &cashin::table,  &cashtra::table,
+                &cashout::table,  &cashotra::table, &checkin::table, &preout::table,   &cprepay::table, &smop::table,
+                &smpitemg::table, &instock::table,  &insitem::table, &salc::table,     &sitem::table,   &po::table,
+                &pitem::table,    &id_recp::table,  &recpseq::table, &smpitemp::table, &outback::table, &obitem::table,
+                &borrow::table,   &britem::table,   &retbor::table,  &retitem::table};
     }
 
     /// Every row of the tables that a delete of any of these documents would change.
@@ -148,6 +155,23 @@ TEST_F(Holds, TheFormsRefuseToDeleteWhatAnotherDocumentHoldsAndChangeNothing) {
              const QString order = slip(trade::kinds::purchaseOrder(), {{po::supno, "S1"}});
              return "此採購單已由進貨單 " + slip(receiving, {{inp::supno, "S1"}, {ipitem::pono, order}}) +
                     " 進貨,無法刪除";
+         }},
+        {"a sales slip that a return names", "output",
+         [this] {
+             const QString number = slip(sale, {{outp::ctmno, "C1"}});
+             const QString returned =
+                 slip(trade::kinds::salesReturn(), {{outback::ctmno, "C1"}, {outback::otradeno, number}});
+             return "此銷貨單已由退貨單 " + returned + " 退貨,無法刪除";
+         }},
+        {"a lending slip that a return names", "borrow",
+         [this] {
+             const Document lent = enter(trade::kinds::lending(), 10, {{borrow::ctmno, "C1"}});
+             Document back = draft(trade::kinds::lendingReturn(), 0,
+                                   {{retbor::ctmno, "C1"}, {retbor::otradeno, lent.header[borrow::tradeno]}});
+             back.lines[0].set(retitem::returqty, 8).set(retitem::bpkno, lent.lines[0][britem::pkno]);
+             const QString returned =
+                 numberOf(trade::kinds::lendingReturn(), trade::save(session, trade::kinds::lendingReturn(), back));
+             return "此借貨單已由還貨單 " + returned + " 還貨,無法刪除";
          }},
         {"a receipt's cheque in the register", "checkin",
          [this] {

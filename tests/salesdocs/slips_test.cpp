@@ -229,6 +229,18 @@ TEST_F(Selling, EachRefusalKeepsWhatWasTyped) {
     clerk.keys("{Alt+E}{F3}{Alt+E}").fill("ctmno", "C2").expect("不可出貨").keys("{F3}");
 }
 
+/// Edit opens 發票號碼 to typing, but a number issued to the slip stands until its invoice is voided.
+TEST_F(Selling, AnIssuedInvoiceNumberIsNeitherClearedNorRetypedUntilVoided) {
+    start().keys("G1{Enter}3{Enter}");
+    saveNew();
+    store.update(outp::table, {{outp::recpno, "KT00000001"}}, {});
+    clerk.keys("{Alt+C}").open("output");
+    const QString refusal = "此單據已開立發票 KT00000001,發票號碼不可變更,請先作廢發票";
+    clerk.keys("{Alt+E}").fill("recpno", "").expect(refusal).keys("{F3}").photograph();
+    clerk.fill("recpno", "KT00000002").expect(refusal).keys("{F3}");
+    EXPECT_EQ(slip()[outp::recpno], "KT00000001");
+}
+
 TEST_F(Selling, ANewSlipOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
     clerk.open("output").keys("{Alt+A}").fill("stno", "").expect("未輸入客戶代號及明細,故不可存檔").keys("{F3}");
     EXPECT_EQ(clerk.form().mode(), Mode::add);

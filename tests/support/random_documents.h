@@ -175,9 +175,15 @@ private:
         Document draft = number.isEmpty() ? Document{Row(*kind.table)} : *load(firm_.store, kind, number);
         // Sales slips, which take invoice numbers, are dated more or less as they come.
         const int day = kind.table == &outp::table ? std::max(day_ - below(8), 0) : below(90);
-        // A clerk who edits an invoiced slip knows that its date stays; another is refused often enough.
+        // A clerk who edits an invoiced slip voids its invoice first and keeps its date; another is refused often
+        // enough.
         const bool invoiced = draft.header.has(outp::recpno.name) && !draft.header[outp::recpno].isEmpty();
-        if (!invoiced || below(10) == 0)
+        const bool voids = invoiced && below(10) != 0;
+        if (voids) {
+            firm_.store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number);
+            draft.header.set(outp::outmark, 1);
+        }
+        if (!invoiced || !voids)
             put(draft.header, {{kind.date.name, Date(2025, 1, 1).addDays(day)}});
         put(draft.header, {{"stno", oneOf(warehouses_)},
                            {"istno", oneOf(warehouses_)},
@@ -436,13 +442,20 @@ private:
     /// In number order, the slips of a book are in date order, and each number drawn stays on its slip.
     void expectInvoicesInDateOrder() {
         std::map<QString, std::pair<QString, Date>> numbered;
-        for (const Row& slip : firm_.store.fetch(from(outp::table).where(outp::recpno != QString())))
+        QSet<QString> voided;
+        for (const Row& slip : firm_.store.fetch(from(outp::table).where(outp::recpno != QString()))) {
             numbered[slip[outp::recpno]] = {slip[outp::tradeno], slip[outp::tradedate]};
+            if (slip[outp::outmark] == 1)
+                voided.insert(slip[outp::recpno]);
+        }
         if (stored_.contains(&outp::table)) {
             EXPECT_GT(numbered.size(), 10u) << "too few invoices to tell";
         }
+        // A voided invoice is out of the book's order, and its slip free to be redated.
         Date last;
         for (const auto& [number, slip] : numbered) {
+            if (voided.contains(number))
+                continue;
             EXPECT_LE(last, slip.second) << number.toStdString() << " on " << slip.first.toStdString();
             last = std::max(last, slip.second);
         }

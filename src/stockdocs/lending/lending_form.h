@@ -34,9 +34,6 @@ trade::DocumentKind lending();
 /// Quantity times price over the lines with goods, not rounded.
 Decimal lentAmount(const std::vector<Row>& lines);
 
-/// The stored returns that name the slip, or only its line with that id.
-bool hasReturns(Store& store, const QString& slip, std::optional<int> line = {});
-
 void registerLendingForm(FormRegistry& forms);
 void registerLendingDialogs(FormRegistry& forms);
 

@@ -1,11 +1,15 @@
 #include "trade/document/holds.h"
 
 #include "core/session/refusal.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
@@ -15,7 +19,9 @@
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/reqitem.h"
+#include "schema/tables/retbor.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "trade/settlement/ledger.h"
@@ -26,21 +32,122 @@ namespace {
 /// The cheque state of one that the bank has paid: what it moved cannot be taken back by deleting its write-off.
 constexpr int cashed = 2;
 
-/// A settled slip keeps its partner, and its total may not fall below what the write-offs paid of it.
+/// What was paid was paid in the document's currency, at its rate.
+QString currencyMisfit(const Row& draft, const Row& stored) {
+    if (draft[outp::curtype].trimmed() != stored[outp::curtype].trimmed())
+        return "幣別不可變更";
+    if (draft[outp::exrate] != stored[outp::exrate])
+        return "匯率不可變更";
+    return {};
+}
+
+/// A settled slip keeps its partner, its currency and rate, and its total may not fall below what the write-offs paid
+/// of it.
 QString settledSlipMisfit(const Ledger& ledger, const Row& draft, const Row& stored) {
     if (ledger.partnerOf(draft).trimmed() != ledger.partnerOf(stored).trimmed())
         return ledger.partnerCaption + "不可變更";
+    if (const QString why = currencyMisfit(draft, stored); !why.isEmpty())
+        return why;
     if (draft[outp::tamount] < stored[outp::moneypay] + stored[outp::discount])
         return "總計不可小於已沖帳金額";
     return {};
 }
 
-/// A return is offset in full, so an offset one keeps its partner and its total.
+/// A return is offset in full, so an offset one keeps its partner, its currency and rate, and its total.
 QString offsetReturnMisfit(const Ledger& ledger, const Row& draft, const Row& stored) {
     if (ledger.partnerOf(draft).trimmed() != ledger.partnerOf(stored).trimmed())
         return ledger.partnerCaption + "不可變更";
+    if (const QString why = currencyMisfit(draft, stored); !why.isEmpty())
+        return why;
     if (draft[outback::tamount] != stored[outback::tamount])
         return "總計不可變更";
+    return {};
+}
+
+/// A document that another names for its partner's goods keeps its partner.
+QString partnerMisfit(const ColumnDef& partner, const QString& caption, const Row& draft, const Row& stored) {
+    return draft.value(partner.name).toText().trimmed() != stored.value(partner.name).toText().trimmed()
+               ? caption + "不可變更"
+               : QString();
+}
+
+/// While its invoice stands, a slip stays as the invoice lists read it, which the paper invoice says too: the
+/// customer, the tax type, the amounts and their taxable parts, the date, which the numbers of a book follow, and the
+/// number. A voided
+/// invoice leaves the slip free.
+QString invoicedSlipMisfit(const Row& draft, const Row& stored) {
+    if (stored[outp::outmark] == 1)
+        return {};
+    QString why;
+    if (draft[outp::ctmno].trimmed() != stored[outp::ctmno].trimmed())
+        why = "客戶代號不可變更";
+    else if (draft[outp::taxmark] != stored[outp::taxmark])
+        why = "稅別不可變更";
+    else if (std::ranges::any_of(std::array{outp::amount, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0},
+                                 [&](const Column<Decimal>& amount) { return draft[amount] != stored[amount]; }))
+        why = "金額不可變更";
+    else if (draft[outp::tradedate] != stored[outp::tradedate])
+        why = "日期不可變更";
+    else if (draft[outp::recpno].trimmed() != stored[outp::recpno].trimmed())
+        why = "發票號碼不可變更";
+    return why.isEmpty() ? why : why + ",請先作廢發票";
+}
+
+/// What a later document moved on the lines of an order: the order line's column, the holding line's column of the
+/// due date, and whether the order line may not hold less than that.
+struct OrderMove {
+    Column<Decimal> moved;
+    Name due = sitem::shipdate.name;
+    bool isFloor = true;
+};
+
+/// The posting finds the order line that a holding line moved by its goods and due date, so an order line that moved
+/// keeps both, is not dropped, and holds at least what moved; the first line of that goods and date takes it all.
+QString movedOrderLineMisfit(const OrderMove& move, const QString& how, const Row& holder, const Document& draft,
+                             const Document& stored) {
+    const Name goods = common::goodno.name, due = sitem::shipdate.name;
+    const auto isOf = [&](const Row& line) {
+        return line.value(goods) == holder.value(goods) && line.value(due) == holder.value(move.due);
+    };
+    Decimal moved;
+    std::vector<RowId> ids;
+    for (const Row& line : stored.lines)
+        if (isOf(line) && line[move.moved] > 0) {
+            moved += line[move.moved];
+            ids.push_back(line.id());
+        }
+    if (ids.empty())
+        return {};
+    // The line that keeps what moved, as the save carries it over, must be the first of its goods and date.
+    const auto kept = std::ranges::find_if(draft.lines, isOf);
+    if (kept == draft.lines.end() || (*kept)[move.moved] < moved) {
+        const auto isStored = [&](const Row& line) { return std::ranges::find(ids, line.id()) != ids.end(); };
+        if (std::ranges::any_of(draft.lines, [&](const Row& line) { return isStored(line) && !isOf(line); }))
+            return QString("已%1明細的貨品及交貨日期不可變更").arg(how);
+        if (std::ranges::any_of(draft.lines, isStored))
+            return QString("已%1的明細須在同貨品同交貨日期的明細之前").arg(how);
+        return QString("已%1的明細不可刪除").arg(how);
+    }
+    if (move.isFloor && (*kept)[common::tradeqty] < moved)
+        return QString("數量不可小於已%1數量").arg(how);
+    return {};
+}
+
+/// A lending line keeps the goods that came back of it, and lends at least as many; a return names it by `pkno`.
+QString returnedLendingLineMisfit(const Document& draft, const Document& stored) {
+    if (const QString why = partnerMisfit(borrow::ctmno, "客戶代號", draft.header, stored.header); !why.isEmpty())
+        return why;
+    for (const Row& line : stored.lines) {
+        if (line[britem::retqty] <= 0)
+            continue;
+        const QString goods = "貨品代號:" + line[britem::goodno].trimmed();
+        const auto kept = std::ranges::find_if(
+            draft.lines, [&](const Row& typed) { return typed[britem::pkno] == line[britem::pkno]; });
+        if (kept == draft.lines.end() || (*kept)[britem::goodno] != line[britem::goodno])
+            return goods + " 已有還貨資料,不可刪除或更換貨品";
+        if ((*kept)[britem::tradeqty] < line[britem::retqty])
+            return goods + " 借出數量不可小於已還數量";
+    }
     return {};
 }
 
@@ -129,7 +236,7 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                              return advanceBalance(store, ledger, stored) - stored[preout::preamt] >= 0;
                          },
                      .namesStoredOnly = false});
-    // What an advance paid of an order is counted on the order.
+    // What an advance paid of an order is counted on the order, which stays the partner's.
     holds.push_back({.held = &ledger.orders,
                      .heldNumber = ledger.of(ledger.orders, ledger.order),
                      .heldCaption = order,
@@ -138,6 +245,10 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                      .holderNumber = ledger.of(ledger.advances, preout::cashino),
                      .holderCaption = advance,
                      .how = paid,
+                     .misfit =
+                         [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
+                             return partnerMisfit(ledger.partner, ledger.partnerCaption, draft.header, stored.header);
+                         },
                      // As the lines that name an order, below.
                      .namesStoredOnly = false});
 }
@@ -173,34 +284,69 @@ void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& w
                      .namesStoredOnly = false});
 }
 
-/// Orders, as the lines of later documents name them.
+/// Orders, as the lines of later documents name them. What a line moved on the order's line holds that line, and
+/// the order keeps its partner.
 void addOrders(std::vector<Hold>& holds) {
-    const auto named = [&holds](const TableDef& held, Column<QString> number, const QString& caption) {
-        return [&holds, &held, number, caption](const TableDef& holder, Column<QString> names,
-                                                Column<QString> holderNumber, const QString& holderCaption,
-                                                const QString& how, bool releases = false) {
-            holds.push_back({.held = &held,
-                             .heldNumber = number,
-                             .heldCaption = caption,
-                             .holder = &holder,
-                             .names = names,
-                             .holderNumber = holderNumber,
-                             .holderCaption = holderCaption,
-                             .how = how,
-                             .releases = releases,
-                             // An order may have gone to the history tables, or have come as lines alone, while the
-                             // documents that name it are still edited.
-                             .namesStoredOnly = false});
+    const auto named = [&holds](const TableDef& held, Column<QString> number, const QString& caption,
+                                const ColumnDef& partner, const QString& partnerCaption) {
+        return [&holds, &held, number, caption, partner,
+                partnerCaption](const TableDef& holder, Column<QString> names, Column<QString> holderNumber,
+                                const QString& holderCaption, const QString& how, std::optional<OrderMove> move = {}) {
+            Hold hold{.held = &held,
+                      .heldNumber = number,
+                      .heldCaption = caption,
+                      .holder = &holder,
+                      .names = names,
+                      .holderNumber = holderNumber,
+                      .holderCaption = holderCaption,
+                      .how = how,
+                      // An order may have gone to the history tables, or have come as lines alone, while the
+                      // documents that name it are still edited.
+                      .namesStoredOnly = false};
+            if (move)
+                hold.misfit = [=](Store&, const Row& holding, const Document& draft, const Document& stored) {
+                    const QString why = partnerMisfit(partner, partnerCaption, draft.header, stored.header);
+                    return why.isEmpty() ? movedOrderLineMisfit(*move, how, holding, draft, stored) : why;
+                };
+            else
+                // A requirement's line made into this order may be made into another once it is gone.
+                hold.releases = true;
+            holds.push_back(std::move(hold));
         };
     };
-    const auto customerOrder = named(salc::table, salc::salcno, "訂單");
-    customerOrder(opitem::table, opitem::salcno, opitem::tradeno, "銷貨單", "出貨");
-    customerOrder(pitem::table, pitem::salcno, pitem::pono, "採購單", "採購");
-    const auto purchaseOrder = named(po::table, po::pono, "採購單");
-    purchaseOrder(ipitem::table, ipitem::pono, ipitem::tradeno, "進貨單", "進貨");
-    purchaseOrder(smpitemp::table, smpitemp::pono, smpitemp::smopno, "領料單", "領料");
-    // A requirement's line made into this order may be made into another once it is gone.
-    purchaseOrder(reqitem::table, reqitem::pono, reqitem::reqno, "需求單", "轉採購", true);
+    const auto customerOrder = named(salc::table, salc::salcno, "訂單", salc::ctmno, "客戶代號");
+    customerOrder(opitem::table, opitem::salcno, opitem::tradeno, "銷貨單", "出貨", OrderMove{sitem::shipqty});
+    customerOrder(pitem::table, pitem::salcno, pitem::pono, "採購單", "採購",
+                  OrderMove{sitem::poqty, pitem::pshipdate.name, false});
+    const auto purchaseOrder = named(po::table, po::pono, "採購單", po::supno, "廠商代號");
+    purchaseOrder(ipitem::table, ipitem::pono, ipitem::tradeno, "進貨單", "進貨", OrderMove{pitem::shipqty});
+    purchaseOrder(smpitemp::table, smpitemp::pono, smpitemp::smopno, "領料單", "領料",
+                  OrderMove{pitem::smopqty, smpitemp::shipdate.name, false});
+    purchaseOrder(reqitem::table, reqitem::pono, reqitem::reqno, "需求單", "轉採購");
+}
+
+/// The slips that returns name as the ones the goods went out or came in on.
+void addReturnedSlips(std::vector<Hold>& holds) {
+    for (const auto& [slip, slipNumber, caption, partner, partnerCaption, returned, names, number] :
+         {std::tuple{&outp::table, outp::tradeno, "銷貨單", ColumnDef(outp::ctmno), "客戶代號", &outback::table,
+                     outback::otradeno, outback::tradeno},
+          std::tuple{&inp::table, inp::tradeno, "進貨單", ColumnDef(inp::supno), "廠商代號", &inpback::table,
+                     inpback::otradeno, inpback::tradeno}})
+        holds.push_back(
+            {.held = slip,
+             .heldNumber = slipNumber,
+             .heldCaption = caption,
+             .holder = returned,
+             .names = names,
+             .holderNumber = number,
+             .holderCaption = "退貨單",
+             .how = "退貨",
+             .misfit =
+                 [partner, partnerCaption](Store&, const Row&, const Document& draft, const Document& stored) {
+                     return partnerMisfit(partner, partnerCaption, draft.header, stored.header);
+                 },
+             // A slip may have gone to the history tables while its return is still edited.
+             .namesStoredOnly = false});
 }
 
 const std::vector<Hold>& allHolds() {
@@ -224,6 +370,17 @@ const std::vector<Hold>& allHolds() {
                        .says = "此%1已轉%2 %3",
                        // The issue may have gone to the history tables while its receipt is still edited.
                        .namesStoredOnly = false});
+        // A receipt made from an issue marks the issue converted; once the receipt is gone it may be converted again.
+        all.push_back({.held = &instock::table,
+                       .heldNumber = instock::itradeno,
+                       .heldCaption = "入庫單",
+                       .holder = &smop::table,
+                       .names = smop::inpno,
+                       .holderNumber = smop::smopno,
+                       .holderCaption = "領料單",
+                       .how = "轉入庫",
+                       .releases = true,
+                       .namesStoredOnly = false});
         // The invoice lists read issued numbers off the slips: a slip that has one stays, voided or not.
         all.push_back({.held = &outp::table,
                        .heldNumber = outp::tradeno,
@@ -234,11 +391,22 @@ const std::vector<Hold>& allHolds() {
                        .holderCaption = "發票",
                        .only = outp::recpno != QString(),
                        .says = "此單據已開立%2 %3",
-                       // The numbers of a book follow the dates of their slips.
                        .misfit = [](Store&, const Row&, const Document& draft, const Document& stored) {
-                           return draft.header[outp::tradedate] != stored.header[outp::tradedate] ? "日期不可變更"
-                                                                                                  : QString();
+                           return invoicedSlipMisfit(draft.header, stored.header);
                        }});
+        // What came back of a lending line moved stock back in.
+        all.push_back({.held = &borrow::table,
+                       .heldNumber = borrow::tradeno,
+                       .heldCaption = "借貨單",
+                       .holder = &retbor::table,
+                       .names = retbor::otradeno,
+                       .holderNumber = retbor::tradeno,
+                       .holderCaption = "還貨單",
+                       .how = "還貨",
+                       .misfit = [](Store&, const Row&, const Document& draft, const Document& stored) {
+                           return returnedLendingLineMisfit(draft, stored);
+                       }});
+        addReturnedSlips(all);
         addOrders(all);
         return all;
     }();

@@ -119,7 +119,8 @@ struct DocumentKind {
     /// Inside a delete's transaction, once the stored version is undone: what goes with the document besides its lines.
     std::function<void(Session&, const Document& stored)> erased = {};
     /// Whether the document makes and removes rows that hold it (`holds.h`), as the till its own receipts at each save:
-    /// then no edit is refused for them, and a delete only for what is left once `erased` has run.
+    /// then an edit is checked against the holders left once the stored version is undone, and a delete against those
+    /// left once `erased` has run.
     bool ownsItsHolders = false;
     /// The refusal of a typed number that `other` has, in place of the usual one.
     std::function<QString(Session&, const Row& other)> duplicateMessage = {};

@@ -22,6 +22,7 @@
 #include "schema/tables/require.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
 
@@ -34,6 +35,12 @@ namespace {
 ForeignColumns settledBy(std::vector<ColumnDef> alsoShared) {
     alsoShared.insert(alsoShared.end(), {outp::recpno, outp::accno});
     return {{outp::moneypay, outp::discount, outp::tpay, outp::tdis, outp::unpay, outp::clsmark}, alsoShared};
+}
+
+/// A number typed on a slip is one that no other slip carries; the one it keeps is its own.
+void refuseTakenInvoiceNumber(Session& session, Document& slip, const Document* stored) {
+    if (!stored || slip.header[outp::recpno].trimmed() != stored->header[outp::recpno].trimmed())
+        invoices::refuseNumberOfAnother(session.store, slip.header);
 }
 
 /// A return is not yet offset until a write-off takes it, whatever way it was made.
@@ -104,7 +111,8 @@ DocumentKind salesSlip() {
                                      .posting = policies::saleAccessory()},
                       .decimals = AmountDecimals::ofCurrency,
                       .logging = Logging::withNumbering,
-                      .totals = totalsWithHomeCurrency};
+                      .totals = totalsWithHomeCurrency,
+                      .complete = refuseTakenInvoiceNumber};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
     return kind;
 }

@@ -235,6 +235,9 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             refuseMissingHeld(session.store, kind, document);
             if (stored)
                 undoAndRemoveLines(session, kind, *stored);
+            // What the kind removed of its own does not hold it any more; every other holder still does.
+            if (stored && kind.ownsItsHolders)
+                refuseMisfit(session.store, kind, document, *stored);
             post(session, kind, document, Direction::apply);
             write(session.store, kind, document, pointerTo(stored));
         };

@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "core/scripts/library.h"
+#include "core/session/refusal.h"
 #include "core/settings/printing.h"
 #include "core/settings/report_formats.h"
 #include "core/settings/system.h"
@@ -169,6 +170,17 @@ const Holder holders[] = {
 bool isInUse(Store& store, const QString& number) {
     return std::ranges::any_of(
         holders, [&](const Holder& holder) { return store.any(from(holder.table).where(holder.recpno == number)); });
+}
+
+void refuseNumberOfAnother(Store& store, const Row& slip) {
+    const QString number = slip[outp::recpno].trimmed();
+    if (number.isEmpty())
+        return;
+    const QString own = slip[outp::tradeno];
+    if (store.any(from(outp::table).where(outp::recpno == number && outp::tradeno != own)) ||
+        store.any(from(id_recp::table).where(id_recp::recpno == number && id_recp::tradeno != own)) ||
+        store.any(from(outrecp::table).where(outrecp::recpno == number)))
+        throw Refusal(QString("發票號碼 %1 已使用,不可存檔").arg(number), BoxKind::stop);
 }
 
 namespace {

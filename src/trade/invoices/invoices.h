@@ -130,6 +130,9 @@ Drawn issue(Session& session, const Draw& request, const Row& slip);
 
 /// Whether a slip or the register holds the number.
 bool isInUse(Store& store, const QString& number);
+/// Refuses a number typed on the slip that another slip, the register under another slip, or `outrecp` holds: no two
+/// slips carry one invoice.
+void refuseNumberOfAnother(Store& store, const Row& slip);
 
 /// The check code of an invoice number by the company's method 1 to 5; "未定" for any other.
 QString checkCode(Session& session, int method, const QString& number);

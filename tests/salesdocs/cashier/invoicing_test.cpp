@@ -7,6 +7,7 @@
 #include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/cashier/checkout.h"
 #include "salesdocs/forms.h"
+#include "schema/tables/cashin.h"
 #include "schema/tables/company.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
@@ -256,6 +257,21 @@ TEST_F(CounterFirm, TheOrdinaryPrinterDrawsOneRegisteredNumberAndPrintsItsInvoic
     EXPECT_TRUE(bytesOf("serial").isEmpty());
     if (const QString pictures = qEnvironmentVariable("QNVEX_PICTURES"); !pictures.isEmpty())
         printed.savePng(pictures + "/cashier_invoice.png");
+}
+
+/// The till replaces its own receipt at each save, but what else holds a sale holds it there too: its invoice.
+TEST_F(CounterFirm, ASaleSavedAgainKeepsWhatItsInvoiceSays) {
+    const auto stored = checkout(InvoiceCheckout::ordinaryPrinter, sale(), linesOf(3));
+    ASSERT_TRUE(stored);
+    const trade::DocumentKind kind = cashierKind();
+    trade::Document again = *trade::load(store, kind, (*stored)[outp::tradeno]);
+    EXPECT_EQ(refusalOf([&] { trade::save(session, kind, again); }), "not refused");
+    again = *trade::load(store, kind, (*stored)[outp::tradeno]);
+    again.lines[0].set(opitem::tradeqty, 2);
+    EXPECT_EQ(refusalOf([&] { trade::save(session, kind, again); }),
+              "此單據已開立發票 KD20593176,金額不可變更,請先作廢發票");
+    EXPECT_EQ(store.value(outp::tamount, from(outp::table)), 315);
+    EXPECT_EQ(store.value(cashin::totpay, from(cashin::table)), 315);
 }
 
 TEST_F(CounterFirm, ANumberThatIsInUseIsPassedOver) {

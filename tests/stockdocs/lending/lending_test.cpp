@@ -169,11 +169,12 @@ TEST_F(Lending, BlankLinesAreDroppedBeforeTheLotTestAndEveryLineGetsAnIdOfItsOwn
 TEST_F(Lending, ASlipOrLineThatReturnsNameCannotBeDeleted) {
     lend();
     const trade::Document returned = giveBack(2, 1);
-    clerk.expect("此借貨單已有還貨資料,不可刪除").keys("{Alt+D}");
+    const QString held = "此借貨單已由還貨單 " + returned.header[retbor::tradeno] + " 還貨,";
+    clerk.expect(held + "無法刪除").keys("{Alt+D}");
     EXPECT_TRUE(store.any(from(borrow::table)));
 
     clerk.keys("{Alt+E}").clickCell(1, "goodno").click("Scmdbtn2");
-    clerk.expect("貨品代號:G1 已有還貨資料,不可刪除或更換貨品").keys("{F3}");
+    clerk.expect(held + "貨品代號:G1 已有還貨資料,不可刪除或更換貨品").keys("{F3}");
     EXPECT_TRUE(clerk.form().isEditing());
     clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 

@@ -188,6 +188,15 @@ TEST_F(Issues, TheProductsBecomeOneStockReceiptDatedTodayAndASecondConversionIsR
     }
     EXPECT_TRUE(firm.store.any(from(smop::table).where(smop::smopno == number)));
     EXPECT_THAT(stockOf("P"), ElementsAre(4, 4, 0));
+
+    // Once the receipt is gone, the issue may be converted again.
+    firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+    EXPECT_TRUE(trade::erase(firm.session, trade::kinds::stockReceipt(), receipt));
+    EXPECT_EQ(firm.store.value(smop::inpno, from(smop::table)), "");
+    firm.prompter.expect("轉檔成功，入庫單號為：");
+    const QString again = convertToReceipt(firm.session, number);
+    EXPECT_EQ(firm.store.value(smop::inpno, from(smop::table)), again);
+    EXPECT_THAT(stockOf("P"), ElementsAre(4, 4, 0));
 }
 
 TEST_F(Issues, AConversionRefusesAnIssueWithoutProductsAndTypedReceiptNumbersAndPassesOverANumberInUse) {

@@ -107,7 +107,7 @@ TEST_F(Saving, ANewDocumentOfNobodyAndNothingIsRefusedAndSpendsNoNumber) {
 
 TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
     Document mine = enter(sale, 5, {{opitem::saleprice, 10}}), theirs = mine;
-    theirs.header.set(outp::remark, "theirs").set(outp::stno, "B").set(outp::recpno, "AB12345678");
+    theirs.header.set(outp::remark, "theirs").set(outp::stno, "B").set(outp::accno, "AB12345678");
     theirs.lines.push_back(line(opitem::table, 100));
     save(session, sale, theirs);
     store.update(outp::table, {{outp::moneypay, 50}}, {});
@@ -115,10 +115,10 @@ TEST_F(Saving, OfTwoEditsTheLastWinsWholeAndADeletedSlipStaysDeleted) {
     mine.lines[0].set(opitem::tradeqty, 7);
     mine = save(session, sale, mine);
     EXPECT_EQ(levels(), "-7 -7 -7");
-    EXPECT_EQ(stored(outp::remark) + stored(outp::recpno) + stored(outp::clsmark), "AB12345678N");
+    EXPECT_EQ(stored(outp::remark) + stored(outp::accno) + stored(outp::clsmark), "AB12345678N");
     EXPECT_EQ(stored(outp::unpay), 20);
-    mine.header.set(outp::recpno, "");
-    EXPECT_EQ(save(session, sale, mine).header[outp::recpno], "");
+    mine.header.set(outp::accno, "");
+    EXPECT_EQ(save(session, sale, mine).header[outp::accno], "");
 
     remove(sale, theirs);
     EXPECT_EQ(levels(), "0 0 0");

@@ -157,19 +157,39 @@ TEST_F(Books, TheLastIssueNeverMovesBack) {
     EXPECT_EQ(stock()[recpseq::rpdate3], Date(2025, 3, 20));
 }
 
-/// The invoice lists read the numbers off the slips: a slip that has one stays, and on its date.
-TEST_F(Books, AnInvoicedSlipIsNeitherDeletedNorRedated) {
+/// The invoice lists read the numbers off the slips: a slip that has one stays, and, until its invoice is voided, as
+/// it was invoiced. A number typed on a slip is one that no other slip carries.
+TEST_F(Books, AnInvoicedSlipStaysAsInvoicedUntilVoidedAndNoTwoSlipsCarryOneNumber) {
     book("00000099");
     const QString number = slip();
     issueTo(number);
     EXPECT_EQ(refusalOf([&] { erase(session, sale, number); }), "此單據已開立發票 KT00000100,無法刪除");
     Document redated = *load(store, sale, number);
     redated.header.set(outp::tradedate, day.addDays(1));
-    EXPECT_EQ(refusalOf([&] { save(session, sale, redated); }), "此單據已開立發票 KT00000100,日期不可變更");
+    EXPECT_EQ(refusalOf([&] { save(session, sale, redated); }),
+              "此單據已開立發票 KT00000100,日期不可變更,請先作廢發票");
     redated.header.set(outp::tradedate, day).set(outp::remark, "改");
     save(session, sale, redated);
     EXPECT_EQ(stored(outp::tradedate, outp::tradeno == number), day);
     EXPECT_EQ(stored(outp::recpno, outp::tradeno == number), "KT00000100");
+
+    const QString other = slip();
+    Document typed = *load(store, sale, other);
+    typed.header.set(outp::recpno, "KT00000100");
+    EXPECT_EQ(refusalOf([&] { save(session, sale, typed); }), "發票號碼 KT00000100 已使用,不可存檔");
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == other), "");
+    typed.header.set(outp::recpno, "AB12345678");
+    save(session, sale, typed);
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == other), "AB12345678");
+
+    // Voided, the invoice no longer stands: the slip may change, and its number go.
+    store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number);
+    Document freed = *load(store, sale, number);
+    freed.header.set(outp::tradedate, day.addDays(1)).set(outp::recpno, "");
+    freed.lines[0].set(opitem::tradeqty, 3);
+    save(session, sale, freed);
+    EXPECT_EQ(stored(outp::recpno, outp::tradeno == number), "");
+    EXPECT_EQ(stored(opitem::tradeqty, opitem::tradeno == number), 3);
 }
 
 TEST_F(Books, PagesDrawAllOrNothing) {
