@@ -142,14 +142,14 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
                  set.header.set(outp::recpno, "");
                  set.lines[0].set(opitem::recpno, "");
              });
-             return "銷貨單 " + number + " 無法匯入:此單據已開立發票 " + issued + ",recpno 不可變更";
+             return "銷貨單 " + number + " 無法匯入:此單據已開立發票 " + issued + ",發票號碼不可變更,請先作廢發票";
          }},
         {"an invoiced slip, on another day", "outputi", "cmdimport",
          [&] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
              const QString issued = invoice(number);
              writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::tradedate, day.addDays(1)); });
-             return "銷貨單 " + number + " 無法匯入:此單據已開立發票 " + issued + ",日期不可變更";
+             return "銷貨單 " + number + " 無法匯入:此單據已開立發票 " + issued + ",日期不可變更,請先作廢發票";
          }},
         {"a slip, with the number another slip was invoiced on", "outputi", "cmdimport",
          [&] {
@@ -175,7 +175,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              const QString shipping = slip(sale, {{outp::ctmno, "C1"}, {opitem::salcno, number}});
              EXPECT_EQ(stored(sitem::shipqty), 1);
              writeSet(order, number, {"B1.DBF", "B2.DBF"}, [](Document& set) { set.lines.clear(); });
-             return "訂單 " + number + " 無法匯入:此訂單已由銷貨單 " + shipping + " 出貨,明細 1 不可刪除";
+             return "訂單 " + number + " 無法匯入:此訂單已由銷貨單 " + shipping + " 出貨,已出貨的明細不可刪除";
          }},
         {"a purchase order, as if nothing of it came in", "poi", "cmdimport",
          [&] {
@@ -184,7 +184,7 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              EXPECT_EQ(stored(pitem::shipqty), 1);
              writeSet(purchaseOrder, number, {"A1.DBF", "A2.DBF"},
                       [](Document& set) { set.lines[0].set(pitem::shipqty, 0); });
-             return "採購單 " + number + " 無法匯入:此採購單已由進貨單 " + receipt + " 進貨,shipqty 不可變更";
+             return "採購單 " + number + " 無法匯入:此採購單已由進貨單 " + receipt + " 進貨,已進貨的明細不可刪除";
          }},
         {"a settled slip, from a header file of the older pair under another customer", "outputi", "cmdolder",
          [&] {
