@@ -9,6 +9,8 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/sgitem.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
@@ -61,6 +63,15 @@ struct FactoryFirm : testing::Test {
         return held;
     }
 
+    /// The lots that hold or owe something, as "G00001 A I00001".
+    Stock byLot() {
+        Stock held;
+        for (const Row& row : firm.store.fetch(from(bgoods::table)))
+            if (!row[bgoods::quantity].isZero())
+                held[row[bgoods::goodno] + " " + row[bgoods::stno] + " " + row[bgoods::lotno]] += row[bgoods::quantity];
+        return held;
+    }
+
     /// What the stock report by warehouse shows, from the stored stock or worked out afresh from the documents.
     Stock reported(bool recomputed = false) {
         clerk.open("pdgqty");
@@ -93,13 +104,13 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
     EXPECT_EQ(inLots(), inWarehouses());
 
     // The count of warehouse A, each line's warehouse typed: the book that it shows is the stock report's, and one
-    // screw is missing.
+    // screw is missing. Enter passes the book.
     const Stock before = reported();
     clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), before.at("G00001 A"));
-    clerk.keys("{Enter}37{Enter}{Enter}{Enter}G00002{Enter}A{Enter}");
+    clerk.keys("37{Enter}{Enter}{Enter}G00002{Enter}A{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(1, "baseqty")), before.at("G00002 A"));
-    clerk.keys("{Enter}72{Enter}{Enter}{Enter}");
+    clerk.keys("72{Enter}{Enter}{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), -1);
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 37}, {"G00002 A", 72}}));
@@ -140,7 +151,7 @@ TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlips
     EXPECT_EQ(clerk.cell(0, "stno"), "B");
     clerk.keys("{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 0);
-    clerk.keys("{Enter}4{Enter}{Enter}{Enter}G00002{Enter}{Enter}{Enter}6{Enter}{Enter}{Enter}");
+    clerk.keys("4{Enter}{Enter}{Enter}G00002{Enter}{Enter}6{Enter}{Enter}{Enter}");
     EXPECT_EQ(clerk.cell(1, "stno"), "B");
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 100}, {"G00001 B", 4}, {"G00002 A", 170}, {"G00002 B", 6}}));

@@ -30,36 +30,42 @@ void requireLot(Store& store, const Row& line) {
 } // namespace
 
 Item StocktakingForm::lineColumns() {
-    const auto takeBook = [this](Entry& at) { retakeBook(store, at.row); };
+    // A count is a statement about what it counted: its book is taken again only where the line comes to count other
+    // goods, another warehouse or another lot, and never includes what the slip itself had posted.
+    const auto takeBook = [this](Entry& at) {
+        if (at.changed)
+            retakeBook(store, at.row, get(sgoods::tradeno));
+    };
     // A line typed in is counted in the slip's warehouse, as the lines brought in are, until another is typed.
-    const auto inSlipWarehouse = [this](Entry& at) {
-        if (!trade::hasGoods(at.row) || !at.row[sgitem::stno].isEmpty() || slipWarehouse().isEmpty())
+    const auto countGoods = [this](Entry& at) {
+        if (!trade::hasGoods(at.row))
             return;
-        at.row.set(sgitem::stno, slipWarehouse());
-        retakeBook(store, at.row);
+        if (at.row[sgitem::stno].isEmpty())
+            at.row.set(sgitem::stno, slipWarehouse());
+        if (!at.row[sgitem::stno].isEmpty())
+            retakeBook(store, at.row, get(sgoods::tradeno));
     };
     const auto count = [this](Entry& at) {
         difference(at.row);
         if (at.row[sgitem::cost] == 0)
             at.row.set(sgitem::cost, countCost(session, at.row[sgitem::goodno]));
     };
-    const auto lot = [this](Entry& at) {
+    const auto lot = [this, takeBook](Entry& at) {
         requireLot(store, at.row);
         // A lot line counts the lot, and its book quantity is the lot's own.
-        if (at.changed)
-            retakeBook(store, at.row);
+        takeBook(at);
     };
-    return trade::lineGridOf(
-        *this, {.columns = {
-                    trade::goodsCell(*this, "貨品代號").onChange(inSlipWarehouse),
-                    lookedUp(goods::goodname, "貨品名稱", sgitem::goodno).wide(),
-                    key(sgitem::stno, "庫     別", refer::warehouse).onLeave(takeBook),
-                    field(sgitem::baseqty, "目前庫存").quantity().onLeave([](Entry& at) { difference(at.row); }),
-                    field(sgitem::factqty, "實際盤點").quantity().onLeave(count),
-                    field(sgitem::tradeqty, "盤盈(+)/虧(-)").quantity().readOnly(),
-                    field(sgitem::cost, "成  本").price().shownIf(session.seesCosts()),
-                    field(sgitem::lotno, "批號").width(14).onLeave(lot),
-                }});
+    // The book is read, never typed: Enter passes it, and the count is the first quantity that a line stops at.
+    return trade::lineGridOf(*this, {.columns = {
+                                         trade::goodsCell(*this, "貨品代號").onChange(countGoods),
+                                         lookedUp(goods::goodname, "貨品名稱", sgitem::goodno).wide(),
+                                         key(sgitem::stno, "庫     別", refer::warehouse).onLeave(takeBook),
+                                         field(sgitem::baseqty, "目前庫存").quantity().readOnly(),
+                                         field(sgitem::factqty, "實際盤點").quantity().onLeave(count),
+                                         field(sgitem::tradeqty, "盤盈(+)/虧(-)").quantity().readOnly(),
+                                         field(sgitem::cost, "成  本").price().shownIf(session.seesCosts()),
+                                         field(sgitem::lotno, "批號").width(14).onLeave(lot),
+                                     }});
 }
 
 Item StocktakingForm::commands() {
