@@ -235,6 +235,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             refuseMissingHeld(session.store, kind, document);
             if (stored)
                 undoAndRemoveLines(session, kind, *stored);
+            if (kind.beforePosting)
+                kind.beforePosting(session, document);
             post(session, kind, document, Direction::apply);
             write(session.store, kind, document, pointerTo(stored));
         };
