@@ -159,5 +159,68 @@ TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlips
     EXPECT_EQ(reported(true), inWarehouses());
 }
 
+// The roads by which a clerk corrects and recounts: a count typed at the first stop of its line, a saved count
+// corrected by one, a second lot of the goods counted as one line, and a sale of the two lots with the lot chosen by
+// keys.
+TEST_F(FactoryFirm, EveryRoadOfACountLeavesTheWarehouseAtWhatWasCounted) {
+    const auto expectStock = [&](const Stock& warehouses, const Stock& lots) {
+        EXPECT_EQ(inWarehouses(), warehouses);
+        EXPECT_EQ(byLot(), lots);
+        EXPECT_EQ(reported(), warehouses);
+        EXPECT_EQ(reported(true), warehouses);
+    };
+    // 100 received into I00001, 50 of them sold without a lot.
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}");
+    type("output", "{Enter}C00001{Enter}A{Enter}G00001{Enter}50{Enter}9{Enter}");
+    expectStock({{"G00001 A", 50}}, {{"G00001 A I00001", 50}});
+
+    // The count is typed at the first stop after the warehouse: the book is passed, not typed.
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "factqty@0");
+    clerk.keys("45{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 50);
+    clerk.keys("{F3}{Esc}");
+    expectStock({{"G00001 A", 45}}, {{"G00001 A I00001", 45}});
+
+    // Corrected by one: the count keeps the book it was taken against.
+    clerk.open("chkstock").keys("{Alt+E}{F6}");
+    while (clerk.cursor() != "factqty@0" && clerk.cursor().endsWith("@0"))
+        clerk.keys("{Enter}");
+    ASSERT_EQ(clerk.cursor(), "factqty@0");
+    clerk.keys("44{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), -6);
+    clerk.keys("{F3}{Esc}");
+    expectStock({{"G00001 A", 44}}, {{"G00001 A I00001", 44}});
+
+    // A second lot, and a count of both as one line: the four missing leave the lot received first.
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}40{Enter}5{Enter}");
+    expectStock({{"G00001 A", 84}}, {{"G00001 A I00001", 44}, {"G00001 A I00002", 40}});
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 84);
+    clerk.keys("80{Enter}{F3}{Esc}");
+    expectStock({{"G00001 A", 80}}, {{"G00001 A I00001", 40}, {"G00001 A I00002", 40}});
+    QStringList counted;
+    for (const Row& line :
+         firm.store.fetch(from(sgitem::table).where(sgitem::tradeno == "H00002").orderBy({sgitem::lotno})))
+        counted << QString("%1 %2 %3 %4")
+                       .arg(line[sgitem::lotno], line[sgitem::baseqty].toString(), line[sgitem::factqty].toString(),
+                            line[sgitem::tradeqty].toString());
+    EXPECT_THAT(counted, ElementsAre("I00001 44 40 -4", "I00002 40 40 0"));
+
+    // A sale of the two lots: Enter reaches the line's lot, and 代批號 fills it, keeping the quantity and price.
+    clerk.open("output").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}30{Enter}9{Enter}");
+    while (clerk.cursor() != "lotno@0" && clerk.cursor().endsWith("@0"))
+        clerk.keys("{Enter}");
+    ASSERT_EQ(clerk.cursor(), "lotno@0");
+    clerk.keys("{Alt+L}{Down}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), 30);
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "saleprice")), 9);
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G00001"));
+    clerk.keys("{F3}{Esc}");
+    EXPECT_EQ(firm.store.value(opitem::saleprice, from(opitem::table).where(opitem::lotno == "I00002")), 9);
+    expectStock({{"G00001 A", 50}}, {{"G00001 A I00001", 40}, {"G00001 A I00002", 10}});
+}
+
 } // namespace
 } // namespace qnvex::app
