@@ -183,9 +183,7 @@ TEST_F(FactoryFirm, EveryRoadOfACountLeavesTheWarehouseAtWhatWasCounted) {
     expectStock({{"G00001 A", 45}}, {{"G00001 A I00001", 45}});
 
     // Corrected by one: the count keeps the book it was taken against.
-    clerk.open("chkstock").keys("{Alt+E}{F6}");
-    while (clerk.cursor() != "factqty@0" && clerk.cursor().endsWith("@0"))
-        clerk.keys("{Enter}");
+    clerk.open("chkstock").keys("{Alt+E}{F6}{Enter}{Enter}");
     ASSERT_EQ(clerk.cursor(), "factqty@0");
     clerk.keys("44{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), -6);
@@ -209,8 +207,6 @@ TEST_F(FactoryFirm, EveryRoadOfACountLeavesTheWarehouseAtWhatWasCounted) {
 
     // A sale of the two lots: Enter reaches the line's lot, and 代批號 fills it, keeping the quantity and price.
     clerk.open("output").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}30{Enter}9{Enter}");
-    while (clerk.cursor() != "lotno@0" && clerk.cursor().endsWith("@0"))
-        clerk.keys("{Enter}");
     ASSERT_EQ(clerk.cursor(), "lotno@0");
     clerk.keys("{Alt+L}{Down}{Enter}");
     EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");
