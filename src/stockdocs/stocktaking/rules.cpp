@@ -62,8 +62,8 @@ void retakeBook(Store& store, Row& line, const QString& slip) {
     line.set(sgitem::baseqty, book).set(sgitem::tradeqty, line[sgitem::factqty] - book);
 }
 
-void countAtBook(Store& store, Row& line, const QString& warehouse) {
-    const Decimal book = bookQuantity(store, line[sgitem::goodno], warehouse, line[sgitem::lotno]);
+void countAtBook(Store& store, Row& line, const QString& warehouse, const QString& slip) {
+    const Decimal book = bookQuantity(store, line[sgitem::goodno], warehouse, line[sgitem::lotno], slip);
     line.set(sgitem::stno, warehouse).set(sgitem::baseqty, book).set(sgitem::factqty, book).set(sgitem::tradeqty, 0);
 }
 

@@ -19,8 +19,9 @@ Decimal countCost(Session& session, const QString& goods);
 /// Takes the book quantity afresh from the line's warehouse and lot, without what the stored `slip` posted. A count
 /// that the clerk has not touched, which still stands at the book quantity that it was given, follows it.
 void retakeBook(Store& store, Row& line, const QString& slip = {});
-/// A line brought in at the slip's warehouse, counted as its book quantity.
-void countAtBook(Store& store, Row& line, const QString& warehouse);
+/// A line brought in at the slip's warehouse, counted as its book quantity, which leaves out what the stored `slip`
+/// posted.
+void countAtBook(Store& store, Row& line, const QString& warehouse, const QString& slip = {});
 
 class StocktakingForm : public trade::DocumentForm {
 public:

@@ -70,7 +70,7 @@ Item StocktakingForm::lineColumns() {
 
 Item StocktakingForm::commands() {
     const auto atSlip = [this](Row& line) {
-        countAtBook(store, line, slipWarehouse());
+        countAtBook(store, line, slipWarehouse(), get(sgoods::tradeno));
         line.set(sgitem::cost, trade::storedGoods(store, line[sgitem::goodno])[goods::cost]);
     };
     const auto requantified = [](Row& line) { difference(line); };
@@ -123,7 +123,7 @@ int StocktakingForm::scan(const QString& barcode) {
         line = items.end() - 1;
     }
     line->set(sgitem::stno, warehouse)
-        .set(sgitem::baseqty, bookQuantity(store, code, warehouse, (*line)[sgitem::lotno]))
+        .set(sgitem::baseqty, bookQuantity(store, code, warehouse, (*line)[sgitem::lotno], get(sgoods::tradeno)))
         .add(sgitem::factqty, 1);
     difference(*line);
     // The lines are numbered afresh from 1, and the slip's counter must stay above every number it gave.
@@ -146,7 +146,7 @@ void StocktakingForm::bringSizes() {
         auto line = std::ranges::find(items, code, [](const Row& held) { return held[sgitem::goodno]; });
         if (line == items.end()) {
             Row& made = items.append().set(sgitem::goodno, code);
-            countAtBook(store, made, warehouse);
+            countAtBook(store, made, warehouse, get(sgoods::tradeno));
             made.set(sgitem::factqty, 0).set(sgitem::cost, countCost(session, code));
             line = items.end() - 1;
         }
@@ -169,7 +169,8 @@ void StocktakingForm::bringFrom(const char* dialog, Arguments given) {
         if (line[sgitem::stno].isEmpty())
             line.set(sgitem::stno, warehouse);
         line.set(sgitem::factqty, line[sgitem::tradeqty]);
-        line.set(sgitem::baseqty, bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno]));
+        line.set(sgitem::baseqty, bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno],
+                                               get(sgoods::tradeno)));
         difference(line);
         if (line[sgitem::cost] == 0)
             line.set(sgitem::cost, countCost(session, line[sgitem::goodno]));

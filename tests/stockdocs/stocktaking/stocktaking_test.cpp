@@ -214,6 +214,18 @@ TEST_F(Stocktaking, EachScanCountsAPieceAtTheSlipsWarehouseAndLineNumbersNeverRe
     EXPECT_THAT(numbers, ElementsAre(1, 2, 3));
 }
 
+TEST_F(Stocktaking, APieceScannedIntoASavedCountIsCountedAgainstTheBookOfThatCount) {
+    clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").keys("{F6}{Alt+B}4711{Enter}4711{Enter}");
+    clerk.click("endscan").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stockOf("G1"), ElementsAre(2, 2, 2));
+    // The book is what the warehouse held without the count itself, not what the count left.
+    clerk.keys("{Alt+E}{Alt+B}4711{Enter}");
+    EXPECT_THAT(clerk.column("baseqty"), ElementsAre("10"));
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("-7"));
+    clerk.click("endscan").keys("{F3}");
+    EXPECT_THAT(stockOf("G1"), ElementsAre(3, 3, 3));
+}
+
 TEST_F(Stocktaking, ACountOfThousandsOfLinesKeepsNumberingThem) {
     trade::Document slip{.header = Row(sgoods::table).set(sgoods::stno, "A")};
     for (int line = 0; line < 1200; ++line)
