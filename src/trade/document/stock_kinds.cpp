@@ -79,7 +79,7 @@ void spreadOverLots(Session& session, Document& draft) {
             at->second = lotsOf(session.store, place.first, place.second);
         Lots& lots = at->second;
         const Decimal difference = line[sgitem::tradeqty];
-        Decimal& blank = heldIn(lots, "");
+        const Decimal blank = heldIn(lots, "");
         const bool namedHold =
             std::ranges::any_of(lots, [](const auto& lot) { return !lot.first.isEmpty() && lot.second > 0; });
         if (!line[sgitem::lotno].isEmpty() || difference >= 0 || blank >= -difference || !namedHold) {
