@@ -69,11 +69,23 @@ Decimal& heldIn(Lots& lots, const QString& lot) {
 void spreadOverLots(Session& session, Document& draft) {
     if (!session.settings[setting::lotsModule])
         return;
+    const auto placeOf = [](const Row& line) { return std::pair(line[sgitem::goodno], line[sgitem::stno]); };
+    // Only the goods and warehouses that a line without a lot finds short read their lots.
+    std::set<std::pair<QString, QString>> shortPlaces;
+    for (const Row& line : draft.lines)
+        if (line[sgitem::lotno].isEmpty() && line[sgitem::tradeqty] < 0)
+            shortPlaces.insert(placeOf(line));
+    if (shortPlaces.empty())
+        return;
     // As the lines before have left them.
     std::map<std::pair<QString, QString>, Lots> held;
     std::vector<Row> spread;
     for (Row& line : draft.lines) {
-        const auto place = std::pair(line[sgitem::goodno], line[sgitem::stno]);
+        const auto place = placeOf(line);
+        if (!shortPlaces.contains(place)) {
+            spread.push_back(std::move(line));
+            continue;
+        }
         auto [at, isNew] = held.try_emplace(place);
         if (isNew)
             at->second = lotsOf(session.store, place.first, place.second);
