@@ -216,6 +216,14 @@ TEST_F(FactoryFirm, EveryRoadOfACountLeavesTheWarehouseAtWhatWasCounted) {
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(firm.store.value(opitem::saleprice, from(opitem::table).where(opitem::lotno == "I00002")), 9);
     expectStock({{"G00001 A", 50}}, {{"G00001 A I00001", 40}, {"G00001 A I00002", 10}});
+
+    // Five of them returned to the supplier, the lot chosen by F2 in the cell at which Enter stops.
+    clerk.open("inpback").keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}5{Enter}5{Enter}");
+    ASSERT_EQ(clerk.cursor(), "lotno@0");
+    clerk.keys("{F2}{Down}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");
+    clerk.keys("{F3}{Esc}");
+    expectStock({{"G00001 A", 45}}, {{"G00001 A I00001", 40}, {"G00001 A I00002", 5}});
 }
 
 } // namespace
