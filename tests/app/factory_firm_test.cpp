@@ -9,6 +9,8 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/sgitem.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
@@ -61,6 +63,15 @@ struct FactoryFirm : testing::Test {
         return held;
     }
 
+    /// The lots that hold or owe something, as "G00001 A I00001".
+    Stock byLot() {
+        Stock held;
+        for (const Row& row : firm.store.fetch(from(bgoods::table)))
+            if (!row[bgoods::quantity].isZero())
+                held[row[bgoods::goodno] + " " + row[bgoods::stno] + " " + row[bgoods::lotno]] += row[bgoods::quantity];
+        return held;
+    }
+
     /// What the stock report by warehouse shows, from the stored stock or worked out afresh from the documents.
     Stock reported(bool recomputed = false) {
         clerk.open("pdgqty");
@@ -93,13 +104,13 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
     EXPECT_EQ(inLots(), inWarehouses());
 
     // The count of warehouse A, each line's warehouse typed: the book that it shows is the stock report's, and one
-    // screw is missing.
+    // screw is missing. Enter passes the book.
     const Stock before = reported();
     clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), before.at("G00001 A"));
-    clerk.keys("{Enter}37{Enter}{Enter}{Enter}G00002{Enter}A{Enter}");
+    clerk.keys("37{Enter}{Enter}{Enter}G00002{Enter}A{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(1, "baseqty")), before.at("G00002 A"));
-    clerk.keys("{Enter}72{Enter}{Enter}{Enter}");
+    clerk.keys("72{Enter}{Enter}{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), -1);
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 37}, {"G00002 A", 72}}));
@@ -140,12 +151,79 @@ TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlips
     EXPECT_EQ(clerk.cell(0, "stno"), "B");
     clerk.keys("{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 0);
-    clerk.keys("{Enter}4{Enter}{Enter}{Enter}G00002{Enter}{Enter}{Enter}6{Enter}{Enter}{Enter}");
+    clerk.keys("4{Enter}{Enter}{Enter}G00002{Enter}{Enter}6{Enter}{Enter}{Enter}");
     EXPECT_EQ(clerk.cell(1, "stno"), "B");
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 100}, {"G00001 B", 4}, {"G00002 A", 170}, {"G00002 B", 6}}));
     EXPECT_EQ(inLots(), inWarehouses());
     EXPECT_EQ(reported(true), inWarehouses());
+}
+
+// The roads by which a clerk corrects and recounts: a count typed at the first stop of its line, a saved count
+// corrected by one, a second lot of the goods counted as one line, and a sale of the two lots with the lot chosen by
+// keys.
+TEST_F(FactoryFirm, EveryRoadOfACountLeavesTheWarehouseAtWhatWasCounted) {
+    const auto expectStock = [&](const Stock& warehouses, const Stock& lots) {
+        EXPECT_EQ(inWarehouses(), warehouses);
+        EXPECT_EQ(byLot(), lots);
+        EXPECT_EQ(reported(), warehouses);
+        EXPECT_EQ(reported(true), warehouses);
+    };
+    // 100 received into I00001, 50 of them sold without a lot.
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}");
+    type("output", "{Enter}C00001{Enter}A{Enter}G00001{Enter}50{Enter}9{Enter}");
+    expectStock({{"G00001 A", 50}}, {{"G00001 A I00001", 50}});
+
+    // The count is typed at the first stop after the warehouse: the book is passed, not typed.
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "factqty@0");
+    clerk.keys("45{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 50);
+    clerk.keys("{F3}{Esc}");
+    expectStock({{"G00001 A", 45}}, {{"G00001 A I00001", 45}});
+
+    // Corrected by one: the count keeps the book it was taken against.
+    clerk.open("chkstock").keys("{Alt+E}{F6}{Enter}{Enter}");
+    ASSERT_EQ(clerk.cursor(), "factqty@0");
+    clerk.keys("44{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), -6);
+    clerk.keys("{F3}{Esc}");
+    expectStock({{"G00001 A", 44}}, {{"G00001 A I00001", 44}});
+
+    // A second lot, and a count of both as one line: the four missing leave the lot received first.
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}40{Enter}5{Enter}");
+    expectStock({{"G00001 A", 84}}, {{"G00001 A I00001", 44}, {"G00001 A I00002", 40}});
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}{Enter}");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 84);
+    clerk.keys("80{Enter}{F3}{Esc}");
+    expectStock({{"G00001 A", 80}}, {{"G00001 A I00001", 40}, {"G00001 A I00002", 40}});
+    QStringList counted;
+    for (const Row& line :
+         firm.store.fetch(from(sgitem::table).where(sgitem::tradeno == "H00002").orderBy({sgitem::lotno})))
+        counted << QString("%1 %2 %3 %4")
+                       .arg(line[sgitem::lotno], line[sgitem::baseqty].toString(), line[sgitem::factqty].toString(),
+                            line[sgitem::tradeqty].toString());
+    EXPECT_THAT(counted, ElementsAre("I00001 44 40 -4", "I00002 40 40 0"));
+
+    // A sale of the two lots: Enter reaches the line's lot, and 代批號 fills it, keeping the quantity and price.
+    clerk.open("output").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00001{Enter}30{Enter}9{Enter}");
+    ASSERT_EQ(clerk.cursor(), "lotno@0");
+    clerk.keys("{Alt+L}{Down}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), 30);
+    EXPECT_EQ(Decimal::leading(clerk.cell(0, "saleprice")), 9);
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G00001"));
+    clerk.keys("{F3}{Esc}");
+    EXPECT_EQ(firm.store.value(opitem::saleprice, from(opitem::table).where(opitem::lotno == "I00002")), 9);
+    expectStock({{"G00001 A", 50}}, {{"G00001 A I00001", 40}, {"G00001 A I00002", 10}});
+
+    // Five of them returned to the supplier, the lot chosen by F2 in the cell at which Enter stops.
+    clerk.open("inpback").keys("{Alt+A}{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}5{Enter}5{Enter}");
+    ASSERT_EQ(clerk.cursor(), "lotno@0");
+    clerk.keys("{F2}{Down}{Enter}");
+    EXPECT_EQ(clerk.cell(0, "lotno"), "I00002");
+    clerk.keys("{F3}{Esc}");
+    expectStock({{"G00001 A", 45}}, {{"G00001 A I00001", 40}, {"G00001 A I00002", 5}});
 }
 
 } // namespace

@@ -127,15 +127,16 @@ TEST_F(LotsInANewFirm, EveryKindKeepsTheLotsAddingUpToTheWarehouse) {
          {{"stno", "A"}},
          {{"goodno", "G00001"}, {"stno", "A"}, {"baseqty", 38}, {"factqty", 38}},
          ""},
+        // The two missing leave the lot received first: I00002 holds 70 and I00003 30.
         {"count a warehouse of two lots short, without a lot",
          count,
          {{"stno", "A"}},
          {{"goodno", "G00002"}, {"stno", "A"}, {"baseqty", 102}, {"factqty", 100}},
-         "第1行 貨品代號:G00002 庫別:A " + noLot},
-        {"count the lot short",
+         ""},
+        {"count the lot over",
          count,
          {{"stno", "A"}},
-         {{"goodno", "G00002"}, {"stno", "A"}, {"lotno", "I00002"}, {"baseqty", 72}, {"factqty", 70}},
+         {{"goodno", "G00002"}, {"stno", "A"}, {"lotno", "I00002"}, {"baseqty", 70}, {"factqty", 72}},
          ""},
         {"count goods held without a lot",
          count,
@@ -184,12 +185,12 @@ TEST_F(LotsInANewFirm, EveryKindKeepsTheLotsAddingUpToTheWarehouse) {
               "");
     EXPECT_EQ(store.value(britem::retqty, from(britem::table)), 3);
     EXPECT_THAT(lotsAgainstWarehouses(),
-                testing::ElementsAre("G00001 A: 28 / 28", "G00001 B: 10 / 10", "G00002 A: 100 / 100", "G00003 A: 4 / 4",
+                testing::ElementsAre("G00001 A: 28 / 28", "G00001 B: 10 / 10", "G00002 A: 102 / 102", "G00003 A: 4 / 4",
                                      "G00003 B: 2 / 2"));
     EXPECT_EQ(inLot("G00001", "A", "I00001"), 26);
     EXPECT_EQ(inLot("G00001", "A", ""), 2);
     EXPECT_EQ(inLot("G00001", "B", "I00001"), 10);
-    EXPECT_EQ(inLot("G00002", "A", "I00002"), 70);
+    EXPECT_EQ(inLot("G00002", "A", "I00002"), 72);
 }
 
 TEST_F(LotsInANewFirm, AStocktakeCountsFromWhatTheStockReportShowsAndLeavesTheWarehouseAtTheCount) {

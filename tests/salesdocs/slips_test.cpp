@@ -579,7 +579,8 @@ TEST_F(Selling, FilledLinesArePricedByTheRuleAndCostedInTheSlipsCurrency) {
     firm.add(bitem::table, {{bitem::prodno, "G1"}, {bitem::goodno, "G2"}, {bitem::bomqty, 3}});
 
     start().keys("{Alt+F}{Enter}{Enter}I1{F3}");
-    clerk.click("代批號").keys("{Down} {F3}");
+    // On a blank line 代批號 brings the lots in as lines; on a line of goods it would choose that line's lot.
+    clerk.keys("{F6}{Down}").click("代批號").keys("{Down} {F3}");
     clerk.click("addsizecolor2").fill("gitemnon", "T").fill("sizes", "M").keys("R{Enter}2{F3}");
     clerk.keys("{Alt+V}").click("依組件表代入").keys("G1{Enter}4{F3}{F3}");
     saveNew();

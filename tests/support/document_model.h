@@ -87,22 +87,34 @@ private:
         for (const Row& line : typed)
             if (table.keeps(line))
                 kept.push_back(&line);
+        // A count without a lot is stored as one line for each lot that it moves: the warehouse follows the lines as
+        // they were typed, and the lots as they were stored.
+        if (table.table->name == "sgitem") {
+            for (const Row* line : kept)
+                count(moves, "sgitem", header, *line, std::nullopt);
+            for (const Row& written : saved)
+                count(moves, "sgitem", header, written, written[common::lotno], false);
+            return;
+        }
         // The lot that a line moved is the one that it was stored with, which a layout without a lot cell chooses.
         for (const auto& [written, line] : pairUp(kept, saved))
             count(moves, table.table->name, header, *line, written.has("lotno") ? written[common::lotno] : QString());
     }
 
-    /// With lots on, every move of a warehouse's stock moves the line's lot there by as much.
-    void count(Moves& moves, const Name& table, const Row& header, const Row& line, const QString& lotno) {
+    /// With lots on, every move of a warehouse's stock moves the line's lot there by as much. A line may move only
+    /// the warehouse, without a lot, or only its lot.
+    void count(Moves& moves, const Name& table, const Row& header, const Row& line, const std::optional<QString>& lotno,
+               bool movesWarehouse = true) {
         const QString goods = line.value("goodno").toText();
         const auto move = [&](const Row& row, const Decimal& moved, Name warehouse = "stno") {
             if (goods.isEmpty())
                 return;
             const QString place = row.value(warehouse).toText();
-            moves.stock[{goods, place}] += moved;
-            if (!lotsOn_())
+            if (movesWarehouse)
+                moves.stock[{goods, place}] += moved;
+            if (!lotsOn_() || !lotno)
                 return;
-            const Lot lot{goods, place, lotno};
+            const Lot lot{goods, place, *lotno};
             lots_.insert(lot);
             moves.lots[lot] += moved;
         };

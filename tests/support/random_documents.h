@@ -30,6 +30,8 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/reqitem.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sgitem.h"
+#include "schema/tables/sgoods.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
@@ -37,6 +39,7 @@
 #include "support/test_firm.h"
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
+#include "trade/movements/movements.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/ledger.h"
@@ -205,15 +208,65 @@ private:
             draft.header.setValue(cashin::totpay.name, total);
             draft.header.setValue(cashin::exrate.name, Decimal(1 + below(2)));
         }
+        takeBooks(kind, draft);
         try {
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
+            expectCountStands(kind, draft);
             // As it is stored, not as the save says it stored it.
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
             if (kind.table == &outp::table && below(3) == 0)
                 invoices::issue(firm_.session, {.book = invoiceBook_, .slip = saved});
         } catch (const Refusal& refusal) {
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
+            // A count without a lot counts the warehouse whole, whatever lots hold it.
+            EXPECT_FALSE(kind.table == &sgoods::table && refusal.message().contains("未輸入批號")) << refusal.what();
             ++refused_;
+        }
+    }
+
+    /// What the warehouse held of the goods as of the end of that day, without the stored count `without`.
+    Decimal stockAsOf(const QString& goods, const QString& warehouse, Date date, const QString& without = {}) {
+        Decimal held;
+        for (const Row& row :
+             stockTotals(firm_.session, MovementProfile::retotal,
+                         {.goods = {goods}, .fromWarehouse = warehouse, .toWarehouse = warehouse, .until = date}))
+            if (row[moved::stno] == warehouse && row[moved::goodno] == goods)
+                held += row[moved::tradeqty];
+        if (!without.isEmpty())
+            for (const Row& line :
+                 firm_.store.fetch(from(sgitem::table)
+                                       .where(sgitem::tradeno == without && sgitem::goodno == goods &&
+                                              sgitem::stno == warehouse && sgitem::tradedate <= date)))
+                held -= line[sgitem::tradeqty];
+        return held;
+    }
+
+    /// A count, new or corrected, counts each line without a lot against the book of its goods in its warehouse as of
+    /// the count's date, without the count itself, as the clerk reads it.
+    void takeBooks(const DocumentKind& kind, Document& draft) {
+        if (kind.table != &sgoods::table)
+            return;
+        for (Row& line : draft.lines)
+            if (line[sgitem::lotno].isEmpty())
+                line.set(sgitem::baseqty, stockAsOf(line[sgitem::goodno], line[sgitem::stno],
+                                                    draft.header[sgoods::tradedate], draft.header[sgoods::tradeno]));
+    }
+
+    /// Where one line without a lot counted the goods in the warehouse, the warehouse then holds the count as of the
+    /// count's date, however the lots held them.
+    void expectCountStands(const DocumentKind& kind, const Document& counted) {
+        if (kind.table != &sgoods::table)
+            return;
+        std::map<std::pair<QString, QString>, std::vector<const Row*>> byPlace;
+        for (const Row& line : counted.lines)
+            if (hasGoods(line))
+                byPlace[{line[sgitem::goodno], line[sgitem::stno]}].push_back(&line);
+        for (const auto& [place, lines] : byPlace) {
+            if (lines.size() == 1 && lines[0]->value(sgitem::lotno.name).toText().isEmpty()) {
+                EXPECT_EQ(stockAsOf(place.first, place.second, counted.header[sgoods::tradedate]),
+                          (*lines[0])[sgitem::factqty])
+                    << place.first.toStdString() << " in " << place.second.toStdString();
+            }
         }
     }
 

@@ -17,6 +17,10 @@ Item SlipForm::lineColumns() {
     std::vector<Field> columns = profile_.inPackages ? packageColumns() : fullColumns();
     columns.push_back(priceCell());
     columns.push_back(trade::amountCell(*this, "總      價"));
+    // Goods returned leave a lot, which the clerk names where several hold them.
+    if (profile_.isReturn && profile_.isFull())
+        columns.push_back(trade::lotCell(*this, ownLine(ipitem::lotno),
+                                         [this](const Row&) { return header().value(inp::stno.name).toText(); }));
     if (!profile_.isReturn)
         columns.insert(columns.begin(), orderCell());
     columns.insert(

@@ -137,6 +137,8 @@ std::vector<Field> SlipForm::furtherCells() {
     const int customerCodes = settings[setting::salesCustomerGoodsColumn];
     const bool inSalesUnits = settings[setting::secondQuantityUnit] != 0;
     return {
+        // The line's lot, which goods that several lots hold must name: Enter stops in it, and 代批號 fills it.
+        trade::lotCell(*this, opitem::lotno, [this](const Row&) { return get(outp::stno); }),
         field(opitem::cost, "單位成本").price().shownIf(settings[setting::salesShowsUnitCost] && session.seesCosts()),
         field(opitem::ctmgno, "客戶貨號").width(12).shownIf(customerCodes != 0).enabledIf(customerCodes == editable),
         field(opitem::wtradeqty, "銷售數量").quantity().skipped().shownIf(inSalesUnits),

@@ -19,6 +19,7 @@
 #include "schema/tables/sitem.h"
 #include "trade/amounts/cost.h"
 #include "trade/form/fills.h"
+#include "trade/form/line_cells.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/movements/linked_systems.h"
 
@@ -112,6 +113,7 @@ Items SlipForm::sourceButtons() {
             return isOn("paddsalc");
         }),
         button("代批號", [this] { copyLots(); })
+            .named("outplotadd")
             .hotKey('L')
             .tip("提供整批批號之資料代入")
             .whileEditing()
@@ -215,7 +217,13 @@ void SlipForm::copyWholeOrders() {
     trade::bringIn(*this, open, {.complete = [this](Row& line) { completeLine(line); }});
 }
 
+/// A line of goods takes its lot, and keeps its quantity and price; on a line without goods, the lots chosen come in
+/// as lines of their whole stock.
 void SlipForm::copyLots() {
+    if (trade::hasGoods(lineGrid().line())) {
+        trade::chooseLot(*this, lineGrid().line(), get(outp::stno));
+        return;
+    }
     const WorkTable held = store.fetch(from(bgoods::table)
                                            .alsoSelect({{opitem::tradeqty, bgoods::quantity}})
                                            .where(bgoods::stno == get(outp::stno) && bgoods::quantity > 0)

@@ -15,7 +15,7 @@ using trade::Fill;
 
 Item ExchangeForm::lineColumns() {
     const auto name = [](Entry& at) { return trade::goodsText(at.session, at.row[chitem::goodno]); };
-    // The lot has no column of its own: it is chosen here, in any mode, and changes only while editing.
+    // The lot is chosen here too, with its dates, in any mode, and changes only while editing.
     const auto details = [this](Entry& at) {
         ask("chitemrem", {.key = at.row[chitem::stno], .record = &at.row});
         lineGrid().goTo(chitem::tradeqty);
@@ -29,6 +29,7 @@ Item ExchangeForm::lineColumns() {
                     field(chitem::tradeqty, "數    量").quantity(),
                     trade::unitCell(),
                     combo(chitem::stno, "庫  別", refer::warehouses).listedOnly(),
+                    trade::lotCell(*this, chitem::lotno, [](const Row& line) { return line[chitem::stno]; }),
                     field(chitem::desc2, "說            明").width(20),
                 }});
 }

@@ -25,13 +25,26 @@ trade::DocumentKind stocktaking() {
     return kind;
 }
 
-Decimal bookQuantity(Store& store, const QString& goods, const QString& warehouse, const QString& lot) {
-    if (!lot.isEmpty())
-        return store.value(
+Decimal bookQuantity(Store& store, const QString& goods, const QString& warehouse, const QString& lot,
+                     const QString& slip) {
+    Condition counted = sgitem::tradeno == slip && sgitem::goodno == goods && sgitem::stno == warehouse;
+    Decimal held;
+    if (!lot.isEmpty()) {
+        counted = counted && sgitem::lotno == lot;
+        held = store.value(
             bgoods::quantity,
             from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && bgoods::stno == warehouse));
-    return store.value(dgoods::quantity,
-                       from(dgoods::table).where(dgoods::stno == warehouse && dgoods::goodno == goods));
+    } else {
+        held = store.value(dgoods::quantity,
+                           from(dgoods::table).where(dgoods::stno == warehouse && dgoods::goodno == goods));
+    }
+    if (slip.isEmpty())
+        return held;
+    // The save takes back what the slip had posted before it posts the count again.
+    Decimal posted;
+    for (const Row& line : store.fetch(from(sgitem::table).select({sgitem::tradeqty}).where(counted)))
+        posted += line[sgitem::tradeqty];
+    return held - posted;
 }
 
 Decimal countCost(Session& session, const QString& goods) {
@@ -41,16 +54,16 @@ Decimal countCost(Session& session, const QString& goods) {
     return average || record[goods::scost].isZero() ? record[goods::cost] : record[goods::scost];
 }
 
-void retakeBook(Store& store, Row& line) {
+void retakeBook(Store& store, Row& line, const QString& slip) {
     const Decimal before = line[sgitem::baseqty];
-    const Decimal book = bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno]);
+    const Decimal book = bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno], slip);
     if (line[sgitem::factqty] == before)
         line.set(sgitem::factqty, book);
     line.set(sgitem::baseqty, book).set(sgitem::tradeqty, line[sgitem::factqty] - book);
 }
 
-void countAtBook(Store& store, Row& line, const QString& warehouse) {
-    const Decimal book = bookQuantity(store, line[sgitem::goodno], warehouse, line[sgitem::lotno]);
+void countAtBook(Store& store, Row& line, const QString& warehouse, const QString& slip) {
+    const Decimal book = bookQuantity(store, line[sgitem::goodno], warehouse, line[sgitem::lotno], slip);
     line.set(sgitem::stno, warehouse).set(sgitem::baseqty, book).set(sgitem::factqty, book).set(sgitem::tradeqty, 0);
 }
 

@@ -8,17 +8,20 @@ namespace qnvex::stockdocs {
 /// warehouse and the lot. The book quantity is what the line took when it was made, never read again at the save.
 trade::DocumentKind stocktaking();
 
-/// What the books hold of the goods in that warehouse, or in that lot of it where the line names one.
-Decimal bookQuantity(Store& store, const QString& goods, const QString& warehouse, const QString& lot);
+/// What the books hold of the goods in that warehouse, or in that lot of it where the line names one, less what the
+/// stored slip `slip`, which is being corrected, posted there itself.
+Decimal bookQuantity(Store& store, const QString& goods, const QString& warehouse, const QString& lot,
+                     const QString& slip = {});
 /// By setting 1:328: the moving-average cost, or else the standard cost where the goods have one; 0 for goods that are
 /// not on file.
 Decimal countCost(Session& session, const QString& goods);
 
-/// Takes the book quantity afresh from the line's warehouse and lot. A count that the clerk has not touched, which
-/// still stands at the book quantity that it was given, follows it.
-void retakeBook(Store& store, Row& line);
-/// A line brought in at the slip's warehouse, counted as its book quantity.
-void countAtBook(Store& store, Row& line, const QString& warehouse);
+/// Takes the book quantity afresh from the line's warehouse and lot, without what the stored `slip` posted. A count
+/// that the clerk has not touched, which still stands at the book quantity that it was given, follows it.
+void retakeBook(Store& store, Row& line, const QString& slip = {});
+/// A line brought in at the slip's warehouse, counted as its book quantity, which leaves out what the stored `slip`
+/// posted.
+void countAtBook(Store& store, Row& line, const QString& warehouse, const QString& slip = {});
 
 class StocktakingForm : public trade::DocumentForm {
 public:

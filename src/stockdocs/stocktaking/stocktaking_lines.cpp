@@ -30,41 +30,47 @@ void requireLot(Store& store, const Row& line) {
 } // namespace
 
 Item StocktakingForm::lineColumns() {
-    const auto takeBook = [this](Entry& at) { retakeBook(store, at.row); };
+    // A count is a statement about what it counted: its book is taken again only where the line comes to count other
+    // goods, another warehouse or another lot, and never includes what the slip itself had posted.
+    const auto takeBook = [this](Entry& at) {
+        if (at.changed)
+            retakeBook(store, at.row, get(sgoods::tradeno));
+    };
     // A line typed in is counted in the slip's warehouse, as the lines brought in are, until another is typed.
-    const auto inSlipWarehouse = [this](Entry& at) {
-        if (!trade::hasGoods(at.row) || !at.row[sgitem::stno].isEmpty() || slipWarehouse().isEmpty())
+    const auto countGoods = [this](Entry& at) {
+        if (!trade::hasGoods(at.row))
             return;
-        at.row.set(sgitem::stno, slipWarehouse());
-        retakeBook(store, at.row);
+        if (at.row[sgitem::stno].isEmpty())
+            at.row.set(sgitem::stno, slipWarehouse());
+        if (!at.row[sgitem::stno].isEmpty())
+            retakeBook(store, at.row, get(sgoods::tradeno));
     };
     const auto count = [this](Entry& at) {
         difference(at.row);
         if (at.row[sgitem::cost] == 0)
             at.row.set(sgitem::cost, countCost(session, at.row[sgitem::goodno]));
     };
-    const auto lot = [this](Entry& at) {
+    const auto lot = [this, takeBook](Entry& at) {
         requireLot(store, at.row);
         // A lot line counts the lot, and its book quantity is the lot's own.
-        if (at.changed)
-            retakeBook(store, at.row);
+        takeBook(at);
     };
-    return trade::lineGridOf(
-        *this, {.columns = {
-                    trade::goodsCell(*this, "貨品代號").onChange(inSlipWarehouse),
-                    lookedUp(goods::goodname, "貨品名稱", sgitem::goodno).wide(),
-                    key(sgitem::stno, "庫     別", refer::warehouse).onLeave(takeBook),
-                    field(sgitem::baseqty, "目前庫存").quantity().onLeave([](Entry& at) { difference(at.row); }),
-                    field(sgitem::factqty, "實際盤點").quantity().onLeave(count),
-                    field(sgitem::tradeqty, "盤盈(+)/虧(-)").quantity().readOnly(),
-                    field(sgitem::cost, "成  本").price().shownIf(session.seesCosts()),
-                    field(sgitem::lotno, "批號").width(14).onLeave(lot),
-                }});
+    // The book is read, never typed: Enter passes it, and the count is the first quantity that a line stops at.
+    return trade::lineGridOf(*this, {.columns = {
+                                         trade::goodsCell(*this, "貨品代號").onChange(countGoods),
+                                         lookedUp(goods::goodname, "貨品名稱", sgitem::goodno).wide(),
+                                         key(sgitem::stno, "庫     別", refer::warehouse).onLeave(takeBook),
+                                         field(sgitem::baseqty, "目前庫存").quantity().readOnly(),
+                                         field(sgitem::factqty, "實際盤點").quantity().onLeave(count),
+                                         field(sgitem::tradeqty, "盤盈(+)/虧(-)").quantity().readOnly(),
+                                         field(sgitem::cost, "成  本").price().shownIf(session.seesCosts()),
+                                         field(sgitem::lotno, "批號").width(14).onLeave(lot),
+                                     }});
 }
 
 Item StocktakingForm::commands() {
     const auto atSlip = [this](Row& line) {
-        countAtBook(store, line, slipWarehouse());
+        countAtBook(store, line, slipWarehouse(), get(sgoods::tradeno));
         line.set(sgitem::cost, trade::storedGoods(store, line[sgitem::goodno])[goods::cost]);
     };
     const auto requantified = [](Row& line) { difference(line); };
@@ -117,7 +123,7 @@ int StocktakingForm::scan(const QString& barcode) {
         line = items.end() - 1;
     }
     line->set(sgitem::stno, warehouse)
-        .set(sgitem::baseqty, bookQuantity(store, code, warehouse, (*line)[sgitem::lotno]))
+        .set(sgitem::baseqty, bookQuantity(store, code, warehouse, (*line)[sgitem::lotno], get(sgoods::tradeno)))
         .add(sgitem::factqty, 1);
     difference(*line);
     // The lines are numbered afresh from 1, and the slip's counter must stay above every number it gave.
@@ -140,7 +146,7 @@ void StocktakingForm::bringSizes() {
         auto line = std::ranges::find(items, code, [](const Row& held) { return held[sgitem::goodno]; });
         if (line == items.end()) {
             Row& made = items.append().set(sgitem::goodno, code);
-            countAtBook(store, made, warehouse);
+            countAtBook(store, made, warehouse, get(sgoods::tradeno));
             made.set(sgitem::factqty, 0).set(sgitem::cost, countCost(session, code));
             line = items.end() - 1;
         }
@@ -163,7 +169,8 @@ void StocktakingForm::bringFrom(const char* dialog, Arguments given) {
         if (line[sgitem::stno].isEmpty())
             line.set(sgitem::stno, warehouse);
         line.set(sgitem::factqty, line[sgitem::tradeqty]);
-        line.set(sgitem::baseqty, bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno]));
+        line.set(sgitem::baseqty, bookQuantity(store, line[sgitem::goodno], line[sgitem::stno], line[sgitem::lotno],
+                                               get(sgoods::tradeno)));
         difference(line);
         if (line[sgitem::cost] == 0)
             line.set(sgitem::cost, countCost(session, line[sgitem::goodno]));

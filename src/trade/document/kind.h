@@ -107,6 +107,9 @@ struct DocumentKind {
     std::function<void(Session&, const Document& draft, const Document* stored)> checks = {};
     /// Inside it, with the number, the line numbers and the foreign columns in place: must not ask, but may refuse.
     std::function<void(Session&, Document& draft, const Document* stored)> complete = {};
+    /// Inside it, once the stored version is undone and before the new one is posted: what depends on the stock as the
+    /// document finds it, as a count's lines are spread over the lots that they move. Must not ask, but may refuse.
+    std::function<void(Session&, Document& draft)> beforePosting = {};
     /// Credit, budgets: undoes the stored version, then applies the new one, each before its lines are posted.
     std::function<void(Session&, Document&, Direction)> effects = {};
     /// Cost, lent lines: for each row of `lines`, which sees the counters as the rows before it left them.

@@ -238,6 +238,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             // What the kind removed of its own does not hold it any more; every other holder still does.
             if (stored && kind.ownsItsHolders)
                 refuseMisfit(session.store, kind, document, *stored);
+            if (kind.beforePosting)
+                kind.beforePosting(session, document);
             post(session, kind, document, Direction::apply);
             write(session.store, kind, document, pointerTo(stored));
         };

@@ -1,6 +1,8 @@
 #include "core/session/refusal.h"
+#include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/change.h"
@@ -37,6 +39,91 @@ DocumentKind requiring(const LotTest& test, DocumentKind kind) {
 void setInEveryLine(Document& draft, const ColumnDef& column) {
     for (Row& line : draft.lines)
         line.set(column, draft.header.value(column.name));
+}
+
+/// The goods' lots in one warehouse, the blank lot first and then in the order in which they were received.
+using Lots = std::vector<std::pair<QString, Decimal>>;
+
+Lots lotsOf(Store& store, const QString& goods, const QString& warehouse) {
+    Lots lots;
+    for (const Row& row : store.fetch(from(bgoods::table)
+                                          .select({bgoods::lotno, bgoods::quantity})
+                                          .where(bgoods::goodno == goods && bgoods::stno == warehouse)
+                                          .orderBy({bgoods::lastin, bgoods::lotno, rowId(bgoods::table)})))
+        if (std::ranges::find(lots, row[bgoods::lotno], &Lots::value_type::first) == lots.end())
+            lots.emplace_back(row[bgoods::lotno], row[bgoods::quantity]);
+    std::ranges::stable_partition(lots, [](const auto& lot) { return lot.first.isEmpty(); });
+    return lots;
+}
+
+Decimal& heldIn(Lots& lots, const QString& lot) {
+    const auto found = std::ranges::find(lots, lot, &Lots::value_type::first);
+    return found != lots.end() ? found->second : lots.emplace_back(lot, Decimal()).second;
+}
+
+/// A count without a lot counts the goods in the warehouse as a whole, and the warehouse ends at it. What it finds over
+/// goes to the blank lot, and what it finds missing leaves the blank lot, which holds the goods that came in without
+/// one, and then the lots in the order in which they were received. Where that takes from a named lot, the line
+/// becomes one line for each lot that holds the goods there, each with its own book and count, so that the stored
+/// lines say what each lot moved and a correction takes back exactly that.
+void spreadOverLots(Session& session, Document& draft) {
+    if (!session.settings[setting::lotsModule])
+        return;
+    const auto placeOf = [](const Row& line) { return std::pair(line[sgitem::goodno], line[sgitem::stno]); };
+    // Only the goods and warehouses that a line without a lot finds short read their lots.
+    std::set<std::pair<QString, QString>> shortPlaces;
+    for (const Row& line : draft.lines)
+        if (line[sgitem::lotno].isEmpty() && line[sgitem::tradeqty] < 0)
+            shortPlaces.insert(placeOf(line));
+    if (shortPlaces.empty())
+        return;
+    // As the lines before have left them.
+    std::map<std::pair<QString, QString>, Lots> held;
+    std::vector<Row> spread;
+    for (Row& line : draft.lines) {
+        const auto place = placeOf(line);
+        if (!shortPlaces.contains(place)) {
+            spread.push_back(std::move(line));
+            continue;
+        }
+        auto [at, isNew] = held.try_emplace(place);
+        if (isNew)
+            at->second = lotsOf(session.store, place.first, place.second);
+        Lots& lots = at->second;
+        const Decimal difference = line[sgitem::tradeqty];
+        const Decimal blank = heldIn(lots, "");
+        const bool namedHold =
+            std::ranges::any_of(lots, [](const auto& lot) { return !lot.first.isEmpty() && lot.second > 0; });
+        if (!line[sgitem::lotno].isEmpty() || difference >= 0 || blank >= -difference || !namedHold) {
+            heldIn(lots, line[sgitem::lotno]) += difference;
+            spread.push_back(std::move(line));
+            continue;
+        }
+        Decimal missing = -difference;
+        std::vector<Decimal> taken(lots.size());
+        for (size_t lot = 0; lot < lots.size() && missing > 0; ++lot) {
+            taken[lot] = std::min(std::max(lots[lot].second, Decimal()), missing);
+            missing -= taken[lot];
+        }
+        // More than the lots hold, from a book that was taken before the stock moved: the last lot owes the rest.
+        if (missing > 0)
+            for (size_t lot = lots.size(); lot-- > 0;)
+                if (!lots[lot].first.isEmpty()) {
+                    taken[lot] += missing;
+                    break;
+                }
+        for (size_t lot = 0; lot < lots.size(); ++lot) {
+            if (lots[lot].second <= 0 && taken[lot].isZero())
+                continue;
+            Row& part = spread.emplace_back(line);
+            part.set(sgitem::lotno, lots[lot].first)
+                .set(sgitem::baseqty, lots[lot].second)
+                .set(sgitem::factqty, lots[lot].second - taken[lot])
+                .set(sgitem::tradeqty, -taken[lot]);
+            lots[lot].second -= taken[lot];
+        }
+    }
+    draft.lines = std::move(spread);
 }
 
 } // namespace
@@ -89,6 +176,7 @@ DocumentKind stocktaking() {
         for (Row& line : draft.lines)
             line.set(sgitem::tradeqty, line[sgitem::factqty] - line[sgitem::baseqty]);
     };
+    kind.beforePosting = spreadOverLots;
     return requiring(lotIsOnFile, kind);
 }
 

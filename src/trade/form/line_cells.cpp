@@ -1,9 +1,11 @@
 #include "trade/form/line_cells.h"
 
 #include "core/lookup/lookup.h"
+#include "core/settings/modules.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/sup.h"
@@ -109,6 +111,38 @@ Field quantityCell(DocumentForm& form, const ColumnDef& like, const QString& cap
 Field amountCell(DocumentForm& form, const QString& caption) {
     const auto amount = [&form](Entry& at) { return lineAmount(at.row, form.amountDecimals()); };
     return computed(numberColumn("lineamount"), caption, amount).amount().shownIf(form.seesPrices());
+}
+
+bool chooseLot(DocumentForm& form, Row& line, const QString& warehouse) {
+    if (!form.isEditing() || !hasGoods(line))
+        return false;
+    Row place = Row(bgoods::table).set(bgoods::stno, warehouse);
+    const auto chosen = form.ask("seeklot", {.key = line[common::goodno], .record = &place});
+    if (!chosen || chosen->rows.empty() || !form.isEditing())
+        return false;
+    for (const Name& column : {bgoods::lotno.name, bgoods::makedate.name, bgoods::limitdate.name})
+        if (line.has(column))
+            line.setValue(column, chosen->rows[0].value(column));
+    return true;
+}
+
+Field lotCell(DocumentForm& form, const ColumnDef& lotno, std::function<QString(const Row& line)> warehouse) {
+    // Enter stops where there is a lot to choose: the line names one, or several lots hold its goods in the warehouse.
+    const auto choosable = [&form, lotno, warehouse](Entry& at) {
+        if (!at.row.value(lotno.name).toText().isEmpty())
+            return true;
+        if (!hasGoods(at.row))
+            return false;
+        return form.store.count(from(bgoods::table)
+                                    .where(bgoods::goodno == at.row[common::goodno] &&
+                                           bgoods::stno == warehouse(at.row) && bgoods::quantity > 0)) > 1;
+    };
+    return field(lotno, "批號")
+        .width(12)
+        .tip("按滑鼠二下可瀏覽批號庫存")
+        .shownIf(form.settings[setting::lotsModule])
+        .enabledIf(choosable)
+        .onDoubleClick([&form, warehouse](Entry& at) { chooseLot(form, at.row, warehouse(at.row)); });
 }
 
 Item lineGridOf(DocumentForm& form, GridSpec spec) {

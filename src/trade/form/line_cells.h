@@ -21,6 +21,13 @@ Field quantityCell(DocumentForm& form, const ColumnDef& like, const QString& cap
 /// Quantity times price.
 Field amountCell(DocumentForm& form, const QString& caption);
 
+/// The lots of the line's goods that hold stock in `warehouse`, for the clerk to choose from while editing: the line
+/// takes the chosen lot, and its dates where it has them, and keeps its quantity and price. Whether one was chosen.
+bool chooseLot(DocumentForm& form, Row& line, const QString& warehouse);
+/// The line's lot, shown where lots are kept. F2 chooses it among the lots of the warehouse that `warehouse` names
+/// for the line.
+Field lotCell(DocumentForm& form, const ColumnDef& lotno, std::function<QString(const Row& line)> warehouse);
+
 /// The grid of the form's goods lines, which is closed during barcode entry.
 Item lineGridOf(DocumentForm& form, GridSpec spec);
 

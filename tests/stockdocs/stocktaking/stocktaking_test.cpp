@@ -76,7 +76,9 @@ TEST_F(Stocktaking, ACountPostsItsDifferenceAtThreeLevelsAndALotLineCountsItsLot
     clerk.keys("G1{Enter}A{Enter}");
     EXPECT_EQ(clerk.cell(0, "baseqty"), "10");
     EXPECT_EQ(clerk.cell(0, "factqty"), "10");
-    clerk.keys("{Enter}7{Enter}");
+    // Enter passes the book, which is read and not typed.
+    EXPECT_EQ(clerk.cursor(), "factqty@0");
+    clerk.keys("7{Enter}");
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "-3");
     // The standard cost, as setting 1:328 is by default.
     EXPECT_EQ(clerk.cell(0, "cost"), "3.00");
@@ -85,7 +87,7 @@ TEST_F(Stocktaking, ACountPostsItsDifferenceAtThreeLevelsAndALotLineCountsItsLot
     // The lot's own stock is the book of a lot line, not the warehouse's.
     clerk.keys("G2{Enter}A{Enter}");
     EXPECT_EQ(clerk.cell(1, "baseqty"), "8");
-    clerk.keys("{Enter}{Enter}{Enter}L1{Enter}");
+    clerk.keys("{Enter}{Enter}L1{Enter}");
     EXPECT_EQ(clerk.cell(1, "baseqty"), "5");
     EXPECT_EQ(clerk.cell(1, "factqty"), "5");
     clerk.clickCell(1, "factqty").keys("6{Enter}").photograph("chkstock");
@@ -113,7 +115,7 @@ TEST_F(Stocktaking, PassingTheWarehouseAgainRetakesTheBookAndMovesOnlyAnUntouche
     firm.add(dgoods::table, {{dgoods::stno, "B"}, {dgoods::goodno, "G1"}, {dgoods::quantity, 4}});
     for (const auto& [typed, count] : {std::pair{"", "4"}, {"0", "0"}, {"12", "12"}}) {
         SCOPED_TRACE(typed);
-        clerk.open("chkstock").keys("{Alt+A}{F6}G1{Enter}A{Enter}{Enter}");
+        clerk.open("chkstock").keys("{Alt+A}{F6}G1{Enter}A{Enter}");
         if (QString(typed).isEmpty())
             clerk.keys("{Enter}");
         else
@@ -171,7 +173,7 @@ TEST_F(Stocktaking, ASizeAndColourFillCountsWhatIsTypedAtTheSlipsWarehouseAndKee
     settings.set(setting::sizeEntryReplacesLines, false);
     firm.add(goods::table, {{goods::goodno, "T-R-M"}, {goods::scost, 120}});
     firm.add(dgoods::table, {{dgoods::stno, "A"}, {dgoods::goodno, "T-R-M"}, {dgoods::quantity, 5}});
-    clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").keys("{F6}G1{Enter}A{Enter}{Enter}0{Enter}");
+    clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").keys("{F6}G1{Enter}A{Enter}0{Enter}");
     clerk.click("addsizecolor2").fill("gitemnon", "T").fill("sizes", "M").keys("R{Enter}2{F3}");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "T-R-M"));
     EXPECT_THAT(clerk.column("factqty"), ElementsAre("0", "2"));
@@ -212,6 +214,18 @@ TEST_F(Stocktaking, EachScanCountsAPieceAtTheSlipsWarehouseAndLineNumbersNeverRe
     EXPECT_THAT(numbers, ElementsAre(1, 2, 3));
 }
 
+TEST_F(Stocktaking, APieceScannedIntoASavedCountIsCountedAgainstTheBookOfThatCount) {
+    clerk.open("chkstock").keys("{Alt+A}").fill("stno", "A").keys("{F6}{Alt+B}4711{Enter}4711{Enter}");
+    clerk.click("endscan").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stockOf("G1"), ElementsAre(2, 2, 2));
+    // The book is what the warehouse held without the count itself, not what the count left.
+    clerk.keys("{Alt+E}{Alt+B}4711{Enter}");
+    EXPECT_THAT(clerk.column("baseqty"), ElementsAre("10"));
+    EXPECT_THAT(clerk.column("tradeqty"), ElementsAre("-7"));
+    clerk.click("endscan").keys("{F3}");
+    EXPECT_THAT(stockOf("G1"), ElementsAre(3, 3, 3));
+}
+
 TEST_F(Stocktaking, ACountOfThousandsOfLinesKeepsNumberingThem) {
     trade::Document slip{.header = Row(sgoods::table).set(sgoods::stno, "A")};
     for (int line = 0; line < 1200; ++line)
@@ -222,10 +236,10 @@ TEST_F(Stocktaking, ACountOfThousandsOfLinesKeepsNumberingThem) {
 }
 
 TEST_F(Stocktaking, TheClosingDateRefusesSaveEditAndDeleteAndALotNotOnFileIsRefused) {
-    clerk.open("chkstock").keys("{Alt+A}{F6}G2{Enter}A{Enter}{Enter}{Enter}{Enter}L9");
+    clerk.open("chkstock").keys("{Alt+A}{F6}G2{Enter}A{Enter}{Enter}{Enter}L9");
     clerk.expect("此貨品批號庫存不在檔內,貨品代號:G2 庫別:A 批號:L9").keys("{Enter}");
     // Goods that a warehouse holds without a lot are counted in its blank lot, which the count makes where missing.
-    clerk.keys("{Ctrl+A}{Delete}").clickCell(0, "stno").keys("{Ctrl+A}B{Enter}{Enter}1{Enter}");
+    clerk.keys("{Ctrl+A}{Delete}").clickCell(0, "stno").keys("{Ctrl+A}B{Enter}1{Enter}");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(stockOf("G2", "B"), ElementsAre(9, 1, 1));
     EXPECT_THAT(stockOf("G2"), ElementsAre(9, 8, 3));
@@ -234,7 +248,7 @@ TEST_F(Stocktaking, TheClosingDateRefusesSaveEditAndDeleteAndALotNotOnFileIsRefu
     const QString closed = firm.session.format(firm.session.today());
     clerk.expect(QString("日期小於關帳日(%1)無法修改").arg(closed)).keys("{Alt+E}");
     clerk.expect(QString("日期小於關帳日(%1)無法刪除").arg(closed)).keys("{Alt+D}");
-    clerk.keys("{Alt+A}{F6}G1{Enter}A{Enter}{Enter}1{Enter}");
+    clerk.keys("{Alt+A}{F6}G1{Enter}A{Enter}1{Enter}");
     clerk.expect(QString("日期小於關帳日(%1)無法存檔").arg(closed)).keys("{F3}");
     EXPECT_EQ(store.fetch(from(sgoods::table)).size(), 1);
     EXPECT_THAT(stockOf("G1"), ElementsAre(10, 10, 10));
