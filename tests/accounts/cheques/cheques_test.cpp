@@ -98,10 +98,12 @@ TEST_F(Cheques, ACashedChequeKeepsWhatItsReceiptPaidAndAnAdvancesChequeStays) {
     const Row cheque = received("A100", 2, Date(2025, 6, 1));
     store.update(checkin::table, {{checkin::cashino, "R0001"}}, rowId(checkin::table) == cheque.id());
     clerk.open("checkin").keys("{Alt+E}").fill("amount", "900").keys("{Enter}");
-    clerk.expect("此支票屬於收款單 R0001,已兌現,支票號碼、票面金額及對象不可變更").keys("{Alt+S}");
+    clerk.expect("此支票屬於收款單 R0001,已兌現,支票號碼、票面金額及對象不可變更")
+        .keys("{Alt+S}")
+        .photograph("checkin-cashed");
     EXPECT_EQ(stored(checkin::table, cheque, checkin::amount), 1000);
     clerk.fill("amount", "1000").keys("{Enter}").fill("rem", "已入帳");
-    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}").photograph("checkin-cashed");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
     EXPECT_EQ(stored(checkin::table, cheque, checkin::rem), "已入帳");
 
     clerk.keys("{Alt+C}");
