@@ -30,7 +30,7 @@ bool namedByAnother(Store& store, const Ledger& ledger, const QString& number, R
 /// The state of a cheque that the bank has paid.
 constexpr int cashed = 2;
 
-/// A cashed cheque stays as it was paid: the advance's holds refuse what would change it, once these have left it.
+/// A cashed cheque is neither rewritten nor removed by its advance, whose holds refuse an edit that would change it.
 bool isCashed(const Row& cheque) {
     return cheque[checkin::outchk] == cashed;
 }
