@@ -353,10 +353,10 @@ void settleAtRandom(int seed, int steps, Session& session, const Workstation::Te
                     continue; // deleted meanwhile
                 const Decimal paid(int(1 + dice() % 40));
                 writeOff->lines = {Row(cashtra::table).set(cashtra::tradeno, latestSlip()).set(cashtra::tpay, paid)};
-                // The advance as the balance showed it when the customer was brought in.
+                // The advance as the balance showed it when the customer was brought in, or as a clerk typed it.
                 const Decimal left =
                     edits ? Decimal() : trade::advanceLeft(session, trade::receivables(), "C1", "NTD").value_or(0);
-                const Decimal advance = action == 3 ? std::clamp(left, Decimal(), paid) : Decimal();
+                const Decimal advance = action != 3 ? Decimal() : dice() % 4 ? std::clamp(left, Decimal(), paid) : paid;
                 writeOff->header.set(cashin::cashpay, paid - advance).set(cashin::totpay, paid);
                 if (!edits)
                     writeOff->header.set(cashin::prepay, advance);
