@@ -178,6 +178,22 @@ TEST_F(Holds, TheFormsRefuseToDeleteWhatAnotherDocumentHoldsAndChangeNothing) {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
              return "此支票屬於收款單 " + writeOff(trade::receivables(), number, 100, 0, "K1") + ",無法刪除";
          }},
+        {"an advance's cheque in the register", "checkin",
+         [this] {
+             Document advance{Row(preout::table).set(preout::ctmno, "C1").set(preout::datadate, day)};
+             advance.header.set(preout::chkpay, 50).set(preout::checkno, "K2").set(preout::amount, 50);
+             const QString number =
+                 trade::save(session, trade::advanceKind(trade::receivables()), advance).header[preout::cashino];
+             return "此支票屬於預收款 " + number + ",無法刪除";
+         }},
+        {"an advance whose cheque was cashed", "preout",
+         [this] {
+             Document advance{Row(preout::table).set(preout::ctmno, "C1").set(preout::datadate, day)};
+             advance.header.set(preout::chkpay, 50).set(preout::checkno, "K2").set(preout::amount, 50);
+             trade::save(session, trade::advanceKind(trade::receivables()), advance);
+             store.update(checkin::table, {{checkin::outchk, 2}}, {});
+             return QString("此預收款的支票 K2 已兌現,無法刪除");
+         }},
         {"a receipt whose cheque was cashed", "cashin",
          [this] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});

@@ -37,6 +37,8 @@ struct PurchasePapers : testing::Test {
                                     {goods::gitemno, "TS"},
                                     {goods::color, "紅"},
                                     {goods::size, size}});
+        // The purchase order that the slips receive on, for a customer order.
+        firm.add(po::table, {{po::pono, "P1"}, {po::supno, "S1"}, {po::salcno, "O1"}});
         received = save(trade::kinds::receiving());
         returned = save(trade::kinds::purchaseReturn());
         for (const auto& [number, isOpening] : {std::pair{"H1", 0}, {"H0", 1}}) {
@@ -158,7 +160,6 @@ TEST_F(PurchasePapers, ReportHistoryButNoOpeningSlips) {
 }
 
 TEST_F(PurchasePapers, PrintInEveryFormat) {
-    firm.add(po::table, {{po::pono, "P1"}, {po::salcno, "O1"}});
     firm.add(salc::table, {{salc::salcno, "O1"}, {salc::ctmno, "C1"}});
     firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::shortname, "永興"}});
     const auto print = [&](const char* form, const QString& number) {

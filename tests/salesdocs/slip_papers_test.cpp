@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/salc.h"
 #include "schema/tables/sig.h"
 #include "support/clerk.h"
 #include "trade/document/kinds.h"
@@ -38,6 +39,8 @@ struct SalesPapers : testing::Test {
                                   {company::tel1, "02-25550000"}});
         firm.add(sig::table, {{sig::signo, "01"}, {sig::line_1, "貨品請當面點清"}, {sig::line_4, "第四行"}});
         firm.settings.set(setting::footerChosenPerDocument, true);
+        // The order that a line ships on.
+        firm.add(salc::table, {{salc::salcno, "O-1001"}, {salc::ctmno, "C1"}});
 
         trade::Document draft{Row(outp::table)};
         draft.header.set(outp::tradedate, today).set(outp::ctmno, "C1").set(outp::taxmark, 1).set(outp::signo, "01");

@@ -133,8 +133,9 @@ TEST_F(MonthClosing, TheAverageTakesTheRoundedPurchasePriceAndClampsNothing) {
     opening("G4", 3, 6);
     EXPECT_THAT(calculated(monthClosing), ElementsAre("10 7", "1 102", "-2 0", "4 5"));
 
+    // Only goods of which none were available keep the cost that they had.
     firm.settings.set(setting::closingKeepsPreviousCost, true);
-    EXPECT_EQ(calculated(monthClosing)[2], "-2 7");
+    EXPECT_THAT(calculated(monthClosing), ElementsAre("10 7", "1 102", "-2 7", "4 5"));
     EXPECT_EQ(calculated(monthlyReport)[2], "-2 0");
 }
 

@@ -4,9 +4,11 @@
 // equal a model of their own, the lots must add up to their warehouses, and the re-total must change nothing. Lines
 // name no lot, or one of two, and the firm starts without a lot row. Documents hold one another as in a firm:
 // write-offs settle slips and spend advances, slips and orders name orders, a stock receipt names its material issue,
-// and sales slips take invoice numbers. No stored row may then name a document that is gone, what a slip shows paid
-// must be what the write-offs paid of it, and the numbers of an invoice book must follow the dates of their slips. An
-// area passes its own kinds; it needs to teach the run nothing, as lines are filled and counted by their table:
+// and sales slips take invoice numbers, and the bank cashes cheques now and then. No stored row may then name a
+// document that is gone, what a slip shows paid must be what the write-offs paid of it, the numbers of an invoice book
+// must follow the dates of their slips, no write-off may have spent a balance of advances below zero, and a cashed
+// cheque stays as it was paid (`RelationsModel`). An area passes its own kinds; it needs to teach the run nothing, as
+// lines are filled and counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
@@ -36,6 +38,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "support/document_model.h"
+#include "support/relations_model.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
@@ -100,6 +103,9 @@ public:
         }
         expectNothingNamesWhatIsGone();
         expectInvoicesInDateOrder();
+        relations_.expectNothingDangles(firm_.store);
+        relations_.expectNoSpentBalanceBelowZero(firm_.store);
+        relations_.expectCashedChequesAsPaid(firm_.store);
     }
 
 private:
@@ -216,6 +222,8 @@ private:
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
             if (kind.table == &outp::table && below(3) == 0)
                 invoices::issue(firm_.session, {.book = invoiceBook_, .slip = saved});
+            if (below(6) == 0)
+                cashACheque();
         } catch (const Refusal& refusal) {
             EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
             // A count without a lot counts the warehouse whole, whatever lots hold it.
@@ -280,6 +288,14 @@ private:
             EXPECT_TRUE(refusal.message().endsWith("無法刪除")) << refusal.what();
             ++refused_;
         }
+    }
+
+    /// The bank pays one of the cheques still outstanding in either register.
+    void cashACheque() {
+        const TableDef& cheques = below(2) ? receivables().cheques : payables().cheques;
+        const WorkTable outstanding = firm_.store.fetch(from(cheques).where(in(cheques.name, checkin::outchk) != 2));
+        if (!outstanding.empty())
+            relations_.cashed(firm_.store, cheques, outstanding[below(outstanding.size())]);
     }
 
     /// Of the run's partner, in cash, by a cheque or both, in the home currency (perhaps left blank) or another,
@@ -525,6 +541,7 @@ private:
     const QStringList goods_{"G1", "G2", "G3", "G4", "螺絲", "墊片"};
     const QStringList warehouses_{"A", "B", "門市"};
     DocumentModel model_;
+    RelationsModel relations_;
     /// What each stored document moved, by header table and number.
     std::map<const TableDef*, std::map<QString, DocumentModel::Moves>> stored_;
     int refused_ = 0;

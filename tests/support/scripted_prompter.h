@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace qnvex {
 
@@ -22,11 +23,16 @@ public:
     /// Any box that holds this text gets this answer, however often it comes, if ever: for work that a failure may end
     /// before it asks.
     void answerWhenever(const QString& text, Answer answer) { standing_.emplace_back(text, answer); }
+    /// When a box that holds this text comes, first does what another workstation does while the clerk reads it.
+    void meanwhile(const QString& text, std::function<void()> action) { meanwhile_.emplace_back(text, action); }
     /// The next file dialog is answered with this path, or cancelled.
     void expectFile(const std::optional<QString>& path) { files_.push_back(path); }
 
     Answer show(const Box& box) override {
         boxes.push_back(box);
+        for (auto& [text, action] : meanwhile_)
+            if (box.text.contains(text) && action)
+                std::exchange(action, nullptr)();
         for (const auto& [text, answer] : standing_)
             if (box.text.contains(text))
                 return answer;
@@ -65,6 +71,7 @@ public:
 private:
     std::deque<std::pair<QString, Answer>> expected_;
     std::vector<std::pair<QString, Answer>> standing_;
+    std::vector<std::pair<QString, std::function<void()>>> meanwhile_;
     std::deque<std::optional<QString>> files_;
 };
 

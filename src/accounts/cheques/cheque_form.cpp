@@ -81,6 +81,13 @@ private:
     }
     void beforeErase() override { trade::refuseHeldErase(store, book_.table, header()); }
     void beforeSave() override { checkClosingDate("日期小於關帳日(%1)無法存檔"); }
+    /// A cashed cheque stays as the receipt, payment or advance that it belongs to paid it, as stored now.
+    void beforeWrite() override {
+        if (header().id() == 0)
+            return;
+        if (const auto stored = store.first(from(book_.table).where(rowId(book_.table) == header().id())))
+            trade::refuseHeldEdit(store, book_.table, header(), *stored);
+    }
 
     /// An empty date counts as before any closing date.
     void checkClosingDate(const char* refusal) {

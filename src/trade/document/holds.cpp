@@ -1,6 +1,7 @@
 #include "trade/document/holds.h"
 
 #include "core/session/refusal.h"
+#include "schema/catalogue.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
@@ -172,13 +173,20 @@ QString overspentAdvanceMisfit(Store& store, const Ledger& ledger, const QString
     return after < 0 && after < before ? caption + "餘額不足" : QString();
 }
 
-/// A cashed cheque stays in its write-off as it was paid.
-QString cashedChequeMisfit(const Ledger& ledger, const Row& cheque, const Document& draft) {
-    const auto kept = std::ranges::find_if(draft.cheques, [&](const Row& line) {
+/// A cashed cheque stays in its write-off as it was paid: the draft keeps a line of its number, amount and partner for
+/// each such cheque cashed, the same cheque typed twice included.
+QString cashedChequeMisfit(Store& store, const Ledger& ledger, const Row& cheque, const Document& draft) {
+    const auto alike = [&](const Row& line) {
         return line[checkin::checkno] == cheque[checkin::checkno] && line[checkin::amount] == cheque[checkin::amount] &&
                ledger.partnerOf(line).trimmed() == ledger.partnerOf(cheque).trimmed();
-    });
-    return kept == draft.cheques.end() ? "不可刪除或變更" : QString();
+    };
+    const auto own = [&ledger](auto column) { return ledger.of(ledger.cheques, column); };
+    const qint64 cashedAlike =
+        store.count(from(ledger.cheques)
+                        .where(own(checkin::cashino) == cheque[checkin::cashino] &&
+                               own(checkin::checkno) == cheque[checkin::checkno] &&
+                               own(checkin::amount) == cheque[checkin::amount] && own(checkin::outchk) == cashed));
+    return std::ranges::count_if(draft.cheques, alike) < cashedAlike ? "不可刪除或變更" : QString();
 }
 
 /// `says` is the refusal of the side's slips and returns.
@@ -210,8 +218,9 @@ void addSettlement(std::vector<Hold>& holds, const Ledger& ledger, const QString
                      }});
 }
 
+/// `orderLines` names the order on its lines, where it came without a header.
 void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& advance, const QString& writeOff,
-                 const QString& order, const QString& paid) {
+                 const QString& order, const QString& paid, Column<QString> orderLines) {
     const auto writeOffs = [&ledger](auto column) { return ledger.of(ledger.writeOffs, column); };
     holds.push_back({.held = &ledger.advances,
                      .heldNumber = ledger.of(ledger.advances, preout::cashino),
@@ -249,8 +258,23 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                          [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
                              return partnerMisfit(ledger.partner, ledger.partnerCaption, draft.header, stored.header);
                          },
-                     // As the lines that name an order, below.
-                     .namesStoredOnly = false});
+                     .alsoOnFile = {orderLines}});
+}
+
+/// What a cheque table keeps in place of a write-off's number for a cheque that came with an advance.
+const QString advanceMark = "0000";
+
+/// A cheque that the bank has paid keeps, in the register, the number, amount and partner that its document paid by.
+QString cashedChequeEdited(const Ledger& ledger, const Document& draft, const Document& stored) {
+    const auto cheque = [&ledger](auto column) { return ledger.of(ledger.cheques, column); };
+    const Row &edited = draft.header, &was = stored.header;
+    if (was[cheque(checkin::outchk)] != cashed)
+        return {};
+    const bool same = edited[cheque(checkin::checkno)] == was[cheque(checkin::checkno)] &&
+                      edited[cheque(checkin::amount)] == was[cheque(checkin::amount)] &&
+                      edited[cheque(checkin::cashino)] == was[cheque(checkin::cashino)] &&
+                      ledger.partnerOf(edited).trimmed() == ledger.partnerOf(was).trimmed();
+    return same ? QString() : "已兌現,支票號碼、票面金額及對象不可變更";
 }
 
 void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& writeOff) {
@@ -267,6 +291,9 @@ void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& w
          .holderCaption = writeOff,
          .holdersOf = [writeOffNumber](const Row& cheque) { return writeOffNumber == cheque[checkin::cashino]; },
          .says = "此%1屬於%2 %3",
+         // Nor may it change, once cashed, out of what the write-off paid.
+         .misfit = [&ledger](Store&, const Row&, const Document& draft,
+                             const Document& stored) { return cashedChequeEdited(ledger, draft, stored); },
          .namesStoredOnly = false});
     // The write-off's own cheque, once cashed.
     holds.push_back({.held = &ledger.writeOffs,
@@ -279,17 +306,65 @@ void addCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& w
                      .how = "已兌現",
                      .only = cheques(checkin::outchk) == cashed,
                      .says = "此%1的%2 %3 %4",
-                     .misfit = [&ledger](Store&, const Row& cheque, const Document& draft,
-                                         const Document&) { return cashedChequeMisfit(ledger, cheque, draft); },
+                     .misfit = [&ledger](Store& store, const Row& cheque, const Document& draft,
+                                         const Document&) { return cashedChequeMisfit(store, ledger, cheque, draft); },
                      .namesStoredOnly = false});
 }
 
-/// Orders, as the lines of later documents name them. What a line moved on the order's line holds that line, and
-/// the order keeps its partner.
+/// An advance's cheque is a row of the register marked as an advance's, of the number that the advance names. The
+/// register does not delete it, nor change it once cashed; once cashed, the advance keeps it as it was paid.
+void addAdvanceCheques(std::vector<Hold>& holds, const Ledger& ledger, const QString& advance) {
+    const auto cheques = [&ledger](auto column) { return ledger.of(ledger.cheques, column); };
+    const Column<QString> advanceNumber = ledger.of(ledger.advances, preout::cashino);
+    const Column<QString> chequeNamed = ledger.of(ledger.advances, preout::checkno);
+    holds.push_back({.held = &ledger.cheques,
+                     .heldNumber = cheques(checkin::checkno),
+                     .heldCaption = "支票",
+                     .holder = &ledger.advances,
+                     .names = chequeNamed,
+                     .holderNumber = advanceNumber,
+                     .holderCaption = advance,
+                     .holdersOf =
+                         [chequeNamed](const Row& cheque) {
+                             return cheque[checkin::cashino] == advanceMark ? chequeNamed == cheque[checkin::checkno]
+                                                                            : Condition::never();
+                         },
+                     .says = "此%1屬於%2 %3",
+                     .misfit = [&ledger](Store&, const Row&, const Document& draft,
+                                         const Document& stored) { return cashedChequeEdited(ledger, draft, stored); },
+                     .namesStoredOnly = false});
+    holds.push_back({.held = &ledger.advances,
+                     .heldNumber = advanceNumber,
+                     .heldCaption = advance,
+                     .holder = &ledger.cheques,
+                     .names = cheques(checkin::checkno),
+                     .holderNumber = cheques(checkin::checkno),
+                     .holderCaption = "支票",
+                     .how = "已兌現",
+                     .only = cheques(checkin::outchk) == cashed && cheques(checkin::cashino) == advanceMark,
+                     .holdersOf =
+                         [&ledger, cheques](const Row& stored) {
+                             const QString number = stored.value(preout::checkno.name).toText();
+                             return number.isEmpty() ? Condition::never() : cheques(checkin::checkno) == number;
+                         },
+                     .says = "此%1的%2 %3 %4",
+                     .misfit =
+                         [&ledger](Store&, const Row& cheque, const Document& draft, const Document&) {
+                             const Row& edited = draft.header;
+                             const bool kept = edited[preout::checkno] == cheque[checkin::checkno] &&
+                                               edited[preout::amount] == cheque[checkin::amount] &&
+                                               ledger.partnerOf(edited).trimmed() == ledger.partnerOf(cheque).trimmed();
+                             return kept ? QString() : "不可刪除或變更";
+                         },
+                     .namesStoredOnly = false});
+}
+
+/// Orders, as the lines of later documents name them. An order is on file by its header or, where it came as lines
+/// alone, by its lines. What a line moved on the order's line holds that line, and the order keeps its partner.
 void addOrders(std::vector<Hold>& holds) {
     const auto named = [&holds](const TableDef& held, Column<QString> number, const QString& caption,
-                                const ColumnDef& partner, const QString& partnerCaption) {
-        return [&holds, &held, number, caption, partner,
+                                Column<QString> lines, const ColumnDef& partner, const QString& partnerCaption) {
+        return [&holds, &held, number, caption, lines, partner,
                 partnerCaption](const TableDef& holder, Column<QString> names, Column<QString> holderNumber,
                                 const QString& holderCaption, const QString& how, std::optional<OrderMove> move = {}) {
             Hold hold{.held = &held,
@@ -300,9 +375,7 @@ void addOrders(std::vector<Hold>& holds) {
                       .holderNumber = holderNumber,
                       .holderCaption = holderCaption,
                       .how = how,
-                      // An order may have gone to the history tables, or have come as lines alone, while the
-                      // documents that name it are still edited.
-                      .namesStoredOnly = false};
+                      .alsoOnFile = {lines}};
             if (move)
                 hold.misfit = [=](Store&, const Row& holding, const Document& draft, const Document& stored) {
                     const QString why = partnerMisfit(partner, partnerCaption, draft.header, stored.header);
@@ -314,11 +387,11 @@ void addOrders(std::vector<Hold>& holds) {
             holds.push_back(std::move(hold));
         };
     };
-    const auto customerOrder = named(salc::table, salc::salcno, "訂單", salc::ctmno, "客戶代號");
+    const auto customerOrder = named(salc::table, salc::salcno, "訂單", sitem::salcno, salc::ctmno, "客戶代號");
     customerOrder(opitem::table, opitem::salcno, opitem::tradeno, "銷貨單", "出貨", OrderMove{sitem::shipqty});
     customerOrder(pitem::table, pitem::salcno, pitem::pono, "採購單", "採購",
                   OrderMove{sitem::poqty, pitem::pshipdate.name, false});
-    const auto purchaseOrder = named(po::table, po::pono, "採購單", po::supno, "廠商代號");
+    const auto purchaseOrder = named(po::table, po::pono, "採購單", pitem::pono, po::supno, "廠商代號");
     purchaseOrder(ipitem::table, ipitem::pono, ipitem::tradeno, "進貨單", "進貨", OrderMove{pitem::shipqty});
     purchaseOrder(smpitemp::table, smpitemp::pono, smpitemp::smopno, "領料單", "領料",
                   OrderMove{pitem::smopqty, smpitemp::shipdate.name, false});
@@ -355,10 +428,12 @@ const std::vector<Hold>& allHolds() {
         // The sales side's own words name neither slip nor return.
         addSettlement(all, receivables(), "銷貨單", "收款單", "此單據已由%2 %3 %4");
         addSettlement(all, payables(), "進貨單", "付款單", "此%1已由%2 %3 %4");
-        addAdvances(all, receivables(), "預收款", "收款單", "訂單", "預收");
-        addAdvances(all, payables(), "預付款", "付款單", "採購單", "預付");
+        addAdvances(all, receivables(), "預收款", "收款單", "訂單", "預收", sitem::salcno);
+        addAdvances(all, payables(), "預付款", "付款單", "採購單", "預付", pitem::pono);
         addCheques(all, receivables(), "收款單");
         addCheques(all, payables(), "付款單");
+        addAdvanceCheques(all, receivables(), "預收款");
+        addAdvanceCheques(all, payables(), "預付款");
         all.push_back({.held = &smop::table,
                        .heldNumber = smop::smopno,
                        .heldCaption = "領料單",
@@ -431,6 +506,24 @@ QString opening(const Hold& hold, const Row& holder) {
         .replace("%4", hold.how);
 }
 
+bool isOnFile(Store& store, const Hold& hold, const QString& number) {
+    if (store.any(from(*hold.held).where(hold.heldNumber == number)))
+        return true;
+    return std::ranges::any_of(hold.alsoOnFile, [&](const Column<QString>& column) {
+        return store.any(from(tableOf(column)).where(column == number));
+    });
+}
+
+void refuseMisfitOf(Store& store, const TableDef& table, const Document& draft, const Document& stored) {
+    for (const Hold* hold : holdsOn(table)) {
+        if (!hold->misfit)
+            continue;
+        for (const Row& holder : store.fetch(from(*hold->holder).where(holdersOf(*hold, stored.header))))
+            if (const QString why = hold->misfit(store, holder, draft, stored); !why.isEmpty())
+                throw Refusal(opening(*hold, holder) + "," + why);
+    }
+}
+
 /// The rows of the document that lie in the table: its header, or the lines of one of its line tables.
 std::vector<const Row*> rowsIn(const DocumentKind& kind, const Document& document, const TableDef& table) {
     std::vector<const Row*> rows;
@@ -478,22 +571,24 @@ void releaseHolds(Store& store, const TableDef& table, const Row& stored) {
 }
 
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored) {
-    for (const Hold* hold : holdsOn(*kind.table)) {
-        if (!hold->misfit)
-            continue;
-        for (const Row& holder : store.fetch(from(*hold->holder).where(holdersOf(*hold, stored.header))))
-            if (const QString why = hold->misfit(store, holder, draft, stored); !why.isEmpty())
-                throw Refusal(opening(*hold, holder) + "," + why);
-    }
+    refuseMisfitOf(store, *kind.table, draft, stored);
 }
 
-void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft) {
+void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const Row& stored) {
+    refuseMisfitOf(store, table, Document{draft}, Document{stored});
+}
+
+void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
     for (const Hold& hold : allHolds()) {
         if (!hold.namesStoredOnly || hold.held == hold.holder)
             continue;
+        std::set<QString> namedBefore;
+        if (stored)
+            for (const Row* row : rowsIn(kind, *stored, *hold.holder))
+                namedBefore.insert((*row)[hold.names]);
         for (const Row* row : rowsIn(kind, draft, *hold.holder)) {
             const QString named = (*row)[hold.names];
-            if (!named.trimmed().isEmpty() && !store.any(from(*hold.held).where(hold.heldNumber == named)))
+            if (!named.trimmed().isEmpty() && !namedBefore.contains(named) && !isOnFile(store, hold, named))
                 throw Refusal(QString("%1 %2 不在檔內,無法%3").arg(hold.heldCaption, named, hold.how), BoxKind::stop);
         }
     }

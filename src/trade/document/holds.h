@@ -40,6 +40,8 @@ struct Hold {
     bool releases = false;
     /// Whether a holder's save is refused for naming a document that is not on file.
     bool namesStoredOnly = true;
+    /// Where else the held number counts as on file: an order that came as lines alone.
+    std::vector<Column<QString>> alsoOnFile = {};
 };
 
 /// The holds on documents stored in the table.
@@ -53,9 +55,12 @@ std::optional<QString> heldBy(Store& store, const TableDef& table, const Row& st
 void refuseHeldErase(Store& store, const TableDef& table, const Row& stored);
 /// Inside a delete's transaction: takes the stored row's number out of the rows that a releasing hold names it in.
 void releaseHolds(Store& store, const TableDef& table, const Row& stored);
+/// Refuses a record form's edit of a row after which it no longer fits what holds it, as the cheque registers'.
+void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const Row& stored);
 /// Refuses an edit after which the document no longer fits what holds it.
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored);
-/// Refuses a document whose header or lines name a held document that is not on file.
-void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft);
+/// Refuses a document whose header or lines name a held document that is not on file, where the stored version did
+/// not name it already: what that names is held, and has stayed.
+void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored);
 
 } // namespace qnvex::trade

@@ -232,7 +232,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             action.number = document.header[kind.number];
             if (stored && !kind.ownsItsHolders)
                 refuseMisfit(session.store, kind, document, *stored);
-            refuseMissingHeld(session.store, kind, document);
+            refuseMissingHeld(session.store, kind, document, pointerTo(stored));
             if (stored)
                 undoAndRemoveLines(session, kind, *stored);
             // What the kind removed of its own does not hold it any more; every other holder still does.

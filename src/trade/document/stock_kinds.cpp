@@ -247,8 +247,18 @@ void returnToLendingLine(Session& session, const LinePosting& posting) {
                                   {britem::closemark, sql::choose(britem::tradeqty - returnedSoFar <= 0, "Y", "N")}};
     if (posting.direction == Direction::apply)
         changes.emplace_back(britem::retdate, posting.document.header[retbor::pretdate]);
-    session.store.update(britem::table, changes,
-                         britem::tradeno == lending && britem::pkno == posting.line[retitem::bpkno]);
+    const Condition lent = britem::tradeno == lending && britem::pkno == posting.line[retitem::bpkno];
+    const bool found = session.store.update(britem::table, changes, lent) > 0;
+    if (posting.direction == Direction::undo)
+        return;
+    // As the line is now, inside the save's transaction: another workstation may have deleted it since the return
+    // was brought in, or cut it below what has now come back. More may come back than the clerk saw lent, but not
+    // than is lent once the line was cut.
+    const auto line = session.store.first(from(britem::table).select({britem::tradeqty, britem::retqty}).where(lent));
+    const bool cut = line && (*line)[britem::tradeqty] < posting.line[retitem::tradeqty] &&
+                     (*line)[britem::retqty] > (*line)[britem::tradeqty];
+    if (!found || !line || cut)
+        throw Refusal(QString("借貨單 %1 已被其他使用者刪除或變更,請重新代入").arg(lending), BoxKind::stop);
 }
 
 /// A returned line that names its lending line and no lot goes back into the lot that it was lent from.

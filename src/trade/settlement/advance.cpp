@@ -27,10 +27,19 @@ bool namedByAnother(Store& store, const Ledger& ledger, const QString& number, R
             .where(ledger.of(ledger.advances, preout::checkno) == number && rowId(ledger.advances) != advance));
 }
 
+/// The state of a cheque that the bank has paid.
+constexpr int cashed = 2;
+
+/// A cashed cheque is neither rewritten nor removed by its advance, whose holds refuse an edit that would change it.
+bool isCashed(const Row& cheque) {
+    return cheque[checkin::outchk] == cashed;
+}
+
 void releaseCheque(Store& store, const Ledger& ledger, const Row& advance) {
     const QString number = advance[preout::checkno];
     if (!number.isEmpty() && !namedByAnother(store, ledger, number, advance.id()))
-        store.remove(ledger.cheques, advanceChequeNumbered(ledger, number));
+        store.remove(ledger.cheques,
+                     advanceChequeNumbered(ledger, number) && ledger.of(ledger.cheques, checkin::outchk) != cashed);
 }
 
 /// The row keeps whatever the cheque's own forms have written into it since: its state above all.
@@ -39,6 +48,8 @@ void writeCheque(Store& store, const Ledger& ledger, const Row& advance) {
     if (number.isEmpty())
         return;
     const auto before = store.first(from(ledger.cheques).where(advanceChequeNumbered(ledger, number)));
+    if (before && isCashed(*before))
+        return;
     Row cheque = before.value_or(Row(ledger.cheques)
                                      .set(ledger.of(ledger.cheques, checkin::checkno), number)
                                      .set(ledger.of(ledger.cheques, checkin::cashino), advanceMark)

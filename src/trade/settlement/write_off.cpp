@@ -128,7 +128,42 @@ void checkSlipsArePartners(Session& session, const Ledger& ledger, const Documen
     }
 }
 
-void checkWriteOff(Session& session, const Ledger& ledger, const Document& writeOff, const Document*) {
+/// What the partner's advances of the write-off's currency would have left once it is saved, and what they have left
+/// now, where it spends any.
+struct AdvanceSpent {
+    Decimal left, before;
+
+    bool overspent() const { return left < 0 && left < before; }
+};
+
+std::optional<AdvanceSpent> advanceSpent(Session& session, const Ledger& ledger, const Document& writeOff,
+                                         const Document* stored) {
+    const Row& header = writeOff.header;
+    if (header[cashin::prepay] <= 0)
+        return {};
+    const QString partner = ledger.partnerOf(header);
+    const Decimal before = advanceLeft(session, ledger, partner, header[cashin::curtype]).value_or(Decimal());
+    Decimal left = before - header[cashin::prepay];
+    if (stored && ledger.partnerOf(stored->header).trimmed() == partner.trimmed() &&
+        stored->header[cashin::curtype] == header[cashin::curtype])
+        left += stored->header[cashin::prepay];
+    return AdvanceSpent{left, before};
+}
+
+QString advanceWord(const Ledger& ledger) {
+    return ledger.advanceCaption.left(3);
+}
+
+/// A write-off spends no advance that is not there: the slips that it marks paid would be paid by money that never
+/// came. Checked against the balance as it shows now, before the save's question, and again inside the save's
+/// transaction, against what another workstation may have changed since; either way the clerk brings the balance in
+/// again.
+void checkAdvance(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
+    if (const auto spent = advanceSpent(session, ledger, writeOff, stored); spent && spent->overspent())
+        throw Refusal(QString("%1已被其他使用者刪除或變更,請重新代入").arg(advanceWord(ledger)), BoxKind::stop);
+}
+
+void checkWriteOff(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
     const Row& header = writeOff.header;
     const Decimal total = header[cashin::totpay];
     if (session.settings[setting::limitWriteOffToPrepayment] && header[cashin::prepay] > 0 &&
@@ -137,9 +172,11 @@ void checkWriteOff(Session& session, const Ledger& ledger, const Document& write
     Decimal lines;
     for (const Row& line : writeOff.lines)
         lines += line[cashtra::tpay];
+    // Refused before the question, so that nobody confirms a save that cannot be made.
+    checkSlipsArePartners(session, ledger, writeOff);
+    checkAdvance(session, ledger, writeOff, stored);
     if (lines != total && !session.prompter.confirm("沖帳總計不等於沖帳明細,是否存檔"))
         throw Refusal("放棄存檔,請修改沖帳資料!");
-    checkSlipsArePartners(session, ledger, writeOff);
     if (writeOff.isNew() && header[cashin::datadate].isEmpty() &&
         Numbering(session, ledger.writeOffNumbering).isDated())
         throw Refusal("收款日期未輸入", BoxKind::stop);
@@ -360,7 +397,11 @@ DocumentKind writeOffKind(const Ledger& ledger) {
                             const Document* stored) { checkWriteOff(session, ledger, writeOff, stored); },
         .complete =
             [&ledger](Session& session, Document& writeOff, const Document* stored) {
+                // What the lines and the advance name, as it is now: another workstation may have changed it since
+                // the checks read it.
+                checkSlipsArePartners(session, ledger, writeOff);
                 checkReturns(session, ledger, writeOff, stored);
+                checkAdvance(session, ledger, writeOff, stored);
                 for (Row& cheque : writeOff.cheques)
                     if (cheque[checkin::outchk] == 0)
                         cheque.set(checkin::outchk, 1);

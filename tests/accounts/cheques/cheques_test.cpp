@@ -2,9 +2,11 @@
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
+#include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/preout.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "trade/forms.h"
@@ -88,6 +90,28 @@ TEST_F(Cheques, AChequeThatAReceiptRecordedIsEditedHereAndABankQueryClosedWithou
     clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
     EXPECT_EQ(stored(checkin::table, cheque, checkin::cashino), "0000");
     EXPECT_EQ(stored(checkin::table, cheque, checkin::paybank), "");
+}
+
+// What the bank paid stays as the receipt paid it; an advance's cheque goes only with its advance.
+TEST_F(Cheques, ACashedChequeKeepsWhatItsReceiptPaidAndAnAdvancesChequeStays) {
+    firm.add(cashin::table, {{cashin::cashino, "R0001"}, {cashin::ctmno, "C1"}});
+    const Row cheque = received("A100", 2, Date(2025, 6, 1));
+    store.update(checkin::table, {{checkin::cashino, "R0001"}}, rowId(checkin::table) == cheque.id());
+    clerk.open("checkin").keys("{Alt+E}").fill("amount", "900").keys("{Enter}");
+    clerk.expect("此支票屬於收款單 R0001,已兌現,支票號碼、票面金額及對象不可變更")
+        .keys("{Alt+S}")
+        .photograph("checkin-cashed");
+    EXPECT_EQ(stored(checkin::table, cheque, checkin::amount), 1000);
+    clerk.fill("amount", "1000").keys("{Enter}").fill("rem", "已入帳");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
+    EXPECT_EQ(stored(checkin::table, cheque, checkin::rem), "已入帳");
+
+    clerk.keys("{Alt+C}");
+    store.remove(checkin::table, Condition());
+    firm.add(preout::table, {{preout::cashino, "P0001"}, {preout::ctmno, "C1"}, {preout::checkno, "A200"}});
+    const Row advances = received("A200", 1, Date(2025, 6, 1));
+    clerk.open("checkin").expect("此支票屬於預收款 P0001,無法刪除").keys("{Alt+D}");
+    EXPECT_TRUE(store.any(from(checkin::table).where(rowId(checkin::table) == advances.id())));
 }
 
 TEST_F(Cheques, TheClosingDateRefusesEditDeleteAndSaveOfAChequeOnOrBeforeItOrWithoutADate) {

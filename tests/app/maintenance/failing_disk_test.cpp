@@ -13,8 +13,10 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/preout.h"
 #include "stockdocs/costing/closing.h"
 #include "support/failing_disk.h"
+#include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::app {
@@ -232,6 +234,10 @@ QStringList writeOffsOf(Store& store) {
 /// A write-off that settles two slips with a cheque and an advance, edited to settle one of them.
 TEST_F(BadDisk, SettlesSlipsWhollyOrNotAtAll) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
+    // What the receipt spends of the customer's advance.
+    trade::save(
+        firm.session, trade::advanceKind(trade::receivables()),
+        {Row(preout::table).set(preout::ctmno, "C1").set(preout::datadate, Date(2025, 3, 1)).set(preout::cashpay, 10)});
     trade::Document writeOff{Row(cashin::table)
                                  .set(cashin::ctmno, "C1")
                                  .set(cashin::datadate, Date(2025, 3, 12))

@@ -11,8 +11,11 @@
 #include "schema/tables/id_recp.h"
 #include "schema/tables/recpseq.h"
 #include "support/clerk.h"
+#include "support/relations_model.h"
+#include "trade/document/kinds.h"
 #include "trade/invoices/invoices.h"
 #include "trade/recheck/recheck.h"
+#include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 
 #include <csignal>
@@ -279,21 +282,32 @@ TEST(Workstations, EightShareTheSameGoodsAndCustomers) {
 }
 
 /// Sells, and writes off, deletes or invoices the latest slips of anybody's, edits and deletes write-offs: each save
-/// adds its own lines to what the slips show, whoever else is settling them, and whatever holds a slip keeps it.
+/// adds its own lines to what the slips show, whoever else is settling them, and whatever holds a slip keeps it. The
+/// clerks also take advances, spend them in write-offs as the balance shows when the customer is brought in, delete
+/// them, ship orders that others delete, pay by cheques and cash them; each cashing is told as its cheque stands.
 void settleAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
+    const trade::DocumentKind advances = trade::advanceKind(trade::receivables());
+    const trade::DocumentKind orders = trade::kinds::customerOrder();
     std::mt19937 dice(seed);
+    const auto latestOf = [&](const QStringList& numbers) {
+        return numbers[numbers.size() - 1 - dice() % std::min<qsizetype>(numbers.size(), 3)];
+    };
     for (int count = 0; count != steps; ++count) {
-        const int action = dice() % 7;
+        const int action = dice() % 12;
         const QStringList slips = slipNumbers(session.store);
         const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
-        const auto latestSlip = [&] { return slips[slips.size() - 1 - dice() % std::min<qsizetype>(slips.size(), 3)]; };
+        const QStringList taken = linesOf(session.store, from(preout::table).select({preout::cashino}));
+        const QStringList ordered = linesOf(session.store, from(salc::table).select({salc::salcno}));
+        const auto latestSlip = [&] { return latestOf(slips); };
         try {
             if (action == 0 || slips.empty()) {
                 trade::Document slip = slipOf(2 * (1 + dice() % 4) + 1);
                 // Dated more or less as the firm's slips come, so that the workstations draw invoice numbers in and
                 // out of date order.
                 slip.header.set(outp::tradedate, Date(2025, 3, 1).addDays(int(slips.size() / 4 + dice() % 3)));
+                if (!ordered.empty() && dice() % 2)
+                    slip.lines[0].set(opitem::salcno, latestOf(ordered));
                 const QString number = saveSlip(session, slip);
                 if (dice() % 2 == 0)
                     trade::invoices::issue(session, {.book = "B1", .slip = number});
@@ -303,6 +317,32 @@ void settleAtRandom(int seed, int steps, Session& session, const Workstation::Te
                 trade::erase(session, salesdocs::salesSlip(), latestSlip());
             } else if (action == 6) {
                 trade::invoices::issue(session, {.book = "B1", .slip = latestSlip()});
+            } else if (action == 7) {
+                Row advance = Row(preout::table)
+                                  .set(preout::ctmno, "C1")
+                                  .set(preout::datadate, Date(2025, 3, 12))
+                                  .set(preout::cashpay, int(1 + dice() % 30));
+                if (dice() % 2) {
+                    const int cheque = int(1 + dice() % 30);
+                    advance.set(preout::chkpay, cheque).set(preout::amount, cheque);
+                    advance.set(preout::checkno, QString("A%1-%2").arg(seed).arg(count));
+                }
+                trade::save(session, advances, {advance});
+            } else if (action == 8 && !taken.empty()) {
+                trade::erase(session, advances, latestOf(taken));
+            } else if (action == 9) {
+                trade::save(session, orders,
+                            {Row(salc::table).set(salc::ctmno, "C1").set(salc::datadate, Date(2025, 3, 1)),
+                             {Row(sitem::table).set(sitem::goodno, "G0").set(sitem::tradeqty, 20)}});
+            } else if (action == 10 && !ordered.empty()) {
+                trade::erase(session, orders, latestOf(ordered));
+            } else if (action == 11) {
+                const WorkTable outstanding = session.store.fetch(from(checkin::table).where(checkin::outchk != 2));
+                if (!outstanding.empty()) {
+                    const Row& cheque = outstanding[dice() % outstanding.size()];
+                    if (trade::RelationsModel::cash(session.store, checkin::table, cheque))
+                        tell("cashed\t" + trade::RelationsModel::chequeAsPaid(cheque));
+                }
             } else {
                 const bool edits = action == 2 && !writeOffs.empty();
                 std::optional<trade::Document> writeOff =
@@ -313,14 +353,26 @@ void settleAtRandom(int seed, int steps, Session& session, const Workstation::Te
                     continue; // deleted meanwhile
                 const Decimal paid(int(1 + dice() % 40));
                 writeOff->lines = {Row(cashtra::table).set(cashtra::tradeno, latestSlip()).set(cashtra::tpay, paid)};
-                writeOff->header.set(cashin::cashpay, paid).set(cashin::totpay, paid);
+                // The advance as the balance showed it when the customer was brought in, or as a clerk typed it.
+                const Decimal left =
+                    edits ? Decimal() : trade::advanceLeft(session, trade::receivables(), "C1", "NTD").value_or(0);
+                const Decimal advance = action != 3 ? Decimal() : dice() % 4 ? std::clamp(left, Decimal(), paid) : paid;
+                writeOff->header.set(cashin::cashpay, paid - advance).set(cashin::totpay, paid);
+                if (!edits)
+                    writeOff->header.set(cashin::prepay, advance);
+                if (action == 4 && !edits) {
+                    writeOff->header.set(cashin::cashpay, 0).set(cashin::checkpay, paid);
+                    writeOff->cheques = {Row(checkin::table)
+                                             .set(checkin::checkno, QString("K%1-%2").arg(seed).arg(count))
+                                             .set(checkin::amount, paid)};
+                }
                 trade::save(session, kind, *writeOff);
             }
         } catch (const Refusal& refusal) {
-            // Deleted meanwhile, or held by a write-off or an invoice.
+            // Deleted or changed meanwhile, or held by a write-off, an invoice, a slip or a cashed cheque.
             const QString message = refusal.message();
             if (!message.contains("已被其他使用者刪除") && !message.endsWith("無法刪除") &&
-                !message.endsWith("不在檔內,無法沖帳"))
+                !message.contains("不在檔內,無法"))
                 throw;
         }
     }
@@ -369,11 +421,20 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
         clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 60));
+    trade::RelationsModel relations;
     for (Workstation& clerk : clerks) {
-        const QStringList lines = clerk.rest();
+        QStringList lines = clerk.rest();
+        for (const QString& line : lines.filter("cashed\t"))
+            relations.cashedElsewhere(checkin::table, line.section(u'\t', 1));
+        lines.removeIf([](const QString& line) { return line.startsWith("cashed\t"); });
         ASSERT_EQ(lines, QStringList{"end"}) << lines.join(u'\n').toStdString();
     }
     EXPECT_GT(firm.store.count(from(cashtra::table)), 20);
+    EXPECT_GT(firm.store.count(from(cashin::table).where(cashin::prepay > 0)), 0);
+    EXPECT_GT(firm.store.count(from(opitem::table).where(opitem::salcno != QString())), 0);
+    relations.expectNothingDangles(firm.store);
+    relations.expectNoSpentBalanceBelowZero(firm.store);
+    relations.expectCashedChequesAsPaid(firm.store);
     expectSlipsPaidAsWrittenOff(firm.store);
     expectInvoicesOnTheirSlipsInDateOrder(firm.store);
     const QStringList slips = linesOf(firm.store, from(outp::table));

@@ -6,6 +6,7 @@
 #include "schema/tables/case.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/salc.h"
 #include "schema/tables/seqno.h"
 #include "schema/tables/sup.h"
 
@@ -67,6 +68,7 @@ protected:
 };
 
 TEST_F(Conversions, EachSupplierOrderCurrencyAndProjectBecomesOneOrderOfMergedLines) {
+    add(salc::table, {{salc::salcno, "X"}});
     const QString number = stored({
         line("H", 5, {{reqitem::supno, "S1"}, {reqitem::saleprice, 3}}),
         line("G", 12, {{reqitem::supno, "S1"}, {reqitem::saleprice, 10}, {reqitem::salcno, "X"}}),

@@ -13,6 +13,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/seqno.h"
 #include "schema/tables/sitem.h"
@@ -22,6 +23,7 @@
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
 #include "stockdocs/trading_firm.h"
+#include "trade/document/kinds.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -159,6 +161,25 @@ TEST_F(Issues, AnEditAndADeleteGiveBackEveryCounterTheOrderLinesIssuedQuantityAm
     EXPECT_THAT(stockOf("G1"), ElementsAre(20, 20, 20));
     EXPECT_EQ(issuedOn("PO1"), 0);
     EXPECT_FALSE(firm.store.any(from(smpitemp::table)));
+}
+
+// Another workstation deletes the purchase order, header and lines, after the issue brought its line in.
+TEST_F(Issues, AnIssueOfAPurchaseOrderDeletedMeanwhileIsRefusedAndMovesNothing) {
+    stock("G1", 20);
+    add(po::table, {{"pono", "PO2"}});
+    add(pitem::table, {{"pono", "PO2"}, {"goodno", "G1"}, {"tradeqty", 10}, {"shipqty", 10}});
+    Row drawn = material("G1", 5);
+    drawn.set(smpitemp::pono, "PO2");
+    firm.prompter.expect("確定刪除本筆資料", Answer::yes);
+    trade::erase(firm.session, trade::kinds::purchaseOrder(), "PO2");
+    try {
+        saved({drawn});
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "採購單 PO2 不在檔內,無法領料");
+    }
+    EXPECT_THAT(stockOf("G1"), ElementsAre(20, 20, 20));
+    EXPECT_FALSE(firm.store.any(from(smop::table)));
 }
 
 TEST_F(Issues, TheProductsBecomeOneStockReceiptDatedTodayAndASecondConversionIsRefused) {

@@ -52,6 +52,14 @@ TEST_F(Amounts, OnlyTaxableGoodsBearTaxAndADeductionLowersIt) {
     EXPECT_EQ(slip.header[outp::taxamount], 900);
     EXPECT_EQ(slip.header[outp::tamount], 1245);
     EXPECT_EQ(slip.lines[1][opitem::stax], 10);
+
+    // Goods whose special tax stays in what bears the tax.
+    add(goods::table, {{goods::goodno, "BEER"}, {goods::staxmk, 1}, {goods::stax, 10}, {goods::shmark, 1}});
+    Document beer{Row(outp::table).set(outp::taxmark, 1), {line("BEER", 10, 110)}};
+    totalsWithLevy(session, beer, 0);
+    EXPECT_EQ(beer.header[outp::staxamo], 100);
+    EXPECT_EQ(beer.header[outp::taxamount], 1100);
+    EXPECT_EQ(beer.header[outp::tamount], 1155);
 }
 
 TEST_F(Amounts, ALineIsCostedInTheSlipsCurrency) {

@@ -16,6 +16,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
+#include "trade/document/holds.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -142,10 +143,11 @@ TEST_F(Advances, ItsChequeKeepsItsStateAndOnlyItsOwnRowIsReplacedOrRemoved) {
         {{checkin::checkno, "K1"}, {checkin::cashino, "R1"}, {checkin::ctmno, "D"}, {checkin::amount, 9}});
     const Document saved = enter({{preout::chkpay, 50}, {preout::checkno, "K1"}, {preout::amount, 50}});
     ASSERT_EQ(cheques().size(), 2u);
-    store.update(checkin::table, {{checkin::outchk, 2}}, checkin::cashino == "0000");
+    // Returned by the bank.
+    store.update(checkin::table, {{checkin::outchk, 3}}, checkin::cashino == "0000");
 
     Document edited = edit(saved, {{preout::amount, 60}});
-    EXPECT_EQ(stored(checkin::outchk, checkin::cashino == "0000"), 2);
+    EXPECT_EQ(stored(checkin::outchk, checkin::cashino == "0000"), 3);
     EXPECT_EQ(stored(checkin::amount, checkin::cashino == "0000"), 60);
 
     edited = edit(edited, {{preout::checkno, "K2"}});
@@ -162,6 +164,41 @@ TEST_F(Advances, ItsChequeKeepsItsStateAndOnlyItsOwnRowIsReplacedOrRemoved) {
     edit(other, {{preout::checkno, ""}});
     ASSERT_EQ(cheques().size(), 1u);
     EXPECT_EQ(cheques()[0][checkin::cashino], "R1");
+}
+
+// What the bank paid cannot be taken back: once cashed, the advance keeps its cheque as it was paid, and the register
+// keeps every advance's cheque, and a cashed one as it was paid.
+TEST_F(Advances, ACashedChequeStaysWithItsAdvanceAndInTheRegister) {
+    const Document saved = enter({{preout::chkpay, 50}, {preout::checkno, "K1"}, {preout::amount, 50}});
+    const QString number = saved.header[preout::cashino];
+    const auto everything = [&] {
+        QStringList rows;
+        for (const TableDef* table : {&preout::table, &checkin::table, &cprepay::table, &ctm::table})
+            for (const Row& row : store.fetch(from(*table)))
+                for (const Value& value : row.values())
+                    rows << value.toText();
+        return rows;
+    };
+    const auto cheque = [&] { return store.firstOrBlank(from(checkin::table).where(checkin::checkno == "K1")); };
+    EXPECT_EQ(refusalOf([&] { refuseHeldErase(store, checkin::table, cheque()); }),
+              "此支票屬於預收款 " + number + ",無法刪除");
+    store.update(checkin::table, {{checkin::outchk, 2}}, {});
+    const QStringList before = everything();
+    const QString held = "此預收款的支票 K1 已兌現,";
+    EXPECT_EQ(refusalOf([&] { edit(saved, {{preout::amount, 60}}); }), held + "不可刪除或變更");
+    EXPECT_EQ(refusalOf([&] { edit(saved, {{preout::checkno, "K2"}}); }), held + "不可刪除或變更");
+    EXPECT_EQ(refusalOf([&] { edit(saved, {{preout::ctmno, "D"}}); }), held + "不可刪除或變更");
+    EXPECT_EQ(refusalOf([&] { erase(session, kind, number); }), held + "無法刪除");
+    Row changed = cheque();
+    changed.set(checkin::amount, 40);
+    EXPECT_EQ(refusalOf([&] { refuseHeldEdit(store, checkin::table, changed, cheque()); }),
+              "此支票屬於預收款 " + number + ",已兌現,支票號碼、票面金額及對象不可變更");
+    EXPECT_EQ(everything(), before);
+    // What is not the cheque may change.
+    edit(saved, {{preout::cashpay, 10}});
+    changed = cheque();
+    changed.set(checkin::rem, "已入帳");
+    refuseHeldEdit(store, checkin::table, changed, cheque());
 }
 
 TEST_F(Advances, NumbersFollowTheDateAndPassOverStoredOnesUpToTheNinetyNinth) {

@@ -131,20 +131,21 @@ TEST_F(Payments, ASaveSettlesReceivingSlipsAndMovesTheAdvanceAndADeleteGivesEver
     saved(payment);
     EXPECT_EQ(balance("S"), 3500);
 
-    // Another supplier: the first gets its advance back, the other's balance is made.
+    // Another supplier: the first gets its advance back, the other's is spent.
+    add(sprepay::table, {{sprepay::supno, "T"}, {sprepay::curtype, "NTD"}, {sprepay::prepay, 1500}});
     payment = edited(payment);
     payment.header.set(cashout::supno, "T").set(cashout::totpay, 800);
     payment.lines = {Row(cashotra::table).set(cashotra::tradeno, "J1").set(cashotra::tpay, 800)};
     payment.extraLines.clear();
     payment = saved(payment);
     EXPECT_EQ(balance("S"), 5000);
-    EXPECT_EQ(balance("T"), -1500);
+    EXPECT_EQ(balance("T"), 0);
     EXPECT_EQ(slipRow("I1")[inp::moneypay], 900);
     EXPECT_EQ(slipRow("I1")[inp::clsmark], "N");
     EXPECT_EQ(stored(inpback::paymark, inpback::tradeno == "B1"), 1);
 
     remove(kind, payment);
-    EXPECT_EQ(balance("T"), 0);
+    EXPECT_EQ(balance("T"), 1500);
     EXPECT_EQ(slipRow("J1")[inp::unpay], 800);
     EXPECT_FALSE(store.any(from(cashout::table)));
 }

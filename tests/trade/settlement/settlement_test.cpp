@@ -6,6 +6,8 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/preout.h"
+#include "trade/settlement/advance.h"
 #include "trade/settlement/settlement.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -15,6 +17,13 @@ namespace {
 
 class Settling : public TradingFirm {
 protected:
+    /// What the customer paid in advance, at the slip's rate.
+    void advance(Decimal paid) {
+        save(session, advanceKind(receivables()),
+             {with(Row(preout::table),
+                   {{preout::ctmno, "C"}, {preout::datadate, day}, {preout::cashpay, paid}, {preout::exrate, 2}})});
+    }
+
     Row pay(Decimal total, const Values& ways = {}) {
         return collect(session, number, with(Row(cashin::table).set(cashin::totpay, total), ways));
     }
@@ -25,12 +34,13 @@ protected:
 };
 
 TEST_F(Settling, ASlipIsCollectedInPartsAndNeverTwice) {
+    advance(100);
     Row slip = pay(600, {{cashin::dispay, 50}, {cashin::prepay, 100}});
     EXPECT_EQ(slip[outp::moneypay], 550);
     EXPECT_EQ(slip[outp::unpay], 400);
     EXPECT_EQ(stored(ctm::usecredit), -1200);
-    EXPECT_EQ(stored(ctm::prepay), -200);
-    EXPECT_EQ(stored(cprepay::prepay), -100);
+    EXPECT_EQ(stored(ctm::prepay), 0);
+    EXPECT_EQ(stored(cprepay::prepay), 0);
 
     EXPECT_TRUE(refusalOf([&] { pay(1000); }).contains("400"));
     slip = pay(400);
@@ -49,6 +59,7 @@ TEST_F(Settling, CollectingNeedsTheRightAndAnOpenDay) {
 
 TEST_F(Settling, AnEditedReceiptOffsetsAReturnAndItsDeleteGivesAllBack) {
     const Document returned = enter(kinds::salesReturn(), 1, {{common::saleprice, 100}, {outback::ctmno, "C"}});
+    advance(100);
     pay(1000, {{cashin::dispay, 50}, {cashin::prepay, 100}});
     const DocumentKind receipts = writeOffKind(receivables());
     Document receipt = *load(store, receipts, stored(cashin::cashino));
@@ -64,8 +75,10 @@ TEST_F(Settling, AnEditedReceiptOffsetsAReturnAndItsDeleteGivesAllBack) {
     remove(receipts, receipt);
     EXPECT_EQ(stored(outp::unpay), 1000);
     EXPECT_EQ(stored(outback::unpay), 100);
-    for (const auto& balance : {ctm::usecredit, ctm::prepay, cprepay::prepay})
-        EXPECT_EQ(stored(balance), 0);
+    EXPECT_EQ(stored(ctm::usecredit), 0);
+    // The advance is whole again.
+    EXPECT_EQ(stored(ctm::prepay), 200);
+    EXPECT_EQ(stored(cprepay::prepay), 100);
 }
 
 } // namespace

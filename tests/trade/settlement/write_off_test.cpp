@@ -11,6 +11,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/seqno.h"
+#include "trade/document/holds.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
 
@@ -230,12 +231,13 @@ TEST_F(WriteOffs, ASaveSettlesItsSlipsAndAnEditUndoesTheStoredVersionFirst) {
 }
 
 TEST_F(WriteOffs, AnotherCustomerOrCurrencyMovesTheBalancesOfBoth) {
+    for (const char* customer : {"A", "B"})
+        add(cprepay::table, {{cprepay::ctmno, customer}, {cprepay::curtype, "USD"}, {cprepay::prepay, 300}});
     Document writeOff = saved(
         draft("A", {{cashin::prepay, 300}, {cashin::curtype, "USD"}, {cashin::exrate, 32.5_d}}, {{"S1", 100, 0}}));
     EXPECT_EQ(credit("A"), -3250);
     EXPECT_EQ(advance("A"), -9750);
-    // Without a balance of the currency, the advance used makes one.
-    EXPECT_EQ(balance("A"), -300);
+    EXPECT_EQ(balance("A"), 0);
     EXPECT_EQ(slipRow("S1")[outp::moneypay], 100);
 
     writeOff = edited(writeOff);
@@ -244,11 +246,46 @@ TEST_F(WriteOffs, AnotherCustomerOrCurrencyMovesTheBalancesOfBoth) {
     saved(writeOff);
     EXPECT_EQ(credit("A"), 0);
     EXPECT_EQ(advance("A"), 0);
-    EXPECT_EQ(balance("A"), 0);
+    EXPECT_EQ(balance("A"), 300);
     // A rate of 0 counts as 1.
     EXPECT_EQ(credit("B"), -100);
     EXPECT_EQ(advance("B"), -300);
-    EXPECT_EQ(balance("B"), -300);
+    EXPECT_EQ(balance("B"), 0);
+}
+
+// Slips marked paid by an advance that never came in would be paid by nothing: a write-off spends no more than the
+// balance of its currency, whether none was ever there, less was typed than spent, or an edit spends more.
+TEST_F(WriteOffs, SpendsNoMoreAdvanceThanTheBalanceHolds) {
+    add(cprepay::table, {{cprepay::ctmno, "A"}, {cprepay::curtype, "NTD"}, {cprepay::prepay, 100}});
+    const auto contents = [&] {
+        QStringList rows;
+        for (const TableDef* table : {&cashin::table, &cashtra::table, &cprepay::table, &outp::table, &ctm::table})
+            for (const Row& row : store.fetch(from(*table)))
+                for (const Value& value : row.values())
+                    rows << value.toText();
+        return rows;
+    };
+    QStringList before = contents();
+    for (const auto& [currency, spent] : std::vector<std::pair<QString, int>>{{"USD", 80}, {"NTD", 101}}) {
+        SCOPED_TRACE(currency.toStdString());
+        EXPECT_EQ(refusalOf([&] {
+                      saved(draft("A", {{cashin::prepay, spent}, {cashin::curtype, currency}}, {{"S1", spent, 0}}));
+                  }),
+                  "預收款已被其他使用者刪除或變更,請重新代入");
+        EXPECT_EQ(contents(), before);
+    }
+    Document writeOff = saved(draft("A", {{cashin::prepay, 100}, {cashin::curtype, "NTD"}}, {{"S1", 100, 0}}));
+    EXPECT_EQ(balance("A"), 0);
+    // What it spent already is its own to spend again.
+    writeOff = edited(writeOff);
+    writeOff.header.set(cashin::datadate, day.addDays(1));
+    writeOff = saved(writeOff);
+    writeOff = edited(writeOff);
+    writeOff.header.set(cashin::prepay, 120).set(cashin::totpay, 120);
+    writeOff.lines[0].set(cashtra::tpay, 120);
+    before = contents();
+    EXPECT_EQ(refusalOf([&] { saved(writeOff); }), "預收款已被其他使用者刪除或變更,請重新代入");
+    EXPECT_EQ(contents(), before);
 }
 
 TEST_F(WriteOffs, TheAdvanceBalanceIsShownOnANewWriteOffOnly) {
@@ -312,6 +349,16 @@ TEST_F(WriteOffs, ACashedChequeKeepsItsStateAndHoldsItsWriteOff) {
     dropped.cheques.clear();
     EXPECT_EQ(refusalOf([&] { saved(dropped); }), "此收款單的支票 K1 已兌現,不可刪除或變更");
     EXPECT_EQ(stored(checkin::amount), 300);
+    // Nor does the register change it out of what the write-off paid.
+    const Row cheque = *store.first(from(checkin::table));
+    for (const auto& [column, value] : std::vector<std::pair<ColumnDef, Value>>{
+             {checkin::amount, 200}, {checkin::checkno, "K2"}, {checkin::cashino, "0000"}, {checkin::ctmno, "B"}}) {
+        Row changed = cheque;
+        changed.setValue(column.name, value);
+        EXPECT_EQ(refusalOf([&] { refuseHeldEdit(store, checkin::table, changed, cheque); }),
+                  "此支票屬於收款單 " + number + ",已兌現,支票號碼、票面金額及對象不可變更")
+            << column.name.toString().toStdString();
+    }
 
     // Outstanding again, as when the cashing was a mistake, it goes with its write-off.
     store.update(checkin::table, {{checkin::outchk, 1}}, checkin::checkno == "K1");
@@ -319,6 +366,24 @@ TEST_F(WriteOffs, ACashedChequeKeepsItsStateAndHoldsItsWriteOff) {
     EXPECT_FALSE(store.any(from(checkin::table)));
     EXPECT_EQ(slipRow("S1")[outp::unpay], 1000);
     EXPECT_EQ(credit("A"), 0);
+}
+
+TEST_F(WriteOffs, TwoCashedChequesOfOneNumberAndAmountStayBoth) {
+    Document writeOff = draft("A", {{cashin::checkpay, 200}}, {{"S1", 200, 0}});
+    const Row cheque = Row(checkin::table).set(checkin::checkno, "K1").set(checkin::amount, 100);
+    writeOff.cheques = {cheque, cheque};
+    writeOff = saved(writeOff);
+    store.update(checkin::table, {{checkin::outchk, 2}}, {});
+    Document dropped = edited(writeOff);
+    dropped.cheques.pop_back();
+    EXPECT_EQ(refusalOf([&] { saved(dropped); }), "此收款單的支票 K1 已兌現,不可刪除或變更");
+    EXPECT_EQ(store.count(from(checkin::table).where(checkin::outchk == 2)), 2);
+    // Typed again, each still finds its cashed row.
+    Document retyped = edited(writeOff);
+    for (Row& line : retyped.cheques)
+        line.setId(0);
+    saved(retyped);
+    EXPECT_EQ(store.count(from(checkin::table).where(checkin::outchk == 2)), 2);
 }
 
 TEST_F(WriteOffs, ADeleteUndoesWhatIsStoredNotWhatAnOlderScreenShowed) {

@@ -199,7 +199,7 @@ void refuseUnfit(Store& store, const trade::DocumentKind& kind, const std::vecto
                 if (const QString why = changedByOthers(kind, arrival.document, *arrival.stored); !why.isEmpty())
                     throw Refusal(*arrival.heldBy + "," + why, BoxKind::stop);
             }
-            trade::refuseMissingHeld(store, kind, arrival.document);
+            trade::refuseMissingHeld(store, kind, arrival.document, arrival.stored ? &*arrival.stored : nullptr);
             refuseTakenInvoice(store, kind, arrivals, arrival);
         } catch (const Refusal& refusal) {
             throw Refusal(captionOf(kind) + " " + arrival.document.header[kind.number] +

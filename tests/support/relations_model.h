@@ -1,0 +1,252 @@
+#pragma once
+
+// What the relations between stored documents must leave, however the documents were saved, edited, deleted or raced:
+// no row names a document or a line that is gone, an order line shows shipped what the lines that ship it moved, a
+// lending line shows returned what the returns brought back, no balance of advances from which a write-off spent lies
+// below zero, a slip with an invoice still shows the customer, total and tax type that the invoice was issued for, and
+// a cheque that the bank paid is still in its register as it was paid. The model is told of each invoice and each
+// cashing as it happens; the rest it reads from the store.
+
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/instock.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemp.h"
+#include "trade/posting/posting.h"
+#include "trade/settlement/ledger.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace qnvex::trade {
+
+class RelationsModel {
+public:
+    /// The slip has just been given an invoice: the register keeps what it was issued for.
+    void invoiced(Store& store, const QString& slip) {
+        if (const auto row = store.first(from(outp::table).where(outp::tradeno == slip)); row)
+            if (const QString number = (*row)[outp::recpno]; !number.isEmpty())
+                invoices_[number] = issuedFor(*row);
+    }
+
+    /// The bank has paid the cheque, a row of the table.
+    void cashed(Store& store, const TableDef& cheques, const Row& cheque) {
+        if (cash(store, cheques, cheque))
+            cashed_.push_back({&cheques, chequeAsPaid(cheque)});
+    }
+    /// Marks it cashed, as the register does, unless it has gone or been cashed meanwhile: its row, as its write-off
+    /// may have written its lines again since it was read.
+    static bool cash(Store& store, const TableDef& cheques, const Row& cheque) {
+        const auto own = [&cheques](auto column) { return in(cheques.name, column); };
+        return store.update(cheques, {{*cheques.column(checkin::outchk.name), 2}},
+                            rowId(cheques) == cheque.id() && own(checkin::checkno) == cheque[checkin::checkno] &&
+                                own(checkin::cashino) == cheque[checkin::cashino] &&
+                                own(checkin::amount) == cheque[checkin::amount] && own(checkin::outchk) != 2) > 0;
+    }
+    /// Another program cashed the cheque that it described so.
+    void cashedElsewhere(const TableDef& cheques, const QString& paid) { cashed_.push_back({&cheques, paid}); }
+
+    void expectWhole(Store& store) const {
+        expectNothingDangles(store);
+        expectShippedAsTheLinesMoved(store);
+        expectReturnedAsTheReturnsBrought(store);
+        expectNoSpentBalanceBelowZero(store);
+        expectInvoicesAsIssued(store);
+        expectCashedChequesAsPaid(store);
+    }
+
+    static QString issuedFor(const Row& slip) {
+        return slip[outp::tradeno] + " " + slip[outp::ctmno].trimmed() + " " + slip[outp::tamount].toString() + " " +
+               QString::number(slip[outp::taxmark]);
+    }
+    /// Its number, its document's and its amount.
+    static QString chequeAsPaid(const Row& cheque) {
+        return cheque.value(checkin::checkno.name).toText() + " " + cheque.value(checkin::cashino.name).toText() + " " +
+               cheque.value(checkin::amount.name).toText();
+    }
+
+    static std::set<QString> numbersIn(Store& store, const TableDef& table, Name column) {
+        std::set<QString> numbers;
+        for (const Row& row : store.fetch(from(table)))
+            numbers.insert(row.value(column).toText());
+        return numbers;
+    }
+
+    /// A row that names another document, by the column that names it and the number of the document named.
+    struct Naming {
+        const TableDef& table;
+        Name column;
+        const TableDef& named;
+        Name number;
+    };
+
+    /// No row names a document, or a lending line, that is not on file.
+    void expectNothingDangles(Store& store) const {
+        std::vector<Naming> namings{
+            {opitem::table, "salcno", salc::table, "salcno"},    {pitem::table, "salcno", salc::table, "salcno"},
+            {ipitem::table, "pono", po::table, "pono"},          {smpitemp::table, "pono", po::table, "pono"},
+            {instock::table, "smopno", smop::table, "smopno"},   {outback::table, "otradeno", outp::table, "tradeno"},
+            {inpback::table, "otradeno", inp::table, "tradeno"}, {retbor::table, "otradeno", borrow::table, "tradeno"}};
+        for (const Ledger* ledger : {&receivables(), &payables()}) {
+            namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
+            namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});
+            namings.push_back({ledger->advances, ledger->order.name, ledger->orders, ledger->order.name});
+        }
+        for (const Naming& naming : namings) {
+            std::set<QString> numbers = numbersIn(store, naming.named, naming.number);
+            // An order that came as lines alone is on file by them.
+            if (&naming.named == &salc::table)
+                numbers.merge(numbersIn(store, sitem::table, "salcno"));
+            if (&naming.named == &po::table)
+                numbers.merge(numbersIn(store, pitem::table, "pono"));
+            for (const Row& row : store.fetch(from(naming.table))) {
+                const QString named = row.value(naming.column).toText();
+                if (!named.trimmed().isEmpty() && !numbers.contains(named))
+                    ADD_FAILURE() << naming.table.name.toString().toStdString() << "."
+                                  << naming.column.toString().toStdString() << " names " << named.toStdString()
+                                  << ", which is gone";
+            }
+        }
+        // A returned line names its lending line by the return's lending slip and the line's id.
+        std::map<QString, QString> lendingOf;
+        for (const Row& header : store.fetch(from(retbor::table)))
+            lendingOf[header[retbor::tradeno]] = header[retbor::otradeno];
+        std::set<std::pair<QString, int>> lent;
+        for (const Row& line : store.fetch(from(britem::table)))
+            lent.insert({line[britem::tradeno], line[britem::pkno]});
+        for (const Row& line : store.fetch(from(retitem::table)))
+            if (line[retitem::bpkno] != 0 && !lendingOf[line[retitem::tradeno]].isEmpty() &&
+                !lent.contains({lendingOf[line[retitem::tradeno]], line[retitem::bpkno]}))
+                ADD_FAILURE() << "return " << line[retitem::tradeno].toStdString() << " names lending line "
+                              << lendingOf[line[retitem::tradeno]].toStdString() << "/" << line[retitem::bpkno]
+                              << ", which is gone";
+    }
+
+    /// The lines of one table that move a column of the order lines that they name.
+    struct Shipping {
+        const TableDef& lines;
+        Name order;
+        Name due;
+        const TableDef& orderLines;
+        Name orderNumber;
+        Name moved;
+    };
+
+    /// What each order line shows shipped, ordered or issued is what the stored lines that name it moved.
+    static void expectShippedAsTheLinesMoved(Store& store) {
+        using Key = std::tuple<QString, QString, QString>;
+        const std::vector<Shipping> shippings{{opitem::table, "salcno", "shipdate", sitem::table, "salcno", "shipqty"},
+                                              {ipitem::table, "pono", "shipdate", pitem::table, "pono", "shipqty"},
+                                              {pitem::table, "salcno", "pshipdate", sitem::table, "salcno", "poqty"},
+                                              {smpitemp::table, "pono", "shipdate", pitem::table, "pono", "smopqty"}};
+        for (const Shipping& shipping : shippings) {
+            std::map<Key, Decimal> moved, shown;
+            for (const Row& line : store.fetch(from(shipping.lines))) {
+                const auto marks = PostedMarks::fromInt(line.has(postedColumn.name) ? line[postedColumn] : 0);
+                if (marks.testFlag(Posted::orderLine))
+                    moved[{line.value(shipping.order).toText(), line.value("goodno").toText(),
+                           line.value(shipping.due).toText()}] += line.value("tradeqty").toDecimal().rounded(3);
+            }
+            for (const Row& line : store.fetch(from(shipping.orderLines)))
+                shown[{line.value(shipping.orderNumber).toText(), line.value("goodno").toText(),
+                       line.value("shipdate").toText()}] += line.value(shipping.moved).toDecimal();
+            std::erase_if(moved, [](const auto& entry) { return entry.second.isZero(); });
+            std::erase_if(shown, [](const auto& entry) { return entry.second.isZero(); });
+            for (const auto& [key, quantity] : shown)
+                if (moved[key] != quantity)
+                    ADD_FAILURE() << shipping.orderLines.name.toString().toStdString() << " "
+                                  << std::get<0>(key).toStdString() << " " << std::get<1>(key).toStdString()
+                                  << " shows " << shipping.moved.toString().toStdString() << " "
+                                  << quantity.toString().toStdString() << ", its lines moved "
+                                  << moved[key].toString().toStdString();
+            for (const auto& [key, quantity] : moved)
+                if (!shown.contains(key))
+                    ADD_FAILURE() << shipping.lines.name.toString().toStdString() << " moved "
+                                  << quantity.toString().toStdString() << " on " << std::get<0>(key).toStdString()
+                                  << " " << std::get<1>(key).toStdString() << ", whose line does not show it";
+        }
+    }
+
+    /// What each lending line shows returned is what the returns that name it brought back.
+    static void expectReturnedAsTheReturnsBrought(Store& store) {
+        std::map<QString, QString> lendingOf;
+        for (const Row& header : store.fetch(from(retbor::table)))
+            lendingOf[header[retbor::tradeno]] = header[retbor::otradeno];
+        std::map<std::pair<QString, int>, Decimal> returned;
+        for (const Row& line : store.fetch(from(retitem::table)))
+            if (line[retitem::bpkno] != 0 && !lendingOf[line[retitem::tradeno]].isEmpty())
+                returned[{lendingOf[line[retitem::tradeno]], line[retitem::bpkno]}] += line[retitem::returqty];
+        for (const Row& line : store.fetch(from(britem::table))) {
+            const Decimal brought = returned[{line[britem::tradeno], line[britem::pkno]}];
+            EXPECT_EQ(line[britem::retqty], brought)
+                << "lending line " << line[britem::tradeno].toStdString() << "/" << line[britem::pkno];
+        }
+    }
+
+    static void expectNoSpentBalanceBelowZero(Store& store) {
+        for (const Ledger* ledger : {&receivables(), &payables()})
+            expectNoSpentBalanceBelowZero(store, *ledger);
+    }
+    /// A write-off spends only what the balance of its currency holds.
+    static void expectNoSpentBalanceBelowZero(Store& store, const Ledger& ledger) {
+        std::set<std::pair<QString, QString>> spentFrom;
+        for (const Row& writeOff : store.fetch(from(ledger.writeOffs)))
+            if (writeOff[cashin::prepay] > 0)
+                spentFrom.insert({ledger.partnerOf(writeOff), writeOff[cashin::curtype]});
+        for (const Row& balance : store.fetch(from(ledger.balances))) {
+            if (spentFrom.contains({ledger.partnerOf(balance), balance[cprepay::curtype]})) {
+                EXPECT_GE(balance[cprepay::prepay], Decimal())
+                    << ledger.balances.name.toString().toStdString() << " " << ledger.partnerOf(balance).toStdString()
+                    << " " << balance[cprepay::curtype].toStdString() << ", from which write-offs spent";
+            }
+        }
+    }
+
+    void expectInvoicesAsIssued(Store& store) const {
+        for (const Row& slip : store.fetch(from(outp::table).where(outp::recpno != QString()))) {
+            const auto issued = invoices_.find(slip[outp::recpno]);
+            if (issued != invoices_.end()) {
+                EXPECT_EQ(issuedFor(slip), issued->second) << "invoice " << issued->first.toStdString();
+            }
+        }
+    }
+
+    void expectCashedChequesAsPaid(Store& store) const {
+        std::map<const TableDef*, std::multiset<QString>> inRegister;
+        for (const auto& [table, paid] : cashed_)
+            if (!inRegister.contains(table))
+                for (const Row& row : store.fetch(from(*table).where(in(table->name, checkin::outchk) == 2)))
+                    inRegister[table].insert(chequeAsPaid(row));
+        for (const auto& [table, paid] : cashed_) {
+            const auto found = inRegister[table].find(paid);
+            if (found == inRegister[table].end())
+                ADD_FAILURE() << "the cashed cheque " << paid.toStdString() << " has left "
+                              << table->name.toString().toStdString() << " or changed";
+            else
+                inRegister[table].erase(found);
+        }
+    }
+
+private:
+    std::map<QString, QString> invoices_;
+    std::vector<std::pair<const TableDef*, QString>> cashed_;
+};
+
+} // namespace qnvex::trade

@@ -1,0 +1,264 @@
+// Two workstations on one firm: the first brings a held document into what it is writing, the other deletes or changes
+// that document before the first saves. The save must find out inside its own transaction, and store nothing.
+
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/checkin.h"
+#include "schema/tables/cprepay.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/pitem.h"
+#include "schema/tables/po.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/sitem.h"
+#include "schema/tables/sup.h"
+#include "trade/settlement/advance.h"
+#include "trade/settlement/write_off.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade {
+namespace {
+
+class Races : public TradingFirm {
+protected:
+    Races() {
+        add(ctm::table, {{ctm::ctmno, "C1"}});
+        add(ctm::table, {{ctm::ctmno, "C2"}});
+        add(sup::table, {{sup::supno, "S1"}});
+        add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}});
+        other.answerWhenever("確定刪除本筆資料", Answer::yes);
+    }
+
+    /// Every row of the tables that the documents here write.
+    QStringList everything() {
+        QStringList rows;
+        for (const TableDef* table :
+             {&outp::table,    &opitem::table, &inp::table,    &ipitem::table,  &salc::table,   &sitem::table,
+              &po::table,      &pitem::table,  &cashin::table, &cashtra::table, &preout::table, &cprepay::table,
+              &checkin::table, &ctm::table,    &borrow::table, &britem::table,  &retbor::table, &retitem::table,
+              &goods::table,   &dgoods::table, &bgoods::table})
+            for (const Row& row : store.fetch(from(*table)))
+                for (const Value& value : row.values())
+                    rows << table->name.toString() + ":" + value.toText();
+        return rows;
+    }
+
+    QString numberOf(const DocumentKind& kind, const Document& document) { return document.header[kind.number]; }
+
+    /// An order of the customer with a line of 10 G due on the day.
+    QString order() {
+        return numberOf(customerOrder, enter(customerOrder, 10, {{salc::ctmno, "C1"}, {sitem::shipdate, day}}));
+    }
+    QString purchaseOrder() {
+        return numberOf(supplierOrder, enter(supplierOrder, 10, {{po::supno, "S1"}, {pitem::pshipdate, day}}));
+    }
+    QString slip(Decimal price) {
+        return numberOf(sale, enter(sale, 1, {{outp::ctmno, "C1"}, {common::saleprice, price}}));
+    }
+    QString advance(Decimal paid, const QString& order = {}) {
+        Document draft{Row(preout::table)
+                           .set(preout::ctmno, "C1")
+                           .set(preout::datadate, day)
+                           .set(preout::cashpay, paid)
+                           .set(preout::salcno, order)};
+        return numberOf(advances, save(session, advances, draft));
+    }
+    /// A receipt that pays the slip, the advance first, its lines adding up to `lines`.
+    Document receipt(const QString& slip, Decimal paid, Decimal advance, Decimal lines) {
+        Document draft{Row(cashin::table)
+                           .set(cashin::ctmno, "C1")
+                           .set(cashin::datadate, day)
+                           .set(cashin::totpay, paid)
+                           .set(cashin::prepay, advance)
+                           .set(cashin::cashpay, paid - advance)};
+        draft.lines = {Row(cashtra::table).set(cashtra::tradeno, slip).set(cashtra::tpay, lines)};
+        return draft;
+    }
+    QString lent() { return numberOf(lending, enter(lending, 10, {{borrow::ctmno, "C1"}})); }
+    /// As the bring-in makes it, with what the line lent then.
+    Document returnOf(const QString& lending, Decimal quantity) {
+        return draft(lendingReturn, 10,
+                     {{retbor::ctmno, "C1"},
+                      {retbor::otradeno, lending},
+                      {retbor::pretdate, day},
+                      {retitem::bpkno, 1},
+                      {retitem::returqty, quantity}});
+    }
+
+    void erased(const DocumentKind& kind, const QString& number) { erase(workstation, kind, number); }
+    /// The other workstation saves the stored document with the change.
+    void changed(const DocumentKind& kind, const QString& number, const std::function<void(Document&)>& change) {
+        Document document = *load(store, kind, number);
+        change(document);
+        save(workstation, kind, document);
+    }
+
+    const DocumentKind customerOrder = kinds::customerOrder();
+    const DocumentKind supplierOrder = kinds::purchaseOrder();
+    const DocumentKind advances = advanceKind(receivables());
+    const DocumentKind receipts = writeOffKind(receivables());
+    const DocumentKind lending = kinds::lending();
+    const DocumentKind lendingReturn = kinds::lendingReturn();
+    /// The other workstation: its own clerk, at the same firm.
+    ScriptedPrompter other;
+    Session workstation{QDir(folder.path()), settings, store, other};
+};
+
+struct Race {
+    const char* what;
+    /// Makes what the holder names, and gives the holder's kind and draft as the first workstation brought it in.
+    std::function<std::pair<const DocumentKind*, Document>()> bringIn;
+    /// What the other workstation does to it meanwhile, and what the save says.
+    std::function<void()> meanwhile;
+    QString refusal;
+    /// The question of the save during which the other workstation acts, when not before the save.
+    QString during = {};
+};
+
+TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresNothing) {
+    QString held;
+    const std::vector<Race> races{
+        {"a sales slip shipping an order that is deleted",
+         [&] {
+             held = order();
+             return std::pair{&sale,
+                              draft(sale, 4, {{outp::ctmno, "C1"}, {opitem::salcno, held}, {opitem::shipdate, day}})};
+         },
+         [&] { erased(customerOrder, held); }, "訂單 %1 不在檔內,無法出貨"},
+        {"a purchase order serving a customer order that is deleted",
+         [&] {
+             held = order();
+             return std::pair{&supplierOrder, draft(supplierOrder, 4, {{po::supno, "S1"}, {pitem::salcno, held}})};
+         },
+         [&] { erased(customerOrder, held); }, "訂單 %1 不在檔內,無法採購"},
+        {"a receiving slip receiving a purchase order that is deleted",
+         [&] {
+             held = purchaseOrder();
+             return std::pair{&receiving, draft(receiving, 4, {{inp::supno, "S1"}, {ipitem::pono, held}})};
+         },
+         [&] { erased(supplierOrder, held); }, "採購單 %1 不在檔內,無法進貨"},
+        {"an advance paid against an order that is deleted",
+         [&] {
+             held = order();
+             Document draft{Row(preout::table)
+                                .set(preout::ctmno, "C1")
+                                .set(preout::datadate, day)
+                                .set(preout::cashpay, 100)
+                                .set(preout::salcno, held)};
+             return std::pair{&advances, draft};
+         },
+         [&] { erased(customerOrder, held); }, "訂單 %1 不在檔內,無法預收"},
+        {"a receipt paying a slip that is deleted",
+         [&] {
+             held = slip(100);
+             return std::pair{&receipts, receipt(held, 100, 0, 100)};
+         },
+         [&] { erased(sale, held); }, "銷貨單 %1 不在檔內,無法沖帳"},
+        {"a receipt paying a slip that goes to another customer while the receipt asks",
+         [&] {
+             held = slip(100);
+             return std::pair{&receipts, receipt(held, 100, 0, 90)};
+         },
+         [&] { changed(sale, held, [](Document& slip) { slip.header.set(outp::ctmno, "C2"); }); },
+         "客戶代號與明細銷貨資料不合,請檢查,或重代銷貨資料", "沖帳總計不等於沖帳明細,是否存檔"},
+        {"a receipt spending an advance that is deleted",
+         [&] {
+             held = advance(100);
+             return std::pair{&receipts, receipt(slip(100), 100, 100, 100)};
+         },
+         [&] { erased(advances, held); }, "預收款已被其他使用者刪除或變更,請重新代入"},
+        {"a receipt spending an advance that is cut while the receipt asks",
+         [&] {
+             held = advance(100);
+             return std::pair{&receipts, receipt(slip(100), 100, 100, 90)};
+         },
+         [&] { changed(advances, held, [](Document& advance) { advance.header.set(preout::cashpay, 10); }); },
+         "預收款已被其他使用者刪除或變更,請重新代入", "沖帳總計不等於沖帳明細,是否存檔"},
+        {"a receipt spending an advance that is deleted while the receipt asks",
+         [&] {
+             held = advance(100);
+             return std::pair{&receipts, receipt(slip(100), 100, 100, 90)};
+         },
+         [&] { erased(advances, held); }, "預收款已被其他使用者刪除或變更,請重新代入",
+         "沖帳總計不等於沖帳明細,是否存檔"},
+        {"a lending return whose lending slip is deleted",
+         [&] {
+             held = lent();
+             return std::pair{&lendingReturn, returnOf(held, 8)};
+         },
+         [&] { erased(lending, held); }, "借貨單 %1 不在檔內,無法還貨"},
+        {"a lending return whose line is cut below what it returns",
+         [&] {
+             held = lent();
+             return std::pair{&lendingReturn, returnOf(held, 8)};
+         },
+         [&] { changed(lending, held, [](Document& lent) { lent.lines[0].set(britem::tradeqty, 5); }); },
+         "借貨單 %1 已被其他使用者刪除或變更,請重新代入"},
+    };
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.what);
+        const auto [kind, draft] = race.bringIn();
+        QStringList before;
+        const auto meanwhile = [&] {
+            race.meanwhile();
+            before = everything();
+        };
+        if (race.during.isEmpty()) {
+            meanwhile();
+        } else {
+            prompter.meanwhile(race.during, meanwhile);
+            prompter.expect(race.during, Answer::yes);
+        }
+        EXPECT_EQ(refusalOf([&] { save(session, *kind, draft); }), QString(race.refusal).replace("%1", held));
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+struct HeldMeanwhile {
+    const char* what;
+    const DocumentKind* kind;
+    /// Makes the document, and what the other workstation saves while the delete's question is read.
+    std::function<QString()> make;
+    std::function<void(const QString&)> holds;
+    QString refusal;
+};
+
+TEST_F(Races, ADeleteIsRefusedWhenAnotherWorkstationHoldsTheDocumentWhileItsQuestionIsRead) {
+    const std::vector<HeldMeanwhile> deletes{
+        {"a slip that a receipt settles", &sale, [&] { return slip(100); },
+         [&](const QString& slip) { save(workstation, receipts, receipt(slip, 100, 0, 100)); }, "此單據已由收款單 E"},
+        {"an order that a slip ships", &customerOrder, [&] { return order(); },
+         [&](const QString& order) {
+             save(workstation, sale,
+                  draft(sale, 4, {{outp::ctmno, "C1"}, {opitem::salcno, order}, {opitem::shipdate, day}}));
+         },
+         "此訂單已由銷貨單 "},
+        {"an advance that a receipt spends", &advances, [&] { return advance(100); },
+         [&](const QString&) { save(workstation, receipts, receipt(slip(100), 100, 100, 100)); },
+         "此預收款已由收款單 E"},
+    };
+    for (const HeldMeanwhile& held : deletes) {
+        SCOPED_TRACE(held.what);
+        const QString number = held.make();
+        QStringList before;
+        prompter.meanwhile("確定刪除本筆資料", [&] {
+            held.holds(number);
+            before = everything();
+        });
+        prompter.expect("確定刪除本筆資料", Answer::yes);
+        const QString refusal = refusalOf([&] { erase(session, *held.kind, number); });
+        EXPECT_TRUE(refusal.startsWith(held.refusal) && refusal.endsWith("無法刪除")) << refusal.toStdString();
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+} // namespace
+} // namespace qnvex::trade

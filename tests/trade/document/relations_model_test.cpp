@@ -1,0 +1,82 @@
+// The model of whole relations finds each fault that a broken hold would leave in the store.
+
+#include "support/relations_model.h"
+#include "support/test_firm.h"
+
+#include <gtest/gtest-spi.h>
+
+namespace qnvex::trade {
+namespace {
+
+struct Fault {
+    const char* what;
+    /// Leaves it in the store, telling the model what it must know.
+    std::function<void(TestFirm&, RelationsModel&)> make;
+    const char* found;
+};
+
+TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
+    const std::vector<Fault> faults{
+        {"a slip line shipping an order that is gone",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::salcno, "O9"}});
+         },
+         "opitem.salcno names O9, which is gone"},
+        {"a return naming a slip that is gone",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::otradeno, "S9"}});
+         },
+         "outback.otradeno names S9, which is gone"},
+        {"a return naming a lending line that is gone",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(borrow::table, {{borrow::tradeno, "L1"}});
+             firm.add(retbor::table, {{retbor::tradeno, "U1"}, {retbor::otradeno, "L1"}});
+             firm.add(retitem::table, {{retitem::tradeno, "U1"}, {retitem::bpkno, 2}, {retitem::returqty, 1}});
+         },
+         "names lending line L1/2, which is gone"},
+        {"an order line showing more shipped than its slips moved",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(salc::table, {{salc::salcno, "O1"}});
+             firm.add(sitem::table, {{sitem::salcno, "O1"}, {sitem::goodno, "G"}, {sitem::shipqty, 4}});
+         },
+         "shows shipqty 4, its lines moved 0"},
+        {"a lending line showing more returned than its returns brought",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(britem::table, {{britem::tradeno, "L1"}, {britem::pkno, 1}, {britem::retqty, 3}});
+         },
+         "lending line L1/1"},
+        {"a balance of advances below zero after a write-off spent from it",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(cashin::table,
+                      {{cashin::cashino, "E1"}, {cashin::ctmno, "C1"}, {cashin::curtype, "NTD"}, {cashin::prepay, 80}});
+             firm.add(cprepay::table, {{cprepay::ctmno, "C1"}, {cprepay::curtype, "NTD"}, {cprepay::prepay, -80}});
+         },
+         "from which write-offs spent"},
+        {"an invoiced slip gone to another customer",
+         [](TestFirm& firm, RelationsModel& model) {
+             firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}, {outp::recpno, "KT00000001"}});
+             model.invoiced(firm.store, "S1");
+             firm.store.update(outp::table, {{outp::ctmno, "C2"}}, {});
+         },
+         "invoice KT00000001"},
+        {"a cashed cheque gone from the register",
+         [](TestFirm& firm, RelationsModel& model) {
+             const Row cheque =
+                 firm.add(checkin::table, {{checkin::checkno, "K1"}, {checkin::cashino, "E1"}, {checkin::amount, 50}});
+             model.cashed(firm.store, checkin::table, cheque);
+             firm.store.remove(checkin::table, Condition());
+         },
+         "the cashed cheque K1 E1 50 has left checkin"},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        TestFirm firm;
+        RelationsModel model;
+        EXPECT_NO_FATAL_FAILURE(model.expectWhole(firm.store));
+        fault.make(firm, model);
+        EXPECT_NONFATAL_FAILURE(model.expectWhole(firm.store), fault.found);
+    }
+}
+
+} // namespace
+} // namespace qnvex::trade
