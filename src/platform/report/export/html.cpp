@@ -55,8 +55,8 @@ void writeHtml(const Pages& pages, const QString& path) {
 
 void writeHtml(PageSource& pages, PageRange range, const QString& path) {
     const double width = pages.paper().width(), height = pages.paper().height();
-    QByteArray html;
-    QTextStream out(&html);
+    StreamedFile file(path);
+    QTextStream out(&file);
     out << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>" << pages.title().toHtmlEscaped()
         << "</title>\n<style>" << styleSheet << "@page { margin: 0; size: " << width << "mm " << height << "mm }\n"
         << "section, svg { width: " << width << "mm; height: " << height << "mm }\n</style></head><body>\n";
@@ -74,7 +74,7 @@ void writeHtml(PageSource& pages, PageRange range, const QString& path) {
         out << "</section>\n";
     });
     out << "</body></html>\n" << Qt::flush;
-    saveFile(path, html);
+    file.commit();
 }
 
 } // namespace qnvex::report
