@@ -83,6 +83,8 @@ public:
 
     sqlite3* handle() const { return database_.get(); }
     void check(int result) const;
+    /// Of the copy, for a further plain connection to it.
+    QString path() const { return folder_.filePath("bare.sqlite"); }
 
 private:
     QTemporaryDir folder_;
