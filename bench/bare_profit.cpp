@@ -196,15 +196,35 @@ void costLinesBarely(benchmark::State& state, const char* key) {
                 [&](Reader& reader, int stretch) {
                     const auto [first, last] = lineStretches[stretch];
                     Totals& mine = totals[stretch];
-                    std::string slip, code;
+                    // A slip's lines come together, and its goods often repeat: each is looked up only when it
+                    // changes, and a key's totals only when the key does.
+                    std::string slip, code, key;
+                    int taxmark = 0;
+                    const GoodsItem* found = nullptr;
+                    Sums* sums = nullptr;
+                    const auto same = [](const std::string& known, sqlite3_stmt* row, int column) {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+                        return known == std::string_view(text, size_t(sqlite3_column_bytes(row, column)));
+                    };
+                    const auto take = [](std::string& into, sqlite3_stmt* row, int column) {
+                        into.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                                    size_t(sqlite3_column_bytes(row, column)));
+                    };
                     reader.run(s.lines, {from.constData(), to.constData(), first, last}, [&](sqlite3_stmt* row) {
-                        slip.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
-                                    size_t(sqlite3_column_bytes(row, 0)));
-                        code.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
-                                    size_t(sqlite3_column_bytes(row, 1)));
-                        const auto header = slips.find(slip);
-                        const auto item = goods.find(code);
-                        const GoodsItem* found = item == goods.end() ? nullptr : &item->second;
+                        if (!same(slip, row, 0)) {
+                            take(slip, row, 0);
+                            const auto header = slips.find(slip);
+                            taxmark = header == slips.end() ? 0 : header->second;
+                        }
+                        if (!same(code, row, 1)) {
+                            take(code, row, 1);
+                            const auto item = goods.find(code);
+                            found = item == goods.end() ? nullptr : &item->second;
+                        }
+                        if (!sums || !same(key, row, 2)) {
+                            take(key, row, 2);
+                            sums = &mine[key];
+                        }
                         Sums line{.quantity = sqlite3_column_double(row, 3)};
                         double lineCost = sqlite3_column_double(row, 5);
                         bool inHome = false;
@@ -215,8 +235,8 @@ void costLinesBarely(benchmark::State& state, const char* key) {
                             inHome = true;
                         }
                         cost(line, sqlite3_column_double(row, 4), lineCost, sqlite3_column_double(row, 6), inHome,
-                             header == slips.end() ? 0 : header->second, found, rules);
-                        mine[textOf(row, 2)].add(line);
+                             taxmark, found, rules);
+                        sums->add(line);
                     });
                 },
                 int(lineStretches.size()));
