@@ -1,6 +1,7 @@
 // qnvex_bench [part of a name]: prints one line per measure, and fails if one is over its limit.
 
 #include "companion.h"
+#include "firms.h"
 #include "measure.h"
 #include "sales_form.h"
 
@@ -21,6 +22,7 @@ constexpr double secondsPerRepetition = 0.1;
 
 void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions) {
     const auto run = [=](benchmark::State& state) {
+        startAfresh();
         timing(state);
         state.counters["limit"] = limit;
     };
