@@ -24,6 +24,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 namespace qnvex::bench {
 namespace {
 
@@ -44,8 +46,32 @@ QDir copied(const QDir& from, const QDir& to) {
 
 } // namespace
 
-Firm::Firm(const QString& name)
-    : copy_(keptFirm(name)), environment_(copied(keptFirm(name), copy_.path()), prompter_) {}
+namespace {
+
+std::vector<Firm*>& firmsMade() {
+    static std::vector<Firm*> made;
+    return made;
+}
+
+std::vector<BareFile*>& bareFilesOpen() {
+    static std::vector<BareFile*> open;
+    return open;
+}
+
+} // namespace
+
+Firm::Firm(const QString& name) : copy_(keptFirm(name)), environment_(copied(keptFirm(name), copy_.path()), prompter_) {
+    firmsMade().push_back(this);
+}
+
+void startAfresh() {
+    for (Firm* firm : firmsMade())
+        if (auto* connection = dynamic_cast<SqliteConnection*>(&firm->session().store.connection()))
+            sqlite3_db_release_memory(connection->handle());
+    for (BareFile* file : bareFilesOpen())
+        sqlite3_db_release_memory(file->handle());
+    malloc_trim(0);
+}
 
 Firm& Firm::small() {
     static Firm firm("small");
@@ -171,7 +197,12 @@ BareFile& Firm::bare() {
     return *bare_;
 }
 
+BareFile::~BareFile() {
+    std::erase(bareFilesOpen(), this);
+}
+
 BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlite3_close_v2) {
+    bareFilesOpen().push_back(this);
     const QString copy = folder_.filePath("bare.sqlite");
     if (!QFile::copy(path, copy))
         throw Error("cannot copy " + path);

@@ -80,14 +80,23 @@ private:
 class BareFile {
 public:
     BareFile(Store& store, const QString& path);
+    BareFile(const BareFile&) = delete;
+    ~BareFile();
 
     sqlite3* handle() const { return database_.get(); }
     void check(int result) const;
+    /// Of the copy, for a further plain connection to it.
+    QString path() const { return folder_.filePath("bare.sqlite"); }
 
 private:
     QTemporaryDir folder_;
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
 };
+
+/// Empties SQLite's page cache in the store of every firm made so far and in every bare file, and gives the heap's free
+/// memory back: each repetition of a measure starts from the same state, whatever the measures before it read, so that
+/// a measure takes as long in a whole run as alone. The pages stay in the system's cache.
+void startAfresh();
 
 /// A statement that SQLite runs on a bare file.
 class Bare {

@@ -1,6 +1,7 @@
 // qnvex_bench [part of a name]: prints one line per measure, and fails if one is over its limit.
 
 #include "companion.h"
+#include "firms.h"
 #include "measure.h"
 #include "sales_form.h"
 
@@ -21,6 +22,7 @@ constexpr double secondsPerRepetition = 0.1;
 
 void addTiming(const std::string& name, double limit, const Measure::Timing& timing, int repetitions) {
     const auto run = [=](benchmark::State& state) {
+        startAfresh();
         timing(state);
         state.counters["limit"] = limit;
     };
@@ -41,7 +43,9 @@ public:
             const std::string measure = name.substr(0, name.rfind('/'));
             if (run.error_occurred)
                 skipped_[measure] = run.error_message;
-            if (run.error_occurred || run.aggregate_name != "median")
+            // A measure timed once, as a long one may be, has no aggregates.
+            const bool isOnly = run.repetitions <= 1 && run.run_type == Run::RT_Iteration;
+            if (run.error_occurred || (run.aggregate_name != "median" && !isOnly))
                 continue;
             Medians& medians = measures_[measure];
             (name.ends_with("/ours") ? medians.ours : medians.baseline) = run.GetAdjustedRealTime();
@@ -91,6 +95,14 @@ const Figure peaks[] = {
      400},
     {"memory laying out every page of a year of the period sales details, and two of them again",
      memoryLayingOutAYearOfSales, 60},
+    {"peak memory previewing the profit per goods of a year of the large firm",
+     peakMemoryPreviewingAYearOfProfitPerGoods, 200},
+    {"peak memory previewing the profit per customer of a year of the large firm",
+     peakMemoryPreviewingAYearOfProfitPerCustomer, 200},
+    {"peak memory exporting a year of the period sales details to XLSX", peakMemoryExportingAYearOfSalesToXlsx, 400},
+    {"peak memory exporting a year of the period sales details to TXT", peakMemoryExportingAYearOfSalesToText, 400},
+    {"peak memory exporting a year of the period sales details to HTML", peakMemoryExportingAYearOfSalesToHtml, 400},
+    {"peak memory exporting a year of the period sales details to PDF", peakMemoryExportingAYearOfSalesToPdf, 400},
     {"peak memory with the companion showing the large firm's warehouse stock", peakMemoryShowingWarehouseStock, 60},
     {"peak memory with the companion showing the large firm's goods stock", peakMemoryShowingGoodsStock, 60},
 };

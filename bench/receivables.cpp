@@ -44,8 +44,9 @@ void workingOutStatement(benchmark::State& state) {
 }
 
 /// Every slip and return of the customer up to the last month, with the figures that the statement adds up, in the
-/// order that it lists them; and whole, as a statement's layouts may print any of their columns, the documents of the
-/// year that it lists: the slips still owed on and the returns not yet offset. All are read at one moment.
+/// order that it lists them; and of the documents of the year that it lists, the slips still owed on and the returns
+/// not yet offset, what the default layout prints of them (their date, number, invoice, tax and total). All are read
+/// at one moment.
 void readingStatementBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const auto [first, last] = lastYear(firm);
@@ -58,11 +59,12 @@ void readingStatementBarely(benchmark::State& state) {
                curtype, paymark FROM outback WHERE ctmno = $1 AND monthsec <= $2
         ORDER BY 2, 1)");
     const Bare listedSlips(firm.bare(), R"(
-        SELECT * FROM outp WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND tamount - moneypay - discount <> 0
+        SELECT tradedate, tradeno, recpno, tax, tamount FROM outp
+        WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND tamount - moneypay - discount <> 0
         ORDER BY tradedate, tradeno)");
     const Bare listedReturns(firm.bare(), R"(
-        SELECT * FROM outback WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND paymark = 1
-        ORDER BY tradedate, tradeno)");
+        SELECT tradedate, tradeno, recpno, tax, tamount FROM outback
+        WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND paymark = 1 ORDER BY tradedate, tradeno)");
     const Bare begin(firm.bare(), "BEGIN"), commit(firm.bare(), "COMMIT");
     for (auto _ : state) {
         begin.run();
@@ -113,9 +115,9 @@ void readingAgingBarely(benchmark::State& state) {
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"work out the busiest customer's statement of a year against bare SQLite reading its documents and those listed "
-     "whole",
-     3, workingOutStatement, readingStatementBarely},
+    {"work out the busiest customer's statement of a year against bare SQLite reading its documents and what the "
+     "default layout prints of those listed",
+     1.5, workingOutStatement, readingStatementBarely},
     {"run the aging of every customer against one bare query over the slips", 3, runningAging, readingAgingBarely, few},
 };
 

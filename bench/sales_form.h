@@ -15,4 +15,13 @@ double peakMemoryPreviewingAYearOfSales();
 /// What laying out every page of that year, and the last and a middle one again, holds beyond the form.
 double memoryLayingOutAYearOfSales();
 
+/// While the profit per goods, or per customer, of the last twelve months is gathered and shown in the previewer.
+double peakMemoryPreviewingAYearOfProfitPerGoods();
+double peakMemoryPreviewingAYearOfProfitPerCustomer();
+/// While a year of the large firm's period sales details is exported to a file of the format.
+double peakMemoryExportingAYearOfSalesToXlsx();
+double peakMemoryExportingAYearOfSalesToText();
+double peakMemoryExportingAYearOfSalesToHtml();
+double peakMemoryExportingAYearOfSalesToPdf();
+
 } // namespace qnvex::bench

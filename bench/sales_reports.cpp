@@ -1,7 +1,8 @@
 // What the sales reports work out, against bare SQLite reading the same lines: the period sales details of a month,
-// read to their last line, and the customers ranked by their profit over a year, each the report form's own run from
-// its criteria. The previews of the period sales details, to their first page, are measured against bare SQLite doing
-// what that page needs: counting the lines, reading the first of them and adding up the slips' totals.
+// read to their last line, the report form's own run from its criteria. The customers ranked by their profit over a
+// year are measured with the profit per customer, which is the same run (long_periods.cpp). The previews of the period
+// sales details, to their first page, are measured against bare SQLite doing what that page needs: counting the lines,
+// reading the first of them and adding up the slips' totals.
 
 #include "desk.h"
 #include "firms.h"
@@ -11,6 +12,10 @@
 #include "core/output/output.h"
 #include "framework/kinds/report_form.h"
 #include "schema/tables/outp.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
 
 namespace qnvex::bench {
 namespace {
@@ -25,16 +30,6 @@ std::pair<Date, Date> monthsBefore(int monthsBack) {
 void setPeriod(Desk& desk, const ColumnDef& date, std::pair<Date, Date> period) {
     desk.form().set(date, period.first);
     desk.form().set(rangeEnd(date), period.second);
-}
-
-/// The form with the period as its criteria, run as its preview would run it.
-void running(benchmark::State& state, const QString& function, const ColumnDef& date, std::pair<Date, Date> period,
-             Firm& firm = Firm::large()) {
-    Desk desk(firm, function);
-    setPeriod(desk, date, period);
-    auto& report = dynamic_cast<ReportForm&>(desk.form());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(report.gather(ReportForm::Gathering::forLayout));
 }
 
 /// The form's run, and every part of the stream that it hands to its layout read in order, each let go when the next
@@ -57,14 +52,6 @@ void previewingSales(benchmark::State& state, std::pair<Date, Date> period, Firm
     previewing(state, desk);
 }
 
-/// Binds the ends of the period and runs the statement to its last row.
-void readingBarely(benchmark::State& state, std::pair<Date, Date> period, const char* sql) {
-    const Bare lines(Firm::large().bare(), sql);
-    const QByteArray first = period.first.toIso().toUtf8(), last = period.second.toIso().toUtf8();
-    for (auto _ : state)
-        lines.run({first.constData(), last.constData()});
-}
-
 /// Each line of the month that the report lists, all but the openings that the history tables carry, with the slip
 /// columns that the line layout prints, in date order.
 constexpr const char* monthSql = R"(
@@ -73,6 +60,39 @@ constexpr const char* monthSql = R"(
     FROM opitem LEFT JOIN outp ON outp.tradeno = opitem.tradeno
     WHERE opitem.tradedate BETWEEN $1 AND $2 AND opitem.hmark <> 1
     ORDER BY opitem.tradedate, opitem.tradeno, opitem.btype)";
+
+/// The same lines and slip columns as `monthSql` read as the best bare program would: the slips of the period once into
+/// a hash by their numbers, then the lines in date order, each finding its slip there.
+void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
+    const BareFile& file = Firm::large().bare();
+    const Bare slips(file, "SELECT tradeno, salesno, recpno, tax FROM outp WHERE tradedate BETWEEN $1 AND $2");
+    const Bare lines(file, R"(
+        SELECT tradedate, tradeno, btype, ctmno, goodno, tradeqty, unit, curtype, saleprice, exrate, rem FROM opitem
+        WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1 ORDER BY tradedate, tradeno, btype)");
+    const QByteArray first = period.first.toIso().toUtf8(), last = period.second.toIso().toUtf8();
+    const auto text = [](sqlite3_stmt* row, int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                           size_t(sqlite3_column_bytes(row, column)));
+    };
+    struct Slip {
+        std::string salesperson, invoice;
+        double tax;
+    };
+    for (auto _ : state) {
+        std::unordered_map<std::string, Slip> found;
+        slips.run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) {
+            found.emplace(text(row, 0), Slip{text(row, 1), text(row, 2), sqlite3_column_double(row, 3)});
+        });
+        size_t joined = 0;
+        std::string number;
+        lines.run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) {
+            number.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                          size_t(sqlite3_column_bytes(row, 1)));
+            joined += found.contains(number);
+        });
+        benchmark::DoNotOptimize(joined);
+    }
+}
 
 /// What the first page of the period sales details needs: how many lines there are, the first of them, and the period's
 /// totals of the slips.
@@ -89,34 +109,15 @@ void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
     }
 }
 
-/// Each sales and return line of the year with what its amounts are worked out of, by customer.
-constexpr const char* yearSql = R"(
-    SELECT opitem.ctmno, opitem.goodno, opitem.tradeqty, opitem.saleprice, opitem.cost, opitem.exrate, outp.taxmark,
-           goods.notaxmk, goods.cost, goods.goodno
-    FROM opitem LEFT JOIN outp ON outp.tradeno = opitem.tradeno LEFT JOIN goods ON goods.goodno = opitem.goodno
-    WHERE opitem.tradedate BETWEEN $1 AND $2
-    UNION ALL
-    SELECT obitem.ctmno, obitem.goodno, obitem.tradeqty, obitem.saleprice, obitem.cost, obitem.exrate, outback.taxmark,
-           goods.notaxmk, goods.cost, goods.goodno
-    FROM obitem LEFT JOIN outback ON outback.tradeno = obitem.tradeno LEFT JOIN goods ON goods.goodno = obitem.goodno
-    WHERE obitem.tradedate BETWEEN $1 AND $2
-    ORDER BY 1)";
-
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"read the period sales details of a month to their last line against bare SQLite reading the same lines", 3,
+    {"read the period sales details of a month to their last line against bare SQLite reading the same lines apart", 2,
      [](auto& state) { readingAll(state, "pdayo", monthsBefore(1)); },
-     [](auto& state) { readingBarely(state, monthsBefore(1), monthSql); }, few},
-    {"rank a year of customers by profit against bare SQLite reading the same lines", 3,
-     [](auto& state) { running(state, "pctmtotc", outp::tradedate, monthsBefore(12)); },
-     [](auto& state) { readingBarely(state, monthsBefore(12), yearSql); }, few},
+     [](auto& state) { readingApartBarely(state, monthsBefore(1)); }, few},
     {"preview the period sales details of a year to the first page against bare SQLite doing what it needs", 2,
      [](auto& state) { previewingSales(state, monthsBefore(12)); },
      [](auto& state) { firstPageBarely(state, monthsBefore(12)); }, few},
-    {"preview the period sales details of a year to the first page against bare SQLite reading the same lines", 0,
-     [](auto& state) { previewingSales(state, monthsBefore(12)); },
-     [](auto& state) { readingBarely(state, monthsBefore(12), monthSql); }, few},
     {"preview the period sales details of a month to the first page against bare SQLite doing what it needs", 3,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { firstPageBarely(state, monthsBefore(1)); }, few},

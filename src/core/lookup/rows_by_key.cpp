@@ -53,8 +53,14 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
         part.keyEnds.push_back(part.keys.size());
     });
     int wantedRows = 0;
+    // Each stretch's values are let go as soon as they have moved, so that they are never held twice over.
+    size_t valueCount = 0;
+    for (const Part& part : parts)
+        valueCount += part.values.size();
+    values_.reserve(valueCount);
     for (Part& part : parts) {
         std::ranges::move(part.values, std::back_inserter(values_));
+        std::vector<Value>().swap(part.values);
         for (qsizetype row = 0, start = 0; row < std::ssize(part.wanted); start = part.keyEnds[size_t(row++)]) {
             const int stored = part.wanted[size_t(row)] ? wantedRows++ : -1;
             const auto [number, isNew] =

@@ -10,12 +10,24 @@
 namespace qnvex {
 namespace {
 
+/// Each part of the report's rows in order: a stream's a part at a time, so that a long list is never held.
+void eachPart(const Report& report, const std::function<void(const WorkTable& part)>& use) {
+    if (!report.stream) {
+        use(report.rows);
+        return;
+    }
+    for (RowStream::Part part{.next = {}}; !part.isLast;) {
+        part = report.stream->read(part.next);
+        use(part.rows);
+    }
+}
+
 /// The columns that the report shows, under its captions; all of them under their names where it shows none so.
 void openRawRows(Session& session, const Report& report) {
     const QString path = session.tempfile() + ".csv";
     const auto shown = shownColumns(session, report);
     if (shown.empty()) {
-        writeCsv(path, report.rows);
+        writeCsv(path, report.shape(), [&](const auto& write) { eachPart(report, write); });
     } else {
         std::vector<ColumnDef> columns;
         QStringList captions;
@@ -23,10 +35,18 @@ void openRawRows(Session& session, const Report& report) {
             columns.push_back(column);
             captions << caption;
         }
-        WorkTable rows(columns);
-        for (const Row& row : report.rows)
-            rows.append(row);
-        writeCsv(path, rows, captions);
+        const WorkTable narrowed(columns);
+        writeCsv(
+            path, narrowed.shape(),
+            [&](const auto& write) {
+                eachPart(report, [&](const WorkTable& part) {
+                    WorkTable rows(narrowed.shape());
+                    for (const Row& row : part)
+                        rows.append(row);
+                    write(rows);
+                });
+            },
+            captions);
     }
     session.prompter.openInDesktop(path);
 }
@@ -79,7 +99,7 @@ void exportData(Session& session, const Report& report, const QString& program) 
         QDir::toNativeSeparators("prg/" + fileName) +
         session.inLanguage("  !以原始資料匯出EXCEL", "  !Export raw excel data");
     if (session.prompter.confirm(question))
-        openRawRows(session, withinPriceRight(session, report.held()));
+        openRawRows(session, withinPriceRight(session, report));
     else
         offerNewProgram(session, program);
 }

@@ -67,19 +67,13 @@ QString writePictures(Session& session, report::PageSource& pages, report::PageR
     return session.folder.absoluteFilePath(nameOf(first));
 }
 
-/// What a whole table of the pages makes: the chosen pages at once.
-template <void (*write)(const report::Pages&, const QString&)>
-void whole(report::PageSource& pages, report::PageRange range, const QString& path) {
-    write(report::within(pages, range), path);
-}
-
 } // namespace
 
 std::span<const ExportFormat> exportFormats() {
     static const QString caveat = "轉檔會因資料或系統電腦環境不同如記憶體大小或報表排版方式,產生一些不正確性,"
                                   "可以減少頁數或資料量減少發生,或以資料匯出方式進行";
     static const ExportFormat formats[] = {
-        {"XLSX", "Excel", "轉EXCEL", Icon::exportData, 'E', "Excel" + caveat, whole<report::writeSpreadsheet>},
+        {"XLSX", "Excel", "轉EXCEL", Icon::exportData, 'E', "Excel" + caveat, report::writeSpreadsheet},
         {"DOC", "Word", "轉WORD", Icon::wordFile, 'W', "WORD" + caveat, report::writeWordDocument},
         {"PDF",
          "PDF",
@@ -93,7 +87,7 @@ std::span<const ExportFormat> exportFormats() {
         {"HTML", "HTML", "轉HTML", Icon::codeFile, 'H', "HTML" + caveat, report::writeHtml},
         {"JPG", "JPG", "轉JPG", Icon::picture, 'J', {}, nullptr},
         {"TXT", "TXT", "轉文字檔TXT", Icon::document, 'T',
-         "轉文字檔之表頭為欄位排列順序說明,與內容資料非對位,資料內容為對齊", whole<report::writeText>},
+         "轉文字檔之表頭為欄位排列順序說明,與內容資料非對位,資料內容為對齊", report::writeText},
         {"XFF", "XFF File", "轉XFF行動報表檔", Icon::book, 'X', {}, report::writePageDocument},
     };
     return formats;

@@ -24,8 +24,13 @@ QString cell(const ColumnDef& column, const Value& value) {
 } // namespace
 
 void writeCsv(const QString& path, const WorkTable& table, const QStringList& headings) {
+    writeCsv(
+        path, table.shape(), [&](const auto& write) { write(table); }, headings);
+}
+
+void writeCsv(const QString& path, const ShapePtr& shape, const CsvParts& parts, const QStringList& headings) {
     OutputFile file(path);
-    const auto& columns = table.shape()->columns();
+    const auto& columns = shape->columns();
     const auto writeLine = [&](const auto& textAt) {
         QStringList cells;
         for (int i = 0; i < int(columns.size()); ++i)
@@ -37,8 +42,10 @@ void writeCsv(const QString& path, const WorkTable& table, const QStringList& he
     int heading = 0;
     writeLine(
         [&](int i) { return quoted(headings.isEmpty() ? columns[i].name.toString() : headings.value(heading++)); });
-    for (const Row& row : table)
-        writeLine([&](int i) { return cell(columns[i], row.at(i)); });
+    parts([&](const WorkTable& part) {
+        for (const Row& row : part)
+            writeLine([&](int i) { return cell(columns[i], row.at(i)); });
+    });
     file.commit();
 }
 

@@ -8,6 +8,10 @@ namespace qnvex {
 /// A text that a spreadsheet would take for a formula gets an apostrophe in front. Throws an Error naming the file.
 /// `headings`, where given, take the place of the names: one for each column that is not hidden.
 void writeCsv(const QString& path, const WorkTable& table, const QStringList& headings = {});
+/// Rows of that shape handed over a part at a time, so that a long list is never held: `parts` hands each part to the
+/// function that it is given, in order.
+using CsvParts = std::function<void(const std::function<void(const WorkTable& part)>& write)>;
+void writeCsv(const QString& path, const ShapePtr& shape, const CsvParts& parts, const QStringList& headings = {});
 
 /// A record of comma-separated text.
 struct CsvRecord {

@@ -170,9 +170,17 @@ std::optional<Line> Lines::detail(const Place& place) {
 bool Lines::isRepeat(const Cell& column, const Place& place) {
     if (!column.once || place.row == place.begin)
         return false;
+    // What the line before found is kept, so that each row's is worked out once as the lines are made in order.
+    auto known = std::ranges::find(onceBefore_, &column, &OnceAt::column);
+    if (known == onceBefore_.end())
+        known = onceBefore_.insert(onceBefore_.end(), {&column, -1, {}});
     Place above = place;
     --above.row;
-    return run_.value(column, *column.once, above) == run_.value(column, *column.once, place);
+    Value here = run_.value(column, *column.once, place);
+    const bool repeats = (known->row == above.row ? known->value : run_.value(column, *column.once, above)) == here;
+    known->row = place.row;
+    known->value = std::move(here);
+    return repeats;
 }
 
 QString Lines::notesAt(const Place& place) {

@@ -91,6 +91,14 @@ private:
     std::vector<Entry> entries_;
     size_t steps_ = 0;
 
+    /// The value of a column's `once` at a row.
+    struct OnceAt {
+        const Cell* column;
+        int row;
+        Value value;
+    };
+    std::vector<OnceAt> onceBefore_; // at the row last made
+
     Mark current_;     // before the next step to be made
     size_t entry_ = 0; // of that step
     size_t kept_ = 0;  // the step of made_.front()

@@ -1,6 +1,6 @@
 #include "platform/report/pdf.h"
 
-#include "platform/files/output_file.h"
+#include "platform/report/export/files.h"
 #include "platform/values/error.h"
 
 #include <QBuffer>
@@ -47,26 +47,28 @@ void writePdf(const Pages& pages, const QString& path, PageRange range, const Pd
 void writePdf(PageSource& pages, const QString& path, PageRange range, const PdfPasswords& passwords) {
     if (!pages.page(range.first > 0 && range.last > 0 ? range.first - 1 : 0))
         throw Error("所選的頁數範圍內沒有資料");
-    const Error unwritable("無法寫入檔案: " + path);
-    OutputFile file(path);
-
-    // In memory, so that no unprotected copy ever lies on the disk.
+    const bool isOpen = passwords.user.isEmpty() && passwords.owner.isEmpty();
+    // A protected file is made in memory, so that no unprotected copy ever lies on the disk; an open one goes
+    // straight to its file.
+    StreamedFile file(path);
     QBuffer plain;
     plain.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&plain);
-    writer.setTitle(pages.title());
-    writer.setPageSize(QPageSize(pages.paper(), QPageSize::Millimeter, {}, QPageSize::ExactMatch));
-    writer.setPageMargins({});
-    QPainter painter(&writer);
-    eachPage(pages, range, [&](const Page& page, int number) {
-        if (number > std::max(range.first, 1))
-            writer.newPage();
-        paint(painter, page, writer.resolution() / 25.4);
-    });
-    if (!painter.end())
-        throw unwritable;
-    const bool isOpen = passwords.user.isEmpty() && passwords.owner.isEmpty();
-    file.write(isOpen ? plain.data() : encrypted(plain.data(), passwords));
+    {
+        QPdfWriter writer(isOpen ? static_cast<QIODevice*>(&file) : &plain);
+        writer.setTitle(pages.title());
+        writer.setPageSize(QPageSize(pages.paper(), QPageSize::Millimeter, {}, QPageSize::ExactMatch));
+        writer.setPageMargins({});
+        QPainter painter(&writer);
+        eachPage(pages, range, [&](const Page& page, int number) {
+            if (number > std::max(range.first, 1))
+                writer.newPage();
+            paint(painter, page, writer.resolution() / 25.4);
+        });
+        if (!painter.end())
+            throw Error("無法寫入檔案: " + path);
+    }
+    if (!isOpen)
+        file.write(encrypted(plain.data(), passwords));
     file.commit();
 }
 

@@ -30,6 +30,9 @@ struct Rows::Streamed {
     bool ended = false;
     std::map<size_t, WorkTable> held_; // by part, the few last asked for
     std::vector<size_t> recent;
+    // The part last asked for, while it is held: the next row is nearly always in it.
+    int lastFirst = 0, lastEnd = 0;
+    const WorkTable* last = nullptr;
 };
 
 Rows::Rows(const WorkTable& rows) : whole_(&rows), shape_(rows.shape()), size_(rows.size()) {}
@@ -62,6 +65,8 @@ std::pair<int, int> Rows::stretchOf(int index) const {
 
 const Row& Rows::streamed(int index) const {
     Streamed& s = *streamed_;
+    if (s.last && index >= s.lastFirst && index < s.lastEnd)
+        return (*s.last)[index - s.lastFirst];
     if (index < 0 || index >= size_)
         return s.blank;
     // The parts up to it are read in order the first time.
@@ -79,11 +84,15 @@ const Row& Rows::streamed(int index) const {
         return s.blank;
     const auto part = std::ranges::upper_bound(s.known, index, {}, &Streamed::Known::first) - 1;
     const WorkTable& rows = s.held(size_t(part - s.known.begin()));
+    s.last = &rows;
+    s.lastFirst = part->first;
+    s.lastEnd = part->first + std::min(rows.size(), part->count);
     const int at = index - part->first;
     return at < std::min(rows.size(), part->count) ? rows[at] : s.blank;
 }
 
 const WorkTable& Rows::Streamed::held(size_t part) {
+    last = nullptr;
     std::erase(recent, part);
     recent.push_back(part);
     if (!held_.contains(part))

@@ -97,6 +97,59 @@ TEST_F(Output, TheOlderEntryAsksForPagesAndWritesText) {
     EXPECT_TRUE(contentOf(file).contains("472.50"));
 }
 
+/// The rows a few at a time, noting how many of the parts handed out are still held elsewhere, whole or copied.
+class CountedParts : public RowStream {
+public:
+    explicit CountedParts(const WorkTable& rows) : rows_(rows) {}
+
+    ShapePtr shape() const override { return rows_.shape(); }
+    int count() override { return rows_.size(); }
+    Part read(const Start& from) override {
+        noteHeld();
+        const int first = from.empty() ? 0 : from.front().front().toDecimal().toInt();
+        const int end = std::min(first + 4, rows_.size());
+        Part part{WorkTable(rows_.shape()), {{Value(end)}}, end == rows_.size()};
+        for (int index = first; index < end; ++index)
+            part.rows.append() = rows_[index];
+        // A note of the part's own, which every copy of its first row shares.
+        part.rows[0].setValue("note", QString("part %1").arg(first));
+        handedOut_.push_back(part.rows[0].value("note").toText());
+        return part;
+    }
+
+    int mostHeld() {
+        noteHeld();
+        return mostHeld_;
+    }
+
+private:
+    void noteHeld() {
+        const auto held = std::ranges::count_if(handedOut_, [](const QString& text) { return !text.isDetached(); });
+        mostHeld_ = std::max(mostHeld_, int(held));
+    }
+
+    const WorkTable& rows_;
+    std::vector<QString> handedOut_;
+    int mostHeld_ = 0;
+};
+
+TEST_F(Output, DataExportOfAStreamWritesItsRowsAPartAtATime) {
+    // With a note that the layout does not show.
+    WorkTable rows({textColumn("ctmno", 10), dateColumn("tradedate"), numberColumn("money"), textColumn("note", 20)});
+    for (const Row& row : std::exchange(report.rows, WorkTable(report.rows.shape())))
+        rows.append(row);
+    const auto stream = std::make_shared<CountedParts>(rows);
+    report.stream = stream;
+    firm.prompter.expect("匯出格式檔未製作", Answer::yes);
+    exportData();
+    ASSERT_TRUE(firm.prompter.openedFiles.value(0).endsWith(".csv"));
+    const QStringList lines = QString::fromUtf8(contentOf(firm.prompter.openedFiles[0])).split("\r\n");
+    ASSERT_EQ(lines.size(), 1 + rows.size() + 1);
+    EXPECT_EQ(lines[1], "\"C0\",2024-03-01,1.2500");
+    EXPECT_EQ(lines[30], "\"C2\",2024-03-30,30.2500");
+    EXPECT_LE(stream->mostHeld(), 1);
+}
+
 TEST_F(Output, DataExportOffersRawRowsAndThenAProgramOfItsOwn) {
     firm.prompter.expect("匯出格式檔未製作,檔名:prg/ex_sales.js  !以原始資料匯出EXCEL", Answer::yes);
     exportData();

@@ -175,6 +175,54 @@ columns:
         texts, [&](const report::TextItem& item) { return item.text.endsWith(QString("第 40 / %1 頁").arg(count)); }));
 }
 
+/// A report's own pages, noting which were asked for, and so framed.
+class NotedPages : public report::PageSource {
+public:
+    explicit NotedPages(std::unique_ptr<report::PageSource> pages) : pages_(std::move(pages)) {}
+
+    QString title() const override { return pages_->title(); }
+    QSizeF paper() const override { return pages_->paper(); }
+    const report::Page* page(int index) override {
+        asked.insert(index);
+        return pages_->page(index);
+    }
+    std::optional<int> count() const override { return pages_->count(); }
+    int countSoFar() const override { return pages_->countSoFar(); }
+    bool layOutFurther(int milliseconds) override { return pages_->layOutFurther(milliseconds); }
+
+    std::set<int> asked;
+
+private:
+    std::unique_ptr<report::PageSource> pages_;
+};
+
+TEST_F(Preview, TheLastPageOfALongReportNeedsOnlyTheCount) {
+    Report report{.layout = "long", .rows = WorkTable({textColumn("goodno", 10), numberColumn("qty")})};
+    for (int row = 0; row < 3000; ++row)
+        report.rows.append().setValue("goodno", QString("G%1").arg(row, 5, 10, QChar('0'))).setValue("qty", row);
+    putFile(firm.session.folder.filePath("rpt/long.yaml"), "title: 貨品清單\ncolumns:\n  貨品: goodno\n  數量: qty\n");
+    const int count = int(layOut(firm.session, report).pages.size());
+    ASSERT_GT(count, 50);
+    auto noted = std::make_unique<NotedPages>(layOutPages(firm.session, report));
+    NotedPages& pages = *noted;
+    window.emplace(firm.session, nullptr, std::move(noted), Previewer::Purpose::look);
+    view = static_cast<PageView*>(window->findChild<QAbstractScrollArea*>());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*window));
+    pages.asked.clear();
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view->currentPage(), count);
+    EXPECT_TRUE(view->isCountKnown());
+    QTest::qWait(20);
+    // Only what the window shows at the end was laid out as pages; the rest was counted.
+    ASSERT_FALSE(pages.asked.empty());
+    EXPECT_GE(*pages.asked.begin(), count - 3);
+    const auto& texts = pages.page(count - 1)->texts;
+    EXPECT_TRUE(std::ranges::any_of(
+        texts, [&](const report::TextItem& item) { return item.text.endsWith(QString("第 %1 / %1 頁").arg(count)); }));
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const report::TextItem& item) { return item.text == "G02999"; }));
+}
+
 /// One page, and a count that is never learnt: each round of counting is only tallied.
 class EndlessCount : public report::PagesInMemory {
 public:

@@ -107,7 +107,9 @@ TEST_F(Export, DamagedPageDocumentsAreRefused) {
 }
 
 TEST_F(Export, FailuresAreReported) {
-    for (const auto write : {writeSpreadsheet, writeText, writeWordDocument, writeHtml, writePageDocument})
+    using Write = void (*)(const Pages&, const QString&);
+    for (const Write write :
+         std::initializer_list<Write>{writeSpreadsheet, writeText, writeWordDocument, writeHtml, writePageDocument})
         EXPECT_THROW(write(pages, folder.filePath("no/such")), Error);
     EXPECT_THROW(within(pages, {4, 9}), Error);
 }

@@ -10,12 +10,13 @@ namespace qnvex::report {
 
 /// The pages within the range, which may run past the last page. Throws Error when it holds none.
 Pages within(const Pages& pages, PageRange range);
-Pages within(PageSource& pages, PageRange range);
 
 /// One sheet with numbers and dates as such, without the headings that every page repeats.
 void writeSpreadsheet(const Pages& pages, const QString& path);
+void writeSpreadsheet(PageSource& pages, PageRange range, const QString& path);
 /// Aligned columns in UTF-8, without the headings that every page repeats.
 void writeText(const Pages& pages, const QString& path);
+void writeText(PageSource& pages, PageRange range, const QString& path);
 /// Rich text, which every word processor opens under the extension DOC.
 void writeWordDocument(const Pages& pages, const QString& path);
 void writeWordDocument(PageSource& pages, PageRange range, const QString& path);

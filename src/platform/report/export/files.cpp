@@ -1,7 +1,5 @@
 #include "platform/report/export/files.h"
 
-#include "platform/files/output_file.h"
-
 #include <QBuffer>
 
 namespace qnvex::report {
@@ -10,6 +8,30 @@ void saveFile(const QString& path, const QByteArray& bytes) {
     OutputFile file(path);
     file.write(bytes);
     file.commit();
+}
+
+StreamedFile::StreamedFile(const QString& path) : file_(path) {
+    open(QIODevice::WriteOnly);
+}
+
+qint64 StreamedFile::writeData(const char* data, qint64 size) {
+    // A stream's writer knows nothing of exceptions, so the failure waits for the commit.
+    if (failure_)
+        return -1;
+    try {
+        file_.write({data, size});
+    } catch (const Error& failure) {
+        failure_ = failure;
+        return -1;
+    }
+    return size;
+}
+
+void StreamedFile::commit() {
+    close();
+    if (failure_)
+        throw *failure_;
+    file_.commit();
 }
 
 QByteArray encoded(const QImage& image, const char* format, int quality) {

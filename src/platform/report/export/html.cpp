@@ -14,12 +14,15 @@ p { display: flex; white-space: pre; line-height: 1.2 }
 @media print { body { background: none } section { margin: 0 } }
 )";
 
-QString placed(const QRectF& box) {
-    return QString("left:%1mm;top:%2mm;width:%3mm;height:%4mm")
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.width())
-        .arg(box.height());
+/// Written straight to the stream, as a year's twelve million texts would otherwise make as many strings.
+struct Placed {
+    const QRectF& box;
+};
+
+QTextStream& operator<<(QTextStream& out, Placed placed) {
+    const QRectF& box = placed.box;
+    return out << "left:" << box.x() << "mm;top:" << box.y() << "mm;width:" << box.width()
+               << "mm;height:" << box.height() << "mm";
 }
 
 QString colour(const QColor& color) {
@@ -41,7 +44,7 @@ void write(QTextStream& out, const TextItem& item) {
     const char* down = item.alignment & Qt::AlignBottom    ? "end"
                        : item.alignment & Qt::AlignVCenter ? "center"
                                                            : "start";
-    out << "<p style='" << placed(item.box) << ";font-size:" << item.points << "pt;justify-content:" << across
+    out << "<p style='" << Placed{item.box} << ";font-size:" << item.points << "pt;justify-content:" << across
         << ";text-align:" << across << ";align-items:" << down << (item.bold ? ";font-weight:bold" : "") << "'>"
         << item.text.toHtmlEscaped() << "</p>\n";
 }
@@ -55,8 +58,8 @@ void writeHtml(const Pages& pages, const QString& path) {
 
 void writeHtml(PageSource& pages, PageRange range, const QString& path) {
     const double width = pages.paper().width(), height = pages.paper().height();
-    QByteArray html;
-    QTextStream out(&html);
+    StreamedFile file(path);
+    QTextStream out(&file);
     out << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>" << pages.title().toHtmlEscaped()
         << "</title>\n<style>" << styleSheet << "@page { margin: 0; size: " << width << "mm " << height << "mm }\n"
         << "section, svg { width: " << width << "mm; height: " << height << "mm }\n</style></head><body>\n";
@@ -66,7 +69,7 @@ void writeHtml(PageSource& pages, PageRange range, const QString& path) {
             write(out, shape);
         out << "</svg>\n";
         for (const PictureItem& picture : page.pictures) {
-            out << "<img alt='' style='" << placed(picture.box) << "' src='data:image/png;base64,"
+            out << "<img alt='' style='" << Placed{picture.box} << "' src='data:image/png;base64,"
                 << encoded(picture.image, "PNG").toBase64() << "'>\n";
         }
         for (const TextItem& item : page.texts)
@@ -74,7 +77,7 @@ void writeHtml(PageSource& pages, PageRange range, const QString& path) {
         out << "</section>\n";
     });
     out << "</body></html>\n" << Qt::flush;
-    saveFile(path, html);
+    file.commit();
 }
 
 } // namespace qnvex::report

@@ -202,8 +202,8 @@ void writePageDocument(const Pages& pages, const QString& path) {
 }
 
 void writePageDocument(PageSource& pages, PageRange range, const QString& path) {
-    QByteArray document;
-    QXmlStreamWriter xml(&document);
+    StreamedFile file(path);
+    QXmlStreamWriter xml(&file);
     xml.writeStartDocument();
     xml.writeStartElement("pages");
     xml.writeAttribute("version", version);
@@ -222,7 +222,7 @@ void writePageDocument(PageSource& pages, PageRange range, const QString& path) 
         xml.writeEndElement();
     });
     xml.writeEndDocument();
-    saveFile(path, document);
+    file.commit();
 }
 
 Pages readPageDocument(const QString& path) {

@@ -10,10 +10,4 @@ Pages within(const Pages& pages, PageRange range) {
     return {pages.title, pages.paper, {chosen.begin(), chosen.end()}};
 }
 
-Pages within(PageSource& pages, PageRange range) {
-    Pages chosen{pages.title(), pages.paper()};
-    eachPage(pages, range, [&](const Page& page, int) { chosen.pages.push_back(page); });
-    return chosen;
-}
-
 } // namespace qnvex::report

@@ -25,19 +25,26 @@ Workbook::Cell cellOf(const TextItem& item) {
 } // namespace
 
 void writeSpreadsheet(const Pages& pages, const QString& path) {
-    const Table table = tableOf(pages);
-    Workbook book;
-    for (size_t column = 0; column < table.widths.size(); ++column)
-        book.widths[column] = std::clamp(table.widths[column] / millimetresPerCharacter + 1, 1.0, 255.0);
-    for (int row = 0; row < int(table.rows.size()); ++row) {
-        for (const auto& [item, first, last] : table.rows[row]) {
-            const Workbook::Cell& cell = book.cells[{row, first}] = cellOf(*item);
+    PagesInMemory source(pages);
+    writeSpreadsheet(source, {}, path);
+}
+
+void writeSpreadsheet(PageSource& pages, PageRange range, const QString& path) {
+    PagedTable table(pages, range);
+    SheetWriter book(path);
+    for (size_t column = 0; column < table.widths().size(); ++column)
+        book.setWidth(int(column), std::clamp(table.widths()[column] / millimetresPerCharacter + 1, 1.0, 255.0));
+    int row = 0;
+    table.eachRow([&](const PagedTable::Row& cells) {
+        for (const auto& [item, first, last] : cells) {
+            const Workbook::Cell cell = cellOf(*item);
             // A left-aligned text runs on into its neighbours by itself, and unmerged rows can be sorted.
-            if (last > first && (cell.look.align != Workbook::Align::left || cell.look.wrap))
-                book.merges.push_back({row, first, last});
+            const bool merges = last > first && (cell.look.align != Workbook::Align::left || cell.look.wrap);
+            book.put(row, first, cell, merges ? last : first);
         }
-    }
-    book.save(path);
+        ++row;
+    });
+    book.save();
 }
 
 } // namespace qnvex::report

@@ -1,6 +1,10 @@
 #include "platform/report/export/table.h"
 
+#include "platform/values/error.h"
+
 #include <QRegularExpression>
+
+#include <set>
 
 namespace qnvex::report {
 namespace {
@@ -26,38 +30,54 @@ QStringList wording(const Page& page, bool (*belongs)(Band)) {
     return texts;
 }
 
-std::vector<TextLine> linesWithoutRepeats(const std::vector<Page>& pages) {
-    std::vector<TextLine> kept;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const bool oldHeader = i > 0 && wording(pages[i], isHeader) == wording(pages[i - 1], isHeader);
-        const bool earlyFooter = i + 1 < pages.size() && wording(pages[i], isFooter) == wording(pages[i + 1], isFooter);
-        for (TextLine& line : linesOf(pages[i])) {
-            const Band band = line.front()->band;
-            if (!(oldHeader && isHeader(band)) && !(earlyFooter && isFooter(band)))
-                kept.push_back(std::move(line));
+/// Hands on the chosen pages in order, as eachPage does, or as they are laid out where the count need not be known
+/// first.
+void eachChosen(PageSource& pages, PageRange range, bool waitsForCount,
+                const std::function<void(const Page& page)>& use) {
+    if (waitsForCount || pages.count()) {
+        eachPage(pages, range, [&](const Page& page, int) { use(page); });
+        return;
+    }
+    const bool isAll = range.first <= 0 || range.last <= 0;
+    int index = isAll ? 0 : range.first - 1;
+    for (; isAll || index < range.last; ++index) {
+        const Page* page = pages.page(index);
+        if (!page)
+            break;
+        use(*page);
+    }
+    if (index == (isAll ? 0 : range.first - 1))
+        throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(pages.countSoFar()));
+}
+
+/// Each line of the chosen pages that is kept, in order, while its page and the next are held.
+void eachKeptLine(PageSource& pages, PageRange range, bool waitsForCount,
+                  const std::function<void(const TextLine& line)>& use) {
+    std::optional<Page> current;
+    QStringList headerBefore;
+    bool isFirst = true;
+    const auto takeOn = [&](const Page* next) {
+        if (current) {
+            QStringList header = wording(*current, isHeader);
+            const bool oldHeader = !isFirst && header == headerBefore;
+            const bool earlyFooter = next && wording(*current, isFooter) == wording(*next, isFooter);
+            for (const TextLine& line : linesOf(*current)) {
+                const Band band = line.front()->band;
+                if (!(oldHeader && isHeader(band)) && !(earlyFooter && isFooter(band)))
+                    use(line);
+            }
+            headerBefore = std::move(header);
+            isFirst = false;
         }
-    }
-    return kept;
+        current = next ? std::optional(*next) : std::nullopt;
+    };
+    eachChosen(pages, range, waitsForCount, [&](const Page& page) { takeOn(&page); });
+    takeOn(nullptr);
 }
 
-/// The left edges of the columns, which the body of the report decides when it has one.
-std::vector<double> columnEdges(const std::vector<TextLine>& lines) {
-    std::set<double> body, all;
-    for (const TextLine& line : lines) {
-        for (const TextItem* item : line)
-            (item->band == Band::detail || item->band == Band::columnHeadings ? body : all).insert(item->box.left());
-    }
-    std::vector<double> edges;
-    for (double left : body.empty() ? all : body) {
-        if (edges.empty() || left - edges.back() > tolerance)
-            edges.push_back(left);
-    }
-    return edges;
-}
-
-std::vector<Table::Cell> cellsOf(const TextLine& line, const std::vector<double>& edges) {
+PagedTable::Row cellsOf(const TextLine& line, const std::vector<double>& edges) {
     const auto columnAt = [&](double x) { return int(std::ranges::upper_bound(edges, x) - edges.begin()) - 1; };
-    std::vector<Table::Cell> cells;
+    PagedTable::Row cells;
     for (const TextItem* item : line) {
         const int first = std::max(columnAt(item->box.left() + tolerance), cells.empty() ? 0 : cells.back().first + 1);
         if (!cells.empty())
@@ -65,6 +85,14 @@ std::vector<Table::Cell> cellsOf(const TextLine& line, const std::vector<double>
         cells.push_back({item, first, std::max(first, columnAt(item->box.right() - tolerance))});
     }
     return cells;
+}
+
+/// Lines that lie alike fall into the same columns.
+bool liesAs(const TextLine& line, const std::vector<TextItem>& items) {
+    return std::ranges::equal(line, items, [](const TextItem* item, const TextItem& other) {
+        return item->box.left() == other.box.left() && item->box.right() == other.box.right() &&
+               item->band == other.band;
+    });
 }
 
 } // namespace
@@ -87,18 +115,53 @@ std::vector<TextLine> linesOf(const Page& page) {
     return lines;
 }
 
-Table tableOf(const Pages& pages) {
-    const std::vector<TextLine> lines = linesWithoutRepeats(pages.pages);
-    const std::vector<double> edges = columnEdges(lines);
-    Table table;
+PagedTable::PagedTable(PageSource& pages, PageRange range, Measure measure) : pages_(pages), range_(range) {
+    // The left edges of the columns, which the body of the report decides when it has one.
+    std::set<double> body, all;
     double right = 0;
-    for (const TextLine& line : lines) {
-        table.rows.push_back(cellsOf(line, edges));
+    size_t lastShape = 0;
+    // What a page repeats, or the columns' edges, do not change with the count of pages, which this pass can learn on
+    // the way where it takes every page.
+    eachKeptLine(pages, range, false, [&](const TextLine& line) {
+        for (const TextItem* item : line)
+            (item->band == Band::detail || item->band == Band::columnHeadings ? body : all).insert(item->box.left());
         right = std::max(right, line.back()->box.right());
+        if (!measure)
+            return;
+        // Most lines lie as the one before.
+        const auto lies = [&](const Shape& shape) { return liesAs(line, shape.items); };
+        auto shape = lastShape < shapes_.size() && lies(shapes_[lastShape]) ? shapes_.begin() + lastShape
+                                                                            : std::ranges::find_if(shapes_, lies);
+        if (shape == shapes_.end()) {
+            Shape made;
+            for (const TextItem* item : line)
+                made.items.push_back({.box = item->box, .band = item->band});
+            made.greatest.resize(line.size());
+            shape = shapes_.insert(shapes_.end(), std::move(made));
+        }
+        for (size_t index = 0; index < line.size(); ++index)
+            shape->greatest[index] = std::max(shape->greatest[index], measure(*line[index]));
+        lastShape = size_t(shape - shapes_.begin());
+    });
+    for (double left : body.empty() ? all : body) {
+        if (edges_.empty() || left - edges_.back() > tolerance)
+            edges_.push_back(left);
     }
-    for (size_t i = 0; i < edges.size(); ++i)
-        table.widths.push_back((i + 1 < edges.size() ? edges[i + 1] : right) - edges[i]);
-    return table;
+    for (size_t i = 0; i < edges_.size(); ++i)
+        widths_.push_back((i + 1 < edges_.size() ? edges_[i + 1] : right) - edges_[i]);
+}
+
+void PagedTable::eachShape(const std::function<void(const Row& row, const std::vector<int>& greatest)>& use) const {
+    for (const Shape& shape : shapes_) {
+        TextLine line;
+        for (const TextItem& item : shape.items)
+            line.push_back(&item);
+        use(cellsOf(line, edges_), shape.greatest);
+    }
+}
+
+void PagedTable::eachRow(const std::function<void(const Row& row)>& use) {
+    eachKeptLine(pages_, range_, true, [&](const TextLine& line) { use(cellsOf(line, edges_)); });
 }
 
 } // namespace qnvex::report

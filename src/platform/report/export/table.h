@@ -11,19 +11,44 @@ using TextLine = std::vector<const TextItem*>;
 /// From top to bottom, each from left to right.
 std::vector<TextLine> linesOf(const Page& page);
 
-/// A whole report as one table. It points into the pages that it was made from.
-struct Table {
+/// The chosen pages of a report as one table, without holding them. Page headers and footers are kept only where they
+/// say something new, as they do from one slip to the next. A first pass over the pages finds the columns, keeping
+/// only their edges and the few ways in which a line's texts lie; the rows then come in a second, each while its page
+/// is held, so that no more than two pages are held at once.
+class PagedTable {
+public:
     struct Cell {
         const TextItem* item;
         int first; // the columns that it covers, from 0
         int last;
     };
+    using Row = std::vector<Cell>;
+    /// Of a text, for the greatest of each way that a line's texts lie.
+    using Measure = std::function<int(const TextItem& item)>;
 
-    std::vector<double> widths; // millimetres
-    std::vector<std::vector<Cell>> rows;
+    /// The first pass. Throws Error when the range holds no page.
+    PagedTable(PageSource& pages, PageRange range, Measure measure = {});
+
+    /// Of the columns, in millimetres.
+    const std::vector<double>& widths() const { return widths_; }
+
+    /// Each way in which the texts of a kept line lie, as a row, with the greatest measure of each of its texts.
+    void eachShape(const std::function<void(const Row& row, const std::vector<int>& greatest)>& use) const;
+
+    /// The second pass: every row in order. The row lasts until the next.
+    void eachRow(const std::function<void(const Row& row)>& use);
+
+private:
+    struct Shape {
+        std::vector<TextItem> items; // where each lies, without its text
+        std::vector<int> greatest;
+    };
+
+    PageSource& pages_;
+    PageRange range_;
+    std::vector<double> edges_;
+    std::vector<double> widths_;
+    std::vector<Shape> shapes_;
 };
-
-/// Page headers and footers are kept only where they say something new, as they do from one slip to the next.
-Table tableOf(const Pages& pages);
 
 } // namespace qnvex::report

@@ -4,28 +4,36 @@
 #include "platform/report/export/table.h"
 #include "platform/values/big5.h"
 
+#include <QTextStream>
+
 namespace qnvex::report {
 namespace {
 
 constexpr int gap = 2;
 
 /// Where each column begins, and the last one ends, so that no text of the body is cut or shifted.
-std::vector<int> columnStarts(const Table& table) {
+std::vector<int> columnStarts(const PagedTable& table) {
     std::vector<int> starts(1);
-    for (const auto& row : table.rows) {
-        for (const auto& [item, first, last] : row) {
+    table.eachShape([&](const PagedTable::Row& row, const std::vector<int>& widest) {
+        for (size_t index = 0; index < row.size(); ++index) {
+            const auto& [item, first, last] = row[index];
             starts.resize(std::max<size_t>(starts.size(), last + 2));
-            if (first != last || item->band == Band::pageHeader || item->band == Band::pageFooter)
-                continue;
-            for (const QString& piece : item->text.split(u'\n'))
-                starts[first + 1] = std::max(starts[first + 1], big5::width(piece) + gap);
+            if (first == last && item->band != Band::pageHeader && item->band != Band::pageFooter)
+                starts[first + 1] = std::max(starts[first + 1], widest[index] + gap);
         }
-    }
+    });
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
     return starts;
 }
 
-QStringList textOf(const std::vector<Table::Cell>& row, const std::vector<int>& starts) {
+int widest(const TextItem& item) {
+    int width = 0;
+    for (const QString& piece : item.text.split(u'\n'))
+        width = std::max(width, big5::width(piece));
+    return width;
+}
+
+QStringList textOf(const PagedTable::Row& row, const std::vector<int>& starts) {
     QStringList lines;
     for (const auto& [item, first, last] : row) {
         const QStringList pieces = item->text.split(u'\n');
@@ -45,14 +53,22 @@ QStringList textOf(const std::vector<Table::Cell>& row, const std::vector<int>& 
 } // namespace
 
 void writeText(const Pages& pages, const QString& path) {
-    const Table table = tableOf(pages);
+    PagesInMemory source(pages);
+    writeText(source, {}, path);
+}
+
+void writeText(PageSource& pages, PageRange range, const QString& path) {
+    PagedTable table(pages, range, widest);
     const std::vector<int> starts = columnStarts(table);
-    QString text(QChar::ByteOrderMark);
-    for (const auto& row : table.rows) {
+    StreamedFile file(path);
+    QTextStream out(&file);
+    out << QChar(QChar::ByteOrderMark);
+    table.eachRow([&](const PagedTable::Row& row) {
         for (const QString& line : textOf(row, starts))
-            text += withoutTrailingBlanks(line) + "\r\n";
-    }
-    saveFile(path, text.toUtf8());
+            out << withoutTrailingBlanks(line) << "\r\n";
+    });
+    out << Qt::flush;
+    file.commit();
 }
 
 } // namespace qnvex::report

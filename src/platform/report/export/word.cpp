@@ -118,8 +118,8 @@ void writeWordDocument(const Pages& pages, const QString& path) {
 void writeWordDocument(PageSource& pages, PageRange range, const QString& path) {
     constexpr int anchorHeight = 20;
     const QSizeF paper = pages.paper();
-    QByteArray document;
-    QTextStream out(&document);
+    StreamedFile file(path);
+    QTextStream out(&file);
     out << R"({\rtf1\ansi\ansicpg950\uc1\deff0{\fonttbl{\f0\froman\fcharset136 PMingLiU;}}\paperw)"
         << twips(paper.width()) << R"(\paperh)" << twips(paper.height()) << R"(\margl0\margr0\margt0\margb0)"
         << (paper.width() > paper.height() ? "\\landscape\n" : "\n");
@@ -136,7 +136,7 @@ void writeWordDocument(PageSource& pages, PageRange range, const QString& path) 
             y = write(out, line, y);
     });
     out << "}\n" << Qt::flush;
-    saveFile(path, document);
+    file.commit();
 }
 
 } // namespace qnvex::report

@@ -1,11 +1,14 @@
 #include "platform/report/export/workbook.h"
 
+#include "platform/files/output_file.h"
 #include "platform/report/export/files.h"
 #include "platform/values/error.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
+
+#include <optional>
 
 namespace qnvex::report {
 namespace {
@@ -14,8 +17,19 @@ constexpr int longestText = 32767;
 
 class Writer {
 public:
-    explicit Writer(const QString& path)
-        : book_(workbook_new(path.toUtf8().constData())), sheet_(workbook_add_worksheet(book_, nullptr)) {}
+    /// With a folder for its scratch files, a row is written out as soon as the next begins.
+    explicit Writer(const QString& path, const QString& rowByRowIn = {}) : scratch_(QFile::encodeName(rowByRowIn)) {
+        lxw_workbook_options options{.constant_memory = !rowByRowIn.isEmpty(), .tmpdir = scratch_.data()};
+        book_ = workbook_new_opt(QFile::encodeName(path).constData(), rowByRowIn.isEmpty() ? nullptr : &options);
+        sheet_ = book_ ? workbook_add_worksheet(book_, nullptr) : nullptr;
+        if (!sheet_)
+            throw Error("無法產生試算表");
+    }
+    Writer(const Writer&) = delete;
+    ~Writer() {
+        if (!isClosed_)
+            lxw_workbook_free(book_);
+    }
 
     void write(const Workbook& book) {
         worksheet_gridlines(sheet_, book.gridLines ? LXW_SHOW_SCREEN_GRIDLINES : LXW_HIDE_ALL_GRIDLINES);
@@ -35,8 +49,19 @@ public:
 
     /// False when anything went wrong on the way.
     bool close() {
+        isClosed_ = true;
         note(workbook_close(book_));
         return sound_;
+    }
+
+    void setWidth(int column, double characters) {
+        note(worksheet_set_column(sheet_, column, column, characters, nullptr));
+    }
+
+    void put(int row, int column, const Workbook::Cell& cell, int last) {
+        if (last > column)
+            note(worksheet_merge_range(sheet_, row, column, row, last, "", formatOf(cell)));
+        write(row, column, cell);
     }
 
 private:
@@ -102,10 +127,12 @@ private:
 
     using Format = std::pair<Workbook::Look, lxw_format*>;
 
-    lxw_workbook* book_;
-    lxw_worksheet* sheet_;
+    QByteArray scratch_;
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
     std::vector<Format> formats_;
     bool sound_ = true;
+    bool isClosed_ = false;
 };
 
 } // namespace
@@ -121,6 +148,41 @@ void Workbook::save(const QString& path) const {
     if (!writer.close() || !made.open(QIODevice::ReadOnly))
         throw Error("無法產生試算表,資料可能超出試算表的範圍");
     saveFile(path, made.readAll());
+}
+
+/// Works on the side as a whole workbook does, with the rows written out into the same folder as they come.
+class SheetWriter::Writer {
+public:
+    Writer() {
+        if (!scratch_.isValid())
+            throw Error("無法建立暫存資料夾: " + scratch_.errorString());
+        book_.emplace(made(), scratch_.path());
+    }
+
+    QString made() const { return scratch_.filePath("sheet.xlsx"); }
+    report::Writer& book() { return *book_; }
+
+private:
+    const QTemporaryDir scratch_;
+    std::optional<report::Writer> book_;
+};
+
+SheetWriter::SheetWriter(const QString& path) : writer_(std::make_unique<Writer>()), path_(path) {}
+
+SheetWriter::~SheetWriter() = default;
+
+void SheetWriter::setWidth(int column, double characters) {
+    writer_->book().setWidth(column, characters);
+}
+
+void SheetWriter::put(int row, int column, const Workbook::Cell& cell, int last) {
+    writer_->book().put(row, column, cell, last);
+}
+
+void SheetWriter::save() {
+    if (!writer_->book().close())
+        throw Error("無法產生試算表,資料可能超出試算表的範圍");
+    copyFile(writer_->made(), path_);
 }
 
 QString numberFormat(int decimals, bool grouped) {

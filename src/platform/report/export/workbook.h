@@ -3,6 +3,7 @@
 #include "platform/values/value.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace qnvex::report {
@@ -44,6 +45,28 @@ struct Workbook {
 
     /// Writes an XLSX file. Throws Error.
     void save(const QString& path) const;
+};
+
+/// A spreadsheet of one sheet written a row at a time, in order, so that a long one is never held whole: a row is kept
+/// only until the next begins.
+class SheetWriter {
+public:
+    /// The file is replaced once saved, and left alone if it is not. Throws Error.
+    explicit SheetWriter(const QString& path);
+    SheetWriter(const SheetWriter&) = delete;
+    ~SheetWriter();
+
+    /// Before the first cell.
+    void setWidth(int column, double characters);
+    /// In the order of rows, and in a row in the order of columns. A cell that goes on to `last` is shown as one.
+    void put(int row, int column, const Workbook::Cell& cell, int last = -1);
+    /// Writes the XLSX file. Throws Error.
+    void save();
+
+private:
+    class Writer;
+    std::unique_ptr<Writer> writer_;
+    QString path_;
 };
 
 /// "#,##0.00" or "0.00"

@@ -498,6 +498,10 @@ Connection::ReadBeside SqliteConnection::readerBeside() {
                 reader->attached_ = attached;
                 // A lock that is not to be had at once is one that a writer waits for: the caller reads on its own.
                 sqlite3_busy_handler(reader->handle(), nullptr, nullptr);
+                // It reads a stretch of a table once: a cache as large as the store's would only add to what the
+                // program holds while the stretches are read, each reader's filled with pages that it never reads
+                // again.
+                reader->execute({"PRAGMA cache_size = -512"});
             }
             reader->begin(0, Transaction::Mode::read);
             for (const auto& [name, path] : files)
