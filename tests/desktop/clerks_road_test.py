@@ -17,8 +17,15 @@ VERSION = "軟體版本:V"
 
 class ClerksRoad(FirmStory):
     def save_and_stop(self):
-        super().save_and_stop()
+        self.keys("{F3}")
+        self.answer("N")  # go on with another?
         self.sees(MAIN_WINDOW)
+
+    def answer(self, letter):
+        """Answers the question on top by Alt and its letter. It goes at the key: what is typed next is the form's."""
+        self.sees("選擇視窗")
+        self.keys("{Alt+" + letter + "}")
+        self.assertNotIn("選擇視窗", self.desktop.title())
 
     def test_a_month_by_the_roads_that_a_newcomer_takes(self):
         self.sees("提醒視窗")
@@ -69,7 +76,10 @@ class ClerksRoad(FirmStory):
                            ("G00001", 50, 20), ("G00001", 10, 30))
 
     def buy(self):
+        # A first try is thrown away by F4 and Alt+Y, and the order typed again at once.
         self.choose("採購", down=3)
+        self.keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}99{F4}")
+        self.answer("Y")
         self.keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}60{Enter}12{Enter}")
         self.save_and_stop()
         self.keys("{Esc}")
