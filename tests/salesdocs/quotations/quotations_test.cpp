@@ -97,7 +97,7 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00");
     clerk.keys("{Enter}");
     EXPECT_EQ(clerk.cursor(), "goodno@1");
-    clerk.keys("G2{Enter}10{Enter}15{Tab}").photograph();
+    clerk.keys("G2{Enter}10{Enter}15{Right}").photograph();
     EXPECT_EQ(clerk.text("amount"), "450");
     EXPECT_EQ(clerk.text("totcost"), "305");
     EXPECT_EQ(clerk.text("totprofit"), "145");
@@ -224,7 +224,7 @@ TEST_F(Quoting, ImportedLinesArePricedAndEveryLineIsNumberedWhileABadFileChanges
 
 TEST_F(Quoting, TheHeaderRatePricesOnlyLinesWithoutAPrice) {
     settings.set(setting::quotationPriceRule, 4);
-    start().keys("G1{Enter}1{Enter}0{Enter}G2{Enter}1{Enter}15{Tab}");
+    start().keys("G1{Enter}1{Enter}0{Enter}G2{Enter}1{Enter}15{Right}");
     clerk.fill("discrate", "90");
     EXPECT_EQ(clerk.column("saleprice"), QStringList({"90.00", "15.00"}));
 }
