@@ -15,8 +15,9 @@ bool isHotKey(const QKeyEvent& event) {
     return isLetter && (event.modifiers() & ~Qt::ShiftModifier) == Qt::AltModifier;
 }
 
+/// Within the window where the key was typed: a previewer or a dialog that a form opens is a window of its own.
 bool keepsItsOwn(const QWidget* widget) {
-    for (; widget; widget = widget->parentWidget())
+    for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
         if (widget->property(keepsHotKeys).toBool())
             return true;
     return false;

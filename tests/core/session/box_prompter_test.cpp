@@ -63,7 +63,10 @@ TEST(BoxPrompter, AnswersByAltAndTheLetterAtOnce) {
 /// As in the previewer's export window: a letter that no button shows goes nowhere, not into the box.
 TEST(HotKeys, PressTheButtonOfTheirLetterAndAreNeverTyped) {
     pressButtonsByHotKeys();
-    QDialog dialog;
+    // Opened from a form, which presses its own buttons, as the previewer's export window is.
+    QWidget form;
+    keepsItsHotKeys(form);
+    QDialog dialog(&form);
     auto* file = new QLineEdit("output.PDF", &dialog);
     dialogButtons(dialog, "產生檔案(&G)", "取   消(&C)")->setParent(&dialog);
     QTimer::singleShot(0, &dialog, [&] {
@@ -73,7 +76,8 @@ TEST(HotKeys, PressTheButtonOfTheirLetterAndAreNeverTyped) {
         EXPECT_EQ(file->text(), "output.PDF");
         QTest::keyClick(file, Qt::Key_G, Qt::AltModifier);
         EXPECT_FALSE(dialog.isVisible()) << "not pressed at the key";
-        dialog.reject();
+        if (dialog.isVisible())
+            dialog.reject();
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
 }
