@@ -120,6 +120,10 @@ TEST_F(WarehouseStock, TheScreenQueriesOnceByCodeOrByConditions) {
     EXPECT_EQ(clerk.column("goodno", "showgrid1").size(), 6);
     clerk.fill("txtmodellist", "Z").expect("無此資料").click("cmdquery");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), QStringList());
+    // Enter in the blank goods box queries too, over every record.
+    EXPECT_EQ(clerk.cursor(), "goodno");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1").size(), 6);
     clerk.click("cmdclose");
 
     firm.settings.set(setting::companionSmallScreen, true);
