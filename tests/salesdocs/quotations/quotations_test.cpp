@@ -112,6 +112,7 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(quotation()[quot::quotno], "Q00001");
     EXPECT_THAT(figures({quot::amount, quot::tax, quot::tamount, quot::totcost, quot::totprofit, quot::prate}),
                 ElementsAre(420, 21, 441, 305, 115, 0.2738_d));
+    EXPECT_EQ(clerk.text("prate_pc"), "27.38%");
     EXPECT_THAT(onLines(qitem::profit), ElementsAre(30, 2.5_d));
     EXPECT_THAT(onLines(qitem::pkno), ElementsAre(1, 2));
     EXPECT_EQ(quotation()[quot::imaxno], 2);
