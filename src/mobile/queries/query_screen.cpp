@@ -1,8 +1,10 @@
 #include "mobile/queries/query_screen.h"
 
+#include "mobile/queries/frozen_column.h"
 #include "mobile/window/companion_window.h"
 
 #include <QKeyEvent>
+#include <QTableView>
 
 namespace qnvex::mobile {
 namespace {
@@ -97,6 +99,8 @@ public:
         std::ranges::copy(p_.below, std::back_inserter(body));
         body.push_back(beside(navigation));
         arrange(stack(body));
+        // A row's first column, its goods code or day, stays in sight beside the figures scrolled to.
+        freezeFirstColumn(*findChild<QTableView*>());
     }
 
 private:
