@@ -115,6 +115,12 @@ WriteOffForm::WriteOffForm(FormContext context, WriteOffProfile chosen)
         setFocusKey(Qt::Key_F8, "cashpay");
     else
         setFocusKey(Qt::Key_F7, "datadate");
+    // The payments are passed on the way to the lines; a clerk in the cash goes on to the cheques by Enter.
+    const Handler inCash = [this] { return current() && current()->answersTo("cashpay"); };
+    for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
+                                        QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
+        onKey(
+            enter, [this] { moveTo("checkpay"); }, inCash);
 }
 
 Column<QString> WriteOffForm::partner() const {

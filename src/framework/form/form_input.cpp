@@ -49,19 +49,11 @@ bool Form::moveTo(const QString& wanted) {
 void Form::step(int direction, Stride stride) {
     if (!settle() || followRedirection())
         return;
-    // A box that Enter passes, as a payment after the first, is a row of its own once the clerk is in one: Enter goes
-    // from it to the next box, passed or not, as from 付現 to 期票.
-    const auto isPassedBox = [](const Control* control) {
-        return control && !control->isStop(Stride::enter) && control->isStop(Stride::tab) &&
-               !dynamic_cast<const Button*>(control);
-    };
-    const bool fromPassed = stride == Stride::enter && isPassedBox(current_);
     const int count = int(controls_.size());
     const auto here = std::ranges::find(controls_, current_, &std::unique_ptr<Control>::get);
     const int from = here != controls_.end() ? int(here - controls_.begin()) : direction > 0 ? -1 : 0;
     for (int distance = 1; distance <= count; ++distance)
-        if (Control& next = *controls_[(from + direction * distance + count) % count];
-            next.isStop(stride) || (fromPassed && isPassedBox(&next)))
+        if (Control& next = *controls_[(from + direction * distance + count) % count]; next.isStop(stride))
             return enter(next);
 }
 
