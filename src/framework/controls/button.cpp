@@ -231,11 +231,14 @@ bool Button::mousePressed(QWidget&, const QMouseEvent& event) {
 
 void Button::setCaption(const QString& caption) {
     command_.caption = caption;
-    showCaption();
+    const QString shown = QString(caption).replace('&', "&&");
+    const bool namesKey = !command_.key.isNull() && command_.look != Command::Look::small;
+    button_->setText(namesKey ? shown + "(" + command_.key + ")" : shown);
 }
 
 /// A caption shows its key only while that key presses it: a desk tool of the toolbar gives its letter up to a button
-/// of the form's own that takes it.
+/// of the form's own that takes it. Asked at each refresh, once the form is whole, since the buttons' tests may read
+/// any part of it.
 void Button::showCaption() {
     const QString shown = QString(command_.caption).replace('&', "&&");
     bool namesKey = !command_.key.isNull() && command_.look != Command::Look::small;
