@@ -204,12 +204,29 @@ protected:
         expectButtonsHaveKeys(form);
     }
 
+    /// A caption that shows a key, as 計算(X), is pressed by it: no other button answers to that key.
+    static void expectCaptionsNameTheirOwnKeys(const Form& form) {
+        static const QRegularExpression shownKey(R"(\(([0-9A-Z])\)$)");
+        for (const auto& control : form.controls()) {
+            const auto* button = dynamic_cast<const Button*>(control.get());
+            const auto* widget = button ? qobject_cast<const QAbstractButton*>(button->widget()) : nullptr;
+            if (!widget || !widget->isVisible())
+                continue;
+            if (const auto key = shownKey.match(widget->text()); key.hasMatch()) {
+                const Button* pressed = Button::withHotKey(form, key.captured(1).front());
+                EXPECT_TRUE(!pressed || pressed == button)
+                    << qPrintable(widget->text()) << ": its key presses " << qPrintable(pressed->caption());
+            }
+        }
+    }
+
     /// Tab passes a button on its way, but a clerk who wants it presses Alt and its letter. Every form that edits a
     /// record and every dialog is held to it: each of their buttons has a key, and none takes the key of a toolbar's
     /// button that can be pressed too. A dialog's OK is pressed by Enter and F3, its Cancel by Esc. The small buttons
     /// beside a field and the grid's have keys of their own. Pickers and reports, whose buttons Tab and Enter reach
     /// in a row or two, are left to the check above.
     static void expectButtonsHaveKeys(const Form& form) {
+        expectCaptionsNameTheirOwnKeys(form);
         const bool isDialog = dynamic_cast<const Dialog*>(&form) || dynamic_cast<const SubWindowForm*>(&form);
         if (!isDialog && !dynamic_cast<const RecordForm*>(&form))
             return;

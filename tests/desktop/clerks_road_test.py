@@ -4,21 +4,47 @@ clerks_road_test.py <path of qnvex> <path of qnmobile>
 Each document is begun as every document is, with Alt+A, Enter past the date and the partner's code; a box that the
 road does not reach as typed puts a value where it does not belong, and what is stored then differs."""
 
+import datetime
+import subprocess
 import sys
 import unittest
 from pathlib import Path
 
 from Xlib import X
 
-from firm_story import MAIN_WINDOW, FirmStory
+from firm_story import MAIN_WINDOW, PREVIEWER, FirmStory
 
 VERSION = "軟體版本:V"
 
 
 class ClerksRoad(FirmStory):
     def save_and_stop(self):
-        super().save_and_stop()
+        self.keys("{F3}")
+        self.answer("N")  # go on with another?
         self.sees(MAIN_WINDOW)
+
+    def print_to_file(self):
+        """As every story prints to a file, with Alt+D pressed again in the export window: no button there has D, and
+        the name of the file stays as it is offered."""
+        printed = self.folder / "output.PDF"
+        printed.unlink(missing_ok=True)
+        self.sees(PREVIEWER)
+        self.keys("{Alt+D}")
+        self.sees("轉檔處理視窗")
+        self.keys("{Alt+D}{Enter}")
+        self.sees(PREVIEWER)
+        self.assertTrue(printed.exists(), "the file's name took the letter")
+        text = subprocess.check_output(["pdftotext", "-layout", printed, "-"], encoding="utf-8")
+        while PREVIEWER in self.desktop.title():
+            self.keys("{Esc}")
+        self.sees(MAIN_WINDOW)
+        return text
+
+    def answer(self, letter):
+        """Answers the question on top by Alt and its letter. It goes at the key: what is typed next is the form's."""
+        self.sees("選擇視窗")
+        self.keys("{Alt+" + letter + "}")
+        self.assertNotIn("選擇視窗", self.desktop.title())
 
     def test_a_month_by_the_roads_that_a_newcomer_takes(self):
         self.sees("提醒視窗")
@@ -32,6 +58,9 @@ class ClerksRoad(FirmStory):
         self.buy()
         self.receive()
         self.deliver_a_part()
+        self.sell_to_a_second_customer()
+        self.statements_of_both()
+        self.invoices_without_a_printer()
         self.keys("{F10}{Left}{Up}{Enter}")  # 維護, 結束系統作業
         self.assertEqual(self.desktop.wait_for_end(), 0)
         self.companion_shows_the_day(desktop_version)
@@ -45,9 +74,11 @@ class ClerksRoad(FirmStory):
         self.assert_stored("SELECT titleno, titlename FROM company", ("01", "永豐五金"))
 
     def quote(self):
-        # After a line's price comes the next line's goods code, not the lowest price.
+        # After a line's price comes the next line's goods code, not the lowest price, and Shift+Tab goes back over
+        # the same cells: from the third line's goods code to the second line's price.
         self.choose("訂單", down=1)
-        self.keys("{Alt+A}{Enter}C00001{Enter}G00001{Enter}50{Enter}20{Enter}G00001{Enter}10{Enter}30{Enter}")
+        self.keys("{Alt+A}{Enter}C00001{Enter}G00001{Enter}50{Enter}20{Enter}G00001{Enter}10{Enter}25{Enter}")
+        self.keys("{Shift+Tab}30{Enter}")
         self.desktop.photograph("quotation")
         self.save_and_stop()
         self.keys("{Esc}")
@@ -69,7 +100,10 @@ class ClerksRoad(FirmStory):
                            ("G00001", 50, 20), ("G00001", 10, 30))
 
     def buy(self):
+        # A first try is thrown away by F4 and Alt+Y, and the order typed again at once.
         self.choose("採購", down=3)
+        self.keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}99{F4}")
+        self.answer("Y")
         self.keys("{Alt+A}{Enter}V00001{Enter}G00001{Enter}{Enter}60{Enter}12{Enter}")
         self.save_and_stop()
         self.keys("{Esc}")
@@ -96,6 +130,50 @@ class ClerksRoad(FirmStory):
         self.assert_stored("SELECT tradeno, amount, tax, tamount FROM outp", ("S00001", 600, 30, 630))
         self.assert_stored("SELECT goodno, shipqty FROM sitem ORDER BY line_no", ("G00001", 30), ("G00001", 0))
 
+    def sell_to_a_second_customer(self):
+        self.choose("基本", down=0)
+        self.keys("{Alt+A}大安五金")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.choose("銷貨", down=0)
+        self.keys("{Alt+A}{Enter}C00002{Enter}A{Enter}G00001{Enter}5{Enter}40{Enter}")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.assert_stored("SELECT ctmno, amount FROM outp ORDER BY tradeno COLLATE binary", ("C00001", 600), ("C00002", 200))
+
+    def statements_of_both(self):
+        # One run, one preview: both customers' statements are in the file that it writes.
+        self.choose("應收", down=3)
+        self.keys("{Alt+T}")
+        text = self.print_to_file()
+        self.keys("{Esc}")
+        self.assertRegex(text, r"(?s)大安水電行.*S00001.*應收總計: +630")
+        self.assertRegex(text, r"(?s)大安五金.*S00002.*應收總計: +210")
+
+    def invoices_without_a_printer(self):
+        # This display has no printer: the run says so before it gives a number, and a run to a file then numbers.
+        today = datetime.date.today()
+        first = today.month - (today.month + 1) % 2
+        period = f"{today.year - 1911}{first:02}{{Enter}}{today.year - 1911}{first + 1:02}"
+        self.choose("發票", down=2)
+        self.keys("{Alt+A}01{Enter}{Enter}{Enter}" + period + "{Enter}KT{Enter}00000001{Enter}00000050{Enter}"
+                  "{Enter}KD{Enter}00000001{Enter}00000050{Enter}")
+        self.save_and_stop()
+        self.keys("{Esc}")
+        self.choose("發票", down=4)
+        self.keys("{Enter}{Enter}J00001{Enter}{Alt+W}")
+        self.sees("警示視窗")
+        self.desktop.photograph("no-printer")
+        self.keys("{Enter}")
+        self.assert_stored("SELECT tradeno, recpno FROM outp ORDER BY tradeno COLLATE binary", ("S00001", ""), ("S00002", ""))
+        self.assert_stored("SELECT count(*) FROM id_recp", (0,))
+        self.keys("{Alt+T}")
+        text = self.print_to_file()
+        self.keys("{Esc}")
+        self.assertRegex(text, r"(?s)KT00000001.*S00001")
+        self.assert_stored("SELECT tradeno, recpno FROM outp ORDER BY tradeno COLLATE binary", ("S00001", "KT00000001"),
+                           ("S00002", "KT00000002"))
+
     def companion_shows_the_day(self, desktop_version):
         self.desktop.start(COMPANION, self.folder)
         self.sees(MAIN_WINDOW)
@@ -109,7 +187,7 @@ class ClerksRoad(FirmStory):
         screen, _ = self.desktop.windows()[-1]
         self.assert_on_the_screen(screen)
         self.desktop.select(screen, 72, 146, 659)  # across 銷貨總額, at the foot of the screen
-        self.assertEqual(self.desktop.selection(), "630")
+        self.assertEqual(self.desktop.selection(), "840")
         # Going back from the day comes round to the grid's buttons, never to 結束.
         self.keys("{Shift+Tab*3}{Enter}")
         self.sees("營業日報查詢")

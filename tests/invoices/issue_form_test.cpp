@@ -1,6 +1,7 @@
 #include "core/settings/system.h"
 #include "invoices/forms.h"
 #include "platform/report/pdf.h"
+#include "platform/values/error.h"
 #include "schema/tables/company.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/opitem.h"
@@ -11,6 +12,16 @@
 
 namespace qnvex::invoices {
 namespace {
+
+/// What went out as one window: its reports' pages in order.
+RecordedOutput wholeOf(const std::vector<RecordedOutput>& outputs) {
+    RecordedOutput whole = outputs.at(0);
+    for (size_t next = 1; next < outputs.size(); ++next) {
+        EXPECT_EQ(outputs[next].document, whole.document) << "not one window";
+        std::ranges::copy(outputs[next].pages.pages, std::back_inserter(whole.pages.pages));
+    }
+    return whole;
+}
 
 class IssueForm : public trade::TradingFirm {
 protected:
@@ -60,25 +71,55 @@ TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
         store.update(company::table, {{company::recpform, format}}, {});
         outputs.clear();
         clerk.open("outptax").fill("recpseqno", "B1").click("prvbtn");
-        ASSERT_EQ(outputs.size(), 1u);
-        EXPECT_EQ(outputs[0].request.mode, OutputMode::preview);
+        ASSERT_FALSE(outputs.empty());
+        const RecordedOutput shown = wholeOf(outputs);
+        EXPECT_EQ(shown.request.mode, OutputMode::preview);
         // Each slip's invoice, or each of its copies, follows the one before.
-        EXPECT_GE(outputs[0].pages.pages.size(), format == 8 ? 9u : 3u);
+        EXPECT_GE(shown.pages.pages.size(), format == 8 ? 9u : 3u);
         for (const QString& slip : slips)
             EXPECT_EQ(numberOf(slip), "");
         EXPECT_FALSE(store.any(from(id_recp::table)));
         EXPECT_EQ(stored(recpseq::nowcount3, recpseq::tradeno == "B1"), "");
-        EXPECT_FALSE(outputs[0].texts().join(' ').contains("KT4071826"));
+        EXPECT_FALSE(shown.texts().join(' ').contains("KT4071826"));
         if (const QString pictures = qEnvironmentVariable("QNVEX_PICTURES"); !pictures.isEmpty())
-            report::writePdf(outputs[0].pages, pictures + QString("/outptax-preview-%1.pdf").arg(format));
+            report::writePdf(shown.pages, pictures + QString("/outptax-preview-%1.pdf").arg(format));
         clerk.keys("{Esc}");
     }
     // Once printed, a preview shows the numbers given.
     clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn");
     outputs.clear();
     clerk.click("prvbtn");
-    ASSERT_EQ(outputs.size(), 1u);
-    EXPECT_TRUE(outputs[0].texts().join(' ').contains("KT40718267"));
+    ASSERT_FALSE(outputs.empty());
+    EXPECT_TRUE(wholeOf(outputs).texts().join(' ').contains("KT40718267"));
+    EXPECT_EQ(store.count(from(id_recp::table)), 3);
+}
+
+/// Without a printer the run says so before it draws a number. A printer that fails once numbers are drawn leaves them
+/// with their slips, the clerk is told which they are, and the next run prints them without drawing again.
+TEST_F(IssueForm, APrintThatCannotComeOutGivesNoNumberOrSaysWhichItGave) {
+    const auto recorded = session.divertOutput;
+    session.divertOutput = {};
+    clerk.open("outptax").fill("recpseqno", "B1").expect("找不到印表機").click("prtbtn");
+    for (const QString& slip : slips)
+        EXPECT_EQ(numberOf(slip), "");
+    EXPECT_FALSE(store.any(from(id_recp::table)));
+
+    int sent = 0;
+    session.divertOutput = [&](std::span<const Report> reports, const report::Pages& pages,
+                               const OutputRequest& request) {
+        if (++sent > 1)
+            throw Error("無法列印,請檢查印表機 P1");
+        recorded(reports, pages, request);
+    };
+    clerk.expect(slips[1] + ": KT40718266\n" + slips[2] + ": KT40718267").click("prtbtn");
+    EXPECT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(numberOf(slips[2]), "KT40718267");
+
+    session.divertOutput = recorded;
+    outputs.clear();
+    clerk.click("prtbtn");
+    EXPECT_EQ(outputs.size(), 3u);
+    EXPECT_EQ(numberOf(slips[2]), "KT40718267");
     EXPECT_EQ(store.count(from(id_recp::table)), 3);
 }
 

@@ -56,6 +56,19 @@ TEST_F(Bills, AreEnteredWithDefaultCostsAndOnlyOncePerProductAndComponent) {
     clerk.keys("{Alt+A}P{F2}{Enter}").expect("此編號已存在檔內").keys("{F3}");
 }
 
+/// A line is its goods and its quantity, by Enter as by Tab, and Shift+Tab goes back over the same cells; what the
+/// goods fill in is reached by a click.
+TEST_F(Bills, ALineGoesFromItsQuantityToTheNextGoodsAndBackTheSameWay) {
+    clerk.open("bom").keys("{Alt+A}").fill("prodno", "P").keys("{F6}A1{Enter}2{Enter}A10{Tab}3{Tab}");
+    EXPECT_EQ(clerk.cell(1, "goodno"), "A10");
+    EXPECT_EQ(clerk.cell(1, "bomqty"), "3.00");
+    EXPECT_EQ(clerk.cursor(), "goodno@2");
+    clerk.keys("{Shift+Tab}");
+    EXPECT_EQ(clerk.cursor(), "bomqty@1");
+    clerk.keys("{Shift+Tab}{Shift+Tab}");
+    EXPECT_EQ(clerk.cursor(), "bomqty@0");
+}
+
 TEST_F(Bills, AreCopiedFoundAndPrinted) {
     firm.add(bom::table, {{bom::prodno, "A1"}, {bom::stdqty, 1}, {bom::tcost, 999}});
     addLine("A1", "A10", 2, 10);

@@ -70,6 +70,14 @@ TEST_F(Goods, ANewItemIsNumberedCopiedAndCompleted) {
         EXPECT_EQ(item.value(column.name), value) << column.name.view();
 }
 
+/// Every number shows its decimals, as the stock and the prices beside it do.
+TEST_F(Goods, ShowsItsFiguresWithTheirDecimals) {
+    clerk.open("goods").keys("{Alt+A}");
+    EXPECT_EQ(QStringList({clerk.text("pquan"), clerk.text("pquan1"), clerk.text("gw"), clerk.text("unitgw"),
+                           clerk.text("quantity")}),
+              QStringList({"0.00", "0.00", "0.000", "0.0000", "0.00"}));
+}
+
 TEST_F(Goods, ATypedCodeMustBeFreeAndNotBlank) {
     firm.settings.set(setting::goodsNumbering, 1);
     clerk.open("goods").keys("{Alt+A}A1").expect("此編號已存在檔內").keys("{F3}{Esc}");

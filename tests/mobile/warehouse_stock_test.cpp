@@ -7,6 +7,9 @@
 #include "schema/tables/stock.h"
 #include "support/clerk.h"
 
+#include <QScrollBar>
+#include <QTableView>
+
 namespace qnvex::mobile {
 namespace {
 
@@ -120,10 +123,23 @@ TEST_F(WarehouseStock, TheScreenQueriesOnceByCodeOrByConditions) {
     EXPECT_EQ(clerk.column("goodno", "showgrid1").size(), 6);
     clerk.fill("txtmodellist", "Z").expect("無此資料").click("cmdquery");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), QStringList());
+    // Enter in the blank goods box queries too, over every record.
+    EXPECT_EQ(clerk.cursor(), "goodno");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.column("goodno", "showgrid1").size(), 6);
     clerk.click("cmdclose");
 
     firm.settings.set(setting::companionSmallScreen, true);
     clerk.ask("mpdgqty2").click("cmdquery").photograph();
+    // Scrolled to the stock, the goods codes stay in sight beside it.
+    for (int step = 0; step < 5; ++step)
+        clerk.click("cmdright");
+    const auto* list = clerk.form().findChild<QTableView*>();
+    const auto* codes = list->findChild<QTableView*>();
+    ASSERT_TRUE(list->horizontalScrollBar()->value() > 0 && codes && codes->isVisible());
+    EXPECT_FALSE(codes->isColumnHidden(0));
+    EXPECT_TRUE(codes->isColumnHidden(1));
+    EXPECT_EQ(codes->columnWidth(0), list->columnWidth(0));
     clerk.click("清除");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), QStringList());
     clerk.click("cmdcondition").photograph("mmoresfmtd2").click("取　消").click("cmdclose");

@@ -10,6 +10,7 @@ struct RecordedOutput {
     Report report;
     report::Pages pages;
     OutputRequest request;
+    int document = 0; // the same for the reports of one preview, print job or file
 
     /// Page by page, with wrapped texts joined again.
     QStringList texts() const {

@@ -55,7 +55,11 @@ public:
         return path;
     }
 
-    void progress(const QString& text, int, int) override { progressTexts << text; }
+    void progress(const QString& text, int, int) override {
+        progressTexts << text;
+        if (whenProgress)
+            whenProgress(text);
+    }
     void openInDesktop(const QString& path) override { openedFiles << path; }
     void beep() override { ++beeps; }
     bool pause(std::chrono::milliseconds) override { return patience-- > 0; }
@@ -66,6 +70,7 @@ public:
     int beeps = 0;
     std::vector<Box> boxes;
     QStringList progressTexts;
+    std::function<void(const QString&)> whenProgress;
     QStringList openedFiles;
 
 private:

@@ -24,9 +24,8 @@ inline Row rowOf(const TableDef& table, const std::vector<std::pair<Name, Value>
 class TestFirm {
 public:
     TestFirm() {
-        session.divertOutput = [this](const Report& report, const report::Pages& pages, const OutputRequest& request) {
-            outputs.push_back({report, pages, request});
-        };
+        session.divertOutput = [this](std::span<const Report> reports, const report::Pages& pages,
+                                      const OutputRequest& request) { record(reports, pages, request); };
     }
 
     /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`.
@@ -45,6 +44,12 @@ public:
     Session session{QDir(folder.path()), settings, store, prompter};
     /// What would have been printed or previewed.
     std::vector<RecordedOutput> outputs;
+    /// Each report by itself, with its own pages; reports that went out as one document have one `document` number.
+    void record(std::span<const Report> reports, const report::Pages& pages, const OutputRequest& request) {
+        const int document = outputs.empty() ? 0 : outputs.back().document + 1;
+        for (const Report& report : reports)
+            outputs.push_back({report, reports.size() == 1 ? pages : layOut(session, report), request, document});
+    }
 };
 
 } // namespace qnvex

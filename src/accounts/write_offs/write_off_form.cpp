@@ -115,6 +115,12 @@ WriteOffForm::WriteOffForm(FormContext context, WriteOffProfile chosen)
         setFocusKey(Qt::Key_F8, "cashpay");
     else
         setFocusKey(Qt::Key_F7, "datadate");
+    // The payments are passed on the way to the lines; a clerk in the cash goes on to the cheques by Enter.
+    const Handler inCash = [this] { return current() && current()->answersTo("cashpay"); };
+    for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
+                                        QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
+        onKey(
+            enter, [this] { moveTo("checkpay"); }, inCash);
 }
 
 Column<QString> WriteOffForm::partner() const {
@@ -197,13 +203,17 @@ Item WriteOffForm::paymentFields() {
                 takeReceived();
         });
     };
+    // The cheques' details are on a page of their own.
+    const auto cheques = [&](bool received) {
+        return beside({paid(cashin::checkpay, "期票", received), keyHint("Ctrl+PgDn:票據明細")});
+    };
     const auto commands = beside(
         {button("代入未沖", [this] { bringIn(); }).named("getunpay").hotKey('B').tip("按左鍵,可自動抓取未沖帳資料"),
          button("自動沖帳", [this] { allocate(); }).named("autopay").hotKey('W').tip("按左鍵,自動沖帳")});
     if (profile_.payable)
         return framed(
             words_.payments,
-            flow(4, {beside({paid(cashin::cashpay, words_.cash), keyHint("F8")}), paid(cashin::checkpay, "期票"),
+            flow(4, {beside({paid(cashin::cashpay, words_.cash), keyHint("F8")}), cheques(false),
                      paid(cashin::dispay, "折讓"), paid(cashin::prepay, words_.advance), paid(cashin::ttpay, "匯款"),
                      paid(cashin::backpay, "退貨"), amountBox(cashin::totpay, "沖帳總計").readOnly(), commands}));
     return framed(words_.payments,
@@ -211,7 +221,7 @@ Item WriteOffForm::paymentFields() {
                               paid(cashin::cashpay, "現金", true),
                               beside({paid(cashin::ttpay, "匯款", true),
                                       button(Icon::more, "匯款明細", detail("getttrem")).named("getttrem")}),
-                              paid(cashin::checkpay, "期票", true),
+                              cheques(true),
                               paid(cashin::dispay, "折讓"),
                               paid(cashin::prepay, "預收", true),
                               paid(cashin::backpay, "退貨"),

@@ -9,6 +9,7 @@
 #include "platform/values/big5.h"
 
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace qnvex::app {
@@ -86,7 +87,10 @@ public:
         tools.insert(tools.end(),
                      {gap(), saveButton([this] { save(); }), closeButton([this] { cancel(); }).alwaysGetsThrough()});
         arrange(stack({tabs(std::move(book)), beside(std::move(tools))}));
-        findChild<QTabWidget*>()->setUsesScrollButtons(false); // every page stays in sight
+        // Every page stays in sight, on a screen of 1280 as of 1366: the tabs are drawn closer together.
+        auto* sheets = findChild<QTabWidget*>();
+        sheets->setUsesScrollButtons(false);
+        sheets->tabBar()->setStyleSheet("QTabBar::tab { padding: 3px 6px; }");
     }
 
 private:

@@ -1,10 +1,14 @@
 #include "core/output/output.h"
 
 #include "core/output/data_export.h"
+#include "core/output/output_check.h"
 #include "core/output/previewer.h"
 #include "core/output/waiting.h"
 #include "core/settings/output.h"
 #include "platform/report/export/export.h"
+#include "platform/values/error.h"
+
+#include <QPrinter>
 
 namespace qnvex {
 namespace {
@@ -15,12 +19,15 @@ std::unique_ptr<report::PageSource> pagesOf(Session& session, const Report& repo
     return layOutPages(session, report);
 }
 
-void deliver(Session& session, QWidget* parent, const Report& report, std::unique_ptr<report::PageSource> pages,
-             const OutputRequest& request) {
+void deliver(Session& session, QWidget* parent, std::span<const Report> reports,
+             std::unique_ptr<report::PageSource> pages, const OutputRequest& request) {
     using enum Previewer::Purpose;
-    if (session.divertOutput)
-        session.divertOutput(report.held(), pages->allPages(), request);
-    else if (request.mode == OutputMode::printer)
+    if (session.divertOutput) {
+        std::vector<Report> held;
+        for (const Report& report : reports)
+            held.push_back(report.held());
+        session.divertOutput(held, pages->allPages(), request);
+    } else if (request.mode == OutputMode::printer)
         session.printer.print(*pages, request.range);
     else
         Previewer(session, parent, std::move(pages), request.mode == OutputMode::file ? file : look).exec();
@@ -38,12 +45,20 @@ void writeTextFile(Session& session, const Report& report) {
 
 } // namespace
 
+void checkOutput(Session& session, const OutputRequest& request) {
+    if (session.divertOutput || request.mode != OutputMode::printer)
+        return;
+    if (const QPrinter& printer = session.printer.device();
+        printer.outputFormat() != QPrinter::NativeFormat && printer.outputFileName().isEmpty())
+        throw Error("找不到印表機,請先安裝或選擇印表機"); // as the printer itself says
+}
+
 void xreport2(Session& session, QWidget* parent, const Report& report, const OutputRequest& request) {
     switch (request.mode) {
     case OutputMode::printer:
     case OutputMode::preview:
     case OutputMode::file:
-        return deliver(session, parent, report, pagesOf(session, report), request);
+        return deliver(session, parent, std::span(&report, 1), pagesOf(session, report), request);
     case OutputMode::exportData:
         return exportData(session, report, request.exportProgram);
     }
@@ -71,7 +86,7 @@ void xreport2(Session& session, QWidget* parent, const std::vector<Report>& repo
         }
     }
     // A run of invoices, each a few pages: they are laid out whole and shown as one.
-    deliver(session, parent, reports.front(), std::make_unique<report::PagesInMemory>(std::move(all)), request);
+    deliver(session, parent, reports, std::make_unique<report::PagesInMemory>(std::move(all)), request);
 }
 
 void xreport(Session& session, QWidget* parent, const Report& report, OutputMode mode, int fileType) {
@@ -90,7 +105,7 @@ void xreport(Session& session, QWidget* parent, const Report& report, OutputMode
             }
         }
         if (const auto range = asks ? getpageno(session, parent, pages->countSoFar()) : report::PageRange())
-            deliver(session, parent, report, std::move(pages), {mode, *range});
+            deliver(session, parent, std::span(&report, 1), std::move(pages), {mode, *range});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/session/program.h"
 
+#include "core/look/hot_keys.h"
 #include "core/look/style.h"
 #include "core/session/box_prompter.h"
 #include "platform/devices/desktop.h"
@@ -17,6 +18,7 @@ int runProgram(int argc, char* argv[], const std::function<void(const QDir& fold
     }
     QApplication application(argc, argv);
     applyHouseStyle();
+    pressButtonsByHotKeys();
     BoxPrompter prompter;
     try {
         work(QDir::current(), prompter);

@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <map>
+#include <span>
 
 namespace qnvex {
 
@@ -82,8 +83,9 @@ public:
     std::map<char, QString> settingsSnapshot; // by string, for chksysMark()
     /// The folder that files for other installations last went to or came from in this run; empty before the first.
     QString lastTransferFolder;
-    /// When set, it receives the reports that would go to the printer or the previewer.
-    std::function<void(const Report&, const report::Pages&, const OutputRequest&)> divertOutput;
+    /// When set, it receives the reports that would go to the printer or the previewer: those of one document together,
+    /// with the pages of all.
+    std::function<void(std::span<const Report>, const report::Pages&, const OutputRequest&)> divertOutput;
 
     /// This run with the SQL server's tables as its store, so that the same forms and rules work there. The first call
     /// connects, and fails as `unreachable` when it cannot.

@@ -210,6 +210,7 @@ bool Button::isStop(Stride stride) const {
 void Button::refresh() {
     button_->setVisible(isShown());
     button_->setEnabled(isEnabled());
+    showCaption();
 }
 
 bool Button::keyPressed(const QKeyEvent& event) {
@@ -233,6 +234,25 @@ void Button::setCaption(const QString& caption) {
     const QString shown = QString(caption).replace('&', "&&");
     const bool namesKey = !command_.key.isNull() && command_.look != Command::Look::small;
     button_->setText(namesKey ? shown + "(" + command_.key + ")" : shown);
+}
+
+/// A caption shows its key only while that key presses it: a desk tool of the toolbar gives its letter up to a button
+/// of the form's own that takes it. Asked at each refresh, once the form is whole, since the buttons' tests may read
+/// any part of it.
+void Button::showCaption() {
+    const QString shown = QString(command_.caption).replace('&', "&&");
+    bool namesKey = !command_.key.isNull() && command_.look != Command::Look::small;
+    const auto sharesKey = [this](const auto& control) {
+        const auto* other = dynamic_cast<const Button*>(control.get());
+        return other && other != this && other->command_.key == command_.key;
+    };
+    if (namesKey && std::ranges::any_of(form.controls(), sharesKey)) {
+        const Button* pressed = withHotKey(form, command_.key);
+        namesKey = !pressed || pressed == this;
+    }
+    const QString text = namesKey ? shown + "(" + command_.key + ")" : shown;
+    if (button_->text() != text)
+        button_->setText(text);
 }
 
 } // namespace qnvex

@@ -82,6 +82,7 @@ public:
     void setCaption(const QString& caption) override;
 
 private:
+    void showCaption();
     bool isShown() const;
     bool isEnabled() const;
     void run(const Handler& action);

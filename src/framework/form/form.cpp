@@ -1,5 +1,6 @@
 #include "framework/form/form.h"
 
+#include "core/look/hot_keys.h"
 #include "core/look/style.h"
 #include "core/settings/system.h"
 #include "framework/controls/button.h"
@@ -29,6 +30,7 @@ Form::Form(FormContext context, const QString& caption)
     setObjectName(name);
     setWindowTitle(caption);
     setFocusPolicy(Qt::ClickFocus);
+    keepsItsHotKeys(*this);
 
     QPalette colours = palette();
     colours.setColor(QPalette::Window, swapRedAndBlue(QColor::fromRgb(settings[setting::formColour])));

@@ -142,7 +142,7 @@ private:
     bool isEditable() const;
     bool addsLines() const { return isEditable() && spec_.use == GridSpec::Use::lines; }
     bool isOpen(int column);
-    bool stopsAt(int column, Stride stride);
+    bool stopsAt(int column);
     bool hasEditor();
     bool isBlank(int row);
     /// The next shown column in that direction, or -1.

@@ -20,13 +20,15 @@ int Grid::shownColumn(int from, int direction) const {
     return -1;
 }
 
-bool Grid::stopsAt(int column, Stride stride) {
-    return isOpen(column) && (stride == Stride::tab || !columns_[column]->field.isSkipped);
+/// Enter and Tab stop at the same cells, and Shift+Tab at those going back; a passed cell is reached by a click or by
+/// Left and Right.
+bool Grid::stopsAt(int column) {
+    return isOpen(column) && !columns_[column]->field.isSkipped;
 }
 
 int Grid::firstStop() {
     for (int column = shownColumn(-1, 1); column >= 0; column = shownColumn(column, 1))
-        if (stopsAt(column, Stride::enter))
+        if (stopsAt(column))
             return column;
     return std::max(shownColumn(-1, 1), 0);
 }
@@ -136,7 +138,7 @@ void Grid::advance(int direction, Stride stride) {
         if (next.row < 0 || (next.row >= size() && !extend()))
             return leaveGrid(direction);
         enterCell(next);
-    } while (form.current() == this && !stopsAt(column_, stride));
+    } while (form.current() == this && !stopsAt(column_));
 }
 
 /// Makes one more line at the end, by reading or by adding; there is never more than one blank line there.
@@ -297,7 +299,12 @@ void Grid::dropList() {
     form.attempt([&] {
         for (const Option& option : field().choices(form.session)) {
             const QString text = fields::display(field(), form, option.value);
-            menu->addAction(text + "  " + option.caption, [this, text] { entry_->type(text); });
+            // Taken as a picked code is: the next keys fill the next cell.
+            menu->addAction(text + "  " + option.caption, [this, text] {
+                entry_->type(text);
+                if (form.current() == this)
+                    advance(1, Stride::enter);
+            });
         }
     });
     menu->popup(editor_->mapToGlobal(editor_->rect().bottomLeft()));

@@ -159,7 +159,11 @@ void ReportForm::runSeries(const Criteria& criteria, const OutputRequest& reques
         stopKey_ = nullptr;
         prompter.progress({});
     });
-    for (const QString& part : parts) {
+    // One run, one preview, print job or file, as the invoice run's; F4 keeps what was gathered before it.
+    std::vector<Report> reports;
+    for (int done = 0; done < parts.size(); ++done) {
+        const QString& part = parts[done];
+        prompter.progress(part, done, int(parts.size()));
         if (stop())
             break;
         std::optional<Report> report = kind.series->report(session, criteria, {part, request.mode, stop});
@@ -168,11 +172,16 @@ void ReportForm::runSeries(const Criteria& criteria, const OutputRequest& reques
         if (!report)
             continue;
         complete(*report, layout);
-        output(*report, request);
-        afterOutput(request.mode);
-        if (stop())
-            break;
+        reports.push_back(std::move(*report));
     }
+    if (reports.empty())
+        return;
+    prompter.progress({});
+    if (reports.size() == 1)
+        output(reports.front(), request);
+    else
+        xreport2(session, this, reports, request);
+    afterOutput(request.mode);
 }
 
 bool ReportForm::stopAsked() {

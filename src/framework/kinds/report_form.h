@@ -33,9 +33,10 @@ private:
     std::function<bool(const Criteria&)> rule_;
 };
 
-/// A run that puts out one report for each of its parts, in order, as a statement for each customer: a print is a print
-/// job, a preview or a file for each. F4 stops the run without a message wherever it asks, which is before each part,
-/// after each output and wherever the part's report asks `stopAsked`; what was put out stays.
+/// A run that makes one report for each of its parts, in order, as a statement for each customer, and puts them out as
+/// one document: one print job, one preview or one file, and each by itself to a data export. F4 stops the run without
+/// a message wherever it asks, which is before each part and wherever the part's report asks `stopAsked`; what was
+/// made before it is put out.
 struct ReportSeries {
     struct Step {
         QString part;

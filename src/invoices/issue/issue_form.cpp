@@ -2,6 +2,7 @@
 
 #include "invoices/issue/issue_form.h"
 
+#include "core/output/output_check.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
@@ -160,7 +161,8 @@ private:
                                            shown.push_back(invoice);
                                        else
                                            this->output(invoice, output);
-                                   }};
+                                   },
+                               .checkOutput = [&] { checkOutput(session, output); }};
         {
             const auto cleared = qScopeGuard([this] { prompter.progress({}); });
             IssueRequest asked = request();

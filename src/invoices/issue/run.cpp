@@ -48,7 +48,8 @@ public:
                 outcome_.issued.resize(issued);
                 return failed(slips_[first], failure);
             }
-            printBatch();
+            if (!printBatch())
+                return ended(End::printer);
             if (end == End::notRedrawn) {
                 // The number found in use is spent; the clerk is asked outside the transaction.
                 if (!askRedraw(slips_[next]))
@@ -135,8 +136,9 @@ private:
         return end;
     }
 
-    /// Tells and prints what the committed batch left to be told and printed, in the run's order.
-    void printBatch() {
+    /// Tells and prints what the committed batch left to be told and printed, in the run's order. False when printing
+    /// failed, which ends the run.
+    bool printBatch() {
         std::vector<Step> steps = std::move(steps_);
         steps_.clear();
         // The batch's invoices are made under one read of the store rather than a lock for each of their reads, and
@@ -149,8 +151,39 @@ private:
                     step.invoice = (*maker_)(step.slip);
             reading.commit();
         }
-        for (const Step& step : steps)
-            step.slip.isEmpty() ? step.tell() : printStep(step);
+        for (size_t each = 0; each < steps.size(); ++each) {
+            if (!steps[each].slip.isEmpty()) {
+                try {
+                    printStep(steps[each]);
+                } catch (const Error& failure) {
+                    tellUnprinted(std::span(steps).subspan(each), failure);
+                    return false;
+                }
+            } else {
+                steps[each].tell();
+            }
+        }
+        return true;
+    }
+
+    /// Printing failed after numbers were drawn: the numbers stay with their slips, and the clerk learns which they
+    /// are and how to print them.
+    void tellUnprinted(std::span<const Step> left, const Error& failure) {
+        QStringList given;
+        for (const Step& step : left) {
+            const auto issued =
+                std::ranges::find_if(outcome_.issued, [&](const auto& each) { return each.first == step.slip; });
+            if (issued == outcome_.issued.end())
+                continue;
+            outcome_.unprinted.push_back(*issued);
+            given << step.slip.trimmed() + ": " + QStringList(issued->second.begin(), issued->second.end()).join(", ");
+        }
+        log(left.front().slip, "runbtn", "ABORT", failure.message());
+        if (given.isEmpty())
+            return session.prompter.stop(failure.message());
+        session.prompter.stop(failure.message() + "\n\n以下銷貨單已取得發票號碼,但未列印:\n" + given.join("\n") +
+                              "\n\n號碼已存在銷貨單上。備妥印表機後,以本作業再列印這些銷貨單(不勾選排除已開),"
+                              "不會另取號碼。");
     }
 
     /// Told in its turn once the batch is committed.
@@ -275,9 +308,12 @@ private:
             } catch (const Error&) {
             }
         }
-        if (format_->isReceiptPrinter() && !request.preview) {
+        if (!request.preview) {
             try {
-                printer_ = openReceiptPrinter(session, request.receiptPrinter);
+                if (format_->isReceiptPrinter())
+                    printer_ = openReceiptPrinter(session, request.receiptPrinter);
+                else
+                    hooks.checkOutput();
             } catch (const Error& failure) {
                 log(slip, "runbtn", "ABORT", failure.message());
                 tell([this, text = failure.message()] { session.prompter.stop(text); });

@@ -51,6 +51,8 @@ struct IssueHooks {
     std::function<bool()> shouldStop = [] { return false; };
     /// Prints, previews or exports one invoice form made by a layout.
     std::function<void(const Report&)> output = [](const Report&) {};
+    /// Before the first number is drawn: throws Error when the invoices cannot come out, as without a printer.
+    std::function<void()> checkOutput = [] {};
 };
 
 struct IssueOutcome {
@@ -62,6 +64,8 @@ struct IssueOutcome {
     QStringList printed;
     /// When the store failed: the first slip of the batch that it undid, which took no number, nor any after it.
     QString stoppedAt;
+    /// When printing failed: the slips that took a number in this run and were not printed, with their numbers.
+    std::vector<std::pair<QString, std::vector<QString>>> unprinted;
 };
 
 /// The slips of the range that the filters keep, in number order.

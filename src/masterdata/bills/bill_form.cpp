@@ -87,11 +87,12 @@ private:
                 .onLeave([this](Entry& at) { fillDefaults(at.row, storedGoods(store, at.row[bitem::goodno])); })
                 .onLeave([this] { total(); }),
             lookedUp(goods::unit, "單位", bitem::goodno),
-            costField(bitem::unitcost, "單位成本").onLeave([this] { total(); }),
-            field(bitem::desc2, "說明").width(12),
-            key(bitem::mgoodno, "原料代號", refer::goodsItem).width(14),
-            field(bitem::mbomqty, "原料用量"),
-            check(bitem::selfmark, "自製"),
+            // A line is its goods and its quantity; what the goods fill in is changed by a click or by Left and Right.
+            costField(bitem::unitcost, "單位成本").onLeave([this] { total(); }).skipped(),
+            field(bitem::desc2, "說明").width(12).skipped(),
+            key(bitem::mgoodno, "原料代號", refer::goodsItem).width(14).skipped(),
+            field(bitem::mbomqty, "原料用量").skipped(),
+            check(bitem::selfmark, "自製").skipped(),
         };
     }
 

@@ -35,7 +35,8 @@ Item counter(const ColumnDef& column, const QString& caption, const QString& mov
 
 Item conversion(const ColumnDef& name, const QString& caption, const ColumnDef& factor) {
     const auto baseUnit = [](Entry& at) { return at.row[unit]; };
-    return beside({field(name, caption), field(factor, "＝"), computed(textColumn("base", 4), {}, baseUnit)});
+    return beside(
+        {field(name, caption), field(factor, "＝").quantity(), computed(textColumn("base", 4), {}, baseUnit)});
 }
 
 class GoodsForm : public RecordForm {
@@ -77,10 +78,11 @@ private:
             {text(model, "廠　牌"), text(size1, "型　　別"), text(sgoodno, "原廠貨號")},
             {beside({barcodeBox().width(18).phrases().onLabelDoubleClick(generate),
                      button(Icon::barcode, "產生EAN-13條碼", generate).named("ean13").whileEditing()}),
-             text(packing, "包裝方式"), field(pquan, "包裝數")},
+             text(packing, "包裝方式"), field(pquan, "包裝數").quantity()},
             {field(unit, "計量單位"), conversion(punit1, "大 單 位", pquan1), conversion(punit2, "中 單 位", pquan2)},
-            {beside({field(gw, "單位重量"), field(gwunit).tip("重量單位,如KG")}),
-             beside({field(unitgw, "單位毛重"),
+            // Weights in the decimals that they are kept in, the gross weight in those of its mask.
+            {beside({field(gw, "單位重量").decimals(3), field(gwunit).tip("重量單位,如KG")}),
+             beside({field(unitgw, "單位毛重").decimals(4),
                      button(Icon::calculator, "計算單位毛重", [this] { weigh(); }).named("getgw")}),
              field(stocks, "存放位置")},
         };

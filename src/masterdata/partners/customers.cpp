@@ -73,7 +73,7 @@ private:
             {beside({field(ctm::paytrem, "付款種類").tip("期票,現金,T/T,其他"), label("(空白表期票)")})},
             {taxKind()},
             {beside({check(ctm::tax3in, "三聯稅內含"), label("(銷貨單售價除1.05)")})},
-            {field(ctm::credit, "信用額度"), field(ctm::usecredit, "使用額度").readOnly()},
+            {field(ctm::credit, "信用額度").amount(), field(ctm::usecredit, "使用額度").amount().readOnly()},
             {beside({field(ctm::discrate, "折數").width(8), label("％ ")}),
              beside({field(ctm::outside, "盤商等級"), label("(0~10)")})},
             {combo(ctm::salesno, "業務代號", refer::salespeople)},

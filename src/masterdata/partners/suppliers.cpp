@@ -67,7 +67,7 @@ private:
             {paymentTerms()},
             {field(sup::debtday, "結  帳  日").between(0, 31), field(sup::curtype, "幣別").width(5)},
             {taxKind()},
-            {field(sup::credit, "信用額度"), field(sup::discrate, "折 數 %")},
+            {field(sup::credit, "信用額度").amount(), field(sup::discrate, "折 數 %")},
             {supplierCategory("廠商類別")},
             {combo(sup::salesno, "採購人員", refer::salespeople)},
             {field(sup::datadate, "建檔日期")},

@@ -47,7 +47,7 @@ Item basicPage() {
         {field(president, "負 責 人").phrases(), field(attention, "聯 絡 人").phrases()},
         {field(abbrname, "英文簡稱"), combo(salesno, "業務代號", refer::salespeople)},
         {field(areano, "區        別"), dataSource()},
-        {region, field(credit, "信用額度")},
+        {region, field(credit, "信用額度").amount()},
         {combo(gradeno, "等        級", listOf(ctmgrade::gradeno, ctmgrade::gradename)),
          combo(markno, "市 場  別", listOf(market::markno, market::marketname))},
         {combo(comeinno, "客戶來源", listOf(comein::comeinno, comein::comename))},

@@ -1,8 +1,10 @@
 #include "mobile/queries/query_screen.h"
 
+#include "mobile/queries/frozen_column.h"
 #include "mobile/window/companion_window.h"
 
 #include <QKeyEvent>
+#include <QTableView>
 
 namespace qnvex::mobile {
 namespace {
@@ -40,24 +42,25 @@ public:
         if (name.endsWith(u'2'))
             switches["pscrprg"] = "Scr_" + name.chopped(1);
         Field key = p_.key;
-        if (p_.dated) {
+        if (p_.dated)
             key = std::move(key).initially([](Session& session) { return Value(session.today()); });
-            // Enter in the day runs the query, as it does in a goods code; Tab and a touch only leave it.
-            const Handler inDay = [this] { return current() && current()->answersTo(p_.key.column.name.toString()); };
-            for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
-                                                QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
-                onKey(
-                    enter,
-                    [this] {
-                        if (settle())
-                            runQuery();
-                    },
-                    inDay);
-        } else
+        else // a goods code runs the query when it is left, by Tab or a touch as by Enter
             key.leaveRules.push_back([this](Entry& at) {
                 if (!at.row.value(p_.key.column.name).isBlank())
                     runQuery();
             });
+        // Enter in the key runs the query, also in a blank one, which narrows nothing; Tab and a touch only leave it.
+        const Handler inKey = [this] { return current() && current()->answersTo(p_.key.column.name.toString()); };
+        for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
+                                            QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
+            onKey(
+                enter,
+                [this] {
+                    const bool ranOnLeaving = !p_.dated && !current()->text().trimmed().isEmpty();
+                    if (settle() && !ranOnLeaving)
+                        runQuery();
+                },
+                inKey);
         Items titleBar{
             label(p_.title), gap(),
             onTitleBar(button("查詢", [this] { runQuery(); }).named("cmdquery").icon(Icon::search).hotKey('R')),
@@ -96,6 +99,8 @@ public:
         std::ranges::copy(p_.below, std::back_inserter(body));
         body.push_back(beside(navigation));
         arrange(stack(body));
+        // A row's first column, its goods code or day, stays in sight beside the figures scrolled to.
+        freezeFirstColumn(*findChild<QTableView*>());
     }
 
 private:

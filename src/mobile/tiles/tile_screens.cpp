@@ -53,12 +53,17 @@ public:
                                   .shownIf([this] { return page_ == 1; });
             shown.push_back(small ? narrowed(std::move(touched)) : Item(std::move(touched)));
         }
-        Items bottom{button("結束", [this] { QApplication::exit(); }).icon(Icon::close).named("cmdexit")};
+        Items bottom{button("結束", [this] { QApplication::exit(); }).icon(Icon::close).named("cmdexit").hotKey('C')};
+        // The pages' keys are those of the query screens' pages.
         if (small)
-            bottom = {button(Icon::first, "第一頁", [this] { page_ = 1; }).named("cmdfirst"),
-                      button(Icon::previous, "上一頁", [this] { page_ = std::max(page_ - 1, 1); }).named("cmdprior"),
-                      button(Icon::next, "下一頁", [this] { page_ = std::min(page_ + 1, pages); }).named("cmdnext"),
-                      button(Icon::last, "最後頁", [this] { page_ = pages; }).named("cmdlast"),
+            bottom = {button(Icon::first, "第一頁", [this] { page_ = 1; }).named("cmdfirst").hotKey('F'),
+                      button(Icon::previous, "上一頁", [this] { page_ = std::max(page_ - 1, 1); })
+                          .named("cmdprior")
+                          .hotKey('U'),
+                      button(Icon::next, "下一頁", [this] { page_ = std::min(page_ + 1, pages); })
+                          .named("cmdnext")
+                          .hotKey('N'),
+                      button(Icon::last, "最後頁", [this] { page_ = pages; }).named("cmdlast").hotKey('L'),
                       gap(),
                       bottom.front()};
         arrange(stack({label(settings[setting::companyTitle].remove(u' ') + " V" + programVersion),

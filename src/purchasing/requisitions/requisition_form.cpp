@@ -62,13 +62,13 @@ Item RequisitionForm::supplierField() {
 
 /// Filled only by its button, from the open lines of a customer order.
 Item RequisitionForm::orderField() {
-    return beside(
-        {key(prepo::salcno, "訂單單號", {salc::salcno, "seeksalc"}).readOnly(), button("...", [this] { copyOrder(); })
-                                                                                    .named("salcadd")
-                                                                                    .hotKey('Q')
-                                                                                    .tip("由客戶訂單抓取資料")
-                                                                                    .whileEditing()
-                                                                                    .needsForm("looksapo")});
+    return beside({key(prepo::salcno, "訂單單號", {salc::salcno, "seeksalc"}).readOnly(),
+                   button("代訂單", [this] { copyOrder(); })
+                       .named("salcadd")
+                       .hotKey('Q')
+                       .tip("由客戶訂單抓取資料")
+                       .whileEditing()
+                       .needsForm("looksapo")});
 }
 
 Item RequisitionForm::remarksAndTotals() {

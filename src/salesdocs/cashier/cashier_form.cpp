@@ -209,13 +209,15 @@ void CashierForm::installKeys() {
         Qt::Key_F3, [this] { toGrid(); }, editing);
     onKey(Qt::Key_F2, [this] { abandon(); });
     onKey(Qt::Key_F12, [this] { undo(), cancel(); });
-    onKey(
-        Qt::CTRL | Qt::Key_V,
-        [this] {
-            sale.giveAway();
-            backToEntry();
-        },
-        editing);
+    // The key help names Ctrl+L for the gift, so that key gives one too.
+    for (const QKeyCombination gift : {Qt::CTRL | Qt::Key_V, Qt::CTRL | Qt::Key_L})
+        onKey(
+            gift,
+            [this] {
+                sale.giveAway();
+                backToEntry();
+            },
+            editing);
     onKey(
         Qt::CTRL | Qt::Key_X, [this] { prints = !prints; }, editing);
     onKey(
@@ -403,7 +405,10 @@ void CashierForm::backToEntry() {
     switchTo(EntryMode::item);
 }
 
+/// A ticket with lines goes only once the clerk says so, as an entry does at F4 elsewhere.
 void CashierForm::abandon() {
+    if (isEditing() && !draft().lines.empty() && !prompter.confirmRisk("資料尚未存檔,是否放棄?"))
+        return backToEntry();
     if (isEditing())
         undo();
     add();

@@ -118,13 +118,16 @@ Item QuotationForm::furtherFields() {
 
 Item QuotationForm::totalsFields() {
     const bool seesCosts = session.seesCosts();
+    // Stored as a ratio, shown as the reports print a rate: in per cent.
+    static constexpr auto marginShown = textColumn("prate_pc", 10);
+    const auto inPerCent = [](Entry& at) { return Value((at.row[quot::prate] * 100).toFixed(2) + "%"); };
     return totals({
         figure(quot::amount, "報價小計"),
         taxField(),
         field(quot::tamount, "合計金額").amount().skipped(),
         figure(quot::totcost, "成本小計").shownIf(seesCosts),
         figure(quot::totprofit, "毛利").shownIf(seesCosts),
-        field(quot::prate, "毛利率").readOnly().shownIf(seesCosts),
+        computed(marginShown, "毛利率", inPerCent).shownIf(seesCosts),
         figure(quot::tlimitamo, "最低成交總額"),
     });
 }

@@ -237,13 +237,12 @@ TEST_F(Statements, OfTheMonthPutsTheBalanceBroughtForwardFirst) {
     EXPECT_THAT(customers(preview()), ElementsAre("C001", "C003", "C004"));
 
     // F4 stops the run after the statement in hand.
-    const auto record = firm.session.divertOutput;
-    firm.session.divertOutput = [&](const Report& report, const report::Pages& pages, const OutputRequest& request) {
-        record(report, pages, request);
-        QCoreApplication::postEvent(&clerk.form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
+    firm.prompter.whenProgress = [&](const QString& part) {
+        if (part == "C003")
+            QCoreApplication::postEvent(&clerk.form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
     };
     EXPECT_THAT(customers(preview()), ElementsAre("C001"));
-    firm.session.divertOutput = record;
+    firm.prompter.whenProgress = {};
 
     clerk.keys("{Esc}").open("pctmdekd").fill("monthsec", "1303").fill("ctmkname", "批發");
     EXPECT_THAT(customers(preview()), ElementsAre("C001"));

@@ -134,18 +134,25 @@ TEST_F(CustomerStatement, ARunSaysWhatItCannotDo) {
     EXPECT_EQ(statements[0].report.variables.at("lcCtmno"), "C3");
 }
 
+TEST_F(CustomerStatement, AllCustomersGoIntoOneDocument) {
+    clerk.open("pctmde").fill("monthsec", monthOf(march(1)));
+    const auto statements = preview();
+    ASSERT_EQ(statements.size(), 2);
+    EXPECT_EQ(statements[0].document, statements[1].document) << "a preview for each";
+    EXPECT_EQ(statements[1].report.variables.at("lcCtmno"), "C3");
+}
+
 TEST_F(CustomerStatement, F4StopsTheRunAfterTheStatementInHand) {
     clerk.open("pctmde").fill("monthsec", monthOf(march(1)));
-    const auto record = firm.session.divertOutput;
-    firm.session.divertOutput = [&](const Report& report, const report::Pages& pages, const OutputRequest& request) {
-        record(report, pages, request);
-        QCoreApplication::postEvent(&clerk.form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
+    firm.prompter.whenProgress = [&](const QString& part) {
+        if (part == "C2")
+            QCoreApplication::postEvent(&clerk.form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
     };
     const auto statements = preview();
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0].report.variables.at("lcCtmno"), "C1");
     // The next run starts afresh.
-    firm.session.divertOutput = record;
+    firm.prompter.whenProgress = {};
     EXPECT_EQ(preview().size(), 2);
 }
 

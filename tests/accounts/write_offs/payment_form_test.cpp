@@ -142,7 +142,10 @@ TEST_F(Payments, ATypedAccountsMonthBringsInOnlyThatMonthsDocuments) {
     clerk.expect("此沖帳單已有資料,是否刪除重新抓入", Answer::yes).keys("{Alt+B}");
     EXPECT_THAT(clerk.column("tradeno"), ElementsAre("I2"));
     EXPECT_THAT(clerk.column("tradeno", "xbrowse3"), ElementsAre("B2"));
-    clerk.fill("cashpay", "600").fill("prepay", "0").keys("{Alt+W}");
+    // Enter goes on from the cash to the cheques, as Tab does.
+    clerk.fill("cashpay", "600");
+    EXPECT_EQ(clerk.cursor(), "checkpay");
+    clerk.fill("prepay", "0").keys("{Alt+W}");
     EXPECT_THAT(clerk.column("tpay"), ElementsAre("600"));
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(unpaid(), ElementsAre(600, 200, 100));

@@ -1,9 +1,13 @@
 #include "core/session/box_prompter.h"
 
+#include "core/look/hot_keys.h"
+#include "core/output/dialog_buttons.h"
+
 #include "support/dialog_driver.h"
 #include "support/printers.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -37,6 +41,45 @@ TEST(BoxPrompter, AnswersByTheKeyboard) {
         });
         EXPECT_EQ(prompter.show(each.box), each.answer);
     }
+}
+
+/// A clerk who answers by the letter and goes on typing: the answer is given at the letter, and the next Enter is the
+/// form's.
+TEST(BoxPrompter, AnswersByAltAndTheLetterAtOnce) {
+    pressButtonsByHotKeys();
+    BoxPrompter prompter;
+    for (const auto& [letter, answer] : {std::pair{Qt::Key_Y, Answer::yes}, {Qt::Key_N, Answer::no}}) {
+        inNextDialog([letter](QDialog& dialog) {
+            QTest::keyClick(&dialog, letter, Qt::AltModifier);
+            if (dialog.isVisible())
+                QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        EXPECT_EQ(prompter.show(
+                      {BoxKind::yesNo, "資料尚未存檔,是否放棄?", {}, answer == Answer::yes ? Answer::no : Answer::yes}),
+                  answer);
+    }
+}
+
+/// As in the previewer's export window: a letter that no button shows goes nowhere, not into the box.
+TEST(HotKeys, PressTheButtonOfTheirLetterAndAreNeverTyped) {
+    pressButtonsByHotKeys();
+    // Opened from a form, which presses its own buttons, as the previewer's export window is.
+    QWidget form;
+    keepsItsHotKeys(form);
+    QDialog dialog(&form);
+    auto* file = new QLineEdit("output.PDF", &dialog);
+    dialogButtons(dialog, "產生檔案(&G)", "取   消(&C)")->setParent(&dialog);
+    QTimer::singleShot(0, &dialog, [&] {
+        file->setFocus();
+        QTest::keyClick(file, Qt::Key_D, Qt::AltModifier);
+        QTest::keyClick(file, Qt::Key_D, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(file->text(), "output.PDF");
+        QTest::keyClick(file, Qt::Key_G, Qt::AltModifier);
+        EXPECT_FALSE(dialog.isVisible()) << "not pressed at the key";
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
 }
 
 TEST(BoxPrompter, AWaitingMessageGoesWhenClearedOrAtAKey) {

@@ -130,6 +130,20 @@ TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
     EXPECT_EQ(clerk.text("stextbox1"), "0");
 }
 
+/// F2 throws the ticket away, one with lines once the clerk says so; Ctrl+L gives a gift, as the key help says.
+TEST_F(TillStories, F2AsksBeforeThrowingAwayATicketWithLines) {
+    clerk.open("output3").keys("{F2}");
+    EXPECT_EQ(clerk.text("fgetkey1"), "S00001");
+    clerk.keys("G1{Enter}G2{Enter}{Ctrl+L}");
+    EXPECT_THAT(clerk.column("okind"), ElementsAre("", "贈品"));
+    clerk.expect("是否放棄", Answer::no).keys("{F2}");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2"));
+    EXPECT_EQ(clerk.cursor(), "stextbox4");
+    clerk.expect("是否放棄", Answer::yes).keys("{F2}");
+    EXPECT_TRUE(clerk.column("goodno").isEmpty());
+    EXPECT_FALSE(store.any(from(outp::table)));
+}
+
 TEST_F(TillStories, ASiteMayGiveTheTillAWindowOfItsOwn) {
     EXPECT_FALSE(clerk.open("output3").form().standsAlone);
     clerk.keys("{F12}");

@@ -97,7 +97,7 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(clerk.cell(0, "saleprice"), "100.00");
     clerk.keys("{Enter}");
     EXPECT_EQ(clerk.cursor(), "goodno@1");
-    clerk.keys("G2{Enter}10{Enter}15{Tab}").photograph();
+    clerk.keys("G2{Enter}10{Enter}15{Right}").photograph();
     EXPECT_EQ(clerk.text("amount"), "450");
     EXPECT_EQ(clerk.text("totcost"), "305");
     EXPECT_EQ(clerk.text("totprofit"), "145");
@@ -112,6 +112,7 @@ TEST_F(Quoting, AQuotationShowsItsProfitStopsBelowTheLowestPriceAndIsFoundAgain)
     EXPECT_EQ(quotation()[quot::quotno], "Q00001");
     EXPECT_THAT(figures({quot::amount, quot::tax, quot::tamount, quot::totcost, quot::totprofit, quot::prate}),
                 ElementsAre(420, 21, 441, 305, 115, 0.2738_d));
+    EXPECT_EQ(clerk.text("prate_pc"), "27.38%");
     EXPECT_THAT(onLines(qitem::profit), ElementsAre(30, 2.5_d));
     EXPECT_THAT(onLines(qitem::pkno), ElementsAre(1, 2));
     EXPECT_EQ(quotation()[quot::imaxno], 2);
@@ -224,7 +225,7 @@ TEST_F(Quoting, ImportedLinesArePricedAndEveryLineIsNumberedWhileABadFileChanges
 
 TEST_F(Quoting, TheHeaderRatePricesOnlyLinesWithoutAPrice) {
     settings.set(setting::quotationPriceRule, 4);
-    start().keys("G1{Enter}1{Enter}0{Enter}G2{Enter}1{Enter}15{Tab}");
+    start().keys("G1{Enter}1{Enter}0{Enter}G2{Enter}1{Enter}15{Right}");
     clerk.fill("discrate", "90");
     EXPECT_EQ(clerk.column("saleprice"), QStringList({"90.00", "15.00"}));
 }

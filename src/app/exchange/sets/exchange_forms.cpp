@@ -26,8 +26,9 @@ public:
             names.push_back(computed(nameBox(file), file == 0 ? "匯出檔名" : QString(), [this, file](Entry&) {
                                 return nameOf(file);
                             }).width(22));
-        const Command run = button("匯出", [this] { exportNow(); }).named("cmdexport").icon(Icon::exportData).asStop();
-        const Command close = button(Icon::close, "離開", [this] { cancel(); }).named("closebtn");
+        const Command run =
+            button("匯出", [this] { exportNow(); }).named("cmdexport").icon(Icon::exportData).hotKey('E').asStop();
+        const Command close = button(Icon::close, "離開", [this] { cancel(); }).named("closebtn").hotKey('C');
         arrange(stack({rows({{range},
                              {field(exportFolder, "匯出路徑").width(50).initially(startingFolder(session))},
                              {beside(names)}}),
