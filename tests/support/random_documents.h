@@ -14,6 +14,8 @@
 
 #include "core/settings/modules.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
@@ -21,6 +23,8 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
@@ -31,6 +35,8 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/recpseq.h"
 #include "schema/tables/reqitem.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sgitem.h"
 #include "schema/tables/sgoods.h"
@@ -73,6 +79,9 @@ public:
         names_[&smpitemp::table] = {{"pono", &po::table}};
         names_[&reqitem::table] = {{"pono", &po::table}};
         names_[&instock::table] = {{"smopno", &smop::table}};
+        names_[&outback::table] = {{"otradeno", &outp::table}};
+        names_[&inpback::table] = {{"otradeno", &inp::table}};
+        names_[&retbor::table] = {{"otradeno", &borrow::table}};
         firm.add(recpseq::table, {{recpseq::tradeno, invoiceBook_},
                                   {recpseq::rphead3, "KT"},
                                   {recpseq::init3, "00000001"},
@@ -103,9 +112,7 @@ public:
         }
         expectNothingNamesWhatIsGone();
         expectInvoicesInDateOrder();
-        relations_.expectNothingDangles(firm_.store);
-        relations_.expectNoSpentBalanceBelowZero(firm_.store);
-        relations_.expectCashedChequesAsPaid(firm_.store);
+        relations_.expectWhole(firm_.store);
     }
 
 private:
@@ -145,8 +152,9 @@ private:
     /// Now and then, the number of a stored document of the kind that the row may name.
     void nameStored(Row& row, const TableDef& table) {
         for (const auto& [column, held] : names_[&table])
-            if (const auto& documents = stored_[held]; !documents.empty() && below(3) == 0)
-                row.setValue(column, std::next(documents.begin(), below(documents.size()))->first);
+            if (const auto documents = stored_.find(held);
+                documents != stored_.end() && !documents->second.empty() && below(3) == 0)
+                row.setValue(column, std::next(documents->second.begin(), below(documents->second.size()))->first);
     }
 
     Row randomLine(const TableDef& table) {
@@ -203,6 +211,7 @@ private:
         nameStored(draft.header, *kind.table);
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
+        returnLentLines(kind, draft);
         for (const Ledger* ledger : {&receivables(), &payables()})
             if (kind.table == &ledger->advances)
                 fillAdvance(*ledger, draft.header);
@@ -220,8 +229,10 @@ private:
             expectCountStands(kind, draft);
             // As it is stored, not as the save says it stored it.
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
-            if (kind.table == &outp::table && below(3) == 0)
+            if (kind.table == &outp::table && below(3) == 0) {
                 invoices::issue(firm_.session, {.book = invoiceBook_, .slip = saved});
+                relations_.invoiced(firm_.store, saved);
+            }
             if (below(6) == 0)
                 cashACheque();
         } catch (const Refusal& refusal) {
@@ -229,6 +240,23 @@ private:
             // A count without a lot counts the warehouse whole, whatever lots hold it.
             EXPECT_FALSE(kind.table == &sgoods::table && refusal.message().contains("未輸入批號")) << refusal.what();
             ++refused_;
+        }
+    }
+
+    /// A return of lent goods that names a lending slip takes its lines back against that slip's lines, now and then
+    /// against one that it does not hold, as a clerk brings them in.
+    void returnLentLines(const DocumentKind& kind, Document& draft) {
+        if (kind.table != &retbor::table || draft.header[retbor::otradeno].isEmpty())
+            return;
+        const WorkTable lent =
+            firm_.store.fetch(from(britem::table).where(britem::tradeno == draft.header[retbor::otradeno]));
+        if (lent.empty())
+            return;
+        for (Row& line : draft.lines) {
+            const Row& of = lent[below(lent.size())];
+            line.set(retitem::bpkno, of[britem::pkno]);
+            if (below(5) != 0)
+                line.set(retitem::goodno, of[britem::goodno]);
         }
     }
 

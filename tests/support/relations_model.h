@@ -219,8 +219,9 @@ public:
         }
     }
 
+    /// A slip whose invoice was voided is free to change.
     void expectInvoicesAsIssued(Store& store) const {
-        for (const Row& slip : store.fetch(from(outp::table).where(outp::recpno != QString()))) {
+        for (const Row& slip : store.fetch(from(outp::table).where(outp::recpno != QString() && outp::outmark != 1))) {
             const auto issued = invoices_.find(slip[outp::recpno]);
             if (issued != invoices_.end()) {
                 EXPECT_EQ(issuedFor(slip), issued->second) << "invoice " << issued->first.toStdString();

@@ -316,8 +316,10 @@ inline Relation returnedLending() {
                         {"less than came back", [](Document& lent) { setFirstLine(lent, britem::tradeqty, 5); },
                          "貨品代號:G 借出數量不可小於已還數量"},
                         {"other goods", [](Document& lent) { setFirstLine(lent, britem::goodno, "H"); },
-                         "貨品代號:G 已有還貨資料,不可刪除或更換貨品"},
-                        {"the line dropped", dropLines, "貨品代號:G 已有還貨資料,不可刪除或更換貨品"}},
+                         "貨品代號:G 已有還貨資料,不可刪除或更換貨品、批號"},
+                        {"the line dropped", dropLines, "貨品代號:G 已有還貨資料,不可刪除或更換貨品、批號"},
+                        {"another warehouse", [](Document& lent) { setHeader(lent, borrow::stno, "B"); },
+                         "已有還貨資料,庫別不可變更"}},
             .fits = [](Document& lent) { setFirstLine(lent, britem::tradeqty, 8); }};
 }
 

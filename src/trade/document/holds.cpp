@@ -113,7 +113,8 @@ QString movedOrderLineMisfit(const OrderMove& move, const QString& how, const Ro
     Decimal moved;
     std::vector<RowId> ids;
     for (const Row& line : stored.lines)
-        if (isOf(line) && line[move.moved] > 0) {
+        // A line that took goods back moved the order line too, the other way.
+        if (isOf(line) && !line[move.moved].isZero()) {
             moved += line[move.moved];
             ids.push_back(line.id());
         }
@@ -121,7 +122,7 @@ QString movedOrderLineMisfit(const OrderMove& move, const QString& how, const Ro
         return {};
     // The line that keeps what moved, as the save carries it over, must be the first of its goods and date.
     const auto kept = std::ranges::find_if(draft.lines, isOf);
-    if (kept == draft.lines.end() || (*kept)[move.moved] < moved) {
+    if (kept == draft.lines.end() || (*kept)[move.moved] != moved) {
         const auto isStored = [&](const Row& line) { return std::ranges::find(ids, line.id()) != ids.end(); };
         if (std::ranges::any_of(draft.lines, [&](const Row& line) { return isStored(line) && !isOf(line); }))
             return QString("已%1明細的貨品及交貨日期不可變更").arg(how);
@@ -138,14 +139,21 @@ QString movedOrderLineMisfit(const OrderMove& move, const QString& how, const Ro
 QString returnedLendingLineMisfit(const Document& draft, const Document& stored) {
     if (const QString why = partnerMisfit(borrow::ctmno, "客戶代號", draft.header, stored.header); !why.isEmpty())
         return why;
+    // What came back went into the warehouse and lot that it was lent from, and a later save moves only what is still
+    // out: moved elsewhere, the lent quantity would leave one place and its returned part come back to another.
+    const bool returned =
+        std::ranges::any_of(stored.lines, [](const Row& line) { return !line[britem::retqty].isZero(); });
+    if (returned && draft.header[borrow::stno].trimmed() != stored.header[borrow::stno].trimmed())
+        return "已有還貨資料,庫別不可變更";
     for (const Row& line : stored.lines) {
-        if (line[britem::retqty] <= 0)
+        if (line[britem::retqty].isZero())
             continue;
         const QString goods = "貨品代號:" + line[britem::goodno].trimmed();
         const auto kept = std::ranges::find_if(
             draft.lines, [&](const Row& typed) { return typed[britem::pkno] == line[britem::pkno]; });
-        if (kept == draft.lines.end() || (*kept)[britem::goodno] != line[britem::goodno])
-            return goods + " 已有還貨資料,不可刪除或更換貨品";
+        if (kept == draft.lines.end() || (*kept)[britem::goodno] != line[britem::goodno] ||
+            (*kept)[britem::lotno].trimmed() != line[britem::lotno].trimmed())
+            return goods + " 已有還貨資料,不可刪除或更換貨品、批號";
         if ((*kept)[britem::tradeqty] < line[britem::retqty])
             return goods + " 借出數量不可小於已還數量";
     }

@@ -118,18 +118,23 @@ TEST_F(Lending, TotalsAreQuantityTimesPriceUnroundedWithTheTotalRoundedAndTaxOnl
 
 TEST_F(Lending, AnEditAfterAReturnMovesOnlyWhatIsStillOutAndKeepsWhatTheReturnWrote) {
     lend();
-    giveBack(1, 2);
+    const trade::Document returned = giveBack(1, 2);
     EXPECT_EQ(lentLine(1)[britem::retqty], 2);
     EXPECT_THAT(stock(), ElementsAre(-6, -6, 0, 14, 0));
 
-    // The line's quantity goes to 6 and the slip to warehouse B, while another workstation takes 1 of the second line
-    // back into A: what was out comes back to A, and the 4 and 2 still out leave B.
+    // What came back went to A, where it was lent from: the slip stays there, or the 2 would leave B and come back
+    // to A.
     clerk.keys("{Alt+E}").clickCell(0, "tradeqty").fill("tradeqty", "6").fill("stno", "B");
+    clerk.expect("此借貨單已由還貨單 " + returned.header[retbor::tradeno] + " 還貨,已有還貨資料,庫別不可變更")
+        .keys("{F3}");
+    // The line's quantity goes to 6 while another workstation takes 1 of the second line back: the 4 and 2 still out
+    // stay out.
+    clerk.fill("stno", "A");
     giveBack(2, 1); // meanwhile, at another workstation
     clerk.keys("{F3}");
     EXPECT_EQ(lentLine(1)[britem::retqty], 2);
     EXPECT_EQ(lentLine(2)[britem::retqty], 1);
-    EXPECT_THAT(stock(), ElementsAre(-6, 0, -6, 20, -6));
+    EXPECT_THAT(stock(), ElementsAre(-6, -6, 0, 14, 0));
 
     // A copy of the partly returned line is lent whole, under an id of its own.
     clerk.keys("{Alt+E}").clickCell(0, "goodno").click("Scmdbtn3");
@@ -140,7 +145,7 @@ TEST_F(Lending, AnEditAfterAReturnMovesOnlyWhatIsStillOutAndKeepsWhatTheReturnWr
     EXPECT_GT(copy[britem::pkno], 2);
     EXPECT_EQ(copy[britem::retqty], 0);
     EXPECT_EQ(copy[britem::tradeqty], 6);
-    EXPECT_THAT(stock(), ElementsAre(-12, 0, -12, 20, -12));
+    EXPECT_THAT(stock(), ElementsAre(-12, -12, 0, 8, 0));
 }
 
 TEST_F(Lending, BlankLinesAreDroppedBeforeTheLotTestAndEveryLineGetsAnIdOfItsOwn) {
@@ -174,7 +179,7 @@ TEST_F(Lending, ASlipOrLineThatReturnsNameCannotBeDeleted) {
     EXPECT_TRUE(store.any(from(borrow::table)));
 
     clerk.keys("{Alt+E}").clickCell(1, "goodno").click("Scmdbtn2");
-    clerk.expect(held + "貨品代號:G1 已有還貨資料,不可刪除或更換貨品").keys("{F3}");
+    clerk.expect(held + "貨品代號:G1 已有還貨資料,不可刪除或更換貨品、批號").keys("{F3}");
     EXPECT_TRUE(clerk.form().isEditing());
     clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
 
