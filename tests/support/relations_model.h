@@ -46,6 +46,10 @@ public:
                 invoices_[number] = issuedFor(*row);
     }
 
+    /// Another program gave the invoice to the slip that it described so.
+    void invoicedElsewhere(const QString& number, const QString& issued) { invoices_[number] = issued; }
+    size_t invoiceCount() const { return invoices_.size(); }
+
     /// The bank has paid the cheque, a row of the table.
     void cashed(Store& store, const TableDef& cheques, const Row& cheque) {
         if (cash(store, cheques, cheque))

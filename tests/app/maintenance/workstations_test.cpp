@@ -293,8 +293,14 @@ void settleAtRandom(int seed, int steps, Session& session, const Workstation::Te
     const auto latestOf = [&](const QStringList& numbers) {
         return numbers[numbers.size() - 1 - dice() % std::min<qsizetype>(numbers.size(), 3)];
     };
+    const auto invoice = [&](const QString& slip) {
+        trade::invoices::issue(session, {.book = "B1", .slip = slip});
+        if (const auto row = session.store.first(from(outp::table).where(outp::tradeno == slip)))
+            if (!(*row)[outp::recpno].isEmpty())
+                tell("invoiced\t" + (*row)[outp::recpno] + "\t" + trade::RelationsModel::issuedFor(*row));
+    };
     for (int count = 0; count != steps; ++count) {
-        const int action = dice() % 12;
+        const int action = dice() % 14;
         const QStringList slips = slipNumbers(session.store);
         const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
         const QStringList taken = linesOf(session.store, from(preout::table).select({preout::cashino}));
@@ -310,13 +316,31 @@ void settleAtRandom(int seed, int steps, Session& session, const Workstation::Te
                     slip.lines[0].set(opitem::salcno, latestOf(ordered));
                 const QString number = saveSlip(session, slip);
                 if (dice() % 2 == 0)
-                    trade::invoices::issue(session, {.book = "B1", .slip = number});
+                    invoice(number);
             } else if (action == 1 && !writeOffs.empty()) {
                 trade::erase(session, kind, writeOffs[dice() % writeOffs.size()]);
             } else if (action == 5) {
                 trade::erase(session, salesdocs::salesSlip(), latestSlip());
             } else if (action == 6) {
-                trade::invoices::issue(session, {.book = "B1", .slip = latestSlip()});
+                invoice(latestSlip());
+            } else if (action == 12) {
+                // Another clerk's slip edited whole: its customer and lines as typed anew, held or not.
+                const QString number = latestSlip();
+                if (const auto stored = trade::load(session.store, salesdocs::salesSlip(), number)) {
+                    trade::Document slip = slipOf(2 * (1 + dice() % 4) + int(dice() % 2), *stored);
+                    if (!ordered.empty() && dice() % 2)
+                        slip.lines[0].set(opitem::salcno, latestOf(ordered));
+                    saveSlip(session, slip);
+                }
+            } else if (action == 13 && !ordered.empty()) {
+                // An order cut below what was shipped of it, or emptied of its lines.
+                if (auto order = trade::load(session.store, orders, latestOf(ordered))) {
+                    if (dice() % 2 || order->lines.empty())
+                        order->lines.clear();
+                    else
+                        order->lines[0].set(sitem::tradeqty, 1);
+                    trade::save(session, orders, *order);
+                }
             } else if (action == 7) {
                 Row advance = Row(preout::table)
                                   .set(preout::ctmno, "C1")
@@ -372,7 +396,8 @@ void settleAtRandom(int seed, int steps, Session& session, const Workstation::Te
             // Deleted or changed meanwhile, or held by a write-off, an invoice, a slip or a cashed cheque.
             const QString message = refusal.message();
             if (!message.contains("已被其他使用者刪除") && !message.endsWith("無法刪除") &&
-                !message.contains("不在檔內,無法"))
+                !message.contains("不在檔內,無法") && !message.contains("不可") &&
+                !message.startsWith("客戶代號與明細銷貨資料不合"))
                 throw;
         }
     }
@@ -420,21 +445,23 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
                               {recpseq::final3, "99999999"}});
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 60));
+        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 80));
     trade::RelationsModel relations;
     for (Workstation& clerk : clerks) {
         QStringList lines = clerk.rest();
         for (const QString& line : lines.filter("cashed\t"))
             relations.cashedElsewhere(checkin::table, line.section(u'\t', 1));
-        lines.removeIf([](const QString& line) { return line.startsWith("cashed\t"); });
+        for (const QString& line : lines.filter("invoiced\t"))
+            relations.invoicedElsewhere(line.section(u'\t', 1, 1), line.section(u'\t', 2));
+        lines.removeIf(
+            [](const QString& line) { return line.startsWith("cashed\t") || line.startsWith("invoiced\t"); });
         ASSERT_EQ(lines, QStringList{"end"}) << lines.join(u'\n').toStdString();
     }
     EXPECT_GT(firm.store.count(from(cashtra::table)), 20);
     EXPECT_GT(firm.store.count(from(cashin::table).where(cashin::prepay > 0)), 0);
     EXPECT_GT(firm.store.count(from(opitem::table).where(opitem::salcno != QString())), 0);
-    relations.expectNothingDangles(firm.store);
-    relations.expectNoSpentBalanceBelowZero(firm.store);
-    relations.expectCashedChequesAsPaid(firm.store);
+    EXPECT_GT(relations.invoiceCount(), 8u);
+    relations.expectWhole(firm.store);
     expectSlipsPaidAsWrittenOff(firm.store);
     expectInvoicesOnTheirSlipsInDateOrder(firm.store);
     const QStringList slips = linesOf(firm.store, from(outp::table));
