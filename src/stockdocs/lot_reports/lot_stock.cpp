@@ -6,13 +6,14 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
+#include "platform/store/cells.h"
+#include "platform/values/code_index.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "stockdocs/lot_reports/lot_reports.h"
 #include "stockdocs/reports/criteria.h"
 
-#include <QHash>
 #include <QSet>
 
 namespace qnvex::stockdocs {
@@ -25,17 +26,6 @@ constexpr auto endDate = dateColumn("enddate");
 constexpr auto quantity = numberColumn("quantity");
 /// The warehouse's stock as its counter has it, for the check of its lots.
 constexpr auto warehouseQuantity = numberColumn("whqty");
-
-QString keyOf(const QString& warehouse, const QString& goods, const QString& lot = {}) {
-    return warehouse + QChar(0) + goods + QChar(0) + lot;
-}
-
-/// Only the first row of a key counts, as in the posting.
-template <class T>
-void keepFirst(QHash<QString, T>& rows, const QString& key, const T& value) {
-    if (!rows.contains(key))
-        rows.insert(key, value);
-}
 
 Range warehouseRange() {
     return range(dgoods::stno, "庫別代號 從", refer::warehouse);
@@ -62,6 +52,69 @@ std::optional<QSet<QString>> admittedGoods(Session& session, const Criteria& cri
     return codes;
 }
 
+/// A lot's key, or a warehouse's of a goods item where `lot` is null, made in `key`.
+QByteArrayView keyOf(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
+                     std::optional<QByteArrayView> lot = {}) {
+    key.clear();
+    key.append(warehouse).append('\0').append(goods);
+    if (lot)
+        key.append('\0').append(*lot);
+    return key;
+}
+
+/// What the report shows of each lot beside its quantity, read where the engine holds the rows, in the file's order:
+/// the lot rows' dates and price and the warehouse's stock, of the lots and warehouses shown alone.
+struct LotDetails {
+    explicit LotDetails(const WorkTable& ledger) : dates(size_t(ledger.size())), prices(size_t(ledger.size())) {
+        QByteArray key;
+        for (const Row& row : ledger) {
+            const QByteArray warehouse = row[moved::stno].toUtf8(), goods = row[moved::goodno].toUtf8();
+            lots.insert(keyOf(key, warehouse, goods, row[moved::lotno].toUtf8()));
+            if (const auto [pair, isNew] = pairs.insert(keyOf(key, warehouse, goods)); isNew)
+                stock.emplace_back();
+        }
+    }
+
+    void read(Store& store, const trade::MovementFilter& filter) {
+        QByteArray key;
+        // Only the first row of a key counts, as in the posting.
+        std::vector<bool> found(dates.size());
+        store.forEachCells(
+            from(bgoods::table)
+                .select(
+                    {bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate, bgoods::limitdate, bgoods::inprice})
+                .where(filter.admitting(unindexed(bgoods::goodno)) &&
+                       within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
+            [&](const Cells& row) {
+                const int lot = lots.find(keyOf(key, row.text(0), row.text(1), row.text(2)));
+                if (lot < 0 || found[size_t(lot)])
+                    return;
+                found[size_t(lot)] = true;
+                dates[size_t(lot)] = {row.valueAs(bgoods::makedate, 3), row.valueAs(bgoods::limitdate, 4)};
+                prices[size_t(lot)] = row.number(5);
+            });
+        std::vector<bool> held(stock.size());
+        store.forEachCells(from(dgoods::table)
+                               .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
+                               .where(filter.admitting(unindexed(dgoods::goodno)) &&
+                                      within(unindexed(dgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
+                           [&](const Cells& row) {
+                               const int pair = pairs.find(keyOf(key, row.text(0), row.text(1)));
+                               if (pair >= 0 && !held[size_t(pair)]) {
+                                   held[size_t(pair)] = true;
+                                   stock[size_t(pair)] = row.number(2);
+                               }
+                           });
+    }
+
+    /// In the order of the ledger's rows.
+    CodeIndex lots;
+    CodeIndex pairs;
+    std::vector<std::pair<Value, Value>> dates;
+    std::vector<Decimal> prices;
+    std::vector<Decimal> stock;
+};
+
 Report lotStock(Session& session, const Criteria& criteria) {
     trade::MovementFilter filter = lotFilter(criteria);
     filter.until = criteria[endDate];
@@ -69,59 +122,43 @@ Report lotStock(Session& session, const Criteria& criteria) {
     const Waiting waiting(session.prompter, adding);
 
     Transaction reading(session.store, Transaction::Mode::read);
-    const WorkTable ledger = trade::lotTotals(session, trade::MovementProfile::stockReport, filter);
+    const bool keepsZeros = criteria[printsZeros] != 2;
+    WorkTable ledger = trade::lotTotals(session, trade::MovementProfile::stockReport, filter, keepsZeros);
     const std::optional<QSet<QString>> admitted = admittedGoods(session, criteria, filter);
-    // The lots' dates and price are the lot rows' own.
-    QHash<QString, Row> lots;
-    session.store.forEach(
-        from(bgoods::table)
-            .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate, bgoods::limitdate, bgoods::inprice})
-            .where(filter.admitting(bgoods::goodno) && within(bgoods::stno, filter.fromWarehouse, filter.toWarehouse)),
-        [&](const Row& row) {
-            keepFirst(lots, keyOf(row[bgoods::stno], row[bgoods::goodno], row[bgoods::lotno]), row);
+    const QString part = criteria[bgoods::lotno].trimmed();
+    if (admitted || !part.isEmpty())
+        ledger.removeIf([&](const Row& row) {
+            return (admitted && !admitted->contains(row[moved::goodno])) ||
+                   (!part.isEmpty() && !row[moved::lotno].contains(part));
         });
-    QHash<QString, Decimal> warehouses;
-    session.store.forEach(
-        from(dgoods::table)
-            .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
-            .where(filter.admitting(dgoods::goodno) && within(dgoods::stno, filter.fromWarehouse, filter.toWarehouse)),
-        [&](const Row& row) {
-            keepFirst(warehouses, keyOf(row[dgoods::stno], row[dgoods::goodno]), row[dgoods::quantity]);
-        });
+    LotDetails details(ledger);
+    details.read(session.store, filter);
     reading.commit();
 
-    const QString part = criteria[bgoods::lotno].trimmed();
     const Date expiry = criteria[bgoods::limitdate];
-    const bool keepsZeros = criteria[printsZeros] != 2;
-    WorkTable rows({dgoods::stno, goods::goodno, bgoods::lotno, quantity, bgoods::makedate, bgoods::limitdate,
-                    bgoods::inprice, warehouseQuantity});
-    for (const Row& counted : ledger) {
-        const QString warehouse = counted[moved::stno], item = counted[moved::goodno], lot = counted[moved::lotno];
-        if ((admitted && !admitted->contains(item)) || (!part.isEmpty() && !lot.contains(part)) ||
-            (!keepsZeros && counted[moved::tradeqty].isZero()))
+    const ShapePtr shape = Shape::of({dgoods::stno, goods::goodno, bgoods::lotno, quantity, bgoods::makedate,
+                                      bgoods::limitdate, bgoods::inprice, warehouseQuantity});
+    std::vector<Row> rows;
+    rows.reserve(size_t(ledger.size()));
+    QByteArray key;
+    for (int index = 0; const Row& counted : ledger) {
+        const auto& [made, limit] = details.dates[size_t(index)];
+        const Decimal price = details.prices[size_t(index++)];
+        if (!expiry.isEmpty() && (limit.toDate().isEmpty() || limit.toDate() > expiry))
             continue;
-        const Row* row = [&]() -> const Row* {
-            const auto found = lots.constFind(keyOf(warehouse, item, lot));
-            return found == lots.cend() ? nullptr : &*found;
-        }();
-        const Date limit = row ? (*row)[bgoods::limitdate] : Date();
-        if (!expiry.isEmpty() && (limit.isEmpty() || limit > expiry))
-            continue;
-        Row& shown = rows.append()
-                         .set(dgoods::stno, warehouse)
-                         .set(goods::goodno, item)
-                         .set(bgoods::lotno, lot)
-                         .set(quantity, counted[moved::tradeqty])
-                         .set(warehouseQuantity, warehouses.value(keyOf(warehouse, item)));
-        if (row)
-            shown.set(bgoods::makedate, (*row)[bgoods::makedate])
-                .set(bgoods::limitdate, limit)
-                .set(bgoods::inprice, (*row)[bgoods::inprice]);
+        const QString warehouse = counted[moved::stno], item = counted[moved::goodno];
+        const int pair = details.pairs.find(keyOf(key, warehouse.toUtf8(), item.toUtf8()));
+        rows.emplace_back(shape,
+                          QList<Value>{warehouse, item, counted[moved::lotno], counted[moved::tradeqty],
+                                       made.isNull() ? Value(Date()) : made, limit.isNull() ? Value(Date()) : limit,
+                                       price, details.stock[size_t(pair)]},
+                          0);
     }
-    rows.sort({goods::goodno, dgoods::stno, bgoods::lotno});
+    // In the ledger's order, by goods, warehouse and lot.
+    WorkTable shown(shape, std::move(rows));
     // The lots add up to what the warehouse holds now only when all of them are shown as of today or later.
     const bool checks = !isNarrowed && criteria[endDate] >= session.today();
-    return {.rows = std::move(rows), .variables = {{"dEnddate", criteria[endDate]}, {"lCheck", checks}}};
+    return {.rows = std::move(shown), .variables = {{"dEnddate", criteria[endDate]}, {"lCheck", checks}}};
 }
 
 ReportKind lotStockReport() {
@@ -134,7 +171,7 @@ ReportKind lotStockReport() {
             {masterdata::categoryBox("貨品類別"), supplierBox("主供應商")},
             {field(bgoods::lotno, "批號包含"), field(bgoods::limitdate, "有效日期 至")},
             {field(endDate, "截止日期").initially([](Session& session) { return Value(session.today()); }),
-             yesOrNo(printsZeros, "零庫存列印")},
+             yesOrNo(printsZeros, "零庫存列印").initially(2)},
         }),
         .layout = "rplgqty",
         .run = lotStock,

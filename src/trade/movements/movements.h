@@ -122,10 +122,12 @@ inline constexpr auto lotno = textColumn("lotno", 30);
 /// The linked systems' files are included; one that cannot be read is an Error.
 WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {});
 
-/// The lot ledger: `stno`, `goodno`, `lotno` and `tradeqty` by warehouse, goods and lot, as `stockTotals` counts them.
+/// The lot ledger: `stno`, `goodno`, `lotno` and `tradeqty` by goods, warehouse and lot, as `stockTotals` counts them.
 /// A line without a lot moves the blank lot, and so do the linked systems' files, so that the lots of a goods item in
-/// a warehouse add up to its stock there, as the posting keeps them.
-WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {});
+/// a warehouse add up to its stock there, as the posting keeps them. A lot that its lines leave at nothing is listed
+/// only `withEmptyLots`.
+WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {},
+                    bool withEmptyLots = true);
 
 /// Every movement that the movement report counts, source by source, with all the columns of `moved`.
 /// A row also has those of `lineColumns`, filled where its line table has them, stock receipts and exchanges apart.

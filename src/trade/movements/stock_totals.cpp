@@ -9,6 +9,7 @@
 #include "trade/movements/movements.h"
 
 #include <numeric>
+#include <span>
 
 namespace qnvex::trade {
 namespace {
@@ -58,7 +59,8 @@ public:
 
     /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes. Where the items are
     /// lots (`lotKey`), `lotno` follows `goodno`.
-    WorkTable rows(const std::function<bool(const QString& goods)>& admits, bool byLot = false) const {
+    WorkTable rows(const std::function<bool(const QString& goods)>& admits, bool byLot = false,
+                   bool withZeros = true) const {
         bool isFitted = true;
         const auto fittedText = [&](const ColumnDef& column, QByteArrayView bytes) {
             const QString code = QString::fromUtf8(bytes);
@@ -105,14 +107,28 @@ public:
             columns.insert(columns.begin() + 2, moved::lotno);
         WorkTable rows(columns);
         const int quantity = byLot ? 3 : 2;
-        for (const int place : inOrder(warehouses)) {
+        const auto append = [&](int place, std::span<const int> itemsOf) {
             const std::vector<std::optional<Decimal>>& sums = sums_[place];
-            for (const int item : items) {
-                if (item >= int(sums.size()) || !sums[item])
+            for (const int item : itemsOf) {
+                if (item >= int(sums.size()) || !sums[item] || (!withZeros && sums[item]->isZero()))
                     continue;
                 Row& row = rows.append().setAt(0, warehouses[place]).setAt(1, goods[item]).setAt(quantity, *sums[item]);
                 if (byLot)
                     row.setAt(2, lots[item]);
+            }
+        };
+        const std::vector<int> places = inOrder(warehouses);
+        if (!byLot) {
+            for (const int place : places)
+                append(place, items);
+        } else {
+            // By goods, then warehouse, then lot: the lots of one goods item lie together among the items.
+            for (auto first = items.begin(); first != items.end();) {
+                const auto end =
+                    std::find_if(first, items.end(), [&](int item) { return goods[item] != goods[*first]; });
+                for (const int place : places)
+                    append(place, std::span<const int>(first, end));
+                first = end;
             }
         }
         // Codes that differ only by what their columns cut off are one.
@@ -253,7 +269,8 @@ bool takesManyGoods(Store& store, const MovementFilter& filter) {
 }
 
 /// By warehouse and goods, and by lot where `byLot`.
-WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilter& filter, bool byLot) {
+WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilter& filter, bool byLot,
+                   bool withZeros = true) {
     PairTotals totals;
     WorkTable linked({moved::stno, moved::goodno, moved::tradeqty});
     appendLinkedMovements(session, profile, filter, linked);
@@ -281,7 +298,7 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
             const Value code(goods);
             return code >= first && (last.isBlank() || code <= last);
         },
-        byLot);
+        byLot, withZeros);
 }
 
 } // namespace
@@ -290,8 +307,8 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
     return totalsOf(session, profile, filter, false);
 }
 
-WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
-    return totalsOf(session, profile, filter, true);
+WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter, bool withEmptyLots) {
+    return totalsOf(session, profile, filter, true, withEmptyLots);
 }
 
 } // namespace qnvex::trade
