@@ -140,7 +140,7 @@ Item retotalButton() {
         trade::retotalLots(at.session);
         at.session.prompter.inform("更新完成");
     };
-    return button("重新計算批號庫存", run).named("retotal").asStop();
+    return button("重新計算批號庫存", run).named("retotal").hotKey('R').asStop();
 }
 
 ReportKind lotCheck() {
