@@ -19,6 +19,7 @@ void registerCustomerAnalysis(FormRegistry& forms) {
     forms.add("pctmtotc", customerProfitReport);
     forms.add("pctmtot2", twoPeriodReport);
     forms.add("poprofit", slipProfitReport);
+    forms.add("pdob", salesReturnsReport);
 }
 
 } // namespace qnvex::reports

@@ -10,6 +10,7 @@ ReportKind customerProfitReport();
 ReportKind slipProfitReport();
 ReportKind twoPeriodReport();
 ReportKind customerYearReport();
+ReportKind salesReturnsReport();
 
 /// The names of the customers whose codes lie in the range that the criteria give for `code`.
 std::map<QString, QString> customerNames(Session& session, const Criteria& criteria, const ColumnDef& code);
