@@ -8,5 +8,6 @@ namespace qnvex::reports {
 
 ReportKind periodSalesReport(Session& session);
 ReportKind customerSalesReport();
+ReportKind regionSalesReport();
 
 } // namespace qnvex::reports

@@ -49,6 +49,7 @@ void registerSalesDetails(FormRegistry& forms) {
     forms.add("pdayob", returnsReport);
     forms.add("pdayo", periodSalesReport);
     forms.add("pdayoc", customerSalesReport);
+    forms.add("pdayopl", regionSalesReport);
 }
 
 } // namespace qnvex::reports
