@@ -9,5 +9,6 @@ namespace qnvex::reports {
 ReportKind periodSalesReport(Session& session);
 ReportKind customerSalesReport();
 ReportKind regionSalesReport();
+ReportKind inactiveCustomersReport();
 
 } // namespace qnvex::reports

@@ -50,6 +50,7 @@ void registerSalesDetails(FormRegistry& forms) {
     forms.add("pdayo", periodSalesReport);
     forms.add("pdayoc", customerSalesReport);
     forms.add("pdayopl", regionSalesReport);
+    forms.add("punctm", inactiveCustomersReport);
 }
 
 } // namespace qnvex::reports

@@ -88,6 +88,21 @@ TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
     EXPECT_THAT(previewed("rpdayopl", {"tradeno"}), ElementsAre("T1", "T1", "T3", "T2"));
 }
 
+// A1 bought on 2/1 and 6/1 of 2024, and on 3/1 by a slip carried forward; A10 on 1/5 of 2025; A2 never.
+TEST_F(CustomerSales, CustomersWithoutSalesInAPeriodShowTheirLatestSaleBeforeIt) {
+    add(ctm::table, {{"ctmno", "A2"}, {"ctmname", "客戶A2"}});
+    const auto inactive = [&](const QString& from, const QString& to) {
+        clerk.fill("tradedate", from).fill("tradedate_to", to);
+        return previewed("rpunctm", {"ctmno", "lastdate"});
+    };
+    clerk.open("punctm").fill("ctmno", "").fill("ctmno_to", "");
+    EXPECT_THAT(inactive("03/01/2024", "05/31/2024"), ElementsAre("A10 ", "A2 "));
+    EXPECT_THAT(inactive("07/01/2024", "12/31/2024"), ElementsAre("A1 2024-06-01", "A10 ", "A2 "));
+    EXPECT_THAT(inactive("02/01/2025", "12/31/2025"), ElementsAre("A1 2024-06-01", "A10 2025-01-05", "A2 "));
+    clerk.click("history");
+    EXPECT_THAT(inactive("03/01/2024", "05/31/2024"), ElementsAre("A1 2024-02-01", "A10 ", "A2 "));
+}
+
 TEST_F(CustomerSales, ByMainSupplierEachSlipsTaxStandsOnItsLastLineAsPrinted) {
     clerk.click("bysupplier");
     EXPECT_THAT(previewed("rpdayocs", {"supno", "tradeno", "goodno", "tax"}),
