@@ -6,6 +6,7 @@ void registerPeriodReports(FormRegistry& forms) {
     registerStatistics(forms);
     registerPeriodReceivables(forms);
     registerAdvances(forms);
+    registerExpectedPayments(forms);
 }
 
 } // namespace qnvex::accounts

@@ -11,5 +11,7 @@ void registerPeriodReports(FormRegistry& forms);
 void registerStatistics(FormRegistry& forms);
 void registerPeriodReceivables(FormRegistry& forms);
 void registerAdvances(FormRegistry& forms);
+/// The open slips whose money is expected within a period, on both sides.
+void registerExpectedPayments(FormRegistry& forms);
 
 } // namespace qnvex::accounts

@@ -1,0 +1,60 @@
+#include "accounts/forms.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sup.h"
+#include "support/report_clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::accounts {
+namespace {
+
+using ReportClerk = ReportClerkOf<&registerForms>;
+using testing::ElementsAre;
+
+/// C1 pays 30 days after delivery; V1 settles monthly, 10 days after the 25th that follows delivery.
+struct ExpectedPayments : ReportClerk {
+    ExpectedPayments() {
+        add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}, {"paytype", 1}, {"payday", 30}});
+        add(sup::table, {{"supno", "V1"}, {"supname", "永豐五金"}, {"paytype", 2}, {"payday", 10}, {"debtday", 25}});
+    }
+
+    void slip(const TableDef& table, const QString& number, Date date, Decimal total, Decimal paid,
+              const Values& more = {}) {
+        Values values{{"tradeno", number}, {"tradedate", date}, {"tamount", total},
+                      {"moneypay", paid},  {"exrate", 1},       {"curtype", "NTD"}};
+        values.insert(values.end(), more.begin(), more.end());
+        add(table, values);
+    }
+
+    void period(const Date& from, const Date& to) {
+        clerk.fill("duedate", firm.session.format(from)).fill("duedate_to", firm.session.format(to));
+    }
+};
+
+TEST_F(ExpectedPayments, OpenSlipsFallDueOnTheirOwnDayOrByTheirPartnersTerms) {
+    // Expected on the day the slip names; by the terms, 3/31; paid; in US dollars at 31, expected in April.
+    slip(outp::table, "S1", Date(2024, 3, 1), 1050, 50, {{"ctmno", "C1"}, {"paymdate", Date(2024, 3, 20)}});
+    slip(outp::table, "S2", Date(2024, 3, 1), 500, 0, {{"ctmno", "C1"}});
+    slip(outp::table, "S3", Date(2024, 3, 2), 300, 300, {{"ctmno", "C1"}, {"paymdate", Date(2024, 3, 20)}});
+    slip(outp::table, "S4", Date(2024, 3, 5), 100, 0,
+         {{"ctmno", "C1"}, {"paymdate", Date(2024, 4, 3)}, {"exrate", 31}, {"curtype", "USD"}});
+    clerk.open("preceivei").fill("ctmno", "").fill("ctmno_to", "");
+    period(Date(2024, 3, 1), Date(2024, 3, 31));
+    const std::vector<Name> columns{"duedate", "tradeno", "partname", "total", "settled", "unpaid"};
+    EXPECT_THAT(previewed("rppreceivei", columns),
+                ElementsAre("2024-03-20 S1 大同商行 1050 50 1000", "2024-03-31 S2 大同商行 500 0 500"));
+    period(Date(2024, 4, 1), Date(2024, 4, 30));
+    EXPECT_THAT(previewed("rppreceivei", columns), ElementsAre("2024-04-03 S4 大同商行 3100 0 3100"));
+
+    // Received on 3/10: the month's closing day 3/25, then ten days.
+    slip(inp::table, "R1", Date(2024, 3, 10), 800, 100, {{"supno", "V1"}});
+    slip(inp::table, "R2", Date(2024, 3, 26), 200, 0, {{"supno", "V1"}});
+    clerk.open("preceiveo").fill("supno", "").fill("supno_to", "");
+    period(Date(2024, 4, 1), Date(2024, 4, 30));
+    EXPECT_THAT(previewed("rppreceiveo", columns), ElementsAre("2024-04-04 R1 永豐五金 800 100 700"));
+}
+
+} // namespace
+} // namespace qnvex::accounts
