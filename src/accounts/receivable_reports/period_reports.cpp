@@ -7,6 +7,7 @@ void registerPeriodReports(FormRegistry& forms) {
     registerPeriodReceivables(forms);
     registerAdvances(forms);
     registerExpectedPayments(forms);
+    registerYearlyReceivables(forms);
 }
 
 } // namespace qnvex::accounts

@@ -13,5 +13,7 @@ void registerPeriodReceivables(FormRegistry& forms);
 void registerAdvances(FormRegistry& forms);
 /// The open slips whose money is expected within a period, on both sides.
 void registerExpectedPayments(FormRegistry& forms);
+/// Each salesperson's customers month by month over up to a year.
+void registerYearlyReceivables(FormRegistry& forms);
 
 } // namespace qnvex::accounts

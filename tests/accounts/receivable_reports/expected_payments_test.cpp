@@ -1,6 +1,7 @@
 #include "accounts/forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
@@ -54,6 +55,23 @@ TEST_F(ExpectedPayments, OpenSlipsFallDueOnTheirOwnDayOrByTheirPartnersTerms) {
     clerk.open("preceiveo").fill("supno", "").fill("supno_to", "");
     period(Date(2024, 4, 1), Date(2024, 4, 30));
     EXPECT_THAT(previewed("rppreceiveo", columns), ElementsAre("2024-04-04 R1 永豐五金 800 100 700"));
+}
+
+// C1 of salesperson S1 bought in January and March and returned in March, not yet offset; C2 of S2 paid in full.
+TEST_F(ExpectedPayments, EachCustomerOfEachSalespersonMonthByMonthAndWhatIsOpen) {
+    firm.store.update(ctm::table, {{ctm::salesno, "S1"}}, {});
+    add(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永安行"}, {"salesno", "S2"}});
+    slip(outp::table, "S1", Date(2024, 1, 10), 1000, 400, {{"ctmno", "C1"}});
+    slip(outp::table, "S2", Date(2024, 3, 5), 500, 0, {{"ctmno", "C1"}});
+    slip(outback::table, "B1", Date(2024, 3, 20), 100, 0, {{"ctmno", "C1"}, {"paymark", 1}});
+    slip(outback::table, "B2", Date(2024, 3, 21), 50, 50, {{"ctmno", "C1"}, {"paymark", 2}});
+    slip(outp::table, "S3", Date(2024, 2, 1), 300, 300, {{"ctmno", "C2"}});
+    slip(outp::table, "S4", Date(2025, 1, 1), 700, 0, {{"ctmno", "C2"}});
+    clerk.open("pcytot").fill("ctmno", "").fill("ctmno_to", "").fill("salesno", "").fill("salesno_to", "");
+    clerk.fill("tradedate", firm.session.format(Date(2024, 1, 1))).fill("tradedate_to", "");
+    EXPECT_THAT(previewed("rppcytot", {"salesno", "ctmno", "m1", "m2", "m3", "m4", "total", "unpaid"}),
+                ElementsAre("S1 C1 1000 0 350 0 1350 1000", "S2 C2 0 300 0 0 300 0"));
+    clerk.fill("tradedate_to", firm.session.format(Date(2025, 1, 1))).expect("期間不可超過十二個月").keys("{Alt+V}");
 }
 
 } // namespace
