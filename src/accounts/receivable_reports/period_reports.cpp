@@ -8,6 +8,7 @@ void registerPeriodReports(FormRegistry& forms) {
     registerAdvances(forms);
     registerExpectedPayments(forms);
     registerYearlyReceivables(forms);
+    registerAdvanceUse(forms);
 }
 
 } // namespace qnvex::accounts

@@ -15,5 +15,7 @@ void registerAdvances(FormRegistry& forms);
 void registerExpectedPayments(FormRegistry& forms);
 /// Each salesperson's customers month by month over up to a year.
 void registerYearlyReceivables(FormRegistry& forms);
+/// The customers' advances and what write-offs spent of them.
+void registerAdvanceUse(FormRegistry& forms);
 
 } // namespace qnvex::accounts

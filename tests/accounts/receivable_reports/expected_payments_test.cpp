@@ -1,8 +1,10 @@
 #include "accounts/forms.h"
+#include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/preout.h"
 #include "schema/tables/sup.h"
 #include "support/report_clerk.h"
 
@@ -15,8 +17,8 @@ using ReportClerk = ReportClerkOf<&registerForms>;
 using testing::ElementsAre;
 
 /// C1 pays 30 days after delivery; V1 settles monthly, 10 days after the 25th that follows delivery.
-struct ExpectedPayments : ReportClerk {
-    ExpectedPayments() {
+struct MoneyOwedReports : ReportClerk {
+    MoneyOwedReports() {
         add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}, {"paytype", 1}, {"payday", 30}});
         add(sup::table, {{"supno", "V1"}, {"supname", "永豐五金"}, {"paytype", 2}, {"payday", 10}, {"debtday", 25}});
     }
@@ -34,7 +36,7 @@ struct ExpectedPayments : ReportClerk {
     }
 };
 
-TEST_F(ExpectedPayments, OpenSlipsFallDueOnTheirOwnDayOrByTheirPartnersTerms) {
+TEST_F(MoneyOwedReports, OpenSlipsFallDueOnTheirOwnDayOrByTheirPartnersTerms) {
     // Expected on the day the slip names; by the terms, 3/31; paid; in US dollars at 31, expected in April.
     slip(outp::table, "S1", Date(2024, 3, 1), 1050, 50, {{"ctmno", "C1"}, {"paymdate", Date(2024, 3, 20)}});
     slip(outp::table, "S2", Date(2024, 3, 1), 500, 0, {{"ctmno", "C1"}});
@@ -58,7 +60,7 @@ TEST_F(ExpectedPayments, OpenSlipsFallDueOnTheirOwnDayOrByTheirPartnersTerms) {
 }
 
 // C1 of salesperson S1 bought in January and March and returned in March, not yet offset; C2 of S2 paid in full.
-TEST_F(ExpectedPayments, EachCustomerOfEachSalespersonMonthByMonthAndWhatIsOpen) {
+TEST_F(MoneyOwedReports, EachCustomerOfEachSalespersonMonthByMonthAndWhatIsOpen) {
     firm.store.update(ctm::table, {{ctm::salesno, "S1"}}, {});
     add(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永安行"}, {"salesno", "S2"}});
     slip(outp::table, "S1", Date(2024, 1, 10), 1000, 400, {{"ctmno", "C1"}});
@@ -72,6 +74,27 @@ TEST_F(ExpectedPayments, EachCustomerOfEachSalespersonMonthByMonthAndWhatIsOpen)
     EXPECT_THAT(previewed("rppcytot", {"salesno", "ctmno", "m1", "m2", "m3", "m4", "total", "unpaid"}),
                 ElementsAre("S1 C1 1000 0 350 0 1350 1000", "S2 C2 0 300 0 0 300 0"));
     clerk.fill("tradedate_to", firm.session.format(Date(2025, 1, 1))).expect("期間不可超過十二個月").keys("{Alt+V}");
+}
+
+// C1 paid 500 in advance in February and 300 in March, and spent 200 of it in February and 450 in March.
+TEST_F(MoneyOwedReports, AdvancesAndTheirUseFollowWhatWasLeftBeforeThePeriod) {
+    for (const auto& [number, day, amount] : {std::tuple{"P1", 10, 500}, {"P2", 5, 300}})
+        add(preout::table, {{"cashino", number},
+                            {"ctmno", "C1"},
+                            {"datadate", Date(2024, QString(number) == "P1" ? 2 : 3, day)},
+                            {"curtype", "NTD"},
+                            {"preamt", amount}});
+    for (const auto& [number, month, used] : {std::tuple{"W1", 2, 200}, {"W2", 3, 450}, {"W3", 3, 0}})
+        add(cashin::table, {{"cashino", number},
+                            {"ctmno", "C1"},
+                            {"datadate", Date(2024, month, 20)},
+                            {"curtype", "NTD"},
+                            {"prepay", used}});
+    clerk.open("ppreinout").fill("ctmno", "").fill("ctmno_to", "");
+    clerk.fill("period", firm.session.format(Date(2024, 3, 1)))
+        .fill("period_to", firm.session.format(Date(2024, 3, 31)));
+    EXPECT_THAT(previewed("rpppreinout", {"kind", "cashino", "inamt", "outamt"}),
+                ElementsAre("上期餘額  300 0", "預收 P2 300 0", "沖帳 W2 0 450"));
 }
 
 } // namespace
