@@ -9,6 +9,7 @@ void registerPeriodReports(FormRegistry& forms) {
     registerExpectedPayments(forms);
     registerYearlyReceivables(forms);
     registerAdvanceUse(forms);
+    registerPayablesStatistics(forms);
 }
 
 } // namespace qnvex::accounts

@@ -17,5 +17,7 @@ void registerExpectedPayments(FormRegistry& forms);
 void registerYearlyReceivables(FormRegistry& forms);
 /// The customers' advances and what write-offs spent of them.
 void registerAdvanceUse(FormRegistry& forms);
+/// Each supplier's slips, payments and returns of a range of accounts months.
+void registerPayablesStatistics(FormRegistry& forms);
 
 } // namespace qnvex::accounts

@@ -2,6 +2,7 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
@@ -95,6 +96,23 @@ TEST_F(MoneyOwedReports, AdvancesAndTheirUseFollowWhatWasLeftBeforeThePeriod) {
         .fill("period_to", firm.session.format(Date(2024, 3, 31)));
     EXPECT_THAT(previewed("rpppreinout", {"kind", "cashino", "inamt", "outamt"}),
                 ElementsAre("上期餘額  300 0", "預收 P2 300 0", "沖帳 W2 0 450"));
+}
+
+// V1's slips of March, one paid in part, one in dollars; a return offset and one still open; April's slip apart.
+TEST_F(MoneyOwedReports, PayablesStatisticsGiveWhatEachSupplierIsStillOwed) {
+    slip(inp::table, "R1", Date(2024, 3, 10), 800, 100, {{"supno", "V1"}, {"monthsec", "11303"}});
+    slip(inp::table, "R2", Date(2024, 3, 12), 10, 0,
+         {{"supno", "V1"}, {"monthsec", "11303"}, {"exrate", 30}, {"curtype", "USD"}});
+    slip(inp::table, "R3", Date(2024, 4, 2), 90, 0, {{"supno", "V1"}, {"monthsec", "11304"}});
+    slip(inpback::table, "B1", Date(2024, 3, 15), 50, 50, {{"supno", "V1"}, {"monthsec", "11303"}, {"paymark", 2}});
+    slip(inpback::table, "B2", Date(2024, 3, 16), 20, 0, {{"supno", "V1"}, {"monthsec", "11303"}, {"paymark", 1}});
+    clerk.open("ptsupde1")
+        .fill("monthsec", "11303")
+        .fill("monthsec_to", "11303")
+        .fill("supno", "")
+        .fill("supno_to", "");
+    EXPECT_THAT(previewed("rptsupde1", {"supno", "amount1", "amount2", "amount3", "amount4", "amount5"}),
+                ElementsAre("V1 1100 100 70 20 980"));
 }
 
 } // namespace
