@@ -5,6 +5,7 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/small_forms.h"
 #include "masterdata/tables/tables.h"
+#include "schema/tables/capname.h"
 #include "schema/tables/comein.h"
 #include "schema/tables/ctmgrade.h"
 #include "schema/tables/ctmkind.h"
@@ -19,6 +20,8 @@
 #include "schema/tables/supkind.h"
 #include "schema/tables/tbank.h"
 #include "schema/tables/tkind.h"
+#include "schema/tables/unitchg.h"
+#include "schema/tables/waker.h"
 #include "schema/views.h"
 
 namespace qnvex::masterdata {
@@ -86,6 +89,25 @@ private:
     }
 };
 
+/// The surnames are keyed by a row id, which a new row takes inside the save's transaction.
+class SurnameForm : public CodeTableForm {
+public:
+    explicit SurnameForm(FormContext context)
+        : CodeTableForm(std::move(context), {"客戶姓氏資料建立系統",
+                                             views::capname_v,
+                                             {field(capname::capno, "代號"), field(capname::capname, "姓氏")},
+                                             capname::capname}) {}
+
+private:
+    void write() override {
+        int next = store.value(capname::pkno, from(capname::table).select({{capname::pkno, sql::max(capname::pkno)}}));
+        for (Row& row : rows)
+            if (row[capname::pkno] == 0)
+                row.set(capname::pkno, ++next);
+        rows.writeBack();
+    }
+};
+
 } // namespace
 
 void registerCodeTables(FormRegistry& forms) {
@@ -120,6 +142,19 @@ void registerCodeTables(FormRegistry& forms) {
     numbered("supkind", "廠商類別資料建立", views::supkind_v, supkind::line_no,
              field(supkind::supkname, "廠商類別名稱"));
     numbered("gunit", "產品單位資料建立", views::gunit_v, gunit::line_no, field(gunit::unit, "單位名稱"));
+
+    // How many of the smaller unit one of the larger holds.
+    forms.add("unitchg", [] {
+        return CodeTable{"產品單位換算建立系統",
+                         views::unitchg_v,
+                         {linePosition(unitchg::line_no), field(unitchg::punit1, "大單位"),
+                          field(unitchg::unit, "小單位"), field(unitchg::pquan1, "換算數量").decimals(4)},
+                         unitchg::punit1};
+    });
+    // The handlers that the invoice books name.
+    coded("waker", "經辦人資料建立系統", waker::table, field(waker::wakerno, "經辦人代號"),
+          field(waker::wakename, "經辦人名稱"));
+    forms.add<SurnameForm>("capname");
 }
 
 } // namespace qnvex::masterdata
