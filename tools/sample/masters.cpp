@@ -121,6 +121,8 @@ public:
         row.set(ctm::salesno, salespersonCode(index % size_.salespeople)).set(ctm::dtgno, session_.user.group);
         // The customer's region, as the sales by region list them.
         row.set(ctm::placeno, std::array{"北區", "中區", "南區"}[size_t(district.region) % 3]);
+        // The contact's birthday, spread over the year.
+        row.set(ctm::birthdate, Date(1960 + index % 30, index * 5 % 12 + 1, index * 7 % 28 + 1));
         row.set(ctm::discrate, dice_.among(std::array{100, 100, 95, 90}))
             .set(ctm::credit, 500'000 * dice_.between(1, 4));
         return {added(store_, ctm::table, row), district.region};

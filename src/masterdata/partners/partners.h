@@ -13,5 +13,7 @@ void registerPartnerPickers(FormRegistry& forms);
 void registerSupplierPicker(FormRegistry& forms, int pageSize = 0);
 void registerPartnerPrints(FormRegistry& forms);
 void registerMailingLabels(FormRegistry& forms);
+/// The customers' people by their birthdays.
+void registerBirthdays(FormRegistry& forms);
 
 } // namespace qnvex::masterdata

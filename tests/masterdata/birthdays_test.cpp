@@ -1,0 +1,48 @@
+#include "masterdata/forms.h"
+#include "schema/tables/ctm.h"
+#include "support/clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+
+struct Birthdays : testing::Test {
+    Birthdays() {
+        Row first(ctm::table);
+        first.set(ctm::ctmno, "C1").set(ctm::attention, "陳先生").set(ctm::birthdate, Date(1970, 12, 28));
+        first.setValue("attention3", "陳太太");
+        first.setValue("birthdate3", Date(1972, 1, 5));
+        firm.store.insert(ctm::table, first);
+        Row second(ctm::table);
+        second.set(ctm::ctmno, "C2").set(ctm::attention, "林小姐").set(ctm::birthdate, Date(1985, 6, 1));
+        firm.store.insert(ctm::table, second);
+    }
+
+    QStringList listed(const Date& from, const Date& to) {
+        clerk.fill("period", firm.session.format(from)).fill("period_to", firm.session.format(to));
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        QStringList people;
+        for (const Row& row : firm.outputs.at(0).report.rows)
+            people << row[ctm::ctmno] + " " + row.value("person").toText();
+        return people;
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, masterdata::registerForms};
+};
+
+TEST_F(Birthdays, PeopleWhoseBirthdaysFallInTheStretchComeInTheirOrderOverTheYearsEnd) {
+    clerk.open("pbirth").fill("ctmno", "").fill("ctmno_to", "");
+    EXPECT_THAT(listed(Date(2024, 12, 20), Date(2025, 1, 10)), ElementsAre("C1 陳先生", "C1 陳太太"));
+    EXPECT_THAT(listed(Date(2024, 1, 1), Date(2024, 6, 30)), ElementsAre("C1 陳太太", "C2 林小姐"));
+    clerk.fill("period", firm.session.format(Date(2024, 7, 1)))
+        .fill("period_to", firm.session.format(Date(2024, 11, 30)));
+    clerk.expect("無此資料").keys("{Alt+V}");
+}
+
+} // namespace
+} // namespace qnvex
