@@ -15,5 +15,7 @@ void registerPartnerPrints(FormRegistry& forms);
 void registerMailingLabels(FormRegistry& forms);
 /// The customers' people by their birthdays.
 void registerBirthdays(FormRegistry& forms);
+/// A card of each customer.
+void registerCustomerCards(FormRegistry& forms);
 
 } // namespace qnvex::masterdata

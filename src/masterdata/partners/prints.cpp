@@ -121,6 +121,7 @@ void registerPartnerPrints(FormRegistry& forms) {
     forms.add("pctm", customerPrint);
     forms.add("psup", supplierPrint);
     registerBirthdays(forms);
+    registerCustomerCards(forms);
 }
 
 } // namespace qnvex::masterdata

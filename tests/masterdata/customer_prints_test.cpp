@@ -9,8 +9,8 @@ namespace {
 
 using testing::ElementsAre;
 
-struct Birthdays : testing::Test {
-    Birthdays() {
+struct CustomerPrints : testing::Test {
+    CustomerPrints() {
         Row first(ctm::table);
         first.set(ctm::ctmno, "C1").set(ctm::attention, "陳先生").set(ctm::birthdate, Date(1970, 12, 28));
         first.setValue("attention3", "陳太太");
@@ -35,13 +35,24 @@ struct Birthdays : testing::Test {
     Clerk clerk{firm, masterdata::registerForms};
 };
 
-TEST_F(Birthdays, PeopleWhoseBirthdaysFallInTheStretchComeInTheirOrderOverTheYearsEnd) {
+TEST_F(CustomerPrints, PeopleWhoseBirthdaysFallInTheStretchComeInTheirOrderOverTheYearsEnd) {
     clerk.open("pbirth").fill("ctmno", "").fill("ctmno_to", "");
     EXPECT_THAT(listed(Date(2024, 12, 20), Date(2025, 1, 10)), ElementsAre("C1 陳先生", "C1 陳太太"));
     EXPECT_THAT(listed(Date(2024, 1, 1), Date(2024, 6, 30)), ElementsAre("C1 陳太太", "C2 林小姐"));
     clerk.fill("period", firm.session.format(Date(2024, 7, 1)))
         .fill("period_to", firm.session.format(Date(2024, 11, 30)));
     clerk.expect("無此資料").keys("{Alt+V}");
+}
+
+TEST_F(CustomerPrints, EachCustomerHasACardWithItsTerms) {
+    firm.store.update(ctm::table, {{ctm::paytype, 2}, {ctm::payday, 30}, {ctm::debtday, 25}}, ctm::ctmno == "C1");
+    clerk.open("pctmcard").fill("ctmno", "").fill("ctmno_to", "").fill("salesno", "").fill("salesno_to", "");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    const RecordedOutput& cards = firm.outputs.at(0);
+    EXPECT_EQ(cards.pages.pages.size(), 2u);
+    EXPECT_EQ(cards.report.rows[0].value("terms").toText(), "月結 30 天，每月 25 日結帳");
+    EXPECT_EQ(cards.report.rows[1].value("terms").toText(), "");
 }
 
 } // namespace
