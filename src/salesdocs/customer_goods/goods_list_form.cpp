@@ -160,6 +160,7 @@ BrowseWindow allLists() {
 void registerCustomerGoods(FormRegistry& forms) {
     forms.add<CustomerGoodsForm>("ctmgood");
     forms.add("lookcgdbrs", allLists);
+    registerCustomerGoodsLabels(forms);
 }
 
 } // namespace qnvex::salesdocs
