@@ -17,16 +17,16 @@ constexpr auto labelName = textColumn("goodname", 98);
 constexpr auto labelSpec = textColumn("spec", 98);
 
 Report customerLabels(Session& session, const Criteria& criteria) {
+    // A blank customer takes every customer's list.
     const QString customer = criteria[cgitem::ctmno].trimmed();
-    if (customer.isEmpty())
-        throw Refusal("請輸入客戶代號");
     WorkTable labels({goods::goodno, cgitem::ctmgno, labelName, labelSpec, copies, goods::unit, goods::listprice});
     session.store.forEach(from(cgitem::table)
                               .join(goods::table, goods::goodno == cgitem::goodno)
                               .select({cgitem::goodno, cgitem::ctmgno, cgitem::ctmgname, cgitem::ctmgspec,
                                        cgitem::saleprice, goods::goodname, goods::spec, goods::unit, goods::listprice})
-                              .where(cgitem::ctmno == customer && criteria.range(goods::goodno, Term(cgitem::goodno)))
-                              .orderBy({cgitem::goodno}),
+                              .where((customer.isEmpty() ? Condition() : cgitem::ctmno == customer) &&
+                                     criteria.range(goods::goodno, Term(cgitem::goodno)))
+                              .orderBy({cgitem::ctmno, cgitem::goodno}),
                           [&](const Row& line) {
                               const auto either = [&](const ColumnDef& own, const ColumnDef& general) {
                                   const QString text = line.value(own.name).toText();
@@ -49,7 +49,7 @@ masterdata::LabelKind customerGoodsLabels() {
     return {
         .caption = "客戶貨品標籤列印處理",
         .criteria = rows({
-            {beside({key(cgitem::ctmno, "客戶代號", refer::customer),
+            {beside({key(cgitem::ctmno, "客戶代號", refer::customer).tip("空白表示全部客戶"),
                      lookedUp(ctm::ctmname, "客戶名稱", cgitem::ctmno).width(30)})},
             {range(goods::goodno, "貨品代號 從", refer::goodsItem)},
         }),

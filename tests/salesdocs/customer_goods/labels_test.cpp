@@ -35,6 +35,10 @@ TEST(CustomerGoodsLabels, CarryTheCustomersOwnCodeNameAndAgreedPrice) {
         labels << row.value("ctmgno").toText() + " " + row.value("goodname").toText() + " " +
                       row.value("listprice").toText();
     EXPECT_THAT(labels, ElementsAre("DT-01 大同螺絲 10", " 墊片 3"));
+    // Without a customer, every customer's list.
+    clerk.ask("plabelgctm").fill("goodno", "").fill("goodno_to", "").fill("ctmno", "");
+    clerk.keys("{Alt+V}").keys("{F3}{Esc}");
+    EXPECT_EQ(firm.outputs.back().report.rows.size(), 3);
 }
 
 } // namespace
