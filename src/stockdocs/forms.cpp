@@ -5,6 +5,7 @@
 #include "stockdocs/lending/lending_form.h"
 #include "stockdocs/lending_reports/lending_reports.h"
 #include "stockdocs/lending_returns/return_form.h"
+#include "stockdocs/lot_reports/lot_reports.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
@@ -42,6 +43,9 @@ void registerForms(FormRegistry& forms) {
     registerLendingReturnForm(forms);
     registerLendingReturnDialogs(forms);
     registerLendingReturnReport(forms);
+    registerLotStockReports(forms);
+    registerLotLendingReports(forms);
+    registerLotMaintenance(forms);
 }
 
 } // namespace qnvex::stockdocs

@@ -86,6 +86,18 @@ struct FactoryFirm : testing::Test {
         return shown;
     }
 
+    /// What a lot report shows, added up over the lots of each goods item and warehouse.
+    Stock reportedByLot(const QString& form, const QString& quantity) {
+        clerk.open(form);
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        Stock shown;
+        for (const Row& row : firm.outputs.at(0).report.rows)
+            shown[row.value("goodno").toText() + " " + row.value("stno").toText()] += row.value(quantity).toDecimal();
+        clerk.keys("{Esc}");
+        return shown;
+    }
+
     TestFirm firm;
     Clerk clerk{firm, registerForms};
 };
@@ -142,6 +154,9 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
 
     EXPECT_EQ(reported(), counted);
     EXPECT_EQ(reported(true), counted);
+    // The lot reports, worked out from the movements, add up to the same, the blank lot among the lots.
+    EXPECT_EQ(reportedByLot("plgqty", "quantity"), counted);
+    EXPECT_EQ(reportedByLot("pmonthlg", "qtyclose"), counted);
 }
 
 TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlipsWarehouse) {

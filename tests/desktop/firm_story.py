@@ -33,12 +33,12 @@ class FirmStory(unittest.TestCase):
 
     def enter_masters(self, warehouses=(("A", "總倉"),)):
         """The warehouses, supplier V00001, customer C00001 and goods G00001, each as a new one is typed."""
-        self.choose("基本", down=12)
+        self.choose("基本", down=13)
         # A row's last box is the customer of transfers, which Enter passes.
         self.keys("{Alt+E}" + "{Enter}{Enter}".join(code + "{Enter}" + name for code, name in warehouses) + "{F3}")
         self.acknowledge()
         self.keys("{Esc}")
-        for down, typed in [(4, "永豐五金"), (0, "大安水電行"), (5, "不鏽鋼螺絲")]:
+        for down, typed in [(5, "永豐五金"), (0, "大安水電行"), (6, "不鏽鋼螺絲")]:
             self.choose("基本", down)
             self.keys("{Alt+A}" + typed)
             self.save_and_stop()

@@ -33,16 +33,16 @@ class FirstDay(FirmStory):
         self.assertIn("公司名稱:永豐五金 ", self.desktop.title())
 
     def enter_masters(self):
-        self.choose("基本", down=12)
+        self.choose("基本", down=13)
         self.keys("{Alt+E}A{Enter}總倉{F3}")
         self.acknowledge()
         self.keys("{Esc}")
         self.assert_stored("SELECT stno, stname FROM stock", ("A", "總倉"))
 
         for down, typed, query, row in [
-            (4, "永豐五金", "SELECT supno, supname FROM sup", ("V00001", "永豐五金")),
+            (5, "永豐五金", "SELECT supno, supname FROM sup", ("V00001", "永豐五金")),
             (0, "大安水電行", "SELECT ctmno, ctmname FROM ctm", ("C00001", "大安水電行")),
-            (5, "不鏽鋼螺絲", "SELECT goodno, goodname FROM goods", ("G00001", "不鏽鋼螺絲")),
+            (6, "不鏽鋼螺絲", "SELECT goodno, goodname FROM goods", ("G00001", "不鏽鋼螺絲")),
         ]:
             self.choose("基本", down)
             self.keys("{Alt+A}" + typed)

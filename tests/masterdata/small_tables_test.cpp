@@ -27,6 +27,18 @@ struct SmallTables : testing::Test {
     Clerk clerk{firm, masterdata::registerForms};
 };
 
+// The surnames are keyed by a row id of their own, which each new row is given.
+TEST_F(SmallTables, SurnamesTypedTogetherAreKeptApart) {
+    clerk.open("capname").keys("{Alt+E}01{Enter}陳{Enter}02{Enter}林");
+    saveGrid();
+    clerk.keys("{Esc}");
+    EXPECT_THAT(clerk.open("capname").column("capname"), ElementsAre("陳", "林"));
+    std::set<int> ids;
+    for (const Row& row : firm.store.fetch(from(capname::table)))
+        ids.insert(row[capname::pkno]);
+    EXPECT_EQ(ids.size(), 2u);
+}
+
 TEST_F(SmallTables, KeepWhatIsTypedInTheirGrids) {
     const struct {
         const char *form, *keys, *column, *shown;
@@ -46,6 +58,7 @@ TEST_F(SmallTables, KeepWhatIsTypedInTheirGrids) {
         {"tbank", "004{Enter}臺灣銀行", "bankname", "臺灣銀行"},
         {"waker", "W1{Enter}王小明", "wakename", "王小明"},
         {"unitchg", "箱{Enter}1{Enter}個{Enter}24", "pquan2", "24"},
+        {"capname", "01{Enter}陳", "capname", "陳"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.form);

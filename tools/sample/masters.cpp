@@ -119,6 +119,8 @@ public:
         row.set(ctm::ctmname, name + business.legalForm).set(ctm::ctmkname, business.category);
         row.set(ctm::ctmnamer, row[ctm::ctmname]).set(ctm::ctmidno, row[ctm::idno]);
         row.set(ctm::salesno, salespersonCode(index % size_.salespeople)).set(ctm::dtgno, session_.user.group);
+        // The customer's region, as the sales by region list them.
+        row.set(ctm::placeno, std::array{"北區", "中區", "南區"}[size_t(district.region) % 3]);
         row.set(ctm::discrate, dice_.among(std::array{100, 100, 95, 90}))
             .set(ctm::credit, 500'000 * dice_.between(1, 4));
         addBirthdays(index, row);

@@ -10,6 +10,10 @@
 #include "sample/shop_front.h"
 #include "sample/trading.h"
 #include "sample/unattended.h"
+#include "schema/tables/cgitem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/ctmgood.h"
+#include "schema/tables/goods.h"
 
 namespace qnvex::sample {
 namespace {
@@ -26,6 +30,30 @@ void setUp(Settings& settings) {
     app::storeDataVersion(settings);
 }
 
+/// The first customers' own codes and names for some goods, and the prices agreed for them, added once the documents
+/// are made, so that the slips keep the prices they were made at.
+void addCustomerGoodsLists(Session& session) {
+    Store& store = session.store;
+    const WorkTable customers =
+        store.fetch(from(ctm::table).select({ctm::ctmno, ctm::shortname}).orderBy({ctm::ctmno}).limit(3));
+    const WorkTable items = store.fetch(from(goods::table)
+                                            .select({goods::goodno, goods::goodname, goods::listprice})
+                                            .orderBy({goods::goodno})
+                                            .limit(6));
+    for (const Row& customer : customers) {
+        store.insert(ctmgood::table, Row(ctmgood::table).set(ctmgood::ctmno, customer[ctm::ctmno]));
+        for (int number = 1; const Row& item : items)
+            store.insert(cgitem::table,
+                         Row(cgitem::table)
+                             .set(cgitem::ctmno, customer[ctm::ctmno])
+                             .set(cgitem::goodno, item[goods::goodno])
+                             .set(cgitem::ctmgno,
+                                  QString("%1-%2").arg(customer[ctm::ctmno].right(2)).arg(number++, 3, 10, QChar('0')))
+                             .set(cgitem::ctmgname, customer[ctm::shortname].left(2) + item[goods::goodname])
+                             .set(cgitem::saleprice, (item[goods::listprice] * Decimal(95) / 100).rounded(0)));
+    }
+}
+
 } // namespace
 
 void fillFirm(Session& session, const Size& size) {
@@ -36,6 +64,7 @@ void fillFirm(Session& session, const Size& size) {
     addSalesScreenGoods(session);
     addLiteFront(session);
     doBusiness(session, size, masters, dice);
+    addCustomerGoodsLists(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -7,6 +7,10 @@ void registerPeriodReports(FormRegistry& forms) {
     registerPeriodReceivables(forms);
     registerAdvances(forms);
     registerSalespersonReceivables(forms);
+    registerExpectedPayments(forms);
+    registerYearlyReceivables(forms);
+    registerAdvanceUse(forms);
+    registerPayablesStatistics(forms);
 }
 
 } // namespace qnvex::accounts

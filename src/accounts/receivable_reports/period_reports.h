@@ -13,5 +13,13 @@ void registerStatistics(FormRegistry& forms);
 void registerPeriodReceivables(FormRegistry& forms);
 void registerAdvances(FormRegistry& forms);
 void registerSalespersonReceivables(FormRegistry& forms);
+/// The open slips whose money is expected within a period, on both sides.
+void registerExpectedPayments(FormRegistry& forms);
+/// Each salesperson's customers month by month over up to a year.
+void registerYearlyReceivables(FormRegistry& forms);
+/// The customers' advances and what write-offs spent of them.
+void registerAdvanceUse(FormRegistry& forms);
+/// Each supplier's slips, payments and returns of a range of accounts months.
+void registerPayablesStatistics(FormRegistry& forms);
 
 } // namespace qnvex::accounts

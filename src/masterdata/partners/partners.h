@@ -15,5 +15,7 @@ void registerPartnerPrints(FormRegistry& forms);
 void registerMailingLabels(FormRegistry& forms);
 /// The customers' and contacts' birthdays of a stretch of the year.
 void registerBirthdays(FormRegistry& forms);
+/// A card of each customer.
+void registerCustomerCards(FormRegistry& forms);
 
 } // namespace qnvex::masterdata

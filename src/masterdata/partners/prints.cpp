@@ -120,6 +120,7 @@ ReportKind supplierPrint() {
 void registerPartnerPrints(FormRegistry& forms) {
     forms.add("pctm", customerPrint);
     forms.add("psup", supplierPrint);
+    registerCustomerCards(forms);
 }
 
 } // namespace qnvex::masterdata

@@ -173,6 +173,7 @@ void registerPurchaseReports(FormRegistry& forms) {
     forms.add("pdaypo", periodReport);
     forms.add("ppobal", deliveryReport);
     registerQuotePrints(forms);
+    registerGoodsFlowReport(forms);
 }
 
 } // namespace qnvex::purchasing

@@ -12,5 +12,7 @@ void registerBarcodeLabels(FormRegistry& forms);
 /// The reports of purchase orders and the prints of supplier quotations.
 void registerPurchaseReports(FormRegistry& forms);
 void registerQuotePrints(FormRegistry& forms);
+/// Stock against what suppliers still owe and customers are still owed.
+void registerGoodsFlowReport(FormRegistry& forms);
 
 } // namespace qnvex::purchasing

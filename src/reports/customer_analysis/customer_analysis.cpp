@@ -23,6 +23,7 @@ void registerCustomerAnalysis(FormRegistry& forms) {
     forms.add("pctmtot5", fivePeriodCollectionsReport);
     forms.add("potaxtot", customerPeriodReport);
     forms.add("pdaystot", customerOrdersYearReport);
+    forms.add("pdob", salesReturnsReport);
 }
 
 } // namespace qnvex::reports

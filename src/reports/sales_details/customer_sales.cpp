@@ -2,7 +2,9 @@
 
 #include "core/settings/prices.h"
 #include "core/settings/report_formats.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
 #include "reports/sales_details/kinds.h"
 #include "reports/shared/quantity_formula.h"
 #include "reports/shared/sales_lines.h"
@@ -61,7 +63,55 @@ Report customerSales(Session& session, const Criteria& criteria) {
     return {.rows = std::move(lines)};
 }
 
+/// The customers' regions, by code.
+constexpr auto region = textColumn("placeno", 10);
+
+Report regionSales(Session& session, const Criteria& criteria) {
+    Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::ctmno) &&
+                       inGroups(session, opitem::dtgno);
+    if (session.settings[setting::processingFees])
+        wanted &= opitem::wkmark != 1;
+    WorkTable lines = soldLines(session, criteria,
+                                {.wanted = wanted,
+                                 .slip = {{outp::tax}, {outp::salesno}, {outp::remark}, {outp::recpno, "frecpno"}},
+                                 .order = {opitem::ctmno, opitem::tradedate, opitem::tradeno, opitem::btype},
+                                 .needs = {outp::tax, opitem::ctmno}});
+    std::map<QString, QString> regions;
+    session.store.forEach(
+        from(ctm::table).select({ctm::ctmno, ctm::placeno}).where(criteria.range(opitem::ctmno, Term(ctm::ctmno))),
+        [&](const Row& row) { regions.emplace(row[ctm::ctmno], row[ctm::placeno]); });
+    lines = lines.widened({region});
+    const QString first = criteria[region], last = criteria.end(region);
+    for (Row& line : lines) {
+        const auto found = regions.find(line[opitem::ctmno]);
+        line.set(region, found == regions.end() ? QString() : found->second);
+    }
+    lines.removeIf([&](const Row& line) {
+        const Value code(line[region]);
+        return code < Value(first) || (!last.isEmpty() && code > Value(last));
+    });
+    // A slip's lines stay together, so that its tax stays on the last of them.
+    lines.sort({region, opitem::ctmno, opitem::tradedate, opitem::tradeno, opitem::btype});
+    taxOnLastLineOfSlip(lines);
+    return {.rows = std::move(lines)};
+}
+
 } // namespace
+
+ReportKind regionSalesReport() {
+    return {
+        .caption = "區域別銷貨明細表",
+        .criteria = rows({
+            {range(outp::tradedate, "銷貨期間 從")},
+            {range(region, "區域別 從")},
+            {masterdata::customerRange(opitem::ctmno)},
+            {masterdata::customerList(opitem::ctmno)},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
+        }),
+        .layout = "rpdayopl",
+        .run = regionSales,
+    };
+}
 
 ReportKind customerSalesReport() {
     return {

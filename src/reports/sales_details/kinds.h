@@ -8,5 +8,7 @@ namespace qnvex::reports {
 
 ReportKind periodSalesReport(Session& session);
 ReportKind customerSalesReport();
+ReportKind regionSalesReport();
+ReportKind inactiveCustomersReport();
 
 } // namespace qnvex::reports

@@ -49,6 +49,8 @@ void registerSalesDetails(FormRegistry& forms) {
     forms.add("pdayob", returnsReport);
     forms.add("pdayo", periodSalesReport);
     forms.add("pdayoc", customerSalesReport);
+    forms.add("pdayopl", regionSalesReport);
+    forms.add("punctm", inactiveCustomersReport);
 }
 
 } // namespace qnvex::reports

@@ -96,6 +96,7 @@ void registerSalesPrints(FormRegistry& forms) {
     forms.add("poutpcolor", bySize);
     forms.add("poutpute", [] { return inFormat(invoicePrinter); });
     forms.add("poutpute2", [] { return inFormat(receiptPrinter); });
+    registerBatchSlipPrint(forms);
 }
 
 } // namespace qnvex::salesdocs

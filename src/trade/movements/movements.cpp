@@ -55,10 +55,20 @@ bool MovementFilter::admits(const QString& goodsCode, const QString& warehouse, 
            date <= until.value_or(date);
 }
 
-WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns) {
+namespace {
+
+/// Of the lots: every source gives its lot, and only those of `lot` are read where it is given.
+struct ByLot {
+    std::optional<QString> lot;
+};
+
+WorkTable movementsOf(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns,
+                      const std::optional<ByLot>& lots) {
     std::vector<ColumnDef> columns{moved::stno,    moved::goodno, moved::tradeqty, moved::tradedate,
                                    moved::tradeno, moved::gmark2, moved::remark,   moved::caseno};
     columns.insert(columns.end(), lineColumns.begin(), lineColumns.end());
+    if (lots)
+        columns.push_back(moved::lotno);
     WorkTable rows(columns);
     Transaction reading(session.store, Transaction::Mode::read);
     for (const MovementQuery& counted : movementQueries(session.settings, MovementProfile::movementReport, filter)) {
@@ -68,19 +78,40 @@ WorkTable movementRows(Session& session, const MovementFilter& filter, const std
         for (const ColumnDef& wanted : lineColumns)
             if (const ColumnDef* column = source.lines.column(wanted.name); column && !isBrief)
                 taken.emplace_back(*column);
-        const Query query = counted.lines.select({{moved::stno, source.warehouse},
-                                                  {moved::goodno, source.goods()},
-                                                  {moved::tradeqty, source.quantity},
-                                                  {moved::tradedate, counted.date},
-                                                  {moved::tradeno, in(source.lines.name, source.number)},
-                                                  {moved::gmark2, source.label},
-                                                  {moved::remark, partnerName(source)},
-                                                  {moved::caseno, project(source)}});
+        Query lines = counted.lines;
+        if (lots) {
+            const ColumnDef* lot = source.lines.column(moved::lotno.name);
+            const Term lotTerm = lot ? Term(in(source.lines.name, moved::lotno)) : Term("");
+            taken.emplace_back(moved::lotno, lotTerm);
+            if (lots->lot && !lot && !lots->lot->isEmpty())
+                continue;
+            if (lots->lot && lot)
+                lines = lines.where(in(source.lines.name, moved::lotno) == *lots->lot);
+        }
+        const Query query = lines.select({{moved::stno, source.warehouse},
+                                          {moved::goodno, source.goods()},
+                                          {moved::tradeqty, source.quantity},
+                                          {moved::tradedate, counted.date},
+                                          {moved::tradeno, in(source.lines.name, source.number)},
+                                          {moved::gmark2, source.label},
+                                          {moved::remark, partnerName(source)},
+                                          {moved::caseno, project(source)}});
         appendSigned(session.store, query.alsoSelect(taken), source.sign, rows);
     }
     reading.commit();
-    appendLinkedMovements(session, MovementProfile::movementReport, filter, rows);
+    if (!lots || !lots->lot || lots->lot->isEmpty())
+        appendLinkedMovements(session, MovementProfile::movementReport, filter, rows);
     return rows;
+}
+
+} // namespace
+
+WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns) {
+    return movementsOf(session, filter, lineColumns, std::nullopt);
+}
+
+WorkTable lotMovementRows(Session& session, const MovementFilter& filter, const std::optional<QString>& lot) {
+    return movementsOf(session, filter, {}, ByLot{lot});
 }
 
 } // namespace qnvex::trade

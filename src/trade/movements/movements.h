@@ -113,6 +113,8 @@ inline constexpr auto gmark2 = textColumn("gmark2", 20);
 /// The customer's or the supplier's name.
 inline constexpr auto remark = textColumn("remark", 50);
 inline constexpr auto caseno = textColumn("caseno", 10);
+/// Blank for a line that names none.
+inline constexpr auto lotno = textColumn("lotno", 30);
 
 } // namespace moved
 
@@ -120,8 +122,19 @@ inline constexpr auto caseno = textColumn("caseno", 10);
 /// The linked systems' files are included; one that cannot be read is an Error.
 WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {});
 
+/// The lot ledger: `stno`, `goodno`, `lotno` and `tradeqty` by goods, warehouse and lot, as `stockTotals` counts them.
+/// A line without a lot moves the blank lot, and so do the linked systems' files, so that the lots of a goods item in
+/// a warehouse add up to its stock there, as the posting keeps them. A lot that its lines leave at nothing is listed
+/// only `withEmptyLots`.
+WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {},
+                    bool withEmptyLots = true);
+
 /// Every movement that the movement report counts, source by source, with all the columns of `moved`.
 /// A row also has those of `lineColumns`, filled where its line table has them, stock receipts and exchanges apart.
 WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns = {});
+
+/// The same with the lot of each (`moved::lotno`), of every source; only those of `lot` where it is given, the blank
+/// lot among them.
+WorkTable lotMovementRows(Session& session, const MovementFilter& filter, const std::optional<QString>& lot = {});
 
 } // namespace qnvex::trade

@@ -9,6 +9,7 @@
 #include "trade/movements/movements.h"
 
 #include <numeric>
+#include <span>
 
 namespace qnvex::trade {
 namespace {
@@ -56,20 +57,36 @@ public:
         }
     }
 
-    /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes.
-    WorkTable rows(const std::function<bool(const QString& goods)>& admits) const {
+    /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes. Where the items are
+    /// lots (`lotKey`), `lotno` follows `goodno`.
+    WorkTable rows(const std::function<bool(const QString& goods)>& admits, bool byLot = false,
+                   bool withZeros = true) const {
         bool isFitted = true;
+        const auto fittedText = [&](const ColumnDef& column, QByteArrayView bytes) {
+            const QString code = QString::fromUtf8(bytes);
+            QString text = column.convert(code).toText();
+            isFitted &= text == code;
+            return text;
+        };
         const auto fitted = [&](const ColumnDef& column, const CodeIndex& codes) {
             std::vector<QString> texts;
             texts.reserve(codes.size());
-            for (int number = 0; number < codes.size(); ++number) {
-                const QString code = QString::fromUtf8(codes.at(number));
-                texts.push_back(column.convert(code).toText());
-                isFitted &= texts.back() == code;
-            }
+            for (int number = 0; number < codes.size(); ++number)
+                texts.push_back(fittedText(column, codes.at(number)));
             return texts;
         };
-        const std::vector<QString> warehouses = fitted(moved::stno, warehouses_), goods = fitted(moved::goodno, goods_);
+        const std::vector<QString> warehouses = fitted(moved::stno, warehouses_);
+        std::vector<QString> goods, lots;
+        if (byLot) {
+            for (int number = 0; number < goods_.size(); ++number) {
+                const QByteArrayView key = goods_.at(number);
+                const qsizetype end = key.indexOf(lotSeparator);
+                goods.push_back(fittedText(moved::goodno, key.first(end)));
+                lots.push_back(fittedText(moved::lotno, key.sliced(end + 1)));
+            }
+        } else {
+            goods = fitted(moved::goodno, goods_);
+        }
         // The few warehouses and the goods are each put in order once, and the rows follow that order.
         const auto inOrder = [](const std::vector<QString>& codes) {
             std::vector<int> order(codes.size());
@@ -77,18 +94,59 @@ public:
             std::ranges::sort(order, [&](int a, int b) { return big5::compare(codes[a], codes[b]) < 0; });
             return order;
         };
-        std::vector<int> items = inOrder(goods);
+        std::vector<int> items(goods.size());
+        std::iota(items.begin(), items.end(), 0);
+        std::ranges::sort(items, [&](int a, int b) {
+            const int byGoods = big5::compare(goods[a], goods[b]);
+            return byGoods != 0 ? byGoods < 0 : byLot && big5::compare(lots[a], lots[b]) < 0;
+        });
         std::erase_if(items, [&](int item) { return !admits(goods[item]); });
 
-        WorkTable rows({moved::stno, moved::goodno, moved::tradeqty});
-        for (const int place : inOrder(warehouses)) {
+        std::vector<ColumnDef> columns{moved::stno, moved::goodno, moved::tradeqty};
+        if (byLot)
+            columns.insert(columns.begin() + 2, moved::lotno);
+        WorkTable rows(columns);
+        const int quantity = byLot ? 3 : 2;
+        const auto append = [&](int place, std::span<const int> itemsOf) {
             const std::vector<std::optional<Decimal>>& sums = sums_[place];
-            for (const int item : items)
-                if (item < int(sums.size()) && sums[item])
-                    rows.append().setAt(0, warehouses[place]).setAt(1, goods[item]).setAt(2, *sums[item]);
+            for (const int item : itemsOf) {
+                if (item >= int(sums.size()) || !sums[item] || (!withZeros && sums[item]->isZero()))
+                    continue;
+                Row& row = rows.append().setAt(0, warehouses[place]).setAt(1, goods[item]).setAt(quantity, *sums[item]);
+                if (byLot)
+                    row.setAt(2, lots[item]);
+            }
+        };
+        const std::vector<int> places = inOrder(warehouses);
+        if (!byLot) {
+            for (const int place : places)
+                append(place, items);
+        } else {
+            // By goods, then warehouse, then lot: the lots of one goods item lie together among the items.
+            for (auto first = items.begin(); first != items.end();) {
+                const auto end =
+                    std::find_if(first, items.end(), [&](int item) { return goods[item] != goods[*first]; });
+                for (const int place : places)
+                    append(place, std::span<const int>(first, end));
+                first = end;
+            }
         }
         // Codes that differ only by what their columns cut off are one.
-        return isFitted ? rows : rows.totals({moved::stno, moved::goodno}, {moved::tradeqty});
+        if (isFitted)
+            return rows;
+        columns.erase(columns.begin() + quantity);
+        return rows.totals(columns, {moved::tradeqty});
+    }
+
+    /// Between a goods item's code and its lot's in the key of a lot: no code holds it.
+    static constexpr char lotSeparator = '\0';
+
+    /// The key of a lot of a goods item, made in `key`.
+    static QByteArrayView lotKey(QByteArray& key, QByteArrayView goods, QByteArrayView lot) {
+        key.clear();
+        key.append(goods).append(lotSeparator);
+        key.append(lot);
+        return key;
     }
 
 private:
@@ -99,23 +157,38 @@ private:
     int last_ = -1;
 };
 
+/// The line's lot, blank where its table keeps none.
+Term lotOf(const MovementSource& source) {
+    if (source.lines.column(moved::lotno.name))
+        return in(source.lines.name, moved::lotno);
+    return "";
+}
+
 /// Each source's totals by one set query, joined to the headers: for a few goods, whose lines an index finds.
-void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals) {
+void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, bool byLot) {
     const MovementSource& source = query.source;
-    const Query grouped = query.lines
-                              .select({{moved::stno, source.warehouse},
-                                       {moved::goodno, source.goods()},
-                                       {moved::tradeqty, sql::sum(source.quantity)}})
-                              .groupBy({moved::stno, moved::goodno}, Grouping::byBytes);
-    store.forEach(grouped, [&](const Row& row) {
-        totals.add(row[moved::stno], row[moved::goodno], source.sign * row[moved::tradeqty]);
+    std::vector<Selected> taken{
+        {moved::stno, source.warehouse}, {moved::goodno, source.goods()}, {moved::tradeqty, sql::sum(source.quantity)}};
+    std::vector<ColumnDef> groups{moved::stno, moved::goodno};
+    if (byLot) {
+        taken.emplace_back(moved::lotno, lotOf(source));
+        groups.push_back(moved::lotno);
+    }
+    QByteArray key;
+    store.forEach(query.lines.select(taken).groupBy(groups, Grouping::byBytes), [&](const Row& row) {
+        const Decimal counted = source.sign * row[moved::tradeqty];
+        if (!byLot)
+            return totals.add(row[moved::stno], row[moved::goodno], counted);
+        const int item = totals.itemOf(
+            PairTotals::lotKey(key, row[moved::goodno].toUtf8(), row.value(moved::lotno.name).toText().toUtf8()));
+        totals.add(totals.warehouseOf(row[moved::stno].toUtf8()), item, counted);
     });
 }
 
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
-void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
+void addApart(Store& store, const MovementQuery& query, PairTotals& totals, bool byLot) {
     const MovementSource& source = query.source;
     const Query lines = from(source.lines).where(query.ofLine);
     // Nor are the headers read of a kind that the firm does not use.
@@ -132,12 +205,12 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
         headers.emplace(store, from(source.lines), source.header, source.header.name, source.number, taken,
                         query.ofHeader, missing);
     }
-    constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3;
-    const Query read =
-        lines.select({{moved::goodno, source.goods()},
-                      {moved::tradeqty, source.quantity},
-                      {moved::stno, isOnHeader ? Term("") : Term(source.warehouse)},
-                      {moved::tradeno, headers ? Term(in(source.lines.name, source.number)) : Term("")}});
+    constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3, lot = 4;
+    const Query read = lines.select({{moved::goodno, source.goods()},
+                                     {moved::tradeqty, source.quantity},
+                                     {moved::stno, isOnHeader ? Term("") : Term(source.warehouse)},
+                                     {moved::tradeno, headers ? Term(in(source.lines.name, source.number)) : Term("")},
+                                     {moved::lotno, byLot ? lotOf(source) : Term("")}});
 
     // A whole table of lines is read in stretches at once, each added up apart: sums come to the same in any order.
     struct Stretch {
@@ -149,6 +222,7 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
         std::vector<int> joined;
         std::string lastNumber;
         bool hasLast = false;
+        QByteArray key;
 
         int headerWarehouse(const Value& code) {
             const QString text = code.toText();
@@ -163,7 +237,8 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals) {
     std::vector<Stretch> parts(stretches.size());
     store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
         Stretch& at = parts[size_t(part)];
-        const int item = at.totals.itemOf(line.text(goods));
+        const int item =
+            at.totals.itemOf(byLot ? PairTotals::lotKey(at.key, line.text(goods), line.text(lot)) : line.text(goods));
         const Decimal counted = source.sign < 0 ? -line.number(quantity) : line.number(quantity);
         if (!headers) {
             at.totals.add(at.totals.warehouseOf(line.text(warehouse)), item, counted);
@@ -193,14 +268,20 @@ bool takesManyGoods(Store& store, const MovementFilter& filter) {
            store.count(all.where(within(goods::goodno, filter.fromGoods, filter.toGoods))) * 4 > store.count(all);
 }
 
-} // namespace
-
-WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
+/// By warehouse and goods, and by lot where `byLot`.
+WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilter& filter, bool byLot,
+                   bool withZeros = true) {
     PairTotals totals;
     WorkTable linked({moved::stno, moved::goodno, moved::tradeqty});
     appendLinkedMovements(session, profile, filter, linked);
-    for (const Row& row : linked)
-        totals.add(row[moved::stno], row[moved::goodno], row[moved::tradeqty]);
+    // The other systems' files name no lot: theirs is the blank one.
+    QByteArray key;
+    for (const Row& row : linked) {
+        const QByteArray goods = row[moved::goodno].toUtf8();
+        totals.add(totals.warehouseOf(row[moved::stno].toUtf8()),
+                   totals.itemOf(byLot ? PairTotals::lotKey(key, goods, {}) : QByteArrayView(goods)),
+                   row[moved::tradeqty]);
+    }
 
     Transaction reading(session.store, Transaction::Mode::read);
     MovementFilter read = filter;
@@ -209,13 +290,25 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
     if (isWide)
         read.fromGoods = read.toGoods = QString();
     for (const MovementQuery& query : movementQueries(session.settings, profile, read, isWide))
-        (isWide ? addApart : addGrouped)(session.store, query, totals);
+        (isWide ? addApart : addGrouped)(session.store, query, totals, byLot);
     reading.commit();
     const Value first(filter.fromGoods), last(filter.toGoods);
-    return totals.rows([&](const QString& goods) {
-        const Value code(goods);
-        return code >= first && (last.isBlank() || code <= last);
-    });
+    return totals.rows(
+        [&](const QString& goods) {
+            const Value code(goods);
+            return code >= first && (last.isBlank() || code <= last);
+        },
+        byLot, withZeros);
+}
+
+} // namespace
+
+WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
+    return totalsOf(session, profile, filter, false);
+}
+
+WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter, bool withEmptyLots) {
+    return totalsOf(session, profile, filter, true, withEmptyLots);
 }
 
 } // namespace qnvex::trade

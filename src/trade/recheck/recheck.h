@@ -7,7 +7,7 @@
 
 namespace qnvex::trade {
 
-/// `dgoods`, and each goods' `quantity`. The lots are not rebuilt.
+/// `dgoods`, and each goods' `quantity`. The lots are rebuilt apart (`retotalLots`).
 void retotalStock(Session& session);
 /// What lies at customers' counters.
 void retotalConsignedStock(Session& session);

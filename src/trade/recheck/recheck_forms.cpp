@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
+#include "trade/recheck/lots.h"
 #include "trade/recheck/period_counters.h"
 #include "trade/recheck/recheck.h"
 
@@ -40,9 +41,9 @@ Items retotalButtons() {
         };
         return button(caption, run).asStop();
     };
-    return {running("重新計算公司庫存", retotalStock), running("重新計算寄售庫存", retotalConsignedStock),
-            running("重新計算訂單庫存", retotalOrderStock), running("重新計算多採庫存", retotalOverPurchaseStock),
-            running("重新計算在途庫存", retotalInTransitStock)};
+    return {running("重新計算公司庫存", retotalStock),          running("重新計算寄售庫存", retotalConsignedStock),
+            running("重新計算訂單庫存", retotalOrderStock),     running("重新計算多採庫存", retotalOverPurchaseStock),
+            running("重新計算在途庫存", retotalInTransitStock), running("重新計算批號庫存", retotalLots)};
 }
 
 /// A re-check over one or two ranges. The form stays open for the next run.

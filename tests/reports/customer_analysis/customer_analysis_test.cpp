@@ -118,6 +118,20 @@ TEST_F(CustomerAnalysis, CustomerProfitsRankTheCustomersWithTheirMarginsAndShare
     EXPECT_THAT(previewed("rpctmtotc", {"ctmno"}), ElementsAre("C1", "C10", "C2"));
 }
 
+TEST_F(CustomerAnalysis, SalesAndReturnsStandApartAndNetToTheCustomerProfits) {
+    const std::vector<Name> columns{"ctmno", "qty1", "amount1", "qty2", "amount2", "amount3", "rate"};
+    open("pdob");
+    EXPECT_THAT(previewed("rpdob", columns),
+                ElementsAre("C1 23 500 2 40 460 8", "C10 1 50 0 0 50 0", "C2 5 100 10 200 -100 200"));
+    // Net of the returns, each customer's sales are what the profit totals count.
+    open("pctmtotc");
+    EXPECT_THAT(previewed("rpctmtotc", {"ctmno", "saleprice"}), ElementsAre("C1 460", "C2 -100", "C10 50"));
+    open("pdob");
+    choose("byitem", "{Right}");
+    EXPECT_THAT(previewed("rpdob2", {"goodno", "qty1", "amount1", "qty2", "amount2", "amount3"}),
+                ElementsAre("G1 18 500 12 240 260", "G2 11 150 0 0 150"));
+}
+
 TEST_F(CustomerAnalysis, CustomerProfitsFollowTheSettingsOfReturnsCostsAndTax) {
     firm.settings.set(setting::statisticsDeductReturns, false);
     firm.settings.set(setting::zeroCostTakesAverage, false);

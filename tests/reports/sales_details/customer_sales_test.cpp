@@ -74,6 +74,35 @@ TEST_F(CustomerSales, ListsEveryCustomerByDateOrOneWholeCodeWithEachSlipsTaxOnce
     EXPECT_THAT(previewed("rpdayoc", columns), ElementsAre("T1 G1 0", "T1 G2 5", "T3 G1 0"));
 }
 
+// The same lines by region: A10 lies in region N, A1 in none; a region's lines are the customers' lines there.
+TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
+    firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10");
+    const QStringList every = previewed("rpdayoc", {"tradeno", "goodno", "tax"});
+    clerk.open("pdayopl").fill("tradedate", "01/01/2024").fill("tradedate_to", "12/31/2025");
+    const QStringList byRegion = previewed("rpdayopl", {"placeno", "tradeno", "goodno", "tax"});
+    EXPECT_THAT(byRegion, ElementsAre(" T1 G1 0", " T1 G2 5", " H1 G1 1", " T3 G1 0", "N T2 G2 3"));
+    EXPECT_EQ(byRegion.size(), every.size());
+    clerk.fill("placeno", "N");
+    EXPECT_THAT(previewed("rpdayopl", {"ctmno", "tradeno"}), ElementsAre("A10 T2"));
+    clerk.fill("placeno", "").click("history");
+    EXPECT_THAT(previewed("rpdayopl", {"tradeno"}), ElementsAre("T1", "T1", "T3", "T2"));
+}
+
+// A1 bought on 2/1 and 6/1 of 2024, and on 3/1 by a slip carried forward; A10 on 1/5 of 2025; A2 never.
+TEST_F(CustomerSales, CustomersWithoutSalesInAPeriodShowTheirLatestSaleBeforeIt) {
+    add(ctm::table, {{"ctmno", "A2"}, {"ctmname", "客戶A2"}});
+    const auto inactive = [&](const QString& from, const QString& to) {
+        clerk.fill("tradedate", from).fill("tradedate_to", to);
+        return previewed("rpunctm", {"ctmno", "lastdate"});
+    };
+    clerk.open("punctm").fill("ctmno", "").fill("ctmno_to", "");
+    EXPECT_THAT(inactive("03/01/2024", "05/31/2024"), ElementsAre("A10 ", "A2 "));
+    EXPECT_THAT(inactive("07/01/2024", "12/31/2024"), ElementsAre("A1 2024-06-01", "A10 ", "A2 "));
+    EXPECT_THAT(inactive("02/01/2025", "12/31/2025"), ElementsAre("A1 2024-06-01", "A10 2025-01-05", "A2 "));
+    clerk.click("history");
+    EXPECT_THAT(inactive("03/01/2024", "05/31/2024"), ElementsAre("A1 2024-02-01", "A10 ", "A2 "));
+}
+
 TEST_F(CustomerSales, ByMainSupplierEachSlipsTaxStandsOnItsLastLineAsPrinted) {
     clerk.click("bysupplier");
     EXPECT_THAT(previewed("rpdayocs", {"supno", "tradeno", "goodno", "tax"}),

@@ -14,6 +14,7 @@
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/tran.h"
+#include "schema/tables/tritem.h"
 #include "trade/movements/movements.h"
 #include "trade/trading_firm.h"
 
@@ -182,6 +183,45 @@ TEST_F(Movements, ARowNamesItsDocumentPartnerAndProject) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].values(),
               (QList<Value>{"A", "G", -2, day, slip.header[outp::tradeno], "銷貨", "大同行", "K", "L"}));
+}
+
+// The lot ledger: each lot as its lines move it, the blank lot taking what came and went without one, so that the lots
+// add up to the warehouse as the posting keeps them, at any day and by either way of reading.
+TEST_F(Movements, TheLotLedgerAddsUpToTheWarehousesAsThePostingKeepsTheLots) {
+    enter(receiving, 10, {{ipitem::lotno, "L1"}});
+    enter(receiving, 5, {{ipitem::lotno, "L2"}});
+    enter(receiving, 3);
+    enter(sale, 4, {{opitem::lotno, "L1"}});
+    // Taken from the blank lot, which holds them all.
+    enter(sale, 2);
+    const Document moved = enter(kinds::transfer(), 1, {{tran::istno, "B"}, {tritem::lotno, "L2"}});
+    store.update(tran::table, {{tran::tradedate, day.addDays(1)}}, {});
+    store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {});
+
+    const auto ledger = [&](MovementProfile profile, const MovementFilter& filter) {
+        QStringList all;
+        for (const Row& row : lotTotals(session, profile, filter))
+            all << row[moved::stno] + row[moved::goodno] + "/" + row[moved::lotno] + row[moved::tradeqty].toString();
+        return all.join(u' ');
+    };
+    EXPECT_EQ(ledger(retotal, {}), "AG/1 AG/L16 AG/L24 BG/L21");
+    QStringList stored;
+    for (const Row& row : store.fetch(from(bgoods::table).orderBy({bgoods::stno, bgoods::lotno})))
+        stored << row[bgoods::stno] + row[bgoods::goodno] + "/" + row[bgoods::lotno] + row[bgoods::quantity].toString();
+    EXPECT_EQ(stored.join(u' '), ledger(retotal, {}));
+    EXPECT_EQ(ledger(stockReport, {.until = day}), "AG/1 AG/L16 AG/L25");
+    // Read whole or through the index of goods, the same.
+    for (const MovementProfile profile : {retotal, stockReport, movementReport})
+        EXPECT_EQ(ledger(profile, {.goods = {"G"}}), ledger(profile, {}));
+
+    // The lines of one lot, of every kind; those of the blank lot include the linked systems'.
+    QStringList lines;
+    for (const Row& row : lotMovementRows(session, {}, "L2"))
+        lines << row[moved::gmark2] + row[moved::stno] + row[moved::tradeqty].toString();
+    EXPECT_EQ(lines.join(u' '), "進貨A5 調出A-1 調入B1");
+    EXPECT_EQ(lotMovementRows(session, {}, "").size(), 2);
+    EXPECT_EQ(lotMovementRows(session, {}).size(), 7);
+    EXPECT_EQ(lotMovementRows(session, {}, "L2")[1][moved::tradeno], moved.header[tran::tradeno]);
 }
 
 TEST_F(Movements, LinkedSystemsAreReadFromTheirFiles) {

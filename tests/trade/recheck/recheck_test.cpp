@@ -13,7 +13,9 @@
 #include "schema/tables/hopitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/iseqno.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/oseqno.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -26,6 +28,7 @@
 #include "schema/tables/upoitem.h"
 #include "support/clerk.h"
 #include "trade/forms.h"
+#include "trade/recheck/lots.h"
 #include "trade/trading_firm.h"
 
 namespace qnvex::trade {
@@ -71,6 +74,38 @@ TEST_F(Rechecking, SpoiledStockIsRestored) {
     EXPECT_EQ(figures(from(dgoods::table)), (QList<Value>{"A", "G", 3, "", "H", -5}));
     EXPECT_EQ(figures(from(cgoods::table).select({cgoods::ctmno, cgoods::tradeqty})),
               (QList<Value>{"D", 0, "C", 4, "D", 5}));
+}
+
+// Lots spoiled by hand, or by older programs, are found and rebuilt from their lines; the blank lot takes what came
+// without one, and a lot that no line moved keeps its row with nothing in it.
+TEST_F(Rechecking, SpoiledLotsAreFoundAndRebuiltFromTheirMovements) {
+    enter(receiving, 10, {{ipitem::lotno, "L1"}});
+    enter(receiving, 5, {{ipitem::lotno, "L2"}});
+    enter(receiving, 3);
+    enter(sale, 4, {{opitem::lotno, "L1"}});
+    EXPECT_EQ(lotDisagreements(session).size(), 0);
+
+    store.update(bgoods::table, {{bgoods::quantity, 9}}, bgoods::lotno == "L1");
+    store.remove(bgoods::table, bgoods::lotno == "");
+    add(bgoods::table, {{bgoods::stno, "A"}, {bgoods::goodno, "G"}, {bgoods::lotno, "X"}, {bgoods::quantity, 2}});
+    const auto disagreements = [&] {
+        QStringList found;
+        for (const Row& row : lotDisagreements(session))
+            found << QString("%1 %2%3/%4 %5 %6")
+                         .arg(row[lotcheck::what], row[lotcheck::stno], row[lotcheck::goodno], row[lotcheck::lotno],
+                              row[lotcheck::stored].toString(), row[lotcheck::counted].toString());
+        found.sort();
+        return found;
+    };
+    EXPECT_EQ(disagreements(), (QStringList{"庫別 AG/ 16 14", "批號 AG/ 0 3", "批號 AG/L1 9 6", "批號 AG/X 2 0"}));
+    EXPECT_EQ(lotDisagreements(session, {.fromWarehouse = "B"}).size(), 0);
+
+    clerk.open("chkall").click("庫存數量檢核").expect("更新完成").click("重新計算批號庫存");
+    EXPECT_EQ(disagreements(), QStringList());
+    QStringList lots;
+    for (const Row& row : store.fetch(from(bgoods::table).orderBy({bgoods::lotno})))
+        lots << row[bgoods::lotno] + row[bgoods::quantity].toString();
+    EXPECT_EQ(lots, (QStringList{"3", "L16", "L25", "X0"}));
 }
 
 TEST_F(Rechecking, CreditIsSalesLessReceiptsWithinTheRange) {

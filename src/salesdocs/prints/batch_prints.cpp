@@ -1,0 +1,61 @@
+// 銷貨單整批列印表: the sales slips of a period, of a range of numbers and of customers, printed one after another,
+// each a document of its own pages.
+
+#include "framework/forms.h"
+#include "masterdata/partners/boxes.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "salesdocs/prints/prints.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+
+namespace qnvex::salesdocs {
+namespace {
+
+/// What each line takes of its slip, under names of its own where the line has the same.
+constexpr auto slipAmount = numberColumn("slipamount", 14, 4);
+constexpr auto slipTax = numberColumn("sliptax", 14, 4);
+constexpr auto slipTotal = numberColumn("sliptotal", 14, 4);
+
+Report batchOfSlips(Session& session, const Criteria& criteria) {
+    // A line whose slip is missing is no slip to print.
+    const Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::tradeno) &&
+                             criteria.chosen(outp::ctmno) && session.user.groups.admitting(opitem::dtgno);
+    WorkTable rows = session.store.fetch(from(opitem::table)
+                                             .join(outp::table, outp::tradeno == opitem::tradeno)
+                                             .alsoSelect({outp::taxmark,
+                                                          outp::addresss,
+                                                          outp::recpno,
+                                                          outp::salesno,
+                                                          outp::remark,
+                                                          {slipAmount, outp::amount},
+                                                          {slipTax, outp::tax},
+                                                          {slipTotal, outp::tamount}})
+                                             .where(wanted)
+                                             .orderBy({outp::tradedate, outp::tradeno, opitem::line_no, opitem::pkno}));
+    return {.rows = std::move(rows)};
+}
+
+ReportKind batchReport() {
+    return {
+        .caption = "銷貨單整批列印表",
+        .criteria = rows({
+            {range(outp::tradedate, "銷貨日期 從", Prefill::today)},
+            {range(key(outp::tradeno, "銷貨單號 從", {outp::tradeno, "seekoutp"}).acceptsUnknown(), Prefill::nothing)},
+            {masterdata::customerRange(outp::ctmno)},
+            {masterdata::customerList(outp::ctmno)},
+            {dataGroupBox()},
+        }),
+        .layout = "rpdayoutp",
+        .run = batchOfSlips,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+} // namespace
+
+void registerBatchSlipPrint(FormRegistry& forms) {
+    forms.add("pdayoutp", batchReport);
+}
+
+} // namespace qnvex::salesdocs

@@ -1,0 +1,335 @@
+// The lots' stock and movements, each from the lot ledger, which the movements add up to: the blank lot holds what came
+// and went without one, so that a warehouse's lots add up to its stock.
+
+#include "core/output/waiting.h"
+#include "core/session/refusal.h"
+#include "masterdata/goods/fields.h"
+#include "masterdata/references.h"
+#include "masterdata/shared/choosers.h"
+#include "platform/store/cells.h"
+#include "platform/values/code_index.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "stockdocs/lot_reports/lot_reports.h"
+#include "stockdocs/reports/criteria.h"
+
+#include <QSet>
+
+namespace qnvex::stockdocs {
+namespace {
+
+namespace moved = trade::moved;
+
+constexpr char adding[] = "庫存計算中,請稍候..";
+constexpr auto endDate = dateColumn("enddate");
+constexpr auto quantity = numberColumn("quantity");
+/// The warehouse's stock as its counter has it, for the check of its lots.
+constexpr auto warehouseQuantity = numberColumn("whqty");
+
+Range warehouseRange() {
+    return range(dgoods::stno, "庫別代號 從", refer::warehouse);
+}
+
+trade::MovementFilter lotFilter(const Criteria& criteria) {
+    trade::MovementFilter filter = goodsFilter(criteria);
+    filter.fromWarehouse = criteria[dgoods::stno];
+    filter.toWarehouse = criteria.end(dgoods::stno);
+    return filter;
+}
+
+/// The goods that the category and the supplier admit; all where neither is given.
+std::optional<QSet<QString>> admittedGoods(Session& session, const Criteria& criteria,
+                                           const trade::MovementFilter& filter) {
+    if (!criteria.isFilled(goods::kindno) && !criteria.isFilled(goods::supno))
+        return std::nullopt;
+    QSet<QString> codes;
+    session.store.forEach(
+        from(goods::table)
+            .select({goods::goodno})
+            .where(filter.admitting(goods::goodno) && criteria.equals(goods::kindno) && criteria.equals(goods::supno)),
+        [&](const Row& row) { codes.insert(row[goods::goodno]); });
+    return codes;
+}
+
+/// A lot's key, or a warehouse's of a goods item where `lot` is null, made in `key`.
+QByteArrayView keyOf(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
+                     std::optional<QByteArrayView> lot = {}) {
+    key.clear();
+    key.append(warehouse).append('\0').append(goods);
+    if (lot)
+        key.append('\0').append(*lot);
+    return key;
+}
+
+/// What the report shows of each lot beside its quantity, read where the engine holds the rows, in the file's order:
+/// the lot rows' dates and price and the warehouse's stock, of the lots and warehouses shown alone.
+struct LotDetails {
+    explicit LotDetails(const WorkTable& ledger) : dates(size_t(ledger.size())), prices(size_t(ledger.size())) {
+        QByteArray key;
+        for (const Row& row : ledger) {
+            const QByteArray warehouse = row[moved::stno].toUtf8(), goods = row[moved::goodno].toUtf8();
+            lots.insert(keyOf(key, warehouse, goods, row[moved::lotno].toUtf8()));
+            if (const auto [pair, isNew] = pairs.insert(keyOf(key, warehouse, goods)); isNew)
+                stock.emplace_back();
+        }
+    }
+
+    void read(Store& store, const trade::MovementFilter& filter) {
+        QByteArray key;
+        // Only the first row of a key counts, as in the posting.
+        std::vector<bool> found(dates.size());
+        store.forEachCells(
+            from(bgoods::table)
+                .select(
+                    {bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate, bgoods::limitdate, bgoods::inprice})
+                .where(filter.admitting(unindexed(bgoods::goodno)) &&
+                       within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
+            [&](const Cells& row) {
+                const int lot = lots.find(keyOf(key, row.text(0), row.text(1), row.text(2)));
+                if (lot < 0 || found[size_t(lot)])
+                    return;
+                found[size_t(lot)] = true;
+                dates[size_t(lot)] = {row.valueAs(bgoods::makedate, 3), row.valueAs(bgoods::limitdate, 4)};
+                prices[size_t(lot)] = row.number(5);
+            });
+        std::vector<bool> held(stock.size());
+        store.forEachCells(from(dgoods::table)
+                               .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
+                               .where(filter.admitting(unindexed(dgoods::goodno)) &&
+                                      within(unindexed(dgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
+                           [&](const Cells& row) {
+                               const int pair = pairs.find(keyOf(key, row.text(0), row.text(1)));
+                               if (pair >= 0 && !held[size_t(pair)]) {
+                                   held[size_t(pair)] = true;
+                                   stock[size_t(pair)] = row.number(2);
+                               }
+                           });
+    }
+
+    /// In the order of the ledger's rows.
+    CodeIndex lots;
+    CodeIndex pairs;
+    std::vector<std::pair<Value, Value>> dates;
+    std::vector<Decimal> prices;
+    std::vector<Decimal> stock;
+};
+
+Report lotStock(Session& session, const Criteria& criteria) {
+    trade::MovementFilter filter = lotFilter(criteria);
+    filter.until = criteria[endDate];
+    const bool isNarrowed = criteria.isFilled(bgoods::lotno) || criteria.isFilled(bgoods::limitdate);
+    const Waiting waiting(session.prompter, adding);
+
+    Transaction reading(session.store, Transaction::Mode::read);
+    const bool keepsZeros = criteria[printsZeros] != 2;
+    WorkTable ledger = trade::lotTotals(session, trade::MovementProfile::stockReport, filter, keepsZeros);
+    const std::optional<QSet<QString>> admitted = admittedGoods(session, criteria, filter);
+    const QString part = criteria[bgoods::lotno].trimmed();
+    if (admitted || !part.isEmpty())
+        ledger.removeIf([&](const Row& row) {
+            return (admitted && !admitted->contains(row[moved::goodno])) ||
+                   (!part.isEmpty() && !row[moved::lotno].contains(part));
+        });
+    LotDetails details(ledger);
+    details.read(session.store, filter);
+    reading.commit();
+
+    const Date expiry = criteria[bgoods::limitdate];
+    const ShapePtr shape = Shape::of({dgoods::stno, goods::goodno, bgoods::lotno, quantity, bgoods::makedate,
+                                      bgoods::limitdate, bgoods::inprice, warehouseQuantity});
+    std::vector<Row> rows;
+    rows.reserve(size_t(ledger.size()));
+    QByteArray key;
+    for (int index = 0; const Row& counted : ledger) {
+        const auto& [made, limit] = details.dates[size_t(index)];
+        const Decimal price = details.prices[size_t(index++)];
+        if (!expiry.isEmpty() && (limit.toDate().isEmpty() || limit.toDate() > expiry))
+            continue;
+        const QString warehouse = counted[moved::stno], item = counted[moved::goodno];
+        const int pair = details.pairs.find(keyOf(key, warehouse.toUtf8(), item.toUtf8()));
+        rows.emplace_back(shape,
+                          QList<Value>{warehouse, item, counted[moved::lotno], counted[moved::tradeqty],
+                                       made.isNull() ? Value(Date()) : made, limit.isNull() ? Value(Date()) : limit,
+                                       price, details.stock[size_t(pair)]},
+                          0);
+    }
+    // In the ledger's order, by goods, warehouse and lot.
+    WorkTable shown(shape, std::move(rows));
+    // The lots add up to what the warehouse holds now only when all of them are shown as of today or later.
+    const bool checks = !isNarrowed && criteria[endDate] >= session.today();
+    return {.rows = std::move(shown), .variables = {{"dEnddate", criteria[endDate]}, {"lCheck", checks}}};
+}
+
+ReportKind lotStockReport() {
+    return {
+        .caption = "批號分倉庫存報表",
+        .criteria = rows({
+            {goodsRange()},
+            {masterdata::goodsList(goods::goodno)},
+            {warehouseRange()},
+            {masterdata::categoryBox("貨品類別"), supplierBox("主供應商")},
+            {field(bgoods::lotno, "批號包含"), field(bgoods::limitdate, "有效日期 至")},
+            {field(endDate, "截止日期").initially([](Session& session) { return Value(session.today()); }),
+             yesOrNo(printsZeros, "零庫存列印").initially(2)},
+        }),
+        .layout = "rplgqty",
+        .run = lotStock,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+constexpr auto period = dateColumn("period");
+constexpr char opening[] = "上期庫存";
+
+/// The filter of a period's movements, which must have a start.
+trade::MovementFilter periodFilter(const Criteria& criteria) {
+    trade::MovementFilter filter = lotFilter(criteria);
+    filter.from = criteria[period];
+    filter.until = criteria.end(period);
+    if (filter.from->isEmpty())
+        throw Refusal("請輸入起始日期");
+    if (filter.until->isEmpty())
+        filter.until.reset();
+    return filter;
+}
+
+/// What the lots held before the period, by warehouse, goods and lot.
+WorkTable openingsOf(Session& session, const trade::MovementFilter& filter) {
+    trade::MovementFilter earlier = filter;
+    earlier.from.reset();
+    earlier.until = filter.from->addDays(-1);
+    return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier);
+}
+
+Report lotMovements(Session& session, const Criteria& criteria) {
+    const trade::MovementFilter filter = periodFilter(criteria);
+    const QString lot = criteria[bgoods::lotno].trimmed();
+    const std::optional<QString> onlyLot = lot.isEmpty() ? std::nullopt : std::optional(lot);
+    const Waiting waiting(session.prompter, adding);
+    Transaction reading(session.store, Transaction::Mode::read);
+    WorkTable rows = trade::lotMovementRows(session, filter, onlyLot);
+    const WorkTable openings = openingsOf(session, filter);
+    reading.commit();
+    rows.removeIf([](const Row& row) { return row[moved::tradeqty].isZero(); });
+    for (const Row& held : openings)
+        if ((!onlyLot || held[moved::lotno] == lot) && !held[moved::tradeqty].isZero())
+            rows.append(held).set(moved::gmark2, opening).set(moved::tradedate, filter.from->addDays(-1));
+    rows.sort({moved::goodno, moved::stno, moved::lotno, moved::tradedate, moved::tradeno});
+    return {.rows = std::move(rows),
+            .variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
+}
+
+Range periodRange(const QString& caption) {
+    return range(period, caption, Prefill::thisMonth);
+}
+
+ReportKind lotMovementReport() {
+    return {
+        .caption = "批號進出狀況明細",
+        .criteria = rows({
+            {goodsRange()},
+            {masterdata::goodsList(goods::goodno)},
+            {warehouseRange()},
+            {field(bgoods::lotno, "批號").tip("空白表示全部批號")},
+            {periodRange("異動期間 從")},
+        }),
+        .layout = "rplgio",
+        .run = lotMovements,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+/// The columns of a lot's period, each what its kind of movement moved, out as less.
+struct KindColumn {
+    std::vector<const char*> labels;
+    Column<Decimal> column;
+};
+const KindColumn kindColumns[] = {
+    {{"進貨"}, numberColumn("qtyin")},
+    {{"進退"}, numberColumn("qtyinback")},
+    {{"銷貨", "銷貨配件領料", "銷貨配件入庫"}, numberColumn("qtyout")},
+    {{"銷退"}, numberColumn("qtyoutback")},
+    {{"調入"}, numberColumn("qtytrin")},
+    {{"調出"}, numberColumn("qtytrout")},
+    {{"借貨"}, numberColumn("qtylent")},
+    {{"還貨"}, numberColumn("qtyreturned")},
+    {{"盤點"}, numberColumn("qtycount")},
+    {{"領料"}, numberColumn("qtyissued")},
+    {{"入庫"}, numberColumn("qtyreceived")},
+};
+constexpr auto otherMoves = numberColumn("qtyother");
+constexpr auto openingQuantity = numberColumn("qtyopen");
+constexpr auto closingQuantity = numberColumn("qtyclose");
+
+const Column<Decimal>& columnOf(const QString& label) {
+    for (const KindColumn& kind : kindColumns)
+        for (const char* each : kind.labels)
+            if (label == each)
+                return kind.column;
+    return otherMoves;
+}
+
+Report lotPeriod(Session& session, const Criteria& criteria) {
+    const trade::MovementFilter filter = periodFilter(criteria);
+    const Waiting waiting(session.prompter, adding);
+    Transaction reading(session.store, Transaction::Mode::read);
+    const WorkTable moves = trade::lotMovementRows(session, filter);
+    const WorkTable openings = openingsOf(session, filter);
+    reading.commit();
+
+    std::vector<ColumnDef> columns{dgoods::stno, goods::goodno, bgoods::lotno, openingQuantity};
+    for (const KindColumn& kind : kindColumns)
+        columns.push_back(kind.column);
+    columns.insert(columns.end(), {otherMoves, closingQuantity});
+    WorkTable rows(columns);
+    std::map<std::tuple<QString, QString, QString>, int> places;
+    const auto rowOf = [&](const Row& moved) -> Row& {
+        const auto [place, isNew] = places.try_emplace(
+            {moved[trade::moved::goodno], moved[trade::moved::stno], moved[trade::moved::lotno]}, rows.size());
+        if (isNew)
+            rows.append()
+                .set(dgoods::stno, moved[trade::moved::stno])
+                .set(goods::goodno, moved[trade::moved::goodno])
+                .set(bgoods::lotno, moved[trade::moved::lotno]);
+        return rows[place->second];
+    };
+    const auto add = [](Row& row, const ColumnDef& column, const Decimal& quantity) {
+        row.set(column, row.value(column.name).toDecimal() + quantity);
+        row.set(closingQuantity, row[closingQuantity] + quantity);
+    };
+    for (const Row& held : openings)
+        if (!held[moved::tradeqty].isZero())
+            add(rowOf(held), openingQuantity, held[moved::tradeqty]);
+    for (const Row& move : moves)
+        if (!move[moved::tradedate].isEmpty())
+            add(rowOf(move), columnOf(move[moved::gmark2]), move[moved::tradeqty]);
+    rows.sort({goods::goodno, dgoods::stno, bgoods::lotno});
+    return {.rows = std::move(rows),
+            .variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
+}
+
+ReportKind lotPeriodReport() {
+    return {
+        .caption = "批號進銷存貨報表",
+        .criteria = rows({
+            {goodsRange()},
+            {masterdata::goodsList(goods::goodno)},
+            {warehouseRange()},
+            {periodRange("查詢期間 從")},
+        }),
+        .layout = "rpmonthlg",
+        .run = lotPeriod,
+        .whenEmpty = {BoxKind::stop, "無此資料"},
+    };
+}
+
+} // namespace
+
+void registerLotStockReports(FormRegistry& forms) {
+    forms.add("plgqty", lotStockReport);
+    forms.add("plgio", lotMovementReport);
+    forms.add("pmonthlg", lotPeriodReport);
+}
+
+} // namespace qnvex::stockdocs

@@ -1,0 +1,50 @@
+#include "masterdata/forms.h"
+#include "schema/tables/ctm.h"
+#include "support/clerk.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+
+struct CustomerPrints : testing::Test {
+    CustomerPrints() {
+        Row first(ctm::table);
+        first.set(ctm::ctmno, "C1").set(ctm::attention, "陳先生").set(ctm::birthdate, Date(1970, 12, 28));
+        first.setValue("attention3", "陳太太");
+        first.setValue("birthdate3", Date(1972, 1, 5));
+        firm.store.insert(ctm::table, first);
+        Row second(ctm::table);
+        second.set(ctm::ctmno, "C2").set(ctm::attention, "林小姐").set(ctm::birthdate, Date(1985, 6, 1));
+        firm.store.insert(ctm::table, second);
+    }
+
+    QStringList listed(const Date& from, const Date& to) {
+        clerk.fill("period", firm.session.format(from)).fill("period_to", firm.session.format(to));
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        QStringList people;
+        for (const Row& row : firm.outputs.at(0).report.rows)
+            people << row[ctm::ctmno] + " " + row.value("person").toText();
+        return people;
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, masterdata::registerForms};
+};
+
+TEST_F(CustomerPrints, EachCustomerHasACardWithItsTerms) {
+    firm.store.update(ctm::table, {{ctm::paytype, 2}, {ctm::payday, 30}, {ctm::debtday, 25}}, ctm::ctmno == "C1");
+    clerk.open("pctmcard").fill("ctmno", "").fill("ctmno_to", "").fill("salesno", "").fill("salesno_to", "");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    const RecordedOutput& cards = firm.outputs.at(0);
+    EXPECT_EQ(cards.pages.pages.size(), 2u);
+    EXPECT_EQ(cards.report.rows[0].value("terms").toText(), "月結 30 天，每月 25 日結帳");
+    EXPECT_EQ(cards.report.rows[1].value("terms").toText(), "");
+}
+
+} // namespace
+} // namespace qnvex

@@ -1,0 +1,133 @@
+#include "../trading_firm.h"
+#include "schema/tables/bgoods.h"
+#include "schema/tables/borrow.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/mbcitem.h"
+#include "schema/tables/mbcost.h"
+#include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+using testing::ElementsAre;
+namespace kinds = trade::kinds;
+
+/// G1 received into lots L1 and L2 at A, sold from L1, and some of L2 moved to B; G2 received without a lot.
+struct LotReports : TradingFirm {
+    LotReports() {
+        add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}});
+        save(kinds::receiving(), march(1), "G1", 40, 6, {{"lotno", "L1"}, {"limitdate", Date(2025, 3, 1)}});
+        save(kinds::receiving(), march(1), "G1", 10, 5, {{"lotno", "L2"}, {"limitdate", Date(2024, 9, 1)}});
+        save(kinds::receiving(), march(2), "G2", 5, 2);
+        save(kinds::salesSlip(), march(10), "G1", 12, 10, {{"ctmno", "C1"}, {"lotno", "L1"}});
+        save(kinds::transfer(), march(13), "G1", 4, 0, {{"istno", "B"}, {"lotno", "L2"}});
+    }
+
+    void fillPeriod(int from, int to, const QString& box = "period") {
+        clerk.fill(box, firm.session.format(march(from))).fill(box + "_to", firm.session.format(march(to)));
+    }
+};
+
+TEST_F(LotReports, LotStockAddsUpToTheWarehousesAsOfAnyDay) {
+    const std::vector<Name> columns{"goodno", "stno", "lotno", "quantity", "inprice", "whqty"};
+    clerk.open("plgqty");
+    const RecordedOutput& today = preview("rplgqty");
+    EXPECT_THAT(listed(today.report.rows, columns),
+                ElementsAre("G1 A L1 28 6 34", "G1 A L2 6 5 34", "G1 B L2 4 5 4", "G2 A  5 2 5"));
+    EXPECT_TRUE(today.report.variables.at("lCheck").toBool());
+
+    clerk.fill("enddate", firm.session.format(march(12)));
+    const RecordedOutput& earlier = preview("rplgqty");
+    EXPECT_THAT(listed(earlier.report.rows, {"goodno", "stno", "lotno", "quantity"}),
+                ElementsAre("G1 A L1 28", "G1 A L2 10", "G2 A  5"));
+    EXPECT_FALSE(earlier.report.variables.at("lCheck").toBool());
+
+    clerk.fill("enddate", firm.session.format(march(31))).fill("lotno", "2");
+    EXPECT_THAT(previewed("rplgqty", {"stno", "lotno"}), ElementsAre("A L2", "B L2"));
+    clerk.fill("lotno", "").fill("limitdate", firm.session.format(Date(2024, 12, 31)));
+    EXPECT_THAT(previewed("rplgqty", {"stno", "lotno", "limitdate"}),
+                ElementsAre("A L2 2024-09-01", "B L2 2024-09-01"));
+    clerk.fill("limitdate", "").fill("kindno", "五金");
+    EXPECT_THAT(previewed("rplgqty", {"goodno"}), ElementsAre("G1", "G1", "G1"));
+}
+
+TEST_F(LotReports, ALotsMovementsFollowWhatItHeldBefore) {
+    clerk.open("plgio").fill("lotno", "L2");
+    fillPeriod(5, 31);
+    EXPECT_THAT(previewed("rplgio", {"stno", "gmark2", "tradeqty"}),
+                ElementsAre("A 上期庫存 10", "A 調出 -4", "B 調入 4"));
+    // The blank lot is a lot like any other.
+    clerk.fill("lotno", "");
+    fillPeriod(1, 31);
+    EXPECT_THAT(previewed("rplgio", {"goodno", "stno", "lotno", "gmark2", "tradeqty"}),
+                ElementsAre("G1 A L1 進貨 40", "G1 A L1 銷貨 -12", "G1 A L2 進貨 10", "G1 A L2 調出 -4",
+                            "G1 B L2 調入 4", "G2 A  進貨 5"));
+}
+
+TEST_F(LotReports, APeriodOfEachLotGoesFromItsOpeningToItsClosingByKind) {
+    clerk.open("pmonthlg");
+    fillPeriod(2, 31);
+    EXPECT_THAT(
+        previewed("rpmonthlg",
+                  {"goodno", "stno", "lotno", "qtyopen", "qtyin", "qtyout", "qtytrin", "qtytrout", "qtyclose"}),
+        ElementsAre("G1 A L1 40 0 -12 0 0 28", "G1 A L2 10 0 0 0 -4 6", "G1 B L2 0 0 0 4 0 4", "G2 A  0 5 0 0 0 5"));
+}
+
+TEST_F(LotReports, LendingIsListedByLot) {
+    const Values header{{"tradeno", "B1"}, {"tradedate", march(5)}, {"ctmno", "C1"}};
+    add(borrow::table, header);
+    for (const auto& [lot, lent, back] : {std::tuple{"L1", 5, 2}, {"", 3, 3}, {"L1", 1, 0}})
+        firm.store.insert(britem::table, rowOf(britem::table, header,
+                                               {{"goodno", "G1"},
+                                                {"lotno", lot},
+                                                {"tradeqty", lent},
+                                                {"retqty", back},
+                                                {"closemark", back == lent ? "Y" : "N"},
+                                                {"pkno", lent}}));
+    add(retbor::table, {{"tradeno", "R1"}, {"pretdate", march(8)}, {"otradeno", "B1"}, {"stno", "A"}});
+    firm.store.insert(retitem::table,
+                      rowOf(retitem::table, {{"tradeno", "R1"}, {"pretdate", march(8)}, {"ctmno", "C1"}},
+                            {{"goodno", "G1"}, {"lotno", "L1"}, {"returqty", 2}, {"bpkno", 5}}));
+
+    clerk.open("pdaybl");
+    fillPeriod(1, 31, "tradedate");
+    EXPECT_THAT(previewed("rpdaybl", {"lotno", "tradeqty", "retqty"}), ElementsAre(" 3 3", "L1 5 2", "L1 1 0"));
+    clerk.open("pbordayl");
+    EXPECT_THAT(previewed("rpbordayl", {"lotno", "tradeqty", "retqty"}), ElementsAre("L1 5 2", "L1 1 0"));
+    clerk.open("pretdayl");
+    fillPeriod(1, 31, "pretdate");
+    EXPECT_THAT(previewed("rpretdayl", {"lotno", "otradeno", "returqty", "tradeqty", "retqty"}),
+                ElementsAre("L1 B1 2 5 3"));
+}
+
+TEST_F(LotReports, TheCheckFindsASpoiledLotAndItsRebuildMendsIt) {
+    clerk.open("chklqty").expect("批號庫存檢核無誤").keys("{Alt+V}");
+    firm.store.update(bgoods::table, {{bgoods::quantity, 30}}, bgoods::lotno == "L1");
+    EXPECT_THAT(previewed("rpchklqty", {"what", "goodno", "stno", "lotno", "stored", "counted"}),
+                ElementsAre("批號 G1 A L1 30 28", "庫別 G1 A  36 34"));
+    clerk.expect("依各單據的異動重新計算全部批號庫存?", Answer::yes).expect("更新完成").click("retotal");
+    clerk.expect("批號庫存檢核無誤").keys("{Alt+V}");
+    EXPECT_THAT(stored(bgoods::table, {"lotno", "quantity"}), ElementsAre("L1 28", "L2 6", " 5", "L2 4"));
+}
+
+TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
+    clerk.open("monthlp").fill("monthno", "2403");
+    fillPeriod(1, 12);
+    clerk.expect("處理結束").click("okbtn");
+    EXPECT_THAT(stored(mbcost::table, {"monthno", "datadate"}), ElementsAre("2403 2024-03-12"));
+    EXPECT_THAT(stored(mbcitem::table, {"goodno", "stno", "lotno", "tradeqty", "cost"}),
+                ElementsAre("G1 A L1 28 4", "G1 A L2 10 4", "G2 A  5 2"));
+    // Done again, it takes the month's place.
+    fillPeriod(1, 31);
+    clerk.expect("本期已有批號月結資料，是否重新處理", Answer::yes).expect("處理結束").click("okbtn");
+    EXPECT_EQ(stored(mbcitem::table, {"lotno"}).size(), 4);
+    EXPECT_EQ(stored(mbcost::table, {"datadate"}), QStringList{"2024-03-31"});
+    clerk.expect("確定刪除本筆資料", Answer::yes).expect("處理結束").click("delbtn");
+    EXPECT_TRUE(stored(mbcitem::table, {"lotno"}).isEmpty());
+}
+
+} // namespace
+} // namespace qnvex::stockdocs
