@@ -124,6 +124,15 @@ TEST_F(SmallTables, InvoiceTracksWithoutANumberAreDropped) {
     EXPECT_EQ(firm.store.value(rphitem::monthno, from(rphitem::table)), "11502");
 }
 
+TEST_F(SmallTables, AnInvoiceTracksTaxTypeIsChosenFromItsListByEnter) {
+    clerk.open("recphead").keys("{Alt+A}11502{Enter}{Enter}{Enter}{F2}{Down}{Down}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "recphead@0");
+    clerk.keys("AB{Enter}{Enter}");
+    saveRecord();
+    EXPECT_THAT(clerk.column("taxtype"), ElementsAre("2"));
+    EXPECT_THAT(clerk.column("recphead"), ElementsAre("AB"));
+}
+
 TEST_F(SmallTables, PhrasesAreKeptByGroupAndOfferedToFooters) {
     clerk.open("phrase").keys("{Alt+A}{Enter}謝謝惠顧{Enter}{Enter}貨到付款");
     saveRecord();
