@@ -11,8 +11,11 @@ namespace {
 ShapePtr shapeOf(const QueryScreen& screen) {
     std::vector<ColumnDef> columns;
     for (const auto* fields : {&screen.columns, &screen.smallColumns})
-        for (const Field& column : *fields)
+        for (const Field& column : *fields) {
             columns.push_back(column.column);
+            for (const Field& under : column.under)
+                columns.push_back(under.column);
+        }
     return Shape::of(columns);
 }
 
@@ -40,24 +43,26 @@ public:
         if (name.endsWith(u'2'))
             switches["pscrprg"] = "Scr_" + name.chopped(1);
         Field key = p_.key;
-        if (p_.dated) {
+        if (p_.dated)
             key = std::move(key).initially([](Session& session) { return Value(session.today()); });
-            // Enter in the day runs the query, as it does in a goods code; Tab and a touch only leave it.
-            const Handler inDay = [this] { return current() && current()->answersTo(p_.key.column.name.toString()); };
-            for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
-                                                QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
-                onKey(
-                    enter,
-                    [this] {
-                        if (settle())
-                            runQuery();
-                    },
-                    inDay);
-        } else
+        else
             key.leaveRules.push_back([this](Entry& at) {
                 if (!at.row.value(p_.key.column.name).isBlank())
                     runQuery();
             });
+        // Enter in the key runs the query: for the day, and for a blank goods box, which asks for every goods item
+        // that the conditions let through. Tab and a touch only leave it; a code runs it as the box is left.
+        const Handler inKey = [this] { return current() && current()->answersTo(p_.key.column.name.toString()); };
+        for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
+                                            QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
+            onKey(
+                enter,
+                [this] {
+                    const bool blank = current()->text().trimmed().isEmpty();
+                    if (settle() && (p_.dated || blank))
+                        runQuery();
+                },
+                inKey);
         Items titleBar{
             label(p_.title), gap(),
             onTitleBar(button("查詢", [this] { runQuery(); }).named("cmdquery").icon(Icon::search).hotKey('R')),
