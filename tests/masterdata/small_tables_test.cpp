@@ -137,9 +137,11 @@ TEST_F(SmallTables, InvoiceTracksWithoutANumberAreDropped) {
     EXPECT_EQ(firm.store.value(rphitem::monthno, from(rphitem::table)), "11502");
 }
 
-/// A choice from the F2 list is taken by Enter as a picked code is: the next keys fill the next cell.
-TEST_F(SmallTables, AListsChoiceGoesOnToTheNextCell) {
-    clerk.open("recphead").keys("{Alt+A}11502{Enter}{Enter}{Enter}{F2}{Down}{Down}{Enter}AB{Enter}");
+TEST_F(SmallTables, AnInvoiceTracksTaxTypeIsChosenFromItsListByEnter) {
+    clerk.open("recphead").keys("{Alt+A}11502{Enter}{Enter}{Enter}{F2}{Down}{Down}{Enter}");
+    EXPECT_EQ(clerk.cursor(), "recphead@0");
+    clerk.keys("AB{Enter}{Enter}");
+    saveRecord();
     EXPECT_THAT(clerk.column("taxtype"), ElementsAre("2"));
     EXPECT_THAT(clerk.column("recphead"), ElementsAre("AB"));
 }

@@ -131,15 +131,9 @@ TEST_F(WarehouseStock, TheScreenQueriesOnceByCodeOrByConditions) {
 
     firm.settings.set(setting::companionSmallScreen, true);
     clerk.ask("mpdgqty2").click("cmdquery").photograph();
-    // Scrolled to the stock, the goods codes stay in sight beside it.
-    for (int step = 0; step < 5; ++step)
-        clerk.click("cmdright");
+    // Every column stands within the small screen, so nothing is scrolled to.
     const auto* list = clerk.form().findChild<QTableView*>();
-    const auto* codes = list->findChild<QTableView*>();
-    ASSERT_TRUE(list->horizontalScrollBar()->value() > 0 && codes && codes->isVisible());
-    EXPECT_FALSE(codes->isColumnHidden(0));
-    EXPECT_TRUE(codes->isColumnHidden(1));
-    EXPECT_EQ(codes->columnWidth(0), list->columnWidth(0));
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
     clerk.click("清除");
     EXPECT_EQ(clerk.column("goodno", "showgrid1"), QStringList());
     clerk.click("cmdcondition").photograph("mmoresfmtd2").click("取　消").click("cmdclose");

@@ -56,6 +56,11 @@ Field Field::wide() && {
     return std::move(*this);
 }
 
+Field Field::over(std::vector<Field> below) && {
+    under = std::move(below);
+    return std::move(*this);
+}
+
 Field Field::lines(int count) && {
     shownLines = count;
     return std::move(*this);

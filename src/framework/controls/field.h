@@ -50,6 +50,8 @@ struct Field {
     Handler shownTest = {}, doubleClick = {}, rightClick = {}, typing = {}, labelClick = {}, unknownTest = false;
     bool isMainKey = false, isReadOnly = false, isSecret = false, isWide = false, isSkipped = false;
     bool isAlwaysOpen = false, onlyListed = false, keepsCase = false, isStretched = false;
+    /// In a list: fields that stand under this one in its cell (`over`).
+    std::vector<Field> under = {};
 
     /// The control's name, where it is not the column's.
     Field named(const QString& controlName) &&;
@@ -68,6 +70,9 @@ struct Field {
     Field width(int characters) &&;
     /// Takes the spare width.
     Field wide() &&;
+    /// In a list, these stand under it in the same cell and under its caption, so that a narrow screen shows every
+    /// column without scrolling. A cell's text is still each field's own, read by its name.
+    Field over(std::vector<Field> below) &&;
     /// The height of a memo or a picture, in lines of text; 0 takes the spare height.
     Field lines(int count) &&;
     /// How many options of a group stand side by side.

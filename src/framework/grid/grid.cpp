@@ -103,6 +103,16 @@ int Grid::indexOf(const QString& wanted) const {
     return int(found - columns_.begin());
 }
 
+QString Grid::cellText(int row, const QString& wanted) {
+    for (const auto& column : columns_)
+        for (const Field& under : column->field.under)
+            if (under.column.name == wanted) {
+                const Entry cell = at(row);
+                return fields::display(under, form, fields::valueOf(under, cell), &cell.row);
+            }
+    return cellText(row, indexOf(wanted));
+}
+
 QString Grid::cellText(int row, int column) {
     const Field& shown = columns_[column]->field;
     const Entry cell = at(row);

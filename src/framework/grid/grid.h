@@ -92,7 +92,8 @@ public:
     Row& line();
     GridColumn& column(const QString& wanted) const { return *columns_[indexOf(wanted)]; }
     GridColumn& currentColumn() const { return *columns_[column_]; }
-    QString cellText(int row, const QString& wanted) { return cellText(row, indexOf(wanted)); }
+    /// Also of a field that stands under a column's own.
+    QString cellText(int row, const QString& wanted);
     /// Where a cell is within widget(), scrolled into view.
     QRect cellArea(int row, const QString& wanted);
 

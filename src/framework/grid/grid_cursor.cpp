@@ -262,7 +262,10 @@ bool Grid::mousePressed(QWidget& target, const QMouseEvent& event) {
 
 bool Grid::command(bool rightClick) {
     const Gesture gesture = rightClick ? Gesture::rightClick : Gesture::doubleClick;
-    if (editing_ && !rightClick && field().choices && !fields::hasCommand(field(), gesture))
+    // A typed cell with a list, and a cell of fixed choices, drop their list.
+    const bool ofChoices = field().style == Field::Style::dropDown || field().style == Field::Style::options;
+    if (!rightClick && field().choices && !fields::hasCommand(field(), gesture) &&
+        (editing_ || (ofChoices && inCell_ && isOpen(column_))))
         return dropList(), true;
     if (editing_) {
         const TextEntry::Commanded done = entry_->command(gesture);
@@ -299,9 +302,12 @@ void Grid::dropList() {
     form.attempt([&] {
         for (const Option& option : field().choices(form.session)) {
             const QString text = fields::display(field(), form, option.value);
-            // Taken as a picked code is: the next keys fill the next cell.
-            menu->addAction(text + "  " + option.caption, [this, text] {
-                entry_->type(text);
+            menu->addAction(editing_ ? text + "  " + option.caption : option.caption, [this, text, option] {
+                // As a picked code does: the choice is taken, and the next keys fill the next cell.
+                if (editing_)
+                    entry_->type(text);
+                else if (!store(option.value))
+                    return;
                 if (form.current() == this)
                     advance(1, Stride::enter);
             });

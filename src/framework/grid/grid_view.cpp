@@ -72,7 +72,12 @@ public:
         if (orientation == Qt::Vertical || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
         const Field& field = grid_.columns_[section]->field;
-        return role == Qt::DisplayRole ? field.caption : field.toolTip;
+        if (role == Qt::ToolTipRole)
+            return field.toolTip;
+        QStringList captions{field.caption};
+        for (const Field& under : field.under)
+            captions << under.caption;
+        return captions.join(u'\n');
     }
 
     QVariant data(const QModelIndex& cell, int role) const override {
@@ -96,9 +101,11 @@ private:
         case Qt::CheckStateRole:
             return !isCheck ? QVariant() : text(cell) == "1" ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole:
-            return int(Qt::AlignVCenter | (field.style == Field::Style::command ? Qt::AlignHCenter
-                                           : fields::isNumeric(field)           ? Qt::AlignRight
-                                                                                : Qt::AlignLeft));
+            // Where a row holds several lines, the lines of every cell start at its top, so that they stand in line.
+            return int((grid_.view_->rowHeight() > lineHeight ? Qt::AlignTop : Qt::AlignVCenter) |
+                       (field.style == Field::Style::command ? Qt::AlignHCenter
+                        : fields::isNumeric(field)           ? Qt::AlignRight
+                                                             : Qt::AlignLeft));
         case Qt::BackgroundRole:
             if (const QColor colour = background(cell); colour.isValid())
                 return colour;
@@ -115,7 +122,11 @@ private:
         const std::pair key(cell.row(), cell.column());
         if (const auto known = texts_.find(key); known != texts_.end())
             return known->second;
-        return texts_[key] = grid_.cellText(cell.row(), cell.column()).replace(u'\n', u' ');
+        QString shown = grid_.cellText(cell.row(), cell.column()).replace(u'\n', u' ');
+        for (const Field& under : grid_.columns_[cell.column()]->field.under)
+            shown +=
+                QChar::LineSeparator + grid_.cellText(cell.row(), under.column.name.toString()).replace(u'\n', u' ');
+        return texts_[key] = shown;
     }
 
     QColor background(const QModelIndex& cell) const {
@@ -167,6 +178,8 @@ void GridView::follow() {
             columnsChanged = true;
         }
     }
+    verticalHeader()->setDefaultSectionSize(rowHeight());
+    horizontalHeader()->setFixedHeight(rowHeight());
     if (columnsChanged || !isVisible())
         fitColumns();
     viewport()->update();
@@ -174,8 +187,20 @@ void GridView::follow() {
 
 int GridView::naturalWidth(int column) const {
     const Field& field = grid_.columns_[column]->field;
-    const int content = field.style == Field::Style::check ? 30 : boxWidth(*this, fields::shownWidth(field)) - 4;
-    return isColumnHidden(column) ? 0 : std::max(content, fontMetrics().horizontalAdvance(field.caption) + 14);
+    int content = field.style == Field::Style::check ? 30 : boxWidth(*this, fields::shownWidth(field)) - 4;
+    int caption = fontMetrics().horizontalAdvance(field.caption);
+    for (const Field& under : field.under) {
+        content = std::max(content, boxWidth(*this, fields::shownWidth(under)) - 4);
+        caption = std::max(caption, fontMetrics().horizontalAdvance(under.caption));
+    }
+    return isColumnHidden(column) ? 0 : std::max(content, caption + 14);
+}
+
+int GridView::rowHeight() const {
+    std::size_t lines = 1;
+    for (const auto& column : grid_.columns_)
+        lines = std::max(lines, column->field.under.size() + 1);
+    return lineHeight + int(lines - 1) * fontMetrics().lineSpacing();
 }
 
 /// Spare width goes to the column that asks for it, or else to the widest text. A short text in the first column is the
@@ -227,14 +252,14 @@ void GridView::reveal(int row, int column) {
 }
 
 int GridView::linesPerPage() const {
-    return std::max(1, viewport()->height() / lineHeight);
+    return std::max(1, viewport()->height() / rowHeight());
 }
 
 QSize GridView::sizeHint() const {
     int width = verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
     for (int column = 0; column < model_->columnCount(); ++column)
         width += naturalWidth(column);
-    return {std::min(width, widestHint), (grid_.spec_.shownLines + 1) * lineHeight + 2 * frameWidth()};
+    return {std::min(width, widestHint), (grid_.spec_.shownLines + 1) * rowHeight() + 2 * frameWidth()};
 }
 
 QSize GridView::minimumSizeHint() const {

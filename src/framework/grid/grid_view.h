@@ -29,6 +29,8 @@ private:
     class Model;
 
     int naturalWidth(int column) const;
+    /// Taller where fields stand over each other in a cell.
+    int rowHeight() const;
     void fitColumns();
     int firstShown() const;
 

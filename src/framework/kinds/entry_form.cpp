@@ -13,9 +13,7 @@ Command EntryForm::saveButton(Handler action) {
 }
 
 Command EntryForm::undoButton(Handler action) {
-    const auto discarding = [this, action](Entry& at) {
-        return !hasChanges() || prompter.confirmRisk("資料尚未存檔,是否放棄?") ? action(at) : true;
-    };
+    const auto discarding = [this, action](Entry& at) { return mayDiscard() ? action(at) : true; };
     return button("還原", discarding)
         .named("abortbtn")
         .hotKey('U')
@@ -68,6 +66,10 @@ std::vector<Command> EntryForm::deskTools() {
             .shownIf(hasTopic)
             .alwaysGetsThrough(),
     };
+}
+
+bool EntryForm::mayDiscard() {
+    return !hasChanges() || prompter.confirmRisk("資料尚未存檔,是否放棄?");
 }
 
 bool EntryForm::hasChanges() {

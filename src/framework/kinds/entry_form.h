@@ -38,6 +38,8 @@ protected:
     void takeAsOpened() { opened_ = editedValues(); }
     /// Whether anything was typed since, also into the box that has the cursor.
     bool hasChanges();
+    /// True when nothing would be lost, or when the person agrees to lose it.
+    bool mayDiscard();
 
 private:
     Values opened_;

@@ -96,6 +96,10 @@ namespace {
 
 constexpr auto byMaterial = logicalColumn("chkbox3");
 
+Field counter(const ColumnDef& column, const QString& caption) {
+    return field(column, caption).quantity().width(9);
+}
+
 QueryScreen goodsStockScreen() {
     return {
         .caption = "貨品庫存查詢",
@@ -106,10 +110,19 @@ QueryScreen goodsStockScreen() {
                        field(unitChoice, "單位"), check(omitZero, "不列印零庫存"), check(omitStopped, "不列印停產"),
                        check(byMaterial, "原料貨號合計")},
         .listsGoods = true,
-        .columns = {field(goods::goodno, "貨品代號").width(10), field(namespec, "名稱/規格").width(16),
-                    field(goods::unit, "單位"), field(goods::quantity, "目前庫存").quantity(),
-                    field(goods::safeqty, "安全庫存").quantity(), field(goods::scqty, "訂單庫存").quantity(),
-                    field(goods::mpqty, "多採庫存").quantity(), field(goods::uniqty, "在途庫存").quantity()},
+        // Columns stand two or three to a cell, so that every one of them fits either screen beside the goods.
+        .columns = {field(goods::goodno, "貨品代號").width(10).wide().over({field(namespec, "名稱/規格").width(10)}),
+                    field(goods::unit, "單位"),
+                    counter(goods::quantity, "目前庫存").over({counter(goods::safeqty, "安全庫存")}),
+                    counter(goods::scqty, "訂單庫存").over({counter(goods::mpqty, "多採庫存")}),
+                    counter(goods::uniqty, "在途庫存")},
+        .smallColumns = {field(goods::goodno, "貨品代號")
+                             .width(10)
+                             .wide()
+                             .over({field(namespec, "名稱/規格").width(10), field(goods::unit, "單位")}),
+                         counter(goods::quantity, "目前庫存")
+                             .over({counter(goods::safeqty, "安全庫存"), counter(goods::scqty, "訂單庫存")}),
+                         counter(goods::mpqty, "多採庫存").over({counter(goods::uniqty, "在途庫存")})},
         .query =
             [](Session& session, const Criteria& criteria) {
                 return goodsStockPages(session, {.code = criteria[goods::goodno],

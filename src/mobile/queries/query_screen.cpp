@@ -13,8 +13,11 @@ namespace {
 ShapePtr shapeOf(const QueryScreen& screen) {
     std::vector<ColumnDef> columns;
     for (const auto* fields : {&screen.columns, &screen.smallColumns})
-        for (const Field& column : *fields)
+        for (const Field& column : *fields) {
             columns.push_back(column.column);
+            for (const Field& under : column.under)
+                columns.push_back(under.column);
+        }
     return Shape::of(columns);
 }
 
@@ -44,20 +47,21 @@ public:
         Field key = p_.key;
         if (p_.dated)
             key = std::move(key).initially([](Session& session) { return Value(session.today()); });
-        else // a goods code runs the query when it is left, by Tab or a touch as by Enter
+        else
             key.leaveRules.push_back([this](Entry& at) {
                 if (!at.row.value(p_.key.column.name).isBlank())
                     runQuery();
             });
-        // Enter in the key runs the query, also in a blank one, which narrows nothing; Tab and a touch only leave it.
+        // Enter in the key runs the query: for the day, and for a blank goods box, which asks for every goods item
+        // that the conditions let through. Tab and a touch only leave it; a code runs it as the box is left.
         const Handler inKey = [this] { return current() && current()->answersTo(p_.key.column.name.toString()); };
         for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
                                             QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
             onKey(
                 enter,
                 [this] {
-                    const bool ranOnLeaving = !p_.dated && !current()->text().trimmed().isEmpty();
-                    if (settle() && !ranOnLeaving)
+                    const bool blank = current()->text().trimmed().isEmpty();
+                    if (settle() && (p_.dated || blank))
                         runQuery();
                 },
                 inKey);

@@ -62,10 +62,25 @@ QueryScreen warehouseStockScreen() {
                        field(unitChoice, "單位"), check(omitZero, "不列印零庫存"), check(omitStopped, "不列印停產"),
                        check(byBrand, "依廠牌排序")},
         .listsGoods = true,
-        .columns = {field(dgoods::goodno, "貨品代號").width(10), field(namespec, "名稱/規格").width(16),
-                    field(goods::unit, "單位"), field(dgoods::stno, "庫別代號"), field(stock::stname, "庫別名稱"),
-                    field(dgoods::quantity, "目前庫存").quantity(), field(goods::model, "廠牌").width(10),
-                    field(goods::size1, "型別").width(10), field(goods::listprice, "標準售價").price()},
+        // Columns stand two or three to a cell, so that every one of them fits either screen beside the goods.
+        .columns = {field(dgoods::goodno, "貨品代號").width(10).wide().over({field(namespec, "名稱/規格").width(10)}),
+                    field(goods::unit, "單位"),
+                    field(dgoods::stno, "庫別代號").width(8).over({field(stock::stname, "庫別名稱").width(8)}),
+                    field(dgoods::quantity, "目前庫存")
+                        .quantity()
+                        .width(9)
+                        .over({field(goods::listprice, "標準售價").price().width(9)}),
+                    field(goods::model, "廠牌").width(6).over({field(goods::size1, "型別").width(6)})},
+        .smallColumns = {field(dgoods::goodno, "貨品代號")
+                             .width(8)
+                             .wide()
+                             .over({field(namespec, "名稱/規格").width(8), field(goods::unit, "單位")}),
+                         field(dgoods::stno, "庫別代號").width(8).over({field(stock::stname, "庫別名稱").width(8)}),
+                         field(dgoods::quantity, "目前庫存")
+                             .quantity()
+                             .width(9)
+                             .over({field(goods::listprice, "標準售價").price().width(9)}),
+                         field(goods::model, "廠牌").width(5).over({field(goods::size1, "型別").width(5)})},
         .query =
             [](Session&, const Criteria& criteria) {
                 return warehouseStockPages({.code = criteria[goods::goodno],

@@ -62,8 +62,9 @@ CashierForm::CashierForm(FormContext context)
     printsItself = true;
     hold(itemBox);
     hold(cashBox);
-    arrange(stack({headerBoxes(), entryBox(), linesGrid(), beside({keyHelp(), figures()}), smallButtons()}));
-    installKeys();
+    const std::vector<TillKey> keys = functionKeys();
+    arrange(stack({headerBoxes(), entryBox(), linesGrid(), beside({keyHelp(keys), figures()}), smallButtons()}));
+    installKeys(keys);
 }
 
 Item CashierForm::headerBoxes() {
@@ -110,14 +111,13 @@ Item CashierForm::figures() {
                    field(outp::retcash, "找零").amount().named(changeBoxName).onLeave(showChange)});
 }
 
-Item CashierForm::keyHelp() {
+/// The help is written from the keys themselves, so that it names the keys that work.
+Item CashierForm::keyHelp(const std::vector<TillKey>& keys) {
     Items labels;
-    for (const char* text :
-         {"[F3]修改數量金額", "[F5]修改客戶", "[F6]修改統編", "[CTRL+T]更換發票", "[CTRL+K]修改機台號碼",
-          "[F11]修改客戶-查電話", "[F9]輸入折扣(%)", "[F7]繼續新增項目", "[F4]刪除單一品項", "[F8]結帳",
-          "[F2]放棄整張單據", "[CTRL+X]發票是否列印", "[CTRL+O]輸入信用卡號", "(CTRL+W開窗選擇)",
-          "[CTRL+M]修改庫別號碼", "[CTRL+P]修改收銀人員", "[CTRL+ L]贈品", "[CTRL+E]單折"})
-        labels.push_back(label(text));
+    for (const TillKey& key : keys) {
+        const QString name = QKeySequence(key.key).toString(QKeySequence::PortableText).toUpper();
+        labels.push_back(label(key.aside ? "(" + name + key.help + ")" : "[" + name + "]" + key.help));
+    }
     return framed("功能鍵說明", flow(3, labels));
 }
 
@@ -151,12 +151,55 @@ void CashierForm::adjustOwnScript() {
         {.missing = "欄位名稱及程式調整檔", .compiling = "按確定編譯程式%1", .fault = "程式%1編寫錯誤,請修正"});
 }
 
+/// The till's function keys, in the order of their help.
+std::vector<CashierForm::TillKey> CashierForm::functionKeys() {
+    const Handler editing = [this] { return isEditing(); };
+    const auto mode = [this, editing](QKeyCombination key, const char* help, EntryMode mode) {
+        return TillKey{key, help, [this, mode] { switchTo(mode); }, editing};
+    };
+    const auto checkoutKey = [this] {
+        if (current() && current()->answersTo(itemBoxName))
+            sale.discountByCustomer();
+        if (get(outp::tamount) == 0 && !settings[setting::cashierAllowsZeroTotal]) {
+            prompter.inform("總計金額為零,固不可結帳");
+            backToEntry();
+            return;
+        }
+        set(cashBox, 0);
+        moveTo(cashBoxName);
+    };
+    const auto gift = [this] {
+        sale.giveAway();
+        backToEntry();
+    };
+    const Handler choosingCustomer = [this] { return isEditing() && sale.mode == EntryMode::customer; };
+    return {
+        {Qt::Key_F3, "修改數量金額", [this] { toGrid(); }, editing},
+        mode(Qt::Key_F5, "修改客戶", EntryMode::customer),
+        mode(Qt::Key_F6, "修改統編", EntryMode::taxId),
+        {Qt::CTRL | Qt::Key_T, "更換發票", [this] { chooseInvoiceBook(); }},
+        mode(Qt::CTRL | Qt::Key_K, "修改機台號碼", EntryMode::machine),
+        mode(Qt::Key_F11, "修改客戶-查電話", EntryMode::phone),
+        mode(Qt::Key_F9, "輸入折扣(%)", EntryMode::saleDiscount),
+        {Qt::Key_F7, "繼續新增項目", [this] { backToEntry(); }, editing},
+        mode(Qt::Key_F4, "刪除單一品項", EntryMode::removal),
+        {Qt::Key_F8, "結帳", checkoutKey, editing},
+        {Qt::Key_F2, "放棄整張單據", [this] { abandon(); }},
+        {Qt::CTRL | Qt::Key_X, "發票是否列印", [this] { prints = !prints; }, editing},
+        mode(Qt::CTRL | Qt::Key_O, "輸入信用卡號", EntryMode::card),
+        {Qt::CTRL | Qt::Key_W, "開窗選擇", [this] { pickCustomer(); }, choosingCustomer, true},
+        mode(Qt::CTRL | Qt::Key_M, "修改庫別號碼", EntryMode::warehouse),
+        mode(Qt::CTRL | Qt::Key_P, "修改收銀人員", EntryMode::cashier),
+        {Qt::CTRL | Qt::Key_V, "贈品", gift, editing},
+        mode(Qt::CTRL | Qt::Key_E, "單折", EntryMode::lineDiscount),
+    };
+}
+
 /// The till's keys act wherever the cursor is, before any box's own use of them.
-void CashierForm::installKeys() {
+void CashierForm::installKeys(const std::vector<TillKey>& keys) {
     const auto in = [this](const char* box) {
         return Handler([this, box] { return isEditing() && current() && current()->answersTo(box); });
     };
-    const Handler editing = [this] { return isEditing(); };
     for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
         onKey(
             enter, [this] { enterTyped(); }, in(itemBoxName));
@@ -173,57 +216,9 @@ void CashierForm::installKeys() {
     }
     onKey(
         Qt::Key_Tab, [this] { checkCash(); }, in(cashBoxName));
-
-    const std::pair<QKeyCombination, EntryMode> modes[] = {
-        {Qt::Key_F4, EntryMode::removal},
-        {Qt::Key_F5, EntryMode::customer},
-        {Qt::Key_F6, EntryMode::taxId},
-        {Qt::Key_F9, EntryMode::saleDiscount},
-        {Qt::Key_F11, EntryMode::phone},
-        {Qt::CTRL | Qt::Key_E, EntryMode::lineDiscount},
-        {Qt::CTRL | Qt::Key_O, EntryMode::card},
-        {Qt::CTRL | Qt::Key_M, EntryMode::warehouse},
-        {Qt::CTRL | Qt::Key_K, EntryMode::machine},
-        {Qt::CTRL | Qt::Key_P, EntryMode::cashier},
-    };
-    for (const auto& [key, mode] : modes)
-        onKey(
-            key, [this, mode] { switchTo(mode); }, editing);
-    onKey(
-        Qt::Key_F7, [this] { backToEntry(); }, editing);
-    onKey(
-        Qt::Key_F8,
-        [this] {
-            if (current() && current()->answersTo(itemBoxName))
-                sale.discountByCustomer();
-            if (get(outp::tamount) == 0 && !settings[setting::cashierAllowsZeroTotal]) {
-                prompter.inform("總計金額為零,固不可結帳");
-                backToEntry();
-                return;
-            }
-            set(cashBox, 0);
-            moveTo(cashBoxName);
-        },
-        editing);
-    onKey(
-        Qt::Key_F3, [this] { toGrid(); }, editing);
-    onKey(Qt::Key_F2, [this] { abandon(); });
+    for (const TillKey& key : keys)
+        onKey(key.key, key.action, key.applies);
     onKey(Qt::Key_F12, [this] { undo(), cancel(); });
-    // The key help names Ctrl+L for the gift, so that key gives one too.
-    for (const QKeyCombination gift : {Qt::CTRL | Qt::Key_V, Qt::CTRL | Qt::Key_L})
-        onKey(
-            gift,
-            [this] {
-                sale.giveAway();
-                backToEntry();
-            },
-            editing);
-    onKey(
-        Qt::CTRL | Qt::Key_X, [this] { prints = !prints; }, editing);
-    onKey(
-        Qt::CTRL | Qt::Key_W, [this] { pickCustomer(); },
-        [this] { return isEditing() && sale.mode == EntryMode::customer; });
-    onKey(Qt::CTRL | Qt::Key_T, [this] { chooseInvoiceBook(); });
 }
 
 void CashierForm::opened() {
@@ -405,12 +400,15 @@ void CashierForm::backToEntry() {
     switchTo(EntryMode::item);
 }
 
-/// A ticket with lines goes only once the clerk says so, as an entry does at F4 elsewhere.
+/// F2 gives up the whole sale, but asks first when it has something to lose, as Undo does everywhere.
 void CashierForm::abandon() {
-    if (isEditing() && !draft().lines.empty() && !prompter.confirmRisk("資料尚未存檔,是否放棄?"))
-        return backToEntry();
-    if (isEditing())
-        undo();
+    if (!isEditing()) {
+        add();
+        return;
+    }
+    if (!mayDiscard())
+        return;
+    undo();
     add();
 }
 

@@ -31,13 +31,23 @@ protected:
     bool goesOn(Mode saved) override;
 
 private:
+    /// A function key of the till, and the words of its help.
+    struct TillKey {
+        QKeyCombination key;
+        QString help;
+        Handler action;
+        Handler applies = {};
+        bool aside = false; // a hint to the key before it, in brackets of its own
+    };
+    std::vector<TillKey> functionKeys();
+
     Item headerBoxes();
     Item entryBox();
     Item linesGrid();
     Item figures();
-    Item keyHelp();
+    Item keyHelp(const std::vector<TillKey>& keys);
     Item smallButtons();
-    void installKeys();
+    void installKeys(const std::vector<TillKey>& keys);
 
     void toGrid();
     void enterTyped();

@@ -21,6 +21,7 @@
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
+#include <QLabel>
 #include <gmock/gmock.h>
 
 namespace qnvex::salesdocs::cashier {
@@ -130,18 +131,46 @@ TEST_F(TillStories, RingsUpASaleAndOpensTheNext) {
     EXPECT_EQ(clerk.text("stextbox1"), "0");
 }
 
-/// F2 throws the ticket away, one with lines once the clerk says so; Ctrl+L gives a gift, as the key help says.
-TEST_F(TillStories, F2AsksBeforeThrowingAwayATicketWithLines) {
-    clerk.open("output3").keys("{F2}");
-    EXPECT_EQ(clerk.text("fgetkey1"), "S00001");
-    clerk.keys("G1{Enter}G2{Enter}{Ctrl+L}");
-    EXPECT_THAT(clerk.column("okind"), ElementsAre("", "贈品"));
-    clerk.expect("是否放棄", Answer::no).keys("{F2}");
+TEST_F(TillStories, F2AsksBeforeItThrowsTheSaleAway) {
+    clerk.open("output3").keys("G1{Enter}G2{Enter}");
+    clerk.expect("資料尚未存檔,是否放棄?", Answer::no).keys("{F2}");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2"));
-    EXPECT_EQ(clerk.cursor(), "stextbox4");
-    clerk.expect("是否放棄", Answer::yes).keys("{F2}");
+    EXPECT_EQ(clerk.text("stextbox1"), "158");
+    EXPECT_EQ(clerk.form().mode(), Mode::add);
+
+    clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{F2}");
     EXPECT_TRUE(clerk.column("goodno").isEmpty());
+    EXPECT_EQ(clerk.text("stextbox1"), "0");
+    EXPECT_EQ(clerk.cursor(), "stextbox4");
+    // A sale with nothing in it goes without a question.
+    clerk.keys("{F2}");
+    EXPECT_EQ(clerk.cursor(), "stextbox4");
     EXPECT_FALSE(store.any(from(outp::table)));
+}
+
+/// Each key that the help names does what the help says it does.
+TEST_F(TillStories, TheKeyHelpNamesTheKeysThatWork) {
+    clerk.open("output3").keys("G1{Enter}");
+    const auto keyOf = [&](const QString& help) {
+        for (const QLabel* label : clerk.form().findChildren<QLabel*>())
+            if (const QString text = label->text(); text.endsWith("]" + help)) {
+                const QString key = text.mid(1, text.indexOf(u']') - 1);
+                EXPECT_FALSE(QKeySequence(key)[0].key() == Qt::Key_unknown) << text.toStdString();
+                return "{" + key + "}";
+            }
+        ADD_FAILURE() << "no help for " << help.toStdString();
+        return QString();
+    };
+    clerk.keys(keyOf("贈品"));
+    EXPECT_THAT(clerk.column("okind"), ElementsAre("贈品"));
+    clerk.keys("G2{Enter}" + keyOf("單折"));
+    EXPECT_EQ(clerk.text("stextbox5"), "單品折扣%");
+    clerk.keys(keyOf("修改收銀人員"));
+    EXPECT_EQ(clerk.text("stextbox5"), "收銀人員");
+    clerk.keys(keyOf("修改客戶"));
+    EXPECT_EQ(clerk.text("stextbox5"), "客戶代號");
+    clerk.keys(keyOf("結帳"));
+    EXPECT_EQ(clerk.cursor(), "stextbox2");
 }
 
 TEST_F(TillStories, ASiteMayGiveTheTillAWindowOfItsOwn) {
