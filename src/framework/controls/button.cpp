@@ -99,6 +99,10 @@ Command closeButton(Handler action) {
     return button("離開", std::move(action)).named("closebtn").hotKey('C').icon(Icon::close);
 }
 
+Command leaveButton(Handler action) {
+    return button("結束離開", std::move(action)).named("exitbtn").hotKey('H').icon(Icon::close).alwaysGetsThrough();
+}
+
 Command subWindowButton(const QString& caption, const QString& formName) {
     return button(caption, [formName](Entry& at) { at.form.ask(formName, {.record = &at.row}); })
         .named(formName)

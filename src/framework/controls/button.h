@@ -56,6 +56,8 @@ Command tile(const QString& caption, Icon picture, Handler action);
 Command okButton(Handler action, const QString& caption = "確定");
 Command saveButton(Handler action);
 Command closeButton(Handler action);
+/// 結束離開 of the report panel and the tools that stand alone like it; it gets through whatever the form is doing.
+Command leaveButton(Handler action);
 /// Opens a sub-window that edits the form's record.
 Command subWindowButton(const QString& caption, const QString& formName);
 

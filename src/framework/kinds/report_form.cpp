@@ -87,7 +87,7 @@ void ReportForm::arrange(const Item& body) {
                 .needs(Right::adjust)
                 .shownIf(!settings[setting::hideAdjustButtons]),
         },
-        {button("結束離開", [this] { escape(); }).named("exitbtn").hotKey('H').icon(Icon::close).alwaysGetsThrough()});
+        {leaveButton([this] { escape(); })});
     // The criteria are placed first, so that the cursor starts in them and Enter leads on to the preview.
     const Placed criteria = stack({body})(*this);
     Form::arrange(stack({panel, Item([criteria](Form&) { return criteria; })}));

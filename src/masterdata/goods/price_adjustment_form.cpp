@@ -36,14 +36,6 @@ Column<bool> tickOf(const PriceColumn& price) {
     return logicalColumn(Name("adj_" + price.column.name.toString()));
 }
 
-Command closeButton(Form& form) {
-    return button("結束離開", [&form] { form.cancel(); })
-        .named("exitbtn")
-        .hotKey('H')
-        .icon(Icon::close)
-        .alwaysGetsThrough();
-}
-
 class PriceAdjustmentForm : public Form {
 public:
     explicit PriceAdjustmentForm(FormContext context)
@@ -81,7 +73,7 @@ public:
                     return !preview_.empty() && rights.allows(Right::edit);
                 }),
                 gap(),
-                closeButton(*this),
+                leaveButton([this] { cancel(); }),
             }),
         }));
     }

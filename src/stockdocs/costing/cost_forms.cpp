@@ -18,14 +18,6 @@ namespace {
 
 constexpr char savedGoOn[] = "存檔完成,是否繼續";
 
-Command closeButton(Form& form) {
-    return button("結束離開", [&form] { form.cancel(); })
-        .named("exitbtn")
-        .hotKey('H')
-        .icon(Icon::close)
-        .alwaysGetsThrough();
-}
-
 class CostForm : public Form {
 public:
     explicit CostForm(FormContext context) : Form(std::move(context), "成本計算處理") {
@@ -57,7 +49,7 @@ public:
                 }),
                 button("銷貨單成本指定", [this] { ask("ckoutp"); }).hotKey('O').icon(Icon::cart),
                 gap(),
-                closeButton(*this),
+                leaveButton([this] { cancel(); }),
             }),
         }));
     }
@@ -122,7 +114,7 @@ public:
                 button("確定", [this] { post(); }).named("okbtn").icon(Icon::ok).asStop().enabledIf([this] {
                     return !hasRun_;
                 }),
-                closeButton(*this),
+                leaveButton([this] { cancel(); }),
             }),
         }));
     }
