@@ -115,7 +115,8 @@ Item CashierForm::figures() {
 Item CashierForm::keyHelp(const std::vector<TillKey>& keys) {
     Items labels;
     for (const TillKey& key : keys) {
-        const QString name = QKeySequence(key.key).toString(QKeySequence::PortableText).toUpper();
+        const QString name =
+            key.written.isEmpty() ? QKeySequence(key.key).toString(QKeySequence::PortableText).toUpper() : key.written;
         labels.push_back(label(key.aside ? "(" + name + key.help + ")" : "[" + name + "]" + key.help));
     }
     return framed("功能鍵說明", flow(3, labels));
@@ -190,7 +191,8 @@ std::vector<CashierForm::TillKey> CashierForm::functionKeys() {
         {Qt::CTRL | Qt::Key_W, "開窗選擇", [this] { pickCustomer(); }, choosingCustomer, true},
         mode(Qt::CTRL | Qt::Key_M, "修改庫別號碼", EntryMode::warehouse),
         mode(Qt::CTRL | Qt::Key_P, "修改收銀人員", EntryMode::cashier),
-        {Qt::CTRL | Qt::Key_V, "贈品", gift, editing},
+        // The help's words for the gift name Ctrl+L, and the gift has always been Ctrl+V: both give it.
+        {Qt::CTRL | Qt::Key_L, "贈品", gift, editing, false, "CTRL+ L", Qt::CTRL | Qt::Key_V},
         mode(Qt::CTRL | Qt::Key_E, "單折", EntryMode::lineDiscount),
     };
 }
@@ -216,8 +218,11 @@ void CashierForm::installKeys(const std::vector<TillKey>& keys) {
     }
     onKey(
         Qt::Key_Tab, [this] { checkCash(); }, in(cashBoxName));
-    for (const TillKey& key : keys)
+    for (const TillKey& key : keys) {
         onKey(key.key, key.action, key.applies);
+        if (key.also)
+            onKey(*key.also, key.action, key.applies);
+    }
     onKey(Qt::Key_F12, [this] { undo(), cancel(); });
 }
 

@@ -38,6 +38,10 @@ private:
         Handler action;
         Handler applies = {};
         bool aside = false; // a hint to the key before it, in brackets of its own
+        /// The key as the help writes it, where its words are not the key's own name.
+        QString written = {};
+        /// A second key that does the same.
+        std::optional<QKeyCombination> also = {};
     };
     std::vector<TillKey> functionKeys();
 

@@ -154,7 +154,7 @@ TEST_F(TillStories, TheKeyHelpNamesTheKeysThatWork) {
     const auto keyOf = [&](const QString& help) {
         for (const QLabel* label : clerk.form().findChildren<QLabel*>())
             if (const QString text = label->text(); text.endsWith("]" + help)) {
-                const QString key = text.mid(1, text.indexOf(u']') - 1);
+                const QString key = text.mid(1, text.indexOf(u']') - 1).remove(u' ');
                 EXPECT_FALSE(QKeySequence(key)[0].key() == Qt::Key_unknown) << text.toStdString();
                 return "{" + key + "}";
             }
