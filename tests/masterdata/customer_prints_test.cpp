@@ -7,8 +7,6 @@
 namespace qnvex {
 namespace {
 
-using testing::ElementsAre;
-
 struct CustomerPrints : testing::Test {
     CustomerPrints() {
         Row first(ctm::table);
@@ -19,16 +17,6 @@ struct CustomerPrints : testing::Test {
         Row second(ctm::table);
         second.set(ctm::ctmno, "C2").set(ctm::attention, "林小姐").set(ctm::birthdate, Date(1985, 6, 1));
         firm.store.insert(ctm::table, second);
-    }
-
-    QStringList listed(const Date& from, const Date& to) {
-        clerk.fill("period", firm.session.format(from)).fill("period_to", firm.session.format(to));
-        firm.outputs.clear();
-        clerk.keys("{Alt+V}");
-        QStringList people;
-        for (const Row& row : firm.outputs.at(0).report.rows)
-            people << row[ctm::ctmno] + " " + row.value("person").toText();
-        return people;
     }
 
     TestFirm firm;

@@ -136,7 +136,7 @@ void WriteOffForm::totalPayment() {
 void WriteOffForm::takeReceived() {
     if (profile_.payable || !settings[setting::writeOffShowsPerformance])
         return;
-    set(cashin::amount, get(cashin::cashpay) + get(cashin::ttpay) + get(cashin::checkpay) + get(cashin::prepay));
+    set(cashin::amount, trade::moneyReceived(header()));
     reprofit();
 }
 

@@ -8,6 +8,7 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/hcashin.h"
 #include "trade/amounts/totals.h"
+#include "trade/settlement/write_off.h"
 
 #include <array>
 
@@ -30,8 +31,7 @@ WorkTable receipts(Session& session, const Criteria& criteria, const Condition& 
     const int decimals = session.decimals().amount;
     WorkTable taken({cashin::ctmno, cashin::datadate, received});
     for (const Row& receipt : rows) {
-        const Decimal money =
-            receipt[cashin::cashpay] + receipt[cashin::ttpay] + receipt[cashin::checkpay] + receipt[cashin::prepay];
+        const Decimal money = trade::moneyReceived(receipt);
         Row& row = taken.append();
         row.set(cashin::ctmno, receipt[cashin::ctmno]);
         row.set(cashin::datadate, receipt[cashin::datadate]);

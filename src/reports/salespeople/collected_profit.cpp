@@ -18,6 +18,7 @@
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "trade/amounts/totals.h"
+#include "trade/settlement/write_off.h"
 
 namespace qnvex::reports {
 namespace {
@@ -74,8 +75,7 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
     for (const Row& receipt : receipts) {
         const Decimal rate = trade::rateOf(receipt);
         const auto home = [&](const Decimal& amount) { return (amount * rate).rounded(decimals); };
-        const Decimal money =
-            receipt[cashin::cashpay] + receipt[cashin::ttpay] + receipt[cashin::checkpay] + receipt[cashin::prepay];
+        const Decimal money = trade::moneyReceived(receipt);
         const Decimal kept = receipt[cashin::cost];
         const Decimal costed = kept.isZero() ? costs[receipt[cashin::cashino]] : kept;
         Row& row = rows.append();

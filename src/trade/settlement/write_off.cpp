@@ -332,6 +332,10 @@ Decimal unpaidInHomeCurrency(Session& session, const Ledger& ledger, const QStri
     return unpaid;
 }
 
+Decimal moneyReceived(const Row& writeOff) {
+    return writeOff[cashin::cashpay] + writeOff[cashin::ttpay] + writeOff[cashin::checkpay] + writeOff[cashin::prepay];
+}
+
 Decimal totalPaid(const Row& writeOff) {
     Decimal total;
     for (const auto& way : {cashin::cashpay, cashin::ttpay, cashin::checkpay, cashin::dispay, cashin::prepay,

@@ -60,6 +60,9 @@ Decimal unpaidInHomeCurrency(Session& session, const Ledger& ledger, const QStri
 
 /// The sum of the eight ways of paying.
 Decimal totalPaid(const Row& writeOff);
+/// 實收, the money that came in: cash, remittance, cheques and advances. An allowance, a return offset and the other
+/// payments are no money received.
+Decimal moneyReceived(const Row& writeOff);
 /// What the advance of the write-off's currency has left for the partner, or nothing when there is no balance.
 std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const QString& partner,
                                    const QString& currency);
