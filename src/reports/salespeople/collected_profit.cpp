@@ -17,6 +17,7 @@
 #include "schema/tables/hopitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "trade/settlement/write_off.h"
 
 namespace qnvex::reports {
 namespace {
@@ -43,18 +44,11 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
         const Column<QString> receipt = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
         const Condition named =
             oneOf(receipt, from(writeOffs, cashin::table.name).select({cashin::cashino}).where(wanted)) && kept;
-        std::map<QString, QStringList> receiptsOf;
+        trade::NamedDocuments documents;
         session.store.forEach(from(settled).select({receipt, number}).where(named),
-                              [&](const Row& line) { receiptsOf[line[number]] << line[receipt]; });
-        if (receiptsOf.empty())
-            return;
-        session.store.forEach(from(lines, opitem::table.name)
-                                  .select({opitem::tradeno, opitem::tradeqty, opitem::cost})
-                                  .where(oneOf(opitem::tradeno, from(settled).select({number}).where(named))),
-                              [&](const Row& line) {
-                                  for (const QString& each : receiptsOf[line[opitem::tradeno]])
-                                      costs[each] += sign * line[opitem::tradeqty] * line[opitem::cost];
-                              });
+                              [&](const Row& line) { documents[line[number]] << line[receipt]; });
+        trade::addCosts(session.store, lines, oneOf(opitem::tradeno, from(settled).select({number}).where(named)),
+                        documents, sign, costs);
     };
     const auto costOf = [&](const TableDef& writeOffs, const TableDef& slipLines, const TableDef& returnLines,
                             const TableDef& sold, const TableDef& returned) {
