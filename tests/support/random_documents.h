@@ -110,7 +110,6 @@ public:
             expectAdvanceBalances(*ledger);
             expectPaidAsWrittenOff(*ledger);
         }
-        expectNothingNamesWhatIsGone();
         expectInvoicesInDateOrder();
         relations_.expectWhole(firm_.store);
     }
@@ -497,42 +496,6 @@ private:
             const QString number = returned.value("tradeno").toText();
             EXPECT_EQ(returned.value("paymark").toDecimal() == 2, offset.contains(number))
                 << ledger.returns.name.toString().toStdString() << " " << number.toStdString();
-        }
-    }
-
-    /// A row that names another document, by the column that names it and the number of the document named.
-    struct Naming {
-        const TableDef& table;
-        Name column;
-        const TableDef& named;
-        Name number;
-    };
-
-    void expectNothingNamesWhatIsGone() {
-        std::vector<Naming> namings{
-            {opitem::table, "salcno", salc::table, "salcno"},   {pitem::table, "salcno", salc::table, "salcno"},
-            {ipitem::table, "pono", po::table, "pono"},         {smpitemp::table, "pono", po::table, "pono"},
-            {reqitem::table, "pono", po::table, "pono"},        {instock::table, "smopno", smop::table, "smopno"},
-            {id_recp::table, "tradeno", outp::table, "tradeno"}};
-        for (const Ledger* ledger : {&receivables(), &payables()}) {
-            namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
-            namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});
-            namings.push_back({ledger->advances, ledger->order.name, ledger->orders, ledger->order.name});
-            namings.push_back({ledger->cheques, "cashino", ledger->writeOffs, "cashino"});
-        }
-        for (const Naming& naming : namings) {
-            std::set<QString> numbers;
-            for (const Row& row : firm_.store.fetch(from(naming.named)))
-                numbers.insert(row.value(naming.number).toText());
-            for (const Row& row : firm_.store.fetch(from(naming.table))) {
-                const QString named = row.value(naming.column).toText();
-                // An advance's cheque names no write-off.
-                if (!named.trimmed().isEmpty() && named != "0000") {
-                    EXPECT_TRUE(numbers.contains(named))
-                        << naming.table.name.toString().toStdString() << "." << naming.column.toString().toStdString()
-                        << " names " << named.toStdString() << ", which is gone";
-                }
-            }
         }
     }
 

@@ -1,17 +1,18 @@
 #pragma once
 
 // What the relations between stored documents must leave, however the documents were saved, edited, deleted or raced:
-// no row names a document or a line that is gone, an order line shows shipped what the lines that ship it moved, a
-// lending line shows returned what the returns brought back, no balance of advances from which a write-off spent lies
-// below zero, a slip with an invoice still shows the customer, total and tax type that the invoice was issued for, and
-// a cheque that the bank paid is still in its register as it was paid. The model is told of each invoice and each
-// cashing as it happens; the rest it reads from the store.
+// no row names a document or a line that is gone (a cheque its write-off, an invoice number drawn its slip), an order
+// line shows shipped what the lines that ship it moved, a lending line shows returned what the returns brought back, no
+// balance of advances from which a write-off spent lies below zero, a slip with an invoice still shows the customer,
+// total and tax type that the invoice was issued for, and a cheque that the bank paid is still in its register as it
+// was paid. The model is told of each invoice and each cashing as it happens; the rest it reads from the store.
 
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/id_recp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -22,6 +23,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
+#include "schema/tables/reqitem.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "schema/tables/salc.h"
@@ -101,28 +103,31 @@ public:
         Name number;
     };
 
-    /// No row names a document, or a lending line, that is not on file.
+    /// No row names a document, or a lending line, that is not on file. An order is on file by its header alone: lines
+    /// whose order has gone are no order.
     void expectNothingDangles(Store& store) const {
-        std::vector<Naming> namings{
-            {opitem::table, "salcno", salc::table, "salcno"},    {pitem::table, "salcno", salc::table, "salcno"},
-            {ipitem::table, "pono", po::table, "pono"},          {smpitemp::table, "pono", po::table, "pono"},
-            {instock::table, "smopno", smop::table, "smopno"},   {outback::table, "otradeno", outp::table, "tradeno"},
-            {inpback::table, "otradeno", inp::table, "tradeno"}, {retbor::table, "otradeno", borrow::table, "tradeno"}};
+        std::vector<Naming> namings{{opitem::table, "salcno", salc::table, "salcno"},
+                                    {pitem::table, "salcno", salc::table, "salcno"},
+                                    {ipitem::table, "pono", po::table, "pono"},
+                                    {smpitemp::table, "pono", po::table, "pono"},
+                                    {reqitem::table, "pono", po::table, "pono"},
+                                    {instock::table, "smopno", smop::table, "smopno"},
+                                    {outback::table, "otradeno", outp::table, "tradeno"},
+                                    {inpback::table, "otradeno", inp::table, "tradeno"},
+                                    {retbor::table, "otradeno", borrow::table, "tradeno"},
+                                    {id_recp::table, "tradeno", outp::table, "tradeno"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
             namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});
             namings.push_back({ledger->advances, ledger->order.name, ledger->orders, ledger->order.name});
+            namings.push_back({ledger->cheques, "cashino", ledger->writeOffs, "cashino"});
         }
         for (const Naming& naming : namings) {
-            std::set<QString> numbers = numbersIn(store, naming.named, naming.number);
-            // An order that came as lines alone is on file by them.
-            if (&naming.named == &salc::table)
-                numbers.merge(numbersIn(store, sitem::table, "salcno"));
-            if (&naming.named == &po::table)
-                numbers.merge(numbersIn(store, pitem::table, "pono"));
+            const std::set<QString> numbers = numbersIn(store, naming.named, naming.number);
             for (const Row& row : store.fetch(from(naming.table))) {
                 const QString named = row.value(naming.column).toText();
-                if (!named.trimmed().isEmpty() && !numbers.contains(named))
+                // An advance's cheque names no write-off.
+                if (!named.trimmed().isEmpty() && named != "0000" && !numbers.contains(named))
                     ADD_FAILURE() << naming.table.name.toString().toStdString() << "."
                                   << naming.column.toString().toStdString() << " names " << named.toStdString()
                                   << ", which is gone";

@@ -140,11 +140,7 @@ Items SlipForm::browsingButtons() {
 
 Item SlipForm::barcodeEntry() {
     const auto scan = [this](const QString& barcode) {
-        const QString code = trade::goodsWithBarcode(store, barcode);
-        if (code.isEmpty())
-            throw Refusal("無此貨品條碼");
-        return trade::addScanned(items, code, [&](Row& added) {
-            const Row record = storedGoods(store, code);
+        return trade::addScannedBarcode(store, items, barcode, [&](Row& added, const Row& record) {
             added.set(ipitem::saleprice,
                       profile_.isReturn ? record[goods::cost] : priceOf(record, WithoutHistory::zero));
         });

@@ -1,14 +1,11 @@
 // What customers paid: each receipt's money received, by month of a year or over five periods side by side.
 
-#include "core/output/gathering.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/shared/choosers.h"
 #include "reports/customer_analysis/kinds.h"
 #include "reports/shared/months.h"
+#include "reports/shared/receipts.h"
 #include "schema/tables/cashin.h"
-#include "schema/tables/hcashin.h"
-#include "trade/amounts/totals.h"
-#include "trade/settlement/write_off.h"
 
 #include <array>
 
@@ -17,27 +14,10 @@ namespace {
 
 using masterdata::customerList;
 
-constexpr auto received = numberColumn("amount", 14, 3);
-
-/// The receipts that the condition chooses, live and with history ticked carried forward, each as its customer, its
-/// date and the money it took in: cash, remittance, cheques and advances, as the receipt form's 實收 counts it (an
-/// allowance, a return offset and the other payments are no money received), in the home currency at its rate.
+/// The receipts that the condition chooses, each as its customer, its date and the money it took in.
 WorkTable receipts(Session& session, const Criteria& criteria, const Condition& wanted) {
-    const std::vector<Selected> columns{cashin::ctmno,    cashin::datadate, cashin::cashpay, cashin::ttpay,
-                                        cashin::checkpay, cashin::prepay,   cashin::exrate};
-    WorkTable rows = gatherRows(session.store, criteria.history(), from(cashin::table).select(columns).where(wanted),
-                                from(hcashin::table, cashin::table.name).select(columns).where(wanted),
-                                {cashin::ctmno, cashin::datadate});
-    const int decimals = session.decimals().amount;
-    WorkTable taken({cashin::ctmno, cashin::datadate, received});
-    for (const Row& receipt : rows) {
-        const Decimal money = trade::moneyReceived(receipt);
-        Row& row = taken.append();
-        row.set(cashin::ctmno, receipt[cashin::ctmno]);
-        row.set(cashin::datadate, receipt[cashin::datadate]);
-        row.set(received, (money * trade::rateOf(receipt)).rounded(decimals));
-    }
-    return taken;
+    return receiptsTaken(session, criteria, wanted, {cashin::ctmno, cashin::datadate},
+                         {cashin::ctmno, cashin::datadate});
 }
 
 Condition ofCustomers(const Criteria& criteria) {
@@ -48,7 +28,7 @@ Report yearlyCollections(Session& session, const Criteria& criteria) {
     const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
     const WorkTable taken = receipts(
         session, criteria, ofCustomers(criteria) && Term(cashin::datadate) >= first && Term(cashin::datadate) <= last);
-    return {.rows = spreadOverMonths(taken, cashin::ctmno, monthOfDate(cashin::datadate), received)};
+    return {.rows = spreadOverMonths(taken, cashin::ctmno, monthOfDate(cashin::datadate), moneyTaken)};
 }
 
 /// The five periods: the first is that of the receipts' own dates, the others have boxes of their own.
@@ -74,8 +54,8 @@ Report fivePeriods(Session& session, const Criteria& criteria) {
             if (added)
                 rows.append().set(cashin::ctmno, code);
             Row& row = rows[at->second];
-            row.set(periodAmounts[period], row[periodAmounts[period]] + receipt[received]);
-            row.set(periodsTotal, row[periodsTotal] + receipt[received]);
+            row.set(periodAmounts[period], row[periodAmounts[period]] + receipt[moneyTaken]);
+            row.set(periodsTotal, row[periodsTotal] + receipt[moneyTaken]);
         }
     }
     rows.sort({cashin::ctmno});

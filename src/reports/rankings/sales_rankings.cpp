@@ -52,14 +52,8 @@ WorkTable customerSlips(Session& session, const Criteria& criteria, bool returns
                                           outp::tax, outp::taxmark, outp::exrate}});
     const trade::AnalysisTax tax = trade::AnalysisTax::of(session.settings);
     const int decimals = session.decimals().amount;
-    for (Row& slip : slips) {
-        const Decimal amount = trade::analysedSlipAmount({.amount = slip[outp::amount],
-                                                          .total = slip[outp::tamount],
-                                                          .rate = slip[outp::exrate],
-                                                          .taxType = trade::taxTypeOf(slip)},
-                                                         tax, decimals);
-        slip.set(outp::tamount, returns ? -amount : amount);
-    }
+    for (Row& slip : slips)
+        slip.set(outp::tamount, rankedSlipAmount(slip, returns, tax, decimals));
     return slips;
 }
 

@@ -111,14 +111,9 @@ WorkTable departmentSlips(Session& session, const Criteria& criteria, bool retur
     const int decimals = session.decimals().amount;
     WorkTable counted({outp::deptno, figure});
     for (const Row& slip : slips) {
-        const Decimal amount = trade::analysedSlipAmount({.amount = slip[outp::amount],
-                                                          .total = slip[outp::tamount],
-                                                          .rate = slip[outp::exrate],
-                                                          .taxType = trade::taxTypeOf(slip)},
-                                                         tax, decimals);
         Row& row = counted.append();
         row.setValue(outp::deptno.name, slip.value(outp::deptno.name));
-        row.set(figure, returns ? -amount : amount);
+        row.set(figure, rankedSlipAmount(slip, returns, tax, decimals));
     }
     return counted;
 }

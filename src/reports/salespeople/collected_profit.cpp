@@ -2,11 +2,11 @@
 // slips that they settled less the returns that they offset, and the gross profit, as the receipt form's 實收,
 // 實收稅額, 成本 and 毛利 give them. A receipt that keeps no cost of its own is costed in full, as the form offers to.
 
-#include "core/output/gathering.h"
 #include "masterdata/references.h"
 #include "reports/salespeople/kinds.h"
 #include "reports/shared/months.h"
 #include "reports/shared/profit.h"
+#include "reports/shared/receipts.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
@@ -17,13 +17,11 @@
 #include "schema/tables/hopitem.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
-#include "trade/amounts/totals.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::reports {
 namespace {
 
-constexpr auto received = numberColumn("amount", 14, 3);
 constexpr auto taxReceived = numberColumn("taxpay", 14, 3);
 constexpr auto cost = numberColumn("cost", 14, 3);
 constexpr auto profit = numberColumn("profit", 14, 3);
@@ -33,12 +31,10 @@ constexpr auto margin = numberColumn("pqty1", 10, 3);
 /// date and its four figures in the home currency.
 WorkTable collected(Session& session, const Criteria& criteria, const Condition& wanted) {
     const bool history = criteria.history();
-    const std::vector<Selected> columns{cashin::cashino, cashin::salesno,  cashin::datadate, cashin::cashpay,
-                                        cashin::ttpay,   cashin::checkpay, cashin::prepay,   cashin::taxpay,
-                                        cashin::cost,    cashin::exrate};
-    const WorkTable receipts =
-        gatherRows(session.store, history, from(cashin::table).select(columns).where(wanted),
-                   from(hcashin::table, cashin::table.name).select(columns).where(wanted), {cashin::cashino});
+    const WorkTable receipts = receiptsTaken(
+        session, criteria, wanted,
+        {cashin::cashino, cashin::salesno, cashin::datadate, cashin::taxpay, cashin::cost, cashin::exrate},
+        {cashin::cashino});
 
     // What the documents that the receipts settled and offset cost, each document once, read where its receipt is.
     std::map<QString, Decimal> costs;
@@ -48,18 +44,11 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
         const Column<QString> receipt = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
         const Condition named =
             oneOf(receipt, from(writeOffs, cashin::table.name).select({cashin::cashino}).where(wanted)) && kept;
-        std::map<QString, QStringList> receiptsOf;
+        trade::NamedDocuments documents;
         session.store.forEach(from(settled).select({receipt, number}).where(named),
-                              [&](const Row& line) { receiptsOf[line[number]] << line[receipt]; });
-        if (receiptsOf.empty())
-            return;
-        session.store.forEach(from(lines, opitem::table.name)
-                                  .select({opitem::tradeno, opitem::tradeqty, opitem::cost})
-                                  .where(oneOf(opitem::tradeno, from(settled).select({number}).where(named))),
-                              [&](const Row& line) {
-                                  for (const QString& each : receiptsOf[line[opitem::tradeno]])
-                                      costs[each] += sign * line[opitem::tradeqty] * line[opitem::cost];
-                              });
+                              [&](const Row& line) { documents[line[number]] << line[receipt]; });
+        trade::addCosts(session.store, lines, oneOf(opitem::tradeno, from(settled).select({number}).where(named)),
+                        documents, sign, costs);
     };
     const auto costOf = [&](const TableDef& writeOffs, const TableDef& slipLines, const TableDef& returnLines,
                             const TableDef& sold, const TableDef& returned) {
@@ -70,21 +59,17 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
     if (history)
         costOf(hcashin::table, hcashtra::table, hcashtrb::table, hopitem::table, hobitem::table);
 
-    const int decimals = session.decimals().amount;
-    WorkTable rows({cashin::salesno, cashin::datadate, received, taxReceived, cost, profit});
+    WorkTable rows({cashin::salesno, cashin::datadate, moneyTaken, taxReceived, cost, profit});
     for (const Row& receipt : receipts) {
-        const Decimal rate = trade::rateOf(receipt);
-        const auto home = [&](const Decimal& amount) { return (amount * rate).rounded(decimals); };
-        const Decimal money = trade::moneyReceived(receipt);
         const Decimal kept = receipt[cashin::cost];
         const Decimal costed = kept.isZero() ? costs[receipt[cashin::cashino]] : kept;
         Row& row = rows.append();
         row.set(cashin::salesno, receipt[cashin::salesno]);
         row.set(cashin::datadate, receipt[cashin::datadate]);
-        row.set(received, home(money));
-        row.set(taxReceived, home(receipt[cashin::taxpay]));
-        row.set(cost, home(costed));
-        row.set(profit, row[received] - row[taxReceived] - row[cost]);
+        row.set(moneyTaken, receipt[moneyTaken]);
+        row.set(taxReceived, inHomeCurrency(session, receipt, receipt[cashin::taxpay]));
+        row.set(cost, inHomeCurrency(session, receipt, costed));
+        row.set(profit, row[moneyTaken] - row[taxReceived] - row[cost]);
     }
     return rows;
 }
@@ -92,10 +77,10 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
 Report periodCollected(Session& session, const Criteria& criteria) {
     WorkTable totals =
         collected(session, criteria, criteria.between(cashin::datadate) && criteria.range(cashin::salesno))
-            .totals({cashin::salesno}, {received, taxReceived, cost, profit})
+            .totals({cashin::salesno}, {moneyTaken, taxReceived, cost, profit})
             .widened({margin});
     for (Row& row : totals)
-        row.set(margin, percentOf(row[profit], row[received] - row[taxReceived]).rounded(3));
+        row.set(margin, percentOf(row[profit], row[moneyTaken] - row[taxReceived]).rounded(3));
     totals.sort({cashin::salesno});
     return {.rows = std::move(totals)};
 }

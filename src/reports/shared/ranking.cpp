@@ -1,6 +1,7 @@
 #include "reports/shared/ranking.h"
 
 #include "platform/report/chart.h"
+#include "schema/tables/outp.h"
 
 namespace qnvex::reports {
 
@@ -25,6 +26,15 @@ WorkTable ranked(const WorkTable& rows, const ColumnDef& by, const Criteria& cri
     if (top < 0)
         return WorkTable(rows.shape());
     return rows.ranked(by, top, rank);
+}
+
+Decimal rankedSlipAmount(const Row& slip, bool isReturn, const trade::AnalysisTax& tax, int decimals) {
+    const Decimal amount = trade::analysedSlipAmount({.amount = slip[outp::amount],
+                                                      .total = slip[outp::tamount],
+                                                      .rate = slip[outp::exrate],
+                                                      .taxType = trade::taxTypeOf(slip)},
+                                                     tax, decimals);
+    return isReturn ? -amount : amount;
 }
 
 Report rankingReport(WorkTable rows, const Criteria& criteria, int amountDecimals) {

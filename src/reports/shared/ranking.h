@@ -4,6 +4,7 @@
 // the eleven chart types.
 
 #include "framework/kinds/report_form.h"
+#include "trade/amounts/analysis.h"
 
 namespace qnvex::reports {
 
@@ -24,6 +25,10 @@ LayoutRule listOrChart(const QString& list, const QString& chart);
 /// with its place in `rank` where it is given.
 WorkTable ranked(const WorkTable& rows, const ColumnDef& by, const Criteria& criteria,
                  const std::optional<ColumnDef>& rank = {});
+
+/// What a sales slip, or a return, counts for in a ranking: its analysed amount in home currency, negative for a
+/// return. A return's row answers to the slip's columns by their names.
+Decimal rankedSlipAmount(const Row& slip, bool isReturn, const trade::AnalysisTax& tax, int decimals);
 
 /// The report of ranked rows, with the chart type that the chart layout draws and the decimals of its amounts.
 Report rankingReport(WorkTable rows, const Criteria& criteria, int amountDecimals);

@@ -56,11 +56,7 @@ Item ReturnForm::commands() {
     };
     if (profile_.isFull()) {
         const auto scan = [this](const QString& barcode) {
-            const QString code = trade::goodsWithBarcode(store, barcode);
-            if (code.isEmpty())
-                throw Refusal("無此貨品條碼");
-            return trade::addScanned(items, code, [&](Row& added) {
-                const Row record = storedGoods(store, code);
+            return trade::addScannedBarcode(store, items, barcode, [&](Row& added, const Row& record) {
                 added.set(obitem::saleprice, record[goods::listprice]).set(obitem::cost, costOf(record));
             });
         };

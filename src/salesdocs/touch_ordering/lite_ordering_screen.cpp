@@ -7,6 +7,7 @@
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/lite_flavours.h"
 #include "salesdocs/touch_ordering/lite_goods.h"
+#include "salesdocs/touch_ordering/screen_boxes.h"
 #include "salesdocs/touch_ordering/tile_panel.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
@@ -17,15 +18,7 @@
 namespace qnvex::salesdocs::touch {
 namespace {
 
-constexpr auto orderedBox = textColumn("stextbox1", 60);
 constexpr auto orderedQuantityBox = numberColumn("stextbox10", 14, 4);
-constexpr auto quantityBox = numberColumn("stextbox5", 14, 4);
-constexpr auto amountBox = numberColumn("getkey6", 14, 4);
-constexpr auto discountBox = numberColumn("stextbox4", 14, 4);
-constexpr auto invoiceBox = textColumn("getkey11", 4);
-constexpr auto taxBox = numberColumn("getkey7", 14, 4);
-constexpr auto totalBox = numberColumn("stextbox3", 14, 4);
-constexpr char triplicateText[] = "三聯";
 
 /// A panel's level and its tiles, named after the stem and counted from 1.
 struct Panel {
@@ -71,7 +64,7 @@ public:
         const auto lineAmount = [this](Entry& at) {
             return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
         };
-        const auto invoiceType = [this](Entry&) { return QString(triplicate() ? triplicateText : "二聯"); };
+        const auto invoiceType = [this](Entry&) { return invoiceText(order_); };
         const Item right = stack(
             {beside({field(orderedBox, "品名").readOnly().width(18),
                      field(orderedQuantityBox, "數量").quantity().readOnly().width(5)}),
@@ -108,7 +101,7 @@ protected:
     }
 
 private:
-    bool triplicate() const { return trade::taxTypeOf(order_.header) == trade::TaxType::added; }
+    bool triplicate() const { return isTriplicate(order_); }
 
     /// The flavours of the current line mark their tiles.
     Presentation shown() const {
@@ -165,7 +158,7 @@ private:
     }
 
     void switchInvoice() {
-        order_.header.set(outp::taxmark, int(triplicate() ? trade::TaxType::included : trade::TaxType::added));
+        touch::switchInvoice(order_);
         figures();
     }
 

@@ -15,6 +15,7 @@
 #include "schema/tables/qkmmgp.h"
 #include "schema/tables/qkmmk.h"
 #include "schema/tables/qktstgi.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/save.h"
 
 namespace qnvex::salesdocs::touch {
@@ -209,6 +210,18 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     }
     order = std::move(draft);
     return {.added = true, .line = ordered, .opensKeypad = marks[qkmmg::kbmark] == 1};
+}
+
+bool isTriplicate(const Order& order) {
+    return trade::taxTypeOf(order.header) == trade::TaxType::added;
+}
+
+QString invoiceText(const Order& order) {
+    return isTriplicate(order) ? "三聯" : "二聯";
+}
+
+void switchInvoice(Order& order) {
+    order.header.set(outp::taxmark, int(isTriplicate(order) ? trade::TaxType::included : trade::TaxType::added));
 }
 
 OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate, const Decimal& typedTax) {

@@ -73,6 +73,13 @@ struct OrderTotals {
     int lines = 0;
     Decimal quantity;
 };
+/// Whether the order goes on a triplicate invoice, to which the tax is added; a duplicate one includes it.
+bool isTriplicate(const Order& order);
+/// 三聯 or 二聯, as the screens show the invoice.
+QString invoiceText(const Order& order);
+/// A triplicate order goes on a duplicate invoice, and a duplicate one on a triplicate.
+void switchInvoice(Order& order);
+
 OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate, const Decimal& typedTax);
 /// The same at a rate of the caller's, where the screen adds tax at all.
 OrderTotals totalsOf(const Session& session, const Order& order, std::optional<Decimal> addedRate,

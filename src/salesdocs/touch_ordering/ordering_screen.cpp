@@ -14,6 +14,7 @@
 #include "salesdocs/touch_ordering/ordering_tree.h"
 #include "salesdocs/touch_ordering/ordering_windows.h"
 #include "salesdocs/touch_ordering/pole_display.h"
+#include "salesdocs/touch_ordering/screen_boxes.h"
 #include "salesdocs/touch_ordering/tile_panel.h"
 #include "salesdocs/touch_tables/table_orders.h"
 #include "schema/tables/ctm.h"
@@ -24,18 +25,8 @@
 
 namespace qnvex::salesdocs::touch {
 namespace {
-constexpr auto customerBox = textColumn("fgetkey2", 10);
-constexpr auto amountBox = numberColumn("getkey6", 14, 4);
-constexpr auto taxBox = numberColumn("getkey7", 14, 4);
-constexpr auto totalBox = numberColumn("stextbox3", 14, 4);
-constexpr auto discountBox = numberColumn("stextbox4", 14, 4);
-constexpr auto quantityBox = numberColumn("stextbox5", 14, 4);
-constexpr auto linesBox = numberColumn("stextbox8", 5, 0);
-constexpr auto orderedBox = textColumn("stextbox1", 60);
-constexpr auto invoiceBox = textColumn("getkey11", 4);
 constexpr auto dinersBox = numberColumn("inpeople", 3, 0);
 constexpr auto tableBox = textColumn("tableno", 30);
-constexpr char triplicateText[] = "三聯";
 
 /// The table that the map opened the screen for; none from the menu.
 std::optional<touch_tables::Seat> seatOf(const Arguments& given) {
@@ -115,9 +106,7 @@ private:
         const auto lineAmount = [this](Entry& at) {
             return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
         };
-        const auto invoiceType = [this](Entry&) {
-            return QString(trade::taxTypeOf(order_.header) == trade::TaxType::added ? triplicateText : "二聯");
-        };
+        const auto invoiceType = [this](Entry&) { return invoiceText(order_); };
         Command save = saveButton([this] { saveOrder(); });
         if (tables_)
             save.caption = "結帳";
@@ -236,15 +225,13 @@ private:
     }
 
     void switchInvoice() {
-        const bool triplicate = trade::taxTypeOf(order_.header) == trade::TaxType::added;
-        order_.header.set(outp::taxmark, int(triplicate ? trade::TaxType::included : trade::TaxType::added));
+        touch::switchInvoice(order_);
         figures();
         refresh();
     }
 
     void figures() {
-        const bool triplicate = trade::taxTypeOf(order_.header) == trade::TaxType::added;
-        totals_ = totalsOf(session, order_, triplicate, order_.header[outp::tax]);
+        totals_ = totalsOf(session, order_, isTriplicate(order_), order_.header[outp::tax]);
         const OrderTotals& totals = totals_;
         set(amountBox, totals.amount);
         set(discountBox, totals.discounts);

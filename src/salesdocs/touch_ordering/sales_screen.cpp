@@ -10,6 +10,7 @@
 #include "salesdocs/touch_ordering/item_tile.h"
 #include "salesdocs/touch_ordering/on_server.h"
 #include "salesdocs/touch_ordering/ordering_windows.h"
+#include "salesdocs/touch_ordering/screen_boxes.h"
 #include "salesdocs/touch_ordering/tile_panel.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -26,18 +27,11 @@
 namespace qnvex::salesdocs::touch {
 namespace {
 
-constexpr auto customerBox = textColumn("fgetkey2", 10);
-constexpr auto amountBox = numberColumn("getkey6", 14, 4);
-constexpr auto taxBox = numberColumn("getkey7", 14, 4);
-constexpr auto invoiceBox = textColumn("getkey11", 4);
 constexpr auto enteredBox = textColumn("stextbox1", 12);
 constexpr auto lineNumberBox = numberColumn("stextbox2", 7, 1);
-constexpr auto totalBox = numberColumn("stextbox3", 14, 4);
-constexpr auto linesBox = numberColumn("stextbox8", 5, 0);
 constexpr auto quantitiesBox = numberColumn("stextbox9", 14, 4);
 constexpr auto entryQuantityBox = numberColumn("stextbox10", 13, 3);
 constexpr auto photoBox = textColumn("image3", 254);
-constexpr char triplicateText[] = "三聯";
 
 /// The part of a level that its tiles show: a page of its rows, counted from 1.
 struct TilePage {
@@ -197,7 +191,7 @@ private:
     }
 
     Item slip() {
-        const auto invoiceType = [this](Entry&) { return QString(triplicate() ? triplicateText : "二聯"); };
+        const auto invoiceType = [this](Entry&) { return invoiceText(order_); };
         const auto lineAmount = [this](Entry& at) {
             return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
         };
@@ -235,7 +229,7 @@ private:
     /// The screen stands on the server's tables where 6:395 puts it there.
     bool onServer() const { return session.isOnServer(); }
 
-    bool triplicate() const { return trade::taxTypeOf(order_.header) == trade::TaxType::added; }
+    bool triplicate() const { return isTriplicate(order_); }
     bool showsPicture() const { return switches.at("npshowipicx").toDecimal() == 1; }
     /// The touched goods' picture, or the firm's logo, where the file is there.
     bool hasPicture() {
@@ -381,7 +375,7 @@ private:
     }
 
     void switchInvoice() {
-        order_.header.set(outp::taxmark, int(triplicate() ? trade::TaxType::included : trade::TaxType::added));
+        touch::switchInvoice(order_);
         if (!triplicate())
             set(taxBox, Decimal());
         retotal();

@@ -173,19 +173,7 @@ void LiteTableMapForm::tap(int table) {
 }
 
 void LiteTableMapForm::follow(const After& after) {
-    for (int key : after.cleared)
-        if (TableTile* shown = tile(key))
-            shown->clear();
-    reload();
-    for (const auto& [key, mark] : after.marks)
-        if (TableTile* shown = tile(key))
-            shown->mark(mark);
-    if (after.opening)
-        return open(*after.opening);
-    if (after.restartsTimer)
-        room_.timer.start();
-    else
-        room_.timer.stop();
+    room_.follow(after, [&](const Opening& opening) { open(opening); });
 }
 
 void LiteTableMapForm::open(const Opening& opening) {

@@ -337,22 +337,7 @@ void TableMapForm::tap(int table) {
 }
 
 void TableMapForm::follow(const After& after, int tapped) {
-    for (int key : after.removed)
-        if (TableTile* shown = tile(key))
-            shown->hide();
-    for (int key : after.cleared)
-        if (TableTile* shown = tile(key))
-            shown->clear();
-    reload();
-    for (const auto& [key, mark] : after.marks)
-        if (TableTile* shown = tile(key))
-            shown->mark(mark);
-    if (after.opening)
-        return open(tapped, *after.opening);
-    if (after.restartsTimer)
-        room_.timer.start();
-    else
-        room_.timer.stop();
+    room_.follow(after, [&](const Opening& opening) { open(tapped, opening); });
 }
 
 void TableMapForm::open(int table, const Opening& opening) {

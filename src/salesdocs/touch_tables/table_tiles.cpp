@@ -265,7 +265,7 @@ void TableTile::placeBar() {
 }
 
 TableRoom::TableRoom(Form& form, TileHost& host, std::function<void()> reload)
-    : host(host), form_(form), scroll_(new QScrollArea(&form)) {
+    : host(host), form_(form), scroll_(new QScrollArea(&form)), reload_(reload) {
     auto* scroll = static_cast<QScrollArea*>(scroll_);
     room_ = new QWidget(scroll);
     room_->setAutoFillBackground(true);
@@ -354,6 +354,25 @@ void TableRoom::showNote(const QString& text) {
     static_cast<QLabel*>(note_)->setText(text);
     note_->adjustSize();
     note_->setVisible(!text.isEmpty());
+}
+
+void TableRoom::follow(const After& after, const std::function<void(const Opening&)>& open) {
+    for (int key : after.removed)
+        if (TableTile* shown = tile(key))
+            shown->hide();
+    for (int key : after.cleared)
+        if (TableTile* shown = tile(key))
+            shown->clear();
+    reload_();
+    for (const auto& [key, mark] : after.marks)
+        if (TableTile* shown = tile(key))
+            shown->mark(mark);
+    if (after.opening)
+        return open(*after.opening);
+    if (after.restartsTimer)
+        timer.start();
+    else
+        timer.stop();
 }
 
 } // namespace qnvex::salesdocs::touch_tables

@@ -120,6 +120,9 @@ public:
     void step(TableTile& from, int key);
     /// A line of text where the area has no tables, none for an empty text.
     void showNote(const QString& text);
+    /// Shows what a tap or an action left: the tiles taken away and emptied, the area read again, the marks; then the
+    /// ordering screen by `open` where it asks for one, or else the timer started or stopped as it says.
+    void follow(const After& after, const std::function<void(const Opening&)>& open);
 
     TileHost& host;
     QTimer timer;
@@ -132,6 +135,7 @@ private:
     QWidget* room_;
     QWidget* note_ = nullptr;
     std::map<int, TableTile*> tiles_;
+    std::function<void()> reload_;
 };
 
 } // namespace qnvex::salesdocs::touch_tables

@@ -1,6 +1,8 @@
 #include "trade/form/barcode_entry.h"
 
+#include "core/session/refusal.h"
 #include "schema/tables/opitem.h"
+#include "trade/lines/line_defaults.h"
 
 namespace qnvex::trade {
 namespace {
@@ -122,6 +124,14 @@ int addScanned(Cursor& lines, const QString& code, const std::function<void(Row&
     }
     line->add(common::tradeqty, 1);
     return int(line - lines.begin());
+}
+
+int addScannedBarcode(Store& store, Cursor& lines, const QString& barcode,
+                      const std::function<void(Row& added, const Row& goods)>& filled) {
+    const QString code = goodsWithBarcode(store, barcode);
+    if (code.isEmpty())
+        throw Refusal("無此貨品條碼");
+    return addScanned(lines, code, [&](Row& added) { filled(added, storedGoods(store, code)); });
 }
 
 } // namespace qnvex::trade

@@ -16,6 +16,8 @@
 #include "trade/document/document.h"
 #include "trade/settlement/settlement.h"
 
+#include <ranges>
+
 namespace qnvex::trade {
 namespace {
 
@@ -357,18 +359,36 @@ std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const
 
 Decimal costOf(Session& session, const Ledger& ledger, const std::vector<Row>& slipLines,
                const std::vector<Row>& returnLines) {
-    // Receiving lines keep no cost of their own; what was bought costs what it was bought for.
-    const auto costOfLines = [&](const TableDef& lines, const std::vector<Row>& documents) {
-        Decimal cost;
-        if (!lines.column(opitem::cost.name))
-            return cost;
-        for (const Row& document : documents)
-            for (const Row& line :
-                 session.store.fetch(from(lines).where(in(lines.name, opitem::tradeno) == document[cashtra::tradeno])))
-                cost += line[opitem::tradeqty] * line[opitem::cost];
-        return cost;
+    std::map<QString, Decimal> costs;
+    const auto add = [&](const TableDef& goods, const std::vector<Row>& lines, int sign) {
+        NamedDocuments documents;
+        for (const Row& line : lines)
+            documents[line[cashtra::tradeno]] << QString();
+        if (documents.empty())
+            return;
+        const auto numbers = std::views::keys(documents);
+        addCosts(session.store, goods, oneOf(opitem::tradeno, QStringList(numbers.begin(), numbers.end())), documents,
+                 sign, costs);
     };
-    return costOfLines(ledger.slipGoods, slipLines) - costOfLines(ledger.returnGoods, returnLines);
+    add(ledger.slipGoods, slipLines, 1);
+    add(ledger.returnGoods, returnLines, -1);
+    return costs[QString()];
+}
+
+void addCosts(Store& store, const TableDef& goods, const Condition& chosen, const NamedDocuments& documents, int sign,
+              std::map<QString, Decimal>& costs) {
+    // Receiving lines keep no cost of their own; what was bought costs what it was bought for.
+    if (documents.empty() || !goods.column(opitem::cost.name))
+        return;
+    store.forEach(
+        from(goods, opitem::table.name).select({opitem::tradeno, opitem::tradeqty, opitem::cost}).where(chosen),
+        [&](const Row& line) {
+            const auto named = documents.find(line[opitem::tradeno]);
+            if (named == documents.end())
+                return;
+            for (const QString& writeOff : named->second)
+                costs[writeOff] += sign * line[opitem::tradeqty] * line[opitem::cost];
+        });
 }
 
 DocumentKind writeOffKind(const Ledger& ledger) {

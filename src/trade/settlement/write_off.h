@@ -70,6 +70,14 @@ std::optional<Decimal> advanceLeft(Session& session, const Ledger& ledger, const
 Decimal costOf(Session& session, const Ledger& ledger, const std::vector<Row>& slipLines,
                const std::vector<Row>& returnLines);
 
+/// The documents that write-offs settle or offset, each with the write-offs whose lines name it, once for each line.
+using NamedDocuments = std::map<QString, QStringList>;
+/// Adds to each write-off `sign` times what the documents that it names cost by their lines in `goods`: quantity times
+/// cost. `chosen`, written on `opitem`, keeps the goods lines to read, those of the documents or more, in one query.
+/// Nothing where the goods lines keep no cost.
+void addCosts(Store& store, const TableDef& goods, const Condition& chosen, const NamedDocuments& documents, int sign,
+              std::map<QString, Decimal>& costs);
+
 /// Saves, edits and deletes write-offs through trade::save and trade::erase. A save undoes what the stored version
 /// posted and applies the new one in its transaction: the slips' `moneypay`, `discount`, `unpay`, `paydate` and
 /// `clsmark`, the returns offset in full or not at all, the partner's credit in use and advance, the balance per

@@ -1,5 +1,13 @@
 // The model of whole relations finds each fault that a broken hold would leave in the store.
 
+#include "schema/tables/cashotra.h"
+#include "schema/tables/cashotrb.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/checkout.h"
+#include "schema/tables/id_recp.h"
+#include "schema/tables/prein.h"
+#include "schema/tables/reqitem.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
 
@@ -76,6 +84,40 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
         fault.make(firm, model);
         EXPECT_NONFATAL_FAILURE(model.expectWhole(firm.store), fault.found);
     }
+}
+
+/// A row of `table` whose `column` names a document by a number that nothing holds.
+struct Dangling {
+    const TableDef& table;
+    const char* column;
+};
+
+TEST(RelationsModel, FindsEveryKindOfRowThatNamesADocumentThatIsGone) {
+    const std::vector<Dangling> namings{
+        {opitem::table, "salcno"},    {pitem::table, "salcno"},     {ipitem::table, "pono"},
+        {smpitemp::table, "pono"},    {reqitem::table, "pono"},     {instock::table, "smopno"},
+        {outback::table, "otradeno"}, {inpback::table, "otradeno"}, {retbor::table, "otradeno"},
+        {id_recp::table, "tradeno"},  {cashtra::table, "tradeno"},  {cashtrb::table, "tradeno"},
+        {preout::table, "salcno"},    {checkin::table, "cashino"},  {cashotra::table, "tradeno"},
+        {cashotrb::table, "tradeno"}, {prein::table, "pono"},       {checkout::table, "cashino"}};
+    for (const Dangling& naming : namings) {
+        const std::string found =
+            naming.table.name.toString().toStdString() + "." + naming.column + " names X9, which is gone";
+        SCOPED_TRACE(found);
+        TestFirm firm;
+        firm.add(naming.table, {{*naming.table.column(naming.column), "X9"}});
+        EXPECT_NONFATAL_FAILURE(RelationsModel().expectWhole(firm.store), found);
+    }
+}
+
+TEST(RelationsModel, TakesNeitherAnOrdersLinesForTheOrderNorAnAdvancesChequeForADangling) {
+    TestFirm firm;
+    firm.add(checkin::table, {{checkin::checkno, "K1"}, {checkin::cashino, "0000"}});
+    firm.add(sitem::table, {{sitem::salcno, "O1"}, {sitem::goodno, "G"}});
+    firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::salcno, "O1"}});
+    EXPECT_NONFATAL_FAILURE(RelationsModel().expectNothingDangles(firm.store), "opitem.salcno names O1, which is gone");
+    firm.add(salc::table, {{salc::salcno, "O1"}});
+    EXPECT_NO_FATAL_FAILURE(RelationsModel().expectNothingDangles(firm.store));
 }
 
 } // namespace

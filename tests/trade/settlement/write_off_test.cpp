@@ -8,6 +8,9 @@
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/seqno.h"
@@ -435,6 +438,20 @@ TEST_F(WriteOffs, TheUnpaidOfACustomerIsInHomeCurrencyOverAllCurrencies) {
                       {outp::moneypay, 4}});
     add(outp::table, {{outp::tradeno, "U2"}, {outp::ctmno, "A"}, {outp::curtype, "USD"}, {outp::tamount, 7}});
     EXPECT_EQ(unpaidInHomeCurrency(session, receivables(), "A"), 1000 + 500 + 180 + 7);
+}
+
+TEST_F(WriteOffs, WhatIsSettledCostsTheLinesOfItsSlipsLessThoseOfTheReturnsOffset) {
+    add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::tradeqty, 4}, {opitem::cost, 150}});
+    add(opitem::table,
+        {{opitem::tradeno, "S1"}, {opitem::pkno, 2}, {opitem::tradeqty, 2}, {opitem::cost, Decimal::scaled(1025, 2)}});
+    add(opitem::table, {{opitem::tradeno, "S2"}, {opitem::tradeqty, 1}, {opitem::cost, 90}});
+    add(obitem::table, {{obitem::tradeno, "R1"}, {obitem::tradeqty, 1}, {obitem::cost, 150}});
+    EXPECT_EQ(costOf(session, receivables(), slipLines({"S1"}), {offset("R1")}), 600 + Decimal::scaled(2050, 2) - 150);
+    // A slip on two lines counts twice; a slip without goods lines, nothing.
+    EXPECT_EQ(costOf(session, receivables(), slipLines({"S2", "S2", "S9"}), {}), 180);
+    // Receiving lines keep no cost of their own.
+    add(ipitem::table, {{ipitem::tradeno, "S1"}, {ipitem::tradeqty, 4}});
+    EXPECT_EQ(costOf(session, payables(), slipLines({"S1"}), {}), 0);
 }
 
 TEST_F(WriteOffs, NumbersFollowTheHighestStoredAndEndWithARefusal) {
