@@ -76,23 +76,46 @@ struct LotDetails {
     }
 
     void read(Store& store, const trade::MovementFilter& filter) {
-        QByteArray key;
-        // Only the first row of a key counts, as in the posting.
+        // The lot rows, many more than the lots shown, are read in stretches at once. Only the first row of a key
+        // counts, as in the posting: each stretch keeps the first of each lot that it holds, and the stretches lie in
+        // the file's order.
+        struct Found {
+            int lot;
+            std::pair<Value, Value> dates;
+            Decimal price;
+        };
+        struct Stretch {
+            std::vector<Found> found;
+            std::vector<bool> seen;
+            QByteArray key;
+        };
+        const Query lotRows = from(bgoods::table)
+                                  .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate,
+                                           bgoods::limitdate, bgoods::inprice})
+                                  .where(filter.admitting(unindexed(bgoods::goodno)) &&
+                                         within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse));
+        const std::vector<Query> stretches = store.inStretches(lotRows, stretchesAtOnce());
+        std::vector<Stretch> parts(stretches.size());
+        for (Stretch& part : parts)
+            part.seen.resize(dates.size());
+        store.forEachCellsAtOnce(stretches, [&](int index, const Cells& row) {
+            Stretch& part = parts[size_t(index)];
+            const int lot = lots.find(keyOf(part.key, row.text(0), row.text(1), row.text(2)));
+            if (lot < 0 || part.seen[size_t(lot)])
+                return;
+            part.seen[size_t(lot)] = true;
+            part.found.push_back(
+                {lot, {row.valueAs(bgoods::makedate, 3), row.valueAs(bgoods::limitdate, 4)}, row.number(5)});
+        });
         std::vector<bool> found(dates.size());
-        store.forEachCells(
-            from(bgoods::table)
-                .select(
-                    {bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate, bgoods::limitdate, bgoods::inprice})
-                .where(filter.admitting(unindexed(bgoods::goodno)) &&
-                       within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
-            [&](const Cells& row) {
-                const int lot = lots.find(keyOf(key, row.text(0), row.text(1), row.text(2)));
-                if (lot < 0 || found[size_t(lot)])
-                    return;
-                found[size_t(lot)] = true;
-                dates[size_t(lot)] = {row.valueAs(bgoods::makedate, 3), row.valueAs(bgoods::limitdate, 4)};
-                prices[size_t(lot)] = row.number(5);
-            });
+        for (Stretch& part : parts)
+            for (Found& each : part.found)
+                if (!found[size_t(each.lot)]) {
+                    found[size_t(each.lot)] = true;
+                    dates[size_t(each.lot)] = std::move(each.dates);
+                    prices[size_t(each.lot)] = each.price;
+                }
+        QByteArray key;
         std::vector<bool> held(stock.size());
         store.forEachCells(from(dgoods::table)
                                .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
