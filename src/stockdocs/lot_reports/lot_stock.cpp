@@ -94,11 +94,27 @@ struct LotDetails {
                                            bgoods::limitdate, bgoods::inprice})
                                   .where(filter.admitting(unindexed(bgoods::goodno)) &&
                                          within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse));
-        const std::vector<Query> stretches = store.inStretches(lotRows, stretchesAtOnce());
-        std::vector<Stretch> parts(stretches.size());
+        std::vector<Query> queries = store.inStretches(lotRows, stretchesAtOnce());
+        std::vector<Stretch> parts(queries.size());
         for (Stretch& part : parts)
             part.seen.resize(dates.size());
-        store.forEachCellsAtOnce(stretches, [&](int index, const Cells& row) {
+        // The warehouses' stock is read beside them; only the first row of a pair counts there too.
+        const int warehouses = int(queries.size());
+        queries.push_back(from(dgoods::table)
+                              .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
+                              .where(filter.admitting(unindexed(dgoods::goodno)) &&
+                                     within(unindexed(dgoods::stno), filter.fromWarehouse, filter.toWarehouse)));
+        std::vector<bool> held(stock.size());
+        QByteArray pairKey;
+        store.forEachCellsAtOnce(queries, [&](int index, const Cells& row) {
+            if (index == warehouses) {
+                const int pair = pairs.find(keyOf(pairKey, row.text(0), row.text(1)));
+                if (pair >= 0 && !held[size_t(pair)]) {
+                    held[size_t(pair)] = true;
+                    stock[size_t(pair)] = row.number(2);
+                }
+                return;
+            }
             Stretch& part = parts[size_t(index)];
             const int lot = lots.find(keyOf(part.key, row.text(0), row.text(1), row.text(2)));
             if (lot < 0 || part.seen[size_t(lot)])
@@ -115,19 +131,6 @@ struct LotDetails {
                     dates[size_t(each.lot)] = std::move(each.dates);
                     prices[size_t(each.lot)] = each.price;
                 }
-        QByteArray key;
-        std::vector<bool> held(stock.size());
-        store.forEachCells(from(dgoods::table)
-                               .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
-                               .where(filter.admitting(unindexed(dgoods::goodno)) &&
-                                      within(unindexed(dgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
-                           [&](const Cells& row) {
-                               const int pair = pairs.find(keyOf(key, row.text(0), row.text(1)));
-                               if (pair >= 0 && !held[size_t(pair)]) {
-                                   held[size_t(pair)] = true;
-                                   stock[size_t(pair)] = row.number(2);
-                               }
-                           });
     }
 
     /// In the order of the ledger's rows.

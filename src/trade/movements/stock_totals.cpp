@@ -78,8 +78,12 @@ public:
         add(warehouseOf(warehouse.toUtf8()), itemOf(goods.toUtf8()), quantity);
     }
 
-    /// Adds the totals of other lines, numbered apart.
-    void absorb(const PairTotals& other) {
+    /// Adds the totals of other lines, numbered apart; where there are none yet, they are taken as they are.
+    void absorb(PairTotals&& other) {
+        if (sums_.empty() && goods_.size() == 0 && warehouses_.size() == 0) {
+            *this = std::move(other);
+            return;
+        }
         // Each of the other's items is found here once, whatever the number of warehouses that hold it.
         std::vector<int> warehouses(size_t(other.warehouses_.size()), -1), items(size_t(other.goods_.size()), -1);
         for (const Sum& sum : other.sums_) {
@@ -303,8 +307,8 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals, bool
         for (const int place : at.joined)
             at.totals.add(place >= 0 ? place : at.totals.warehouseOf(line.text(warehouse)), item, counted);
     });
-    for (const Stretch& part : parts)
-        totals.absorb(part.totals);
+    for (Stretch& part : parts)
+        totals.absorb(std::move(part.totals));
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
