@@ -76,35 +76,61 @@ struct LotDetails {
     }
 
     void read(Store& store, const trade::MovementFilter& filter) {
-        QByteArray key;
-        // Only the first row of a key counts, as in the posting.
-        std::vector<bool> found(dates.size());
-        store.forEachCells(
-            from(bgoods::table)
-                .select(
-                    {bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate, bgoods::limitdate, bgoods::inprice})
-                .where(filter.admitting(unindexed(bgoods::goodno)) &&
-                       within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
-            [&](const Cells& row) {
-                const int lot = lots.find(keyOf(key, row.text(0), row.text(1), row.text(2)));
-                if (lot < 0 || found[size_t(lot)])
-                    return;
-                found[size_t(lot)] = true;
-                dates[size_t(lot)] = {row.valueAs(bgoods::makedate, 3), row.valueAs(bgoods::limitdate, 4)};
-                prices[size_t(lot)] = row.number(5);
-            });
+        // The lot rows, many more than the lots shown, are read in stretches at once. Only the first row of a key
+        // counts, as in the posting: each stretch keeps the first of each lot that it holds, and the stretches lie in
+        // the file's order.
+        struct Found {
+            int lot;
+            std::pair<Value, Value> dates;
+            Decimal price;
+        };
+        struct Stretch {
+            std::vector<Found> found;
+            std::vector<bool> seen;
+            QByteArray key;
+        };
+        const Query lotRows = from(bgoods::table)
+                                  .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::makedate,
+                                           bgoods::limitdate, bgoods::inprice})
+                                  .where(filter.admitting(unindexed(bgoods::goodno)) &&
+                                         within(unindexed(bgoods::stno), filter.fromWarehouse, filter.toWarehouse));
+        std::vector<Query> queries = store.inStretches(lotRows, stretchesAtOnce());
+        std::vector<Stretch> parts(queries.size());
+        for (Stretch& part : parts)
+            part.seen.resize(dates.size());
+        // The warehouses' stock is read beside them; only the first row of a pair counts there too.
+        const int warehouses = int(queries.size());
+        queries.push_back(from(dgoods::table)
+                              .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
+                              .where(filter.admitting(unindexed(dgoods::goodno)) &&
+                                     within(unindexed(dgoods::stno), filter.fromWarehouse, filter.toWarehouse)));
         std::vector<bool> held(stock.size());
-        store.forEachCells(from(dgoods::table)
-                               .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
-                               .where(filter.admitting(unindexed(dgoods::goodno)) &&
-                                      within(unindexed(dgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
-                           [&](const Cells& row) {
-                               const int pair = pairs.find(keyOf(key, row.text(0), row.text(1)));
-                               if (pair >= 0 && !held[size_t(pair)]) {
-                                   held[size_t(pair)] = true;
-                                   stock[size_t(pair)] = row.number(2);
-                               }
-                           });
+        QByteArray pairKey;
+        store.forEachCellsAtOnce(queries, [&](int index, const Cells& row) {
+            if (index == warehouses) {
+                const int pair = pairs.find(keyOf(pairKey, row.text(0), row.text(1)));
+                if (pair >= 0 && !held[size_t(pair)]) {
+                    held[size_t(pair)] = true;
+                    stock[size_t(pair)] = row.number(2);
+                }
+                return;
+            }
+            Stretch& part = parts[size_t(index)];
+            const int lot = lots.find(keyOf(part.key, row.text(0), row.text(1), row.text(2)));
+            if (lot < 0 || part.seen[size_t(lot)])
+                return;
+            part.seen[size_t(lot)] = true;
+            part.found.push_back(
+                {lot, {row.valueAs(bgoods::makedate, 3), row.valueAs(bgoods::limitdate, 4)}, row.number(5)});
+        });
+        std::vector<bool> found(dates.size());
+        for (Stretch& part : parts)
+            for (Found& each : part.found)
+                if (!found[size_t(each.lot)]) {
+                    found[size_t(each.lot)] = true;
+                    dates[size_t(each.lot)] = std::move(each.dates);
+                    prices[size_t(each.lot)] = each.price;
+                }
     }
 
     /// In the order of the ledger's rows.

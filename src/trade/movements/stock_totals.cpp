@@ -14,10 +14,40 @@
 namespace qnvex::trade {
 namespace {
 
+/// Codes as they are stored, each fitted to its column and given its place in the order of their texts: codes that
+/// fit to the same text share a place.
+struct Codes {
+    CodeIndex codes;
+    std::vector<QString> texts;
+    std::vector<int> ranks;
+
+    /// Whether every code fits its column as it is.
+    bool fit(const ColumnDef& column) {
+        bool isFitted = true;
+        texts.clear();
+        texts.reserve(size_t(codes.size()));
+        for (int number = 0; number < codes.size(); ++number) {
+            const QString code = QString::fromUtf8(codes.at(number));
+            QString text = column.convert(code).toText();
+            isFitted &= text == code;
+            texts.push_back(std::move(text));
+        }
+        std::vector<int> order(texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::sort(order, [&](int a, int b) { return big5::compare(texts[size_t(a)], texts[size_t(b)]) < 0; });
+        ranks.assign(texts.size(), 0);
+        for (size_t place = 1; place < order.size(); ++place) {
+            const bool isSame = texts[size_t(order[place])] == texts[size_t(order[place - 1])];
+            ranks[size_t(order[place])] = isSame ? ranks[size_t(order[place - 1])] : int(place);
+        }
+        return isFitted;
+    }
+};
+
 /// Totals by warehouse and goods of quantities that come one at a time. The goods and the warehouses are each numbered
-/// once by the bytes of their codes, and each warehouse keeps its sums by the goods' number: a line finds its place
-/// with one probe of a flat table and without a text of its own. The codes are taken as they are stored, and fitted to
-/// their columns once, at the end.
+/// once by the bytes of their codes, and each warehouse keeps where its sums lie by the goods' number: a line finds its
+/// place with one probe of a flat table and without a text of its own, and only the pairs that have lines hold a sum.
+/// The codes are taken as they are stored, and fitted to their columns once, at the end.
 class PairTotals {
 public:
     int warehouseOf(QByteArrayView code) {
@@ -26,34 +56,44 @@ public:
             return last_;
         const auto [number, isNew] = warehouses_.insert(code);
         if (isNew)
-            sums_.emplace_back();
+            places_.emplace_back();
         return last_ = number;
     }
 
     int itemOf(QByteArrayView code) { return goods_.insert(code).first; }
 
     void add(int warehouse, int item, const Decimal& quantity) {
-        std::vector<std::optional<Decimal>>& sums = sums_[warehouse];
-        if (int(sums.size()) <= item)
-            sums.resize(goods_.size());
-        if (std::optional<Decimal>& sum = sums[item])
-            *sum += quantity;
-        else
-            sum = quantity;
+        std::vector<int>& places = places_[size_t(warehouse)];
+        if (int(places.size()) <= item)
+            places.resize(size_t(goods_.size()), -1);
+        if (int& place = places[size_t(item)]; place >= 0) {
+            sums_[size_t(place)].sum += quantity;
+        } else {
+            place = int(sums_.size());
+            sums_.push_back({warehouse, item, quantity});
+        }
     }
 
     void add(const QString& warehouse, const QString& goods, const Decimal& quantity) {
         add(warehouseOf(warehouse.toUtf8()), itemOf(goods.toUtf8()), quantity);
     }
 
-    /// Adds the totals of other lines, numbered apart.
-    void absorb(const PairTotals& other) {
-        for (int warehouse = 0; warehouse < other.warehouses_.size(); ++warehouse) {
-            const int here = warehouseOf(other.warehouses_.at(warehouse));
-            const std::vector<std::optional<Decimal>>& sums = other.sums_[size_t(warehouse)];
-            for (int item = 0; item < std::ssize(sums); ++item)
-                if (sums[size_t(item)])
-                    add(here, itemOf(other.goods_.at(item)), *sums[size_t(item)]);
+    /// Adds the totals of other lines, numbered apart; where there are none yet, they are taken as they are.
+    void absorb(PairTotals&& other) {
+        if (sums_.empty() && goods_.size() == 0 && warehouses_.size() == 0) {
+            *this = std::move(other);
+            return;
+        }
+        // Each of the other's items is found here once, whatever the number of warehouses that hold it.
+        std::vector<int> warehouses(size_t(other.warehouses_.size()), -1), items(size_t(other.goods_.size()), -1);
+        for (const Sum& sum : other.sums_) {
+            int& warehouse = warehouses[size_t(sum.warehouse)];
+            if (warehouse < 0)
+                warehouse = warehouseOf(other.warehouses_.at(sum.warehouse));
+            int& item = items[size_t(sum.item)];
+            if (item < 0)
+                item = itemOf(other.goods_.at(sum.item));
+            add(warehouse, item, sum.sum);
         }
     }
 
@@ -61,46 +101,39 @@ public:
     /// lots (`lotKey`), `lotno` follows `goodno`.
     WorkTable rows(const std::function<bool(const QString& goods)>& admits, bool byLot = false,
                    bool withZeros = true) const {
-        bool isFitted = true;
-        const auto fittedText = [&](const ColumnDef& column, QByteArrayView bytes) {
-            const QString code = QString::fromUtf8(bytes);
-            QString text = column.convert(code).toText();
-            isFitted &= text == code;
-            return text;
-        };
-        const auto fitted = [&](const ColumnDef& column, const CodeIndex& codes) {
-            std::vector<QString> texts;
-            texts.reserve(codes.size());
-            for (int number = 0; number < codes.size(); ++number)
-                texts.push_back(fittedText(column, codes.at(number)));
-            return texts;
-        };
-        const std::vector<QString> warehouses = fitted(moved::stno, warehouses_);
-        std::vector<QString> goods, lots;
-        if (byLot) {
-            for (int number = 0; number < goods_.size(); ++number) {
-                const QByteArrayView key = goods_.at(number);
-                const qsizetype end = key.indexOf(lotSeparator);
-                goods.push_back(fittedText(moved::goodno, key.first(end)));
-                lots.push_back(fittedText(moved::lotno, key.sliced(end + 1)));
-            }
-        } else {
-            goods = fitted(moved::goodno, goods_);
+        // A goods item's code is fitted, put in order and tested once, however many lots and warehouses it has, and so
+        // is a lot's; the items are then put in order by those places alone.
+        Codes goods, lots;
+        std::vector<int> goodsOf(size_t(goods_.size())), lotOf(size_t(goods_.size()));
+        for (int item = 0; item < goods_.size(); ++item) {
+            const QByteArrayView key = goods_.at(item);
+            const qsizetype end = byLot ? key.indexOf(lotSeparator) : key.size();
+            goodsOf[size_t(item)] = goods.codes.insert(key.first(end)).first;
+            if (byLot)
+                lotOf[size_t(item)] = lots.codes.insert(key.sliced(end + 1)).first;
         }
-        // The few warehouses and the goods are each put in order once, and the rows follow that order.
-        const auto inOrder = [](const std::vector<QString>& codes) {
-            std::vector<int> order(codes.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::ranges::sort(order, [&](int a, int b) { return big5::compare(codes[a], codes[b]) < 0; });
-            return order;
-        };
-        std::vector<int> items(goods.size());
-        std::iota(items.begin(), items.end(), 0);
-        std::ranges::sort(items, [&](int a, int b) {
-            const int byGoods = big5::compare(goods[a], goods[b]);
-            return byGoods != 0 ? byGoods < 0 : byLot && big5::compare(lots[a], lots[b]) < 0;
-        });
-        std::erase_if(items, [&](int item) { return !admits(goods[item]); });
+        bool isFitted = true;
+        Codes warehouses{warehouses_};
+        isFitted &= warehouses.fit(moved::stno);
+        isFitted &= goods.fit(moved::goodno);
+        if (byLot)
+            isFitted &= lots.fit(moved::lotno);
+
+        std::vector<bool> admitted(goods.texts.size());
+        for (size_t number = 0; number < goods.texts.size(); ++number)
+            admitted[number] = admits(goods.texts[number]);
+        std::vector<quint64> placeOf(size_t(goods_.size()));
+        std::vector<int> items;
+        items.reserve(size_t(goods_.size()));
+        for (int item = 0; item < goods_.size(); ++item) {
+            const int code = goodsOf[size_t(item)];
+            if (!admitted[size_t(code)])
+                continue;
+            placeOf[size_t(item)] =
+                quint64(goods.ranks[size_t(code)]) << 32 | quint32(byLot ? lots.ranks[size_t(lotOf[size_t(item)])] : 0);
+            items.push_back(item);
+        }
+        std::ranges::sort(items, {}, [&](int item) { return placeOf[size_t(item)]; });
 
         std::vector<ColumnDef> columns{moved::stno, moved::goodno, moved::tradeqty};
         if (byLot)
@@ -108,24 +141,34 @@ public:
         WorkTable rows(columns);
         const int quantity = byLot ? 3 : 2;
         const auto append = [&](int place, std::span<const int> itemsOf) {
-            const std::vector<std::optional<Decimal>>& sums = sums_[place];
+            const std::vector<int>& placed = places_[size_t(place)];
             for (const int item : itemsOf) {
-                if (item >= int(sums.size()) || !sums[item] || (!withZeros && sums[item]->isZero()))
+                if (item >= int(placed.size()) || placed[size_t(item)] < 0)
                     continue;
-                Row& row = rows.append().setAt(0, warehouses[place]).setAt(1, goods[item]).setAt(quantity, *sums[item]);
+                const Decimal& sum = sums_[size_t(placed[size_t(item)])].sum;
+                if (!withZeros && sum.isZero())
+                    continue;
+                Row& row = rows.append()
+                               .setAt(0, warehouses.texts[size_t(place)])
+                               .setAt(1, goods.texts[size_t(goodsOf[size_t(item)])])
+                               .setAt(quantity, sum);
                 if (byLot)
-                    row.setAt(2, lots[item]);
+                    row.setAt(2, lots.texts[size_t(lotOf[size_t(item)])]);
             }
         };
-        const std::vector<int> places = inOrder(warehouses);
+        // The few warehouses are put in order once, and the rows follow that order.
+        std::vector<int> places(warehouses.texts.size());
+        std::iota(places.begin(), places.end(), 0);
+        std::ranges::sort(places, {}, [&](int place) { return warehouses.ranks[size_t(place)]; });
         if (!byLot) {
             for (const int place : places)
                 append(place, items);
         } else {
             // By goods, then warehouse, then lot: the lots of one goods item lie together among the items.
             for (auto first = items.begin(); first != items.end();) {
+                const quint64 item = placeOf[size_t(*first)] >> 32;
                 const auto end =
-                    std::find_if(first, items.end(), [&](int item) { return goods[item] != goods[*first]; });
+                    std::find_if(first, items.end(), [&](int other) { return placeOf[size_t(other)] >> 32 != item; });
                 for (const int place : places)
                     append(place, std::span<const int>(first, end));
                 first = end;
@@ -152,8 +195,15 @@ public:
 private:
     CodeIndex warehouses_;
     CodeIndex goods_;
-    /// By the warehouse's number, then by the goods item's; nothing for an item without a line there.
-    std::vector<std::vector<std::optional<Decimal>>> sums_;
+    struct Sum {
+        int warehouse;
+        int item;
+        Decimal sum;
+    };
+    /// Of the pairs that have a line, in the order of their first.
+    std::vector<Sum> sums_;
+    /// By the warehouse's number, then by the goods item's: the pair's place among the sums, or -1 without a line.
+    std::vector<std::vector<int>> places_;
     int last_ = -1;
 };
 
@@ -257,8 +307,8 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals, bool
         for (const int place : at.joined)
             at.totals.add(place >= 0 ? place : at.totals.warehouseOf(line.text(warehouse)), item, counted);
     });
-    for (const Stretch& part : parts)
-        totals.absorb(part.totals);
+    for (Stretch& part : parts)
+        totals.absorb(std::move(part.totals));
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.

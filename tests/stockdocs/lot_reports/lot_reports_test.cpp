@@ -54,6 +54,18 @@ TEST_F(LotReports, LotStockAddsUpToTheWarehousesAsOfAnyDay) {
     EXPECT_THAT(previewed("rplgqty", {"goodno"}), ElementsAre("G1", "G1", "G1"));
 }
 
+// Among lot rows enough to be read in several stretches at once, a lot's first row gives its dates and cost, as in the
+// posting, and a later row of the same lot, in another stretch, changes nothing.
+TEST_F(LotReports, ALotsFirstRowGivesItsDatesAndCostAmongManyLotRows) {
+    firm.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM numbers "
+                           "WHERE value < 59999) INSERT INTO bgoods (stno, goodno, lotno, inprice) "
+                           "SELECT 'A', 'G9', printf('X%05d', value), 1 FROM numbers"});
+    add(bgoods::table, {{"stno", "A"}, {"goodno", "G1"}, {"lotno", "L1"}, {"inprice", 99}, {"limitdate", march(1)}});
+    clerk.open("plgqty");
+    EXPECT_THAT(previewed("rplgqty", {"stno", "lotno", "inprice", "limitdate", "whqty"}),
+                ElementsAre("A L1 6 2025-03-01 34", "A L2 5 2024-09-01 34", "B L2 5 2024-09-01 4", "A  2  5"));
+}
+
 TEST_F(LotReports, ALotsMovementsFollowWhatItHeldBefore) {
     clerk.open("plgio").fill("lotno", "L2");
     fillPeriod(5, 31);

@@ -34,6 +34,13 @@ protected:
         return all.join(u' ');
     }
 
+    QString lots(MovementProfile profile, const MovementFilter& filter = {}) {
+        QStringList all;
+        for (const Row& row : lotTotals(session, profile, filter))
+            all << row[moved::stno] + row[moved::goodno] + "/" + row[moved::lotno] + row[moved::tradeqty].toString();
+        return all.join(u' ');
+    }
+
     void writeFile(const QString& name, const std::vector<ColumnDef>& columns, const std::vector<QList<Value>>& rows) {
         WorkTable table(columns);
         for (const auto& values : rows)
@@ -198,21 +205,15 @@ TEST_F(Movements, TheLotLedgerAddsUpToTheWarehousesAsThePostingKeepsTheLots) {
     store.update(tran::table, {{tran::tradedate, day.addDays(1)}}, {});
     store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {});
 
-    const auto ledger = [&](MovementProfile profile, const MovementFilter& filter) {
-        QStringList all;
-        for (const Row& row : lotTotals(session, profile, filter))
-            all << row[moved::stno] + row[moved::goodno] + "/" + row[moved::lotno] + row[moved::tradeqty].toString();
-        return all.join(u' ');
-    };
-    EXPECT_EQ(ledger(retotal, {}), "AG/1 AG/L16 AG/L24 BG/L21");
+    EXPECT_EQ(lots(retotal), "AG/1 AG/L16 AG/L24 BG/L21");
     QStringList stored;
     for (const Row& row : store.fetch(from(bgoods::table).orderBy({bgoods::stno, bgoods::lotno})))
         stored << row[bgoods::stno] + row[bgoods::goodno] + "/" + row[bgoods::lotno] + row[bgoods::quantity].toString();
-    EXPECT_EQ(stored.join(u' '), ledger(retotal, {}));
-    EXPECT_EQ(ledger(stockReport, {.until = day}), "AG/1 AG/L16 AG/L25");
+    EXPECT_EQ(stored.join(u' '), lots(retotal));
+    EXPECT_EQ(lots(stockReport, {.until = day}), "AG/1 AG/L16 AG/L25");
     // Read whole or through the index of goods, the same.
     for (const MovementProfile profile : {retotal, stockReport, movementReport})
-        EXPECT_EQ(ledger(profile, {.goods = {"G"}}), ledger(profile, {}));
+        EXPECT_EQ(lots(profile, {.goods = {"G"}}), lots(profile));
 
     // The lines of one lot, of every kind; those of the blank lot include the linked systems'.
     QStringList lines;
@@ -222,6 +223,27 @@ TEST_F(Movements, TheLotLedgerAddsUpToTheWarehousesAsThePostingKeepsTheLots) {
     EXPECT_EQ(lotMovementRows(session, {}, "").size(), 2);
     EXPECT_EQ(lotMovementRows(session, {}).size(), 7);
     EXPECT_EQ(lotMovementRows(session, {}, "L2")[1][moved::tradeno], moved.header[tran::tradeno]);
+}
+
+// The lots go by goods, warehouse and lot, goods and lots each in the order of their Big5 bytes, which is not the
+// order of their UTF-8 bytes here, by either way of reading; a lot code that its column cuts off is the lot that it is
+// cut to.
+TEST_F(Movements, TheLotLedgerGoesByGoodsWarehouseAndLot) {
+    for (const char* code : {"丙", "乙"})
+        add(goods::table, {{goods::goodno, code}});
+    enter(receiving, 1, {{ipitem::goodno, "丙"}, {ipitem::lotno, "人"}, {inp::stno, "B"}});
+    enter(receiving, 2, {{ipitem::goodno, "丙"}, {ipitem::lotno, "丙"}});
+    enter(receiving, 3, {{ipitem::goodno, "乙"}, {ipitem::lotno, "丙"}, {inp::stno, "B"}});
+    enter(receiving, 4, {{ipitem::goodno, "乙"}, {ipitem::lotno, "丙"}});
+    enter(receiving, 5, {{ipitem::goodno, "乙"}, {ipitem::lotno, "人"}});
+    const QString cut = enter(receiving, 6, {{ipitem::goodno, "乙"}, {ipitem::lotno, "人"}}).header[inp::tradeno];
+    store.execute(Sql{"UPDATE ipitem SET lotno = lotno || '  ' WHERE tradeno = ?", {cut}});
+
+    const QString all = "A乙/人11 A乙/丙4 B乙/丙3 A丙/丙2 B丙/人1";
+    EXPECT_EQ(lots(stockReport), all);
+    EXPECT_EQ(lots(stockReport, {.goods = {"乙", "丙"}}), all);
+    EXPECT_EQ(lots(stockReport, {.fromGoods = "丙"}), "A丙/丙2 B丙/人1");
+    EXPECT_EQ(lots(stockReport, {.toGoods = "乙"}), "A乙/人11 A乙/丙4 B乙/丙3");
 }
 
 TEST_F(Movements, LinkedSystemsAreReadFromTheirFiles) {
