@@ -127,6 +127,9 @@ TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
     EXPECT_EQ(stored(mbcost::table, {"datadate"}), QStringList{"2024-03-31"});
     clerk.expect("確定刪除本筆資料", Answer::yes).expect("處理結束").click("delbtn");
     EXPECT_TRUE(stored(mbcitem::table, {"lotno"}).isEmpty());
+    // Left as every form is left.
+    clerk.keys("{Alt+H}");
+    EXPECT_EQ(clerk.formName(), "");
 }
 
 } // namespace
