@@ -31,7 +31,24 @@ TEST_F(CustomerPrints, EachCustomerHasACardWithItsTerms) {
     const RecordedOutput& cards = firm.outputs.at(0);
     EXPECT_EQ(cards.pages.pages.size(), 2u);
     EXPECT_EQ(cards.report.rows[0].value("terms").toText(), "月結 30 天，每月 25 日結帳");
-    EXPECT_EQ(cards.report.rows[1].value("terms").toText(), "");
+    EXPECT_EQ(cards.report.rows[cards.report.rows.size() - 1].value("ctmno").toText(), "C2");
+    EXPECT_EQ(cards.report.rows[cards.report.rows.size() - 1].value("terms").toText(), "");
+}
+
+TEST_F(CustomerPrints, ACardListsEveryContactWithTheirTelephoneAndBirthday) {
+    firm.store.update(ctm::table, {{ctm::usecredit, 1200}}, ctm::ctmno == "C1");
+    firm.store.update(ctm::table, {{ctm::table.numbered("atel", 3), "02-2555-0101"}}, ctm::ctmno == "C1");
+    clerk.open("pctmcard").fill("ctmno", "C1").fill("ctmno_to", "C1").fill("salesno", "").fill("salesno_to", "");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    const RecordedOutput& card = firm.outputs.at(0);
+    ASSERT_EQ(card.pages.pages.size(), 1u);
+    const QStringList texts = card.texts();
+    // Each contact stands on a line of its own, and the credit used once, above the contacts.
+    EXPECT_TRUE(texts.contains("陳先生"));
+    EXPECT_TRUE(texts.contains("陳太太"));
+    EXPECT_TRUE(texts.contains("02-2555-0101"));
+    EXPECT_EQ(texts.count("1,200"), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/text/check_digits.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
+#include "schema/tables/capname.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/checkin.h"
@@ -33,6 +34,8 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
+#include "schema/tables/unitchg.h"
+#include "schema/tables/waker.h"
 #include "stockdocs/costing/closing.h"
 #include "support/test_firm.h"
 #include "trade/recheck/recheck.h"
@@ -69,6 +72,14 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&retbor::table, {}},
         {&outp::table, outp::recpno != QString()},
         {&cashin::table, cashin::checkpay > 0},
+        // Advances spent in receipts, which the advance reports show beside the advances themselves.
+        {&cashin::table, cashin::prepay > 0},
+        // Slips of departments, which the department reports rank.
+        {&outp::table, outp::deptno != QString()},
+        // The code tables that the forms offer their lists from.
+        {&unitchg::table, {}},
+        {&waker::table, {}},
+        {&capname::table, {}},
         {&cashout::table, cashout::checkpay > 0},
         {&checkin::table, checkin::outchk == int(accounts::cheques::cashed)},
         {&checkout::table, checkout::outchk == int(accounts::cheques::cashed)},

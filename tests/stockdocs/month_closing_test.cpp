@@ -103,6 +103,8 @@ TEST_F(MonthClosing, AFirmWithHistoryIsProposedItsLastClosedMonthAndAskedWithout
     EXPECT_THAT(stored(monthsec::table, {"monthno"}), ElementsAre(closed));
     enterMonth(closed, first).expect("處理結束").click("okbtn");
     EXPECT_THAT(stored(mscost::table, {"tradeqty", "saleprice"}), ElementsAre("10 5", "6 5"));
+    clerk.keys("{Alt+H}");
+    EXPECT_EQ(clerk.formName(), "");
 }
 
 TEST_F(MonthClosing, ARefusedOrFailedClosingChangesNothing) {

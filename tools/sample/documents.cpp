@@ -18,7 +18,7 @@ int cartonOf(const Row& goods) {
 Row headerFor(Session& session, const Pad& pad, const Row& partner, Date date, int warehouse) {
     Row header = pad.header;
     header.copyFrom(partner, {outp::ctmno, inp::supno, outp::addresss, outp::taxmark, outp::salesno, outp::curtype,
-                              outp::discrate, outp::attention, outp::dtgno});
+                              outp::discrate, outp::attention, outp::dtgno, outp::deptno});
     header.set(pad.kind.date, date).set(trade::common::exrate, 1);
     if (header.has(outp::stno.name))
         header.set(outp::stno, warehouses[warehouse]);

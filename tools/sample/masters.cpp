@@ -5,16 +5,23 @@
 #include "sample/dining.h"
 #include "sample/names.h"
 #include "schema/tables/account.h"
+#include "schema/tables/capname.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
+#include "schema/tables/dept.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/gunit.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/sqitem.h"
 #include "schema/tables/squot.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/unitchg.h"
+#include "schema/tables/waker.h"
 #include "trade/amounts/totals.h"
+
+#include <set>
 
 namespace qnvex::sample {
 namespace {
@@ -28,6 +35,8 @@ struct Category {
     int content; // likewise
     std::array<const char*, 5> products;
 };
+
+constexpr const char* cartonUnit = "箱";
 
 constexpr Category categories[] = {
     {"茶飲", "瓶", 24, 20, "ml", 330, {"凍頂烏龍茶", "茉莉綠茶", "冬瓜茶", "蜜香紅茶", "麥仔茶"}},
@@ -64,6 +73,13 @@ QString salespersonCode(int index) {
     return "S" + zeroFilled(index + 1, 2);
 }
 
+/// The firm's two sales departments: the salespeople take turns, and their customers buy through their department.
+constexpr std::array departments{std::pair{"01", "業務一部"}, std::pair{"02", "業務二部"}};
+
+QString departmentOf(int salesperson) {
+    return departments[size_t(salesperson) % departments.size()].first;
+}
+
 /// The barcode of a Taiwanese article, with its check digit.
 QString barcode(int index) {
     const QString digits = "471" + zeroFilled(990'000'000 + index, 9);
@@ -81,8 +97,11 @@ public:
         for (int index = 0; const char* name : {"台北總倉", "台中倉", "高雄倉"})
             store_.insert(stock::table,
                           Row(stock::table).set(stock::stno, warehouses[index++]).set(stock::stname, name));
+        for (const auto& [code, name] : departments)
+            store_.insert(dept::table, Row(dept::table).set(dept::deptno, code).set(dept::deptname, name));
         for (int index = 0; index < size_.salespeople; ++index) {
             Row person(sales::table);
+            person.set(sales::deptno, departmentOf(index));
             person.set(sales::salesno, salespersonCode(index)).set(sales::salesname, personName(dice_));
             person.set(sales::mobile, mobileNumber(dice_)).set(sales::comrate, 2).set(sales::startdate, founded_);
             store_.insert(sales::table, person.set(sales::dtgno, session_.user.group));
@@ -92,6 +111,34 @@ public:
             row.set(kind::line_no, code(Numbered::category)).set(kind::kindno, category.name);
             store_.insert(kind::table, row.set(kind::sortno, ++place).set(kind::datadate, founded_));
         }
+        // The units that goods are sold in, and how many of each a carton holds: that of the first category sold in
+        // it.
+        int line = 0;
+        std::set<QString> units;
+        for (const Category& category : categories) {
+            if (!units.insert(category.unit).second)
+                continue;
+            store_.insert(gunit::table, Row(gunit::table).set(gunit::line_no, ++line).set(gunit::unit, category.unit));
+            store_.insert(unitchg::table, Row(unitchg::table)
+                                              .set(unitchg::line_no, line)
+                                              .set(unitchg::punit1, cartonUnit)
+                                              .set(unitchg::pquan1, 1)
+                                              .set(unitchg::unit, category.unit)
+                                              .set(unitchg::pquan2, category.perCarton));
+        }
+        store_.insert(gunit::table, Row(gunit::table).set(gunit::line_no, ++line).set(gunit::unit, cartonUnit));
+        // The surnames that the customer form offers, and the two clerks who keep the invoice books.
+        for (int index = 0; const QChar surname : surnames()) {
+            ++index;
+            store_.insert(capname::table, Row(capname::table)
+                                              .set(capname::pkno, index)
+                                              .set(capname::capno, zeroFilled(index, 2))
+                                              .set(capname::capname, QString(surname)));
+        }
+        for (int index = 0; const char* name : {"陳美玲", "林志明"})
+            store_.insert(
+                waker::table,
+                Row(waker::table).set(waker::wakerno, "W" + zeroFilled(++index, 2)).set(waker::wakename, name));
         for (int place = 0; const Business& business : customerBusinesses)
             store_.insert(ctmkind::table,
                           Row(ctmkind::table).set(ctmkind::line_no, ++place).set(ctmkind::ctmkname, business.category));
@@ -119,6 +166,7 @@ public:
         row.set(ctm::ctmname, name + business.legalForm).set(ctm::ctmkname, business.category);
         row.set(ctm::ctmnamer, row[ctm::ctmname]).set(ctm::ctmidno, row[ctm::idno]);
         row.set(ctm::salesno, salespersonCode(index % size_.salespeople)).set(ctm::dtgno, session_.user.group);
+        row.set(ctm::deptno, departmentOf(index % size_.salespeople));
         // The customer's region, as the sales by region list them.
         row.set(ctm::placeno, std::array{"北區", "中區", "南區"}[size_t(district.region) % 3]);
         row.set(ctm::discrate, dice_.among(std::array{100, 100, 95, 90}))
@@ -188,6 +236,7 @@ private:
             row.set(ctm::birthdate, dayOf(1960 + index % 30, index / 3)).set(ctm::sex, index % 2 + 1);
         if (index % 4 == 1) {
             row.set(ctm::table.numbered("attention", 2), row[ctm::president]);
+            row.set(ctm::table.numbered("atel", 2), row[ctm::mobtel]);
             row.set(ctm::table.numbered("birthdate", 2), dayOf(1970 + index % 25, index / 4 + 6));
         }
     }

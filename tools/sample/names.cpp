@@ -47,10 +47,14 @@ QString businessNumber(Dice& dice) {
             return number;
 }
 
+QStringView surnames() {
+    return u"陳林黃張李王吳劉蔡楊許鄭謝洪郭邱曾廖賴周";
+}
+
 QString personName(Dice& dice) {
     constexpr const char* givenNames[] = {"志明", "淑芬", "家豪", "雅婷", "俊傑", "美玲", "建宏", "怡君",
                                           "冠宇", "惠如", "文雄", "佳穎", "宗翰", "秀琴", "柏翰", "欣怡"};
-    const QChar surname = characterOf(u"陳林黃張李王吳劉蔡楊許鄭謝洪郭邱曾廖賴周", dice);
+    const QChar surname = characterOf(surnames(), dice);
     return surname + QString(dice.among(givenNames));
 }
 

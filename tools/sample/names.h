@@ -16,6 +16,8 @@ QString addressIn(const District& district, Dice& dice);
 QString telephoneIn(const District& district, Dice& dice);
 QString mobileNumber(Dice& dice);
 QString businessNumber(Dice& dice);
+/// The commonest surnames, one character each.
+QStringView surnames();
 QString personName(Dice& dice);
 /// Two auspicious characters, as firms and brands are named. The first 576 are all different.
 QString tradeName(int index);

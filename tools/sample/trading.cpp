@@ -401,6 +401,7 @@ private:
             .set(preout::paybank, "合作金庫")
             .set(preout::accno, bankAccounts[ordered_ % 2].code);
         save(session_, advance_, Document{advance});
+        advancesPaid_[order[salc::ctmno]].push_back({date, third});
     }
 
     /// Each customer has a day of the month for paying what is due, and sometimes lets it pass.
@@ -422,9 +423,22 @@ private:
             receipt.header.copyFrom(masters_.customers[customer].record, {ctm::ctmno, ctm::curtype, ctm::salesno});
             receipt.header.set(cashin::datadate, date).set(cashin::ttdate, date).set(cashin::exrate, 1);
             receipt.header.set(cashin::monthsec, accountsMonth(session_, date.addDays(-daysToPay)));
+            // What the customer paid in advance by that day goes first.
+            const QString code = receipt.header[cashin::ctmno];
+            Decimal paid = -advancesSpent_[code];
+            for (const auto& [day, amount] : advancesPaid_[code])
+                if (day <= date)
+                    paid += amount;
+            const Decimal left =
+                trade::advanceLeft(session_, trade::receivables(), code, receipt.header[cashin::curtype])
+                    .value_or(Decimal());
+            const Decimal advance = std::max(Decimal(), std::min({receipt.header[cashin::totpay], paid, left}));
+            if (advance > 0) {
+                receipt.header.set(cashin::prepay, advance).add(cashin::ttpay, -advance);
+                advancesSpent_[code] += advance;
+            }
             // Every third customer pays by cheque, due in a month.
-            if (customer % 3 == 1) {
-                const Decimal total = receipt.header[cashin::totpay];
+            if (const Decimal total = receipt.header[cashin::totpay] - advance; customer % 3 == 1 && total > 0) {
                 receipt.header.set(cashin::ttpay, 0).set(cashin::checkpay, total);
                 receipt.cheques = {Row(checkin::table)
                                        .set(checkin::checkno, cheques_.next())
@@ -489,6 +503,8 @@ private:
     /// What each customer's orders still owe.
     std::vector<std::vector<OrderedLine>> backorders_{size_t(size_.customers)};
     std::vector<std::deque<Debt>> debts_{size_t(size_.customers)};
+    std::map<QString, std::vector<std::pair<Date, Decimal>>> advancesPaid_;
+    std::map<QString, Decimal> advancesSpent_;
     /// What is owed to each supplier, by its code.
     std::map<QString, std::deque<Debt>> bills_;
     int planned_ = 0, received_ = 0, sold_ = 0, swing_ = 0, ordered_ = 0, quoted_ = 0, shipped_ = 0, ahead_ = 0;

@@ -25,13 +25,21 @@ constexpr int countingMilliseconds = 25;
 
 const QString counting = "頁數計算中…";
 
+/// The report's own title; labels have none, and go by the title of the form that asked for them.
+QString titleOf(const report::PageSource& pages, const QWidget* parent) {
+    QString title = pages.title();
+    for (const QWidget* asking = parent; title.isEmpty() && asking; asking = asking->parentWidget())
+        title = asking->windowTitle();
+    return title;
+}
+
 } // namespace
 
 Previewer::Previewer(Session& session, QWidget* parent, std::unique_ptr<report::PageSource> pages, Purpose purpose)
     : QDialog(parent, Qt::Window), session_(session), view_(new PageView(this)), wanted_(new QLineEdit(this)),
       status_(new QLabel(this)), counting_(new QTimer(this)) {
     setObjectName("zrpreview");
-    setWindowTitle(purpose == Purpose::file ? "qnvex報表預覽器V1.0" : "螢幕預視 " + pages->title());
+    setWindowTitle(purpose == Purpose::file ? "qnvex報表預覽器V1.0" : "螢幕預視 " + titleOf(*pages, parent));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins({});
     column->setSpacing(0);

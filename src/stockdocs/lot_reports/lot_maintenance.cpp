@@ -86,7 +86,7 @@ public:
                 button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
                 button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
                 gap(),
-                button("結束離開", [this] { cancel(); }).named("exitbtn").icon(Icon::close).alwaysGetsThrough(),
+                leaveButton([this] { cancel(); }),
             }),
         }));
     }

@@ -354,5 +354,19 @@ TEST(PageRange, AReversedRangeIsTurnedRound) {
     EXPECT_EQ(std::pair(range->first, range->last), std::pair(3, 9));
 }
 
+TEST(PreviewTitle, IsTheReportsOrElseTheFormsThatAskedForIt) {
+    TestFirm firm;
+    QWidget form;
+    form.setWindowTitle("客戶貨品標籤列印處理");
+    const auto titleOf = [&](const QString& title) {
+        report::Pages pages{title, {101, 38}};
+        pages.pages.push_back({});
+        return Previewer(firm.session, &form, std::move(pages), Previewer::Purpose::look).windowTitle();
+    };
+    EXPECT_EQ(titleOf("清單"), "螢幕預視 清單");
+    // Labels have no title of their own.
+    EXPECT_EQ(titleOf(""), "螢幕預視 客戶貨品標籤列印處理");
+}
+
 } // namespace
 } // namespace qnvex

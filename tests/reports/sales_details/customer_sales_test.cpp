@@ -82,6 +82,12 @@ TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
     const QStringList byRegion = previewed("rpdayopl", {"placeno", "tradeno", "goodno", "tax"});
     EXPECT_THAT(byRegion, ElementsAre(" T1 G1 0", " T1 G2 5", " H1 G1 1", " T3 G1 0", "N T2 G2 3"));
     EXPECT_EQ(byRegion.size(), every.size());
+    // Each region's total says whose it is, below its customers' own.
+    const QStringList printed = firm.outputs.at(0).texts();
+    const auto at = [&](const QString& text) { return printed.indexOf(text); };
+    EXPECT_LT(at("A1 小計"), at("區域別 (未設定) 小計"));
+    EXPECT_LT(at("區域別 (未設定) 小計"), at("區域別: N"));
+    EXPECT_LT(at("A10 小計"), at("區域別 N 小計"));
     clerk.fill("placeno", "N");
     EXPECT_THAT(previewed("rpdayopl", {"ctmno", "tradeno"}), ElementsAre("A10 T2"));
     clerk.fill("placeno", "").click("history");

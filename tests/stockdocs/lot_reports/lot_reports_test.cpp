@@ -86,6 +86,10 @@ TEST_F(LotReports, APeriodOfEachLotGoesFromItsOpeningToItsClosingByKind) {
         previewed("rpmonthlg",
                   {"goodno", "stno", "lotno", "qtyopen", "qtyin", "qtyout", "qtytrin", "qtytrout", "qtyclose"}),
         ElementsAre("G1 A L1 40 0 -12 0 0 28", "G1 A L2 10 0 0 0 -4 6", "G1 B L2 0 0 0 4 0 4", "G2 A  0 5 0 0 0 5"));
+    // What was sold and moved out is printed as the quantity that went, as the stock month's report prints it.
+    const QStringList printed = firm.outputs.at(0).texts();
+    EXPECT_TRUE(printed.filter(QRegularExpression("^-\\d")).isEmpty()) << printed.join(' ').toStdString();
+    EXPECT_TRUE(printed.contains("12") || printed.contains("12.00"));
 }
 
 TEST_F(LotReports, LendingIsListedByLot) {
@@ -139,6 +143,9 @@ TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
     EXPECT_EQ(stored(mbcost::table, {"datadate"}), QStringList{"2024-03-31"});
     clerk.expect("確定刪除本筆資料", Answer::yes).expect("處理結束").click("delbtn");
     EXPECT_TRUE(stored(mbcitem::table, {"lotno"}).isEmpty());
+    // Left as every form is left.
+    clerk.keys("{Alt+H}");
+    EXPECT_EQ(clerk.formName(), "");
 }
 
 } // namespace
