@@ -34,16 +34,17 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
 std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
                                       const Query& carriedForward, const std::vector<ColumnDef>& order,
                                       const std::vector<ColumnDef>& needs, const std::vector<ColumnDef>& wholeBy,
-                                      const RowStream::Finish& finish) {
+                                      const RowStream::Finish& finish,
+                                      const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     std::vector<ColumnDef> wanted = order;
     wanted.insert(wanted.end(), needs.begin(), needs.end());
     wanted.insert(wanted.end(), wholeBy.begin(), wholeBy.end());
     const std::vector<SortKey> keys(order.begin(), order.end());
     const Query ordered = criteria.narrowed(live, wanted).orderBy(keys);
     if (!criteria.history())
-        return streamOf(store, ordered, rowsPerPart, wholeBy, finish);
+        return streamOf(store, ordered, rowsPerPart, wholeBy, finish, complete.first);
     return merged(store, ordered, criteria.narrowed(carriedForward, wanted).orderBy(keys), keys, rowsPerPart, wholeBy,
-                  finish);
+                  finish, complete);
 }
 
 } // namespace qnvex

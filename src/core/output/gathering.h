@@ -20,10 +20,12 @@ WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, 
                      CarriedForward placed = CarriedForward::among);
 
 /// The same among one another, read a part at a time in `order` as the pages are laid out, each part at one moment
-/// and finished by `finish`. A part never ends inside a run of equal `wholeBy`.
+/// and finished by `finish`. A part never ends inside a run of equal `wholeBy`. The live rows and the carried-forward
+/// ones are each completed by their own of `complete` as they are read, in the part's moment.
 std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
                                       const Query& carriedForward, const std::vector<ColumnDef>& order,
                                       const std::vector<ColumnDef>& needs, const std::vector<ColumnDef>& wholeBy,
-                                      const RowStream::Finish& finish);
+                                      const RowStream::Finish& finish,
+                                      const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 } // namespace qnvex

@@ -16,6 +16,9 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <set>
 
 namespace qnvex::reports {
@@ -29,16 +32,19 @@ struct Side {
     const TableDef& carriedSlips;
     ColumnDef lineNumber;
     ColumnDef slipNumber;
+    ColumnDef lineDate;
+    ColumnDef slipDate;
     ColumnDef goodsCode;
     /// Of the lines and the slips; returns have none.
     std::optional<ColumnDef> lineOpening;
     std::optional<ColumnDef> slipOpening;
 };
 
-const Side sales{opitem::table, outp::table,    hopitem::table, houtp::table, opitem::tradeno,
-                 outp::tradeno, opitem::goodno, opitem::hmark,  outp::hmark};
-const Side returns{obitem::table,    outback::table, hobitem::table, houtback::table, obitem::tradeno,
-                   outback::tradeno, obitem::goodno, std::nullopt,   std::nullopt};
+const Side sales{opitem::table,     outp::table,     hopitem::table, houtp::table,  opitem::tradeno, outp::tradeno,
+                 opitem::tradedate, outp::tradedate, opitem::goodno, opitem::hmark, outp::hmark};
+const Side returns{obitem::table,   outback::table,   hobitem::table,    houtback::table,
+                   obitem::tradeno, outback::tradeno, obitem::tradedate, outback::tradedate,
+                   obitem::goodno,  std::nullopt,     std::nullopt};
 
 std::vector<Selected> taken(const std::vector<Taken>& columns, const TableDef& source) {
     std::vector<Selected> selected;
@@ -80,6 +86,103 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
         return gatherRows(session.store, criteria.history(), live, carried, query.order, placed);
     return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
 }
+
+/// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a
+/// hash by their numbers: joined line by line, each line would find its slip through the index of the numbers, which
+/// compares them as Big5 texts. Where the lines come in date order, the slips of a reading's dates are read through
+/// the index of the dates, and those that a line of another date names by their numbers; in another order, such as by
+/// customer, a reading spans the period, and its slips are read by their numbers alone. A line whose slip is missing
+/// gets blanks, as the outer join gives.
+class SlipsOfLines {
+public:
+    SlipsOfLines(Store& store, const Side& side, bool carried, const std::vector<Taken>& taken, bool byDate)
+        : store_(store), slips_(carried ? side.carriedSlips : side.slips), alias_(side.slipNumber.table),
+          slipNumber_(side.slipNumber), slipDate_(side.slipDate), lineNumber_(side.lineNumber.name),
+          lineDate_(byDate ? side.lineDate.name : Name()) {
+        const TableDef& lines = carried ? side.carriedLines : side.lines;
+        // A column that the line has of its own stays the line's, as in the join.
+        for (Selected& one : reports::taken(taken, slips_))
+            if (!lines.column(one.column.name))
+                columns_.push_back(std::move(one));
+    }
+
+    /// What the lines' query selects in place of the slips' columns, for the shape of its rows.
+    std::vector<Selected> placeholders() const {
+        std::vector<Selected> selected;
+        for (const Selected& one : columns_)
+            selected.emplace_back(one.column, Term(Sql{"NULL"}));
+        return selected;
+    }
+
+    void operator()(WorkTable& lines) const {
+        const Shape& shape = *lines.shape();
+        std::vector<int> places;
+        std::vector<Selected> read{Selected(slipNumber_)};
+        for (const Selected& one : columns_)
+            if (const int place = shape.find(one.column.name); place >= 0) {
+                places.push_back(place);
+                read.emplace_back(shape.columns()[size_t(place)], one.term);
+            }
+        if (places.empty())
+            return;
+        const int number = shape.indexOf(lineNumber_);
+        const int date = lineDate_.isEmpty() ? -1 : shape.find(lineDate_);
+        const Query slips = from(slips_, alias_).select(read);
+        QHash<QString, Row> found;
+        // The first of a number, as the join would pair it.
+        const auto keep = [&](const Row& slip) {
+            if (const QString key = slip.at(0).toText(); !found.contains(key))
+                found.insert(key, slip);
+        };
+        if (date >= 0) {
+            std::optional<Value> first, last;
+            for (const Row& line : lines) {
+                const Value& day = line.at(date);
+                if (day.isBlank())
+                    continue;
+                if (!first || day < *first)
+                    first = day;
+                if (!last || *last < day)
+                    last = day;
+            }
+            if (first)
+                store_.forEach(slips.where(between(slipDate_, *first, *last)), keep);
+        }
+        std::vector<Value> missing;
+        QSet<QString> asked;
+        for (const Row& line : lines)
+            if (const QString key = line.at(number).toText(); !found.contains(key) && !asked.contains(key)) {
+                asked.insert(key);
+                missing.push_back(line.at(number));
+            }
+        // A few hundred at a time, within what a statement may bind.
+        constexpr size_t asking = 500;
+        for (size_t at = 0; at < missing.size(); at += asking) {
+            const std::vector<Value> some(missing.begin() + qsizetype(at),
+                                          missing.begin() + qsizetype(std::min(missing.size(), at + asking)));
+            store_.forEach(slips.where(oneOf(Term(slipNumber_), some)), keep);
+        }
+        for (Row& line : lines) {
+            const auto slip = found.constFind(line.at(number).toText());
+            for (size_t index = 0; index < places.size(); ++index) {
+                const int place = places[index];
+                line.putAt(place,
+                           slip == found.cend() ? shape.columns()[size_t(place)].blank() : slip->at(int(index) + 1));
+            }
+        }
+    }
+
+private:
+    Store& store_;
+    const TableDef& slips_;
+    Name alias_;
+    ColumnDef slipNumber_;
+    ColumnDef slipDate_;
+    Name lineNumber_;
+    Name lineDate_;
+    /// Under the names that the lines give them.
+    std::vector<Selected> columns_;
+};
 
 /// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
 struct Parted {
@@ -254,6 +357,33 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
     reading.commit();
 }
 
+/// The lines read a part at a time in `order` without their slips, whose columns each reading of lines fills in
+/// (`SlipsOfLines`); none where a condition or the order reads the slip, or what a condition reads is not known.
+std::shared_ptr<RowStream> lineStreamWithSlipsApart(Session& session, const Criteria& criteria, const Side& side,
+                                                    const LineQuery& query, const RowStream::Finish& finish) {
+    const Name& lineAlias = side.lineNumber.table;
+    const Reads reads = query.wanted.reads();
+    if (!reads.known ||
+        std::ranges::any_of(reads.tables,
+                            [&](const Name& table) { return table != lineAlias && table != goods::table.name; }) ||
+        std::ranges::any_of(query.order, [&](const ColumnDef& column) { return column.table != lineAlias; }))
+        return nullptr;
+    const auto linesAlone = [&](bool carried, const SlipsOfLines& slips) {
+        Query lines = from(carried ? side.carriedLines : side.lines, lineAlias);
+        if (!query.goods.empty())
+            lines = lines.leftJoin(goods::table, goods::goodno == Term(side.goodsCode));
+        std::vector<Selected> also = slips.placeholders();
+        for (Selected& one : taken(query.goods, goods::table))
+            also.push_back(std::move(one));
+        return lines.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
+    };
+    const bool byDate = !query.order.empty() && query.order.front().name == side.lineDate.name;
+    const SlipsOfLines live(session.store, side, false, query.slip, byDate),
+        carried(session.store, side, true, query.slip, byDate);
+    return streamRows(session.store, criteria, linesAlone(false, live), linesAlone(true, carried), query.order,
+                      query.needs, {side.lineNumber}, finish, {live, carried});
+}
+
 /// The live slips and those carried forward.
 std::pair<Query, Query> slipQueries(Session& session, const Side& side, const SlipQuery& query) {
     const auto slipsOf = [&](const TableDef& table) {
@@ -291,6 +421,8 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
                                           const RowStream::Finish& finish) {
+    if (std::shared_ptr<RowStream> apart = lineStreamWithSlipsApart(session, criteria, sales, query, finish))
+        return apart;
     return streamRows(session.store, criteria, linesOf(session, sales, false, query),
                       linesOf(session, sales, true, query), query.order, query.needs, {sales.lineNumber}, finish);
 }
