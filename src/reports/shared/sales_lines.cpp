@@ -78,27 +78,17 @@ Query linesOf(const Session& session, const Side& side, bool carried, const Line
     return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
 }
 
-WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
-    const Query live = linesOf(session, side, false, query);
-    const Query carried = linesOf(session, side, true, query);
-    const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
-    if (query.whole)
-        return gatherRows(session.store, criteria.history(), live, carried, query.order, placed);
-    return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
-}
-
 /// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a
 /// hash by their numbers: joined line by line, each line would find its slip through the index of the numbers, which
-/// compares them as Big5 texts. Where the lines come in date order, the slips of a reading's dates are read through
-/// the index of the dates, and those that a line of another date names by their numbers; in another order, such as by
-/// customer, a reading spans the period, and its slips are read by their numbers alone. A line whose slip is missing
-/// gets blanks, as the outer join gives.
+/// compares them as Big5 texts. The slips of the dates that a reading spans are read through the index of the dates,
+/// where its lines name a good share of them, as lines in date order do; the rest, or all in another order such as by
+/// customer, by their numbers. A line whose slip is missing gets blanks, as the outer join gives.
 class SlipsOfLines {
 public:
-    SlipsOfLines(Store& store, const Side& side, bool carried, const std::vector<Taken>& taken, bool byDate)
+    SlipsOfLines(Store& store, const Side& side, bool carried, const std::vector<Taken>& taken)
         : store_(store), slips_(carried ? side.carriedSlips : side.slips), alias_(side.slipNumber.table),
           slipNumber_(side.slipNumber), slipDate_(side.slipDate), lineNumber_(side.lineNumber.name),
-          lineDate_(byDate ? side.lineDate.name : Name()) {
+          lineDate_(side.lineDate.name) {
         const TableDef& lines = carried ? side.carriedLines : side.lines;
         // A column that the line has of its own stays the line's, as in the join.
         for (Selected& one : reports::taken(taken, slips_))
@@ -114,6 +104,11 @@ public:
         return selected;
     }
 
+    /// Whether rows of that shape hold a column to fill in.
+    bool fills(const Shape& shape) const {
+        return std::ranges::any_of(columns_, [&](const Selected& one) { return shape.find(one.column.name) >= 0; });
+    }
+
     void operator()(WorkTable& lines) const {
         const Shape& shape = *lines.shape();
         std::vector<int> places;
@@ -126,12 +121,20 @@ public:
         if (places.empty())
             return;
         const int number = shape.indexOf(lineNumber_);
-        const int date = lineDate_.isEmpty() ? -1 : shape.find(lineDate_);
+        const int date = shape.find(lineDate_);
         const Query slips = from(slips_, alias_).select(read);
+        // Each number once, in the order of the lines.
+        std::vector<Value> numbers;
+        QSet<QString> named;
+        for (const Row& line : lines)
+            if (const QString key = line.at(number).toText(); !named.contains(key)) {
+                named.insert(key);
+                numbers.push_back(line.at(number));
+            }
         QHash<QString, Row> found;
         // The first of a number, as the join would pair it.
         const auto keep = [&](const Row& slip) {
-            if (const QString key = slip.at(0).toText(); !found.contains(key))
+            if (const QString key = slip.at(0).toText(); named.contains(key) && !found.contains(key))
                 found.insert(key, slip);
         };
         if (date >= 0) {
@@ -145,21 +148,19 @@ public:
                 if (!last || *last < day)
                     last = day;
             }
-            if (first)
-                store_.forEach(slips.where(between(slipDate_, *first, *last)), keep);
-        }
-        std::vector<Value> missing;
-        QSet<QString> asked;
-        for (const Row& line : lines)
-            if (const QString key = line.at(number).toText(); !found.contains(key) && !asked.contains(key)) {
-                asked.insert(key);
-                missing.push_back(line.at(number));
+            // Counted through the index alone: read by their dates where the lines name a good share of them.
+            if (first) {
+                const Query dated = slips.where(between(slipDate_, *first, *last));
+                if (qint64(numbers.size()) * 4 >= store_.count(dated))
+                    store_.forEach(dated, keep);
             }
+        }
+        std::erase_if(numbers, [&](const Value& one) { return found.contains(one.toText()); });
         // A few hundred at a time, within what a statement may bind.
         constexpr size_t asking = 500;
-        for (size_t at = 0; at < missing.size(); at += asking) {
-            const std::vector<Value> some(missing.begin() + qsizetype(at),
-                                          missing.begin() + qsizetype(std::min(missing.size(), at + asking)));
+        for (size_t at = 0; at < numbers.size(); at += asking) {
+            const std::vector<Value> some(numbers.begin() + qsizetype(at),
+                                          numbers.begin() + qsizetype(std::min(numbers.size(), at + asking)));
             store_.forEach(slips.where(oneOf(Term(slipNumber_), some)), keep);
         }
         for (Row& line : lines) {
@@ -357,17 +358,22 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
     reading.commit();
 }
 
-/// The lines read a part at a time in `order` without their slips, whose columns each reading of lines fills in
-/// (`SlipsOfLines`); none where a condition or the order reads the slip, or what a condition reads is not known.
-std::shared_ptr<RowStream> lineStreamWithSlipsApart(Session& session, const Criteria& criteria, const Side& side,
-                                                    const LineQuery& query, const RowStream::Finish& finish) {
+/// The lines' queries, live and carried forward, without their slips, and what fills in the slips' columns of each.
+struct LinesApart {
+    Query live, carried;
+    SlipsOfLines liveSlips, carriedSlips;
+};
+
+/// None where a condition or the order reads the slip, or what a condition reads is not known: the lines are then
+/// joined to their slips.
+std::optional<LinesApart> linesApart(Session& session, const Side& side, const LineQuery& query) {
     const Name& lineAlias = side.lineNumber.table;
     const Reads reads = query.wanted.reads();
     if (!reads.known ||
         std::ranges::any_of(reads.tables,
                             [&](const Name& table) { return table != lineAlias && table != goods::table.name; }) ||
         std::ranges::any_of(query.order, [&](const ColumnDef& column) { return column.table != lineAlias; }))
-        return nullptr;
+        return std::nullopt;
     const auto linesAlone = [&](bool carried, const SlipsOfLines& slips) {
         Query lines = from(carried ? side.carriedLines : side.lines, lineAlias);
         if (!query.goods.empty())
@@ -377,11 +383,40 @@ std::shared_ptr<RowStream> lineStreamWithSlipsApart(Session& session, const Crit
             also.push_back(std::move(one));
         return lines.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
     };
-    const bool byDate = !query.order.empty() && query.order.front().name == side.lineDate.name;
-    const SlipsOfLines live(session.store, side, false, query.slip, byDate),
-        carried(session.store, side, true, query.slip, byDate);
-    return streamRows(session.store, criteria, linesAlone(false, live), linesAlone(true, carried), query.order,
-                      query.needs, {side.lineNumber}, finish, {live, carried});
+    const SlipsOfLines live(session.store, side, false, query.slip), carried(session.store, side, true, query.slip);
+    return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};
+}
+
+WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
+    const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
+    const std::optional<LinesApart> apart = linesApart(session, side, query);
+    const Query live = apart ? apart->live : linesOf(session, side, false, query);
+    const Query carried = apart ? apart->carried : linesOf(session, side, true, query);
+    std::pair<RowStream::Complete, RowStream::Complete> complete;
+    if (apart)
+        complete = {apart->liveSlips, apart->carriedSlips};
+    if (query.whole)
+        return gatherRows(session.store, criteria.history(), live, carried, query.order, placed, complete);
+    std::vector<ColumnDef> needs = query.needs;
+    if (apart) {
+        // The slips are found by the lines' numbers, which the layout may not print.
+        std::vector<ColumnDef> wanted = query.order;
+        wanted.insert(wanted.end(), needs.begin(), needs.end());
+        const ShapePtr shape = criteria.narrowed(live, wanted).shape();
+        if (shape->find(side.lineNumber.name) < 0 && apart->liveSlips.fills(*shape))
+            needs.push_back(side.lineNumber);
+    }
+    return gatherRows(session.store, criteria, live, carried, query.order, needs, placed, complete);
+}
+
+/// The lines read a part at a time in `order`, each reading's slips read beside it where they can be.
+std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria, const Side& side,
+                                      const LineQuery& query, const RowStream::Finish& finish) {
+    if (const std::optional<LinesApart> apart = linesApart(session, side, query))
+        return streamRows(session.store, criteria, apart->live, apart->carried, query.order, query.needs,
+                          {side.lineNumber}, finish, {apart->liveSlips, apart->carriedSlips});
+    return streamRows(session.store, criteria, linesOf(session, side, false, query),
+                      linesOf(session, side, true, query), query.order, query.needs, {side.lineNumber}, finish);
 }
 
 /// The live slips and those carried forward.
@@ -421,10 +456,7 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
                                           const RowStream::Finish& finish) {
-    if (std::shared_ptr<RowStream> apart = lineStreamWithSlipsApart(session, criteria, sales, query, finish))
-        return apart;
-    return streamRows(session.store, criteria, linesOf(session, sales, false, query),
-                      linesOf(session, sales, true, query), query.order, query.needs, {sales.lineNumber}, finish);
+    return lineStream(session, criteria, sales, query, finish);
 }
 
 void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,
