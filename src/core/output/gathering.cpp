@@ -9,41 +9,49 @@ constexpr int rowsPerPart = 5000;
 } // namespace
 
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
-                     const std::vector<ColumnDef>& order, CarriedForward placed) {
+                     const std::vector<ColumnDef>& order, CarriedForward placed,
+                     const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     const std::vector<SortKey> keys(order.begin(), order.end());
     // The store gives each part in order, which an index on the keys may give without sorting.
-    const auto ordered = [&](const Query& query) { return keys.empty() ? query : query.orderBy(keys); };
+    const auto read = [&](const Query& query, const RowStream::Complete& completing) {
+        WorkTable rows = store.fetch(keys.empty() ? query : query.orderBy(keys));
+        if (completing && !rows.empty())
+            completing(rows);
+        return rows;
+    };
     Transaction reading(store, Transaction::Mode::read);
-    WorkTable rows = store.fetch(ordered(live));
+    WorkTable rows = read(live, complete.first);
     if (history && placed == CarriedForward::after)
-        rows.append(store.fetch(ordered(carriedForward)));
+        rows.append(read(carriedForward, complete.second));
     else if (history)
-        rows.merge(store.fetch(ordered(carriedForward)), keys);
+        rows.merge(read(carriedForward, complete.second), keys);
     reading.commit();
     return rows;
 }
 
 WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
-                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs, CarriedForward placed) {
+                     const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs, CarriedForward placed,
+                     const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     std::vector<ColumnDef> wanted = order;
     wanted.insert(wanted.end(), needs.begin(), needs.end());
     return gatherRows(store, criteria.history(), criteria.narrowed(live, wanted),
-                      criteria.narrowed(carriedForward, wanted), order, placed);
+                      criteria.narrowed(carriedForward, wanted), order, placed, complete);
 }
 
 std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
                                       const Query& carriedForward, const std::vector<ColumnDef>& order,
                                       const std::vector<ColumnDef>& needs, const std::vector<ColumnDef>& wholeBy,
-                                      const RowStream::Finish& finish) {
+                                      const RowStream::Finish& finish,
+                                      const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     std::vector<ColumnDef> wanted = order;
     wanted.insert(wanted.end(), needs.begin(), needs.end());
     wanted.insert(wanted.end(), wholeBy.begin(), wholeBy.end());
     const std::vector<SortKey> keys(order.begin(), order.end());
     const Query ordered = criteria.narrowed(live, wanted).orderBy(keys);
     if (!criteria.history())
-        return streamOf(store, ordered, rowsPerPart, wholeBy, finish);
+        return streamOf(store, ordered, rowsPerPart, wholeBy, finish, complete.first);
     return merged(store, ordered, criteria.narrowed(carriedForward, wanted).orderBy(keys), keys, rowsPerPart, wholeBy,
-                  finish);
+                  finish, complete);
 }
 
 } // namespace qnvex

@@ -10,20 +10,25 @@ namespace qnvex {
 /// Where the carried-forward rows stand: among the live ones in `order`, or after them, each part in `order`.
 enum class CarriedForward { among, after };
 
-/// What `live` gives and, when `history`, `carriedForward`, both read at one moment, in `order`.
+/// What `live` gives and, when `history`, `carriedForward`, both read at one moment, in `order`. Each query's rows are
+/// completed by its own of `complete` in that moment, before the carried-forward ones go among the live.
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
-                     const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among);
+                     const std::vector<ColumnDef>& order, CarriedForward placed = CarriedForward::among,
+                     const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 /// What `live` gives and, with history ticked, `carriedForward`, both read at one moment, with only the columns that
 /// the layout reads and those of `order` and `needs`, in `order`.
 WorkTable gatherRows(Store& store, const Criteria& criteria, const Query& live, const Query& carriedForward,
                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs = {},
-                     CarriedForward placed = CarriedForward::among);
+                     CarriedForward placed = CarriedForward::among,
+                     const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 /// The same among one another, read a part at a time in `order` as the pages are laid out, each part at one moment
-/// and finished by `finish`. A part never ends inside a run of equal `wholeBy`.
+/// and finished by `finish`. A part never ends inside a run of equal `wholeBy`. The live rows and the carried-forward
+/// ones are each completed by their own of `complete` as they are read, in the part's moment.
 std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& live,
                                       const Query& carriedForward, const std::vector<ColumnDef>& order,
                                       const std::vector<ColumnDef>& needs, const std::vector<ColumnDef>& wholeBy,
-                                      const RowStream::Finish& finish);
+                                      const RowStream::Finish& finish,
+                                      const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 } // namespace qnvex

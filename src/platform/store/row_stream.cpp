@@ -22,8 +22,9 @@ struct Block {
 /// Rows of a query with where each stands, read a part at a time in the query's order.
 class Reader {
 public:
-    Reader(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy)
-        : store_(store), query_(std::move(query)), partRows_(std::max(partRows, 1)), wholeBy_(std::move(wholeBy)) {}
+    Reader(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy, RowStream::Complete complete)
+        : store_(store), query_(std::move(query)), partRows_(std::max(partRows, 1)), wholeBy_(std::move(wholeBy)),
+          complete_(std::move(complete)) {}
 
     const Query& query() const { return query_; }
     int partRows() const { return partRows_; }
@@ -56,7 +57,15 @@ public:
             range &= key >= blocks[first].key;
         if (end < blocks.size())
             range &= key < blocks[end].key;
-        return store_.fetch(query_.whereFirst(range));
+        WorkTable rows = store_.fetch(query_.whereFirst(range));
+        completed(rows);
+        return rows;
+    }
+
+    /// The rows as the query's reader completes them.
+    void completed(WorkTable& rows) const {
+        if (complete_ && !rows.empty())
+            complete_(rows);
     }
 
     /// Whether the blocks from `from` on hold a row of the run that `last` is in: a quick question, which a run
@@ -132,6 +141,7 @@ private:
     Query query_;
     int partRows_;
     std::vector<ColumnDef> wholeBy_;
+    RowStream::Complete complete_;
 };
 
 /// The rows of a query, or of two in the order of their keys, both read at one moment for each part. A part takes
@@ -266,14 +276,16 @@ private:
                     placed[side].isLast = true;
                     continue;
                 }
-                placed[side] = (side == 0 ? first_ : *second_).read(next[side]);
+                const Reader& reader = side == 0 ? first_ : *second_;
+                placed[side] = reader.read(next[side]);
+                WorkTable read(reader.query().shape(), std::move(placed[side].rows));
+                reader.completed(read);
                 if (side == 0) {
-                    rows[0] = WorkTable(shape(), std::move(placed[0].rows));
+                    rows[0] = std::move(read);
                     continue;
                 }
                 // The second query's rows in the shape of the first's, by column name.
-                for (const Row& row : placed[1].rows)
-                    rows[1].append(row);
+                rows[1].append(read);
             }
             reading.commit();
         }
@@ -369,17 +381,19 @@ WorkTable RowStream::all() {
 }
 
 std::shared_ptr<RowStream> streamOf(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy,
-                                    RowStream::Finish finish) {
+                                    RowStream::Finish finish, RowStream::Complete complete) {
     std::vector<SortKey> keys = query.order();
-    return std::make_shared<QueryStream>(store, Reader(store, std::move(query), partRows, std::move(wholeBy)),
-                                         std::nullopt, std::move(keys), std::move(finish));
+    return std::make_shared<QueryStream>(
+        store, Reader(store, std::move(query), partRows, std::move(wholeBy), std::move(complete)), std::nullopt,
+        std::move(keys), std::move(finish));
 }
 
 std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::vector<SortKey> keys, int partRows,
-                                  std::vector<ColumnDef> wholeBy, RowStream::Finish finish) {
-    return std::make_shared<QueryStream>(store, Reader(store, std::move(first), partRows, wholeBy),
-                                         Reader(store, std::move(second), partRows, wholeBy), std::move(keys),
-                                         std::move(finish));
+                                  std::vector<ColumnDef> wholeBy, RowStream::Finish finish,
+                                  std::pair<RowStream::Complete, RowStream::Complete> complete) {
+    return std::make_shared<QueryStream>(store, Reader(store, std::move(first), partRows, wholeBy, complete.first),
+                                         Reader(store, std::move(second), partRows, wholeBy, complete.second),
+                                         std::move(keys), std::move(finish));
 }
 
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish) {

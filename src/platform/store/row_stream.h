@@ -23,6 +23,9 @@ public:
     };
     /// What is done to each part as it is read.
     using Finish = std::function<void(WorkTable& rows)>;
+    /// What is done to one query's rows as they are read, at the moment of the part and before the other query's rows
+    /// go among them: such as filling in the columns of what they name.
+    using Complete = Finish;
 
     virtual ~RowStream() = default;
 
@@ -38,15 +41,16 @@ public:
 /// The rows of a query, in its order, `partRows` or so at a time, the first part a fifth as many. A part never ends
 /// inside a run of rows with equal `wholeBy`, so that `finish` sees, say, every line of a slip together. The query's
 /// outer joins must be look-ups, each with at most one row for a row of the first table: the rows are counted without
-/// them.
+/// them. `complete` is done to the rows of each reading of the query.
 std::shared_ptr<RowStream> streamOf(Store& store, Query query, int partRows, std::vector<ColumnDef> wholeBy = {},
-                                    RowStream::Finish finish = {});
+                                    RowStream::Finish finish = {}, RowStream::Complete complete = {});
 
 /// The rows of both queries in the order of `keys`, in which each of them gives its rows: those of `second` after
 /// those of `first` with equal keys, in the shape of `first`'s. Both are read at one moment for each part, and their
-/// outer joins are look-ups as above.
+/// outer joins are look-ups as above. Each query's rows are completed by its own of `complete`, in its own shape.
 std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::vector<SortKey> keys, int partRows,
-                                  std::vector<ColumnDef> wholeBy = {}, RowStream::Finish finish = {});
+                                  std::vector<ColumnDef> wholeBy = {}, RowStream::Finish finish = {},
+                                  std::pair<RowStream::Complete, RowStream::Complete> complete = {});
 
 /// The same rows, each part finished by `finish` after what the stream does to it.
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish);

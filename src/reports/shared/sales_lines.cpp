@@ -16,6 +16,9 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <set>
 
 namespace qnvex::reports {
@@ -29,16 +32,19 @@ struct Side {
     const TableDef& carriedSlips;
     ColumnDef lineNumber;
     ColumnDef slipNumber;
+    ColumnDef lineDate;
+    ColumnDef slipDate;
     ColumnDef goodsCode;
     /// Of the lines and the slips; returns have none.
     std::optional<ColumnDef> lineOpening;
     std::optional<ColumnDef> slipOpening;
 };
 
-const Side sales{opitem::table, outp::table,    hopitem::table, houtp::table, opitem::tradeno,
-                 outp::tradeno, opitem::goodno, opitem::hmark,  outp::hmark};
-const Side returns{obitem::table,    outback::table, hobitem::table, houtback::table, obitem::tradeno,
-                   outback::tradeno, obitem::goodno, std::nullopt,   std::nullopt};
+const Side sales{opitem::table,     outp::table,     hopitem::table, houtp::table,  opitem::tradeno, outp::tradeno,
+                 opitem::tradedate, outp::tradedate, opitem::goodno, opitem::hmark, outp::hmark};
+const Side returns{obitem::table,   outback::table,   hobitem::table,    houtback::table,
+                   obitem::tradeno, outback::tradeno, obitem::tradedate, outback::tradedate,
+                   obitem::goodno,  std::nullopt,     std::nullopt};
 
 std::vector<Selected> taken(const std::vector<Taken>& columns, const TableDef& source) {
     std::vector<Selected> selected;
@@ -72,14 +78,112 @@ Query linesOf(const Session& session, const Side& side, bool carried, const Line
     return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
 }
 
-WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
-    const Query live = linesOf(session, side, false, query);
-    const Query carried = linesOf(session, side, true, query);
-    const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
-    if (query.whole)
-        return gatherRows(session.store, criteria.history(), live, carried, query.order, placed);
-    return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
-}
+/// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a
+/// hash by their numbers: joined line by line, each line would find its slip through the index of the numbers, which
+/// compares them as Big5 texts. The slips of the dates that a reading spans are read through the index of the dates,
+/// where its lines name a good share of them, as lines in date order do; the rest, or all in another order such as by
+/// customer, by their numbers. A line whose slip is missing gets blanks, as the outer join gives.
+class SlipsOfLines {
+public:
+    SlipsOfLines(Store& store, const Side& side, bool carried, const std::vector<Taken>& taken)
+        : store_(store), slips_(carried ? side.carriedSlips : side.slips), alias_(side.slipNumber.table),
+          slipNumber_(side.slipNumber), slipDate_(side.slipDate), lineNumber_(side.lineNumber.name),
+          lineDate_(side.lineDate.name) {
+        const TableDef& lines = carried ? side.carriedLines : side.lines;
+        // A column that the line has of its own stays the line's, as in the join.
+        for (Selected& one : reports::taken(taken, slips_))
+            if (!lines.column(one.column.name))
+                columns_.push_back(std::move(one));
+    }
+
+    /// What the lines' query selects in place of the slips' columns, for the shape of its rows.
+    std::vector<Selected> placeholders() const {
+        std::vector<Selected> selected;
+        for (const Selected& one : columns_)
+            selected.emplace_back(one.column, Term(Sql{"NULL"}));
+        return selected;
+    }
+
+    /// Whether rows of that shape hold a column to fill in.
+    bool fills(const Shape& shape) const {
+        return std::ranges::any_of(columns_, [&](const Selected& one) { return shape.find(one.column.name) >= 0; });
+    }
+
+    void operator()(WorkTable& lines) const {
+        const Shape& shape = *lines.shape();
+        std::vector<int> places;
+        std::vector<Selected> read{Selected(slipNumber_)};
+        for (const Selected& one : columns_)
+            if (const int place = shape.find(one.column.name); place >= 0) {
+                places.push_back(place);
+                read.emplace_back(shape.columns()[size_t(place)], one.term);
+            }
+        if (places.empty())
+            return;
+        const int number = shape.indexOf(lineNumber_);
+        const int date = shape.find(lineDate_);
+        const Query slips = from(slips_, alias_).select(read);
+        // Each number once, in the order of the lines.
+        std::vector<Value> numbers;
+        QSet<QString> named;
+        for (const Row& line : lines)
+            if (const QString key = line.at(number).toText(); !named.contains(key)) {
+                named.insert(key);
+                numbers.push_back(line.at(number));
+            }
+        QHash<QString, Row> found;
+        // The first of a number, as the join would pair it.
+        const auto keep = [&](const Row& slip) {
+            if (const QString key = slip.at(0).toText(); named.contains(key) && !found.contains(key))
+                found.insert(key, slip);
+        };
+        if (date >= 0) {
+            std::optional<Value> first, last;
+            for (const Row& line : lines) {
+                const Value& day = line.at(date);
+                if (day.isBlank())
+                    continue;
+                if (!first || day < *first)
+                    first = day;
+                if (!last || *last < day)
+                    last = day;
+            }
+            // Counted through the index alone: read by their dates where the lines name a good share of them.
+            if (first) {
+                const Query dated = slips.where(between(slipDate_, *first, *last));
+                if (qint64(numbers.size()) * 4 >= store_.count(dated))
+                    store_.forEach(dated, keep);
+            }
+        }
+        std::erase_if(numbers, [&](const Value& one) { return found.contains(one.toText()); });
+        // A few hundred at a time, within what a statement may bind.
+        constexpr size_t asking = 500;
+        for (size_t at = 0; at < numbers.size(); at += asking) {
+            const std::vector<Value> some(numbers.begin() + qsizetype(at),
+                                          numbers.begin() + qsizetype(std::min(numbers.size(), at + asking)));
+            store_.forEach(slips.where(oneOf(Term(slipNumber_), some)), keep);
+        }
+        for (Row& line : lines) {
+            const auto slip = found.constFind(line.at(number).toText());
+            for (size_t index = 0; index < places.size(); ++index) {
+                const int place = places[index];
+                line.putAt(place,
+                           slip == found.cend() ? shape.columns()[size_t(place)].blank() : slip->at(int(index) + 1));
+            }
+        }
+    }
+
+private:
+    Store& store_;
+    const TableDef& slips_;
+    Name alias_;
+    ColumnDef slipNumber_;
+    ColumnDef slipDate_;
+    Name lineNumber_;
+    Name lineDate_;
+    /// Under the names that the lines give them.
+    std::vector<Selected> columns_;
+};
 
 /// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
 struct Parted {
@@ -254,6 +358,67 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
     reading.commit();
 }
 
+/// The lines' queries, live and carried forward, without their slips, and what fills in the slips' columns of each.
+struct LinesApart {
+    Query live, carried;
+    SlipsOfLines liveSlips, carriedSlips;
+};
+
+/// None where a condition or the order reads the slip, or what a condition reads is not known: the lines are then
+/// joined to their slips.
+std::optional<LinesApart> linesApart(Session& session, const Side& side, const LineQuery& query) {
+    const Name& lineAlias = side.lineNumber.table;
+    const Reads reads = query.wanted.reads();
+    if (!reads.known ||
+        std::ranges::any_of(reads.tables,
+                            [&](const Name& table) { return table != lineAlias && table != goods::table.name; }) ||
+        std::ranges::any_of(query.order, [&](const ColumnDef& column) { return column.table != lineAlias; }))
+        return std::nullopt;
+    const auto linesAlone = [&](bool carried, const SlipsOfLines& slips) {
+        Query lines = from(carried ? side.carriedLines : side.lines, lineAlias);
+        if (!query.goods.empty())
+            lines = lines.leftJoin(goods::table, goods::goodno == Term(side.goodsCode));
+        std::vector<Selected> also = slips.placeholders();
+        for (Selected& one : taken(query.goods, goods::table))
+            also.push_back(std::move(one));
+        return lines.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
+    };
+    const SlipsOfLines live(session.store, side, false, query.slip), carried(session.store, side, true, query.slip);
+    return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};
+}
+
+WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
+    const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
+    const std::optional<LinesApart> apart = linesApart(session, side, query);
+    const Query live = apart ? apart->live : linesOf(session, side, false, query);
+    const Query carried = apart ? apart->carried : linesOf(session, side, true, query);
+    std::pair<RowStream::Complete, RowStream::Complete> complete;
+    if (apart)
+        complete = {apart->liveSlips, apart->carriedSlips};
+    if (query.whole)
+        return gatherRows(session.store, criteria.history(), live, carried, query.order, placed, complete);
+    std::vector<ColumnDef> needs = query.needs;
+    if (apart) {
+        // The slips are found by the lines' numbers, which the layout may not print.
+        std::vector<ColumnDef> wanted = query.order;
+        wanted.insert(wanted.end(), needs.begin(), needs.end());
+        const ShapePtr shape = criteria.narrowed(live, wanted).shape();
+        if (shape->find(side.lineNumber.name) < 0 && apart->liveSlips.fills(*shape))
+            needs.push_back(side.lineNumber);
+    }
+    return gatherRows(session.store, criteria, live, carried, query.order, needs, placed, complete);
+}
+
+/// The lines read a part at a time in `order`, each reading's slips read beside it where they can be.
+std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria, const Side& side,
+                                      const LineQuery& query, const RowStream::Finish& finish) {
+    if (const std::optional<LinesApart> apart = linesApart(session, side, query))
+        return streamRows(session.store, criteria, apart->live, apart->carried, query.order, query.needs,
+                          {side.lineNumber}, finish, {apart->liveSlips, apart->carriedSlips});
+    return streamRows(session.store, criteria, linesOf(session, side, false, query),
+                      linesOf(session, side, true, query), query.order, query.needs, {side.lineNumber}, finish);
+}
+
 /// The live slips and those carried forward.
 std::pair<Query, Query> slipQueries(Session& session, const Side& side, const SlipQuery& query) {
     const auto slipsOf = [&](const TableDef& table) {
@@ -291,8 +456,7 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
                                           const RowStream::Finish& finish) {
-    return streamRows(session.store, criteria, linesOf(session, sales, false, query),
-                      linesOf(session, sales, true, query), query.order, query.needs, {sales.lineNumber}, finish);
+    return lineStream(session, criteria, sales, query, finish);
 }
 
 void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,

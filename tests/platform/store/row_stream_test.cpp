@@ -70,6 +70,22 @@ TEST_P(Streams, MergedQueriesComeInOrderWithTheFirstsRowsBeforeEqualOnes) {
     }
 }
 
+TEST_P(Streams, EachQuerysRowsAreCompletedByItsOwnBeforeTheyGoAmongTheOthers) {
+    const auto marking = [](const QString& mark) {
+        return [mark](WorkTable& rows) {
+            for (Row& row : rows)
+                row.set(slip::name, mark);
+        };
+    };
+    // With parts of one row, each day has too many for a block, and the parts go by where their rows stand.
+    for (const int partRows : {1, 50}) {
+        const auto stream =
+            merged(store, group("A"), group("B"), byDay, partRows, {}, {}, {marking("first"), marking("second")});
+        for (const Row& row : stream->all())
+            EXPECT_EQ(row[slip::name], row[slip::group] == "A" ? "first" : "second") << partRows;
+    }
+}
+
 TEST_P(Streams, EachPartIsFinishedAsItIsRead) {
     const auto stream = finished(streamOf(store, group("B"), 2), [](WorkTable& rows) {
         for (Row& row : rows)

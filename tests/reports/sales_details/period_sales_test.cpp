@@ -120,6 +120,18 @@ TEST_F(PeriodSales, ListsTheLinesByDateWithEachSlipsTaxOnceAndTheSlipsTotals) {
     EXPECT_EQ(totals(), "605 26");
 }
 
+TEST_F(PeriodSales, ALineFindsItsSlipOfAnotherDateAndALineWithoutASlipHasItsColumnsBlank) {
+    slip(outp::table, {{"tradeno", "S4"}, {"ctmno", "C1"}, {"tradedate", Date(2024, 2, 28)}, {"tax", 7}});
+    line(opitem::table, "S4", "C1", "A1", Date(2024, 3, 6), 70);
+    line(opitem::table, "S9", "C2", "A2", Date(2024, 3, 6), 90);
+    clerk.fill("tradedate_to", firm.session.format(Date(2024, 3, 31)));
+    EXPECT_THAT(previewed("rpdayo", columns), ElementsAre("S2 A1 0", "S2 A2 10.5", "H1 A2 2.5", "S3 A2 0.5", "S1 A1 0",
+                                                          "S1 A2 0", "S1 A1 0", "S4 A1 7", "S9 A2 0"));
+    choose("sortorder", "{Right}");
+    EXPECT_THAT(previewed("rpdayo", columns), ElementsAre("S2 A1 0", "S2 A2 10.5", "S1 A1 0", "S1 A2 0", "S1 A1 0",
+                                                          "S4 A1 7", "H1 A2 2.5", "S3 A2 0.5", "S9 A2 0"));
+}
+
 TEST_F(PeriodSales, TheGoodsRemarkNarrowsTheLinesAloneAndTheSlipCriteriaNarrowTheTotalsToo) {
     struct Case {
         QString box, text;
