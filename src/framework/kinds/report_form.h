@@ -107,7 +107,7 @@ private:
     Report firstOfSeries(const Criteria& criteria);
     /// While a series runs.
     StopKey* stopKey_ = nullptr;
-    void runSeries(const Criteria& criteria, const OutputRequest& request);
+    void runSeries(Criteria criteria, const OutputRequest& request);
 };
 
 } // namespace qnvex
