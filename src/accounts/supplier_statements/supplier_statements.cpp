@@ -147,9 +147,11 @@ using StatementOfSupplier = std::optional<Report> (*)(Session&, const Criteria&,
 
 ReportSeries seriesOf(QStringList (*suppliers)(Session&, const Criteria&), StatementOfSupplier statement) {
     return {.parts = suppliers,
-            .report = [statement](Session& session, const Criteria& criteria, const ReportSeries::Step& step) {
-                return statement(session, criteria, step.part, step.stopAsked);
-            }};
+            .report =
+                [statement](Session& session, const Criteria& criteria, const ReportSeries::Step& step) {
+                    return statement(session, criteria, step.part, step.stopAsked);
+                },
+            .readsForLayout = true};
 }
 
 ReportKind lineStatements() {

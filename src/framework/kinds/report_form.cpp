@@ -151,9 +151,9 @@ void ReportForm::runSeries(Criteria criteria, const OutputRequest& request) {
     if (parts.isEmpty())
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
     const QString layout = kind.layout(session, criteria);
-    // As a single report's: an export hands each part's rows to a site's script, which may read any column. The
-    // layout is read once for every part.
-    if (request.mode != OutputMode::exportData)
+    // An export hands each part's rows to a site's script, which may read any column. The layout is read once for
+    // every part.
+    if (kind.series->readsForLayout && request.mode != OutputMode::exportData)
         criteria.layoutReads = [this, layout, read = std::make_shared<std::optional<std::set<QString>>>()] {
             if (!*read)
                 *read = namesReadBy(session, layout);

@@ -57,10 +57,10 @@ public:
         std::ranges::sort(listedNames_, {}, &Name::hash);
     }
 
-    /// The partner's documents of `table` up to the last month, of the kind and department asked for, in the order
-    /// that the statement lists them. Most of a year's slips are paid and only add up: `reckoned` reads the columns
-    /// that the statement reckons with, and what the caller reads is read of those listed alone. A partner has few
-    /// returns, which are read at once with what is listed of them.
+    /// The partner's documents of `table` up to the last month, of the kind and department asked for. Most of a year's
+    /// slips are paid and only add up: `reckoned` reads the columns that the statement reckons with, in the order that
+    /// the store finds them, and what the caller reads is read of those listed alone. A partner has few returns, which
+    /// are read at once with what is listed of them, in the order that the statement lists them.
     WorkTable documents(const TableDef& table, bool reckoned) const {
         const auto own = [&](auto column) { return in(table.name, column); };
         const Condition upToLast =
@@ -70,10 +70,9 @@ public:
             where = where && own(outp::tkindno) == of_.kind;
         if (!of_.department.trimmed().isEmpty())
             where = where && own(outp::deptno) == of_.department;
-        const Query query = inListOrder(table).where(where);
         if (reckoned)
-            return session_.store.fetch(query.select(reckonedColumns(table)));
-        return session_.store.fetch(listing(table, query));
+            return session_.store.fetch(from(table).select(reckonedColumns(table)).where(where));
+        return session_.store.fetch(listing(table, inListOrder(table).where(where)));
     }
 
     /// Those of the documents listed, in the same order.
