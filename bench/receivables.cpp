@@ -6,6 +6,7 @@
 #include "measure.h"
 
 #include "core/calendar/accounts_month.h"
+#include "core/output/layout_run.h"
 #include "framework/kinds/report_form.h"
 #include "schema/tables/outp.h"
 #include "trade/settlement/statement.h"
@@ -35,10 +36,14 @@ std::pair<QString, QString> lastYear(Firm& firm) {
     return {accountsMonth(session, first.addMonths(-12)), accountsMonth(session, first.addDays(-1))};
 }
 
+/// As the mailed statement of a range of months gathers it for its default layout.
 void workingOutStatement(benchmark::State& state) {
     Firm& firm = Firm::large();
     const auto [first, last] = lastYear(firm);
-    const trade::StatementOf of{busiestCustomer(firm), first, last};
+    const trade::StatementOf of{.partner = busiestCustomer(firm),
+                                .firstMonth = first,
+                                .lastMonth = last,
+                                .reads = namesReadBy(firm.session(), "rpctmde5")};
     for (auto _ : state)
         benchmark::DoNotOptimize(trade::statementOf(firm.session(), trade::customerStatements(), {}, of));
 }

@@ -4,6 +4,7 @@
 #include "measure.h"
 
 #include "core/calendar/accounts_month.h"
+#include "core/output/layout_run.h"
 #include "platform/values/text.h"
 #include "trade/settlement/statement.h"
 
@@ -22,10 +23,12 @@ QString anyCustomer(int& turn) {
 void workingOut(benchmark::State& state) {
     Firm& firm = Firm::large();
     const QString month = lastMonth(firm);
+    const std::set<QString> printed = namesReadBy(firm.session(), "rpctmde3");
     int turn = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            trade::statementOf(firm.session(), trade::customerStatements(), {}, {anyCustomer(turn), month, month}));
+        benchmark::DoNotOptimize(trade::statementOf(
+            firm.session(), trade::customerStatements(), {},
+            {.partner = anyCustomer(turn), .firstMonth = month, .lastMonth = month, .reads = printed}));
 }
 
 /// Every slip and return of the customer up to the month, with the figures that the statement adds up, in the order
@@ -49,8 +52,8 @@ void readingBarely(benchmark::State& state) {
     }
 }
 
-/// A figure: the statement reads the slips that it lists whole, and the partner's returns, as its layouts, and a site's
-/// own, may print any of their columns.
+/// A figure: the statement reads what the month's statement prints of the slips that it lists, beside the thirteen
+/// columns that it reckons with.
 const Measure measure("work out a customer's statement of a month against bare SQLite reading its documents", 0,
                       workingOut, readingBarely);
 

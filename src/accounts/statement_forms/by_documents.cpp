@@ -74,7 +74,8 @@ QStringList monthStatementCustomers(Session& session, const Criteria& criteria) 
 std::optional<Report> monthStatement(Session& session, const Criteria& criteria, const QString& customer,
                                      const StopTest& stopAsked) {
     const QString chosenMonth = criteria[month];
-    const trade::StatementOf of{.partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth};
+    const trade::StatementOf of{
+        .partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth, .reads = documentsRead(criteria)};
     const trade::Statement statement =
         trade::statementOf(session, trade::customerStatements(), documentRules(session), of);
     if (stopAsked())
@@ -103,7 +104,7 @@ QStringList mailingCustomers(Session& session, const Criteria& criteria) {
 
 std::optional<Report> mailingStatement(Session& session, const Criteria& criteria, const QString& customer,
                                        const StopTest& stopAsked) {
-    trade::StatementOf of{.partner = customer};
+    trade::StatementOf of{.partner = customer, .reads = documentsRead(criteria)};
     std::map<QString, Value> values = statementValues(session, criteria);
     if (byDates(criteria)) {
         of.dates = datesOf(criteria);

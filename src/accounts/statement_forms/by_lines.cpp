@@ -106,15 +106,16 @@ std::optional<Report> lineStatement(Session& session, const Criteria& criteria, 
     const bool weighed = withWeights(session);
     const trade::StatementRules rules = rulesOf(session);
     const QString chosenMonth = criteria[month];
-    const trade::StatementOf of{.partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth};
-    const trade::Statement statement = trade::statementOf(session, trade::customerStatements(), rules, of);
-
     std::vector<ColumnDef> header{outp::clsmark, outp::monthsec, outp::tax, outp::taxmark};
     if (weighed)
         header.push_back(outp::unpay);
     header.insert(header.end(), {outp::tamount, outp::moneypay, outp::discount, outp::amount});
     if (weighed)
         header.push_back(lineAmount);
+    // The lines carry only these of their slips; the slips' totals are of figures that the statement reckons with.
+    const trade::StatementOf of{
+        .partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth, .reads = trade::namesOf(header)};
+    const trade::Statement statement = trade::statementOf(session, trade::customerStatements(), rules, of);
     WorkTable lines = trade::statementLines(session, trade::customerStatements(), rules, of, statement, header);
     if (stopAsked() || lines.empty())
         return {};

@@ -50,10 +50,11 @@ void add(StatementFigures& all, const StatementFigures& one) {
     all.leftOut.settled += one.leftOut.settled;
 }
 
+const std::vector<ColumnDef> header{outp::clsmark,  outp::monthsec, outp::tax,    outp::taxmark, outp::tamount,
+                                    outp::moneypay, outp::discount, outp::amount, invoiceNumber};
+
 /// The customer's lines of the statement, each return line with the invoice of its return.
 WorkTable linesOf(Session& session, const StatementRules& rules, const StatementOf& of, const Statement& statement) {
-    const std::vector<ColumnDef> header{outp::clsmark,  outp::monthsec, outp::tax,    outp::taxmark, outp::tamount,
-                                        outp::moneypay, outp::discount, outp::amount, invoiceNumber};
     WorkTable lines = statementLines(session, customerStatements(), rules, of, statement, header);
     std::map<std::pair<bool, QString>, QString> invoices;
     for (const WorkTable* documents : {&statement.slips, &statement.returns})
@@ -94,7 +95,11 @@ Report continuousStatement(Session& session, const Criteria& criteria) {
     StatementFigures figures;
     Report report;
     for (const QString& customer : continuousCustomers(session, criteria)) {
-        const StatementOf of{.partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth};
+        // The lines carry only the header and the invoice of their documents.
+        std::set<QString> reads = namesOf(header);
+        reads.insert(outp::recpno.name.toString().toLower());
+        const StatementOf of{
+            .partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth, .reads = std::move(reads)};
         const Statement statement = statementOf(session, customerStatements(), rules, of);
         add(figures, statement.figures);
         WorkTable lines = linesOf(session, rules, of, statement);

@@ -79,6 +79,12 @@ void putLeftOut(std::map<QString, Value>& values, const trade::LeftOut& leftOut)
     values["lnLeftpay"] = leftOut.settled;
 }
 
+std::optional<std::set<QString>> documentsRead(const Criteria& criteria) {
+    if (!criteria.layoutReads)
+        return std::nullopt;
+    return criteria.layoutReads();
+}
+
 void addBroughtForward(WorkTable& rows, const Decimal& balance) {
     Row& row = rows.insert(0);
     row.set(outp::tradeno, "上期未收");

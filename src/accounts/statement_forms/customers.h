@@ -50,6 +50,10 @@ void putFigures(std::map<QString, Value>& values, const trade::StatementFigures&
 /// `lnLeftpay`).
 void putLeftOut(std::map<QString, Value>& values, const trade::LeftOut& leftOut);
 
+/// What a statement whose rows are its listed documents reads of them: what the criteria's layout prints, beside what
+/// the statement lists them by; unset, they are read whole, as an export hands them to a site's script.
+std::optional<std::set<QString>> documentsRead(const Criteria& criteria);
+
 /// The row that carries the balance brought forward at the head of a statement of documents.
 void addBroughtForward(WorkTable& rows, const Decimal& balance);
 

@@ -38,7 +38,8 @@ public:
                                           [statement = declared.statement](Session& session, const Criteria& criteria,
                                                                            const ReportSeries::Step& step) {
                                               return statement(session, criteria, step.part, step.stopAsked);
-                                          }},
+                                          },
+                                      .readsForLayout = true},
                .whenEmpty = {BoxKind::information, "無此查詢資料"}}) {
         for (const auto& [name, value] : declared.switches)
             switches[name] = value;

@@ -136,7 +136,13 @@ int switchOf(const Criteria& criteria, const char* name) {
 
 std::optional<Report> statementFor(Session& session, const Criteria& criteria, const ReportSeries::Step& step) {
     const QString customer = step.part;
-    const StatementOf of{customer, monthOf(criteria), monthOf(criteria), kindOf(criteria), criteria[outp::deptno]};
+    const StatementOf of{customer,
+                         monthOf(criteria),
+                         monthOf(criteria),
+                         kindOf(criteria),
+                         criteria[outp::deptno],
+                         {},
+                         documentsReadByLines(session)};
     const StatementRules rules = rulesOf(session);
     const Statement statement = statementOf(session, customerStatements(), rules, of);
     WorkTable lines = statementLineTable(session, of, rules, statement);

@@ -248,8 +248,10 @@ WorkTable grouped(const WorkTable& rows) {
 
 } // namespace
 
-WorkTable statementLineTable(Session& session, const StatementOf& of, const StatementRules& rules,
-                             const Statement& statement) {
+namespace {
+
+/// The columns that each line repeats of its document, or works out for itself.
+std::vector<ColumnDef> lineHeader(const Session& session) {
     std::vector<ColumnDef> header{outp::clsmark,  outp::monthsec, outp::tax,     outp::taxmark,
                                   outp::tamount,  outp::tkindno,  outp::deptno,  outp::moneypay,
                                   outp::discount, outp::amount,   invoiceNumber, lineWeight,
@@ -259,7 +261,20 @@ WorkTable statementLineTable(Session& session, const StatementOf& of, const Stat
         header.insert(header.end(), {outp::otax, outp::oamount});
     else
         header.insert(header.end(), {outp::oamount, outp::otax});
-    WorkTable lines = statementLines(session, customerStatements(), rules, of, statement, header);
+    return header;
+}
+
+} // namespace
+
+std::set<QString> documentsReadByLines(const Session& session) {
+    std::set<QString> reads = namesOf(lineHeader(session));
+    reads.insert(outp::recpno.name.toString().toLower());
+    return reads;
+}
+
+WorkTable statementLineTable(Session& session, const StatementOf& of, const StatementRules& rules,
+                             const Statement& statement) {
+    WorkTable lines = statementLines(session, customerStatements(), rules, of, statement, lineHeader(session));
 
     std::map<std::pair<bool, QString>, QString> invoices;
     for (const WorkTable* documents : {&statement.slips, &statement.returns})

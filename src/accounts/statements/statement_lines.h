@@ -24,6 +24,10 @@ struct LineOptions {
     bool saysWhenEmpty = false;
 };
 
+/// What the lines take of their documents, for `StatementOf::reads`: the header that each line repeats and the
+/// invoice.
+std::set<QString> documentsReadByLines(const Session& session);
+
 /// The sales lines and open-return lines of the statement's documents, with their documents' figures; a return line
 /// carries `clsmark` "a" and its line amount in the currency's decimals.
 WorkTable statementLineTable(Session& session, const trade::StatementOf& of, const trade::StatementRules& rules,

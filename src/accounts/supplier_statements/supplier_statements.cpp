@@ -81,11 +81,13 @@ std::optional<Report> lineStatement(Session& session, const Criteria& criteria, 
                                .settledInHome = true,
                                .homeReturnsToAmountDecimals = true,
                                .everyReturnTotalled = true};
-    const StatementOf of = ofMonth(criteria, supplier);
-    const Statement statement = statementOf(session, supplierStatements(), rules, of);
     const std::vector<ColumnDef> header{inp::clsmark,  inp::monthsec, inp::tax,      inp::taxmark,
                                         inp::tamount,  inp::moneypay, inp::discount, inp::remark,
                                         inp::otamount, inp::otax,     inp::oamount};
+    // The lines carry only these of their slips.
+    StatementOf of = ofMonth(criteria, supplier);
+    of.reads = namesOf(header);
+    const Statement statement = statementOf(session, supplierStatements(), rules, of);
     WorkTable lines = statementLines(session, supplierStatements(), rules, of, statement, header);
     if (stopAsked() || lines.empty())
         return {};
@@ -110,7 +112,9 @@ std::optional<Report> documentStatement(Session& session, const Criteria& criter
                                .taxIncluded = TaxIncluded::rounded,
                                .totalsFrom = TotalsFrom::documents,
                                .groups = GroupsBy::none};
-    const Statement statement = statementOf(session, supplierStatements(), rules, ofMonth(criteria, supplier));
+    StatementOf of = ofMonth(criteria, supplier);
+    of.reads = documentsRead(criteria);
+    const Statement statement = statementOf(session, supplierStatements(), rules, of);
     if (stopAsked())
         return {};
     WorkTable rows = statement.documents();
@@ -143,9 +147,11 @@ using StatementOfSupplier = std::optional<Report> (*)(Session&, const Criteria&,
 
 ReportSeries seriesOf(QStringList (*suppliers)(Session&, const Criteria&), StatementOfSupplier statement) {
     return {.parts = suppliers,
-            .report = [statement](Session& session, const Criteria& criteria, const ReportSeries::Step& step) {
-                return statement(session, criteria, step.part, step.stopAsked);
-            }};
+            .report =
+                [statement](Session& session, const Criteria& criteria, const ReportSeries::Step& step) {
+                    return statement(session, criteria, step.part, step.stopAsked);
+                },
+            .readsForLayout = true};
 }
 
 ReportKind lineStatements() {

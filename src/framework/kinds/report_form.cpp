@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <memory>
+
 namespace qnvex {
 
 /// F4 asks a run to stop, wherever the cursor is, also in the preview of the part before; while the run lets the
@@ -144,11 +146,19 @@ Report ReportForm::firstOfSeries(const Criteria& criteria) {
     return {.layout = kind.layout(session, criteria)};
 }
 
-void ReportForm::runSeries(const Criteria& criteria, const OutputRequest& request) {
+void ReportForm::runSeries(Criteria criteria, const OutputRequest& request) {
     const QStringList parts = kind.series->parts(session, criteria);
     if (parts.isEmpty())
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
     const QString layout = kind.layout(session, criteria);
+    // An export hands each part's rows to a site's script, which may read any column. The layout is read once for
+    // every part.
+    if (kind.series->readsForLayout && request.mode != OutputMode::exportData)
+        criteria.layoutReads = [this, layout, read = std::make_shared<std::optional<std::set<QString>>>()] {
+            if (!*read)
+                *read = namesReadBy(session, layout);
+            return **read;
+        };
     bool stopped = false;
     const auto stop = [&] { return stopped = stopped || stopAsked(); };
     StopKey key;

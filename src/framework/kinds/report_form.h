@@ -49,6 +49,9 @@ struct ReportSeries {
     std::function<QStringList(Session&, const Criteria&)> parts;
     /// Nothing where the part has no report.
     std::function<std::optional<Report>(Session&, const Criteria&, const Step&)> report;
+    /// The parts read only what the layout prints of their rows: a run for the layout gives them the criteria's
+    /// `layoutReads`, as a single report has them; an export does not.
+    bool readsForLayout = false;
 };
 
 /// Criteria under the report panel.
@@ -107,7 +110,7 @@ private:
     Report firstOfSeries(const Criteria& criteria);
     /// While a series runs.
     StopKey* stopKey_ = nullptr;
-    void runSeries(const Criteria& criteria, const OutputRequest& request);
+    void runSeries(Criteria criteria, const OutputRequest& request);
 };
 
 } // namespace qnvex

@@ -12,6 +12,7 @@
 #include "trade/amounts/totals.h"
 #include "trade/settlement/settlement.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qnvex::trade {
@@ -40,12 +41,26 @@ public:
     Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of)
         : session_(session), side_(side), rules_(rules), of_(of),
           homeDecimals_(session.settings[setting::homeCurrencyDecimals]),
-          decimalsOf_(documentAmountDecimals(side.ledger.decimals)) {}
+          decimalsOf_(documentAmountDecimals(side.ledger.decimals)) {
+        if (!of.reads)
+            return;
+        // What is listed of a document: what the statement reckons with and lists it by, a return's state, and
+        // what the caller reads, found among a table's columns by hash. A longer name is no column's.
+        for (const ColumnDef& column : reckonedColumns())
+            listedNames_.push_back(column.name);
+        for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
+                                        ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
+            listedNames_.push_back(column.name);
+        for (const QString& name : *of.reads)
+            if (name.size() <= qsizetype(Name::maxLength))
+                listedNames_.push_back(Name(name));
+        std::ranges::sort(listedNames_, {}, &Name::hash);
+    }
 
-    /// The partner's documents of `table` up to the last month, of the kind and department asked for, in the order
-    /// that the statement lists them. Most of a year's slips are paid and only add up: `reckoned` reads the columns
-    /// that the statement reckons with, and the others are read of those listed alone. A partner has few returns,
-    /// which are read whole at once.
+    /// The partner's documents of `table` up to the last month, of the kind and department asked for. Most of a year's
+    /// slips are paid and only add up: `reckoned` reads the columns that the statement reckons with, in the order that
+    /// the store finds them, and what the caller reads is read of those listed alone. A partner has few returns, which
+    /// are read at once with what is listed of them, in the order that the statement lists them.
     WorkTable documents(const TableDef& table, bool reckoned) const {
         const auto own = [&](auto column) { return in(table.name, column); };
         const Condition upToLast =
@@ -55,8 +70,19 @@ public:
             where = where && own(outp::tkindno) == of_.kind;
         if (!of_.department.trimmed().isEmpty())
             where = where && own(outp::deptno) == of_.department;
-        if (!reckoned)
-            return session_.store.fetch(inListOrder(table).where(where));
+        if (reckoned)
+            return session_.store.fetch(from(table).select(reckonedColumns(table)).where(where));
+        return session_.store.fetch(listing(table, inListOrder(table).where(where)));
+    }
+
+    /// Those of the documents listed, in the same order.
+    WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
+        const Query query = listing(table, inListOrder(table));
+        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+    }
+
+    /// The columns that the statement reckons with.
+    std::vector<ColumnDef> reckonedColumns() const {
         std::vector<ColumnDef> columns{of_.dates ? ColumnDef(outp::tradedate) : ColumnDef(outp::monthsec),
                                        outp::curtype,
                                        outp::exrate,
@@ -73,17 +99,30 @@ public:
             columns.push_back(outp::tradeno);
         if (rules_.homeFigures)
             columns.insert(columns.end(), {outp::oamount, outp::otax, outp::otamount});
-        std::vector<Selected> selected;
-        for (const ColumnDef& column : columns)
-            if (const ColumnDef* found = table.column(column.name))
-                selected.push_back(*found);
-        return session_.store.fetch(inListOrder(table).select(selected).where(where));
+        return columns;
     }
 
-    /// Those of the documents read whole, in the same order.
-    WorkTable whole(const TableDef& table, const std::vector<Value>& ids) const {
-        const Query query = inListOrder(table);
-        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+    /// Those of them that `table` has.
+    std::vector<Selected> reckonedColumns(const TableDef& table) const {
+        std::vector<Selected> selected;
+        for (const ColumnDef& column : reckonedColumns())
+            if (const ColumnDef* found = table.column(column.name))
+                selected.push_back(*found);
+        return selected;
+    }
+
+    /// The documents of `query` with what is listed of them, in the table's order; whole where the caller does not
+    /// say what it reads.
+    Query listing(const TableDef& table, const Query& query) const {
+        if (!of_.reads)
+            return query;
+        std::vector<Selected> selected;
+        for (const ColumnDef& column : table.columns) {
+            const auto [first, last] = std::ranges::equal_range(listedNames_, column.name.hash(), {}, &Name::hash);
+            if (std::ranges::find(first, last, column.name) != last)
+                selected.push_back(column);
+        }
+        return query.select(selected);
     }
 
     static Query inListOrder(const TableDef& table) {
@@ -102,7 +141,7 @@ public:
         return !keepsToGroups() || session_.user.groups.admits(row[outp::dtgno].trimmed());
     }
     /// Where the lines are kept to the groups, a document of another group may still have lines of the user's.
-    bool listed(const Row& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
+    bool lists(const Row& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
 
     /// At the rate and rounded to the amount decimals.
     Decimal atRate(const Row& document, const Decimal& amount, const Row& rated) const {
@@ -133,18 +172,21 @@ public:
             amount = rules_.taxIncluded == TaxIncluded::rounded ? (whole + 0.5_d).truncated() : whole.truncated();
             tax = document[outp::tamount] - amount;
         }
+        const Decimal rate = rateOf(rated);
+        const int decimals = decimalsOf_(session_, document);
+        const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(decimals); };
         const int sign = isReturn ? -1 : 1;
         if (rules_.homeFigures) {
             figures.amount += sign * inHome(document[outp::oamount]);
             figures.tax += sign * inHome(document[outp::otax]);
         } else {
-            figures.amount += sign * atRate(document, amount, rated);
-            figures.tax += sign * atRate(document, tax, rated);
+            figures.amount += sign * atRate(amount);
+            figures.tax += sign * atRate(tax);
         }
         const auto settled = [&](const Decimal& paid) {
             if (rules_.homeFigures && rules_.settledInHome)
-                return inHome(paid * rateOf(rated));
-            return atRate(document, paid, rated);
+                return inHome(paid * rate);
+            return atRate(paid);
         };
         figures.settled += settled(document[outp::moneypay] + document[outp::discount]);
         figures.received += settled(document[outp::moneypay]);
@@ -168,11 +210,15 @@ public:
 
     /// Adds one document to the months' totals and, where the statement does not list it, to what they leave out.
     void total(StatementFigures& figures, const MonthDocument& document, const Row& rated, bool isReturn) const {
-        total(figures, document.row, rated, isReturn);
-        if (document.listed)
-            return;
         StatementFigures alone;
         total(alone, document.row, rated, isReturn);
+        figures.amount += alone.amount;
+        figures.tax += alone.tax;
+        figures.settled += alone.settled;
+        figures.received += alone.received;
+        figures.discounted += alone.discounted;
+        if (document.listed)
+            return;
         LeftOut& leftOut = figures.leftOut;
         ++leftOut.count;
         leftOut.amount += alone.amount;
@@ -209,9 +255,17 @@ public:
     const StatementOf& of_;
     int homeDecimals_;
     std::function<int(Session&, const Row&)> decimalsOf_;
+    std::vector<Name> listedNames_; // by hash
 };
 
 } // namespace
+
+std::set<QString> namesOf(const std::vector<ColumnDef>& columns) {
+    std::set<QString> names;
+    for (const ColumnDef& column : columns)
+        names.insert(column.name.toString().toLower());
+    return names;
+}
 
 WorkTable Statement::documents() const {
     WorkTable rows(slips.shape());
@@ -223,7 +277,7 @@ WorkTable Statement::documents() const {
 Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of) {
     const Reckoning reckon(session, side, rules, of);
     const Ledger& ledger = side.ledger;
-    // The slips are read twice, the listed ones whole the second time: both times as they stand at once.
+    // The slips are read twice, the listed ones the second time: both times as they stand at once.
     Transaction reading(session.store, Transaction::Mode::read);
     Statement statement;
     StatementFigures& figures = statement.figures;
@@ -249,7 +303,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
             continue;
         if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
-        if (reckon.listed(slip))
+        if (reckon.lists(slip))
             listedSlips.push_back(slip.id());
     }
     for (const Row& returned : returns) {
@@ -265,13 +319,13 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         if (paymark == 1) {
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
-            if (reckon.listed(returned))
+            if (reckon.lists(returned))
                 statement.returns.append(returned).set(outp::clsmark, "a");
         } else if (paymark == 2 && reckon.admitted(returned)) {
             figures.offsetReturns += reckon.totalOf(returned);
         }
     }
-    statement.slips = reckon.whole(ledger.slips, listedSlips);
+    statement.slips = reckon.listed(ledger.slips, listedSlips);
     figures.broughtForward += figures.earlierReturns;
     reckon.totals(figures, monthSlips, side.slipLines, false);
     reckon.totals(figures, monthReturnsTotalled, side.returnLines, true);

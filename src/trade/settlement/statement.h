@@ -7,6 +7,8 @@
 
 #include "trade/settlement/ledger.h"
 
+#include <set>
+
 namespace qnvex::trade {
 
 /// One side's statements: its ledger, and the goods lines of its slips and returns.
@@ -73,7 +75,14 @@ struct StatementOf {
     QString department;
     /// When set, the documents of these dates take the months' place, and those before them are brought forward.
     std::optional<std::pair<Date, Date>> dates = {};
+    /// The names, in lower case, of what the caller reads of the listed documents: what its layout prints and what its
+    /// own code reads. They are read beside the columns that the statement reckons with and lists them by. Unset, the
+    /// listed documents are read whole, as an export hands them to a site's script, which may read any column.
+    std::optional<std::set<QString>> reads = {};
 };
+
+/// The names, in lower case, of the columns: what a caller reads of the listed documents.
+std::set<QString> namesOf(const std::vector<ColumnDef>& columns);
 
 /// What the documents of the months' totals that a statement does not list add to those totals: the settled slips
 /// that it leaves out, and the offset returns where every return is totalled.
@@ -119,7 +128,9 @@ struct StatementFigures {
 struct Statement {
     StatementFigures figures;
     /// The months' slips listed, and their open returns with `clsmark` "a", each by date and number. Where data groups
-    /// are kept to by lines, those of other groups too, for the lines of the user's groups that they may have.
+    /// are kept to by lines, those of other groups too, for the lines of the user's groups that they may have. Each has
+    /// the columns that the statement reckons with, its number, date, month and `clsmark`, and what
+    /// `StatementOf::reads` names.
     WorkTable slips;
     WorkTable returns;
 

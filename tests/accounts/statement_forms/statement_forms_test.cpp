@@ -11,6 +11,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sig.h"
 #include "support/clerk.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -247,6 +248,21 @@ TEST_F(Statements, OfTheMonthPutsTheBalanceBroughtForwardFirst) {
     clerk.keys("{Esc}").open("pctmdekd").fill("monthsec", "1303").fill("ctmkname", "批發");
     EXPECT_THAT(customers(preview()), ElementsAre("C001"));
     EXPECT_EQ(firm.outputs.at(0).report.layout, "rpctmdekd");
+}
+
+TEST_F(Statements, ASitesOwnLayoutGetsWhatItPrintsOfTheDocuments) {
+    slip("S7", on(3, 6), "1303", "C001", {{"B02", 1, 100}}, {{outp::salesno, "E7"}});
+    clerk.open("pctmde3").fill("monthsec", "1303").fill("ctmno", "C001").fill("ctmno_to", "C001");
+    // The shipped layout prints no salesperson, and the documents are read without one.
+    EXPECT_FALSE(preview().at(0).report.rows[2].has(outp::salesno.name));
+
+    putFile(firm.folder.filePath("rpt/rpctmde3.yaml"),
+            "title: 客戶對帳單\ncolumns:\n  單號: tradeno\n  業務: salesno\n  客戶: ctmno\n");
+    const RecordedOutput& own = preview().at(0);
+    EXPECT_THAT(documents(own), ElementsAre("上期未收 u", "S1", "S7", "R2 a"));
+    EXPECT_EQ(own.report.rows[2][outp::salesno], "E7");
+    EXPECT_EQ(own.report.rows[3][outp::ctmno], "C001");
+    EXPECT_THAT(own.texts(), IsSupersetOf({"E7"}));
 }
 
 TEST_F(Statements, MailingCarriesTheChosenAddressAndFooter) {

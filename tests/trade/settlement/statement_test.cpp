@@ -126,6 +126,58 @@ TEST_F(Statements, TheAmountDueIsTheBalanceBroughtForwardAndTheMonthsUnpaidLessI
     EXPECT_EQ(withOffset.leftOut, (LeftOut{.count = 2, .amount = 476 - 300, .tax = 24, .settled = 500}));
 }
 
+TEST_F(Statements, WhatTheCallerReadsOfTheListedDocumentsComesWithWhatTheStatementReckonsWith) {
+    slip("S1", earlier, 1000, 300);
+    slip("S3", month, 1050, 50,
+         {{outp::salesno, "E1"}, {outp::recpno, "AB12345678"}, {outp::dtgno, "G1"}, {outp::exrate, 2}});
+    slip("S4", month, 500, 500, {{outp::dtgno, "G1"}});
+    returned("R1", earlier, 200, 1);
+    returned("R3", month, 105, 1, {{outback::salesno, "E2"}, {outback::dtgno, "G1"}});
+    returned("R4", month, 300, 2, {{outback::dtgno, "G2"}});
+    line(opitem::table, "S3", {{opitem::exrate, 3}, {opitem::dtgno, "G1"}});
+    line(opitem::table, "S4", {{opitem::dtgno, "G1"}});
+    line(obitem::table, "R3", {{obitem::dtgno, "G2"}});
+    session.user.groups = {.restricted = true, .list = "G1"};
+
+    const auto listed = [](const Statement& statement) {
+        QStringList found;
+        for (const Row& document : statement.documents())
+            found << document[outp::tradeno] + " " + document[outp::clsmark];
+        return found;
+    };
+    StatementRules byLines{.settledSlipsListed = true, .totalsFrom = TotalsFrom::firstLines, .groups = GroupsBy::lines};
+    StatementRules inHome{.homeFigures = true, .settledInHome = true, .everyReturnTotalled = true};
+    for (const StatementRules& rules : {StatementRules{}, byLines, inHome}) {
+        SCOPED_TRACE(int(rules.groups));
+        const Statement whole = run(rules);
+        const Statement narrowed = run(
+            rules, {.partner = "C", .firstMonth = month, .lastMonth = month, .reads = std::set<QString>{"salesno"}});
+        const StatementFigures &was = whole.figures, &is = narrowed.figures;
+        EXPECT_EQ(is.due(), was.due());
+        EXPECT_EQ(is.broughtForward, was.broughtForward);
+        EXPECT_EQ(is.openReturns, was.openReturns);
+        EXPECT_EQ(is.amount, was.amount);
+        EXPECT_EQ(is.tax, was.tax);
+        EXPECT_EQ(is.settled, was.settled);
+        EXPECT_EQ(is.offsetReturns, was.offsetReturns);
+        EXPECT_EQ(is.leftOut, was.leftOut);
+        EXPECT_EQ(listed(narrowed), listed(whole));
+        ASSERT_FALSE(narrowed.slips.empty());
+        // The column asked for, and the figures that a statement of documents prints, but not the others.
+        const Row& slip = narrowed.slips[0];
+        EXPECT_EQ(slip[outp::salesno], "E1");
+        EXPECT_EQ(slip[outp::tamount], 1050);
+        EXPECT_EQ(slip[outp::exrate], 2);
+        EXPECT_FALSE(slip.has(outp::recpno.name));
+        EXPECT_EQ(whole.slips[0][outp::recpno], "AB12345678");
+    }
+    const Statement narrowed =
+        run({}, {.partner = "C", .firstMonth = month, .lastMonth = month, .reads = {{"salesno"}}});
+    ASSERT_EQ(narrowed.returns.size(), 1);
+    EXPECT_EQ(narrowed.returns[0][outback::salesno], "E2");
+    EXPECT_EQ(narrowed.documents()[1][outp::salesno], "E2");
+}
+
 TEST_F(Statements, APriceWithTaxIsSplitAsTheFormAsks) {
     struct Case {
         TaxIncluded split;
