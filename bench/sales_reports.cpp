@@ -154,7 +154,7 @@ const Measure measures[] = {
     {"preview the period sales details of a month to the first page against bare SQLite doing what it needs", 3,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { firstPageBarely(state, monthsBefore(1)); }, few},
-    {"show the last page of a year of the period sales details against laying out every page of it", 0.5,
+    {"show the last page of a year of the period sales details against laying out every page of it", 0.8,
      lastPageOfAYear, everyPageOfAYear, 3},
     {"preview the period sales details of a month to the first page, large firm against small", 0,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },

@@ -87,7 +87,7 @@ double TextHeights::of(const Shown& shown, const QRectF& box, double points) {
     if (textWidth(shown.text, points) <= box.width() + 0.01 && (box.height() <= 0 || height <= box.height() + 0.01))
         return height;
     // Kept for a report's worth of different texts, and begun afresh beyond that.
-    constexpr qsizetype most = 200'000;
+    constexpr qsizetype most = 20'000;
     Key key{shown.text, box.width(), box.height(), points, shown.value.isNull()};
     if (const auto found = known_.constFind(key); found != known_.cend())
         return *found;
