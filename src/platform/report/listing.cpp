@@ -215,9 +215,10 @@ QString Lines::notesAt(const Place& place) {
     QStringList notes;
     for (const Cell* note : notes_) {
         const QString text = isRepeat(*note, place) ? QString() : run_.show(*note, place).text.trimmed();
+        if (text.isEmpty())
+            continue;
         const QString caption = run_.caption(*note, place);
-        if (!text.isEmpty())
-            notes << (caption.isEmpty() ? text : caption + ": " + text);
+        notes << (caption.isEmpty() ? text : caption + ": " + text);
     }
     return notes.join("　");
 }
