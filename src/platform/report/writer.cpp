@@ -114,7 +114,7 @@ private:
     /// Hands on the page being filled, unless some of it was only measured.
     void finish() {
         Page content = std::exchange(content_, {});
-        if (state_.page > measuredUpTo_)
+        if (!measures_ && state_.page > measuredUpTo_)
             finished_(state_.page, std::move(content));
     }
 
@@ -390,9 +390,11 @@ public:
         std::erase_if(laidOut_, [&](const auto& page) { return !isKept(page.first); });
         if (!laidOut_.contains(index)) {
             // A page just ahead of those being drawn is drawn on to. Any other is laid out again alone from its
-            // beginning, which the pages before it are measured to find when they have not been reached.
-            const bool drawsOnTo = !flow_.isDone() && index >= flow_.page() && index < flow_.page() + around &&
-                                   (index > flow_.page() || flow_.drawsPage());
+            // beginning, which the pages before it are measured to find when they have not been reached. What was
+            // measured is never drawn on from: its lines were made without what keeps to one line, and a line that a
+            // total takes over to the next page would come along.
+            const bool drawsOnTo =
+                !flow_.isDone() && flow_.drawsPage() && index >= flow_.page() && index < flow_.page() + around;
             if (!drawsOnTo) {
                 if (replaying_)
                     goBackToFrontier();

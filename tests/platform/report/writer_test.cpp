@@ -272,6 +272,19 @@ totals:
         // The first page shown, then the count, as the preview takes them.
         const std::unique_ptr<PageSource> pages = layOutPages(layout, Rows(std::make_shared<Parted>(rows, 300)), job);
         ASSERT_NE(pages->page(0), nullptr);
+        // The page just past those measured so far, now and then while counting, framed with the count unknown.
+        for (int round = 0; round < 40 && pages->layOutFurther(1); ++round) {
+            const int next = pages->countSoFar();
+            if (next >= count)
+                continue;
+            ASSERT_NE(pages->page(next), nullptr);
+            std::vector<std::string> expected = placed(drawn.pages[next]);
+            for (std::string& text : expected) {
+                if (!pages->count())
+                    text = QString::fromStdString(text).replace(QString("/ %1 頁").arg(count), "/ ? 頁").toStdString();
+            }
+            EXPECT_EQ(placed(*pages->page(next)), expected) << next;
+        }
         while (pages->layOutFurther(5)) {
         }
         ASSERT_EQ(pages->count(), count);
