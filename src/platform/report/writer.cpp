@@ -332,7 +332,7 @@ private:
     size_t stepLine_ = 0;
     std::vector<Beginning> beginnings_;
     bool measures_ = false;
-    int measuredUpTo_ = -1; // the last page that was measured rather than drawn, in part or whole
+    int measuredUpTo_ = -2; // the last page that was measured rather than drawn, in part or whole; below -1 if none
 };
 
 /// Comes last, when the number of the page is known, and the count if it is: 0 prints as "?".
@@ -380,7 +380,8 @@ public:
     QSizeF paper() const override { return grid_.sheet().paper; }
     std::optional<int> count() const override { return count_; }
     int countSoFar() const override {
-        return count_.value_or(std::max(replaying_ ? frontier_->state.page : flow_.page(), 0) + 1);
+        // Pages laid out again may go on past where the pages were counted to.
+        return count_.value_or(std::max({replaying_ ? frontier_->state.page : 0, flow_.page(), 0}) + 1);
     }
 
     const Page* page(int index) override {
