@@ -45,6 +45,12 @@ void readingAll(benchmark::State& state, const QString& function, std::pair<Date
     }
 }
 
+/// The large firm's period sales details of a year, as their form hands them to the layout.
+Report aYearOfSales(Desk& desk) {
+    setPeriod(desk, outp::tradedate, monthsBefore(12));
+    return dynamic_cast<ReportForm&>(desk.form()).gather(ReportForm::Gathering::forLayout);
+}
+
 /// Pressed at the form, to the first page painted in the previewer.
 void previewingSales(benchmark::State& state, std::pair<Date, Date> period, Firm& firm = Firm::large()) {
     Desk desk(firm, "pdayo");
@@ -109,6 +115,33 @@ void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
     }
 }
 
+/// The year's preview as it stands once its first page is shown, and then 最後一頁 pressed: the count, and the last
+/// page.
+void lastPageOfAYear(benchmark::State& state) {
+    Desk desk(Firm::large(), "pdayo");
+    const Report report = aYearOfSales(desk);
+    for (auto _ : state) {
+        std::unique_ptr<report::PageSource> pages;
+        untimed(state, [&] { pages = layOutPages(Firm::large().session(), report); });
+        while (pages->layOutFurther(500)) {
+        }
+        if (!pages->page(*pages->count() - 1))
+            throw Error("the last page is missing");
+    }
+}
+
+/// Every page of the same year laid out in order once its first page is shown, as a printer takes them.
+void everyPageOfAYear(benchmark::State& state) {
+    Desk desk(Firm::large(), "pdayo");
+    const Report report = aYearOfSales(desk);
+    for (auto _ : state) {
+        std::unique_ptr<report::PageSource> pages;
+        untimed(state, [&] { pages = layOutPages(Firm::large().session(), report); });
+        for (int page = 1; pages->page(page); ++page) {
+        }
+    }
+}
+
 constexpr int few = 5;
 
 const Measure measures[] = {
@@ -121,20 +154,14 @@ const Measure measures[] = {
     {"preview the period sales details of a month to the first page against bare SQLite doing what it needs", 3,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { firstPageBarely(state, monthsBefore(1)); }, few},
+    {"show the last page of a year of the period sales details against laying out every page of it", 0.8,
+     lastPageOfAYear, everyPageOfAYear, 3},
+    {"show the last page of a year of the period sales details against bare SQLite reading the year's lines apart", 0,
+     lastPageOfAYear, [](auto& state) { readingApartBarely(state, monthsBefore(12)); }, 3},
     {"preview the period sales details of a month to the first page, large firm against small", 0,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { previewingSales(state, monthsBefore(1), Firm::small()); }, few},
 };
-
-} // namespace
-
-namespace {
-
-/// The large firm's period sales details of a year, as their form hands them to the layout.
-Report aYearOfSales(Desk& desk) {
-    setPeriod(desk, outp::tradedate, monthsBefore(12));
-    return dynamic_cast<ReportForm&>(desk.form()).gather(ReportForm::Gathering::forLayout);
-}
 
 } // namespace
 

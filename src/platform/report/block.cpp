@@ -44,12 +44,17 @@ void stamp(Page& page, Page content, QPointF offset) {
         page.texts.emplace_back(std::move(text)).box.translate(offset);
 }
 
-double drawText(Page& page, const Shown& shown, QRectF box, const Style& style) {
-    if (shown.text.isEmpty())
-        return 0;
+namespace {
+
+struct Set {
+    QString text; // broken into lines
+    double points;
+};
+
+/// The text as it is set in the box: wrapped, and in smaller type where it would not fit.
+Set set(const Shown& shown, const QRectF& box, double points) {
     constexpr double smallest = 2;
     const bool mayWrap = shown.value.isNull();
-    double points = style.points;
     QString text;
     for (;; points -= 0.2) {
         text = mayWrap ? wrapped(shown.text, box.width(), points) : shown.text;
@@ -58,11 +63,38 @@ double drawText(Page& page, const Shown& shown, QRectF box, const Style& style) 
         if (points <= smallest || (!isTooWide && !isTooTall))
             break;
     }
+    return {std::move(text), points};
+}
+
+} // namespace
+
+double drawText(Page& page, const Shown& shown, QRectF box, const Style& style) {
+    if (shown.text.isEmpty())
+        return 0;
+    const auto [text, points] = set(shown, box, style.points);
     const Qt::Alignment natural = shown.value.is<Decimal>() ? Qt::AlignRight : Qt::AlignLeft;
     box.setHeight(textHeight(text, points));
     page.texts.push_back({box, text, shown.value, shown.decimals, points, style.bold,
                           (style.alignment ? style.alignment : natural) | Qt::AlignTop, style.band});
     return box.height();
+}
+
+double TextHeights::of(const Shown& shown, const QRectF& box, double points) {
+    if (shown.text.isEmpty())
+        return 0;
+    // Most texts fit their boxes as they stand, which is as quickly found as looked up.
+    const double height = textHeight(shown.text, points);
+    if (textWidth(shown.text, points) <= box.width() + 0.01 && (box.height() <= 0 || height <= box.height() + 0.01))
+        return height;
+    // Kept for a report's worth of different texts, and begun afresh beyond that.
+    constexpr qsizetype most = 20'000;
+    Key key{shown.text, box.width(), box.height(), points, shown.value.isNull()};
+    if (const auto found = known_.constFind(key); found != known_.cend())
+        return *found;
+    if (known_.size() >= most)
+        known_.clear();
+    const Set setting = set(shown, box, points);
+    return known_.insert(std::move(key), textHeight(setting.text, setting.points)).value();
 }
 
 ShapeItem rule(double left, double right, double y, double width, QColor colour) {

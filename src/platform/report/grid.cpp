@@ -149,46 +149,60 @@ Block Grid::headings(const Place& place) {
     return block;
 }
 
-Block Grid::draw(const Line& line) {
+Block Grid::draw(const Line& line, bool draws) {
     if (line.band != Band::groupHeader)
-        return line.isTotal ? drawTotal(line) : drawDetail(line);
+        return line.isTotal ? drawTotal(line, draws) : drawDetail(line, draws);
     Block block;
     if (line.label.isEmpty())
         return block;
     constexpr double above = 1.6;
     const double indent = (paddingEms + line.level) * em(points_);
     const QRectF box(sheet_.area.left() + indent, above, sheet_.area.width() - indent, 0);
-    block.height = above + drawText(block.content, {line.label}, box, {points_, line.band, {}, true}) + leading;
-    block.content.shapes = {rule(sheet_.area.left(), sheet_.area.right(), block.height, 0.1, faint)};
+    Page* page = draws ? &block.content : nullptr;
+    block.height = above + run_.drawText(page, {line.label}, box, {points_, line.band, {}, true}) + leading;
+    if (draws)
+        block.content.shapes = {rule(sheet_.area.left(), sheet_.area.right(), block.height, 0.1, faint)};
     return block;
 }
 
-double Grid::drawCells(Page& page, const Line& line, double top) {
+double Grid::drawCells(Page* page, const Line& line, double top) {
     const Style style{points_, line.band, {}, line.band != Band::detail};
-    double height = lineHeight(points_);
-    page.texts.reserve(page.texts.size() + columns_.size());
+    const double least = lineHeight(points_);
+    double height = least;
+    if (page)
+        page->texts.reserve(page->texts.size() + columns_.size());
     for (size_t index = 0; index < columns_.size(); ++index) {
         const Cell& cell = *columns_[index].cell;
+        const Shown& shown = line.cells[index];
+        // A number or a date keeps to one line, in type no larger than the list's, and so to the least height.
+        const bool keepsToALine = cell.kind == Cell::Kind::text && !shown.value.isNull() &&
+                                  (cell.points <= 0 || cell.points <= points_) && !shown.text.contains(u'\n');
+        if (!page && keepsToALine)
+            continue;
         QRectF box = boxOf(columns_[index], top);
         box.setHeight(cell.box.height() > 0 ? cell.box.height() : std::max(run_.layout.rowHeight - leading, 0.0));
-        height = std::max(height, run_.draw(page, cell, line.cells[index], box, style));
+        height = std::max(height, run_.draw(page, cell, shown, box, style));
     }
     return top + height;
 }
 
-Block Grid::drawDetail(const Line& line) {
+Block Grid::drawDetail(const Line& line, bool draws) {
     Block block;
-    double bottom = drawCells(block.content, line, leading);
+    // A line of a fixed height needs nothing measured.
+    if (!draws && run_.layout.rowHeight > 0 && line.label.isEmpty())
+        return {{}, run_.layout.rowHeight};
+    Page* page = draws ? &block.content : nullptr;
+    double bottom = drawCells(page, line, leading);
     const double indent = columns_.size() > 1 ? boxOf(columns_[1], 0).left() : boxOf(columns_[0], 0).left();
-    bottom += drawText(block.content, {line.label}, {indent, bottom, sheet_.area.right() - indent, 0},
-                       {points_ - 0.5, Band::detail});
+    bottom += run_.drawText(page, {line.label}, {indent, bottom, sheet_.area.right() - indent, 0},
+                            {points_ - 0.5, Band::detail});
     block.height = run_.layout.rowHeight > 0 && line.label.isEmpty() ? run_.layout.rowHeight : bottom + leading;
-    if (!run_.layout.preprinted)
+    if (draws && !run_.layout.preprinted)
         block.content.shapes.push_back(rule(sheet_.area.left(), sheet_.area.right(), block.height, 0.1, faint));
     return block;
 }
 
-Block Grid::drawTotal(const Line& line) {
+Block Grid::drawTotal(const Line& line, bool draws) {
     const QRectF& area = sheet_.area;
     const auto firstFigure = std::ranges::find_if(columns_, [](auto& c) { return c.cell->sum || c.cell->total; });
     QRectF box = boxOf(columns_.front(), leading);
@@ -199,9 +213,10 @@ Block Grid::drawTotal(const Line& line) {
         box.setRight(area.right());
 
     Block block;
+    Page* page = draws ? &block.content : nullptr;
     const bool isPlain = line.band == Band::detail;
-    const double labelBottom = leading + drawText(block.content, {line.label}, box, {points_, line.band, {}, !isPlain});
-    block.height = std::max(labelBottom, drawCells(block.content, line, standsAbove ? labelBottom : leading)) + leading;
+    const double labelBottom = leading + run_.drawText(page, {line.label}, box, {points_, line.band, {}, !isPlain});
+    block.height = std::max(labelBottom, drawCells(page, line, standsAbove ? labelBottom : leading)) + leading;
     if (run_.layout.preprinted)
         return block;
     if (isPlain) {
@@ -214,6 +229,8 @@ Block Grid::drawTotal(const Line& line) {
         block.content.shapes = {rule(area.left(), area.right(), 0)};
         block.height += 1;
     }
+    if (!draws)
+        block.content = {};
     return block;
 }
 

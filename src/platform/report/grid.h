@@ -22,7 +22,9 @@ public:
 
     const Sheet& sheet() const { return sheet_; }
     Block headings(const Place& place);
-    Block draw(const Line& line);
+    Block draw(const Line& line) { return draw(line, true); }
+    /// Its height alone, as drawn, for counting the pages.
+    Block measure(const Line& line) { return draw(line, false); }
 
 private:
     struct Column {
@@ -43,9 +45,11 @@ private:
     void choosePaperAndType();
     void shareOutWidth();
     QRectF boxOf(const Column& column, double top) const;
-    double drawCells(Page& page, const Line& line, double top);
-    Block drawDetail(const Line& line);
-    Block drawTotal(const Line& line);
+    // Without a page, or where a block is not drawn, only the heights are measured.
+    Block draw(const Line& line, bool draws);
+    double drawCells(Page* page, const Line& line, double top);
+    Block drawDetail(const Line& line, bool draws);
+    Block drawTotal(const Line& line, bool draws);
 
     Run& run_;
     std::vector<Column> columns_;

@@ -29,6 +29,10 @@ Lines::Lines(Run& run, const std::vector<const Cell*>& columns, const Place& doc
         add({Entry::Kind::total, 0, document});
     }
     current_.sums.resize((groups_.size() + 1) * columns_.size());
+    for (const Cell* column : columns_)
+        oneLine_.push_back(column->sum ? column->kind == Cell::Kind::text && column->points <= 0 && !column->once &&
+                                             !column->mask.suffix.contains(u'\n')
+                                       : run.showsOneLine(*column));
 }
 
 void Lines::plan(const Place& place, int level) {
@@ -61,6 +65,17 @@ const Line* Lines::line(size_t step) {
         makeNext();
     const std::optional<Line>& made = made_[step - kept_].line;
     return made ? &*made : nullptr;
+}
+
+Line Lines::whole(const Line& line) {
+    Line whole = line;
+    for (const auto& [index, shown] : line.leftOut) {
+        if (!line.leftOutAt)
+            whole.cells[index] = shown;
+        else if (Shown found = run_.show(*columns_[index], *line.leftOutAt); !found.value.is<Decimal>())
+            whole.cells[index] = std::move(found);
+    }
+    return whole;
 }
 
 Lines::Mark Lines::markAt(size_t step) const {
@@ -141,8 +156,21 @@ std::optional<Line> Lines::detail(const Place& place) {
     Line line{Band::detail};
     line.cells.reserve(columns_.size());
     for (const Cell* column : columns_) {
+        if (measures_ && oneLine_[line.cells.size()]) {
+            // A number that is added up is rounded as it prints; a sum of a text is measured as text.
+            const Shown& shown = line.cells.emplace_back(column->sum ? run_.figure(*column, place) : Shown());
+            if (column->sum) {
+                for (size_t level = 0; level <= groups_.size(); ++level)
+                    sumsOf(int(level))[line.cells.size() - 1] += shown.value.toDecimal();
+            }
+            continue;
+        }
         const bool isLeftOut = isRepeat(*column, place);
-        if (isLeftOut) {
+        if (isLeftOut && measures_) {
+            // Worked out only for a line that begins a page.
+            line.leftOut.emplace_back(line.cells.size(), Shown());
+            line.leftOutAt = place;
+        } else if (isLeftOut) {
             // A number shown again would seem to count twice.
             if (Shown whole = run_.show(*column, place); !whole.value.is<Decimal>())
                 line.leftOut.emplace_back(line.cells.size(), std::move(whole));
@@ -187,9 +215,10 @@ QString Lines::notesAt(const Place& place) {
     QStringList notes;
     for (const Cell* note : notes_) {
         const QString text = isRepeat(*note, place) ? QString() : run_.show(*note, place).text.trimmed();
+        if (text.isEmpty())
+            continue;
         const QString caption = run_.caption(*note, place);
-        if (!text.isEmpty())
-            notes << (caption.isEmpty() ? text : caption + ": " + text);
+        notes << (caption.isEmpty() ? text : caption + ": " + text);
     }
     return notes.join("　");
 }

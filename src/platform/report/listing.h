@@ -16,13 +16,8 @@ struct Line {
     bool isTotal = false; // the label stands beside the cells
     /// The texts and dates that `once` left out, by column: the first line on a page shows them again.
     std::vector<std::pair<size_t, Shown>> leftOut;
-
-    Line withWhatWasLeftOut() const {
-        Line whole = *this;
-        for (const auto& [index, shown] : leftOut)
-            whole.cells[index] = shown;
-        return whole;
-    }
+    /// Of a detail line made for its height: its row, where what was left out is worked out should it begin a page.
+    std::optional<Place> leftOutAt;
 };
 
 /// The columns of a list, and the documents that `per` makes of its rows: at least one.
@@ -44,8 +39,13 @@ public:
     Lines(Run& run, const std::vector<const Cell*>& columns, const Place& document);
 
     size_t steps() const { return steps_; }
+    /// From now on, lines are made for their heights alone: what keeps to one line is neither worked out nor written
+    /// out, but for the figures that are added up.
+    void measure(bool measures) { measures_ = measures; }
     /// The line of that step, or null when it gives none. The pointer lasts until the next call.
     const Line* line(size_t step);
+    /// The line as it begins a page, with what `once` left out.
+    Line whole(const Line& line);
 
     /// What is needed to make the lines again from a step that is kept, or from the next to be made.
     struct Mark {
@@ -85,6 +85,8 @@ private:
 
     Run& run_;
     bool showsDetails_;
+    bool measures_ = false;
+    std::vector<char> oneLine_; // by column: a figure or a number or date column, whose height never varies
     std::vector<const Cell*> columns_;
     std::vector<const Cell*> notes_;
     std::vector<const GroupLayout*> groups_;

@@ -145,6 +145,30 @@ Shown Run::masked(const Cell& cell, const Value& held, const Place& place) {
     return shown;
 }
 
+Shown Run::figure(const Cell& cell, const Place& place) {
+    const Value held = value(cell, cell.value, place);
+    if (!held.is<Decimal>())
+        return masked(cell, held, place);
+    const auto& decimals = cell.mask.decimals;
+    const Decimal number = held.toDecimal().rounded(decimals ? decimalsOf(value(cell, *decimals, place)) : 6);
+    return cell.hidesZero && number.isZero() ? Shown() : Shown{.value = number};
+}
+
+bool Run::showsOneLine(const Cell& cell) const {
+    const Expression& shown = cell.value;
+    if (cell.kind != Cell::Kind::text || cell.points > 0 || cell.mask.suffix.contains(u'\n') ||
+        shown.form != Expression::Form::name)
+        return false;
+    // A computed field of that name hides the column.
+    if (std::ranges::any_of(layout.fields, [&](const Cell& field) { return field.key.toLower() == shown.name; }))
+        return false;
+    const int index = size_t(shown.name.toUtf8().size()) <= Name::maxLength ? rows_.shape()->find(shown.name) : -1;
+    if (index < 0)
+        return false;
+    const Kind kind = rows_.shape()->columns()[size_t(index)].kind;
+    return kind == Kind::number || kind == Kind::integer || kind == Kind::date || kind == Kind::dateTime;
+}
+
 QString Run::caption(const Cell& cell, const Place& place) {
     return plainText(value(cell, cell.caption, place), job.environment.dateStyle);
 }
@@ -157,7 +181,11 @@ QString Run::text(const Cells& cells, const Place& place) {
     return lines.join(u'\n');
 }
 
-double Run::draw(Page& page, const Cell& cell, const Shown& shown, const QRectF& box, Style style) {
+double Run::drawText(Page* page, const Shown& shown, const QRectF& box, const Style& style) {
+    return page ? report::drawText(*page, shown, box, style) : heights_.of(shown, box, style.points);
+}
+
+double Run::draw(Page* page, const Cell& cell, const Shown& shown, const QRectF& box, Style style) {
     style.points = cell.points > 0 ? cell.points : style.points;
     style.alignment = cell.alignment ? cell.alignment : style.alignment;
     style.bold |= cell.bold;
@@ -173,10 +201,12 @@ double Run::draw(Page& page, const Cell& cell, const Shown& shown, const QRectF&
         return drawText(page, {characters.join(u'\n')}, box, style);
     }
     case Cell::Kind::line:
-        page.shapes.push_back({.points = QList{box.topLeft(), box.bottomRight()}});
+        if (page)
+            page->shapes.push_back({.points = QList{box.topLeft(), box.bottomRight()}});
         return box.height();
     case Cell::Kind::box:
-        page.shapes.push_back({.points = box, .closed = true});
+        if (page)
+            page->shapes.push_back({.points = box, .closed = true});
         return box.height();
     case Cell::Kind::barcode:
     case Cell::Kind::picture:
@@ -184,10 +214,10 @@ double Run::draw(Page& page, const Cell& cell, const Shown& shown, const QRectF&
     }
     if (shown.text.isEmpty())
         return 0;
-    if (cell.kind == Cell::Kind::barcode)
-        drawBarcode(page, cell.symbology, shown.text, figure, style.band);
-    else
-        drawPicture(page, shown.text, figure);
+    if (page && cell.kind == Cell::Kind::barcode)
+        drawBarcode(*page, cell.symbology, shown.text, figure, style.band);
+    else if (page)
+        drawPicture(*page, shown.text, figure);
     return figure.height();
 }
 

@@ -30,12 +30,23 @@ public:
 
     Shown show(const Cell& cell, const Place& place) { return masked(cell, value(cell, cell.value, place), place); }
     Shown masked(const Cell& cell, const Value& value, const Place& place);
+    /// A number as masked() rounds it, without its text, for adding up what is not drawn. Any other value is masked.
+    Shown figure(const Cell& cell, const Place& place);
+    /// Whether the cell shows a number or a date column of the rows as it stands, in the list's own type, which keeps
+    /// it to one line whatever the row.
+    bool showsOneLine(const Cell& cell) const;
     QString caption(const Cell& cell, const Place& place);
     /// The texts of the cells that apply, a line each.
     QString text(const Cells& cells, const Place& place);
 
-    /// Draws a text, barcode, picture or figure in the cell's own manner, and returns the height used.
-    double draw(Page& page, const Cell& cell, const Shown& shown, const QRectF& box, Style style);
+    /// Draws a text, barcode, picture or figure in the cell's own manner, and returns the height used. Without a page
+    /// it only measures the height.
+    double draw(Page* page, const Cell& cell, const Shown& shown, const QRectF& box, Style style);
+    double draw(Page& page, const Cell& cell, const Shown& shown, const QRectF& box, const Style& style) {
+        return draw(&page, cell, shown, box, style);
+    }
+    /// A text drawn as drawText draws it, or measured where there is no page.
+    double drawText(Page* page, const Shown& shown, const QRectF& box, const Style& style);
 
 private:
     void bindTo(Rows rows);
@@ -51,6 +62,7 @@ private:
     std::optional<Scope> scope_;
     std::unordered_map<const Expression*, Formula> formulas_;
     QHash<QString, QImage> pictures_;
+    TextHeights heights_;
 };
 
 } // namespace qnvex::report

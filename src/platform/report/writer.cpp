@@ -38,6 +38,9 @@ std::vector<Chart> chartsOf(Run& run, const Place& place) {
 /// end in two. A page is finished once the next one begins, and handed on then; only the one being filled is held.
 /// At each page's beginning the flow keeps where the step that began it started, from which it can lay that page out
 /// again alone.
+///
+/// While it measures, it draws nothing of the lines and only adds up their heights, which take the same pages: so it
+/// counts them, and finds where each begins. A page that it measured any of is not handed on.
 class Flow {
 public:
     using Finished = std::function<void(int page, Page content)>;
@@ -52,12 +55,34 @@ public:
     }
 
     bool isDone() const { return state_.step > last_; }
+    void measure(bool measures) {
+        measures_ = measures;
+        lines_.measure(measures);
+    }
     /// Being filled; -1 before the first.
     int page() const { return state_.page; }
     /// Where the page footer begins.
     double bottom() const { return bottom_; }
 
     void step() {
+        if (measures_)
+            measuredUpTo_ = std::max(measuredUpTo_, state_.page);
+        oneStep();
+        if (measures_)
+            measuredUpTo_ = std::max(measuredUpTo_, state_.page);
+    }
+
+    /// Goes back to the step that began that page, the page being filled then held as scratch.
+    void layOutAgainFrom(int page) {
+        const Beginning& beginning = beginnings_.at(page);
+        state_ = beginning.state;
+        content_ = {};
+        lines_.restore(beginning.lines);
+        measuredUpTo_ = page - 1;
+    }
+
+private:
+    void oneStep() {
         const size_t step = state_.step;
         const size_t lineCount = lines_.steps();
         if (step == 0) {
@@ -81,20 +106,18 @@ public:
             if (!fits(end.height))
                 startPage();
             putSplitting(std::move(end));
-            finished_(state_.page, std::exchange(content_, {}));
+            finish();
         }
         ++state_.step;
     }
 
-    /// Goes back to the step that began that page, the page being filled then held as scratch.
-    void layOutAgainFrom(int page) {
-        const Beginning& beginning = beginnings_.at(page);
-        state_ = beginning.state;
-        content_ = {};
-        lines_.restore(beginning.lines);
+    /// Hands on the page being filled, unless some of it was only measured.
+    void finish() {
+        Page content = std::exchange(content_, {});
+        if (!measures_ && state_.page > measuredUpTo_)
+            finished_(state_.page, std::move(content));
     }
 
-private:
     struct GroupHeader {
         Line line;
         bool isPrinted = false;
@@ -134,13 +157,19 @@ public:
         Page content;
         Lines::Mark lines;
         bool isDone;
+        int measuredUpTo;
     };
-    Saved save() const { return {state_, content_, beginnings_.at(std::max(state_.page, 0)).lines, isDone()}; }
+    Saved save() const {
+        return {state_, content_, beginnings_.at(std::max(state_.page, 0)).lines, isDone(), measuredUpTo_};
+    }
     void restore(const Saved& saved) {
         state_ = saved.state;
         content_ = saved.content;
         lines_.restore(saved.lines);
+        measuredUpTo_ = saved.measuredUpTo;
     }
+    /// Whether the page being filled is drawn whole so far, so that going on draws the rest of it.
+    bool drawsPage() const { return state_.page > measuredUpTo_; }
 
 private:
     /// Notes where the step of that line began, in case it begins a page.
@@ -168,7 +197,7 @@ private:
 
     void startPage() {
         if (state_.page >= 0)
-            finished_(state_.page, std::exchange(content_, {}));
+            finish();
         ++state_.page;
         if (state_.page == std::ssize(beginnings_))
             beginnings_.push_back({stepStart_, lines_.markAt(stepLine_)});
@@ -205,18 +234,21 @@ private:
         const std::vector<GroupHeader> open = s.groups;
         if (line.band != Band::detail)
             s.groups.resize(line.band == Band::summary ? 0 : line.level + 1);
-        Block block = grid_.draw(line);
+        Block block = drawn(line);
         const bool isFull = line.band == Band::detail && linesPerPage_ > 0 && s.linesOnPage == linesPerPage_;
         Block headers = groupHeaders(false);
         const bool overflows = !fits(headers.height + block.height);
         if (s.hasLines && overflows && !s.mustTurn && line.band != Band::detail && takeLastLineOver(index))
             return;
+        bool repeats = false;
+        std::optional<Line> whole;
         if (s.hasLines && (s.mustTurn || isFull || overflows)) {
             startPage();
             put(headings_);
+            repeats = true;
             headers = groupHeaders(true);
             if (!line.leftOut.empty())
-                block = grid_.draw(line.withWhatWasLeftOut());
+                block = drawn(*(whole = lines_.whole(line)));
         }
         if (line.band == Band::detail) {
             s.lastLine = {index,
@@ -229,9 +261,14 @@ private:
                           s.hasLines,
                           open};
         }
+        // What is taller than the room left is split by its lines of text, and so drawn even while measuring.
+        if (measures_ && !fits(headers.height))
+            headers = groupHeaders(repeats, true);
         for (GroupHeader& group : s.groups)
             group.isPrinted = true;
         putSplitting(std::move(headers));
+        if (measures_ && !fits(block.height))
+            block = grid_.draw(whole ? *whole : line);
         putSplitting(std::move(block));
         s.linesOnPage += line.band == Band::detail;
         s.hasLines = true;
@@ -259,14 +296,18 @@ private:
         return true;
     }
 
-    Block groupHeaders(bool repeating) {
+    Block drawn(const Line& line) { return measures_ ? grid_.measure(line) : grid_.draw(line); }
+
+    Block groupHeaders(bool repeating, bool draws = false) {
+        const auto made = [&](const Line& line) { return draws ? grid_.draw(line) : drawn(line); };
         Block block;
         for (const GroupHeader& group : state_.groups) {
             if (!group.isPrinted) {
-                block.append(grid_.draw(group.line));
+                block.append(made(group.line));
             } else if (repeating && !group.line.label.isEmpty()) {
-                Block repeated = grid_.draw({Band::groupHeader, group.line.label + " (續)", {}, group.line.level});
-                repeated.content.texts.front().band = Band::pageHeader;
+                Block repeated = made({Band::groupHeader, group.line.label + " (續)", {}, group.line.level});
+                if (!repeated.content.texts.empty())
+                    repeated.content.texts.front().band = Band::pageHeader;
                 block.append(std::move(repeated));
             }
         }
@@ -290,6 +331,8 @@ private:
     State stepStart_;
     size_t stepLine_ = 0;
     std::vector<Beginning> beginnings_;
+    bool measures_ = false;
+    int measuredUpTo_ = -2; // the last page that was measured rather than drawn, in part or whole; below -1 if none
 };
 
 /// Comes last, when the number of the page is known, and the count if it is: 0 prints as "?".
@@ -337,7 +380,8 @@ public:
     QSizeF paper() const override { return grid_.sheet().paper; }
     std::optional<int> count() const override { return count_; }
     int countSoFar() const override {
-        return count_.value_or(std::max(replaying_ ? frontier_->state.page : flow_.page(), 0) + 1);
+        // Pages laid out again may go on past where the pages were counted to.
+        return count_.value_or(std::max({replaying_ ? frontier_->state.page : 0, flow_.page(), 0}) + 1);
     }
 
     const Page* page(int index) override {
@@ -346,15 +390,22 @@ public:
         wanted_ = index;
         std::erase_if(laidOut_, [&](const auto& page) { return !isKept(page.first); });
         if (!laidOut_.contains(index)) {
-            // A page before the one being filled in order is laid out again from its beginning, unless the pages
-            // being laid out again are about to reach it.
-            const bool isFinished = replaying_ ? index < frontier_->state.page || frontier_->isDone
-                                               : index < flow_.page() || flow_.isDone();
-            if (!isFinished && replaying_) {
-                goBackToFrontier();
-            } else if (isFinished && (!replaying_ || index < flow_.page() || flow_.isDone())) {
-                if (!replaying_)
-                    frontier_ = flow_.save();
+            // A page just ahead of those being drawn is drawn on to. Any other is laid out again alone from its
+            // beginning, which the pages before it are measured to find when they have not been reached. What was
+            // measured is never drawn on from: its lines were made without what keeps to one line, and a line that a
+            // total takes over to the next page would come along.
+            const bool drawsOnTo =
+                !flow_.isDone() && flow_.drawsPage() && index >= flow_.page() && index < flow_.page() + around;
+            if (!drawsOnTo) {
+                if (replaying_)
+                    goBackToFrontier();
+                flow_.measure(true);
+                while (flow_.page() < index && !flow_.isDone())
+                    step();
+                flow_.measure(false);
+                if (flow_.page() < index)
+                    return nullptr;
+                frontier_ = flow_.save();
                 replaying_ = true;
                 flow_.layOutAgainFrom(index);
             }
@@ -389,6 +440,7 @@ public:
         return pages;
     }
 
+    /// Measures the pages rather than drawing them.
     bool layOutFurther(int milliseconds) override {
         if (count_)
             return false;
@@ -396,8 +448,10 @@ public:
             goBackToFrontier();
         QElapsedTimer timer;
         timer.start();
+        flow_.measure(true);
         while (!flow_.isDone() && timer.elapsed() < milliseconds)
             step();
+        flow_.measure(false);
         return !count_;
     }
 

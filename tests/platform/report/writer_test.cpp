@@ -235,6 +235,68 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
     }
 }
 
+TEST_F(WriterTest, ThePagesCountedByTheHeightsOfTheirLinesAreThoseDrawn) {
+    const Layout grouped = longList();
+    // Texts that wrap in their columns and under their lines, one that `once` leaves out but a new page shows, a sum
+    // of what `once` shows, subtotals and totals, a figure in larger type, a count of lines per page, and lines of a
+    // fixed height.
+    const QString footed = R"(
+groups:
+  - by: ctmno
+    header: "客戶: {ctmno}"
+    footer: "小計 {ctmno}"
+columns:
+  客戶: ctmno | once
+  首品: item | width 20, once ctmno
+  品名: item | width 30
+  單價: price | price
+  客數: 1 | integer, sum, once ctmno
+  數量: qty | quantity, sum, size 13
+  金額: qty * price | amount, sum
+  說明: item | below
+totals:
+  稅額: 5
+  總計: 10
+)";
+    const std::vector<std::pair<std::string, Layout>> layouts{
+        {"groups on new pages", grouped},
+        {"footers and notes", readLayout("footed", footed, {})},
+        {"lines per page", readLayout("counted", footed + "lines: 9\n", {})},
+        {"fixed heights", readLayout("fixed", "row_height: 6\ncolumns:\n  品名: item\n  數量: qty | sum\n", {})},
+    };
+    for (const auto& [name, layout] : layouts) {
+        SCOPED_TRACE(name);
+        const Pages drawn = write(layout, rows, job);
+        const int count = int(drawn.pages.size());
+        ASSERT_GT(count, 20);
+        // The first page shown, then the count, as the preview takes them.
+        const std::unique_ptr<PageSource> pages = layOutPages(layout, Rows(std::make_shared<Parted>(rows, 300)), job);
+        ASSERT_NE(pages->page(0), nullptr);
+        // The page just past those measured so far, now and then while counting, framed with the count unknown.
+        for (int round = 0; round < 40 && pages->layOutFurther(1); ++round) {
+            const int next = pages->countSoFar();
+            if (next >= count)
+                continue;
+            ASSERT_NE(pages->page(next), nullptr);
+            std::vector<std::string> expected = placed(drawn.pages[next]);
+            for (std::string& text : expected) {
+                if (!pages->count())
+                    text = QString::fromStdString(text).replace(QString("/ %1 頁").arg(count), "/ ? 頁").toStdString();
+            }
+            EXPECT_EQ(placed(*pages->page(next)), expected) << next;
+        }
+        while (pages->layOutFurther(5)) {
+        }
+        ASSERT_EQ(pages->count(), count);
+        // Each page begins where it does when all are drawn, so the last and one between are laid out alone alike.
+        for (const int index : {1, count - 1, count / 2, 0}) {
+            SCOPED_TRACE(index);
+            ASSERT_NE(pages->page(index), nullptr);
+            EXPECT_EQ(placed(*pages->page(index)), placed(drawn.pages[index]));
+        }
+    }
+}
+
 TEST_F(WriterTest, WhatTheRowsNameIsLookedUpForAllTheRowsReadTogether) {
     static constexpr Column<QString> code{{"ctm", "ctmno", Kind::text, 10}};
     static constexpr Column<QString> name{{"ctm", "ctmname", Kind::text, 20}};
