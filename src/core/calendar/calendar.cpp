@@ -18,6 +18,12 @@ int getMmaxday(DateStyle style, int year, int month) {
     return Date(style == DateStyle::era ? year + Date::eraOffset : year, month, 1).lastOfMonth().day();
 }
 
+QString slashedDay(Date date, DateStyle style) {
+    if (date.isEmpty())
+        return {};
+    return QString("%1/%2/%3").arg(yearOf(date, style)).arg(zeroFilled(date.month(), 2), zeroFilled(date.day(), 2));
+}
+
 QString capdate(Date date) {
     constexpr const char* months[] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY",  "JUN.",
                                       "JUL.", "AUG.", "SEP.", "OCT.", "NOV.", "DEC."};

@@ -12,6 +12,10 @@ int yearOf(Date date, DateStyle style);
 QString dayDigits(Date date, DateStyle style);
 /// The number of days of a month, with the year counted as the style does; 0 when there is no such month.
 int getMmaxday(DateStyle style, int year, int month);
+/// A statement's period as its run hands it to a site's layout, whatever the date style: year/month/day, the era year
+/// without leading zeros in the era style, 113/12/01, and the four-digit year in the others, 2024/12/01. The shipped
+/// layouts print the days themselves, which are written in the date style.
+QString slashedDay(Date date, DateStyle style);
 /// For English documents: "MAR. 5 ,2024".
 QString capdate(Date date);
 /// The date in the text of the closing-date setting, "0113.03.31" or "2024.03.31" whatever the date style.
