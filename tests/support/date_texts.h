@@ -18,7 +18,7 @@ namespace qnvex {
 /// amounts, telephone numbers and versions such as 05.07.0990 are passed over.
 inline QStringList daysOutOfStyle(const QString& text, DateStyle style) {
     static const QRegularExpression written(
-        R"((?<![0-9A-Za-z./:-])\d{1,4}([./-])\d{1,2}\1\d{1,4}(?![0-9A-Za-z/:-]|\.\d))");
+        R"((?<![0-9A-Za-z./-])(?<!\d:)\d{1,4}([./-])\d{1,2}\1\d{1,4}(?![0-9A-Za-z/-]|[.:]\d))");
     constexpr std::array styles{DateStyle::era, DateStyle::monthDayYear, DateStyle::yearMonthDay,
                                 DateStyle::dayMonthYear};
     QStringList odd;
