@@ -10,18 +10,6 @@ namespace {
 constexpr auto yearBox = integerColumn("year");
 constexpr auto monthBox = integerColumn("month");
 
-/// The year as the date style counts it, as dates write it: 115 for 2026 in the era style. A year that the era
-/// cannot count keeps its four digits there too.
-int shownYear(Date day, DateStyle style) {
-    const int eraYear = day.year() - Date::eraOffset;
-    return style == DateStyle::era && eraYear >= 1 && eraYear < Date::firstWesternYear ? eraYear : day.year();
-}
-
-/// The calendar's year of a typed one, read as a typed date reads it.
-int yearTyped(int typed, DateStyle style) {
-    return style == DateStyle::era && typed < Date::firstWesternYear ? typed + Date::eraOffset : typed;
-}
-
 /// A month of days. The arrows move by day and week, PgUp and PgDown by month and with Ctrl by year, Home to today.
 /// Its year and month stand above it in the boxes of the form, counted as the date style counts them, since the
 /// sheet's own heading knows only the western years.
@@ -68,10 +56,7 @@ public:
     }
 
 private:
-    void select(Date day) {
-        sheet_->setSelectedDate(day.toQDate());
-        sheet_->setCurrentPage(sheet_->selectedDate().year(), sheet_->selectedDate().month());
-    }
+    void select(Date day) { sheet_->setSelectedDate(day.toQDate()); }
 
     std::optional<Date> dayAfter(const QKeyEvent& event) const {
         static const std::map<int, int> days{
@@ -110,13 +95,13 @@ private:
 
     /// The boxes above the sheet follow the day chosen on it.
     void showPage() {
-        set(yearBox, shownYear(sheet_->day(), session.dateStyle()));
+        set(yearBox, sheet_->day().yearIn(session.dateStyle()));
         set(monthBox, sheet_->day().month());
     }
 
     /// A year or month typed above the sheet turns it to that page.
     void moveToPage() {
-        sheet_->showMonth(yearTyped(get(yearBox), session.dateStyle()), get(monthBox));
+        sheet_->showMonth(Date::yearTyped(get(yearBox), session.dateStyle()), get(monthBox));
         showPage();
     }
 
