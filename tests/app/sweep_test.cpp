@@ -25,6 +25,7 @@
 #include "schema/tables/sgoods.h"
 #include "schema/tables/tran.h"
 #include "support/clerk.h"
+#include "support/date_texts.h"
 #include "support/room.h"
 #include "support/source_tree.h"
 #include "sweep_firm.h"
@@ -126,13 +127,15 @@ void expectLegible(const report::Page& page) {
     }
 }
 
-void expectPrint(const report::Pages& pages, const QString& pictureName) {
+void expectPrint(const report::Pages& pages, const QString& pictureName, DateStyle style) {
     ASSERT_FALSE(pages.pages.empty());
     const QRectF paper(QPointF(-0.1, -0.1), pages.paper + QSizeF(0.2, 0.2));
     for (const report::Page& page : pages.pages) {
         EXPECT_FALSE(page.texts.empty() && page.shapes.empty()) << "an empty page";
-        for (const report::TextItem& item : page.texts)
+        for (const report::TextItem& item : page.texts) {
             EXPECT_TRUE(paper.contains(item.box.center())) << "off the paper: " << qPrintable(item.text);
+            EXPECT_THAT(daysOutOfStyle(item.text, style), testing::IsEmpty()) << qPrintable(item.text);
+        }
     }
     savePicture(report::toImage(pages.pages.front(), pages.paper, 96), pictureName);
 }
@@ -174,6 +177,17 @@ protected:
         clerk.run([&] { form.resize(form.sizeHint().boundedTo(room)); });
         expectCaptionsHaveRoom(form);
         expectValuesFit(form);
+        expectDaysInStyle(form);
+    }
+
+    /// Every day that a window shows is written in the date style. The closing-date setting keeps the four-digit era
+    /// year in which it is stored, with its hint.
+    void expectDaysInStyle(const Form& form) {
+        QStringList odd = daysShownOutOfStyle(form, firm.session.dateStyle());
+        if (form.name == "setmark")
+            odd.removeIf(
+                [](const QString& shown) { return shown.contains(QRegularExpression(R"(\b0\d{3}\.\d\d\.\d\d$)")); });
+        EXPECT_THAT(odd, testing::IsEmpty());
     }
 
     void expectKeysReachEverything() {
@@ -262,7 +276,7 @@ protected:
         if (clerk.formName() != name) // labels ask how many of each
             clerk.keys("{F3}");
         ASSERT_FALSE(firm.outputs.empty()) << qPrintable(name) << " had nothing to preview";
-        expectPrint(firm.outputs.front().pages, "page-" + name);
+        expectPrint(firm.outputs.front().pages, "page-" + name, firm.session.dateStyle());
         // A layout's sample shows the names of its fields, which are no measure of the room that values need.
         for (const report::Page& page : firm.outputs.front().pages.pages)
             expectLegible(page);
@@ -393,7 +407,7 @@ TEST_F(Sweep, EveryLayoutLoadsAndPrints) {
         SCOPED_TRACE(name.toStdString());
         report::Pages pages;
         EXPECT_NO_THROW(pages = layOutSample(firm.session, name, layoutText(firm.session, name)));
-        expectPrint(pages, "layout-" + name);
+        expectPrint(pages, "layout-" + name, firm.session.dateStyle());
         // The file as a clerk would mail it, to be looked at beside the picture.
         if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES")) {
             EXPECT_NO_THROW(report::writePdf(pages, folder.filePath("layout-" + name + ".pdf")));

@@ -1,5 +1,8 @@
+#include "core/settings/system.h"
 #include "schema/tables/phrase.h"
 #include "support/clerk.h"
+
+#include <QtWidgets>
 
 #include <gmock/gmock.h>
 
@@ -26,6 +29,47 @@ TEST_F(PopUps, TheCalendarIsWorkedByKeys) {
     EXPECT_EQ(clerk.text("day"), "113.03.06");
     clerk.keys("{F2}{Home}{Esc}");
     EXPECT_EQ(clerk.text("day"), "113.03.06");
+}
+
+/// Every text that the window on top shows.
+QStringList shownTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        else if (const auto* box = qobject_cast<const QLineEdit*>(widget))
+            texts << box->text();
+    }
+    return texts;
+}
+
+TEST_F(PopUps, TheCalendarCountsItsYearsAsTheDatesDo) {
+    clerk.open("note").keys("113.12.31{F2}");
+    EXPECT_EQ(clerk.text("year"), "113");
+    EXPECT_EQ(clerk.text("month"), "12");
+    EXPECT_FALSE(shownTexts(clerk.form()).join(u' ').contains("2024"))
+        << qPrintable(shownTexts(clerk.form()).join(u' '));
+    // By year and month keys the heading follows, and a shorter month keeps its last day.
+    clerk.keys("{Ctrl+PgDown}{PgDown}{PgDown}").photograph();
+    EXPECT_EQ(clerk.text("year"), "115");
+    EXPECT_EQ(clerk.text("month"), "2");
+    EXPECT_EQ(clerk.text("day"), "115.02.28");
+    // A year and a month typed above the sheet turn it to their page, counted as a typed date counts them.
+    clerk.keys("{Tab}100{Enter}3{Enter}{Enter}");
+    EXPECT_EQ(clerk.text("day"), "100.03.28");
+    clerk.keys("{F2}{Tab}2030{Enter}{Enter}{Enter}");
+    EXPECT_EQ(clerk.text("day"), "119.03.28");
+
+    firm.settings.set(setting::dateStyle, 2);
+    clerk.keys("{Esc}");
+    clerk.open("note").keys("2024/12/31{F2}{Ctrl+PgDown}");
+    EXPECT_EQ(clerk.text("year"), "2025");
+    clerk.keys("{Enter}");
+    EXPECT_EQ(clerk.text("day"), "2025/12/31");
 }
 
 TEST_F(PopUps, TheCalendarOffersOnlyDaysThatTheBoxCanShowAndReadBack) {

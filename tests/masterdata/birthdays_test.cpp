@@ -1,3 +1,4 @@
+#include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "schema/tables/ctm.h"
 #include "support/clerk.h"
@@ -60,24 +61,37 @@ struct Birthdays : testing::Test {
 TEST_F(Birthdays, CustomersAndTheirContactsInTheOrderOfTheYearsDays) {
     clerk.open("pbirth").photograph();
     const Date today = firm.session.today();
-    EXPECT_EQ(clerk.text("birthday"), today.toQDate().toString("MM/01"));
-    EXPECT_EQ(clerk.text("birthday_to"), today.lastOfMonth().toQDate().toString("MM/dd"));
+    EXPECT_EQ(clerk.text("birthday"), today.toQDate().toString("MM.01"));
+    EXPECT_EQ(clerk.text("birthday_to"), today.lastOfMonth().toQDate().toString("MM.dd"));
 
-    days("2/1", "0331");
+    days("2.1", "0331");
     EXPECT_THAT(listed(),
-                ElementsAre("02/29 C3 林美", "03/05 C1 大同商行 女 02-2345", "03/31 C2 陳大文 男  chen@example.tw"));
+                ElementsAre("02.29 C3 林美", "03.05 C1 大同商行 女 02-2345", "03.31 C2 陳大文 男  chen@example.tw"));
     // A stretch over the year's end takes December before January.
-    days("12/01", "01/31");
-    EXPECT_THAT(listed(), ElementsAre("12/28 C1 王小明  0911", "01/10 C2 永安行"));
-    days("01/01", "12/31");
+    days("12/01", "01.31");
+    EXPECT_THAT(listed(), ElementsAre("12.28 C1 王小明  0911", "01.10 C2 永安行"));
+    days("01.01", "12.31");
     clerk.fill("ctmno", "C2").fill("ctmno_to", "C3");
-    EXPECT_THAT(listed(), ElementsAre("01/10 C2 永安行", "02/29 C3 林美", "03/31 C2 陳大文 男  chen@example.tw"));
+    EXPECT_THAT(listed(), ElementsAre("01.10 C2 永安行", "02.29 C3 林美", "03.31 C2 陳大文 男  chen@example.tw"));
     clerk.fill("ctmkname", "批發");
-    EXPECT_THAT(listed(), ElementsAre("02/29 C3 林美"));
-    days("13/01", "12/31");
-    clerk.expect("生日請輸入月/日,如 03/15").keys("{Alt+V}");
-    days("03/06", "03/30");
+    EXPECT_THAT(listed(), ElementsAre("02.29 C3 林美"));
+    days("13.01", "12.31");
+    clerk.expect("生日請輸入月日,如 03.15").keys("{Alt+V}");
+    days("03.06", "03.30");
     clerk.expect("無此資料").keys("{Alt+V}");
+}
+
+TEST_F(Birthdays, TheDaysOfTheYearAreWrittenAsTheDatesAre) {
+    for (const auto& [style, first, typed, listedDay] :
+         {std::tuple{1, "MM/01", "03/31", "03/31"}, {2, "MM/01", "3/31", "03/31"}, {3, "01/MM", "31/3", "31/03"}}) {
+        SCOPED_TRACE(style);
+        firm.settings.set(setting::dateStyle, style);
+        clerk.open("pbirth");
+        EXPECT_EQ(clerk.text("birthday"), firm.session.today().toQDate().toString(first));
+        days(typed, typed);
+        EXPECT_THAT(listed(), ElementsAre(QString(listedDay) + " C2 陳大文 男  chen@example.tw"));
+        clerk.run([&] { clerk.form().cancel(); });
+    }
 }
 
 } // namespace

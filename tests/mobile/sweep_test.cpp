@@ -7,9 +7,12 @@
 #include "mobile/window/companion_window.h"
 #include "sample/sample_firm.h"
 #include "support/clerk.h"
+#include "support/date_texts.h"
 #include "support/room.h"
 
 #include <QtWidgets>
+
+#include <gmock/gmock.h>
 
 namespace qnvex::mobile {
 namespace {
@@ -52,6 +55,7 @@ TEST(CompanionSweep, EveryFormOpensAndFitsEitherScreenInTheSampleFirm) {
             Form& form = clerk.form();
             clerk.run([&] { form.resize(form.sizeHint().boundedTo(screen).expandedTo(form.minimumSize())); });
             expectFits(form, screen);
+            EXPECT_THAT(daysShownOutOfStyle(form, firm.session.dateStyle()), testing::IsEmpty());
             clerk.photograph(QString("%1@%2x%3").arg(name).arg(screen.width()).arg(screen.height()));
             clerk.run([&form] { form.cancel(); });
             clerk.run([] { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });

@@ -6,6 +6,7 @@
 #include "accounts/statements/statement_lines.h"
 #include "accounts/statements/statements.h"
 #include "core/calendar/accounts_month.h"
+#include "core/calendar/calendar.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/sizes_and_colours.h"
@@ -67,12 +68,6 @@ QStringList customersOf(Session& session, const Criteria& criteria) {
                       });
 }
 
-/// Year / month / day, the era year without leading zeros in the era style.
-QString periodText(const Session& session, Date date) {
-    const int year = session.dateStyle() == DateStyle::era ? date.year() - 1911 : date.year();
-    return QString("%1/%2/%3").arg(year).arg(date.month(), 2, 10, QChar('0')).arg(date.day(), 2, 10, QChar('0'));
-}
-
 StatementRules rulesOf(const Session& session) {
     return {.settledSlipsListed = session.settings[setting::statementShowsSettled],
             .taxIncluded = TaxIncluded::rounded,
@@ -99,8 +94,8 @@ void setCustomer(Session& session, Report& report, const Criteria& criteria, con
     }
     values["ldBdebtday"] = begin;
     values["ldEdebtday"] = end;
-    values["lcBdebtday"] = begin.isEmpty() ? QString() : periodText(session, begin);
-    values["lcEdebtday"] = end.isEmpty() ? QString() : periodText(session, end);
+    values["lcBdebtday"] = slashedDay(begin, session.dateStyle());
+    values["lcEdebtday"] = slashedDay(end, session.dateStyle());
 }
 
 void setFigures(Report& report, const StatementFigures& figures) {

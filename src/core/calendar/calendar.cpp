@@ -3,6 +3,7 @@
 #include "platform/values/text.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace qnvex {
 
@@ -16,6 +17,34 @@ QString dayDigits(Date date, DateStyle style) {
 
 int getMmaxday(DateStyle style, int year, int month) {
     return Date(style == DateStyle::era ? year + Date::eraOffset : year, month, 1).lastOfMonth().day();
+}
+
+QString slashedDay(Date date, DateStyle style) {
+    if (date.isEmpty())
+        return {};
+    return QString("%1/%2/%3").arg(yearOf(date, style)).arg(zeroFilled(date.month(), 2), zeroFilled(date.day(), 2));
+}
+
+QString monthDay(int month, int day, DateStyle style) {
+    const QString separator = style == DateStyle::era ? "." : "/";
+    const QString first = zeroFilled(style == DateStyle::dayMonthYear ? day : month, 2);
+    return first + separator + zeroFilled(style == DateStyle::dayMonthYear ? month : day, 2);
+}
+
+std::optional<std::pair<int, int>> typedMonthDay(QStringView text, DateStyle style) {
+    static const QRegularExpression apart(R"(^\s*(\d{1,2})\s*[./-]\s*(\d{1,2})\s*$)");
+    static const QRegularExpression together(R"(^\s*(\d{2})(\d{2})\s*$)");
+    QRegularExpressionMatch match = apart.match(text);
+    if (!match.hasMatch())
+        match = together.match(text);
+    if (!match.hasMatch())
+        return {};
+    int month = match.captured(1).toInt(), day = match.captured(2).toInt();
+    if (style == DateStyle::dayMonthYear)
+        std::swap(month, day);
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return {};
+    return std::pair(month, day);
 }
 
 QString capdate(Date date) {

@@ -12,6 +12,16 @@ int yearOf(Date date, DateStyle style);
 QString dayDigits(Date date, DateStyle style);
 /// The number of days of a month, with the year counted as the style does; 0 when there is no such month.
 int getMmaxday(DateStyle style, int year, int month);
+/// A statement's period as its run hands it to a site's layout, whatever the date style: year/month/day, the era year
+/// without leading zeros in the era style, 113/12/01, and the four-digit year in the others, 2024/12/01. The shipped
+/// layouts print the days themselves, which are written in the date style.
+QString slashedDay(Date date, DateStyle style);
+/// A day of the year as the style writes a date of it, without the year: 03.15 in the era style, 15/03 in the
+/// day-first one and 03/15 in the others.
+QString monthDay(int month, int day, DateStyle style);
+/// A typed day of the year in the style's order, with any separator or none: 3.15, 03/15 or 0315 in the era style.
+/// Nothing for any other text, nor for a month above 12 or a day above 31.
+std::optional<std::pair<int, int>> typedMonthDay(QStringView text, DateStyle style);
 /// For English documents: "MAR. 5 ,2024".
 QString capdate(Date date);
 /// The date in the text of the closing-date setting, "0113.03.31" or "2024.03.31" whatever the date style.

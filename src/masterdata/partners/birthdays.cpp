@@ -2,6 +2,7 @@
 // year's days. A customer holds ten birthdays: its own (`birthdate`, with its personal data) and those of its
 // contacts two to ten (`birthdate2..birthdate10`).
 
+#include "core/calendar/calendar.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/partners/partners.h"
@@ -13,7 +14,8 @@
 namespace qnvex::masterdata {
 namespace {
 
-/// The days of the year as a month and a day, "03/15"; the column of the list as well.
+/// The days of the year as a month and a day, written as the dates are without their year: "03.15"; the column of
+/// the list as well.
 constexpr auto birthday = textColumn("birthday", 5);
 
 constexpr auto person = textColumn("person", 50);
@@ -46,20 +48,23 @@ Birthday birthdayOf(const Row& customer, int number) {
             customer.value(column("birthdate")).to<Date>()};
 }
 
-/// A typed day of the year, "3/15", "03/15" or "0315", as 315.
-int typedDay(const QString& typed) {
-    static const QRegularExpression form(R"(^\s*(\d{1,2})\s*/\s*(\d{1,2})\s*$|^\s*(\d{2})(\d{2})\s*$)");
-    const QRegularExpressionMatch match = form.match(typed);
-    const int month = match.captured(match.hasCaptured(1) ? 1 : 3).toInt();
-    const int day = match.captured(match.hasCaptured(1) ? 2 : 4).toInt();
-    if (!match.hasMatch() || month < 1 || month > 12 || day < 1 || day > 31)
-        throw Refusal("生日請輸入月/日,如 03/15", BoxKind::stop);
-    return monthDay(month, day);
+/// What the boxes take, in the words of the date style.
+QString dayOrder(DateStyle style) {
+    return style == DateStyle::dayMonthYear ? "日月" : "月日";
+}
+
+/// A typed day of the year, "3.15", "03.15" or "0315" in the era style, as 315.
+int typedDay(const Session& session, const QString& typed) {
+    const DateStyle style = session.dateStyle();
+    const auto day = typedMonthDay(typed, style);
+    if (!day)
+        throw Refusal(QString("生日請輸入%1,如 %2").arg(dayOrder(style), monthDay(3, 15, style)), BoxKind::stop);
+    return monthDay(day->first, day->second);
 }
 
 Report birthdayList(Session& session, const Criteria& criteria) {
-    const int from = typedDay(criteria[birthday]);
-    const int to = typedDay(criteria.end(birthday));
+    const int from = typedDay(session, criteria[birthday]);
+    const int to = typedDay(session, criteria.end(birthday));
     // From December into January the days wrap round the year's end.
     const auto wanted = [&](int day) { return from <= to ? day >= from && day <= to : day >= from || day <= to; };
 
@@ -73,8 +78,7 @@ Report birthdayList(Session& session, const Criteria& criteria) {
             if (born.date.isEmpty() || !wanted(monthDay(born.date.month(), born.date.day())))
                 continue;
             Row& row = list.append();
-            row.set(birthday,
-                    QString("%1/%2").arg(born.date.month(), 2, 10, QChar('0')).arg(born.date.day(), 2, 10, QChar('0')));
+            row.set(birthday, monthDay(born.date.month(), born.date.day(), session.dateStyle()));
             row.set(dayOfYear, monthDay(born.date.month(), born.date.day()));
             row.set(ctm::ctmno, customer[ctm::ctmno]);
             row.set(ctm::ctmname, customer[ctm::ctmname]);
@@ -98,9 +102,12 @@ Report birthdayList(Session& session, const Criteria& criteria) {
 /// This month's first and last day.
 Range thisMonth() {
     Range days = range(birthday, "生日 從", Prefill::nothing);
-    days.from.firstValue = [](Session& session) { return Value(session.today().toQDate().toString("MM/01")); };
+    days.from.firstValue = [](Session& session) {
+        return Value(monthDay(session.today().month(), 1, session.dateStyle()));
+    };
     days.to.firstValue = [](Session& session) {
-        return Value(session.today().lastOfMonth().toQDate().toString("MM/dd"));
+        const Date last = session.today().lastOfMonth();
+        return Value(monthDay(last.month(), last.day(), session.dateStyle()));
     };
     return days;
 }
@@ -111,7 +118,8 @@ ReportKind birthdayReport() {
         .criteria = rows({
             {customerRange()},
             {customerList(ctm::ctmno)},
-            {beside({thisMonth(), label("(月/日)")})},
+            {beside({thisMonth(),
+                     Item([](Form& form) { return label("(" + dayOrder(form.session.dateStyle()) + ")")(form); })})},
             {blankForAll(customerCategory("類        別"))},
             {blankForAll(combo(ctm::salesno, "業務代號", refer::salespeople))},
             {label("*含客戶本人及聯絡人2~10之生日")},

@@ -84,7 +84,7 @@ std::optional<Date> Date::parse(QStringView text, DateStyle style) {
     const bool eraYear = style == DateStyle::era && year.toInt() < firstWesternYear;
     if (year.toInt() < (eraYear ? 1 : firstWesternYear))
         return {};
-    const Date date(year.toInt() + (eraYear ? eraOffset : 0), month.toInt(), day.toInt());
+    const Date date(yearTyped(year.toInt(), style), month.toInt(), day.toInt());
     return date.isEmpty() ? std::nullopt : std::optional(date);
 }
 
@@ -96,8 +96,17 @@ Date Date::fromIso(QStringView text) {
     return {};
 }
 
+int Date::yearTyped(int typed, DateStyle style) {
+    return style == DateStyle::era && typed < firstWesternYear ? typed + eraOffset : typed;
+}
+
 int Date::year() const {
     return toQDate().year();
+}
+
+int Date::yearIn(DateStyle style) const {
+    const int eraYear = year() - eraOffset;
+    return style == DateStyle::era && eraYear >= 1 && eraYear < firstWesternYear ? eraYear : year();
 }
 
 int Date::month() const {
@@ -134,8 +143,8 @@ QString Date::toString(DateStyle style) const {
     switch (style) {
     case DateStyle::era:
         // A year that the era cannot show keeps its four digits, which parse() reads back.
-        if (const int eraYear = year() - eraOffset; eraYear >= 1 && eraYear <= 999)
-            return filled(QStringLiteral("000.00.00"), eraYear * 10000 + month() * 100 + day());
+        if (const int shown = yearIn(style); shown < firstWesternYear)
+            return filled(QStringLiteral("000.00.00"), shown * 10000 + month() * 100 + day());
         return filled(QStringLiteral("0000.00.00"), *this);
     case DateStyle::monthDayYear:
         return filled(QStringLiteral("00/00/0000"), (month() * 100 + day()) * 10000 + year());

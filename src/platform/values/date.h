@@ -34,8 +34,14 @@ public:
     static Date fromIso(QStringView text);
 
     bool isEmpty() const { return day_ == 0; }
+    /// The year of a typed one: below 1000 one of the era in the era style, as parse() reads it.
+    static int yearTyped(int typed, DateStyle style);
+
     /// These are 0 for the empty date.
     int year() const;
+    /// The year as toString() writes it: 113 for 2024 in the era style, where a year that the era cannot count keeps
+    /// its four digits.
+    int yearIn(DateStyle style) const;
     int month() const;
     int day() const;
 

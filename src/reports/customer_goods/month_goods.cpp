@@ -3,6 +3,7 @@
 // settled in full count, and returns that were not offset in a write-off.
 
 #include "core/calendar/accounts_month.h"
+#include "core/calendar/calendar.h"
 #include "core/settings/system.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/shared/choosers.h"
@@ -133,16 +134,6 @@ void addLines(Session& session, WorkTable& groups, const TableDef& lines, const 
     }
 }
 
-QString dayText(const Session& session, Date day) {
-    if (day.isEmpty())
-        return {};
-    const bool era = session.dateStyle() == DateStyle::era;
-    return QString("%1/%2/%3")
-        .arg(era ? day.year() - Date::eraOffset : day.year())
-        .arg(day.month(), 2, 10, QChar('0'))
-        .arg(day.day(), 2, 10, QChar('0'));
-}
-
 /// The days that the statement of the month covers for a customer who closes on `closingDay`: the calendar month, or
 /// from the day after the closing day of the month before to the closing day. A day that the month lacks is its
 /// last.
@@ -259,11 +250,9 @@ public:
                 {"lnOpkey1", criteria_[periodKind]}};
     }
 
-    std::pair<QString, QString> periodTexts(int closingDay) const {
-        const auto [first, last] = period_.byMonth()
-                                       ? statementDays(session_, period_.month(), closingDay)
-                                       : std::pair(criteria_[outp::tradedate], criteria_.end(outp::tradedate));
-        return {dayText(session_, first), dayText(session_, last)};
+    std::pair<Date, Date> periodDays(int closingDay) const {
+        return period_.byMonth() ? statementDays(session_, period_.month(), closingDay)
+                                 : std::pair(criteria_[outp::tradedate], criteria_.end(outp::tradedate));
     }
 
 private:
@@ -322,7 +311,7 @@ std::optional<Report> oneCustomer(Session& session, const Criteria& criteria, co
             row.set(result::saleprice2, -row[result::saleprice2]);
         }
     const Row ctm = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer));
-    const auto [first, last] = report.periodTexts(ctm[ctm::debtday]);
+    const auto [first, last] = report.periodDays(ctm[ctm::debtday]);
     auto values = report.criteriaValues();
     values.insert(values.end(), {{"lcCtmname", ctm[ctm::ctmname]},
                                  {"lcTel", ctm[ctm::tel1]},
@@ -332,8 +321,10 @@ std::optional<Report> oneCustomer(Session& session, const Criteria& criteria, co
                                  {"lcAddressc", ctm[ctm::addressc]},
                                  {"lcIdno", ctm[ctm::idno]},
                                  {"lnDebtday", ctm[ctm::debtday]},
-                                 {"lcBdebtday", first},
-                                 {"lcEdebtday", last}});
+                                 {"ldBdebtday", first},
+                                 {"ldEdebtday", last},
+                                 {"lcBdebtday", slashedDay(first, session.dateStyle())},
+                                 {"lcEdebtday", slashedDay(last, session.dateStyle())}});
     for (auto& value : report.documentTotals(customer))
         values.push_back(std::move(value));
     return Report{.rows = std::move(rows), .variables = {values.begin(), values.end()}};

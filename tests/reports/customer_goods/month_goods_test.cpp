@@ -14,6 +14,7 @@
 namespace qnvex::reports {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using ReportClerk = ReportClerkOf<&registerForms>;
 
@@ -122,6 +123,8 @@ TEST_F(MonthGoods, TheStatementDaysFollowTheClosingDayInTheEraStyle) {
     EXPECT_THAT(previewed("rpoutpgtot22", {"goodno"}), ElementsAre("G1"));
     EXPECT_EQ(variable("lcBdebtday").toText(), "113/11/26");
     EXPECT_EQ(variable("lcEdebtday").toText(), "113/12/25");
+    // The page writes the days as every other day is written.
+    EXPECT_THAT(firm.outputs.front().texts(), Contains("113.11.26 ~ 113.12.25"));
 }
 
 TEST_F(MonthGoods, BySalesDatesEveryDocumentOfTheDaysCounts) {
