@@ -8,6 +8,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "support/meeting.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -42,45 +43,6 @@ constexpr int workstations = 8;
 // Each starts a batch further on than the run commits at once, so that their batches meet.
 constexpr int slipCount = workstations * 64;
 static_assert(slipCount / workstations > slipsPerCommit);
-
-/// A point that each workstation reaches and where it waits until the test has heard every one of them there. Neither
-/// side waits for a clock: a workstation that ends before it gets there ends the test's wait as well, once the others
-/// have ended too.
-class Meeting {
-public:
-    Meeting() {
-        if (pipe(arrivals_) != 0 || pipe(release_) != 0)
-            throw std::runtime_error("no pipe");
-    }
-
-    /// In a workstation, just after it was forked.
-    void join() {
-        close(arrivals_[0]);
-        close(release_[1]);
-    }
-    /// In a workstation: says that it is here, and waits.
-    void reach() const {
-        (void)!write(arrivals_[1], "!", 1);
-        char go;
-        (void)!read(release_[0], &go, 1);
-    }
-    /// In the test, once every workstation is forked: waits for each of them, and lets them all go on. Gives how many
-    /// came.
-    int gather() {
-        close(arrivals_[1]);
-        close(release_[0]);
-        int came = 0;
-        char arrival;
-        while (came < workstations && read(arrivals_[0], &arrival, 1) == 1)
-            ++came;
-        close(release_[1]);
-        close(arrivals_[0]);
-        return came;
-    }
-
-private:
-    int arrivals_[2], release_[2];
-};
 
 void fillFirm(const QDir& folder) {
     Unattended prompter;
@@ -119,15 +81,17 @@ void fillFirm(const QDir& folder) {
 /// slips of another.
 int issueFrom(const QString& first, const QDir& folder, const Meeting& opened, const Meeting& firstBatch, int output) {
     alarm(120); // a process that waits for ever ends, and the test sees that it told nothing
+    // One that fails or ends early still comes to each meeting, so that it keeps nobody waiting.
+    bool hasOpened = false, hasMet = false;
     try {
         Unattended prompter(output);
         Environment environment(folder, prompter);
+        hasOpened = true;
         opened.reach();
-        bool met = false;
         IssueHooks hooks;
         // The first invoice comes out once its batch is committed, and outside any transaction.
         hooks.output = [&](const Report&) {
-            if (!std::exchange(met, true))
+            if (!std::exchange(hasMet, true))
                 firstBatch.reach();
         };
         const IssueOutcome outcome = issueInvoices(
@@ -140,6 +104,10 @@ int issueFrom(const QString& first, const QDir& folder, const Meeting& opened, c
     } catch (const std::exception& failure) {
         dprintf(output, "failed: %s\n", failure.what());
     }
+    if (!hasOpened)
+        opened.reach();
+    if (!hasMet)
+        firstBatch.reach();
     return 0;
 }
 
@@ -148,7 +116,7 @@ TEST(IssueAtWorkstations, EightProcessesOverOneBookNeverGiveOneNumberTwice) {
     fillFirm(QDir(folder.path()));
 
     std::vector<std::pair<pid_t, FILE*>> processes;
-    Meeting opened, firstBatch;
+    Meeting opened(workstations), firstBatch(workstations);
     for (int count = 0; count < workstations; ++count) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
