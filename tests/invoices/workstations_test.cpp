@@ -8,9 +8,11 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "support/meeting.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,18 +23,26 @@
 namespace qnvex::invoices {
 namespace {
 
-/// Says yes to whatever is asked, where nobody sits.
+/// Says yes to whatever is asked, where nobody sits, and tells of it where it is given somewhere to write.
 struct Unattended : Prompter {
-    Answer show(const Box&) override { return Answer::yes; }
+    explicit Unattended(int output = -1) : output(output) {}
+    Answer show(const Box& box) override {
+        if (output >= 0)
+            dprintf(output, "asked: %s\n", qUtf8Printable(box.text));
+        return Answer::yes;
+    }
     void progress(const QString&, int, int) override {}
     std::optional<QString> chooseFile(const FileRequest&) override { return std::nullopt; }
     void openInDesktop(const QString&) override {}
     void beep() override {}
+
+    int output;
 };
 
 constexpr int workstations = 8;
 // Each starts a batch further on than the run commits at once, so that their batches meet.
 constexpr int slipCount = workstations * 64;
+static_assert(slipCount / workstations > slipsPerCommit);
 
 void fillFirm(const QDir& folder) {
     Unattended prompter;
@@ -65,22 +75,39 @@ void fillFirm(const QDir& folder) {
     }
 }
 
-/// Issues over the slips from `first` on once `start` is closed, and writes each number that it gave, one a line.
-int issueFrom(const QString& first, const QDir& folder, int start, int output) {
+/// Issues over the slips from `first` on once every workstation has opened the folder, and writes each number that it
+/// gave, one a line, and whatever it would have asked or told a clerk. Once its first batch is committed it waits until
+/// every workstation has committed one, so that each has numbered slips of its own before any of them goes on into the
+/// slips of another.
+int issueFrom(const QString& first, const QDir& folder, const Meeting& opened, const Meeting& firstBatch, int output) {
     alarm(120); // a process that waits for ever ends, and the test sees that it told nothing
+    // One that fails or ends early still comes to each meeting, so that it keeps nobody waiting.
+    bool hasOpened = false, hasMet = false;
     try {
-        Unattended prompter;
+        Unattended prompter(output);
         Environment environment(folder, prompter);
-        char go;
-        (void)!read(start, &go, 1);
-        const IssueOutcome outcome =
-            issueInvoices(environment.session(), {.book = "B1", .firstSlip = first, .lastSlip = "~", .runId = "W"}, {});
+        hasOpened = true;
+        opened.reach();
+        IssueHooks hooks;
+        // The first invoice comes out once its batch is committed, and outside any transaction.
+        hooks.output = [&](const Report&) {
+            if (!std::exchange(hasMet, true))
+                firstBatch.reach();
+        };
+        const IssueOutcome outcome = issueInvoices(
+            environment.session(), {.book = "B1", .firstSlip = first, .lastSlip = "~", .runId = "W"}, hooks);
+        if (outcome.end != IssueOutcome::End::done)
+            dprintf(output, "ended: %d\n", int(outcome.end));
         for (const auto& [slip, numbers] : outcome.issued)
             for (const QString& number : numbers)
                 dprintf(output, "%s %s\n", qUtf8Printable(slip), qUtf8Printable(number));
     } catch (const std::exception& failure) {
         dprintf(output, "failed: %s\n", failure.what());
     }
+    if (!hasOpened)
+        opened.reach();
+    if (!hasMet)
+        firstBatch.reach();
     return 0;
 }
 
@@ -89,42 +116,43 @@ TEST(IssueAtWorkstations, EightProcessesOverOneBookNeverGiveOneNumberTwice) {
     fillFirm(QDir(folder.path()));
 
     std::vector<std::pair<pid_t, FILE*>> processes;
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
+    Meeting opened(workstations), firstBatch(workstations);
     for (int count = 0; count < workstations; ++count) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
         const pid_t id = fork();
         ASSERT_GE(id, 0);
         if (id == 0) {
-            close(start[1]);
+            opened.join();
+            firstBatch.join();
             // Each starts further on, so that they meet.
             const QString first = QString("S%1").arg(1 + count * slipCount / workstations, 5, 10, QChar('0'));
-            _exit(issueFrom(first, QDir(folder.path()), start[0], ends[1]));
+            _exit(issueFrom(first, QDir(folder.path()), opened, firstBatch, ends[1]));
         }
         close(ends[1]);
         processes.emplace_back(id, fdopen(ends[0], "r"));
     }
-    // They start together once each has opened the folder, or nearly so.
-    usleep(300'000);
-    close(start[1]);
-    close(start[0]);
+    // They start together, however long each took to open the folder, and meet again after their first batches.
+    EXPECT_EQ(opened.gather(), workstations) << "not every workstation opened the folder";
+    EXPECT_EQ(firstBatch.gather(), workstations) << "not every workstation numbered a batch";
+    const QRegularExpression numberGiven("^S\\d{5} K[TD]\\d{8}$");
     std::map<QString, QString> given; // number → slip
-    int workstationsThatIssued = 0;
     for (auto& [id, lines] : processes) {
         char line[256];
-        bool issued = false;
+        int issued = 0;
         while (fgets(line, sizeof line, lines)) {
-            const QStringList parts = QString::fromUtf8(line).trimmed().split(' ');
-            ASSERT_EQ(parts.size(), 2) << line;
+            // A slip and its number, and nothing asked, told or failed.
+            const QString text = QString::fromUtf8(line).trimmed();
+            ASSERT_TRUE(numberGiven.match(text).hasMatch()) << line;
+            const QStringList parts = text.split(' ');
             EXPECT_TRUE(given.emplace(parts[1], parts[0]).second) << "given twice: " << line;
-            issued = true;
+            ++issued;
         }
-        workstationsThatIssued += issued;
+        // Its first batch was its own.
+        EXPECT_GE(issued, slipsPerCommit);
         fclose(lines);
         waitpid(id, nullptr, 0);
     }
-    EXPECT_GT(workstationsThatIssued, workstations / 2) << "the processes did not overlap";
 
     Unattended prompter;
     Environment environment(QDir(folder.path()), prompter);

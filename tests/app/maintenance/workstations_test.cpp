@@ -11,6 +11,7 @@
 #include "schema/tables/id_recp.h"
 #include "schema/tables/recpseq.h"
 #include "support/clerk.h"
+#include "support/meeting.h"
 #include "support/relations_model.h"
 #include "trade/document/kinds.h"
 #include "trade/invoices/invoices.h"
@@ -284,8 +285,10 @@ TEST(Workstations, EightShareTheSameGoodsAndCustomers) {
 /// Sells, and writes off, deletes or invoices the latest slips of anybody's, edits and deletes write-offs: each save
 /// adds its own lines to what the slips show, whoever else is settling them, and whatever holds a slip keeps it. The
 /// clerks also take advances, spend them in write-offs as the balance shows when the customer is brought in, delete
-/// them, ship orders that others delete, pay by cheques and cash them; each cashing is told as its cheque stands.
-void settleAtRandom(int seed, int steps, Session& session, const Workstation::Tell& tell) {
+/// them, ship orders that others delete, pay by cheques and cash them; each cashing is told as its cheque stands. Each
+/// first sells a slip of the first day and has it invoiced, and goes on once every clerk has: eight draws from the book
+/// meet as the workstations start, and each must give its number, since no slip is dated before the first day.
+void settleAtRandom(int seed, int steps, const Meeting& opening, Session& session, const Workstation::Tell& tell) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
     const trade::DocumentKind advances = trade::advanceKind(trade::receivables());
     const trade::DocumentKind orders = trade::kinds::customerOrder();
@@ -299,6 +302,17 @@ void settleAtRandom(int seed, int steps, Session& session, const Workstation::Te
             if (!(*row)[outp::recpno].isEmpty())
                 tell("invoiced\t" + (*row)[outp::recpno] + "\t" + trade::RelationsModel::issuedFor(*row));
     };
+    opening.join();
+    {
+        // Also where the first slip fails, so that the others are not kept waiting.
+        const auto met = qScopeGuard([&] { opening.reach(); });
+        trade::Document first = slipOf(3);
+        first.header.set(outp::tradedate, Date(2025, 3, 1));
+        const QString number = saveSlip(session, first);
+        invoice(number);
+        if (session.store.value(outp::recpno, from(outp::table).where(outp::tradeno == number)).isEmpty())
+            tell("failed: the first slip took no invoice number");
+    }
     for (int count = 0; count != steps; ++count) {
         const int action = dice() % 14;
         const QStringList slips = slipNumbers(session.store);
@@ -443,9 +457,11 @@ TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
                               {recpseq::rphead3, "KT"},
                               {recpseq::init3, "00000001"},
                               {recpseq::final3, "99999999"}});
+    Meeting opening(8);
     std::list<Workstation> clerks;
     for (int seed = 0; seed < 8; ++seed)
-        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 80));
+        clerks.emplace_back(firm, std::bind_front(settleAtRandom, seed, 80, std::cref(opening)));
+    EXPECT_EQ(opening.gather(), 8) << "not every clerk invoiced a first slip";
     trade::RelationsModel relations;
     for (Workstation& clerk : clerks) {
         QStringList lines = clerk.rest();
