@@ -165,7 +165,9 @@ TEST_F(Reindex, BringsAnOlderStoreUpToDateAtTheStart) {
     crtzrlog(firm.store);
     firm.add(syszrlog::table, {});
     const QStringList before = booksOf(firm.store);
-    for (const char* ageing : {"DROP TABLE phmst", "ALTER TABLE houtp DROP COLUMN imaxno", "ALTER TABLE ctm ADD gone"})
+    // An index of an older shape, which the sales lines' count by day could not be had from alone.
+    for (const char* ageing : {"DROP TABLE phmst", "ALTER TABLE houtp DROP COLUMN imaxno", "ALTER TABLE ctm ADD gone",
+                               "DROP INDEX opitem_index1", "CREATE INDEX opitem_index1 ON opitem (tradedate)"})
         firm.store.execute({ageing});
 
     bool admitted = false;
@@ -179,6 +181,11 @@ TEST_F(Reindex, BringsAnOlderStoreUpToDateAtTheStart) {
     EXPECT_EQ(stored({qitem2::pkno}), QStringList{"1"});
     EXPECT_EQ(firm.store.count(from(syszrlog::table)), 1);
     EXPECT_TRUE(QFile::exists(firm.folder.filePath("bak/qnvex.sqlite")));
+    const auto definition = textColumn("sql", 200);
+    const auto index = firm.store.fetch({"SELECT sql FROM sqlite_master WHERE name = 'opitem_index1'"}, {definition});
+    ASSERT_EQ(index.size(), 1);
+    const QString made = index[0].at(0).toText().remove(u'"');
+    EXPECT_TRUE(made.endsWith("(tradedate, hmark)")) << made.toStdString();
 }
 
 TEST_F(Reindex, TakesOverDbfFiles) {
