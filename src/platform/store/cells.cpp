@@ -46,8 +46,13 @@ Value Cells::valueAs(const ColumnDef& column, int index) const {
 
 std::optional<Value> Cells::textAs(const ColumnDef& column, QByteArrayView stored) {
     switch (column.kind) {
-    case Kind::text:
-        return withoutTrailingBlanks(big5::left(textOf(trimmedEnd(stored)), column.width));
+    case Kind::text: {
+        const QByteArrayView kept = trimmedEnd(stored);
+        // No character is wider than its UTF-8 bytes, so a text of no more bytes than the width fits it whole.
+        if (kept.size() <= column.width)
+            return textOf(kept);
+        return withoutTrailingBlanks(big5::left(textOf(kept), column.width));
+    }
     case Kind::memo:
         return textOf(stored);
     case Kind::date:

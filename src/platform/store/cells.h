@@ -30,8 +30,8 @@ public:
     /// The value that the column holds of the cell, as `column.convert(value(index))` gives it, made once.
     virtual Value valueAs(const ColumnDef& column, int index) const;
 
-protected:
     /// The same of a text that the engine holds, blanks and all; nothing where the column makes it from its Value.
+    /// A text or memo column always has one.
     static std::optional<Value> textAs(const ColumnDef& column, QByteArrayView stored);
 };
 

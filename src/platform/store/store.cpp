@@ -47,7 +47,7 @@ private:
         const std::string_view bytes(stored->data(), size_t(stored->size()));
         if (!last.isKept || last.stored != bytes) {
             last.stored.assign(bytes);
-            last.held = cells.valueAs(column, index);
+            last.held = *Cells::textAs(column, *stored);
             last.isKept = true;
         }
         return last.held;

@@ -57,6 +57,11 @@ TEST(ReadRows, WhatAnotherProgramStoredReadsAsItsColumnHoldsIt) {
     };
     const Case cases[] = {
         {slip::name, "'ab  '", "ab"},
+        {slip::name, "''", ""},
+        {slip::name, "'   '", ""},
+        {slip::name, "'貨品'", "貨品"},
+        {slip::name, "'abcdefgh  '", "abcdefgh"},
+        {slip::name, "'貨 '", "貨"},
         {slip::name, "'貨品名稱五'", "貨品名稱"},
         {slip::name, "'abcdefghij'", "abcdefgh"},
         {slip::name, "'abcdefg 貨'", "abcdefg"},
