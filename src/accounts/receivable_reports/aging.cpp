@@ -10,6 +10,8 @@
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
+#include "platform/store/cells.h"
+#include "platform/store/store.h"
 #include "platform/values/big5.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
@@ -18,6 +20,8 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace qnvex::accounts {
@@ -89,16 +93,18 @@ struct Read {
 };
 
 /// The documents of a table that the ranges, the list and the cut-off admit, with no data group to narrow them, each
-/// handed over as it is read. A firm has a hundred thousand slips, so none is kept, nor even made, as a row; nor is a
-/// column read that the home amounts do not take, since a column far along a slip's record costs every row.
+/// made by `make` from what was read of it, on as many threads as the store reads at once, and added to `owed` in the
+/// order of the file. A firm has a hundred thousand slips, so none is kept, nor even made, as a row; nor is a column
+/// read that the home amounts do not take, since a column far along a slip's record costs every row.
 void readDocuments(Session& session, const Request& request, const HomeAmounts& home, const TableDef& table,
-                   const std::function<void(Read&)>& take) {
+                   const std::function<void(Read&)>& make, std::vector<Owed>& owed) {
     const Column<QString> customer = in(table.name, outp::ctmno);
-    // A customer's slips lie all over the file: a range of more than one reads most of its pages in any case.
+    // A customer's slips lie all over the file: a range of more than one reads most of its pages in any case, and so
+    // does a cut-off, which leaves out only the slips after it.
     const Term ranged = request.firstCustomer == request.lastCustomer ? Term(customer) : unindexed(customer);
     Condition wanted = within(ranged, request.firstCustomer, request.lastCustomer) &&
                        within(in(table.name, outp::salesno), request.firstSalesperson, request.lastSalesperson) &&
-                       comparison(in(table.name, outp::tradedate), "<=", request.cutOff);
+                       comparison(unindexed(in(table.name, outp::tradedate)), "<=", request.cutOff);
     if (!request.customers.isEmpty())
         wanted = wanted && oneOf(customer, request.customers);
     // In this order, which the reading below counts on.
@@ -112,19 +118,33 @@ void readDocuments(Session& session, const Request& request, const HomeAmounts& 
         column.table = table.name;
         selected.push_back(column);
     }
-    // In the order of the file, which is quicker to read than that of the numbers: the walk sorts them anyway.
+    // In the order of the file, which is quicker to read than that of the numbers: the walk sorts them anyway. The
+    // whole file is read in stretches at once; one customer, or a list of them, through the index of customers.
     const Query query = from(table).select(selected).where(wanted);
-    // Converted as a row would hold them.
-    const auto text = [&](std::span<const Value> row, int at) { return columns[at].convert(row[at]).toText(); };
-    const auto number = [&](std::span<const Value> row, int at) { return columns[at].convert(row[at]).toDecimal(); };
-    Read read;
-    session.store.forEachValues(query, [&](std::span<const Value> row) {
-        read.owed = {text(row, 0), text(row, 1), text(row, 3), columns[2].convert(row[2]).toDate(), {}};
-        read.figures = {number(row, 4), number(row, 5), number(row, 6), number(row, 7)};
-        if (isReturn)
-            read.paymark = int(number(row, 8).toInt());
-        take(read);
+    Store& store = session.store;
+    const bool byIndex = (!request.firstCustomer.isEmpty() && request.firstCustomer == request.lastCustomer) ||
+                         !request.customers.isEmpty();
+    const std::vector<Query> stretches =
+        byIndex ? std::vector<Query>{query} : store.inStretches(query, stretchesAtOnce());
+    // Each value made once from where the engine holds it, as a row would hold it.
+    const auto text = [&](const Cells& row, int at) { return row.valueAs(columns[at], at).toText(); };
+    const auto number = [&](const Cells& row, int at) { return row.valueAs(columns[at], at).toDecimal(); };
+    std::vector<std::vector<Owed>> parts(stretches.size());
+    store.forEachCellsAtOnce(stretches, [&](int part, const Cells& row) {
+        Read read{.owed = {text(row, 0), text(row, 1), text(row, 3), row.valueAs(columns[2], 2).toDate(), {}},
+                  .figures = {number(row, 4), number(row, 5), number(row, 6), number(row, 7)},
+                  .paymark = isReturn ? int(number(row, 8).toInt()) : 0};
+        make(read);
+        parts[size_t(part)].push_back(std::move(read.owed));
     });
+    size_t count = owed.size();
+    for (const std::vector<Owed>& part : parts)
+        count += part.size();
+    owed.reserve(count);
+    for (std::vector<Owed>& part : parts) {
+        std::ranges::move(part, std::back_inserter(owed));
+        std::vector<Owed>().swap(part);
+    }
 }
 
 /// The slips as they stood at the cut-off: what later write-offs settled is open again.
@@ -139,16 +159,19 @@ void slipsAtCutOff(Session& session, const Request& request, const HomeAmounts& 
         paid += line[cashtra::tpay];
         discount += line[cashtra::tdis];
     }
-    readDocuments(session, request, home, outp::table, [&](Read& slip) {
-        OwnFigures& figures = slip.figures;
-        if (const auto found = undone.find(slip.owed.number); found != undone.end()) {
-            const auto& [paid, allowed] = found->second;
-            figures.received -= paid - allowed;
-            figures.discount -= allowed;
-        }
-        slip.owed.unpaid = home.unpaid(figures);
-        owed.push_back(std::move(slip.owed));
-    });
+    // On the reading's threads: the write-offs undone are only looked up.
+    readDocuments(
+        session, request, home, outp::table,
+        [&](Read& slip) {
+            OwnFigures& figures = slip.figures;
+            if (const auto found = undone.find(slip.owed.number); found != undone.end()) {
+                const auto& [paid, allowed] = found->second;
+                figures.received -= paid - allowed;
+                figures.discount -= allowed;
+            }
+            slip.owed.unpaid = home.unpaid(figures);
+        },
+        owed);
 }
 
 /// The returns as negative documents: an open one, or one offset after the cut-off, owes its whole total back; one
@@ -161,11 +184,13 @@ void returnsAtCutOff(Session& session, const Request& request, const HomeAmounts
                             .where(laterWriteOff(request) && cashtrb::cashmark == true);
     for (const Row& line : session.store.fetch(later))
         reopened.insert(line[cashtrb::tradeno]);
-    readDocuments(session, request, home, outback::table, [&](Read& back) {
-        const bool offset = back.paymark == 2 && !reopened.contains(back.owed.number);
-        back.owed.unpaid = offset ? Decimal() : -home.whole(back.figures);
-        owed.push_back(std::move(back.owed));
-    });
+    readDocuments(
+        session, request, home, outback::table,
+        [&](Read& back) {
+            const bool offset = back.paymark == 2 && !reopened.contains(back.owed.number);
+            back.owed.unpaid = offset ? Decimal() : -home.whole(back.figures);
+        },
+        owed);
 }
 
 /// Slips and returns by number, a slip before a return of the same number.
@@ -187,9 +212,12 @@ struct Aged {
 WorkTable agingOf(Session& session, const Request& request) {
     const HomeAmounts home(session, trade::receivables());
     std::vector<Owed> owed;
+    // The write-offs and the documents as they stood at one moment, which the reading on several threads needs too.
+    Transaction reading(session.store, Transaction::Mode::read);
     slipsAtCutOff(session, request, home, owed);
     if (request.withReturns)
         returnsAtCutOff(session, request, home, owed);
+    reading.commit();
     inNumberOrder(owed);
     const int count = request.detail ? 5 : 7;
     const bool adds = !request.detail || request.addsInvoice;

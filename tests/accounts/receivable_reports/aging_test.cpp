@@ -156,5 +156,28 @@ TEST_F(Aging, RangesAndTheListLeaveOutSlips) {
     EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"利息", "10"}));
 }
 
+// A large firm's slips are read in stretches of the file at once; the documents of every stretch count, in the order
+// of their numbers, with what a later write-off settled open again.
+TEST_F(Aging, SlipsAllOverALargeFileAreAgedTogether) {
+    sold("A03", "C1", 10, "R3", 300);
+    {
+        Transaction writing(firm.session.store);
+        firm.session.store.execute(Sql{"WITH RECURSIVE numbers(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM "
+                                       "numbers WHERE value < 59999) INSERT INTO outp (tradeno, ctmno, tradedate) "
+                                       "SELECT printf('F%05d', value), 'C2', ?1 FROM numbers",
+                                       {cutOff}});
+        writing.commit();
+    }
+    sold("A01", "C1", 40, "R1", 100);
+    sold("A02", "C1", 0, "R2", 200, 200);
+    writeOff("W1", 1);
+    firm.add(cashtra::table, {{cashtra::cashino, "W1"}, {cashtra::tradeno, "A02"}, {cashtra::tpay, 200}});
+    open();
+    clerk.form().moveTo("ktype");
+    clerk.keys("{Right}");
+    EXPECT_THAT(previewed("rpoutday1", {"ctmno", "recpno", "amount1", "amount2", "totamo"}),
+                ElementsAre("C1 R1 500 100 600"));
+}
+
 } // namespace
 } // namespace qnvex::accounts
