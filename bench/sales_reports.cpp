@@ -89,14 +89,29 @@ void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
         slips.run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) {
             found.emplace(text(row, 0), Slip{text(row, 1), text(row, 2), sqlite3_column_double(row, 3)});
         });
-        size_t joined = 0;
+        // Each line's every column is fetched, texts as their bytes and numbers as numbers, and its slip's columns
+        // from the hash, as the report must have them all.
+        size_t bytes = 0;
+        double sum = 0;
         std::string number;
         lines.run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) {
+            for (int column = 0; column < 11; ++column) {
+                if (column == 5 || column == 8 || column == 9) { // tradeqty, saleprice, exrate
+                    sum += sqlite3_column_double(row, column);
+                    continue;
+                }
+                const unsigned char* const cell = sqlite3_column_text(row, column);
+                bytes += size_t(sqlite3_column_bytes(row, column)) + (cell ? *cell : 0);
+            }
             number.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
                           size_t(sqlite3_column_bytes(row, 1)));
-            joined += found.contains(number);
+            if (const auto slip = found.find(number); slip != found.end()) {
+                bytes += slip->second.salesperson.size() + slip->second.invoice.size();
+                sum += slip->second.tax;
+            }
         });
-        benchmark::DoNotOptimize(joined);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sum);
     }
 }
 

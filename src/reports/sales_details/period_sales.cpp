@@ -12,6 +12,8 @@
 #include "trade/document/kinds.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 
 namespace qnvex::reports {
 namespace {
@@ -44,13 +46,18 @@ Condition slipWanted(const Session& session, const Criteria& criteria, const Col
     return wanted;
 }
 
+/// The amount before tax and the tax in an amount that includes the tax.
+std::pair<Decimal, Decimal> includedTaxApart(const Decimal& amount, int decimals) {
+    const Decimal net = (amount / trade::withTax).rounded(decimals);
+    return {net, amount - net};
+}
+
 /// A slip whose amount includes the tax, shown as its amount before tax and the tax in it.
 void separateIncludedTax(Row& row, int decimals) {
     if (trade::TaxType(row[outp::taxmark]) != trade::TaxType::included)
         return;
-    const Decimal amount = row[outp::amount];
-    const Decimal net = (amount / trade::withTax).rounded(decimals);
-    row.set(outp::tax, amount - net);
+    const auto [net, tax] = includedTaxApart(row[outp::amount], decimals);
+    row.set(outp::tax, tax);
     row.set(outp::amount, net);
 }
 
@@ -63,29 +70,46 @@ std::vector<ColumnDef> neededApart(bool apart) {
 /// currency by the rate, with each slip's tax to whole units, or by the stored home amounts (1:338 "2"); and whether
 /// any of them is in another currency.
 std::map<QString, Value> slipTotals(Session& session, const Criteria& criteria) {
-    const WorkTable slips =
-        salesSlips(session, criteria,
-                   {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
-                    .columns = {outp::taxmark, outp::amount, outp::tax, outp::exrate, outp::oamount, outp::otax}});
     const int decimals = session.decimals().amount;
     const int homeDecimals = session.settings[setting::homeCurrencyDecimals];
     const bool byHomeFigures = session.settings[setting::homeAmountTotals] == 2;
     const bool apart = splitsTax(session, criteria);
     Decimal amount, tax;
     bool foreign = false; // shows the currency column
-    for (Row slip : slips) {
-        foreign = foreign || trade::rateOf(slip) != 1;
-        if (byHomeFigures) {
-            amount += slip[outp::oamount].rounded(homeDecimals);
-            tax += slip[outp::otax].rounded(homeDecimals);
-            continue;
-        }
-        if (apart)
-            separateIncludedTax(slip, decimals);
-        const Decimal rate = trade::rateOf(slip);
-        amount += (slip[outp::amount] * rate).rounded(decimals);
-        tax += (slip[outp::tax] * rate).rounded(0);
-    }
+    // Each slip's figures as a row of it would hold them, straight from the store's cells.
+    const Shape* placed = nullptr;
+    int places[6] = {};
+    const ColumnDef columns[6] = {outp::taxmark, outp::amount, outp::tax, outp::exrate, outp::oamount, outp::otax};
+    forEachSalesSlipCells(
+        session, criteria,
+        {.wanted = criteria.between(outp::tradedate) && slipWanted(session, criteria, outp::dtgno),
+         // A sum does not depend on the order: this is the one that the index on the date gives without a sort.
+         .order = {outp::tradedate},
+         .columns = {std::begin(columns), std::end(columns)}},
+        [&](const Shape& shape, const Cells& slip) {
+            if (placed != &shape) {
+                placed = &shape;
+                for (int index = 0; index < 6; ++index)
+                    places[index] = shape.find(columns[index].name);
+            }
+            const auto figure = [&](int index) {
+                const int place = places[index];
+                return place < 0 ? Decimal() : slip.number(place).rounded(columns[index].decimals);
+            };
+            const Decimal exrate = figure(3);
+            const Decimal rate = exrate.isZero() ? 1 : exrate;
+            foreign = foreign || rate != 1;
+            if (byHomeFigures) {
+                amount += figure(4).rounded(homeDecimals);
+                tax += figure(5).rounded(homeDecimals);
+                return;
+            }
+            Decimal slipAmount = figure(1), slipTax = figure(2);
+            if (apart && trade::TaxType(figure(0).toInt()) == trade::TaxType::included)
+                std::tie(slipAmount, slipTax) = includedTaxApart(slipAmount, decimals);
+            amount += (slipAmount * rate).rounded(decimals);
+            tax += (slipTax * rate).rounded(0);
+        });
     return {{"nTotsums1", amount}, {"nTotsumtax", tax}, {"cIamodec", homeDecimals}, {"lForeign", foreign}};
 }
 

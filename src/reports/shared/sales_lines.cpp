@@ -524,6 +524,21 @@ WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuer
     return slipsFor(session, criteria, returns, query);
 }
 
+void forEachSalesSlipCells(Session& session, const Criteria& criteria, const SlipQuery& query,
+                           const std::function<void(const Shape&, const Cells&)>& visit) {
+    const auto [live, carried] = slipQueries(session, sales, query);
+    const auto read = [&](const Query& slips) {
+        const ShapePtr shape = slips.shape();
+        const std::vector<SortKey> keys(query.order.begin(), query.order.end());
+        session.store.forEachCells(slips.orderBy(keys), [&](const Cells& cells) { visit(*shape, cells); });
+    };
+    Transaction reading(session.store, Transaction::Mode::read);
+    read(live);
+    if (criteria.history())
+        read(carried);
+    reading.commit();
+}
+
 std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,
                                            const RowStream::Finish& finish) {
     const auto [live, carried] = slipQueries(session, sales, query);

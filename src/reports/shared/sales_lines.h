@@ -132,6 +132,10 @@ struct SlipQuery {
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
 WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuery& query);
+/// The same sales slips in `query.order`, each as the store holds it, for a reading that adds them up: only the
+/// columns of `query.columns`, which `shape` places.
+void forEachSalesSlipCells(Session& session, const Criteria& criteria, const SlipQuery& query,
+                           const std::function<void(const Shape& shape, const Cells& cells)>& visit);
 /// The same sales slips read a part at a time as the pages are laid out (`streamRows`), each part finished by
 /// `finish`. Only the columns that the layout reads, with those of `needs`.
 std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,
