@@ -16,12 +16,15 @@
 namespace qnvex::bench {
 namespace {
 
-/// The customer with the most slips.
+/// The customer with the most slips before this month, which the measures that save slips of today leave as it is, so
+/// that the statement is of one customer whether or not they ran first.
 QString busiestCustomer(Firm& firm) {
     static const QString customer = [&] {
         QString found;
-        Bare(firm.bare(), "SELECT ctmno FROM outp GROUP BY ctmno ORDER BY count(*) DESC LIMIT 1")
-            .run({}, [&](sqlite3_stmt* row) {
+        const QByteArray first = firm.session().today().firstOfMonth().toIso().toUtf8();
+        Bare(firm.bare(),
+             "SELECT ctmno FROM outp WHERE tradedate < $1 GROUP BY ctmno ORDER BY count(*) DESC, ctmno LIMIT 1")
+            .run({first.constData()}, [&](sqlite3_stmt* row) {
                 found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
             });
         return found;
