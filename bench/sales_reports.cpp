@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <unordered_map>
 
 namespace qnvex::bench {
@@ -193,6 +195,8 @@ double peakMemoryPreviewingAYearOfSales() {
 double memoryLayingOutAYearOfSales() {
     Desk desk(Firm::large(), "pdayo");
     const Report report = aYearOfSales(desk);
+    // What the gathering let go would otherwise be taken again unseen, and the layout's own memory look smaller.
+    malloc_trim(0);
     forgetPeakMemory();
     const double before = peakMemory();
     // Every page once, in order, as the count and a printer take them, and then the last and a middle one again.
