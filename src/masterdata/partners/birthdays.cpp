@@ -5,6 +5,7 @@
 #include "core/calendar/calendar.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
+#include "masterdata/partners/contacts.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
@@ -24,8 +25,6 @@ constexpr auto telephone = textColumn("tel", 100);
 constexpr auto mail = textColumn("mail", 100);
 constexpr auto dayOfYear = integerColumn("monthday");
 
-constexpr int birthdays = 10;
-
 /// A day of the year as a month and a day, 101 to 1231.
 int monthDay(int month, int day) {
     return month * 100 + day;
@@ -38,14 +37,11 @@ struct Birthday {
 };
 
 Birthday birthdayOf(const Row& customer, int number) {
-    const auto column = [number](const QString& stem) { return ctm::table.numbered(stem, number).name; };
-    const auto sexOf = [](int code) { return code == 1 ? QString("男") : code == 2 ? QString("女") : QString(); };
     if (number == 1)
-        return {customer[ctm::ctmname], sexOf(customer[ctm::sex]), customer[ctm::tel1], customer[ctm::email],
+        return {customer[ctm::ctmname], sexInWords(customer[ctm::sex]), customer[ctm::tel1], customer[ctm::email],
                 customer[ctm::birthdate]};
-    return {customer.value(column("attention")).toText(), sexOf(customer.value(column("sex")).to<int>()),
-            customer.value(column("atel")).toText(), customer.value(column("aemail")).toText(),
-            customer.value(column("birthdate")).to<Date>()};
+    const Contact contact = contactOf(customer, number);
+    return {contact.name, contact.sex, contact.telephone, contact.mail, contact.birthday};
 }
 
 /// What the boxes take, in the words of the date style.
@@ -73,7 +69,7 @@ Report birthdayList(Session& session, const Criteria& criteria) {
     WorkTable list({birthday, dayOfYear, ctm::ctmno, ctm::ctmname, person, sexName, ctm::birthdate, telephone, mail,
                     ctm::addressc});
     for (const Row& customer : session.store.fetch(visibleCustomers(session).where(chosen).orderBy({ctm::ctmno}))) {
-        for (int number = 1; number <= birthdays; ++number) {
+        for (int number = 1; number <= contactsKept; ++number) {
             const Birthday born = birthdayOf(customer, number);
             if (born.date.isEmpty() || !wanted(monthDay(born.date.month(), born.date.day())))
                 continue;

@@ -2,6 +2,7 @@
 
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
+#include "masterdata/partners/contacts.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
@@ -15,31 +16,23 @@ constexpr auto contactSex = textColumn("contactsex", 2);
 constexpr auto contactTel = textColumn("contacttel", 30);
 constexpr auto contactMail = textColumn("contactmail", 60);
 constexpr auto contactBirth = dateColumn("contactbirth");
-constexpr int contacts = 10;
 
 /// A line of the card for each contact that has a name, the first being the one the customer names as its own; a
 /// customer without any still has its card.
 WorkTable contactLines(const WorkTable& customers) {
     WorkTable lines(WorkTable(customers.shape()).widened({contact, contactSex, contactTel, contactMail, contactBirth}));
-    const auto sexOf = [](int code) { return code == 1 ? QString("男") : code == 2 ? QString("女") : QString(); };
     for (const Row& customer : customers) {
         const int before = lines.size();
-        for (int number = 1; number <= contacts; ++number) {
-            // The first of each run has no number of its own.
-            const auto column = [number](const QString& stem) {
-                return number == 1 ? stem : ctm::table.numbered(stem, number).name;
-            };
-            const QString name = customer.value(column("attention")).toText();
-            if (name.trimmed().isEmpty())
+        for (int number = 1; number <= contactsKept; ++number) {
+            const Contact named = contactOf(customer, number);
+            if (named.name.trimmed().isEmpty())
                 continue;
             Row& line = lines.append(customer);
-            line.set(contact, name);
-            line.set(contactSex, sexOf(customer.value(column("sex")).to<int>()));
-            line.set(contactBirth, customer.value(column("birthdate")).to<Date>());
-            if (number > 1) {
-                line.set(contactTel, customer.value(column("atel")).toText());
-                line.set(contactMail, customer.value(column("aemail")).toText());
-            }
+            line.set(contact, named.name);
+            line.set(contactSex, named.sex);
+            line.set(contactBirth, named.birthday);
+            line.set(contactTel, named.telephone);
+            line.set(contactMail, named.mail);
         }
         if (lines.size() == before)
             lines.append(customer);
