@@ -2,6 +2,8 @@
 
 #include "schema/catalogue.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "support/test_firm.h"
@@ -40,6 +42,20 @@ protected:
 
     Document enter(const DocumentKind& kind, Decimal quantity, const Values& values = {}) {
         return save(session, kind, draft(kind, quantity, values));
+    }
+
+    /// A receipt of the day from the customer that pays `paid` on the slip, `advance` of it from the advance balance
+    /// and the rest in cash, its one line settling `settled`.
+    Document receiptDraft(const QString& customer, const QString& slip, Decimal paid, Decimal advance,
+                          Decimal settled) const {
+        Document draft{Row(cashin::table)
+                           .set(cashin::ctmno, customer)
+                           .set(cashin::datadate, day)
+                           .set(cashin::totpay, paid)
+                           .set(cashin::prepay, advance)
+                           .set(cashin::cashpay, paid - advance)};
+        draft.lines = {Row(cashtra::table).set(cashtra::tradeno, slip).set(cashtra::tpay, settled)};
+        return draft;
     }
 
     void remove(const DocumentKind& kind, const Document& document) {

@@ -19,14 +19,7 @@ protected:
     HeldEdits() { add(ctm::table, {{ctm::ctmno, "C1"}}); }
 
     QString receipt(const QString& slip, Decimal paid, Decimal advance = {}) {
-        Document draft{Row(cashin::table)
-                           .set(cashin::ctmno, "C1")
-                           .set(cashin::datadate, day)
-                           .set(cashin::totpay, paid)
-                           .set(cashin::prepay, advance)
-                           .set(cashin::cashpay, paid - advance)};
-        draft.lines = {Row(cashtra::table).set(cashtra::tradeno, slip).set(cashtra::tpay, paid)};
-        return save(session, receipts, draft).header[cashin::cashino];
+        return save(session, receipts, receiptDraft("C1", slip, paid, advance, paid)).header[cashin::cashino];
     }
 
     const DocumentKind receipts = writeOffKind(receivables());

@@ -72,15 +72,8 @@ protected:
         return numberOf(advances, save(session, advances, draft));
     }
     /// A receipt that pays the slip, the advance first, its lines adding up to `lines`.
-    Document receipt(const QString& slip, Decimal paid, Decimal advance, Decimal lines) {
-        Document draft{Row(cashin::table)
-                           .set(cashin::ctmno, "C1")
-                           .set(cashin::datadate, day)
-                           .set(cashin::totpay, paid)
-                           .set(cashin::prepay, advance)
-                           .set(cashin::cashpay, paid - advance)};
-        draft.lines = {Row(cashtra::table).set(cashtra::tradeno, slip).set(cashtra::tpay, lines)};
-        return draft;
+    Document receipt(const QString& slip, Decimal paid, Decimal advance, Decimal lines) const {
+        return receiptDraft("C1", slip, paid, advance, lines);
     }
     QString lent() { return numberOf(lending, enter(lending, 10, {{borrow::ctmno, "C1"}})); }
     /// As the bring-in makes it, with what the line lent then.
