@@ -2,7 +2,7 @@
 // read to their last line, the report form's own run from its criteria. The customers ranked by their profit over a
 // year are measured with the profit per customer, which is the same run (long_periods.cpp). The previews of the period
 // sales details, to their first page, are measured against bare SQLite doing what that page needs: counting the lines,
-// reading the first of them and adding up the slips' totals.
+// reading the first of them with the names that they print, and adding up the slips' totals.
 
 #include "desk.h"
 #include "firms.h"
@@ -15,8 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <malloc.h>
 
+#include <map>
 #include <unordered_map>
 
 namespace qnvex::bench {
@@ -117,18 +119,54 @@ void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
     }
 }
 
-/// What the first page of the period sales details needs: how many lines there are, the first of them, and the period's
-/// totals of the slips.
+/// What the first page of the period sales details needs: how many lines there are, the first thousand of them, whose
+/// widths the columns take, with the customer's and the goods' names that the layout prints of them, each name read
+/// once, and the period's totals of the slips, each slip's amount and tax by its rate.
 void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
     const BareFile& file = Firm::large().bare();
     const Bare counted(file, "SELECT count(*) FROM opitem WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1");
     const Bare first(file, (monthSql + std::string(" LIMIT 1000")).c_str());
-    const Bare slips(file,
-                     "SELECT taxmark, amount, tax, exrate, oamount, otax FROM outp WHERE tradedate BETWEEN $1 AND $2");
+    const Bare customer(file, "SELECT ctmname FROM ctm WHERE ctmno = $1 LIMIT 1");
+    const Bare goods(file, "SELECT goodname, unit FROM goods WHERE goodno = $1 LIMIT 1");
+    const Bare slips(file, "SELECT amount, tax, exrate FROM outp WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1");
+    // One reading of the file for all of it, rather than a lock and a look at the file's header for each name.
+    const Bare begin(file, "BEGIN"), commit(file, "COMMIT");
     const QByteArray from = period.first.toIso().toUtf8(), to = period.second.toIso().toUtf8();
+    const auto text = [](sqlite3_stmt* row, int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                           size_t(sqlite3_column_bytes(row, column)));
+    };
     for (auto _ : state) {
-        for (const Bare* statement : {&slips, &counted, &first})
-            statement->run({from.constData(), to.constData()});
+        begin.run();
+        double amount = 0, tax = 0;
+        slips.run({from.constData(), to.constData()}, [&](sqlite3_stmt* row) {
+            const double rate = sqlite3_column_double(row, 2) == 0 ? 1 : sqlite3_column_double(row, 2);
+            amount += sqlite3_column_double(row, 0) * rate;
+            tax += std::round(sqlite3_column_double(row, 1) * rate);
+        });
+        counted.run({from.constData(), to.constData()});
+        size_t bytes = 0;
+        double figures = 0;                     // the lines' numbers, read as numbers
+        std::map<std::string, size_t> names[2]; // of the customers, of the goods, in the order of their indexes
+        first.run({from.constData(), to.constData()}, [&](sqlite3_stmt* row) {
+            for (int column = 0; column < sqlite3_column_count(row); ++column)
+                if (const int type = sqlite3_column_type(row, column); type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                    figures += sqlite3_column_double(row, column);
+                else
+                    bytes += size_t(sqlite3_column_bytes(row, column));
+            names[0].try_emplace(text(row, 3));
+            names[1].try_emplace(text(row, 6));
+        });
+        for (int table = 0; table < 2; ++table)
+            for (auto& [code, found] : names[table])
+                (table == 0 ? customer : goods).run({code.c_str()}, [&](sqlite3_stmt* row) {
+                    found =
+                        size_t(sqlite3_column_bytes(row, 0)) + size_t(table == 1 ? sqlite3_column_bytes(row, 1) : 0);
+                });
+        commit.run();
+        benchmark::DoNotOptimize(amount + tax + figures);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(names);
     }
 }
 
