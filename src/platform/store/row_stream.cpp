@@ -31,16 +31,22 @@ public:
     bool keepsRuns() const { return !wholeBy_.empty(); }
     int count() { return int(store_.count(query_.withoutLookups())); }
 
-    /// Its rows counted by the first key of its order, in that order; none where that key is not a column of the
-    /// first table in rising order.
-    std::optional<std::vector<Block>> blocks() const {
+    /// Whether its rows can be counted by the first key of its order: a column of the first table in rising order.
+    bool countsByKey() const {
         const std::vector<SortKey>& order = query_.order();
-        if (order.empty() || order.front().descending || order.front().column.table != query_.idColumn().table ||
-            !query_.table().column(order.front().column.name))
-            return std::nullopt;
-        const ColumnDef& key = order.front().column;
+        return !order.empty() && !order.front().descending && order.front().column.table == query_.idColumn().table &&
+               query_.table().column(order.front().column.name);
+    }
+
+    /// Its rows counted by the first key of its order, of at most `most` keys after `after` (from the first where there
+    /// is none), in the order of the keys.
+    std::vector<Block> blocksAfter(const std::optional<Value>& after, int most) const {
+        const ColumnDef& key = query_.order().front().column;
         constexpr auto rows = integerColumn("blockrows");
-        const Query counted = query_.withoutLookups().select({key, {rows, sql::count()}}).groupBy({key}).orderBy({});
+        Query counted = query_.withoutLookups();
+        if (after)
+            counted = counted.whereFirst(Term(key) > *after);
+        counted = counted.select({key, {rows, sql::count()}}).groupBy({key}).orderBy({}).limit(most);
         std::vector<Block> found;
         store_.forEach(counted, [&](const Row& row) {
             found.push_back({row.at(0), int(row.at(1).toDecimal().toInt())});
@@ -48,16 +54,20 @@ public:
         return found;
     }
 
-    /// Its rows whose first key lies in the blocks from `first` to before `end`; the first has no lower bound and the
-    /// last no upper one, so that rows saved since the count stand in a part too.
-    WorkTable rowsOf(const std::vector<Block>& blocks, size_t first, size_t end) const {
+    /// Its rows whose first key is from `from` to before `before`; either bound may be missing, so that the first part
+    /// and the last take the rows saved since the blocks were counted too.
+    Condition between(const Value* from, const Value* before) const {
         const Term key(query_.order().front().column);
         Condition range;
-        if (first > 0)
-            range &= key >= blocks[first].key;
-        if (end < blocks.size())
-            range &= key < blocks[end].key;
-        WorkTable rows = store_.fetch(query_.whereFirst(range));
+        if (from)
+            range &= key >= *from;
+        if (before)
+            range &= key < *before;
+        return range;
+    }
+
+    WorkTable rowsOf(const Value* from, const Value* before) const {
+        WorkTable rows = store_.fetch(query_.whereFirst(between(from, before)));
         completed(rows);
         return rows;
     }
@@ -68,22 +78,18 @@ public:
             complete_(rows);
     }
 
-    /// Whether the blocks from `from` on hold a row of the run that `last` is in: a quick question, which a run
+    /// Whether the rows from the key `from` on hold a row of the run that `last` is in: a quick question, which a run
     /// that ends where its block does seldom answers yes.
-    bool mayContinue(const std::vector<Block>& blocks, size_t from, const Row& last) const {
-        Condition same = Term(query_.order().front().column) >= blocks[from].key;
+    bool mayContinue(const Value& from, const Row& last) const {
+        Condition same = Term(query_.order().front().column) >= from;
         for (const ColumnDef& column : wholeBy_)
             same &= Term(column) == last.value(column.name);
         return store_.any(query_.whereFirst(same));
     }
 
-    /// The first row of that block, in the query's order.
-    std::optional<Row> firstOf(const std::vector<Block>& blocks, size_t block) const {
-        const Term key(query_.order().front().column);
-        Condition range = key >= blocks[block].key;
-        if (block + 1 < blocks.size())
-            range &= key < blocks[block + 1].key;
-        return store_.first(query_.whereFirst(range));
+    /// The first row of the block from `from` to before `before`, in the query's order.
+    std::optional<Row> firstOf(const Value& from, const Value* before) const {
+        return store_.first(query_.whereFirst(between(&from, before)));
     }
 
     bool sameRun(const Row& a, const Row& b) const {
@@ -96,16 +102,17 @@ public:
         std::vector<Position> positions;
         bool isLast = false; // nothing follows the last of them
     };
-    /// The rows after `from`, or from the first where it is empty, without the run that the last began, which the
-    /// next part reads whole; or, where that run is all that was read, with the rest of it.
-    Placed read(const Position& from) const {
+    /// The rows after `from`, or from the first where it is empty, of those `within` holds, without the run that the
+    /// last began, which the next part reads whole; or, where that run is all that was read, with the rest of it.
+    Placed read(const Position& from, const Condition& within) const {
+        const Query query = within.isAlways() ? query_ : query_.whereFirst(within);
         Placed part;
         const auto take = [&](const Row& row, const Position& position) {
             part.rows.push_back(row);
             part.positions.push_back(position);
         };
         const int rows = from.empty() ? firstPartRows(partRows_) : partRows_;
-        store_.forEachPlaced(from.empty() ? query_.limit(rows) : query_.after(from).limit(rows), take);
+        store_.forEachPlaced(from.empty() ? query.limit(rows) : query.after(from).limit(rows), take);
         part.isLast = std::ssize(part.rows) < rows;
         if (part.isLast || wholeBy_.empty())
             return part;
@@ -125,7 +132,7 @@ public:
             const Row end = part.rows.back();
             const size_t before = part.rows.size();
             bool differs = false;
-            store_.forEachPlaced(query_.after(part.positions.back()).limit(runRows),
+            store_.forEachPlaced(query.after(part.positions.back()).limit(runRows),
                                  [&](const Row& row, const Position& position) {
                                      differs = differs || !sameRun(row, end);
                                      if (!differs)
@@ -151,57 +158,76 @@ class QueryStream : public RowStream {
 public:
     QueryStream(Store& store, Reader first, std::optional<Reader> second, std::vector<SortKey> keys, Finish finish)
         : store_(store), first_(std::move(first)), second_(std::move(second)), keys_(std::move(keys)),
-          finish_(std::move(finish)) {}
+          finish_(std::move(finish)) {
+        // A part is then a run of whole blocks of equal first keys, read by the range of those keys, which an index on
+        // that key gives without reading a row twice.
+        if (first_.countsByKey() && (!second_ || second_->countsByKey()))
+            blocks_.emplace();
+    }
 
     ShapePtr shape() const override { return first_.query().shape(); }
 
     int count() override {
-        prepare();
+        if (!count_) {
+            Transaction reading(store_, Transaction::Mode::read);
+            count_ = first_.count() + (second_ ? second_->count() : 0);
+            reading.commit();
+        }
         return *count_;
     }
 
     Part read(const Start& from) override {
-        prepare();
-        Part part = blocks_ ? readBlocks(from) : readPlaced(from);
+        Part part = blocks_ && from.size() < 3 ? readBlocks(from) : readPlaced(from);
         if (finish_)
             finish_(part.rows);
         return part;
     }
 
 private:
-    /// Counts the rows, by the first key where it can: a part is then a run of whole blocks of equal first keys, read
-    /// by the range of those keys, which an index on that key gives without reading a row twice. Where one key has too
-    /// many rows to be held as a part, the parts go by where their rows stand.
-    void prepare() {
-        if (count_)
-            return;
-        Transaction reading(store_, Transaction::Mode::read);
-        blocks_ = first_.blocks();
-        if (blocks_ && second_)
-            blocks_ = combined(*blocks_, second_->blocks());
-        const auto tooBig = [&](const Block& block) { return block.rows > 4 * first_.partRows(); };
-        if (blocks_ && std::ranges::any_of(*blocks_, tooBig))
-            blocks_.reset();
-        int rows = 0;
-        if (blocks_)
-            for (const Block& block : *blocks_)
-                rows += block.rows;
-        else
-            rows = first_.count() + (second_ ? second_->count() : 0);
-        reading.commit();
-        count_ = rows;
+    /// The blocks of equal first keys that the parts have come to, learnt a few at a time: the first part needs few.
+    struct Blocks {
+        std::vector<Block> known;
+        bool complete = false; // no key follows the last known
+    };
+
+    /// Whether there is a block at that index, learning the blocks up to it: twice as many keys at each question as
+    /// were known before it, so that a first part soon needs one question and all the blocks few.
+    bool has(size_t index) {
+        Blocks& blocks = *blocks_;
+        while (blocks.known.size() <= index && !blocks.complete) {
+            const int most = std::max(int(blocks.known.size()), 1);
+            const std::optional<Value> after =
+                blocks.known.empty() ? std::nullopt : std::optional<Value>(blocks.known.back().key);
+            Transaction reading(store_, Transaction::Mode::read);
+            std::vector<Block> found = first_.blocksAfter(after, most);
+            bool complete = std::ssize(found) < most;
+            if (second_) {
+                const std::vector<Block> carried = second_->blocksAfter(after, most);
+                // Keys beyond the last that a query gave, while it has more, are not yet counted in it.
+                std::optional<Value> bound;
+                if (!complete)
+                    bound = found.back().key;
+                if (std::ssize(carried) == most && (!bound || carried.back().key < *bound))
+                    bound = carried.back().key;
+                found = combined(found, carried);
+                if (bound)
+                    std::erase_if(found, [&](const Block& block) { return *bound < block.key; });
+                complete = !bound;
+            }
+            reading.commit();
+            std::ranges::move(found, std::back_inserter(blocks.known));
+            blocks.complete = complete;
+        }
+        return index < blocks.known.size();
     }
 
     /// Both queries' blocks in the order of their keys, equal ones as one.
-    static std::optional<std::vector<Block>> combined(const std::vector<Block>& one,
-                                                      const std::optional<std::vector<Block>>& other) {
-        if (!other)
-            return std::nullopt;
+    static std::vector<Block> combined(const std::vector<Block>& one, const std::vector<Block>& other) {
         std::vector<Block> both;
         size_t at[2] = {0, 0};
-        while (at[0] < one.size() || at[1] < other->size()) {
+        while (at[0] < one.size() || at[1] < other.size()) {
             const Block* a = at[0] < one.size() ? &one[at[0]] : nullptr;
-            const Block* b = at[1] < other->size() ? &(*other)[at[1]] : nullptr;
+            const Block* b = at[1] < other.size() ? &other[at[1]] : nullptr;
             const auto order = a && b ? a->key <=> b->key
                                : a    ? std::strong_ordering::less
                                       : std::strong_ordering::greater;
@@ -215,32 +241,41 @@ private:
     }
 
     /// From the block that the start names, whole blocks up to the part's size, and further ones while a run of
-    /// `wholeBy` goes on into them. The start is the index of the first block.
+    /// `wholeBy` goes on into them. The start is the index of the first block. A block with too many rows to be held
+    /// as a part, and those after it, go by where their rows stand.
     Part readBlocks(const Start& from) {
-        const std::vector<Block>& blocks = *blocks_;
         const size_t first = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
         const int wanted = first == 0 ? firstPartRows(first_.partRows()) : first_.partRows();
-        size_t end = first;
-        for (int rows = 0; end < blocks.size() && (end == first || rows < wanted); ++end)
-            rows += blocks[end].rows;
+        const auto tooBig = [&](size_t block) { return blocks_->known[block].rows > 4 * first_.partRows(); };
         Transaction reading(store_, Transaction::Mode::read);
-        Part part{rowsOf(blocks, first, end)};
-        while (end < blocks.size() && !part.rows.empty() && continues(blocks, end, part.rows[part.rows.size() - 1])) {
-            part.rows.append(rowsOf(blocks, end, end + 1));
+        if (has(first) && tooBig(first)) {
+            reading.commit();
+            return readPlaced({{}, {}, {false, !second_}, {Value(int(first))}});
+        }
+        size_t end = first;
+        for (int rows = 0; has(end) && (end == first || (rows < wanted && !tooBig(end))); ++end)
+            rows += blocks_->known[end].rows;
+        Part part{rowsOf(first, end)};
+        while (has(end) && !part.rows.empty() && continues(end, part.rows[part.rows.size() - 1])) {
+            part.rows.append(rowsOf(end, end + 1));
             ++end;
         }
+        part.isLast = !has(end);
         reading.commit();
-        part.isLast = end >= blocks.size();
         part.next = {{Value(int(end))}};
         return part;
     }
 
-    WorkTable rowsOf(const std::vector<Block>& blocks, size_t first, size_t end) const {
-        WorkTable rows = first_.rowsOf(blocks, first, end);
+    /// The rows of the blocks from `first` to before `end`: the first part has no lower bound and the last no upper
+    /// one, so that rows saved since the blocks were counted stand in a part too.
+    WorkTable rowsOf(size_t first, size_t end) {
+        const Value* from = first > 0 ? &blocks_->known[first].key : nullptr;
+        const Value* before = has(end) ? &blocks_->known[end].key : nullptr;
+        WorkTable rows = first_.rowsOf(from, before);
         if (!second_)
             return rows;
         // The second query's rows in the shape of the first's, by column name.
-        if (const WorkTable carried = second_->rowsOf(blocks, first, end); !carried.empty()) {
+        if (const WorkTable carried = second_->rowsOf(from, before); !carried.empty()) {
             WorkTable placed(shape());
             placed.append(carried);
             rows.merge(placed, keys_);
@@ -249,12 +284,13 @@ private:
     }
 
     /// Whether the run that `last` ends goes on at the first row of that block.
-    bool continues(const std::vector<Block>& blocks, size_t block, const Row& last) const {
-        if (!first_.keepsRuns() ||
-            !(first_.mayContinue(blocks, block, last) || (second_ && second_->mayContinue(blocks, block, last))))
+    bool continues(size_t block, const Row& last) {
+        const Value& from = blocks_->known[block].key;
+        if (!first_.keepsRuns() || !(first_.mayContinue(from, last) || (second_ && second_->mayContinue(from, last))))
             return false;
-        std::optional<Row> next = first_.firstOf(blocks, block);
-        if (const std::optional<Row> carried = second_ ? second_->firstOf(blocks, block) : std::nullopt) {
+        const Value* before = has(block + 1) ? &blocks_->known[block + 1].key : nullptr;
+        std::optional<Row> next = first_.firstOf(from, before);
+        if (const std::optional<Row> carried = second_ ? second_->firstOf(from, before) : std::nullopt) {
             // In the shape of the first query's rows, which come first of equal keys.
             WorkTable placed(shape());
             const Row& row = placed.append(*carried);
@@ -264,9 +300,14 @@ private:
         return next && first_.sameRun(*next, last);
     }
 
-    /// Each query's place after what was taken of it, and a third with whether each has no more.
+    /// Each query's place after what was taken of it, a third with whether each has no more, and where the parts go
+    /// by where their rows stand from a block on, that block's index.
     Part readPlaced(const Start& from) {
-        Start next = from.size() == 3 ? from : Start{{}, {}, {false, !second_}};
+        Start next = from.size() >= 3 ? from : Start{{}, {}, {false, !second_}};
+        const Value* lowest = nullptr; // the first key of the block that the parts go by where their rows stand from
+        if (next.size() > 3)
+            if (const size_t block = size_t(next[3].front().toDecimal().toInt()); block > 0 && has(block))
+                lowest = &blocks_->known[block].key;
         Reader::Placed placed[2];
         WorkTable rows[2] = {WorkTable(shape()), WorkTable(shape())};
         {
@@ -277,7 +318,7 @@ private:
                     continue;
                 }
                 const Reader& reader = side == 0 ? first_ : *second_;
-                placed[side] = reader.read(next[side]);
+                placed[side] = reader.read(next[side], lowest ? reader.between(lowest, nullptr) : Condition());
                 WorkTable read(reader.query().shape(), std::move(placed[side].rows));
                 reader.completed(read);
                 if (side == 0) {
@@ -348,7 +389,7 @@ private:
     std::vector<SortKey> keys_;
     Finish finish_;
     std::optional<int> count_;
-    std::optional<std::vector<Block>> blocks_; // none where the parts go by where their rows stand
+    std::optional<Blocks> blocks_; // none where the parts go by where their rows stand
 };
 
 class FinishedStream : public RowStream {

@@ -86,6 +86,30 @@ TEST_P(Streams, EachQuerysRowsAreCompletedByItsOwnBeforeTheyGoAmongTheOthers) {
     }
 }
 
+TEST_P(Streams, ADayTooLongForAPartAndThoseAfterItGoByWhereTheirRowsStand) {
+    // With parts of one row a day of five slips is too long to be read whole: from it on the parts go by position.
+    const Query slips = from(slip::table).orderBy({slip::day, slip::no});
+    const auto stream = streamOf(store, slips, 1);
+    EXPECT_EQ(stream->count(), 12);
+    const QStringList found = parts(*stream, slip::no);
+    EXPECT_EQ(found.front(), "S01 S04 S09");
+    EXPECT_EQ(found.join(' ').simplified(), listed(store.fetch(slips), slip::no));
+    EXPECT_GT(found.size(), 4);
+}
+
+TEST_P(Streams, ASlipSavedAfterTheFirstPartWasReadStandsInALaterOne) {
+    const Query slips = from(slip::table).orderBy({slip::day, slip::no});
+    for (const int partRows : {1, 50}) {
+        const auto stream = streamOf(store, slips, partRows);
+        RowStream::Part part = stream->read({});
+        QStringList found = {listed(part.rows, slip::no)};
+        fill(store, slip::table, {{QString("T%1").arg(partRows), "", "A", Date(2024, 1, 4)}});
+        while (!part.isLast)
+            found << listed((part = stream->read(part.next)).rows, slip::no);
+        EXPECT_EQ(found.join(' ').simplified(), listed(store.fetch(slips), slip::no)) << partRows;
+    }
+}
+
 TEST_P(Streams, EachPartIsFinishedAsItIsRead) {
     const auto stream = finished(streamOf(store, group("B"), 2), [](WorkTable& rows) {
         for (Row& row : rows)
