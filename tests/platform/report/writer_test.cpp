@@ -263,12 +263,25 @@ totals:
         {"footers and notes", readLayout("footed", footed, {})},
         {"lines per page", readLayout("counted", footed + "lines: 9\n", {})},
         {"fixed heights", readLayout("fixed", "row_height: 6\ncolumns:\n  品名: item\n  數量: qty | sum\n", {})},
+        // Each customer one line on a page of its own: the new page that the group's beginning asks for falls to
+        // the line of its end.
+        {"a line a page", readLayout("summed", R"(
+details: false
+groups:
+  - by: ctmno
+    header: "客戶: {ctmno}"
+    new_page: true
+columns:
+  數量: qty | sum
+  金額: qty * price | amount, sum
+)",
+                                     {})},
     };
     for (const auto& [name, layout] : layouts) {
         SCOPED_TRACE(name);
         const Pages drawn = write(layout, rows, job);
         const int count = int(drawn.pages.size());
-        ASSERT_GT(count, 20);
+        ASSERT_GT(count, 10);
         // The first page shown, then the count, as the preview takes them.
         const std::unique_ptr<PageSource> pages = layOutPages(layout, Rows(std::make_shared<Parted>(rows, 300)), job);
         ASSERT_NE(pages->page(0), nullptr);
@@ -288,8 +301,12 @@ totals:
         while (pages->layOutFurther(5)) {
         }
         ASSERT_EQ(pages->count(), count);
-        // Each page begins where it does when all are drawn, so the last and one between are laid out alone alike.
-        for (const int index : {1, count - 1, count / 2, 0}) {
+        // Each page begins where it does when all are drawn, so that every one of them is laid out alone alike from
+        // what was kept of its beginning.
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::shuffle(order, std::mt19937(11));
+        for (const int index : order) {
             SCOPED_TRACE(index);
             ASSERT_NE(pages->page(index), nullptr);
             EXPECT_EQ(placed(*pages->page(index)), placed(drawn.pages[index]));
