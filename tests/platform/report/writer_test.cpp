@@ -23,7 +23,8 @@ constexpr auto item = memoColumn("item");
 constexpr auto quantity = numberColumn("qty");
 constexpr auto price = numberColumn("price");
 
-/// Rows given a few at a time, each part from the index where it begins.
+/// Rows given a few at a time, each part from the index where it begins. Each part's rows have a shape of their own,
+/// so that it can be told how many parts are still held.
 class Parted : public RowStream {
 public:
     Parted(const WorkTable& rows, int partRows) : rows_(rows), partRows_(partRows) {}
@@ -31,17 +32,26 @@ public:
     ShapePtr shape() const override { return rows_.shape(); }
     int count() override { return rows_.size(); }
     Part read(const Start& from) override {
+        mostHeld_ = std::max(
+            mostHeld_, int(std::ranges::count_if(handedOut_, [](const auto& shape) { return !shape.expired(); })));
         const int first = from.empty() ? 0 : from.front().front().toDecimal().toInt();
         const int end = std::min(first + partRows_, rows_.size());
-        Part part{WorkTable(rows_.shape()), {{Value(end)}}, end == rows_.size()};
+        const ShapePtr own = Shape::of(rows_.shape()->columns());
+        handedOut_.push_back(own);
+        Part part{WorkTable(own), {{Value(end)}}, end == rows_.size()};
         for (int index = first; index < end; ++index)
-            part.rows.append() = rows_[index];
+            part.rows.append() = Row(own, rows_[index].values(), rows_[index].id());
         return part;
     }
+
+    /// The most parts that were still held when another was read.
+    int mostHeld() const { return mostHeld_; }
 
 private:
     const WorkTable& rows_;
     int partRows_;
+    std::vector<std::weak_ptr<const Shape>> handedOut_;
+    int mostHeld_ = 0;
 };
 
 class WriterTest : public testing::Test {
@@ -207,8 +217,10 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
         return texts;
     };
 
-    // The rows held, and read a few at a time with only some of them held, as a long report reads them.
-    for (const Rows& source : {Rows(rows), Rows(std::make_shared<Parted>(rows, 7))}) {
+    // The rows held, and read a few at a time with only some of them held, as a long report reads them: no more than
+    // the part before is held while the next is read, however the pages are asked for.
+    const auto parted = std::make_shared<Parted>(rows, 7);
+    for (const Rows& source : {Rows(rows), Rows(parted)}) {
         const std::unique_ptr<PageSource> pages = layOutPages(layout, source, job);
         EXPECT_EQ(pages->count(), std::nullopt);
         // Ahead, back, on from there, ahead of all that was laid out, and back again, before the count is known.
@@ -233,6 +245,7 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
             EXPECT_EQ(placed(*page), expected(index, QString::number(count)));
         }
     }
+    EXPECT_EQ(parted->mostHeld(), 1);
 }
 
 TEST_F(WriterTest, ThePagesCountedByTheHeightsOfTheirLinesAreThoseDrawn) {
