@@ -276,6 +276,19 @@ totals:
         {"footers and notes", readLayout("footed", footed, {})},
         {"lines per page", readLayout("counted", footed + "lines: 9\n", {})},
         {"fixed heights", readLayout("fixed", "row_height: 6\ncolumns:\n  品名: item\n  數量: qty | sum\n", {})},
+        // A group for nearly every row, so that many a page ends where a subtotal would begin the next alone and
+        // takes its line along.
+        {"subtotals everywhere", readLayout("subtotalled", R"(
+groups:
+  - by: qty
+    header: "數量 {qty}"
+    footer: 小計
+columns:
+  品名: item | width 30
+  數量: qty | sum
+  說明: item | below
+)",
+                                            {})},
         // Each customer one line on a page of its own: the new page that the group's beginning asks for falls to
         // the line of its end.
         {"a line a page", readLayout("summed", R"(
