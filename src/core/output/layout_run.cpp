@@ -91,6 +91,19 @@ void captionsInText(const report::Expression& text, Captioned& found) {
 /// Values asked for in one query: a server takes a limited number of parameters.
 constexpr size_t valuesPerQuery = 500;
 
+/// The values padded with the last of them to the next of a few sizes. A long report looks up a different number of
+/// codes in every stretch of its rows, and each number would be a statement of its own, prepared and kept.
+std::vector<Value> padded(std::vector<Value> values) {
+    if (values.empty())
+        return values;
+    size_t size = 1;
+    while (size < values.size())
+        size *= 2;
+    const Value last = values.back();
+    values.resize(std::min(size, valuesPerQuery), last);
+    return values;
+}
+
 /// The first row in stored order of each value of the key, in the order of the values.
 std::vector<std::optional<Row>> firstRowsOf(Store& store, const TableDef& table, const ColumnDef& key,
                                             const std::vector<Value>& values, const std::vector<ColumnDef>& columns) {
@@ -102,8 +115,8 @@ std::vector<std::optional<Row>> firstRowsOf(Store& store, const TableDef& table,
         keys.push_back(keyFor(key, value));
     QHash<QString, Row> found;
     for (size_t first = 0; first < keys.size(); first += valuesPerQuery) {
-        const std::vector<Value> some(keys.begin() + qsizetype(first),
-                                      keys.begin() + qsizetype(std::min(first + valuesPerQuery, keys.size())));
+        const std::vector<Value> some = padded(
+            {keys.begin() + qsizetype(first), keys.begin() + qsizetype(std::min(first + valuesPerQuery, keys.size()))});
         // The rows come in stored order, so that the first of a key is found first.
         store.forEach(from(table).select(selected).where(oneOf(Term(key), some)), [&](const Row& row) {
             if (const QString code = row.value(key.name).toText(); !found.contains(code))

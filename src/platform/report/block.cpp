@@ -86,13 +86,18 @@ double TextHeights::of(const Shown& shown, const QRectF& box, double points) {
     const double height = textHeight(shown.text, points);
     if (textWidth(shown.text, points) <= box.width() + 0.01 && (box.height() <= 0 || height <= box.height() + 0.01))
         return height;
-    // Kept for a report's worth of different texts, and begun afresh beyond that.
-    constexpr qsizetype most = 20'000;
+    // Kept for a report's worth of different texts, and begun afresh beyond that: by what they take, since a remark
+    // may run to thousands of characters where a name has tens.
+    constexpr qsizetype mostBytes = 4 << 20;
     Key key{shown.text, box.width(), box.height(), points, shown.value.isNull()};
     if (const auto found = known_.constFind(key); found != known_.cend())
         return *found;
-    if (known_.size() >= most)
+    const qsizetype bytes = key.text.size() * qsizetype(sizeof(QChar)) + qsizetype(sizeof(Key) + sizeof(double)) + 32;
+    if (bytes_ + bytes > mostBytes) {
         known_.clear();
+        bytes_ = 0;
+    }
+    bytes_ += bytes;
     const Set setting = set(shown, box, points);
     return known_.insert(std::move(key), textHeight(setting.text, setting.points)).value();
 }

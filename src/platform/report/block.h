@@ -55,6 +55,7 @@ private:
         return qHashMulti(seed, key.text, key.width, key.height, key.points, key.mayWrap);
     }
     QHash<Key, double> known_;
+    qsizetype bytes_ = 0; // what the texts and entries of `known_` take, about
 };
 
 ShapeItem rule(double left, double right, double y, double width = 0.15, QColor colour = Qt::black);

@@ -28,7 +28,10 @@ Lines::Lines(Run& run, const std::vector<const Cell*>& columns, const Place& doc
         plan(document, 0);
         add({Entry::Kind::total, 0, document});
     }
-    current_.sums.resize((groups_.size() + 1) * columns_.size());
+    // Only the columns that are added up have sums, which every page's beginning keeps.
+    for (const Cell* column : columns_)
+        sumAt_.push_back(column->sum ? summed_++ : 0);
+    current_.sums.resize((groups_.size() + 1) * summed_);
     for (const Cell* column : columns_)
         oneLine_.push_back(column->sum ? column->kind == Cell::Kind::text && column->points <= 0 && !column->once &&
                                              !column->mask.suffix.contains(u'\n')
@@ -125,7 +128,7 @@ std::optional<Line> Lines::make(const Entry& entry, size_t step) {
     std::optional<Line> line;
     switch (entry.kind) {
     case Entry::Kind::header:
-        std::fill_n(sumsOf(entry.level + 1), columns_.size(), Decimal());
+        std::fill_n(sumsOf(entry.level + 1), summed_, Decimal());
         if (!isOneLine)
             line = Line{Band::groupHeader, run_.text(group->header, entry.place), {}, entry.level};
         break;
@@ -159,10 +162,8 @@ std::optional<Line> Lines::detail(const Place& place) {
         if (measures_ && oneLine_[line.cells.size()]) {
             // A number that is added up is rounded as it prints; a sum of a text is measured as text.
             const Shown& shown = line.cells.emplace_back(column->sum ? run_.figure(*column, place) : Shown());
-            if (column->sum) {
-                for (size_t level = 0; level <= groups_.size(); ++level)
-                    sumsOf(int(level))[line.cells.size() - 1] += shown.value.toDecimal();
-            }
+            if (column->sum)
+                addUp(line.cells.size() - 1, shown.value.toDecimal());
             continue;
         }
         const bool isLeftOut = isRepeat(*column, place);
@@ -176,11 +177,8 @@ std::optional<Line> Lines::detail(const Place& place) {
                 line.leftOut.emplace_back(line.cells.size(), std::move(whole));
         }
         const Shown& shown = line.cells.emplace_back(isLeftOut ? Shown() : run_.show(*column, place));
-        if (column->sum) {
-            const Decimal figure = shown.value.toDecimal();
-            for (size_t level = 0; level <= groups_.size(); ++level)
-                sumsOf(int(level))[line.cells.size() - 1] += figure;
-        }
+        if (column->sum)
+            addUp(line.cells.size() - 1, shown.value.toDecimal());
     }
     if (!showsDetails_)
         return std::nullopt;
@@ -193,6 +191,11 @@ std::optional<Line> Lines::detail(const Place& place) {
     }
     line.label = notesAt(place);
     return line;
+}
+
+void Lines::addUp(size_t column, const Decimal& figure) {
+    for (size_t level = 0; level <= groups_.size(); ++level)
+        sumsOf(int(level))[sumAt_[column]] += figure;
 }
 
 bool Lines::isRepeat(const Cell& column, const Place& place) {
@@ -237,7 +240,7 @@ std::optional<Line> Lines::total(Band band, const Cells& label, Place place, int
     for (const Cell* column : columns_) {
         const size_t index = line.cells.size();
         const Value figure = column->total ? run_.value(*column, *column->total, place)
-                             : column->sum ? Value(sums[index])
+                             : column->sum ? Value(sums[sumAt_[index]])
                                            : Value();
         line.cells.push_back(run_.masked(*column, figure, place));
     }

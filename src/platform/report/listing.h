@@ -50,7 +50,7 @@ public:
     /// What is needed to make the lines again from a step that is kept, or from the next to be made.
     struct Mark {
         size_t step = 0;
-        std::vector<Decimal> sums; // per open level, per column
+        std::vector<Decimal> sums; // per open level, per column that is added up
         size_t pendingUntil = 0;   // a new page asked for by a part that has not yet given a line
     };
     Mark markAt(size_t step) const;
@@ -81,13 +81,16 @@ private:
     std::optional<Line> total(Band band, const Cells& label, Place place, int level);
     bool isRepeat(const Cell& column, const Place& place);
     QString notesAt(const Place& place);
-    Decimal* sumsOf(int level) { return current_.sums.data() + size_t(level) * columns_.size(); }
+    Decimal* sumsOf(int level) { return current_.sums.data() + size_t(level) * summed_; }
+    void addUp(size_t column, const Decimal& figure);
 
     Run& run_;
     bool showsDetails_;
     bool measures_ = false;
     std::vector<char> oneLine_; // by column: a figure or a number or date column, whose height never varies
     std::vector<const Cell*> columns_;
+    std::vector<size_t> sumAt_; // by column: where its sums are, if it is added up
+    size_t summed_ = 0;         // columns added up
     std::vector<const Cell*> notes_;
     std::vector<const GroupLayout*> groups_;
     std::vector<Entry> entries_;

@@ -5,8 +5,10 @@
 namespace qnvex::report {
 namespace {
 
-/// Parts held at once: the one being laid out, the one before it for a look back, and those of the pages shown again.
-constexpr size_t partsHeld = 4;
+/// Parts held at once: the one being laid out and the one before it, for a look back or a page across the two. Each
+/// is thousands of rows, so a part is let go as soon as the one after it is read; a page shown away from where the
+/// pages are being counted reads its part again, and the count its own when it goes on.
+constexpr size_t partsHeld = 2;
 /// Rows whose look-ups are made together: enough to share a query among many, few enough that a page shown alone
 /// does not wait for the look-ups of rows that it does not show.
 constexpr int stretchRows = 250;
@@ -22,6 +24,9 @@ struct Rows::Streamed {
 
     explicit Streamed(std::shared_ptr<RowStream> stream) : stream(std::move(stream)), blank(this->stream->shape()) {}
     const WorkTable& held(size_t part);
+    /// Lets the part last asked for longest ago go, before another is read, so that no more than are held are ever in
+    /// memory at once.
+    void makeRoom();
 
     std::shared_ptr<RowStream> stream;
     Row blank;
@@ -72,6 +77,7 @@ const Row& Rows::streamed(int index) const {
     // The parts up to it are read in order the first time.
     const auto end = [&] { return s.known.empty() ? 0 : s.known.back().first + s.known.back().count; };
     while (index >= end() && !s.ended) {
+        s.makeRoom();
         RowStream::Part part = s.stream->read(s.next);
         s.known.push_back({end(), part.rows.size(), s.next});
         s.ended = part.isLast;
@@ -94,14 +100,20 @@ const Row& Rows::streamed(int index) const {
 const WorkTable& Rows::Streamed::held(size_t part) {
     last = nullptr;
     std::erase(recent, part);
-    recent.push_back(part);
-    if (!held_.contains(part))
+    if (!held_.contains(part)) {
+        makeRoom();
         held_[part] = stream->read(known[part].start).rows;
-    while (recent.size() > partsHeld) {
+    }
+    recent.push_back(part);
+    return held_.at(part);
+}
+
+void Rows::Streamed::makeRoom() {
+    last = nullptr;
+    while (recent.size() >= partsHeld) {
         held_.erase(recent.front());
         recent.erase(recent.begin());
     }
-    return held_.at(part);
 }
 
 } // namespace qnvex::report

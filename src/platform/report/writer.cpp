@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <deque>
 #include <optional>
 
 namespace qnvex::report {
@@ -75,7 +76,7 @@ public:
     /// Goes back to the step that began that page, the page being filled then held as scratch.
     void layOutAgainFrom(int page) {
         const Beginning& beginning = beginnings_.at(page);
-        state_ = beginning.state;
+        state_ = State{beginning.position};
         content_ = {};
         lines_.restore(beginning.lines);
         measuredUpTo_ = page - 1;
@@ -134,7 +135,8 @@ private:
         std::vector<GroupHeader> groups;
     };
 
-    struct State {
+    /// Where the flow stands between two steps, but for its last detail line.
+    struct Position {
         size_t step = 0;
         int page = -1;
         double y = 0;
@@ -142,11 +144,17 @@ private:
         bool hasLines = false;
         bool mustTurn = false;
         std::vector<GroupHeader> groups; // those that are open, outermost first
+    };
+
+    struct State : Position {
         std::optional<LastLine> lastLine;
     };
 
+    /// Kept for every page, so only what laying the page out again needs. The last detail line is not: the step that
+    /// began a page took no line over, or the page would have begun in the step of the line that it took, and once the
+    /// page has begun no line of the page before can be taken over.
     struct Beginning {
-        State state;
+        Position position;
         Lines::Mark lines;
     };
 
@@ -328,9 +336,9 @@ private:
 
     State state_;
     Page content_; // of the page being filled
-    State stepStart_;
+    Position stepStart_;
     size_t stepLine_ = 0;
-    std::vector<Beginning> beginnings_;
+    std::deque<Beginning> beginnings_; // by page; a deque, so that a long report's are never copied whole
     bool measures_ = false;
     int measuredUpTo_ = -2; // the last page that was measured rather than drawn, in part or whole; below -1 if none
 };

@@ -25,6 +25,7 @@ TEST(LayOut, ASitesLayoutSeesTheCompanyTheTablesAndTheReportsVariables) {
     firm.settings.set(setting::companyTitle, "大同貿易");
     firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永豐"}});
     firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "後來"}}); // the first of a code is the one
+    firm.add(ctm::table, {{ctm::ctmno, "C3"}, {ctm::ctmname, "三陽"}});
     firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}});
     putFile(firm.folder.filePath("rpt/mine.yaml"), R"(columns:
   客戶: either(ctm.ctmname, '?')
@@ -35,8 +36,10 @@ TEST(LayOut, ASitesLayoutSeesTheCompanyTheTablesAndTheReportsVariables) {
     Report report{"MINE", WorkTable({ctm::ctmno}), {{"cStno", "A "}, {"cAmodec", "1"}}, {"期間: 三月"}};
     report.rows.append().set(ctm::ctmno, "C1");
     report.rows.append().set(ctm::ctmno, "C");
+    report.rows.append().set(ctm::ctmno, "C3");
     EXPECT_THAT(allText(layOut(firm.session, report)),
-                testing::AllOf(HasSubstr("大同貿易|期間: 三月"), HasSubstr("永豐|總倉A|12.3|壹拾貳圓整3|?|")));
+                testing::AllOf(HasSubstr("大同貿易|期間: 三月"), HasSubstr("永豐|總倉A|12.3|壹拾貳圓整3|?|"),
+                               HasSubstr("三陽|總倉A")));
 
     for (const char* name : {"absent", "../rpt/mine", "..\\rpt\\mine"})
         EXPECT_THROW(layOut(firm.session, {name}), Error) << name;

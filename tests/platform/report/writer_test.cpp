@@ -23,7 +23,8 @@ constexpr auto item = memoColumn("item");
 constexpr auto quantity = numberColumn("qty");
 constexpr auto price = numberColumn("price");
 
-/// Rows given a few at a time, each part from the index where it begins.
+/// Rows given a few at a time, each part from the index where it begins. Each part's rows have a shape of their own,
+/// so that it can be told how many parts are still held.
 class Parted : public RowStream {
 public:
     Parted(const WorkTable& rows, int partRows) : rows_(rows), partRows_(partRows) {}
@@ -31,17 +32,26 @@ public:
     ShapePtr shape() const override { return rows_.shape(); }
     int count() override { return rows_.size(); }
     Part read(const Start& from) override {
+        mostHeld_ = std::max(
+            mostHeld_, int(std::ranges::count_if(handedOut_, [](const auto& shape) { return !shape.expired(); })));
         const int first = from.empty() ? 0 : from.front().front().toDecimal().toInt();
         const int end = std::min(first + partRows_, rows_.size());
-        Part part{WorkTable(rows_.shape()), {{Value(end)}}, end == rows_.size()};
+        const ShapePtr own = Shape::of(rows_.shape()->columns());
+        handedOut_.push_back(own);
+        Part part{WorkTable(own), {{Value(end)}}, end == rows_.size()};
         for (int index = first; index < end; ++index)
-            part.rows.append() = rows_[index];
+            part.rows.append() = Row(own, rows_[index].values(), rows_[index].id());
         return part;
     }
+
+    /// The most parts that were still held when another was read.
+    int mostHeld() const { return mostHeld_; }
 
 private:
     const WorkTable& rows_;
     int partRows_;
+    std::vector<std::weak_ptr<const Shape>> handedOut_;
+    int mostHeld_ = 0;
 };
 
 class WriterTest : public testing::Test {
@@ -207,8 +217,10 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
         return texts;
     };
 
-    // The rows held, and read a few at a time with only some of them held, as a long report reads them.
-    for (const Rows& source : {Rows(rows), Rows(std::make_shared<Parted>(rows, 7))}) {
+    // The rows held, and read a few at a time with only some of them held, as a long report reads them: no more than
+    // the part before is held while the next is read, however the pages are asked for.
+    const auto parted = std::make_shared<Parted>(rows, 7);
+    for (const Rows& source : {Rows(rows), Rows(parted)}) {
         const std::unique_ptr<PageSource> pages = layOutPages(layout, source, job);
         EXPECT_EQ(pages->count(), std::nullopt);
         // Ahead, back, on from there, ahead of all that was laid out, and back again, before the count is known.
@@ -233,6 +245,7 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
             EXPECT_EQ(placed(*page), expected(index, QString::number(count)));
         }
     }
+    EXPECT_EQ(parted->mostHeld(), 1);
 }
 
 TEST_F(WriterTest, ThePagesCountedByTheHeightsOfTheirLinesAreThoseDrawn) {
@@ -263,12 +276,38 @@ totals:
         {"footers and notes", readLayout("footed", footed, {})},
         {"lines per page", readLayout("counted", footed + "lines: 9\n", {})},
         {"fixed heights", readLayout("fixed", "row_height: 6\ncolumns:\n  品名: item\n  數量: qty | sum\n", {})},
+        // A group for nearly every row, so that many a page ends where a subtotal would begin the next alone and
+        // takes its line along.
+        {"subtotals everywhere", readLayout("subtotalled", R"(
+groups:
+  - by: qty
+    header: "數量 {qty}"
+    footer: 小計
+columns:
+  品名: item | width 30
+  數量: qty | sum
+  說明: item | below
+)",
+                                            {})},
+        // Each customer one line on a page of its own: the new page that the group's beginning asks for falls to
+        // the line of its end.
+        {"a line a page", readLayout("summed", R"(
+details: false
+groups:
+  - by: ctmno
+    header: "客戶: {ctmno}"
+    new_page: true
+columns:
+  數量: qty | sum
+  金額: qty * price | amount, sum
+)",
+                                     {})},
     };
     for (const auto& [name, layout] : layouts) {
         SCOPED_TRACE(name);
         const Pages drawn = write(layout, rows, job);
         const int count = int(drawn.pages.size());
-        ASSERT_GT(count, 20);
+        ASSERT_GT(count, 10);
         // The first page shown, then the count, as the preview takes them.
         const std::unique_ptr<PageSource> pages = layOutPages(layout, Rows(std::make_shared<Parted>(rows, 300)), job);
         ASSERT_NE(pages->page(0), nullptr);
@@ -288,8 +327,12 @@ totals:
         while (pages->layOutFurther(5)) {
         }
         ASSERT_EQ(pages->count(), count);
-        // Each page begins where it does when all are drawn, so the last and one between are laid out alone alike.
-        for (const int index : {1, count - 1, count / 2, 0}) {
+        // Each page begins where it does when all are drawn, so that every one of them is laid out alone alike from
+        // what was kept of its beginning.
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::shuffle(order, std::mt19937(11));
+        for (const int index : order) {
             SCOPED_TRACE(index);
             ASSERT_NE(pages->page(index), nullptr);
             EXPECT_EQ(placed(*pages->page(index)), placed(drawn.pages[index]));
