@@ -1,6 +1,7 @@
 #include "trade/settlement/statement.h"
 
 #include "core/settings/operation.h"
+#include "platform/store/cells.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/ipitem.h"
@@ -29,11 +30,44 @@ const StatementSide& supplierStatements() {
 
 namespace {
 
+/// What the statement reckons with of one document, taken out of its row once.
+struct Reckoned {
+    RowId id = 0;
+    bool earlier = false;
+    int taxmark = 0;
+    int decimals = 0;
+    Decimal rate = 1; // 0 counts as 1
+    Decimal amount;
+    Decimal tax;
+    Decimal total;
+    Decimal paid;
+    Decimal discount;
+    /// With home figures.
+    Decimal homeAmount;
+    Decimal homeTax;
+    Decimal homeTotal;
+    /// Where the user's groups leave documents out.
+    QString group;
+    /// Where the totals come from first lines.
+    QString number;
+
+    Decimal unpaid() const { return total - paid - discount; }
+};
+
 /// A document of the months' totals, and whether the statement lists it.
 struct MonthDocument {
-    Row row;
+    Reckoned document;
     bool listed;
 };
+
+Decimal rateOrOne(const Decimal& exrate) {
+    return exrate.isZero() ? 1 : exrate;
+}
+
+/// Whether the text comes before the other, as a row's texts compare: UTF-8 is in the order of its characters.
+bool textBefore(QByteArrayView text, QByteArrayView other) {
+    return std::string_view(text.data(), size_t(text.size())) < std::string_view(other.data(), size_t(other.size()));
+}
 
 /// The rules of one run, with what they read of the session once.
 class Reckoning {
@@ -41,11 +75,11 @@ public:
     Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of)
         : session_(session), side_(side), rules_(rules), of_(of),
           homeDecimals_(session.settings[setting::homeCurrencyDecimals]),
-          decimalsOf_(documentAmountDecimals(side.ledger.decimals)) {
+          decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()) {
         if (!of.reads)
             return;
         // What is listed of a document: what the statement reckons with and lists it by, a return's state, and
-        // what the caller reads, found among a table's columns by hash. A longer name is no column's.
+        // what the caller reads. A longer name is no column's.
         for (const ColumnDef& column : reckonedColumns())
             listedNames_.push_back(column.name);
         for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
@@ -54,14 +88,155 @@ public:
         for (const QString& name : *of.reads)
             if (name.size() <= qsizetype(Name::maxLength))
                 listedNames_.push_back(Name(name));
-        std::ranges::sort(listedNames_, {}, &Name::hash);
     }
 
-    /// The partner's documents of `table` up to the last month, of the kind and department asked for. Most of a year's
-    /// slips are paid and only add up: `reckoned` reads the columns that the statement reckons with, in the order that
-    /// the store finds them, and what the caller reads is read of those listed alone. A partner has few returns, which
-    /// are read at once with what is listed of them, in the order that the statement lists them.
-    WorkTable documents(const TableDef& table, bool reckoned) const {
+    /// The partner's slips of `table` up to the last month, of the kind and department asked for, with what the
+    /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
+    /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
+    std::vector<Reckoned> reckoned(const TableDef& table) const {
+        const std::vector<Selected> columns = reckonedColumns(table);
+        const auto placeOf = [&](const ColumnDef& column) {
+            const auto found =
+                std::ranges::find(columns, column.name, [](const Selected& selected) { return selected.column.name; });
+            return found == columns.end() ? -1 : int(found - columns.begin());
+        };
+        const int month = placeOf(outp::monthsec), date = placeOf(outp::tradedate), currency = placeOf(outp::curtype),
+                  rate = placeOf(outp::exrate), taxmark = placeOf(outp::taxmark), amount = placeOf(outp::amount),
+                  tax = placeOf(outp::tax), total = placeOf(outp::tamount), paid = placeOf(outp::moneypay),
+                  discount = placeOf(outp::discount), group = placeOf(outp::dtgno), number = placeOf(outp::tradeno),
+                  homeAmount = placeOf(outp::oamount), homeTax = placeOf(outp::otax),
+                  homeTotal = placeOf(outp::otamount), id = int(columns.size());
+        std::vector<Reckoned> documents;
+        QByteArray lastCurrency;
+        int lastDecimals = -1;
+        const auto ownCondition = partnersDocuments(table);
+        // By date, which the partner's index gives as it finds them.
+        const Query query = from(table).select(columns).where(ownCondition).orderBy({in(table.name, outp::tradedate)});
+        session_.store.forEachCells(query, [&](const Cells& cells) {
+            const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)].column, place); };
+            const auto numberAt = [&](int place) { return place < 0 ? Decimal() : valueAt(place).toDecimal(); };
+            Reckoned& document = documents.emplace_back();
+            document.id = cells.number(id).toInt();
+            // Months are compared as their texts are.
+            document.earlier =
+                of_.dates ? valueAt(date).toDate() < of_.dates->first : textBefore(cells.text(month), firstMonth_);
+            document.taxmark = int(numberAt(taxmark).toInt());
+            document.rate = rateOrOne(numberAt(rate));
+            document.amount = numberAt(amount);
+            document.tax = numberAt(tax);
+            document.total = numberAt(total);
+            document.paid = numberAt(paid);
+            document.discount = numberAt(discount);
+            if (rules_.homeFigures) {
+                document.homeAmount = numberAt(homeAmount);
+                document.homeTax = numberAt(homeTax);
+                document.homeTotal = numberAt(homeTotal);
+            }
+            if (group >= 0)
+                document.group = valueAt(group).toText();
+            if (number >= 0)
+                document.number = valueAt(number).toText();
+            // The decimals of a currency are found once a run of its documents.
+            const QByteArrayView code = currency < 0 ? QByteArrayView() : cells.text(currency);
+            if (lastDecimals < 0 || code != lastCurrency) {
+                Row named(currencyShape());
+                if (currency >= 0)
+                    named.set(outp::curtype, valueAt(currency));
+                lastDecimals = decimalsOf_(session_, named);
+                lastCurrency = code.toByteArray();
+            }
+            document.decimals = lastDecimals;
+        });
+        return documents;
+    }
+
+    /// The same of a document read as a row, with its row.
+    Reckoned reckoned(const Row& row) const {
+        Reckoned document;
+        document.id = row.id();
+        document.earlier = of_.dates ? row[outp::tradedate] < of_.dates->first : row[outp::monthsec] < of_.firstMonth;
+        document.taxmark = row[outp::taxmark];
+        document.rate = rateOrOne(row[outp::exrate]);
+        document.amount = row[outp::amount];
+        document.tax = row[outp::tax];
+        document.total = row[outp::tamount];
+        document.paid = row[outp::moneypay];
+        document.discount = row[outp::discount];
+        if (rules_.homeFigures) {
+            document.homeAmount = row[outp::oamount];
+            document.homeTax = row[outp::otax];
+            document.homeTotal = row[outp::otamount];
+        }
+        if (keepsToGroups())
+            document.group = row[outp::dtgno];
+        if (rules_.totalsFrom == TotalsFrom::firstLines)
+            document.number = row[outp::tradeno];
+        document.decimals = decimalsOf_(session_, row);
+        return document;
+    }
+
+    /// The partner's documents of `table` up to the last month with what is listed of them, in the order that the
+    /// statement lists them: a partner has few returns, which are read at once with what is listed of them.
+    WorkTable documents(const TableDef& table) const {
+        return session_.store.fetch(listing(table, inListOrder(table).where(partnersDocuments(table))));
+    }
+
+    /// Those of the documents listed, in the same order.
+    WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
+        const Query query = listing(table, inListOrder(table));
+        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+    }
+
+    /// Whether a count of the months' documents is a count of those read.
+    bool readsAllOfMonths() const { return of_.kind.trimmed().isEmpty() && of_.department.trimmed().isEmpty(); }
+
+    bool admitted(const Reckoned& document) const {
+        return !keepsToGroups() || session_.user.groups.admits(document.group.trimmed());
+    }
+    bool admitted(const Row& row) const {
+        return !keepsToGroups() || session_.user.groups.admits(row[outp::dtgno].trimmed());
+    }
+    /// Where the lines are kept to the groups, a document of another group may still have lines of the user's.
+    bool lists(const Reckoned& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
+
+    Decimal inHome(const Decimal& amount) const { return amount.rounded(homeDecimals_); }
+
+    Decimal unpaidOn(const Reckoned& slip) const {
+        if (rules_.homeFigures)
+            return inHome(slip.homeTotal - (slip.paid + slip.discount) * slip.rate);
+        return (slip.unpaid() * slip.rate).rounded(slip.decimals);
+    }
+    Decimal totalOf(const Reckoned& document) const {
+        if (!rules_.homeFigures)
+            return (document.total * document.rate).rounded(document.decimals);
+        if (rules_.homeReturnsToAmountDecimals)
+            return document.homeTotal.rounded(document.decimals);
+        return inHome(document.homeTotal);
+    }
+
+    /// The months' documents in the totals, each at the rate that counts.
+    void totals(StatementFigures& figures, const std::vector<MonthDocument>& documents, const TableDef& lines,
+                bool isReturn) const {
+        if (rules_.totalsFrom == TotalsFrom::documents) {
+            for (const MonthDocument& document : documents)
+                if (admitted(document.document))
+                    total(figures, document, document.document.rate, isReturn);
+            return;
+        }
+        const auto first = firstLines(lines, documents);
+        for (const MonthDocument& document : documents) {
+            const auto line = first.find(document.document.number);
+            if (line == first.end())
+                continue;
+            const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document.document);
+            if (counts)
+                total(figures, document, rateOf(line->second), isReturn);
+        }
+    }
+
+private:
+    /// The partner's documents up to the last month, of the kind and department asked for.
+    Condition partnersDocuments(const TableDef& table) const {
         const auto own = [&](auto column) { return in(table.name, column); };
         const Condition upToLast =
             of_.dates ? own(outp::tradedate) <= of_.dates->second : own(outp::monthsec) <= of_.lastMonth;
@@ -70,15 +245,12 @@ public:
             where = where && own(outp::tkindno) == of_.kind;
         if (!of_.department.trimmed().isEmpty())
             where = where && own(outp::deptno) == of_.department;
-        if (reckoned)
-            return session_.store.fetch(from(table).select(reckonedColumns(table)).where(where));
-        return session_.store.fetch(listing(table, inListOrder(table).where(where)));
+        return where;
     }
 
-    /// Those of the documents listed, in the same order.
-    WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
-        const Query query = listing(table, inListOrder(table));
-        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+    static const ShapePtr& currencyShape() {
+        static const ShapePtr shape = Shape::of(std::vector<ColumnDef>{outp::curtype});
+        return shape;
     }
 
     /// The columns that the statement reckons with.
@@ -116,12 +288,18 @@ public:
     Query listing(const TableDef& table, const Query& query) const {
         if (!of_.reads)
             return query;
+        const ShapePtr& columns = Shape::of(table);
+        std::vector<int> places;
+        for (const Name& name : listedNames_)
+            if (const int place = columns->find(name); place >= 0)
+                places.push_back(place);
+        std::ranges::sort(places);
+        const auto [repeated, end] = std::ranges::unique(places);
+        places.erase(repeated, end);
         std::vector<Selected> selected;
-        for (const ColumnDef& column : table.columns) {
-            const auto [first, last] = std::ranges::equal_range(listedNames_, column.name.hash(), {}, &Name::hash);
-            if (std::ranges::find(first, last, column.name) != last)
-                selected.push_back(column);
-        }
+        selected.reserve(places.size());
+        for (const int place : places)
+            selected.push_back(columns->columns()[size_t(place)]);
         return query.select(selected);
     }
 
@@ -129,56 +307,23 @@ public:
         return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
     }
 
-    /// Whether a count of the months' documents is a count of those read.
-    bool readsAllOfMonths() const { return of_.kind.trimmed().isEmpty() && of_.department.trimmed().isEmpty(); }
-
-    bool earlier(const Row& document) const {
-        return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
-    }
     /// Whether the user's data groups leave any document out.
     bool keepsToGroups() const { return rules_.groups != GroupsBy::none && session_.user.groups.restricted; }
-    bool admitted(const Row& row) const {
-        return !keepsToGroups() || session_.user.groups.admits(row[outp::dtgno].trimmed());
-    }
-    /// Where the lines are kept to the groups, a document of another group may still have lines of the user's.
-    bool lists(const Row& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
-
-    /// At the rate and rounded to the amount decimals.
-    Decimal atRate(const Row& document, const Decimal& amount, const Row& rated) const {
-        return (amount * rateOf(rated)).rounded(decimalsOf_(session_, document));
-    }
-    Decimal atRate(const Row& document, const Decimal& amount) const { return atRate(document, amount, document); }
-    Decimal inHome(const Decimal& amount) const { return amount.rounded(homeDecimals_); }
-
-    Decimal unpaidOn(const Row& slip) const {
-        if (rules_.homeFigures)
-            return inHome(slip[outp::otamount] - (slip[outp::moneypay] + slip[outp::discount]) * rateOf(slip));
-        return atRate(slip, unpaidOf(slip));
-    }
-    Decimal totalOf(const Row& document) const {
-        if (!rules_.homeFigures)
-            return atRate(document, document[outp::tamount]);
-        if (rules_.homeReturnsToAmountDecimals)
-            return document[outp::otamount].rounded(decimalsOf_(session_, document));
-        return inHome(document[outp::otamount]);
-    }
 
     /// Adds one document to the months' totals, a return negative.
-    void total(StatementFigures& figures, const Row& document, const Row& rated, bool isReturn) const {
-        Decimal amount = document[outp::amount];
-        Decimal tax = document[outp::tax];
-        if (taxTypeOf(document) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
-            const Decimal whole = document[outp::tamount] / withTax;
+    void total(StatementFigures& figures, const Reckoned& document, const Decimal& rate, bool isReturn) const {
+        Decimal amount = document.amount;
+        Decimal tax = document.tax;
+        if (TaxType(document.taxmark) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
+            const Decimal whole = document.total / withTax;
             amount = rules_.taxIncluded == TaxIncluded::rounded ? (whole + 0.5_d).truncated() : whole.truncated();
-            tax = document[outp::tamount] - amount;
+            tax = document.total - amount;
         }
-        const Decimal rate = rateOf(rated);
-        const int decimals = decimalsOf_(session_, document);
-        const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(decimals); };
+        const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(document.decimals); };
         const int sign = isReturn ? -1 : 1;
         if (rules_.homeFigures) {
-            figures.amount += sign * inHome(document[outp::oamount]);
-            figures.tax += sign * inHome(document[outp::otax]);
+            figures.amount += sign * inHome(document.homeAmount);
+            figures.tax += sign * inHome(document.homeTax);
         } else {
             figures.amount += sign * atRate(amount);
             figures.tax += sign * atRate(tax);
@@ -188,30 +333,15 @@ public:
                 return inHome(paid * rate);
             return atRate(paid);
         };
-        figures.settled += settled(document[outp::moneypay] + document[outp::discount]);
-        figures.received += settled(document[outp::moneypay]);
-        figures.discounted += settled(document[outp::discount]);
-    }
-
-    /// The first line of each document named, in stored order.
-    std::map<QString, Row> firstLines(const TableDef& lines, const std::vector<Row>& documents) const {
-        std::map<QString, Row> first;
-        if (documents.empty())
-            return first;
-        std::vector<Value> numbers;
-        for (const Row& document : documents)
-            numbers.push_back(document[outp::tradeno]);
-        const auto own = [&](auto column) { return in(lines.name, column); };
-        for (const Row& line :
-             session_.store.fetch(from(lines).where(oneOf(own(opitem::tradeno), numbers)).orderBy({rowId(lines)})))
-            first.try_emplace(line[opitem::tradeno], line);
-        return first;
+        figures.settled += settled(document.paid + document.discount);
+        figures.received += settled(document.paid);
+        figures.discounted += settled(document.discount);
     }
 
     /// Adds one document to the months' totals and, where the statement does not list it, to what they leave out.
-    void total(StatementFigures& figures, const MonthDocument& document, const Row& rated, bool isReturn) const {
+    void total(StatementFigures& figures, const MonthDocument& document, const Decimal& rate, bool isReturn) const {
         StatementFigures alone;
-        total(alone, document.row, rated, isReturn);
+        total(alone, document.document, rate, isReturn);
         figures.amount += alone.amount;
         figures.tax += alone.tax;
         figures.settled += alone.settled;
@@ -226,27 +356,19 @@ public:
         leftOut.settled += alone.settled;
     }
 
-    /// The months' documents in the totals, each with the row whose rate counts.
-    void totals(StatementFigures& figures, const std::vector<MonthDocument>& documents, const TableDef& lines,
-                bool isReturn) const {
-        if (rules_.totalsFrom == TotalsFrom::documents) {
-            for (const MonthDocument& document : documents)
-                if (admitted(document.row))
-                    total(figures, document, document.row, isReturn);
-            return;
-        }
-        std::vector<Row> rows;
+    /// The first line of each document named, in stored order.
+    std::map<QString, Row> firstLines(const TableDef& lines, const std::vector<MonthDocument>& documents) const {
+        std::map<QString, Row> first;
+        if (documents.empty())
+            return first;
+        std::vector<Value> numbers;
         for (const MonthDocument& document : documents)
-            rows.push_back(document.row);
-        const auto first = firstLines(lines, rows);
-        for (const MonthDocument& document : documents) {
-            const auto line = first.find(document.row[outp::tradeno]);
-            if (line == first.end())
-                continue;
-            const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document.row);
-            if (counts)
-                total(figures, document, line->second, isReturn);
-        }
+            numbers.push_back(document.document.number);
+        const auto own = [&](auto column) { return in(lines.name, column); };
+        for (const Row& line :
+             session_.store.fetch(from(lines).where(oneOf(own(opitem::tradeno), numbers)).orderBy({rowId(lines)})))
+            first.try_emplace(line[opitem::tradeno], line);
+        return first;
     }
 
     Session& session_;
@@ -255,7 +377,8 @@ public:
     const StatementOf& of_;
     int homeDecimals_;
     std::function<int(Session&, const Row&)> decimalsOf_;
-    std::vector<Name> listedNames_; // by hash
+    QByteArray firstMonth_;
+    std::vector<Name> listedNames_;
 };
 
 } // namespace
@@ -282,15 +405,15 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     Statement statement;
     StatementFigures& figures = statement.figures;
 
-    const WorkTable slips = reckon.documents(ledger.slips, true);
-    const WorkTable returns = reckon.documents(ledger.returns, false);
+    const std::vector<Reckoned> slips = reckon.reckoned(ledger.slips);
+    const WorkTable returns = reckon.documents(ledger.returns);
     std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
     std::vector<Value> listedSlips; // by row id
     statement.returns = WorkTable(returns.shape());
 
-    for (const Row& slip : slips) {
-        const bool open = !unpaidOf(slip).isZero();
-        if (reckon.earlier(slip)) {
+    for (const Reckoned& slip : slips) {
+        const bool open = !slip.unpaid().isZero();
+        if (slip.earlier) {
             if (open && reckon.admitted(slip))
                 figures.broughtForward += reckon.unpaidOn(slip);
             continue;
@@ -304,11 +427,12 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
         if (reckon.lists(slip))
-            listedSlips.push_back(slip.id());
+            listedSlips.push_back(slip.id);
     }
-    for (const Row& returned : returns) {
-        const int paymark = returned[outback::paymark];
-        if (reckon.earlier(returned)) {
+    for (const Row& row : returns) {
+        const Reckoned returned = reckon.reckoned(row);
+        const int paymark = row[outback::paymark];
+        if (returned.earlier) {
             if (paymark == 1 && reckon.admitted(returned))
                 figures.earlierReturns -= reckon.totalOf(returned);
             continue;
@@ -320,7 +444,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
             if (reckon.lists(returned))
-                statement.returns.append(returned).set(outp::clsmark, "a");
+                statement.returns.append(row).set(outp::clsmark, "a");
         } else if (paymark == 2 && reckon.admitted(returned)) {
             figures.offsetReturns += reckon.totalOf(returned);
         }
