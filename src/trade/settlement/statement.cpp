@@ -69,26 +69,56 @@ bool textBefore(QByteArrayView text, QByteArrayView other) {
     return std::string_view(text.data(), size_t(text.size())) < std::string_view(other.data(), size_t(other.size()));
 }
 
+/// The columns of `table` that are named, in the table's order: by `names`, or in lower case by `reads`, where a
+/// longer name is no column's. A statement after another asks the same of the same tables, and the columns found
+/// are kept for it, since each is made anew with what its query writes of it.
+const std::vector<Selected>& listedColumns(const TableDef& table, const std::vector<Name>& names,
+                                           const std::set<QString>& reads) {
+    struct Found {
+        const TableDef* table;
+        Name tableName;
+        size_t width;
+        std::vector<Name> names;
+        std::set<QString> reads;
+        std::vector<Selected> columns;
+    };
+    thread_local std::vector<Found> kept;
+    for (const Found& found : kept)
+        if (found.table == &table && found.tableName == table.name && found.width == table.columns.size() &&
+            found.names == names && found.reads == reads)
+            return found.columns;
+
+    std::vector<Name> wanted = names;
+    for (const QString& name : reads)
+        if (name.size() <= qsizetype(Name::maxLength))
+            wanted.push_back(Name(name));
+    const ShapePtr& columns = Shape::of(table);
+    std::vector<int> places;
+    for (const Name& name : wanted)
+        if (const int place = columns->find(name); place >= 0)
+            places.push_back(place);
+    std::ranges::sort(places);
+    const auto [repeated, end] = std::ranges::unique(places);
+    places.erase(repeated, end);
+    std::vector<Selected> selected;
+    for (const int place : places)
+        selected.push_back(columns->columns()[size_t(place)]);
+    // A few forms' layouts at a time.
+    constexpr size_t mostKept = 16;
+    if (kept.size() == mostKept)
+        kept.clear();
+    kept.push_back({&table, table.name, table.columns.size(), names, reads, std::move(selected)});
+    return kept.back().columns;
+}
+
 /// The rules of one run, with what they read of the session once.
 class Reckoning {
 public:
     Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of)
         : session_(session), side_(side), rules_(rules), of_(of),
-          homeDecimals_(session.settings[setting::homeCurrencyDecimals]),
-          decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()) {
-        if (!of.reads)
-            return;
-        // What is listed of a document: what the statement reckons with and lists it by, a return's state, and
-        // what the caller reads. A longer name is no column's.
-        for (const ColumnDef& column : reckonedColumns())
-            listedNames_.push_back(column.name);
-        for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
-                                        ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
-            listedNames_.push_back(column.name);
-        for (const QString& name : *of.reads)
-            if (name.size() <= qsizetype(Name::maxLength))
-                listedNames_.push_back(Name(name));
-    }
+          // Only the home figures are rounded to the home decimals.
+          homeDecimals_(rules.homeFigures ? int(session.settings[setting::homeCurrencyDecimals]) : 0),
+          decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()) {}
 
     /// The partner's slips of `table` up to the last month, of the kind and department asked for, with what the
     /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
@@ -288,19 +318,14 @@ private:
     Query listing(const TableDef& table, const Query& query) const {
         if (!of_.reads)
             return query;
-        const ShapePtr& columns = Shape::of(table);
-        std::vector<int> places;
-        for (const Name& name : listedNames_)
-            if (const int place = columns->find(name); place >= 0)
-                places.push_back(place);
-        std::ranges::sort(places);
-        const auto [repeated, end] = std::ranges::unique(places);
-        places.erase(repeated, end);
-        std::vector<Selected> selected;
-        selected.reserve(places.size());
-        for (const int place : places)
-            selected.push_back(columns->columns()[size_t(place)]);
-        return query.select(selected);
+        // What the statement reckons with and lists a document by, and a return's state, beside what the caller reads.
+        std::vector<Name> listed;
+        for (const ColumnDef& column : reckonedColumns())
+            listed.push_back(column.name);
+        for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
+                                        ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
+            listed.push_back(column.name);
+        return query.select(listedColumns(table, listed, *of_.reads));
     }
 
     static Query inListOrder(const TableDef& table) {
@@ -310,8 +335,10 @@ private:
     /// Whether the user's data groups leave any document out.
     bool keepsToGroups() const { return rules_.groups != GroupsBy::none && session_.user.groups.restricted; }
 
-    /// Adds one document to the months' totals, a return negative.
-    void total(StatementFigures& figures, const Reckoned& document, const Decimal& rate, bool isReturn) const {
+    /// Adds one document to the months' totals, a return negative, and where the statement does not list it, to what
+    /// they leave out.
+    void total(StatementFigures& figures, const MonthDocument& month, const Decimal& rate, bool isReturn) const {
+        const Reckoned& document = month.document;
         Decimal amount = document.amount;
         Decimal tax = document.tax;
         if (TaxType(document.taxmark) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
@@ -320,40 +347,36 @@ private:
             tax = document.total - amount;
         }
         const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(document.decimals); };
-        const int sign = isReturn ? -1 : 1;
         if (rules_.homeFigures) {
-            figures.amount += sign * inHome(document.homeAmount);
-            figures.tax += sign * inHome(document.homeTax);
+            amount = inHome(document.homeAmount);
+            tax = inHome(document.homeTax);
         } else {
-            figures.amount += sign * atRate(amount);
-            figures.tax += sign * atRate(tax);
+            amount = atRate(amount);
+            tax = atRate(tax);
+        }
+        if (isReturn) {
+            amount = -amount;
+            tax = -tax;
         }
         const auto settled = [&](const Decimal& paid) {
             if (rules_.homeFigures && rules_.settledInHome)
                 return inHome(paid * rate);
             return atRate(paid);
         };
-        figures.settled += settled(document.paid + document.discount);
-        figures.received += settled(document.paid);
-        figures.discounted += settled(document.discount);
-    }
-
-    /// Adds one document to the months' totals and, where the statement does not list it, to what they leave out.
-    void total(StatementFigures& figures, const MonthDocument& document, const Decimal& rate, bool isReturn) const {
-        StatementFigures alone;
-        total(alone, document.document, rate, isReturn);
-        figures.amount += alone.amount;
-        figures.tax += alone.tax;
-        figures.settled += alone.settled;
-        figures.received += alone.received;
-        figures.discounted += alone.discounted;
-        if (document.listed)
+        const Decimal received = settled(document.paid), discounted = settled(document.discount);
+        const Decimal paid = settled(document.paid + document.discount);
+        figures.amount += amount;
+        figures.tax += tax;
+        figures.settled += paid;
+        figures.received += received;
+        figures.discounted += discounted;
+        if (month.listed)
             return;
         LeftOut& leftOut = figures.leftOut;
         ++leftOut.count;
-        leftOut.amount += alone.amount;
-        leftOut.tax += alone.tax;
-        leftOut.settled += alone.settled;
+        leftOut.amount += amount;
+        leftOut.tax += tax;
+        leftOut.settled += paid;
     }
 
     /// The first line of each document named, in stored order.
@@ -378,7 +401,6 @@ private:
     int homeDecimals_;
     std::function<int(Session&, const Row&)> decimalsOf_;
     QByteArray firstMonth_;
-    std::vector<Name> listedNames_;
 };
 
 } // namespace
@@ -408,6 +430,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     const std::vector<Reckoned> slips = reckon.reckoned(ledger.slips);
     const WorkTable returns = reckon.documents(ledger.returns);
     std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
+    monthSlips.reserve(slips.size());
     std::vector<Value> listedSlips; // by row id
     statement.returns = WorkTable(returns.shape());
 
