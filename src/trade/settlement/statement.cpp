@@ -56,7 +56,7 @@ struct Reckoned {
 
 /// A document of the months' totals, and whether the statement lists it.
 struct MonthDocument {
-    Reckoned document;
+    const Reckoned* document;
     bool listed;
 };
 
@@ -144,7 +144,9 @@ public:
         const Query query = from(table).select(columns).where(ownCondition).orderBy({in(table.name, outp::tradedate)});
         session_.store.forEachCells(query, [&](const Cells& cells) {
             const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)].column, place); };
-            const auto numberAt = [&](int place) { return place < 0 ? Decimal() : valueAt(place).toDecimal(); };
+            const auto numberAt = [&](int place) {
+                return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)].column, place);
+            };
             Reckoned& document = documents.emplace_back();
             document.id = cells.number(id).toInt();
             // Months are compared as their texts are.
@@ -249,16 +251,17 @@ public:
                 bool isReturn) const {
         if (rules_.totalsFrom == TotalsFrom::documents) {
             for (const MonthDocument& document : documents)
-                if (admitted(document.document))
-                    total(figures, document, document.document.rate, isReturn);
+                if (admitted(*document.document))
+                    total(figures, document, document.document->rate, isReturn);
             return;
         }
         const auto first = firstLines(lines, documents);
         for (const MonthDocument& document : documents) {
-            const auto line = first.find(document.document.number);
+            const auto line = first.find(document.document->number);
             if (line == first.end())
                 continue;
-            const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document.document);
+            const bool counts =
+                rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(*document.document);
             if (counts)
                 total(figures, document, rateOf(line->second), isReturn);
         }
@@ -338,7 +341,7 @@ private:
     /// Adds one document to the months' totals, a return negative, and where the statement does not list it, to what
     /// they leave out.
     void total(StatementFigures& figures, const MonthDocument& month, const Decimal& rate, bool isReturn) const {
-        const Reckoned& document = month.document;
+        const Reckoned& document = *month.document;
         Decimal amount = document.amount;
         Decimal tax = document.tax;
         if (TaxType(document.taxmark) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
@@ -386,7 +389,7 @@ private:
             return first;
         std::vector<Value> numbers;
         for (const MonthDocument& document : documents)
-            numbers.push_back(document.document.number);
+            numbers.push_back(document.document->number);
         const auto own = [&](auto column) { return in(lines.name, column); };
         for (const Row& line :
              session_.store.fetch(from(lines).where(oneOf(own(opitem::tradeno), numbers)).orderBy({rowId(lines)})))
@@ -444,7 +447,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         ++figures.slipCount;
         // A slip that is not listed still counts in the months' totals, as what the statement leaves out.
         const bool shown = open || rules.settledSlipsListed;
-        monthSlips.push_back({slip, shown});
+        monthSlips.push_back({&slip, shown});
         if (!shown)
             continue;
         if (reckon.admitted(slip))
@@ -452,8 +455,10 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         if (reckon.lists(slip))
             listedSlips.push_back(slip.id);
     }
+    std::vector<Reckoned> reckonedReturns;
+    reckonedReturns.reserve(size_t(returns.size()));
     for (const Row& row : returns) {
-        const Reckoned returned = reckon.reckoned(row);
+        const Reckoned& returned = reckonedReturns.emplace_back(reckon.reckoned(row));
         const int paymark = row[outback::paymark];
         if (returned.earlier) {
             if (paymark == 1 && reckon.admitted(returned))
@@ -462,7 +467,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         }
         ++figures.returnCount;
         if (paymark == 1 || rules.everyReturnTotalled)
-            monthReturnsTotalled.push_back({returned, paymark == 1});
+            monthReturnsTotalled.push_back({&returned, paymark == 1});
         if (paymark == 1) {
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
