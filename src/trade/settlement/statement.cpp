@@ -69,32 +69,49 @@ bool textBefore(QByteArrayView text, QByteArrayView other) {
     return std::string_view(text.data(), size_t(text.size())) < std::string_view(other.data(), size_t(other.size()));
 }
 
-/// The columns of `table` that are named, in the table's order: by `names`, or in lower case by `reads`, where a
-/// longer name is no column's. A statement after another asks the same of the same tables, and the columns found
-/// are kept for it, since each is made anew with what its query writes of it.
-const std::vector<Selected>& listedColumns(const TableDef& table, const std::vector<Name>& names,
-                                           const std::set<QString>& reads) {
-    struct Found {
+Query inListOrder(const TableDef& table) {
+    return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
+}
+
+/// What a statement reads of a table, by the names of what it reads: the columns that it reckons with, or those that it
+/// lists and those in lower case that its caller reads. A statement after another reads the same of the same tables,
+/// and the query that `make` gives, without its conditions, is kept for it, since each of its columns is made anew
+/// with what the query writes of it.
+enum class Reading { reckoned, listed };
+
+const Query& keptQuery(Reading reading, const TableDef& table, const std::vector<Name>& names,
+                       const std::set<QString>& reads, const std::function<Query()>& make) {
+    struct Kept {
+        Reading reading;
         const TableDef* table;
         Name tableName;
         size_t width;
         std::vector<Name> names;
         std::set<QString> reads;
-        std::vector<Selected> columns;
+        Query query;
     };
-    thread_local std::vector<Found> kept;
-    for (const Found& found : kept)
-        if (found.table == &table && found.tableName == table.name && found.width == table.columns.size() &&
-            found.names == names && found.reads == reads)
-            return found.columns;
+    thread_local std::vector<Kept> kept;
+    for (const Kept& query : kept)
+        if (query.reading == reading && query.table == &table && query.tableName == table.name &&
+            query.width == table.columns.size() && query.names == names && query.reads == reads)
+            return query.query;
+    // A few forms' layouts at a time.
+    constexpr size_t mostKept = 16;
+    if (kept.size() == mostKept)
+        kept.clear();
+    kept.push_back({reading, &table, table.name, table.columns.size(), names, reads, make()});
+    return kept.back().query;
+}
 
-    std::vector<Name> wanted = names;
+/// The columns of `table` named by `names`, or in lower case by `reads`, where a longer name is no column's, in the
+/// table's order.
+std::vector<Selected> namedColumns(const TableDef& table, std::vector<Name> names, const std::set<QString>& reads) {
     for (const QString& name : reads)
         if (name.size() <= qsizetype(Name::maxLength))
-            wanted.push_back(Name(name));
+            names.push_back(Name(name));
     const ShapePtr& columns = Shape::of(table);
     std::vector<int> places;
-    for (const Name& name : wanted)
+    for (const Name& name : names)
         if (const int place = columns->find(name); place >= 0)
             places.push_back(place);
     std::ranges::sort(places);
@@ -103,12 +120,7 @@ const std::vector<Selected>& listedColumns(const TableDef& table, const std::vec
     std::vector<Selected> selected;
     for (const int place : places)
         selected.push_back(columns->columns()[size_t(place)]);
-    // A few forms' layouts at a time.
-    constexpr size_t mostKept = 16;
-    if (kept.size() == mostKept)
-        kept.clear();
-    kept.push_back({&table, table.name, table.columns.size(), names, reads, std::move(selected)});
-    return kept.back().columns;
+    return selected;
 }
 
 /// The rules of one run, with what they read of the session once.
@@ -124,10 +136,12 @@ public:
     /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
     /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
     std::vector<Reckoned> reckoned(const TableDef& table) const {
-        const std::vector<Selected> columns = reckonedColumns(table);
+        std::vector<ColumnDef> columns;
+        for (const ColumnDef& column : reckonedColumns())
+            if (const ColumnDef* found = table.column(column.name))
+                columns.push_back(*found);
         const auto placeOf = [&](const ColumnDef& column) {
-            const auto found =
-                std::ranges::find(columns, column.name, [](const Selected& selected) { return selected.column.name; });
+            const auto found = std::ranges::find(columns, column.name, &ColumnDef::name);
             return found == columns.end() ? -1 : int(found - columns.begin());
         };
         const int month = placeOf(outp::monthsec), date = placeOf(outp::tradedate), currency = placeOf(outp::curtype),
@@ -139,13 +153,19 @@ public:
         std::vector<Reckoned> documents;
         QByteArray lastCurrency;
         int lastDecimals = -1;
-        const auto ownCondition = partnersDocuments(table);
+        std::vector<Name> names;
+        for (const ColumnDef& column : columns)
+            names.push_back(column.name);
         // By date, which the partner's index gives as it finds them.
-        const Query query = from(table).select(columns).where(ownCondition).orderBy({in(table.name, outp::tradedate)});
+        const Query query = keptQuery(Reading::reckoned, table, names, {}, [&] {
+                                return from(table)
+                                    .select(std::vector<Selected>(columns.begin(), columns.end()))
+                                    .orderBy({in(table.name, outp::tradedate)});
+                            }).where(partnersDocuments(table));
         session_.store.forEachCells(query, [&](const Cells& cells) {
-            const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)].column, place); };
+            const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)], place); };
             const auto numberAt = [&](int place) {
-                return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)].column, place);
+                return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)], place);
             };
             Reckoned& document = documents.emplace_back();
             document.id = cells.number(id).toInt();
@@ -210,12 +230,12 @@ public:
     /// The partner's documents of `table` up to the last month with what is listed of them, in the order that the
     /// statement lists them: a partner has few returns, which are read at once with what is listed of them.
     WorkTable documents(const TableDef& table) const {
-        return session_.store.fetch(listing(table, inListOrder(table).where(partnersDocuments(table))));
+        return session_.store.fetch(listing(table).where(partnersDocuments(table)));
     }
 
     /// Those of the documents listed, in the same order.
     WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
-        const Query query = listing(table, inListOrder(table));
+        const Query query = listing(table);
         return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
     }
 
@@ -307,20 +327,11 @@ private:
         return columns;
     }
 
-    /// Those of them that `table` has.
-    std::vector<Selected> reckonedColumns(const TableDef& table) const {
-        std::vector<Selected> selected;
-        for (const ColumnDef& column : reckonedColumns())
-            if (const ColumnDef* found = table.column(column.name))
-                selected.push_back(*found);
-        return selected;
-    }
-
-    /// The documents of `query` with what is listed of them, in the table's order; whole where the caller does not
-    /// say what it reads.
-    Query listing(const TableDef& table, const Query& query) const {
+    /// The documents of `table` with what is listed of them, in the order listed; whole where the caller does not say
+    /// what it reads.
+    Query listing(const TableDef& table) const {
         if (!of_.reads)
-            return query;
+            return inListOrder(table);
         // What the statement reckons with and lists a document by, and a return's state, beside what the caller reads.
         std::vector<Name> listed;
         for (const ColumnDef& column : reckonedColumns())
@@ -328,11 +339,8 @@ private:
         for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
                                         ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
             listed.push_back(column.name);
-        return query.select(listedColumns(table, listed, *of_.reads));
-    }
-
-    static Query inListOrder(const TableDef& table) {
-        return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
+        return keptQuery(Reading::listed, table, listed, *of_.reads,
+                         [&] { return inListOrder(table).select(namedColumns(table, listed, *of_.reads)); });
     }
 
     /// Whether the user's data groups leave any document out.
