@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace qnvex::bench {
 namespace {
 
@@ -51,35 +53,81 @@ void workingOutStatement(benchmark::State& state) {
         benchmark::DoNotOptimize(trade::statementOf(firm.session(), trade::customerStatements(), {}, of));
 }
 
-/// Every slip and return of the customer up to the last month, with the figures that the statement adds up, in the
-/// order that it lists them; and of the documents of the year that it lists, the slips still owed on and the returns
-/// not yet offset, what the default layout prints of them (their date, number, invoice, tax and total). All are read
-/// at one moment.
+/// What a bare program does for the statement, in one read transaction: every slip of the customer up to the last
+/// month as the customer's index finds them, with the columns that the statement reckons with, each slip's figures
+/// added up at its rate and the id kept of each of the year's slips still owed on; every return up to the month, with
+/// those columns and what the default layout prints of it (its date, number and invoice), in the order listed; then
+/// what that layout prints of each slip kept (its date, number, invoice, tax and total), found by its id, in the order
+/// listed. Texts are compared as bytes, which orders these numbers as Big5 does.
 void readingStatementBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const auto [first, last] = lastYear(firm);
     const QByteArray customer = busiestCustomer(firm).toUtf8(), from = first.toUtf8(), to = last.toUtf8();
-    const Bare documents(firm.bare(), R"(
-        SELECT tradeno, tradedate, monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, dtgno, recpno,
-               curtype, 0 FROM outp WHERE ctmno = $1 AND monthsec <= $2
-        UNION ALL
-        SELECT tradeno, tradedate, monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, dtgno, recpno,
-               curtype, paymark FROM outback WHERE ctmno = $1 AND monthsec <= $2
-        ORDER BY 2, 1)");
-    const Bare listedSlips(firm.bare(), R"(
-        SELECT tradedate, tradeno, recpno, tax, tamount FROM outp
-        WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND tamount - moneypay - discount <> 0
-        ORDER BY tradedate, tradeno)");
-    const Bare listedReturns(firm.bare(), R"(
-        SELECT tradedate, tradeno, recpno, tax, tamount FROM outback
-        WHERE ctmno = $1 AND monthsec BETWEEN $2 AND $3 AND paymark = 1 ORDER BY tradedate, tradeno)");
+    const Bare slips(firm.bare(), R"(
+        SELECT monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, curtype, _id FROM outp
+        WHERE ctmno = $1 AND monthsec <= $2)");
+    const Bare returns(firm.bare(), R"(
+        SELECT monthsec, tamount, moneypay, discount, amount, tax, exrate, taxmark, curtype, paymark, tradedate,
+               tradeno, recpno FROM outback WHERE ctmno = $1 AND monthsec <= $2 ORDER BY tradedate, tradeno)");
+    const Bare listedSlip(firm.bare(), "SELECT tradedate, tradeno, recpno, tax, tamount FROM outp WHERE _id = $1");
     const Bare begin(firm.bare(), "BEGIN"), commit(firm.bare(), "COMMIT");
+    struct Listed {
+        std::string date, number, invoice;
+        double tax = 0, total = 0;
+    };
+    const auto text = [](sqlite3_stmt* row, int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)));
+    };
     for (auto _ : state) {
+        struct {
+            double broughtForward = 0, unpaid = 0, openReturns = 0, amount = 0, tax = 0, settled = 0;
+            int count = 0;
+        } figures;
+        std::vector<int> owedOn;
+        std::vector<Listed> listedSlips, listedReturns;
+        // A slip or a return, negative.
+        const auto reckon = [&](sqlite3_stmt* row, int sign) {
+            const double rate = sqlite3_column_double(row, 6) == 0 ? 1 : sqlite3_column_double(row, 6);
+            const double paid = sqlite3_column_double(row, 2) + sqlite3_column_double(row, 3);
+            const double owed = sqlite3_column_double(row, 1) - paid;
+            benchmark::DoNotOptimize(sqlite3_column_int(row, 7));
+            benchmark::DoNotOptimize(sqlite3_column_text(row, 8));
+            if (std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), from.constData()) < 0) {
+                figures.broughtForward += sign * owed * rate;
+                return false;
+            }
+            ++figures.count;
+            figures.amount += sign * sqlite3_column_double(row, 4) * rate;
+            figures.tax += sign * sqlite3_column_double(row, 5) * rate;
+            figures.settled += paid * rate;
+            return true;
+        };
         begin.run();
-        documents.run({customer.constData(), to.constData()});
-        listedSlips.run({customer.constData(), from.constData(), to.constData()});
-        listedReturns.run({customer.constData(), from.constData(), to.constData()});
+        slips.run({customer.constData(), to.constData()}, [&](sqlite3_stmt* row) {
+            const double owed =
+                sqlite3_column_double(row, 1) - sqlite3_column_double(row, 2) - sqlite3_column_double(row, 3);
+            if (reckon(row, 1) && owed != 0) {
+                figures.unpaid += owed * sqlite3_column_double(row, 6);
+                owedOn.push_back(sqlite3_column_int(row, 9));
+            }
+        });
+        returns.run({customer.constData(), to.constData()}, [&](sqlite3_stmt* row) {
+            if (reckon(row, -1) && sqlite3_column_int(row, 9) == 1) {
+                figures.openReturns += sqlite3_column_double(row, 1);
+                listedReturns.push_back({text(row, 10), text(row, 11), text(row, 12)});
+            }
+        });
+        for (const int id : owedOn)
+            listedSlip.run({id}, [&](sqlite3_stmt* row) {
+                listedSlips.push_back({text(row, 0), text(row, 1), text(row, 2), sqlite3_column_double(row, 3),
+                                       sqlite3_column_double(row, 4)});
+            });
+        std::ranges::stable_sort(listedSlips, {},
+                                 [](const Listed& document) { return std::tie(document.date, document.number); });
         commit.run();
+        benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(listedSlips.data());
+        benchmark::DoNotOptimize(listedReturns.data());
     }
 }
 

@@ -33,6 +33,10 @@ std::optional<QByteArrayView> Cells::storedText(int) const {
     return std::nullopt;
 }
 
+Decimal Cells::numberAs(const ColumnDef& column, int index) const {
+    return valueAs(column, index).toDecimal();
+}
+
 Value Cells::valueAs(const ColumnDef& column, int index) const {
     if (isNull(index))
         return column.convert(Value());

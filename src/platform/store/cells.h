@@ -29,6 +29,8 @@ public:
 
     /// The value that the column holds of the cell, as `column.convert(value(index))` gives it, made once.
     virtual Value valueAs(const ColumnDef& column, int index) const;
+    /// The same of a number column, without the value around it.
+    virtual Decimal numberAs(const ColumnDef& column, int index) const;
 
     /// The same of a text that the engine holds, blanks and all; nothing where the column makes it from its Value.
     /// A text or memo column always has one.

@@ -75,8 +75,13 @@ Sql Query::selectList(Output output, const std::vector<Key>& keys) const {
             list.next() << alias << "." << column.name;
     } else {
         const Selection selection = selections_.empty() ? alsoSelect({}).selections_.back() : selections_.back();
-        for (const Selected& selected : *selection)
-            list.next() << ofGroup(selected.term, groups).sql();
+        for (const Selected& selected : *selection) {
+            // Only a grouped query writes a term otherwise than it stands.
+            if (groups.empty())
+                list.next() << selected.term.sql();
+            else
+                list.next() << ofGroup(selected.term, groups).sql();
+        }
     }
     list.next() << (isGrouped() ? Sql{"0"} : Term(idColumn()).sql());
     if (output == Output::positions)
@@ -89,8 +94,12 @@ Sql Query::clauses(const std::vector<Key>& keys, bool ordered) const {
     Sql sql;
     // The position comes first: of two bounds on one column, the index is entered at the first.
     const Condition position = following(keys);
-    if (const Condition rows = groups_.empty() ? position && where_ : where_; !rows.isAlways())
-        sql << " WHERE " << rows.sql();
+    if (groups_.empty() && !position.isAlways()) {
+        if (const Condition rows = position && where_; !rows.isAlways())
+            sql << " WHERE " << rows.sql();
+    } else if (!where_.isAlways()) {
+        sql << " WHERE " << where_.sql();
+    }
 
     List groups(sql, " GROUP BY ");
     for (const ColumnDef& column : groups_) {

@@ -1,6 +1,7 @@
 #include "trade/settlement/statement.h"
 
 #include "core/settings/operation.h"
+#include "platform/store/cells.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/ipitem.h"
@@ -29,39 +30,266 @@ const StatementSide& supplierStatements() {
 
 namespace {
 
+/// What the statement reckons with of one document, taken out of its row once.
+struct Reckoned {
+    RowId id = 0;
+    bool earlier = false;
+    int taxmark = 0;
+    int decimals = 0;
+    Decimal rate = 1; // 0 counts as 1
+    Decimal amount;
+    Decimal tax;
+    Decimal total;
+    Decimal paid;
+    Decimal discount;
+    /// With home figures.
+    Decimal homeAmount;
+    Decimal homeTax;
+    Decimal homeTotal;
+    /// Where the user's groups leave documents out.
+    QString group;
+    /// Where the totals come from first lines.
+    QString number;
+
+    Decimal unpaid() const { return total - paid - discount; }
+};
+
 /// A document of the months' totals, and whether the statement lists it.
 struct MonthDocument {
-    Row row;
+    const Reckoned* document;
     bool listed;
 };
+
+Decimal rateOrOne(const Decimal& exrate) {
+    return exrate.isZero() ? 1 : exrate;
+}
+
+/// Whether the text comes before the other, as a row's texts compare: UTF-8 is in the order of its characters.
+bool textBefore(QByteArrayView text, QByteArrayView other) {
+    return std::string_view(text.data(), size_t(text.size())) < std::string_view(other.data(), size_t(other.size()));
+}
+
+Query inListOrder(const TableDef& table) {
+    return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
+}
+
+/// What a statement reads of a table, by the names of what it reads: the columns that it reckons with, or those that it
+/// lists and those in lower case that its caller reads. A statement after another reads the same of the same tables,
+/// and the query that `make` gives, without its conditions, is kept for it, since each of its columns is made anew
+/// with what the query writes of it.
+enum class Reading { reckoned, listed };
+
+const Query& keptQuery(Reading reading, const TableDef& table, const std::vector<Name>& names,
+                       const std::set<QString>& reads, const std::function<Query()>& make) {
+    struct Kept {
+        Reading reading;
+        const TableDef* table;
+        Name tableName;
+        size_t width;
+        std::vector<Name> names;
+        std::set<QString> reads;
+        Query query;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& query : kept)
+        if (query.reading == reading && query.table == &table && query.tableName == table.name &&
+            query.width == table.columns.size() && query.names == names && query.reads == reads)
+            return query.query;
+    // A few forms' layouts at a time.
+    constexpr size_t mostKept = 16;
+    if (kept.size() == mostKept)
+        kept.clear();
+    kept.push_back({reading, &table, table.name, table.columns.size(), names, reads, make()});
+    return kept.back().query;
+}
+
+/// The columns of `table` named by `names`, or in lower case by `reads`, where a longer name is no column's, in the
+/// table's order.
+std::vector<Selected> namedColumns(const TableDef& table, std::vector<Name> names, const std::set<QString>& reads) {
+    for (const QString& name : reads)
+        if (name.size() <= qsizetype(Name::maxLength))
+            names.push_back(Name(name));
+    const ShapePtr& columns = Shape::of(table);
+    std::vector<int> places;
+    for (const Name& name : names)
+        if (const int place = columns->find(name); place >= 0)
+            places.push_back(place);
+    std::ranges::sort(places);
+    const auto [repeated, end] = std::ranges::unique(places);
+    places.erase(repeated, end);
+    std::vector<Selected> selected;
+    for (const int place : places)
+        selected.push_back(columns->columns()[size_t(place)]);
+    return selected;
+}
 
 /// The rules of one run, with what they read of the session once.
 class Reckoning {
 public:
     Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of)
         : session_(session), side_(side), rules_(rules), of_(of),
-          homeDecimals_(session.settings[setting::homeCurrencyDecimals]),
-          decimalsOf_(documentAmountDecimals(side.ledger.decimals)) {
-        if (!of.reads)
-            return;
-        // What is listed of a document: what the statement reckons with and lists it by, a return's state, and
-        // what the caller reads, found among a table's columns by hash. A longer name is no column's.
+          // Only the home figures are rounded to the home decimals.
+          homeDecimals_(rules.homeFigures ? int(session.settings[setting::homeCurrencyDecimals]) : 0),
+          decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()) {}
+
+    /// The partner's slips of `table` up to the last month, of the kind and department asked for, with what the
+    /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
+    /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
+    std::vector<Reckoned> reckoned(const TableDef& table) const {
+        std::vector<ColumnDef> columns;
         for (const ColumnDef& column : reckonedColumns())
-            listedNames_.push_back(column.name);
-        for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
-                                        ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
-            listedNames_.push_back(column.name);
-        for (const QString& name : *of.reads)
-            if (name.size() <= qsizetype(Name::maxLength))
-                listedNames_.push_back(Name(name));
-        std::ranges::sort(listedNames_, {}, &Name::hash);
+            if (const ColumnDef* found = table.column(column.name))
+                columns.push_back(*found);
+        const auto placeOf = [&](const ColumnDef& column) {
+            const auto found = std::ranges::find(columns, column.name, &ColumnDef::name);
+            return found == columns.end() ? -1 : int(found - columns.begin());
+        };
+        const int month = placeOf(outp::monthsec), date = placeOf(outp::tradedate), currency = placeOf(outp::curtype),
+                  rate = placeOf(outp::exrate), taxmark = placeOf(outp::taxmark), amount = placeOf(outp::amount),
+                  tax = placeOf(outp::tax), total = placeOf(outp::tamount), paid = placeOf(outp::moneypay),
+                  discount = placeOf(outp::discount), group = placeOf(outp::dtgno), number = placeOf(outp::tradeno),
+                  homeAmount = placeOf(outp::oamount), homeTax = placeOf(outp::otax),
+                  homeTotal = placeOf(outp::otamount), id = int(columns.size());
+        std::vector<Reckoned> documents;
+        QByteArray lastCurrency;
+        int lastDecimals = -1;
+        std::vector<Name> names;
+        for (const ColumnDef& column : columns)
+            names.push_back(column.name);
+        // By date, which the partner's index gives as it finds them.
+        const Query query = keptQuery(Reading::reckoned, table, names, {}, [&] {
+                                return from(table)
+                                    .select(std::vector<Selected>(columns.begin(), columns.end()))
+                                    .orderBy({in(table.name, outp::tradedate)});
+                            }).where(partnersDocuments(table));
+        session_.store.forEachCells(query, [&](const Cells& cells) {
+            const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)], place); };
+            const auto numberAt = [&](int place) {
+                return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)], place);
+            };
+            Reckoned& document = documents.emplace_back();
+            document.id = cells.number(id).toInt();
+            // Months are compared as their texts are.
+            document.earlier =
+                of_.dates ? valueAt(date).toDate() < of_.dates->first : textBefore(cells.text(month), firstMonth_);
+            document.taxmark = int(numberAt(taxmark).toInt());
+            document.rate = rateOrOne(numberAt(rate));
+            document.amount = numberAt(amount);
+            document.tax = numberAt(tax);
+            document.total = numberAt(total);
+            document.paid = numberAt(paid);
+            document.discount = numberAt(discount);
+            if (rules_.homeFigures) {
+                document.homeAmount = numberAt(homeAmount);
+                document.homeTax = numberAt(homeTax);
+                document.homeTotal = numberAt(homeTotal);
+            }
+            if (group >= 0)
+                document.group = valueAt(group).toText();
+            if (number >= 0)
+                document.number = valueAt(number).toText();
+            // The decimals of a currency are found once a run of its documents.
+            const QByteArrayView code = currency < 0 ? QByteArrayView() : cells.text(currency);
+            if (lastDecimals < 0 || code != lastCurrency) {
+                Row named(currencyShape());
+                if (currency >= 0)
+                    named.set(outp::curtype, valueAt(currency));
+                lastDecimals = decimalsOf_(session_, named);
+                lastCurrency = code.toByteArray();
+            }
+            document.decimals = lastDecimals;
+        });
+        return documents;
     }
 
-    /// The partner's documents of `table` up to the last month, of the kind and department asked for. Most of a year's
-    /// slips are paid and only add up: `reckoned` reads the columns that the statement reckons with, in the order that
-    /// the store finds them, and what the caller reads is read of those listed alone. A partner has few returns, which
-    /// are read at once with what is listed of them, in the order that the statement lists them.
-    WorkTable documents(const TableDef& table, bool reckoned) const {
+    /// The same of a document read as a row, with its row.
+    Reckoned reckoned(const Row& row) const {
+        Reckoned document;
+        document.id = row.id();
+        document.earlier = of_.dates ? row[outp::tradedate] < of_.dates->first : row[outp::monthsec] < of_.firstMonth;
+        document.taxmark = row[outp::taxmark];
+        document.rate = rateOrOne(row[outp::exrate]);
+        document.amount = row[outp::amount];
+        document.tax = row[outp::tax];
+        document.total = row[outp::tamount];
+        document.paid = row[outp::moneypay];
+        document.discount = row[outp::discount];
+        if (rules_.homeFigures) {
+            document.homeAmount = row[outp::oamount];
+            document.homeTax = row[outp::otax];
+            document.homeTotal = row[outp::otamount];
+        }
+        if (keepsToGroups())
+            document.group = row[outp::dtgno];
+        if (rules_.totalsFrom == TotalsFrom::firstLines)
+            document.number = row[outp::tradeno];
+        document.decimals = decimalsOf_(session_, row);
+        return document;
+    }
+
+    /// The partner's documents of `table` up to the last month with what is listed of them, in the order that the
+    /// statement lists them: a partner has few returns, which are read at once with what is listed of them.
+    WorkTable documents(const TableDef& table) const {
+        return session_.store.fetch(listing(table).where(partnersDocuments(table)));
+    }
+
+    /// Those of the documents listed, in the same order.
+    WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
+        const Query query = listing(table);
+        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+    }
+
+    /// Whether a count of the months' documents is a count of those read.
+    bool readsAllOfMonths() const { return of_.kind.trimmed().isEmpty() && of_.department.trimmed().isEmpty(); }
+
+    bool admitted(const Reckoned& document) const {
+        return !keepsToGroups() || session_.user.groups.admits(document.group.trimmed());
+    }
+    bool admitted(const Row& row) const {
+        return !keepsToGroups() || session_.user.groups.admits(row[outp::dtgno].trimmed());
+    }
+    /// Where the lines are kept to the groups, a document of another group may still have lines of the user's.
+    bool lists(const Reckoned& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
+
+    Decimal inHome(const Decimal& amount) const { return amount.rounded(homeDecimals_); }
+
+    Decimal unpaidOn(const Reckoned& slip) const {
+        if (rules_.homeFigures)
+            return inHome(slip.homeTotal - (slip.paid + slip.discount) * slip.rate);
+        return (slip.unpaid() * slip.rate).rounded(slip.decimals);
+    }
+    Decimal totalOf(const Reckoned& document) const {
+        if (!rules_.homeFigures)
+            return (document.total * document.rate).rounded(document.decimals);
+        if (rules_.homeReturnsToAmountDecimals)
+            return document.homeTotal.rounded(document.decimals);
+        return inHome(document.homeTotal);
+    }
+
+    /// The months' documents in the totals, each at the rate that counts.
+    void totals(StatementFigures& figures, const std::vector<MonthDocument>& documents, const TableDef& lines,
+                bool isReturn) const {
+        if (rules_.totalsFrom == TotalsFrom::documents) {
+            for (const MonthDocument& document : documents)
+                if (admitted(*document.document))
+                    total(figures, document, document.document->rate, isReturn);
+            return;
+        }
+        const auto first = firstLines(lines, documents);
+        for (const MonthDocument& document : documents) {
+            const auto line = first.find(document.document->number);
+            if (line == first.end())
+                continue;
+            const bool counts =
+                rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(*document.document);
+            if (counts)
+                total(figures, document, rateOf(line->second), isReturn);
+        }
+    }
+
+private:
+    /// The partner's documents up to the last month, of the kind and department asked for.
+    Condition partnersDocuments(const TableDef& table) const {
         const auto own = [&](auto column) { return in(table.name, column); };
         const Condition upToLast =
             of_.dates ? own(outp::tradedate) <= of_.dates->second : own(outp::monthsec) <= of_.lastMonth;
@@ -70,15 +298,12 @@ public:
             where = where && own(outp::tkindno) == of_.kind;
         if (!of_.department.trimmed().isEmpty())
             where = where && own(outp::deptno) == of_.department;
-        if (reckoned)
-            return session_.store.fetch(from(table).select(reckonedColumns(table)).where(where));
-        return session_.store.fetch(listing(table, inListOrder(table).where(where)));
+        return where;
     }
 
-    /// Those of the documents listed, in the same order.
-    WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
-        const Query query = listing(table, inListOrder(table));
-        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+    static const ShapePtr& currencyShape() {
+        static const ShapePtr shape = Shape::of(std::vector<ColumnDef>{outp::curtype});
+        return shape;
     }
 
     /// The columns that the statement reckons with.
@@ -102,151 +327,82 @@ public:
         return columns;
     }
 
-    /// Those of them that `table` has.
-    std::vector<Selected> reckonedColumns(const TableDef& table) const {
-        std::vector<Selected> selected;
-        for (const ColumnDef& column : reckonedColumns())
-            if (const ColumnDef* found = table.column(column.name))
-                selected.push_back(*found);
-        return selected;
-    }
-
-    /// The documents of `query` with what is listed of them, in the table's order; whole where the caller does not
-    /// say what it reads.
-    Query listing(const TableDef& table, const Query& query) const {
+    /// The documents of `table` with what is listed of them, in the order listed; whole where the caller does not say
+    /// what it reads.
+    Query listing(const TableDef& table) const {
         if (!of_.reads)
-            return query;
-        std::vector<Selected> selected;
-        for (const ColumnDef& column : table.columns) {
-            const auto [first, last] = std::ranges::equal_range(listedNames_, column.name.hash(), {}, &Name::hash);
-            if (std::ranges::find(first, last, column.name) != last)
-                selected.push_back(column);
-        }
-        return query.select(selected);
+            return inListOrder(table);
+        // What the statement reckons with and lists a document by, and a return's state, beside what the caller reads.
+        std::vector<Name> listed;
+        for (const ColumnDef& column : reckonedColumns())
+            listed.push_back(column.name);
+        for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
+                                        ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
+            listed.push_back(column.name);
+        return keptQuery(Reading::listed, table, listed, *of_.reads,
+                         [&] { return inListOrder(table).select(namedColumns(table, listed, *of_.reads)); });
     }
 
-    static Query inListOrder(const TableDef& table) {
-        return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
-    }
-
-    /// Whether a count of the months' documents is a count of those read.
-    bool readsAllOfMonths() const { return of_.kind.trimmed().isEmpty() && of_.department.trimmed().isEmpty(); }
-
-    bool earlier(const Row& document) const {
-        return of_.dates ? document[outp::tradedate] < of_.dates->first : document[outp::monthsec] < of_.firstMonth;
-    }
     /// Whether the user's data groups leave any document out.
     bool keepsToGroups() const { return rules_.groups != GroupsBy::none && session_.user.groups.restricted; }
-    bool admitted(const Row& row) const {
-        return !keepsToGroups() || session_.user.groups.admits(row[outp::dtgno].trimmed());
-    }
-    /// Where the lines are kept to the groups, a document of another group may still have lines of the user's.
-    bool lists(const Row& document) const { return rules_.groups == GroupsBy::lines || admitted(document); }
 
-    /// At the rate and rounded to the amount decimals.
-    Decimal atRate(const Row& document, const Decimal& amount, const Row& rated) const {
-        return (amount * rateOf(rated)).rounded(decimalsOf_(session_, document));
-    }
-    Decimal atRate(const Row& document, const Decimal& amount) const { return atRate(document, amount, document); }
-    Decimal inHome(const Decimal& amount) const { return amount.rounded(homeDecimals_); }
-
-    Decimal unpaidOn(const Row& slip) const {
-        if (rules_.homeFigures)
-            return inHome(slip[outp::otamount] - (slip[outp::moneypay] + slip[outp::discount]) * rateOf(slip));
-        return atRate(slip, unpaidOf(slip));
-    }
-    Decimal totalOf(const Row& document) const {
-        if (!rules_.homeFigures)
-            return atRate(document, document[outp::tamount]);
-        if (rules_.homeReturnsToAmountDecimals)
-            return document[outp::otamount].rounded(decimalsOf_(session_, document));
-        return inHome(document[outp::otamount]);
-    }
-
-    /// Adds one document to the months' totals, a return negative.
-    void total(StatementFigures& figures, const Row& document, const Row& rated, bool isReturn) const {
-        Decimal amount = document[outp::amount];
-        Decimal tax = document[outp::tax];
-        if (taxTypeOf(document) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
-            const Decimal whole = document[outp::tamount] / withTax;
+    /// Adds one document to the months' totals, a return negative, and where the statement does not list it, to what
+    /// they leave out.
+    void total(StatementFigures& figures, const MonthDocument& month, const Decimal& rate, bool isReturn) const {
+        const Reckoned& document = *month.document;
+        Decimal amount = document.amount;
+        Decimal tax = document.tax;
+        if (TaxType(document.taxmark) == TaxType::included && rules_.taxIncluded != TaxIncluded::asStored) {
+            const Decimal whole = document.total / withTax;
             amount = rules_.taxIncluded == TaxIncluded::rounded ? (whole + 0.5_d).truncated() : whole.truncated();
-            tax = document[outp::tamount] - amount;
+            tax = document.total - amount;
         }
-        const Decimal rate = rateOf(rated);
-        const int decimals = decimalsOf_(session_, document);
-        const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(decimals); };
-        const int sign = isReturn ? -1 : 1;
+        const auto atRate = [&](const Decimal& figure) { return (figure * rate).rounded(document.decimals); };
         if (rules_.homeFigures) {
-            figures.amount += sign * inHome(document[outp::oamount]);
-            figures.tax += sign * inHome(document[outp::otax]);
+            amount = inHome(document.homeAmount);
+            tax = inHome(document.homeTax);
         } else {
-            figures.amount += sign * atRate(amount);
-            figures.tax += sign * atRate(tax);
+            amount = atRate(amount);
+            tax = atRate(tax);
+        }
+        if (isReturn) {
+            amount = -amount;
+            tax = -tax;
         }
         const auto settled = [&](const Decimal& paid) {
             if (rules_.homeFigures && rules_.settledInHome)
                 return inHome(paid * rate);
             return atRate(paid);
         };
-        figures.settled += settled(document[outp::moneypay] + document[outp::discount]);
-        figures.received += settled(document[outp::moneypay]);
-        figures.discounted += settled(document[outp::discount]);
+        const Decimal received = settled(document.paid), discounted = settled(document.discount);
+        const Decimal paid = settled(document.paid + document.discount);
+        figures.amount += amount;
+        figures.tax += tax;
+        figures.settled += paid;
+        figures.received += received;
+        figures.discounted += discounted;
+        if (month.listed)
+            return;
+        LeftOut& leftOut = figures.leftOut;
+        ++leftOut.count;
+        leftOut.amount += amount;
+        leftOut.tax += tax;
+        leftOut.settled += paid;
     }
 
     /// The first line of each document named, in stored order.
-    std::map<QString, Row> firstLines(const TableDef& lines, const std::vector<Row>& documents) const {
+    std::map<QString, Row> firstLines(const TableDef& lines, const std::vector<MonthDocument>& documents) const {
         std::map<QString, Row> first;
         if (documents.empty())
             return first;
         std::vector<Value> numbers;
-        for (const Row& document : documents)
-            numbers.push_back(document[outp::tradeno]);
+        for (const MonthDocument& document : documents)
+            numbers.push_back(document.document->number);
         const auto own = [&](auto column) { return in(lines.name, column); };
         for (const Row& line :
              session_.store.fetch(from(lines).where(oneOf(own(opitem::tradeno), numbers)).orderBy({rowId(lines)})))
             first.try_emplace(line[opitem::tradeno], line);
         return first;
-    }
-
-    /// Adds one document to the months' totals and, where the statement does not list it, to what they leave out.
-    void total(StatementFigures& figures, const MonthDocument& document, const Row& rated, bool isReturn) const {
-        StatementFigures alone;
-        total(alone, document.row, rated, isReturn);
-        figures.amount += alone.amount;
-        figures.tax += alone.tax;
-        figures.settled += alone.settled;
-        figures.received += alone.received;
-        figures.discounted += alone.discounted;
-        if (document.listed)
-            return;
-        LeftOut& leftOut = figures.leftOut;
-        ++leftOut.count;
-        leftOut.amount += alone.amount;
-        leftOut.tax += alone.tax;
-        leftOut.settled += alone.settled;
-    }
-
-    /// The months' documents in the totals, each with the row whose rate counts.
-    void totals(StatementFigures& figures, const std::vector<MonthDocument>& documents, const TableDef& lines,
-                bool isReturn) const {
-        if (rules_.totalsFrom == TotalsFrom::documents) {
-            for (const MonthDocument& document : documents)
-                if (admitted(document.row))
-                    total(figures, document, document.row, isReturn);
-            return;
-        }
-        std::vector<Row> rows;
-        for (const MonthDocument& document : documents)
-            rows.push_back(document.row);
-        const auto first = firstLines(lines, rows);
-        for (const MonthDocument& document : documents) {
-            const auto line = first.find(document.row[outp::tradeno]);
-            if (line == first.end())
-                continue;
-            const bool counts = rules_.groups == GroupsBy::lines ? admitted(line->second) : admitted(document.row);
-            if (counts)
-                total(figures, document, line->second, isReturn);
-        }
     }
 
     Session& session_;
@@ -255,7 +411,7 @@ public:
     const StatementOf& of_;
     int homeDecimals_;
     std::function<int(Session&, const Row&)> decimalsOf_;
-    std::vector<Name> listedNames_; // by hash
+    QByteArray firstMonth_;
 };
 
 } // namespace
@@ -282,15 +438,16 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     Statement statement;
     StatementFigures& figures = statement.figures;
 
-    const WorkTable slips = reckon.documents(ledger.slips, true);
-    const WorkTable returns = reckon.documents(ledger.returns, false);
+    const std::vector<Reckoned> slips = reckon.reckoned(ledger.slips);
+    const WorkTable returns = reckon.documents(ledger.returns);
     std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
+    monthSlips.reserve(slips.size());
     std::vector<Value> listedSlips; // by row id
     statement.returns = WorkTable(returns.shape());
 
-    for (const Row& slip : slips) {
-        const bool open = !unpaidOf(slip).isZero();
-        if (reckon.earlier(slip)) {
+    for (const Reckoned& slip : slips) {
+        const bool open = !slip.unpaid().isZero();
+        if (slip.earlier) {
             if (open && reckon.admitted(slip))
                 figures.broughtForward += reckon.unpaidOn(slip);
             continue;
@@ -298,29 +455,32 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
         ++figures.slipCount;
         // A slip that is not listed still counts in the months' totals, as what the statement leaves out.
         const bool shown = open || rules.settledSlipsListed;
-        monthSlips.push_back({slip, shown});
+        monthSlips.push_back({&slip, shown});
         if (!shown)
             continue;
         if (reckon.admitted(slip))
             figures.unpaid += reckon.unpaidOn(slip);
         if (reckon.lists(slip))
-            listedSlips.push_back(slip.id());
+            listedSlips.push_back(slip.id);
     }
-    for (const Row& returned : returns) {
-        const int paymark = returned[outback::paymark];
-        if (reckon.earlier(returned)) {
+    std::vector<Reckoned> reckonedReturns;
+    reckonedReturns.reserve(size_t(returns.size()));
+    for (const Row& row : returns) {
+        const Reckoned& returned = reckonedReturns.emplace_back(reckon.reckoned(row));
+        const int paymark = row[outback::paymark];
+        if (returned.earlier) {
             if (paymark == 1 && reckon.admitted(returned))
                 figures.earlierReturns -= reckon.totalOf(returned);
             continue;
         }
         ++figures.returnCount;
         if (paymark == 1 || rules.everyReturnTotalled)
-            monthReturnsTotalled.push_back({returned, paymark == 1});
+            monthReturnsTotalled.push_back({&returned, paymark == 1});
         if (paymark == 1) {
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
             if (reckon.lists(returned))
-                statement.returns.append(returned).set(outp::clsmark, "a");
+                statement.returns.append(row).set(outp::clsmark, "a");
         } else if (paymark == 2 && reckon.admitted(returned)) {
             figures.offsetReturns += reckon.totalOf(returned);
         }

@@ -296,6 +296,27 @@ TEST_F(Statements, ARunOfMonthsBringsForwardWhatCameBeforeTheFirst) {
     EXPECT_EQ(is.due(), 122);
 }
 
+TEST_F(Statements, ARunOfDatesTakesTheMonthsPlaceAndBringsForwardWhatCameBefore) {
+    // The months say nothing where dates are asked for.
+    slip("S1", month, 100, 0, {{outp::tradedate, Date(2025, 2, 28)}});
+    slip("S2", earlier, 20, 5, {{outp::tradedate, Date(2025, 3, 1)}});
+    slip("S3", earlier, 3, 0, {{outp::tradedate, Date(2025, 3, 31)}});
+    slip("S4", earlier, 4000, 0, {{outp::tradedate, Date(2025, 4, 1)}});
+    returned("R1", month, 1, 1, {{outback::tradedate, Date(2025, 2, 1)}});
+    returned("R2", month, 2, 1, {{outback::tradedate, Date(2025, 3, 15)}});
+    StatementOf of{"C", month, month, "", ""};
+    of.dates = {Date(2025, 3, 1), Date(2025, 3, 31)};
+    const Statement statement = run({}, of);
+    const StatementFigures& is = statement.figures;
+    EXPECT_EQ(is.broughtForward, 99);
+    EXPECT_EQ(is.unpaid, 18);
+    EXPECT_EQ(is.openReturns, 2);
+    EXPECT_EQ(is.slipCount, 2);
+    EXPECT_EQ(is.returnCount, 1);
+    ASSERT_EQ(statement.slips.size(), 2);
+    EXPECT_EQ(statement.slips[0][outp::tradeno], "S2");
+}
+
 TEST_F(Statements, TheLinesCarryTheirDocumentAndOnlyThePartnersOwn) {
     slip("S1", month, 100, 0, {{outp::tax, 5}, {outp::tradedate, Date(2025, 3, 5)}});
     returned("R1", month, 10, 1, {{outback::tax, 1}});

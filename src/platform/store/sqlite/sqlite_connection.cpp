@@ -123,6 +123,14 @@ public:
         return column.convert(valueOf(value));
     }
 
+    Decimal numberAs(const ColumnDef& column, int index) const override {
+        sqlite3_value* const value = cell(index);
+        if (sqlite3_value_type(value) == SQLITE_INTEGER &&
+            (column.kind == Kind::number || column.kind == Kind::integer))
+            return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
+        return valueAs(column, index).toDecimal();
+    }
+
 private:
     static QByteArrayView textOf(sqlite3_value* value) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
