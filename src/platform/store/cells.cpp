@@ -33,6 +33,10 @@ std::optional<QByteArrayView> Cells::storedText(int) const {
     return std::nullopt;
 }
 
+Cells::Stored Cells::stored(int) const {
+    return {};
+}
+
 Value Cells::valueAs(const ColumnDef& column, int index) const {
     if (isNull(index))
         return column.convert(Value());
