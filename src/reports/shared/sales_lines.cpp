@@ -158,8 +158,9 @@ public:
             // Counted through the index alone: read by their dates where the lines name a good share of them.
             if (first) {
                 const Query dated = slips.where(between(slipDate_, *first, *last));
+                // In the index's own order, which spares sorting them: each number is one slip's.
                 if (qint64(numbers.size()) * 4 >= store_.count(dated))
-                    store_.forEach(dated, keep);
+                    store_.forEach(dated.orderBy({slipDate_}), keep);
             }
         }
         std::erase_if(numbers, [&](const Value& one) { return found.contains(one.toText()); });
