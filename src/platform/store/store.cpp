@@ -124,10 +124,14 @@ private:
                     value = read.made[at].held;
                     return true;
                 }
+            // Only the row before's is kept, where there is one: dates that are not plainly written make none.
             if (read.searched == trial && read.found * 4 < trial) {
                 read.searches = false;
-                read.made.erase(read.made.begin() + qsizetype(read.last) + 1, read.made.end());
-                read.made.erase(read.made.begin(), read.made.begin() + qsizetype(read.last));
+                if (!read.made.empty()) {
+                    read.made.erase(read.made.begin() + qsizetype(read.last) + 1, read.made.end());
+                    read.made.erase(read.made.begin(), read.made.begin() + qsizetype(read.last));
+                    read.last = 0;
+                }
             }
         }
         std::optional<Value> held = Cells::textAs(column, text);
