@@ -37,6 +37,10 @@ Decimal Cells::numberAs(const ColumnDef& column, int index) const {
     return valueAs(column, index).toDecimal();
 }
 
+Cells::Stored Cells::stored(int) const {
+    return {};
+}
+
 Value Cells::valueAs(const ColumnDef& column, int index) const {
     if (isNull(index))
         return column.convert(Value());

@@ -26,6 +26,16 @@ public:
     virtual Value value(int index) const = 0;
     /// The text as the engine holds it, blanks and all; nothing where it holds another type. Valid until the next row.
     virtual std::optional<QByteArrayView> storedText(int index) const;
+    /// What the engine holds, looked at once: for a reading that makes each value itself from the plain types.
+    struct Stored {
+        /// `other` where only `value` and `valueAs` read it, as of an engine that makes its values anyway.
+        enum class Type : char { null, integer, real, text, other };
+        Type type = Type::other;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView text; // blanks and all, valid until the next row
+    };
+    virtual Stored stored(int index) const;
 
     /// The value that the column holds of the cell, as `column.convert(value(index))` gives it, made once.
     virtual Value valueAs(const ColumnDef& column, int index) const;

@@ -92,6 +92,10 @@ public:
         positions,   // the columns, the row id, then the row's Position
     };
     Sql sql(Output output) const;
+    /// The same without the columns selected as a plain NULL, which a reader makes blank itself: the store need not
+    /// hand them over, nor a sort carry them. `places` gets each column of the shape's place among the result's
+    /// columns, or -1 where it is left out.
+    Sql sql(Output output, std::vector<int>& places) const;
 
 private:
     struct Source {
@@ -113,7 +117,8 @@ private:
     Term keyTerm(const ColumnDef& column) const;
     std::vector<Key> keys() const;
     bool isGrouped() const;
-    Sql selectList(Output output, const std::vector<Key>& keys) const;
+    Sql written(Output output, std::vector<int>* places) const;
+    Sql selectList(Output output, const std::vector<Key>& keys, std::vector<int>* places) const;
     Sql clauses(const std::vector<Key>& keys, bool ordered) const;
     Condition following(const std::vector<Key>& keys) const;
     Sql withBlanksForMissingRows(Sql sql) const;

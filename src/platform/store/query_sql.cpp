@@ -45,9 +45,18 @@ private:
 } // namespace
 
 Sql Query::sql(Output output) const {
+    return written(output, nullptr);
+}
+
+Sql Query::sql(Output output, std::vector<int>& places) const {
+    places.clear();
+    return written(output, &places);
+}
+
+Sql Query::written(Output output, std::vector<int>* places) const {
     const bool ordered = output >= Output::rows || (output == Output::firstColumn && limit_);
     const std::vector<Key> allKeys = ordered || !after_.empty() ? keys() : std::vector<Key>();
-    Sql sql = withBlanksForMissingRows(selectList(output, allKeys));
+    Sql sql = withBlanksForMissingRows(selectList(output, allKeys, places));
     for (const Source& source : sources_) {
         const bool first = &source == sources_.data();
         sql << (first ? " FROM " : source.outer ? " LEFT JOIN " : " JOIN ") << *source.table << " " << source.alias;
@@ -60,7 +69,7 @@ Sql Query::sql(Output output) const {
     return sql;
 }
 
-Sql Query::selectList(Output output, const std::vector<Key>& keys) const {
+Sql Query::selectList(Output output, const std::vector<Key>& keys, std::vector<int>* places) const {
     if (output == Output::presence)
         return {isGrouped() ? "SELECT count(*) AS n" : "SELECT 1 AS n"};
     const std::vector<Term> groups = termsOf(groups_, std::bind_front(&Query::keyTerm, this));
@@ -70,17 +79,25 @@ Sql Query::selectList(Output output, const std::vector<Key>& keys) const {
     Sql sql;
     List list(sql, "SELECT ");
     const Name& alias = sources_.front().alias;
+    int cells = 0;
     if (selections_.empty() && groups.empty()) {
-        for (const ColumnDef& column : table().columns)
+        for (const ColumnDef& column : table().columns) {
             list.next() << alias << "." << column.name;
+            if (places)
+                places->push_back(cells++);
+        }
     } else {
         const Selection selection = selections_.empty() ? alsoSelect({}).selections_.back() : selections_.back();
         for (const Selected& selected : *selection) {
             // Only a grouped query writes a term otherwise than it stands.
-            if (groups.empty())
-                list.next() << selected.term.sql();
-            else
-                list.next() << ofGroup(selected.term, groups).sql();
+            const Sql term = groups.empty() ? selected.term.sql() : ofGroup(selected.term, groups).sql();
+            if (places && term.text == "NULL") {
+                places->push_back(-1);
+                continue;
+            }
+            list.next() << term;
+            if (places)
+                places->push_back(cells++);
         }
     }
     list.next() << (isGrouped() ? Sql{"0"} : Term(idColumn()).sql());

@@ -11,50 +11,151 @@ namespace qnvex {
 namespace {
 
 /// Makes the values of the shape's columns from each row's cells, each cell once into the value that its column holds.
-/// A text that a column repeats from the row before shares that row's text, as the lines of a slip repeat its number
-/// and customer: the rows take no more memory for it, nor the time to make each copy.
+/// A text, date or moment that a column repeats from the row before shares that row's value, as the lines of a slip
+/// repeat its number, customer and date: the rows take no more memory for it, nor the time to make each copy. So does
+/// one of the few that a column has held lately, as the lines of a month name a handful of units among their many
+/// goods. A null takes what its column makes of null, worked out once.
 class Converter {
 public:
-    explicit Converter(const Shape& shape) : shape_(shape), last_(size_t(shape.size())) {}
+    /// `places` gives each column's place among the cells, or -1 for one that the query left out as null; without
+    /// them the cells are the shape's columns in order.
+    explicit Converter(const Shape& shape, const std::vector<int>& places = {})
+        : shape_(shape), columns_(size_t(shape.size())) {
+        for (size_t index = 0; index < columns_.size(); ++index) {
+            const ColumnDef& column = shape.columns()[index];
+            Column& read = columns_[index];
+            read.cell = places.empty() ? int(index) : places[index];
+            cells_ += read.cell >= 0;
+            read.ofNull = column.convert(Value());
+            read.isNumber = column.kind == Kind::number || column.kind == Kind::integer;
+            read.isText = column.kind == Kind::text || column.kind == Kind::memo || column.kind == Kind::date ||
+                          column.kind == Kind::dateTime;
+        }
+    }
+
+    /// How many of the cells are the columns' own: the row's id follows them.
+    int cells() const { return cells_; }
 
     QList<Value> operator()(const Cells& cells) {
-        if (cells.size() < shape_.size())
+        if (cells.size() < cells_)
             throw StoreError(StoreError::Reason::other, "查詢結果的欄位不足");
-        QList<Value> row;
-        row.reserve(shape_.size());
+        // Made null and then each put in its place, which spares moving every value into the list.
+        QList<Value> row(shape_.size());
+        Value* const values = row.data();
         for (int index = 0; index < shape_.size(); ++index)
-            row.append(valueOf(cells, index));
+            put(values[index], cells, index);
         return row;
     }
 
 private:
-    struct Last {
+    /// A stored text and the value made of it.
+    struct Made {
         std::string stored;
         Value held;
-        bool isKept = false;
+    };
+    /// How many texts of a column are kept, and how many times a column is searched beyond the row before until it
+    /// is known whether its texts come back: those of a number or a goods code seldom do.
+    static constexpr size_t kept = 8;
+    static constexpr int trial = 32;
+
+    struct Column {
+        int cell = -1;
+        Value ofNull;
+        bool isNumber = false;
+        bool isText = false; // a text, or a date or moment written as one
+        std::vector<Made> made;
+        size_t last = 0; // the row before's, in `made`
+        size_t next = 0; // the one that the next text replaces
+        bool searches = true;
+        int searched = 0;
+        int found = 0;
     };
 
-    Value valueOf(const Cells& cells, int index) {
+    /// As `Cells::valueAs` makes it, by the type that the engine holds.
+    void put(Value& value, const Cells& cells, int index) {
         const ColumnDef& column = shape_.columns()[size_t(index)];
-        if (column.kind != Kind::text && column.kind != Kind::memo)
-            return cells.valueAs(column, index);
-        Last& last = last_[size_t(index)];
-        const std::optional<QByteArrayView> stored = cells.storedText(index);
-        if (!stored) {
-            last.isKept = false;
-            return cells.valueAs(column, index);
+        Column& read = columns_[size_t(index)];
+        if (read.cell < 0) {
+            value = read.ofNull;
+            return;
         }
-        const std::string_view bytes(stored->data(), size_t(stored->size()));
-        if (!last.isKept || last.stored != bytes) {
-            last.stored.assign(bytes);
-            last.held = *Cells::textAs(column, *stored);
-            last.isKept = true;
+        const int cell = read.cell;
+        const Cells::Stored stored = cells.stored(cell);
+        switch (stored.type) {
+        case Cells::Stored::Type::null:
+            value = read.ofNull;
+            return;
+        case Cells::Stored::Type::integer:
+            if (read.isNumber) {
+                const Decimal number(stored.integer);
+                value = column.decimals < 0 ? number.rounded(column.decimals) : number;
+                return;
+            }
+            break;
+        case Cells::Stored::Type::real:
+            if (read.isNumber) {
+                value = Decimal::fromDouble(stored.real).rounded(column.decimals);
+                return;
+            }
+            break;
+        case Cells::Stored::Type::text:
+            if (read.isText && putText(value, read, column, stored.text))
+                return;
+            break;
+        case Cells::Stored::Type::other:
+            break;
         }
-        return last.held;
+        value = cells.valueAs(column, cell);
+    }
+
+    /// False where the text is a date that is not plainly written, which is read as its value reads it.
+    static bool putText(Value& value, Column& read, const ColumnDef& column, QByteArrayView text) {
+        const std::string_view bytes(text.data(), size_t(text.size()));
+        if (!read.made.empty() && read.made[read.last].stored == bytes) {
+            value = read.made[read.last].held;
+            return true;
+        }
+        if (read.searches) {
+            ++read.searched;
+            for (size_t at = 0; at < read.made.size(); ++at)
+                if (read.made[at].stored == bytes) {
+                    ++read.found;
+                    read.last = at;
+                    value = read.made[at].held;
+                    return true;
+                }
+            // Only the row before's is kept, where there is one: dates that are not plainly written make none.
+            if (read.searched == trial && read.found * 4 < trial) {
+                read.searches = false;
+                if (!read.made.empty()) {
+                    read.made.erase(read.made.begin() + qsizetype(read.last) + 1, read.made.end());
+                    read.made.erase(read.made.begin(), read.made.begin() + qsizetype(read.last));
+                    read.last = 0;
+                }
+            }
+        }
+        std::optional<Value> held = Cells::textAs(column, text);
+        if (!held)
+            return false;
+        if (!read.searches && !read.made.empty()) {
+            read.last = 0;
+        } else if (read.made.size() < kept) {
+            read.last = read.made.size();
+            read.made.emplace_back();
+        } else {
+            read.last = read.next;
+            read.next = (read.next + 1) % kept;
+        }
+        Made& made = read.made[read.last];
+        made.stored.assign(bytes);
+        made.held = *std::move(held);
+        value = made.held;
+        return true;
     }
 
     const Shape& shape_;
-    std::vector<Last> last_;
+    std::vector<Column> columns_;
+    int cells_ = 0;
 };
 
 Sql filtered(Sql statement, const Condition& where) {
@@ -97,13 +198,20 @@ bool Store::hasTable(const Name& name) {
 }
 
 void Store::scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit) {
-    Converter converted(*shape);
+    std::vector<int> places;
+    Sql sql = query.sql(output, places);
+    // Columns of one name are one column of the shape, and the cells are then read as they come.
+    if (std::ssize(places) != shape->size()) {
+        sql = query.sql(output);
+        places.clear();
+    }
+    Converter converted(*shape, places);
     std::vector<Value> position;
-    connection_->queryCells(query.sql(output), [&](const Cells& cells) {
+    connection_->queryCells(sql, [&](const Cells& cells) {
         QList<Value> values = converted(cells);
-        const RowId id = cells.number(shape->size()).toInt();
+        const RowId id = cells.number(converted.cells()).toInt();
         position.clear();
-        for (int index = shape->size() + 1; index < cells.size(); ++index)
+        for (int index = converted.cells() + 1; index < cells.size(); ++index)
             position.push_back(cells.value(index));
         visit(Row(shape, std::move(values), id), position);
     });

@@ -115,9 +115,12 @@ void WorkTable::keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vect
     std::vector<int> keyIndexes;
     for (const ColumnDef& key : keys)
         keyIndexes.push_back(shape_->indexOf(key.name));
+    // Each blank as its column holds it, fitted once.
     std::vector<std::pair<int, Value>> blanks;
-    for (const ColumnDef& column : columns)
-        blanks.emplace_back(shape_->indexOf(column.name), column.blank());
+    for (const ColumnDef& column : columns) {
+        const int index = shape_->indexOf(column.name);
+        blanks.emplace_back(index, shape_->columns()[size_t(index)].fit(column.blank()));
+    }
     const auto sameKey = [&](const Row& a, const Row& b) {
         return std::ranges::all_of(keyIndexes, [&](int index) { return a.at(index) == b.at(index); });
     };
@@ -135,7 +138,8 @@ void WorkTable::keepOnLastOf(const std::vector<ColumnDef>& keys, const std::vect
         }
         if (isSeen)
             for (const auto& [index, blank] : blanks)
-                row->setAt(index, blank);
+                if (row->at(index) != blank)
+                    row->putAt(index, blank);
     }
 }
 

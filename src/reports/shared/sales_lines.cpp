@@ -123,14 +123,19 @@ public:
         const int number = shape.indexOf(lineNumber_);
         const int date = shape.find(lineDate_);
         const Query slips = from(slips_, alias_).select(read);
-        // Each number once, in the order of the lines.
+        // Each number once, in the order of the lines, those of a slip one after another.
         std::vector<Value> numbers;
         QSet<QString> named;
-        for (const Row& line : lines)
-            if (const QString key = line.at(number).toText(); !named.contains(key)) {
+        Value before;
+        for (const Row& line : lines) {
+            if (const Value& one = line.at(number); !numbers.empty() && one == before)
+                continue;
+            before = line.at(number);
+            if (const QString key = before.toText(); !named.contains(key)) {
                 named.insert(key);
-                numbers.push_back(line.at(number));
+                numbers.push_back(before);
             }
+        }
         QHash<QString, Row> found;
         // The first of a number, as the join would pair it.
         const auto keep = [&](const Row& slip) {
@@ -139,10 +144,12 @@ public:
         };
         if (date >= 0) {
             std::optional<Value> first, last;
+            Value dayBefore;
             for (const Row& line : lines) {
                 const Value& day = line.at(date);
-                if (day.isBlank())
+                if (day.isBlank() || (first && day == dayBefore))
                     continue;
+                dayBefore = day;
                 if (!first || day < *first)
                     first = day;
                 if (!last || *last < day)
@@ -151,8 +158,9 @@ public:
             // Counted through the index alone: read by their dates where the lines name a good share of them.
             if (first) {
                 const Query dated = slips.where(between(slipDate_, *first, *last));
+                // In the index's own order, which spares sorting them: each number is one slip's.
                 if (qint64(numbers.size()) * 4 >= store_.count(dated))
-                    store_.forEach(dated, keep);
+                    store_.forEach(dated.orderBy({slipDate_}), keep);
             }
         }
         std::erase_if(numbers, [&](const Value& one) { return found.contains(one.toText()); });
@@ -163,13 +171,20 @@ public:
                                           numbers.begin() + qsizetype(std::min(numbers.size(), at + asking)));
             store_.forEach(slips.where(oneOf(Term(slipNumber_), some)), keep);
         }
-        for (Row& line : lines) {
-            const auto slip = found.constFind(line.at(number).toText());
-            for (size_t index = 0; index < places.size(); ++index) {
-                const int place = places[index];
-                line.putAt(place,
-                           slip == found.cend() ? shape.columns()[size_t(place)].blank() : slip->at(int(index) + 1));
+        std::vector<Value> blanks;
+        for (const int place : places)
+            blanks.push_back(shape.columns()[size_t(place)].blank());
+        // Found again only where the line's slip is not the one before's.
+        auto slip = found.cend();
+        before = Value();
+        for (int at = 0; at < lines.size(); ++at) {
+            Row& line = lines[at];
+            if (const Value& one = line.at(number); at == 0 || one != before) {
+                before = one;
+                slip = found.constFind(one.toText());
             }
+            for (size_t index = 0; index < places.size(); ++index)
+                line.putAt(places[index], slip == found.cend() ? blanks[index] : slip->at(int(index) + 1));
         }
     }
 

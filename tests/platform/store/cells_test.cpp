@@ -117,5 +117,25 @@ TEST(ReadRows, ATextThatRepeatsTheRowBeforeReadsAsItsOwn) {
     EXPECT_EQ(listed(rows, slip::name), "ab x ab 12 貨品名稱");
 }
 
+TEST(ReadRows, TextsThatComeBackAmongOthersReadAsTheirOwn) {
+    // A few names that come back, groups that never do, and days that no plain date reads from.
+    Store store = withTables();
+    std::vector<std::vector<Value>> rows;
+    QStringList names, groups;
+    const QString few[] = {"箱", "瓶", "ab", "箱子"};
+    for (int at = 0; at < 80; ++at) {
+        names << few[(at * 7 / 3) % 4];
+        groups << QString("g%1").arg(at, 2, 10, QChar('0'));
+        rows.push_back({QString("S%1").arg(at, 2, 10, QChar('0')), names.back(), groups.back()});
+    }
+    fill(store, slip::table, rows);
+    store.execute(Sql{"UPDATE "} << slip::table << " SET " << slip::day.name << " = '二〇二四年'");
+    const WorkTable read = store.fetch(from(slip::table).orderBy({slip::no}));
+    EXPECT_EQ(listed(read, slip::name), names.join(u' '));
+    EXPECT_EQ(listed(read, slip::group), groups.join(u' '));
+    for (const Row& row : read)
+        EXPECT_EQ(row[slip::day], Date());
+}
+
 } // namespace
 } // namespace qnvex::sample

@@ -144,6 +144,26 @@ TEST_P(Queries, AMissingJoinedRowIsBlank) {
     EXPECT_EQ(numbers(joined.where(line::item != "x")), "S2 s3 S4");
 }
 
+TEST_P(Queries, AColumnSelectedAsNullIsBlankAndTheOthersStandAsTheyDo) {
+    // Left out of what the store is asked, the rows' values, ids and positions are still those of the whole query.
+    const Query slips =
+        from(slip::table)
+            .select({slip::no, {slip::name, Term(Sql{"NULL"})}, slip::amount, {slip::rem, Term(Sql{"NULL"})}})
+            .orderBy({slip::amount});
+    const WorkTable rows = store.fetch(slips);
+    EXPECT_EQ(listed(rows, slip::no), "S4 S2 s3 S1");
+    EXPECT_EQ(listed(rows, slip::amount), "-4 0.3 3 20");
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.value(slip::name.name), Value(QString()));
+        EXPECT_TRUE(row.value(slip::rem.name).isNull()); // as null reads in a column that may hold it
+        EXPECT_EQ(row.id(), store.first(from(slip::table).where(slip::no == row[slip::no]))->id());
+    }
+    std::vector<Position> positions;
+    store.forEachPlaced(slips.limit(2), [&](const Row&, const Position& position) { positions.push_back(position); });
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(numbers(slips.after(positions.back())), "s3 S1");
+}
+
 TEST_P(Queries, AGroupShowsTheOtherColumnsOfOneOfItsRows) {
     const Query groups = from(line::table).leftJoin(slip::table, slip::no == line::no).groupBy({line::no});
     EXPECT_EQ(listed(store.fetch(groups), line::qty), "2 1");

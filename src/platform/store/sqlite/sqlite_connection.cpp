@@ -105,6 +105,20 @@ public:
             return std::nullopt;
         return textOf(value);
     }
+    Stored stored(int index) const override {
+        sqlite3_value* const value = cell(index);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return {.type = Stored::Type::null};
+        case SQLITE_INTEGER:
+            return {.type = Stored::Type::integer, .integer = sqlite3_value_int64(value)};
+        case SQLITE_FLOAT:
+            return {.type = Stored::Type::real, .real = sqlite3_value_double(value)};
+        case SQLITE_TEXT:
+            return {.type = Stored::Type::text, .text = textOf(value)};
+        }
+        return {};
+    }
     /// By the type that the engine holds, looked at once.
     Value valueAs(const ColumnDef& column, int index) const override {
         sqlite3_value* const value = cell(index);
@@ -114,6 +128,10 @@ public:
         case SQLITE_INTEGER:
             if (column.kind == Kind::number || column.kind == Kind::integer)
                 return Decimal(qint64(sqlite3_value_int64(value))).rounded(column.decimals);
+            break;
+        case SQLITE_FLOAT:
+            if (column.kind == Kind::number || column.kind == Kind::integer)
+                return Decimal::fromDouble(sqlite3_value_double(value)).rounded(column.decimals);
             break;
         case SQLITE_TEXT:
             if (std::optional<Value> held = textAs(column, textOf(value)))
