@@ -269,8 +269,9 @@ private:
     /// The rows of the blocks from `first` to before `end`: the first part has no lower bound and the last no upper
     /// one, so that rows saved since the blocks were counted stand in a part too.
     WorkTable rowsOf(size_t first, size_t end) {
-        const Value* from = first > 0 ? &blocks_->known[first].key : nullptr;
+        // Learning a block may move those known.
         const Value* before = has(end) ? &blocks_->known[end].key : nullptr;
+        const Value* from = first > 0 ? &blocks_->known[first].key : nullptr;
         WorkTable rows = first_.rowsOf(from, before);
         if (!second_)
             return rows;
@@ -285,7 +286,7 @@ private:
 
     /// Whether the run that `last` ends goes on at the first row of that block.
     bool continues(size_t block, const Row& last) {
-        const Value& from = blocks_->known[block].key;
+        const Value from = blocks_->known[block].key; // learning the next block may move it
         if (!first_.keepsRuns() || !(first_.mayContinue(from, last) || (second_ && second_->mayContinue(from, last))))
             return false;
         const Value* before = has(block + 1) ? &blocks_->known[block + 1].key : nullptr;
