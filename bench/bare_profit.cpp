@@ -19,10 +19,6 @@
 namespace qnvex::bench {
 namespace {
 
-std::string textOf(sqlite3_stmt* row, int column) {
-    return {reinterpret_cast<const char*>(sqlite3_column_text(row, column)), size_t(sqlite3_column_bytes(row, column))};
-}
-
 /// A plain connection of a thread's own to the bare copy, with the program's cache.
 class Reader {
 public:

@@ -58,10 +58,6 @@ void groupLinesApartBarely(benchmark::State& state) {
     std::vector<std::pair<Bare, Bare>> statements;
     for (const Apart& source : sources)
         statements.emplace_back(Bare(firm.bare(), source.slips), Bare(firm.bare(), source.lines));
-    const auto text = [](sqlite3_stmt* row, int column) {
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
-                           size_t(sqlite3_column_bytes(row, column)));
-    };
     for (auto _ : state) {
         std::vector<std::string> warehouses, goods;
         std::unordered_map<std::string, int> warehouseAt, goodsAt;
@@ -76,14 +72,14 @@ void groupLinesApartBarely(benchmark::State& state) {
         for (size_t source = 0; source < statements.size(); ++source) {
             std::unordered_map<std::string, int> slips;
             statements[source].first.run({today.constData()}, [&](sqlite3_stmt* row) {
-                slips.try_emplace(text(row, 0), placeOf(warehouseAt, warehouses, text(row, 1)));
+                slips.try_emplace(textOf(row, 0), placeOf(warehouseAt, warehouses, textOf(row, 1)));
             });
             totals.resize(warehouses.size());
             statements[source].second.run({}, [&](sqlite3_stmt* row) {
-                const auto slip = slips.find(text(row, 0));
+                const auto slip = slips.find(textOf(row, 0));
                 if (slip == slips.end())
                     return;
-                const int item = placeOf(goodsAt, goods, text(row, 1));
+                const int item = placeOf(goodsAt, goods, textOf(row, 1));
                 std::vector<std::optional<double>>& sums = totals[slip->second];
                 if (int(sums.size()) <= item)
                     sums.resize(goods.size());

@@ -244,6 +244,10 @@ Bare::Bare(const BareFile& file, const char* sql) : file_(file) {
     statement_.reset(prepared, sqlite3_finalize);
 }
 
+std::string textOf(sqlite3_stmt* row, int column) {
+    return {reinterpret_cast<const char*>(sqlite3_column_text(row, column)), size_t(sqlite3_column_bytes(row, column))};
+}
+
 void Bare::run(const std::vector<std::variant<int, const char*>>& values,
                const std::function<void(sqlite3_stmt*)>& row) const {
     for (int index = 0; const auto& value : values) {

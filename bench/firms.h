@@ -112,4 +112,7 @@ private:
     std::shared_ptr<sqlite3_stmt> statement_;
 };
 
+/// A text cell of a row that a Bare statement hands over, as its bytes.
+std::string textOf(sqlite3_stmt* row, int column);
+
 } // namespace qnvex::bench

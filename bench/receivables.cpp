@@ -75,9 +75,6 @@ void readingStatementBarely(benchmark::State& state) {
         std::string date, number, invoice;
         double tax = 0, total = 0;
     };
-    const auto text = [](sqlite3_stmt* row, int column) {
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)));
-    };
     for (auto _ : state) {
         struct {
             double broughtForward = 0, unpaid = 0, openReturns = 0, amount = 0, tax = 0, settled = 0;
@@ -114,12 +111,12 @@ void readingStatementBarely(benchmark::State& state) {
         returns.run({customer.constData(), to.constData()}, [&](sqlite3_stmt* row) {
             if (reckon(row, -1) && sqlite3_column_int(row, 9) == 1) {
                 figures.openReturns += sqlite3_column_double(row, 1);
-                listedReturns.push_back({text(row, 10), text(row, 11), text(row, 12)});
+                listedReturns.push_back({textOf(row, 10), textOf(row, 11), textOf(row, 12)});
             }
         });
         for (const int id : owedOn)
             listedSlip.run({id}, [&](sqlite3_stmt* row) {
-                listedSlips.push_back({text(row, 0), text(row, 1), text(row, 2), sqlite3_column_double(row, 3),
+                listedSlips.push_back({textOf(row, 0), textOf(row, 1), textOf(row, 2), sqlite3_column_double(row, 3),
                                        sqlite3_column_double(row, 4)});
             });
         std::ranges::stable_sort(listedSlips, {},

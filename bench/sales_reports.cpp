@@ -80,10 +80,6 @@ void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
         SELECT tradedate, tradeno, btype, ctmno, goodno, tradeqty, unit, curtype, saleprice, exrate, rem FROM opitem
         WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1 ORDER BY tradedate, tradeno, btype)");
     const QByteArray first = period.first.toIso().toUtf8(), last = period.second.toIso().toUtf8();
-    const auto text = [](sqlite3_stmt* row, int column) {
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
-                           size_t(sqlite3_column_bytes(row, column)));
-    };
     struct Slip {
         std::string salesperson, invoice;
         double tax;
@@ -91,7 +87,7 @@ void readingApartBarely(benchmark::State& state, std::pair<Date, Date> period) {
     for (auto _ : state) {
         std::unordered_map<std::string, Slip> found;
         slips.run({first.constData(), last.constData()}, [&](sqlite3_stmt* row) {
-            found.emplace(text(row, 0), Slip{text(row, 1), text(row, 2), sqlite3_column_double(row, 3)});
+            found.emplace(textOf(row, 0), Slip{textOf(row, 1), textOf(row, 2), sqlite3_column_double(row, 3)});
         });
         // Each line's every column is fetched, texts as their bytes and numbers as numbers, and its slip's columns
         // from the hash, as the report must have them all.
@@ -132,10 +128,6 @@ void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
     // One reading of the file for all of it, rather than a lock and a look at the file's header for each name.
     const Bare begin(file, "BEGIN"), commit(file, "COMMIT");
     const QByteArray from = period.first.toIso().toUtf8(), to = period.second.toIso().toUtf8();
-    const auto text = [](sqlite3_stmt* row, int column) {
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
-                           size_t(sqlite3_column_bytes(row, column)));
-    };
     for (auto _ : state) {
         begin.run();
         double amount = 0, tax = 0;
@@ -154,8 +146,8 @@ void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
                     figures += sqlite3_column_double(row, column);
                 else
                     bytes += size_t(sqlite3_column_bytes(row, column));
-            names[0].try_emplace(text(row, 3));
-            names[1].try_emplace(text(row, 6));
+            names[0].try_emplace(textOf(row, 3));
+            names[1].try_emplace(textOf(row, 6));
         });
         for (int table = 0; table < 2; ++table)
             for (auto& [code, found] : names[table])
@@ -170,31 +162,34 @@ void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
     }
 }
 
-/// The year's preview as it stands once its first page is shown, and then 最後一頁 pressed: the count, and the last
-/// page.
-void lastPageOfAYear(benchmark::State& state) {
+/// The year's pages laid out afresh for each repetition, untimed, and then `work` done on them.
+void onPagesOfAYear(benchmark::State& state, const std::function<void(report::PageSource&)>& work) {
     Desk desk(Firm::large(), "pdayo");
     const Report report = aYearOfSales(desk);
     for (auto _ : state) {
         std::unique_ptr<report::PageSource> pages;
         untimed(state, [&] { pages = layOutPages(Firm::large().session(), report); });
-        while (pages->layOutFurther(500)) {
-        }
-        if (!pages->page(*pages->count() - 1))
-            throw Error("the last page is missing");
+        work(*pages);
     }
+}
+
+/// The year's preview as it stands once its first page is shown, and then 最後一頁 pressed: the count, and the last
+/// page.
+void lastPageOfAYear(benchmark::State& state) {
+    onPagesOfAYear(state, [](report::PageSource& pages) {
+        while (pages.layOutFurther(500)) {
+        }
+        if (!pages.page(*pages.count() - 1))
+            throw Error("the last page is missing");
+    });
 }
 
 /// Every page of the same year laid out in order once its first page is shown, as a printer takes them.
 void everyPageOfAYear(benchmark::State& state) {
-    Desk desk(Firm::large(), "pdayo");
-    const Report report = aYearOfSales(desk);
-    for (auto _ : state) {
-        std::unique_ptr<report::PageSource> pages;
-        untimed(state, [&] { pages = layOutPages(Firm::large().session(), report); });
-        for (int page = 1; pages->page(page); ++page) {
+    onPagesOfAYear(state, [](report::PageSource& pages) {
+        for (int page = 1; pages.page(page); ++page) {
         }
-    }
+    });
 }
 
 constexpr int few = 5;
