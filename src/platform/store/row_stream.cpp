@@ -102,24 +102,20 @@ public:
         std::vector<Position> positions;
         bool isLast = false; // nothing follows the last of them
     };
-    /// The rows after `from`, or from the first where it is empty, of those `within` holds, without the run that the
-    /// last began, which the next part reads whole; or, where that run is all that was read, with the rest of it.
-    Placed read(const Position& from, const Condition& within) const {
+    /// Some `rows` rows after `from`, or from the first where it is empty, of those `within` holds, without the run
+    /// that the last began, which the next part reads whole; or, where that run is all that was read, with the rest of
+    /// it.
+    Placed read(const Position& from, const Condition& within, int rows) const {
         const Query query = within.isAlways() ? query_ : query_.whereFirst(within);
         Placed part;
         const auto take = [&](const Row& row, const Position& position) {
             part.rows.push_back(row);
             part.positions.push_back(position);
         };
-        const int rows = from.empty() ? firstPartRows(partRows_) : partRows_;
         store_.forEachPlaced(from.empty() ? query.limit(rows) : query.after(from).limit(rows), take);
         part.isLast = std::ssize(part.rows) < rows;
         if (part.isLast || wholeBy_.empty())
             return part;
-        const auto sameRun = [&](const Row& a, const Row& b) {
-            return std::ranges::all_of(
-                wholeBy_, [&](const ColumnDef& column) { return a.value(column.name) == b.value(column.name); });
-        };
         size_t runStart = part.rows.size() - 1;
         while (runStart > 0 && sameRun(part.rows[runStart - 1], part.rows.back()))
             --runStart;
@@ -319,7 +315,9 @@ private:
                     continue;
                 }
                 const Reader& reader = side == 0 ? first_ : *second_;
-                placed[side] = reader.read(next[side], lowest ? reader.between(lowest, nullptr) : Condition());
+                // The stream's first part is shorter, for a first page soon.
+                placed[side] = reader.read(next[side], lowest ? reader.between(lowest, nullptr) : Condition(),
+                                           from.empty() ? firstPartRows(reader.partRows()) : reader.partRows());
                 WorkTable read(reader.query().shape(), std::move(placed[side].rows));
                 reader.completed(read);
                 if (side == 0) {
