@@ -13,7 +13,7 @@ namespace {
 using Units = __int128;
 using Magnitude = unsigned __int128;
 
-constexpr int maxDigits = 38;
+constexpr int maxDigits = Decimal::maxDigits;
 constexpr int quotientDecimals = 18;
 
 constexpr auto powerOfTen = [] {
@@ -39,6 +39,9 @@ Magnitude magnitude(Units units) {
 bool fits(Units units) {
     return magnitude(units) < Magnitude(powerOfTen[maxDigits]);
 }
+
+/// Two numbers of 64 bits whose scales are this far apart at most add within 38 digits.
+constexpr int shortScaleStep = 18;
 
 int digitCount(Units positive) {
     return int(std::ranges::upper_bound(powerOfTen, positive) - powerOfTen.begin());
@@ -204,9 +207,15 @@ Decimal Decimal::fromDouble(double number) {
     return shortest(normalized(dropDigits(number < 0 ? -units : units, excess), scale - excess));
 }
 
-Decimal Decimal::rounded(int decimals) const {
-    if (decimals >= scale_)
-        return *this;
+Decimal Decimal::roundedTo(int decimals) const {
+    if (decimals >= 0 && scale_ - decimals <= shortScaleStep && isShort(units_)) {
+        const qint64 units = qint64(units_);
+        const qint64 divisor = qint64(powerOfTen[scale_ - decimals]);
+        const qint64 quotient = units / divisor;
+        const qint64 rest = units - quotient * divisor;
+        const bool away = 2 * quint64(rest < 0 ? -rest : rest) >= quint64(divisor);
+        return scaled(away ? quotient + (units < 0 ? -1 : 1) : quotient, decimals);
+    }
     return normalized(dropDigits(units_, scale_ - decimals), std::max(decimals, -maxDigits));
 }
 
@@ -252,7 +261,12 @@ QString Decimal::toGrouped(int decimals) const {
     return format(rounded(decimals), decimals, true);
 }
 
-Decimal operator+(const Decimal& a, const Decimal& b) {
+Decimal Decimal::sum(const Decimal& a, const Decimal& b) {
+    if (isShort(a.units_) && isShort(b.units_) && std::abs(a.scale_ - b.scale_) <= shortScaleStep) {
+        const int scale = std::max(a.scale_, b.scale_);
+        return Decimal::scaled(a.units_ * powerOfTen[scale - a.scale_] + b.units_ * powerOfTen[scale - b.scale_],
+                               scale);
+    }
     for (int scale = std::max(a.scale_, b.scale_); scale >= 0; --scale) {
         const auto x = unitsAt(a, scale);
         const auto y = unitsAt(b, scale);
@@ -263,11 +277,7 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
     overflow();
 }
 
-Decimal operator-(const Decimal& a, const Decimal& b) {
-    return a + -b;
-}
-
-Decimal operator*(const Decimal& a, const Decimal& b) {
+Decimal Decimal::product(const Decimal& a, const Decimal& b) {
     const int scale = a.scale_ + b.scale_;
     Units product = 0;
     if (scale <= maxDigits && !__builtin_mul_overflow(a.units_, b.units_, &product) && fits(product))
@@ -305,7 +315,7 @@ Decimal operator%(const Decimal& a, const Decimal& b) {
     return Decimal::scaled(Units(remainder) * a.sign(), scale);
 }
 
-std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+std::strong_ordering Decimal::compare(const Decimal& a, const Decimal& b) {
     const int scale = std::max(a.scale_, b.scale_);
     const auto x = unitsAt(a, scale);
     const auto y = unitsAt(b, scale);

@@ -32,7 +32,7 @@ public:
     /// The decimal of 15 significant digits nearest to `number`, for SQLite, scripts and spreadsheets.
     static Decimal fromDouble(double number);
 
-    Decimal rounded(int decimals) const;
+    Decimal rounded(int decimals) const { return decimals >= scale_ ? *this : roundedTo(decimals); }
     Decimal truncated(int decimals = 0) const;
     Decimal floor() const;
     Decimal ceil() const;
@@ -54,9 +54,17 @@ public:
     int scale() const { return scale_; }
 
     constexpr Decimal operator-() const { return scaled(-units_, scale_); }
-    friend Decimal operator+(const Decimal& a, const Decimal& b);
-    friend Decimal operator-(const Decimal& a, const Decimal& b);
-    friend Decimal operator*(const Decimal& a, const Decimal& b);
+    // Figures of one scale and of up to 18 digits, as a document's are, add and multiply at once.
+    friend Decimal operator+(const Decimal& a, const Decimal& b) {
+        return a.scale_ == b.scale_ && isShort(a.units_) && isShort(b.units_) ? scaled(a.units_ + b.units_, a.scale_)
+                                                                              : sum(a, b);
+    }
+    friend Decimal operator-(const Decimal& a, const Decimal& b) { return a + -b; }
+    friend Decimal operator*(const Decimal& a, const Decimal& b) {
+        return isShort(a.units_) && isShort(b.units_) && a.scale_ + b.scale_ <= maxDigits
+                   ? scaled(a.units_ * b.units_, a.scale_ + b.scale_)
+                   : product(a, b);
+    }
     friend Decimal operator/(const Decimal& a, const Decimal& b);
     /// The remainder, with the sign of `a`.
     friend Decimal operator%(const Decimal& a, const Decimal& b);
@@ -65,10 +73,22 @@ public:
     Decimal& operator*=(const Decimal& other) { return *this = *this * other; }
     Decimal& operator/=(const Decimal& other) { return *this = *this / other; }
 
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+        return a.scale_ == b.scale_ ? a.units_ <=> b.units_ : compare(a, b);
+    }
     friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
 
+    /// The most digits that a decimal holds.
+    static constexpr int maxDigits = 38;
+
 private:
+    /// Whether the units fit 64 bits: any two such multiply within 38 digits, and two of one scale add.
+    static constexpr bool isShort(__int128 units) { return units == __int128(qint64(units)); }
+    Decimal roundedTo(int decimals) const;
+    static Decimal sum(const Decimal& a, const Decimal& b);
+    static Decimal product(const Decimal& a, const Decimal& b);
+    static std::strong_ordering compare(const Decimal& a, const Decimal& b);
+
     __int128 units_ = 0;
     int scale_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qnvex {
 namespace {
 
@@ -79,7 +81,10 @@ import decimal, operator, sys
 decimal.setcontext(decimal.Context(prec=200, rounding=decimal.ROUND_HALF_UP))
 for line in sys.stdin:
     a, name, b, ours = line.split()
-    exact = getattr(operator, name)(decimal.Decimal(a), decimal.Decimal(b))
+    if name == "round":
+        exact = decimal.Decimal(a).quantize(decimal.Decimal(1).scaleb(-int(b)))
+    else:
+        exact = getattr(operator, name)(decimal.Decimal(a), decimal.Decimal(b))
     last = max(exact.adjusted() - 37, -18 if name == "truediv" else -38)
     expected = exact.quantize(decimal.Decimal(1).scaleb(last))
     if (ours == "overflow") != (abs(expected) >= 10**38) or ours != "overflow" and decimal.Decimal(ours) != expected:
@@ -89,19 +94,39 @@ for line in sys.stdin:
         {"mul", std::multiplies()}, {"truediv", std::divides()}, {"mod", std::modulus()}};
     QProcess python;
     python.start("/usr/bin/python3", {"-c", script});
+    const auto ask = [&](const Decimal& a, const QString& name, const Decimal& b, const auto& operation) {
+        QString result;
+        try {
+            result = operation(a, b).toString();
+        } catch (const Error&) {
+            result = "overflow";
+        }
+        python.write(QStringList{a.toString(), name, b.toString(), result + u'\n'}.join(u' ').toLatin1());
+    };
     QRandomGenerator random(2);
     for (int i = 0; i < 5000; ++i) {
         const Decimal a = randomNumber(random);
         const Decimal b = randomNumber(random);
-        for (const auto& [name, operation] : operations) {
-            QString result;
-            try {
-                result = operation(a, b).toString();
-            } catch (const Error&) {
-                result = "overflow";
-            }
-            python.write(QStringList{a.toString(), name, b.toString(), result + u'\n'}.join(u' ').toLatin1());
-        }
+        for (const auto& [name, operation] : operations)
+            ask(a, name, b, operation);
+    }
+    // Figures of up to 19 digits and 18 decimals, which sum, multiply and round exactly, around the edge of 64 bits
+    // too.
+    const std::pair<QString, std::function<Decimal(Decimal, Decimal)>> exact[] = {
+        {"add", std::plus()},
+        {"sub", std::minus()},
+        {"mul", std::multiplies()},
+        {"round", [](const Decimal& a, const Decimal& b) { return a.rounded(int(b.toInt())); }}};
+    constexpr qint64 edge = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 5000; ++i) {
+        const auto figure = [&] {
+            const qint64 units = i % 10 == 0 ? edge - random.bounded(3) : random.bounded(edge) >> random.bounded(63);
+            const __int128 beyond = i % 20 == 0 ? __int128(units) + 2 : units;
+            return Decimal::scaled(random.bounded(2) ? beyond : -beyond, random.bounded(19));
+        };
+        const Decimal a = figure(), b = figure();
+        for (const auto& [name, operation] : exact)
+            ask(a, name, name == "round" ? Decimal(random.bounded(8)) : b, operation);
     }
     python.closeWriteChannel();
     ASSERT_TRUE(python.waitForFinished());
