@@ -65,9 +65,10 @@ Settings::Settings() {
 
 Settings::Settings(const QString& path) : Settings() {
     path_ = path;
-    if (QFile::exists(path))
+    if (QFile::exists(path)) {
         variables_ = readFile();
-    else
+        known_.clear();
+    } else
         save();
 }
 
@@ -95,7 +96,42 @@ QString Settings::raw(const SettingDef& setting) const {
     return withoutTrailingBlanks(read(setting.place)) + (rest == QString(setting.rest.width, u'0') ? QString() : rest);
 }
 
+Settings::Known& Settings::Known::operator=(const Known&) {
+    clear();
+    return *this;
+}
+
+std::optional<Value> Settings::Known::find(const SettingDef& setting) const {
+    const std::scoped_lock lock(mutex_);
+    const auto found = values_.find(Key(setting));
+    return found == values_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void Settings::Known::keep(const SettingDef& setting, const Value& value) {
+    const std::scoped_lock lock(mutex_);
+    values_.insert_or_assign(Key(setting), value);
+}
+
+void Settings::Known::clear() {
+    const std::scoped_lock lock(mutex_);
+    values_.clear();
+}
+
+Settings::Known::Key::Key(const SettingDef& setting)
+    : kind(setting.kind), mark(setting.mark), string(setting.place.string), restString(setting.rest.string),
+      position(setting.place.position), width(setting.place.width), restPosition(setting.rest.position),
+      restWidth(setting.rest.width), variable(setting.variable ? setting.variable : ""),
+      unset(setting.unset ? setting.unset : "") {}
+
 Value Settings::value(const SettingDef& setting) const {
+    if (std::optional<Value> known = known_.find(setting))
+        return *std::move(known);
+    Value value = worked(setting);
+    known_.keep(setting, value);
+    return value;
+}
+
+Value Settings::worked(const SettingDef& setting) const {
     QString text = raw(setting);
     if (setting.unset && isUnset(setting, text))
         text = setting.unset;
@@ -138,6 +174,7 @@ void Settings::setMark(const SettingPlace& place, const QString& characters) {
 }
 
 void Settings::change(Change change) {
+    known_.clear();
     apply(change, variables_);
     changes_.push_back(std::move(change));
 }

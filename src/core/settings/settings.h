@@ -3,6 +3,8 @@
 #include "core/settings/setting.h"
 
 #include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qnvex {
@@ -50,7 +52,37 @@ private:
         QString text;
     };
 
+    /// The values read since the last change, each worked out of its characters once. A copy starts with none; readers
+    /// on several threads may share it.
+    class Known {
+    public:
+        Known() = default;
+        Known(const Known&) {}
+        Known& operator=(const Known&);
+
+        std::optional<Value> find(const SettingDef& setting) const;
+        void keep(const SettingDef& setting, const Value& value);
+        void clear();
+
+    private:
+        /// What a setting is read from and how, which two definitions of one setting share.
+        struct Key {
+            SettingDef::Kind kind;
+            char mark;
+            char string, restString;
+            int position, width, restPosition, restWidth;
+            std::string_view variable, unset;
+
+            explicit Key(const SettingDef& setting);
+            auto operator<=>(const Key&) const = default;
+        };
+
+        mutable std::mutex mutex_;
+        std::map<Key, Value> values_;
+    };
+
     static void apply(const Change& change, Variables& variables);
+    Value worked(const SettingDef& setting) const;
     void change(Change change);
     Variables readFile() const;
     void writeFile(const Variables& variables) const;
@@ -58,6 +90,7 @@ private:
     QString path_;
     Variables variables_;
     std::vector<Change> changes_;
+    mutable Known known_;
 };
 
 } // namespace qnvex

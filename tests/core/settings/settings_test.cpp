@@ -93,6 +93,31 @@ TEST(Settings, CountsPositionsInBig5Bytes) {
     EXPECT_EQ(settings.getmark(501, 1), "");
 }
 
+TEST(Settings, AValueReadIsReadAnewAfterEachWayItsCharactersChange) {
+    Settings settings;
+    const auto readThenChange = [&](const std::function<void()>& change) {
+        static_cast<void>(settings[setting::bomLevels]);
+        change();
+        return settings[setting::bomLevels];
+    };
+    const SettingPlace place = setting::bomLevels.place;
+    EXPECT_EQ(readThenChange([&] { settings.set(setting::bomLevels, 7); }), 7);
+    EXPECT_EQ(readThenChange([&] { settings.setRaw(setting::bomLevels, " 8"); }), 8);
+    EXPECT_EQ(readThenChange([&] { settings.setMark(place, " 9"); }), 9);
+    QString string = settings.string(place.string);
+    string.replace(place.position - 1, place.width, "12");
+    EXPECT_EQ(readThenChange([&] { settings.setString(place.string, string); }), 12);
+
+    // Another definition of the same characters reads them too, and a copy reads what the copy holds.
+    SettingDef same = setting::bomLevels;
+    Settings copy = settings;
+    settings.set(setting::bomLevels, 3);
+    EXPECT_EQ(settings.value(same), 3);
+    EXPECT_EQ(copy[setting::bomLevels], 12);
+    copy = settings;
+    EXPECT_EQ(copy[setting::bomLevels], 3);
+}
+
 TEST(Settings, KeepsAFolderWholeAcrossItsTwoHalves) {
     for (const QString folder :
          {R"(D:\TAX)", R"(D:\SYSTEMS\TAX\DATA)", R"(D:\SYSTEMS\TAX發票)", R"(D:\SYSTEMS\OUR TAX)"}) {
