@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include "platform/store/repeated_query.h"
 #include "platform/store/sqlite/sqlite_connection.h"
 
 #include <QScopeGuard>
@@ -205,6 +206,10 @@ void Store::scan(const Query& query, Query::Output output, const ShapePtr& shape
         sql = query.sql(output);
         places.clear();
     }
+    scan(sql, places, shape, visit);
+}
+
+void Store::scan(const Sql& sql, const std::vector<int>& places, const ShapePtr& shape, const RowVisitor& visit) {
     Converter converted(*shape, places);
     std::vector<Value> position;
     connection_->queryCells(sql, [&](const Cells& cells) {
@@ -222,6 +227,19 @@ WorkTable Store::fetch(const Query& query) {
     std::vector<Row> rows;
     scan(query, Query::Output::rows, shape, [&](Row row, auto) { rows.push_back(std::move(row)); });
     return {shape, std::move(rows)};
+}
+
+WorkTable Store::fetch(const RepeatedQuery& query, const std::vector<Value>& values) {
+    std::vector<int> places;
+    const Sql sql = query.rowsSql(values, places);
+    std::vector<Row> rows;
+    scan(sql, places, query.shape(), [&](Row row, auto) { rows.push_back(std::move(row)); });
+    return {query.shape(), std::move(rows)};
+}
+
+void Store::forEachCells(const RepeatedQuery& query, const std::vector<Value>& values,
+                         const std::function<void(const Cells&)>& visit) {
+    connection_->queryCells(query.cellsSql(values), visit);
 }
 
 void Store::forEach(const Query& query, const std::function<void(const Row&)>& visit) {

@@ -7,6 +7,7 @@ namespace qnvex {
 
 class Cells;
 class Connection;
+class RepeatedQuery;
 
 class StoreError : public Error {
 public:
@@ -76,6 +77,10 @@ public:
         const auto row = first(query.select({column}));
         return row ? (*row)[column] : T();
     }
+    /// The same of a query asked again with other values.
+    WorkTable fetch(const RepeatedQuery& query, const std::vector<Value>& values);
+    void forEachCells(const RepeatedQuery& query, const std::vector<Value>& values,
+                      const std::function<void(const Cells& cells)>& visit);
     /// For the few statements that Query cannot express. The result's columns are named and typed by `columns`.
     WorkTable fetch(const Sql& sql, std::vector<ColumnDef> columns);
     /// Returns the number of rows changed.
@@ -108,6 +113,8 @@ private:
     using RowVisitor = std::function<void(Row, std::span<const Value> position)>;
 
     void scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit);
+    /// The rows of SQL written as `Query::sql` writes them, whose cells stand at `places`.
+    void scan(const Sql& sql, const std::vector<int>& places, const ShapePtr& shape, const RowVisitor& visit);
     Sql updating(const TableDef& table, const std::vector<Selected>& assignments) const;
 
     std::unique_ptr<Connection> connection_;

@@ -2,6 +2,7 @@
 
 #include "core/settings/operation.h"
 #include "platform/store/cells.h"
+#include "platform/store/repeated_query.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/ipitem.h"
@@ -103,6 +104,67 @@ const Query& keptQuery(Reading reading, const TableDef& table, const std::vector
     return kept.back().query;
 }
 
+/// Which conditions a statement puts on a partner's documents besides the partner: up to the last of its dates or of
+/// its months, and of the kind and the department asked for.
+struct ConditionsForm {
+    bool byDates = false;
+    bool byKind = false;
+    bool byDepartment = false;
+
+    bool operator==(const ConditionsForm&) const = default;
+};
+
+/// The partner's documents of `table`, of the values that `partnerValues` gives.
+Condition partnersDocuments(const TableDef& table, const Column<QString>& partner, ConditionsForm form,
+                            const std::vector<Value>& values) {
+    const auto own = [&](auto column) { return in(table.name, column); };
+    Condition where = own(partner) == values[0] &&
+                      (form.byDates ? own(outp::tradedate) <= values[1] : own(outp::monthsec) <= values[1]);
+    size_t next = 2;
+    if (form.byKind)
+        where = where && own(outp::tkindno) == values[next++];
+    if (form.byDepartment)
+        where = where && own(outp::deptno) == values[next++];
+    return where;
+}
+
+/// The same query of the partner's documents, kept for a statement after another, which asks it of other values: of
+/// another customer, as the statements of every customer are printed one after another.
+std::shared_ptr<const RepeatedQuery> keptPartnersQuery(Reading reading, const TableDef& table,
+                                                       const Column<QString>& partner, const std::vector<Name>& names,
+                                                       const std::set<QString>& reads, ConditionsForm form,
+                                                       const std::vector<Value>& values,
+                                                       const std::function<Query()>& make) {
+    struct Kept {
+        Reading reading;
+        const TableDef* table;
+        Name tableName;
+        size_t width;
+        Name partner;
+        std::vector<Name> names;
+        std::set<QString> reads;
+        ConditionsForm form;
+        std::shared_ptr<const RepeatedQuery> query;
+    };
+    thread_local std::vector<Kept> kept;
+    for (const Kept& query : kept)
+        if (query.reading == reading && query.table == &table && query.tableName == table.name &&
+            query.width == table.columns.size() && query.partner == partner.name && query.form == form &&
+            query.names == names && query.reads == reads)
+            return query.query;
+    constexpr size_t mostKept = 16;
+    if (kept.size() == mostKept)
+        kept.clear();
+    const Column<QString> partnerColumn = partner;
+    auto query = std::make_shared<const RepeatedQuery>(
+        [base = make(), &table, partnerColumn, form](const std::vector<Value>& values) {
+            return base.where(partnersDocuments(table, partnerColumn, form, values));
+        },
+        values);
+    kept.push_back({reading, &table, table.name, table.columns.size(), partner.name, names, reads, form, query});
+    return query;
+}
+
 /// The columns of `table` named by `names`, or in lower case by `reads`, where a longer name is no column's, in the
 /// table's order.
 std::vector<Selected> namedColumns(const TableDef& table, std::vector<Name> names, const std::set<QString>& reads) {
@@ -157,12 +219,13 @@ public:
         for (const ColumnDef& column : columns)
             names.push_back(column.name);
         // By date, which the partner's index gives as it finds them.
-        const Query query = keptQuery(Reading::reckoned, table, names, {}, [&] {
-                                return from(table)
-                                    .select(std::vector<Selected>(columns.begin(), columns.end()))
-                                    .orderBy({in(table.name, outp::tradedate)});
-                            }).where(partnersDocuments(table));
-        session_.store.forEachCells(query, [&](const Cells& cells) {
+        const auto query =
+            keptPartnersQuery(Reading::reckoned, table, side_.ledger.partner, names, {}, form(), partnerValues(), [&] {
+                return from(table)
+                    .select(std::vector<Selected>(columns.begin(), columns.end()))
+                    .orderBy({in(table.name, outp::tradedate)});
+            });
+        session_.store.forEachCells(*query, partnerValues(), [&](const Cells& cells) {
             const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)], place); };
             const auto numberAt = [&](int place) {
                 return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)], place);
@@ -230,7 +293,12 @@ public:
     /// The partner's documents of `table` up to the last month with what is listed of them, in the order that the
     /// statement lists them: a partner has few returns, which are read at once with what is listed of them.
     WorkTable documents(const TableDef& table) const {
-        return session_.store.fetch(listing(table).where(partnersDocuments(table)));
+        if (!of_.reads)
+            return session_.store.fetch(
+                listing(table).where(partnersDocuments(table, side_.ledger.partner, form(), partnerValues())));
+        const auto query = keptPartnersQuery(Reading::listed, table, side_.ledger.partner, listedNames(), *of_.reads,
+                                             form(), partnerValues(), [&] { return listing(table); });
+        return session_.store.fetch(*query, partnerValues());
     }
 
     /// Those of the documents listed, in the same order.
@@ -289,16 +357,18 @@ public:
 
 private:
     /// The partner's documents up to the last month, of the kind and department asked for.
-    Condition partnersDocuments(const TableDef& table) const {
-        const auto own = [&](auto column) { return in(table.name, column); };
-        const Condition upToLast =
-            of_.dates ? own(outp::tradedate) <= of_.dates->second : own(outp::monthsec) <= of_.lastMonth;
-        Condition where = own(side_.ledger.partner) == of_.partner && upToLast;
-        if (!of_.kind.trimmed().isEmpty())
-            where = where && own(outp::tkindno) == of_.kind;
-        if (!of_.department.trimmed().isEmpty())
-            where = where && own(outp::deptno) == of_.department;
-        return where;
+    ConditionsForm form() const {
+        return {.byDates = of_.dates.has_value(),
+                .byKind = !of_.kind.trimmed().isEmpty(),
+                .byDepartment = !of_.department.trimmed().isEmpty()};
+    }
+    std::vector<Value> partnerValues() const {
+        std::vector<Value> values{of_.partner, of_.dates ? Value(of_.dates->second) : Value(of_.lastMonth)};
+        if (form().byKind)
+            values.emplace_back(of_.kind);
+        if (form().byDepartment)
+            values.emplace_back(of_.department);
+        return values;
     }
 
     static const ShapePtr& currencyShape() {
@@ -332,15 +402,19 @@ private:
     Query listing(const TableDef& table) const {
         if (!of_.reads)
             return inListOrder(table);
-        // What the statement reckons with and lists a document by, and a return's state, beside what the caller reads.
+        const std::vector<Name> listed = listedNames();
+        return keptQuery(Reading::listed, table, listed, *of_.reads,
+                         [&] { return inListOrder(table).select(namedColumns(table, listed, *of_.reads)); });
+    }
+    /// What the statement reckons with and lists a document by, and a return's state, beside what the caller reads.
+    std::vector<Name> listedNames() const {
         std::vector<Name> listed;
         for (const ColumnDef& column : reckonedColumns())
             listed.push_back(column.name);
         for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
                                         ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
             listed.push_back(column.name);
-        return keptQuery(Reading::listed, table, listed, *of_.reads,
-                         [&] { return inListOrder(table).select(namedColumns(table, listed, *of_.reads)); });
+        return listed;
     }
 
     /// Whether the user's data groups leave any document out.

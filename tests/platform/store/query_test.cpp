@@ -1,5 +1,8 @@
 #include "platform/store/sample_tables.h"
 
+#include "platform/store/cells.h"
+#include "platform/store/repeated_query.h"
+
 namespace qnvex::sample {
 namespace {
 
@@ -232,6 +235,41 @@ TEST_P(Queries, AVisitorMayRunTheSameQuery) {
     int pairs = 0;
     store.forEach(slips, [&](const Row&) { store.forEach(slips, [&](const Row&) { ++pairs; }); });
     EXPECT_EQ(pairs, 16);
+}
+
+TEST_P(Queries, ARepeatedQueryAnswersAsTheQueryMadeOfEachOfItsValues) {
+    const RepeatedQuery::Make make = [](const std::vector<Value>& values) {
+        return from(slip::table)
+            .select({slip::no, slip::amount})
+            .where(within(slip::day, values[0], values[1]) && slip::amount >= values[2] && slip::name != values[3]);
+    };
+    const std::vector<Value> first{Date(2024, 1, 1), Date(2024, 3, 5), 0, "貨運"};
+    const RepeatedQuery repeated(make, first);
+    const std::vector<Value> asked[] = {
+        first,
+        {Date(2024, 3, 5), Date(2024, 3, 5), -5, "a_%"},
+        // A blank end leaves the range open, and a long number is compared exactly: each makes another query.
+        {Date(), Date(2024, 3, 5), 1, ""},
+        {Date(2024, 1, 1), Date(2024, 3, 5), 0.30000000000000000001_d, "x"},
+    };
+    for (const std::vector<Value>& values : asked) {
+        const QString expected = numbers(make(values));
+        EXPECT_EQ(listed(store.fetch(repeated, values), slip::no), expected);
+        QStringList read;
+        store.forEachCells(repeated, values,
+                           [&](const Cells& cells) { read << QString::fromUtf8(cells.text(0).toByteArray()); });
+        EXPECT_EQ(read.join(' '), expected);
+    }
+
+    // Each value must be bound as it stands, and the form of the query must not hang on what it is.
+    const auto unbound = [](const std::vector<Value>& values) {
+        return from(slip::table).where(slip::no == values[0]);
+    };
+    EXPECT_THROW(RepeatedQuery(unbound, {"S1", "S2"}), std::logic_error);
+    const auto changing = [](const std::vector<Value>& values) {
+        return values[0] == Value("every") ? from(slip::table) : from(slip::table).where(slip::no == values[0]);
+    };
+    EXPECT_THROW(RepeatedQuery(changing, {"every"}), std::logic_error);
 }
 
 TEST_P(Queries, ViewsReadTheirArguments) {
