@@ -90,6 +90,23 @@ std::vector<std::vector<Value>> rowsOf(QSqlQuery& result) {
     return rows;
 }
 
+/// The statement with its parameters numbered $1, $2… in place of its question marks, as a prepared one names them.
+std::string numbered(std::string_view text) {
+    std::string result;
+    char quote = 0;
+    for (int parameter = 0; const char c : text) {
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        if (c == '?' && !quote)
+            result += "$" + std::to_string(++parameter);
+        else
+            result += c;
+    }
+    return result;
+}
+
 Sql level(std::string_view pattern, int depth) {
     return filled(pattern, {{"level" + std::to_string(depth)}});
 }
@@ -131,6 +148,9 @@ void OdbcConnection::open() {
         throw unreachable(noChannel, noChannelInEnglish, server.lastError().text());
     }
     QSqlQuery(server).exec(QString::fromUtf8(dialect_.opening));
+    // A new session on the server knows none of the statements that an earlier one prepared.
+    prepared_.clear();
+    sentOnce_.clear();
 }
 
 QSqlQuery OdbcConnection::send(const Sql& sql) {
@@ -151,6 +171,45 @@ QSqlQuery OdbcConnection::send(const Sql& sql) {
         error = statement.lastError();
     }
     fail(error);
+}
+
+/// A write that comes again goes as the execution of a statement that the server has prepared, which it then neither
+/// reads nor plans again; a save sends the same few for each of its lines.
+Sql OdbcConnection::reused(const Sql& write) {
+    constexpr size_t mostPrepared = 256;
+    constexpr size_t mostRemembered = 4096;
+    if (dialect_.prepare.empty())
+        return write;
+    const auto execution = [&](const std::string& name) {
+        Sql arguments;
+        for (size_t index = 0; index < write.parameters.size(); ++index)
+            arguments.text += index == 0 ? "(?" : ", ?";
+        if (!write.parameters.empty())
+            arguments.text += ")";
+        arguments.parameters = write.parameters;
+        return filled(dialect_.executePrepared, {{name}, arguments});
+    };
+    if (const auto kept = prepared_.find(write.text); kept != prepared_.end())
+        return kept->second.empty() ? write : execution(kept->second);
+    if (prepared_.size() >= mostPrepared)
+        return write;
+    if (sentOnce_.size() >= mostRemembered)
+        sentOnce_.clear();
+    if (sentOnce_.insert(write.text).second)
+        return write;
+    sentOnce_.erase(write.text);
+    const std::string name = "qn" + std::to_string(prepared_.size() + 1);
+    try {
+        send(filled(dialect_.prepare, {{name}, {numbered(write.text)}}));
+    } catch (const StoreError& failure) {
+        // One whose parameters the server cannot type on their own goes as it is.
+        if (failure.reason == Reason::unreachable || state_ == State::doomed)
+            throw;
+        prepared_.emplace(write.text, "");
+        return write;
+    }
+    prepared_.emplace(write.text, name);
+    return execution(name);
 }
 
 /// Finds out what the failure has left of the connection and of the transaction.
@@ -200,15 +259,15 @@ void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
 }
 
 qint64 OdbcConnection::execute(const Sql& sql) {
-    return written([&] { return std::max(send(translated(dialect_, sql)).numRowsAffected(), 0); });
+    return written([&] { return std::max(send(reused(translated(dialect_, sql))).numRowsAffected(), 0); });
 }
 
 RowId OdbcConnection::insert(const Sql& sql) {
     const Sql whole = translated(dialect_, sql);
     const size_t values = whole.text.find("VALUES");
     return written([&] {
-        QSqlQuery result = send(
-            filled(dialect_.inserted, {{whole.text.substr(0, values)}, {whole.text.substr(values), whole.parameters}}));
+        QSqlQuery result = send(reused(filled(
+            dialect_.inserted, {{whole.text.substr(0, values)}, {whole.text.substr(values), whole.parameters}})));
         if (!result.next())
             fail(result.lastError());
         return result.value(0).toLongLong();
