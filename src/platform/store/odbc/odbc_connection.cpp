@@ -123,6 +123,8 @@ OdbcConnection::OdbcConnection(const ServerLogin& login, bool speaksEnglish)
 }
 
 OdbcConnection::~OdbcConnection() {
+    kept_.clear();
+    last_.reset();
     QSqlDatabase::removeDatabase(name_);
 }
 
@@ -151,52 +153,65 @@ void OdbcConnection::open() {
     // A new session on the server knows none of the statements that an earlier one prepared.
     prepared_.clear();
     sentOnce_.clear();
+    kept_.clear();
 }
 
-QSqlQuery OdbcConnection::send(const Sql& sql) {
+QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (state_ == State::doomed)
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
     open();
-    QSqlError error;
-    {
-        QSqlQuery statement(database());
-        statement.setForwardOnly(true);
-        statement.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (statement.prepare(QString::fromStdString(sql.text))) {
-            for (const Value& value : sql.parameters)
-                statement.addBindValue(bindable(value));
-            if (statement.exec())
-                return statement;
-        }
-        error = statement.lastError();
+    const auto found = keep ? kept_.find(sql.text) : kept_.end();
+    bool ready = found != kept_.end();
+    std::unique_ptr<QSqlQuery>& statement = ready ? found->second : keep ? kept_[sql.text] : last_;
+    if (!ready) {
+        statement = std::make_unique<QSqlQuery>(database());
+        statement->setForwardOnly(true);
+        statement->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ready = statement->prepare(QString::fromStdString(sql.text));
     }
+    if (ready) {
+        for (int index = 0; const Value& value : sql.parameters)
+            statement->bindValue(index++, bindable(value));
+        if (statement->exec())
+            return *statement;
+    }
+    const QSqlError error = statement->lastError();
+    if (keep)
+        kept_.erase(sql.text);
+    else
+        statement.reset();
     fail(error);
 }
 
-/// A write that comes again goes as the execution of a statement that the server has prepared, which it then neither
-/// reads nor plans again; a save sends the same few for each of its lines.
-Sql OdbcConnection::reused(const Sql& write) {
+QSqlQuery& OdbcConnection::sendWrite(const Sql& write) {
+    const std::string name = preparedAs(write);
+    if (name.empty())
+        return send(write);
+    Sql arguments;
+    for (size_t index = 0; index < write.parameters.size(); ++index)
+        arguments.text += index == 0 ? "(?" : ", ?";
+    if (!write.parameters.empty())
+        arguments.text += ")";
+    arguments.parameters = write.parameters;
+    return send(filled(dialect_.executePrepared, {{name}, arguments}), true);
+}
+
+/// The name of the statement that the server has prepared for the write, or empty where it goes as it is. A write that
+/// comes again is prepared, and the server then neither reads nor plans it again: a save sends the same few for each
+/// of its lines. The driver keeps each execution ready too, so that only its values change.
+std::string OdbcConnection::preparedAs(const Sql& write) {
     constexpr size_t mostPrepared = 256;
     constexpr size_t mostRemembered = 4096;
     if (dialect_.prepare.empty())
-        return write;
-    const auto execution = [&](const std::string& name) {
-        Sql arguments;
-        for (size_t index = 0; index < write.parameters.size(); ++index)
-            arguments.text += index == 0 ? "(?" : ", ?";
-        if (!write.parameters.empty())
-            arguments.text += ")";
-        arguments.parameters = write.parameters;
-        return filled(dialect_.executePrepared, {{name}, arguments});
-    };
+        return {};
     if (const auto kept = prepared_.find(write.text); kept != prepared_.end())
-        return kept->second.empty() ? write : execution(kept->second);
+        return kept->second;
     if (prepared_.size() >= mostPrepared)
-        return write;
+        return {};
     if (sentOnce_.size() >= mostRemembered)
         sentOnce_.clear();
     if (sentOnce_.insert(write.text).second)
-        return write;
+        return {};
     sentOnce_.erase(write.text);
     const std::string name = "qn" + std::to_string(prepared_.size() + 1);
     try {
@@ -206,10 +221,10 @@ Sql OdbcConnection::reused(const Sql& write) {
         if (failure.reason == Reason::unreachable || state_ == State::doomed)
             throw;
         prepared_.emplace(write.text, "");
-        return write;
+        return {};
     }
     prepared_.emplace(write.text, name);
-    return execution(name);
+    return name;
 }
 
 /// Finds out what the failure has left of the connection and of the transaction.
@@ -235,7 +250,7 @@ void OdbcConnection::fail(const QSqlError& error) {
 }
 
 WorkTable OdbcConnection::run(const Sql& sql) {
-    QSqlQuery result = send(sql);
+    QSqlQuery& result = send(sql);
     const std::vector<ColumnDef> columns = columnsOf(result);
     WorkTable table(columns);
     for (const std::vector<Value>& values : rowsOf(result)) {
@@ -247,7 +262,7 @@ WorkTable OdbcConnection::run(const Sql& sql) {
 }
 
 void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
-    QSqlQuery result = send(translated(dialect_, sql));
+    QSqlQuery& result = send(translated(dialect_, sql));
     const auto rows = rowsOf(result);
     // A connection that breaks while the rows arrive must not pass for their end.
     const QSqlError error = result.lastError();
@@ -259,15 +274,15 @@ void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
 }
 
 qint64 OdbcConnection::execute(const Sql& sql) {
-    return written([&] { return std::max(send(reused(translated(dialect_, sql))).numRowsAffected(), 0); });
+    return written([&] { return std::max(sendWrite(translated(dialect_, sql)).numRowsAffected(), 0); });
 }
 
 RowId OdbcConnection::insert(const Sql& sql) {
     const Sql whole = translated(dialect_, sql);
     const size_t values = whole.text.find("VALUES");
     return written([&] {
-        QSqlQuery result = send(reused(filled(
-            dialect_.inserted, {{whole.text.substr(0, values)}, {whole.text.substr(values), whole.parameters}})));
+        QSqlQuery& result = sendWrite(
+            filled(dialect_.inserted, {{whole.text.substr(0, values)}, {whole.text.substr(values), whole.parameters}}));
         if (!result.next())
             fail(result.lastError());
         return result.value(0).toLongLong();

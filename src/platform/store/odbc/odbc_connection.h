@@ -48,8 +48,10 @@ private:
 
     QSqlDatabase database() const;
     void open();
-    QSqlQuery send(const Sql& sql);
-    Sql reused(const Sql& write);
+    /// The statement's result, until the next is sent.
+    QSqlQuery& send(const Sql& sql, bool keep = false);
+    QSqlQuery& sendWrite(const Sql& write);
+    std::string preparedAs(const Sql& write);
     qint64 written(const std::function<qint64()>& write);
     void start(const Sql& lock);
     [[noreturn]] void fail(const QSqlError& error);
@@ -65,6 +67,9 @@ private:
     // the server would not prepare it), and those sent once, which are prepared when they come again.
     std::unordered_map<std::string, std::string> prepared_;
     std::unordered_set<std::string> sentOnce_;
+    std::unordered_map<std::string, std::unique_ptr<QSqlQuery>>
+        kept_;                        // the executions of those, as the driver has them
+    std::unique_ptr<QSqlQuery> last_; // any other statement
 };
 
 } // namespace qnvex
