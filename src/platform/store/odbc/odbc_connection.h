@@ -64,12 +64,12 @@ private:
     Transaction::Mode held_ = Transaction::Mode::read; // the turn that the transaction has taken
     QDeadlineTimer resting_;                           // after an attempt to connect that timed out
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
-    // the server would not prepare it), and those sent once, which are prepared when they come again.
+    // the server would not prepare it), and those sent once, which are prepared when they come again. The driver keeps
+    // the statement that executes each, by its text; any other statement lives until the next is sent.
     std::unordered_map<std::string, std::string> prepared_;
     std::unordered_set<std::string> sentOnce_;
-    std::unordered_map<std::string, std::unique_ptr<QSqlQuery>>
-        kept_;                        // the executions of those, as the driver has them
-    std::unique_ptr<QSqlQuery> last_; // any other statement
+    std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> kept_;
+    std::unique_ptr<QSqlQuery> last_;
 };
 
 } // namespace qnvex
