@@ -114,6 +114,12 @@ TEST_F(Server, WritesThatComeAgainGiveTheirIdsAndCountsOverANewConnectionToo) {
     }
     EXPECT_EQ(store.remove(slip::table, slip::name == "'?"), 4);
     EXPECT_EQ(stored(), "A1 A2");
+    // One whose parameter the server cannot type without its value goes as it is, in a transaction too.
+    Transaction transaction(store);
+    for (const char* stamp : {"x", "y", "z"})
+        EXPECT_EQ(store.update(slip::table, {{slip::group, stamp}}, Condition(Sql{"? IS NOT NULL", {stamp}})), 2);
+    transaction.commit();
+    EXPECT_EQ(store.count(from(slip::table).where(slip::group == "z")), 2);
     EXPECT_EQ(store.fetch(from(slip::table).where(slip::no == "A2"))[0].id(), ids[3]);
     EXPECT_EQ(std::set<RowId>(ids.begin(), ids.end()).size(), 6);
 }
