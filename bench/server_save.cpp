@@ -1,4 +1,4 @@
-// The server route: a save through the program's ODBC store against the same rows sent over libpq.
+// The server route: a save through the program's ODBC store against the same rows sent over libpq in one go.
 
 #include "bare_writes.h"
 #include "firms.h"
@@ -31,17 +31,44 @@ public:
         check(PQprepare(connection_.get(), std::to_string(statement).c_str(), sql, 0, nullptr));
     }
 
-    void run(const char* sql) { check(PQexec(connection_.get(), sql)); }
-
-    void run(int statement, const std::vector<QByteArray>& values) {
-        std::vector<const char*> texts;
-        for (const QByteArray& value : values)
-            texts.push_back(value.constData());
-        check(PQexecPrepared(connection_.get(), std::to_string(statement).c_str(), int(texts.size()), texts.data(),
-                             nullptr, nullptr, 0));
+    /// One transaction that begins with `first`, all of it sent before any answer is read, since none of its
+    /// statements waits for what an earlier one gives.
+    void runAtOnce(const char* first, const std::vector<std::pair<int, std::vector<QByteArray>>>& steps) {
+        PGconn* connection = connection_.get();
+        bool sent = PQenterPipelineMode(connection) && sendText(connection, "BEGIN") && sendText(connection, first);
+        for (const auto& [statement, values] : steps) {
+            std::vector<const char*> texts;
+            for (const QByteArray& value : values)
+                texts.push_back(value.constData());
+            sent = sent && PQsendQueryPrepared(connection, std::to_string(statement).c_str(), int(texts.size()),
+                                               texts.data(), nullptr, nullptr, 0);
+        }
+        sent = sent && sendText(connection, "COMMIT") && PQpipelineSync(connection);
+        if (!sent)
+            throw Error(QString("bare PostgreSQL: ") + PQerrorMessage(connection));
+        QString failure;
+        for (;;) {
+            const std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQgetResult(connection), PQclear);
+            if (!result)
+                continue; // the end of one statement's answer
+            const ExecStatusType status = PQresultStatus(result.get());
+            if (status == PGRES_PIPELINE_SYNC)
+                break;
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && failure.isEmpty())
+                failure = PQresultErrorMessage(result.get());
+        }
+        PQexitPipelineMode(connection);
+        if (!failure.isEmpty()) {
+            check(PQexec(connection, "ROLLBACK"));
+            throw Error("bare PostgreSQL: " + failure);
+        }
     }
 
 private:
+    static bool sendText(PGconn* connection, const char* sql) {
+        return PQsendQueryParams(connection, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+
     void check(PGresult* result) const {
         const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(result, PQclear);
         const ExecStatusType status = PQresultStatus(result);
@@ -99,11 +126,7 @@ void byBareStatements(benchmark::State& state) {
         state.PauseTiming();
         const auto steps = asTexts(BareSale(firm->draftSale(10), today));
         state.ResumeTiming();
-        server.run("BEGIN");
-        server.run(turn.c_str());
-        for (const auto& [statement, values] : steps)
-            server.run(statement, values);
-        server.run("COMMIT");
+        server.runAtOnce(turn.c_str(), steps);
     }
 }
 

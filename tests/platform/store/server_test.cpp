@@ -2,6 +2,8 @@
 
 #include "platform/store/odbc/dialect.h"
 
+#include <set>
+
 namespace qnvex::sample {
 namespace {
 
@@ -98,6 +100,28 @@ TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {
     fill(store, slip::table, {{"C"}});
     store = connect();
     EXPECT_EQ(stored(), "C");
+}
+
+TEST_F(Server, WritesThatComeAgainGiveTheirIdsAndCountsOverANewConnectionToo) {
+    // From the second time on a write goes prepared, and a new connection must prepare it again.
+    std::vector<RowId> ids;
+    for (const char* round : {"1", "2"}) {
+        for (const char* name : {"A", "B", "C"})
+            ids.push_back(store.insert(slip::table, Row(slip::table).set(slip::no, QString(name) + round)));
+        EXPECT_EQ(store.update(slip::table, {{slip::name, "'?"}}, slip::no > "B"), 2 * std::stoi(round));
+        EXPECT_THAT([&] { runOnServer(store, "SELECT pg_terminate_backend(pg_backend_pid())"); },
+                    failsAs(Reason::unreachable));
+    }
+    EXPECT_EQ(store.remove(slip::table, slip::name == "'?"), 4);
+    EXPECT_EQ(stored(), "A1 A2");
+    // One whose parameter the server cannot type without its value goes as it is, in a transaction too.
+    Transaction transaction(store);
+    for (const char* stamp : {"x", "y", "z"})
+        EXPECT_EQ(store.update(slip::table, {{slip::group, stamp}}, Condition(Sql{"? IS NOT NULL", {stamp}})), 2);
+    transaction.commit();
+    EXPECT_EQ(store.count(from(slip::table).where(slip::group == "z")), 2);
+    EXPECT_EQ(store.fetch(from(slip::table).where(slip::no == "A2"))[0].id(), ids[3]);
+    EXPECT_EQ(std::set<RowId>(ids.begin(), ids.end()).size(), 6);
 }
 
 TEST_F(Server, NeverGoesOnWithATransactionOverANewConnection) {

@@ -48,6 +48,8 @@ constexpr Dialect postgres{
     .release = "RELEASE SAVEPOINT {0}",
     .rollBackTo = "ROLLBACK TO SAVEPOINT {0}",
     .stillInTransaction = "SELECT 1",
+    .prepare = "PREPARE {0} AS {1}",
+    .executePrepared = "EXECUTE {0}{1}",
     .symptoms = postgresSymptoms,
 };
 

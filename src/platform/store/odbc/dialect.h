@@ -40,6 +40,11 @@ struct Dialect {
     std::string_view rollBackTo;
     std::string_view stillInTransaction; // gives a row unless an error has undone all of it
 
+    /// Empty where the connection does not keep statements prepared. {0}: its name, {1}: the statement with its
+    /// parameters numbered $1, $2…, or the parameters of one execution.
+    std::string_view prepare;
+    std::string_view executePrepared;
+
     std::span<const Symptom> symptoms;
 };
 

@@ -90,6 +90,23 @@ std::vector<std::vector<Value>> rowsOf(QSqlQuery& result) {
     return rows;
 }
 
+/// The statement with its parameters numbered $1, $2… in place of its question marks, as a prepared one names them.
+std::string numbered(std::string_view text) {
+    std::string result;
+    char quote = 0;
+    for (int parameter = 0; const char c : text) {
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        if (c == '?' && !quote)
+            result += "$" + std::to_string(++parameter);
+        else
+            result += c;
+    }
+    return result;
+}
+
 Sql level(std::string_view pattern, int depth) {
     return filled(pattern, {{"level" + std::to_string(depth)}});
 }
@@ -106,6 +123,8 @@ OdbcConnection::OdbcConnection(const ServerLogin& login, bool speaksEnglish)
 }
 
 OdbcConnection::~OdbcConnection() {
+    kept_.clear();
+    last_.reset();
     QSqlDatabase::removeDatabase(name_);
 }
 
@@ -131,26 +150,81 @@ void OdbcConnection::open() {
         throw unreachable(noChannel, noChannelInEnglish, server.lastError().text());
     }
     QSqlQuery(server).exec(QString::fromUtf8(dialect_.opening));
+    // A new session on the server knows none of the statements that an earlier one prepared.
+    prepared_.clear();
+    sentOnce_.clear();
+    kept_.clear();
 }
 
-QSqlQuery OdbcConnection::send(const Sql& sql) {
+QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (state_ == State::doomed)
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
     open();
-    QSqlError error;
-    {
-        QSqlQuery statement(database());
-        statement.setForwardOnly(true);
-        statement.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (statement.prepare(QString::fromStdString(sql.text))) {
-            for (const Value& value : sql.parameters)
-                statement.addBindValue(bindable(value));
-            if (statement.exec())
-                return statement;
-        }
-        error = statement.lastError();
+    const auto found = keep ? kept_.find(sql.text) : kept_.end();
+    bool ready = found != kept_.end();
+    std::unique_ptr<QSqlQuery>& statement = ready ? found->second : keep ? kept_[sql.text] : last_;
+    if (!ready) {
+        statement = std::make_unique<QSqlQuery>(database());
+        statement->setForwardOnly(true);
+        statement->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ready = statement->prepare(QString::fromStdString(sql.text));
     }
+    if (ready) {
+        for (int index = 0; const Value& value : sql.parameters)
+            statement->bindValue(index++, bindable(value));
+        if (statement->exec())
+            return *statement;
+    }
+    const QSqlError error = statement->lastError();
+    if (keep)
+        kept_.erase(sql.text);
+    else
+        statement.reset();
     fail(error);
+}
+
+QSqlQuery& OdbcConnection::sendWrite(const Sql& write) {
+    const std::string name = preparedAs(write);
+    if (name.empty())
+        return send(write);
+    Sql arguments;
+    for (size_t index = 0; index < write.parameters.size(); ++index)
+        arguments.text += index == 0 ? "(?" : ", ?";
+    if (!write.parameters.empty())
+        arguments.text += ")";
+    arguments.parameters = write.parameters;
+    return send(filled(dialect_.executePrepared, {{name}, arguments}), true);
+}
+
+/// The name of the statement that the server has prepared for the write, or empty where it goes as it is. A write that
+/// comes again is prepared, and the server then neither reads nor plans it again: a save sends the same few for each
+/// of its lines. The driver keeps each execution ready too, so that only its values change.
+std::string OdbcConnection::preparedAs(const Sql& write) {
+    constexpr size_t mostPrepared = 256;
+    constexpr size_t mostRemembered = 4096;
+    if (dialect_.prepare.empty())
+        return {};
+    if (const auto kept = prepared_.find(write.text); kept != prepared_.end())
+        return kept->second;
+    if (prepared_.size() >= mostPrepared)
+        return {};
+    if (sentOnce_.size() >= mostRemembered)
+        sentOnce_.clear();
+    if (sentOnce_.insert(write.text).second)
+        return {};
+    sentOnce_.erase(write.text);
+    const std::string name = "qn" + std::to_string(prepared_.size() + 1);
+    try {
+        send(filled(dialect_.prepare, {{name}, {numbered(write.text)}}));
+    } catch (const StoreError& failure) {
+        // One whose parameters the server cannot type on their own goes as it is.
+        if (failure.reason == Reason::unreachable || state_ == State::doomed)
+            throw;
+        prepared_.emplace(write.text, "");
+        return {};
+    }
+    prepared_.emplace(write.text, name);
+    return name;
 }
 
 /// Finds out what the failure has left of the connection and of the transaction.
@@ -176,7 +250,7 @@ void OdbcConnection::fail(const QSqlError& error) {
 }
 
 WorkTable OdbcConnection::run(const Sql& sql) {
-    QSqlQuery result = send(sql);
+    QSqlQuery& result = send(sql);
     const std::vector<ColumnDef> columns = columnsOf(result);
     WorkTable table(columns);
     for (const std::vector<Value>& values : rowsOf(result)) {
@@ -188,7 +262,7 @@ WorkTable OdbcConnection::run(const Sql& sql) {
 }
 
 void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
-    QSqlQuery result = send(translated(dialect_, sql));
+    QSqlQuery& result = send(translated(dialect_, sql));
     const auto rows = rowsOf(result);
     // A connection that breaks while the rows arrive must not pass for their end.
     const QSqlError error = result.lastError();
@@ -200,14 +274,14 @@ void OdbcConnection::query(const Sql& sql, const Visitor& visit) {
 }
 
 qint64 OdbcConnection::execute(const Sql& sql) {
-    return written([&] { return std::max(send(translated(dialect_, sql)).numRowsAffected(), 0); });
+    return written([&] { return std::max(sendWrite(translated(dialect_, sql)).numRowsAffected(), 0); });
 }
 
 RowId OdbcConnection::insert(const Sql& sql) {
     const Sql whole = translated(dialect_, sql);
     const size_t values = whole.text.find("VALUES");
     return written([&] {
-        QSqlQuery result = send(
+        QSqlQuery& result = sendWrite(
             filled(dialect_.inserted, {{whole.text.substr(0, values)}, {whole.text.substr(values), whole.parameters}}));
         if (!result.next())
             fail(result.lastError());

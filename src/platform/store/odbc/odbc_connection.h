@@ -5,6 +5,9 @@
 
 #include <QDeadlineTimer>
 
+#include <unordered_map>
+#include <unordered_set>
+
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
@@ -45,7 +48,10 @@ private:
 
     QSqlDatabase database() const;
     void open();
-    QSqlQuery send(const Sql& sql);
+    /// The statement's result, until the next is sent.
+    QSqlQuery& send(const Sql& sql, bool keep = false);
+    QSqlQuery& sendWrite(const Sql& write);
+    std::string preparedAs(const Sql& write);
     qint64 written(const std::function<qint64()>& write);
     void start(const Sql& lock);
     [[noreturn]] void fail(const QSqlError& error);
@@ -57,6 +63,13 @@ private:
     State state_ = State::idle;
     Transaction::Mode held_ = Transaction::Mode::read; // the turn that the transaction has taken
     QDeadlineTimer resting_;                           // after an attempt to connect that timed out
+    // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
+    // the server would not prepare it), and those sent once, which are prepared when they come again. The driver keeps
+    // the statement that executes each, by its text; any other statement lives until the next is sent.
+    std::unordered_map<std::string, std::string> prepared_;
+    std::unordered_set<std::string> sentOnce_;
+    std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> kept_;
+    std::unique_ptr<QSqlQuery> last_;
 };
 
 } // namespace qnvex
