@@ -68,8 +68,14 @@ public:
     friend Decimal operator/(const Decimal& a, const Decimal& b);
     /// The remainder, with the sign of `a`.
     friend Decimal operator%(const Decimal& a, const Decimal& b);
-    Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
-    Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
+    Decimal& operator+=(const Decimal& other) {
+        if (scale_ == other.scale_ && isShort(units_) && isShort(other.units_))
+            units_ += other.units_;
+        else
+            *this = sum(*this, other);
+        return *this;
+    }
+    Decimal& operator-=(const Decimal& other) { return *this += -other; }
     Decimal& operator*=(const Decimal& other) { return *this = *this * other; }
     Decimal& operator/=(const Decimal& other) { return *this = *this / other; }
 

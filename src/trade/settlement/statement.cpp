@@ -128,41 +128,67 @@ Condition partnersDocuments(const TableDef& table, const Column<QString>& partne
     return where;
 }
 
-/// The same query of the partner's documents, kept for a statement after another, which asks it of other values: of
-/// another customer, as the statements of every customer are printed one after another.
-std::shared_ptr<const RepeatedQuery> keptPartnersQuery(Reading reading, const TableDef& table,
-                                                       const Column<QString>& partner, const std::vector<Name>& names,
-                                                       const std::set<QString>& reads, ConditionsForm form,
-                                                       const std::vector<Value>& values,
-                                                       const std::function<Query()>& make) {
+/// What a kept query reads, of which table and how: of what the caller holds while it asks, and of what the kept
+/// query holds.
+struct KeptReading {
+    Reading reading;
+    const TableDef* table;
+    Name tableName;
+    size_t width;
+    const std::vector<Name>* names;
+    const std::set<QString>* reads;
+    /// Of a partner's documents.
+    Name partner = {};
+    ConditionsForm form = {};
+    /// Of the documents of so many ids.
+    size_t ids = 0;
+
+    KeptReading(Reading reading, const TableDef& table, const std::vector<Name>& names, const std::set<QString>& reads)
+        : reading(reading), table(&table), tableName(table.name), width(table.columns.size()), names(&names),
+          reads(&reads) {}
+    bool operator==(const KeptReading& other) const {
+        return reading == other.reading && table == other.table && tableName == other.tableName &&
+               width == other.width && partner == other.partner && form == other.form && ids == other.ids &&
+               *names == *other.names && *reads == *other.reads;
+    }
+};
+
+/// The same query, kept for a statement after another, which asks it of other values: of another customer, as the
+/// statements of every customer are printed one after another.
+std::shared_ptr<const RepeatedQuery> keptRepeated(const KeptReading& reading, const std::vector<Value>& values,
+                                                  const std::function<RepeatedQuery::Make()>& make) {
     struct Kept {
-        Reading reading;
-        const TableDef* table;
-        Name tableName;
-        size_t width;
-        Name partner;
         std::vector<Name> names;
         std::set<QString> reads;
-        ConditionsForm form;
+        KeptReading reading;
         std::shared_ptr<const RepeatedQuery> query;
     };
-    thread_local std::vector<Kept> kept;
-    for (const Kept& query : kept)
-        if (query.reading == reading && query.table == &table && query.tableName == table.name &&
-            query.width == table.columns.size() && query.partner == partner.name && query.form == form &&
-            query.names == names && query.reads == reads)
-            return query.query;
-    constexpr size_t mostKept = 16;
+    thread_local std::vector<std::unique_ptr<Kept>> kept;
+    for (const auto& known : kept)
+        if (known->reading == reading)
+            return known->query;
+    // A few forms' layouts at a time, and their listings of a few documents.
+    constexpr size_t mostKept = 32;
     if (kept.size() == mostKept)
         kept.clear();
-    const Column<QString> partnerColumn = partner;
-    auto query = std::make_shared<const RepeatedQuery>(
-        [base = make(), &table, partnerColumn, form](const std::vector<Value>& values) {
-            return base.where(partnersDocuments(table, partnerColumn, form, values));
-        },
-        values);
-    kept.push_back({reading, &table, table.name, table.columns.size(), partner.name, names, reads, form, query});
-    return query;
+    auto added = std::make_unique<Kept>(*reading.names, *reading.reads, reading, nullptr);
+    added->reading.names = &added->names;
+    added->reading.reads = &added->reads;
+    added->query = std::make_shared<const RepeatedQuery>(make(), values);
+    return kept.emplace_back(std::move(added))->query;
+}
+
+/// The partner's documents of `table`, of the values that a statement's partner and months give, kept.
+std::shared_ptr<const RepeatedQuery> keptPartnersQuery(KeptReading reading, const Column<QString>& partner,
+                                                       ConditionsForm form, const std::vector<Value>& values,
+                                                       const std::function<Query()>& make) {
+    reading.partner = partner.name;
+    reading.form = form;
+    return keptRepeated(reading, values, [&]() -> RepeatedQuery::Make {
+        return [base = make(), &table = *reading.table, partner, form](const std::vector<Value>& values) {
+            return base.where(partnersDocuments(table, partner, form, values));
+        };
+    });
 }
 
 /// The columns of `table` named by `names`, or in lower case by `reads`, where a longer name is no column's, in the
@@ -220,7 +246,7 @@ public:
             names.push_back(column.name);
         // By date, which the partner's index gives as it finds them.
         const auto query =
-            keptPartnersQuery(Reading::reckoned, table, side_.ledger.partner, names, {}, form(), partnerValues(), [&] {
+            keptPartnersQuery({Reading::reckoned, table, names, noReads()}, side_.ledger.partner, form(), partnerValues(), [&] {
                 return from(table)
                     .select(std::vector<Selected>(columns.begin(), columns.end()))
                     .orderBy({in(table.name, outp::tradedate)});
@@ -296,7 +322,7 @@ public:
         if (!of_.reads)
             return session_.store.fetch(
                 listing(table).where(partnersDocuments(table, side_.ledger.partner, form(), partnerValues())));
-        const auto query = keptPartnersQuery(Reading::listed, table, side_.ledger.partner, listedNames(), *of_.reads,
+        const auto query = keptPartnersQuery({Reading::listed, table, listedNames(), *of_.reads}, side_.ledger.partner,
                                              form(), partnerValues(), [&] { return listing(table); });
         return session_.store.fetch(*query, partnerValues());
     }
@@ -304,7 +330,18 @@ public:
     /// Those of the documents listed, in the same order.
     WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
         const Query query = listing(table);
-        return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+        if (ids.empty())
+            return WorkTable(query.shape());
+        // A customer owes on a few slips, which another's statement may ask for as many.
+        constexpr size_t mostKeptIds = 8;
+        if (!of_.reads || ids.size() > mostKeptIds)
+            return session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+        KeptReading reading{Reading::listed, table, listedNames(), *of_.reads};
+        reading.ids = ids.size();
+        const auto kept = keptRepeated(reading, ids, [&]() -> RepeatedQuery::Make {
+            return [query, &table](const std::vector<Value>& ids) { return query.where(oneOf(rowId(table), ids)); };
+        });
+        return session_.store.fetch(*kept, ids);
     }
 
     /// Whether a count of the months' documents is a count of those read.
@@ -402,19 +439,25 @@ private:
     Query listing(const TableDef& table) const {
         if (!of_.reads)
             return inListOrder(table);
-        const std::vector<Name> listed = listedNames();
+        const std::vector<Name>& listed = listedNames();
         return keptQuery(Reading::listed, table, listed, *of_.reads,
                          [&] { return inListOrder(table).select(namedColumns(table, listed, *of_.reads)); });
     }
     /// What the statement reckons with and lists a document by, and a return's state, beside what the caller reads.
-    std::vector<Name> listedNames() const {
-        std::vector<Name> listed;
-        for (const ColumnDef& column : reckonedColumns())
-            listed.push_back(column.name);
-        for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
-                                        ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
-            listed.push_back(column.name);
-        return listed;
+    const std::vector<Name>& listedNames() const {
+        if (listedNames_.empty()) {
+            for (const ColumnDef& column : reckonedColumns())
+                listedNames_.push_back(column.name);
+            for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate),
+                                            ColumnDef(outp::monthsec), ColumnDef(outp::clsmark),
+                                            ColumnDef(outback::paymark)})
+                listedNames_.push_back(column.name);
+        }
+        return listedNames_;
+    }
+    static const std::set<QString>& noReads() {
+        static const std::set<QString> none;
+        return none;
     }
 
     /// Whether the user's data groups leave any document out.
@@ -486,6 +529,7 @@ private:
     int homeDecimals_;
     std::function<int(Session&, const Row&)> decimalsOf_;
     QByteArray firstMonth_;
+    mutable std::vector<Name> listedNames_;
 };
 
 } // namespace
