@@ -208,7 +208,9 @@ BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlit
         throw Error("cannot copy " + path);
     sync();
     sqlite3* database = nullptr;
-    const int opened = sqlite3_open_v2(copy.toUtf8().constData(), &database, SQLITE_OPEN_READWRITE, nullptr);
+    // Read and written on one thread, as the program opens its own files, without the engine's locks of each call.
+    const int opened =
+        sqlite3_open_v2(copy.toUtf8().constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     database_.reset(database);
     check(opened);
     // The indexes of texts are in Big5 order, which writes must keep.

@@ -15,6 +15,7 @@
 #include "trade/settlement/settlement.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace qnvex::trade {
@@ -224,40 +225,21 @@ public:
     /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
     /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
     std::vector<Reckoned> reckoned(const TableDef& table) const {
-        std::vector<ColumnDef> columns;
-        for (const ColumnDef& column : reckonedColumns())
-            if (const ColumnDef* found = table.column(column.name))
-                columns.push_back(*found);
-        const auto placeOf = [&](const ColumnDef& column) {
-            const auto found = std::ranges::find(columns, column.name, &ColumnDef::name);
-            return found == columns.end() ? -1 : int(found - columns.begin());
-        };
-        const int month = placeOf(outp::monthsec), date = placeOf(outp::tradedate), currency = placeOf(outp::curtype),
-                  rate = placeOf(outp::exrate), taxmark = placeOf(outp::taxmark), amount = placeOf(outp::amount),
-                  tax = placeOf(outp::tax), total = placeOf(outp::tamount), paid = placeOf(outp::moneypay),
-                  discount = placeOf(outp::discount), group = placeOf(outp::dtgno), number = placeOf(outp::tradeno),
-                  homeAmount = placeOf(outp::oamount), homeTax = placeOf(outp::otax),
-                  homeTotal = placeOf(outp::otamount), id = int(columns.size());
+        const std::vector<Value> values = partnerValues();
+        const SlipsReading& reading = slipsReading(table, values);
+        const std::vector<ColumnDef>& columns = reading.columns;
+        const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number, homeAmount,
+                    homeTax, homeTotal, id] = reading.places;
         std::vector<Reckoned> documents;
+        documents.reserve(reading.mostRead);
         QByteArray lastCurrency;
         int lastDecimals = -1;
-        std::vector<Name> names;
-        for (const ColumnDef& column : columns)
-            names.push_back(column.name);
-        // By date, which the partner's index gives as it finds them.
-        const auto query =
-            keptPartnersQuery({Reading::reckoned, table, names, noReads()}, side_.ledger.partner, form(), partnerValues(), [&] {
-                return from(table)
-                    .select(std::vector<Selected>(columns.begin(), columns.end()))
-                    .orderBy({in(table.name, outp::tradedate)});
-            });
-        session_.store.forEachCells(*query, partnerValues(), [&](const Cells& cells) {
+        session_.store.forEachCells(*reading.query, values, [&](const Cells& cells) {
             const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)], place); };
             const auto numberAt = [&](int place) {
                 return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)], place);
             };
             Reckoned& document = documents.emplace_back();
-            document.id = cells.number(id).toInt();
             // Months are compared as their texts are.
             document.earlier =
                 of_.dates ? valueAt(date).toDate() < of_.dates->first : textBefore(cells.text(month), firstMonth_);
@@ -268,6 +250,9 @@ public:
             document.total = numberAt(total);
             document.paid = numberAt(paid);
             document.discount = numberAt(discount);
+            // Only a slip of the months that the statement lists is found again by its id.
+            if (!document.earlier && (rules_.settledSlipsListed || !document.unpaid().isZero()))
+                document.id = cells.number(id).toInt();
             if (rules_.homeFigures) {
                 document.homeAmount = numberAt(homeAmount);
                 document.homeTax = numberAt(homeTax);
@@ -288,6 +273,7 @@ public:
             }
             document.decimals = lastDecimals;
         });
+        reading.mostRead = std::max(reading.mostRead, documents.size());
         return documents;
     }
 
@@ -393,6 +379,72 @@ public:
     }
 
 private:
+    /// How the slips are read for what the statement reckons with, worked out once for a statement after another of the
+    /// same rules and conditions.
+    struct SlipsReading {
+        std::vector<ColumnDef> columns;
+        /// The places among them of the month, date, currency, rate, tax mark, amount, tax, total, paid, discount,
+        /// group, number, home amount, tax and total, or -1 where they are not read; then of the id.
+        std::array<int, 16> places;
+        std::shared_ptr<const RepeatedQuery> query;
+        /// The most slips read at once, which the next reading makes room for.
+        mutable size_t mostRead = 0;
+    };
+
+    const SlipsReading& slipsReading(const TableDef& table, const std::vector<Value>& values) const {
+        struct Key {
+            const TableDef* table;
+            Name tableName;
+            size_t width;
+            Name partner;
+            ConditionsForm form;
+            bool groups, numbers, home;
+
+            bool operator==(const Key&) const = default;
+        };
+        const Key key{&table,
+                      table.name,
+                      table.columns.size(),
+                      side_.ledger.partner.name,
+                      form(),
+                      keepsToGroups(),
+                      rules_.totalsFrom == TotalsFrom::firstLines,
+                      rules_.homeFigures};
+        thread_local std::vector<std::pair<Key, std::unique_ptr<const SlipsReading>>> kept;
+        for (const auto& [known, reading] : kept)
+            if (known == key)
+                return *reading;
+        constexpr size_t mostKept = 16;
+        if (kept.size() == mostKept)
+            kept.clear();
+
+        auto reading = std::make_unique<SlipsReading>();
+        std::vector<ColumnDef>& columns = reading->columns;
+        for (const ColumnDef& column : reckonedColumns())
+            if (const ColumnDef* found = table.column(column.name))
+                columns.push_back(*found);
+        const auto placeOf = [&](const ColumnDef& column) {
+            const auto found = std::ranges::find(columns, column.name, &ColumnDef::name);
+            return found == columns.end() ? -1 : int(found - columns.begin());
+        };
+        reading->places = {
+            placeOf(outp::monthsec), placeOf(outp::tradedate), placeOf(outp::curtype),  placeOf(outp::exrate),
+            placeOf(outp::taxmark),  placeOf(outp::amount),    placeOf(outp::tax),      placeOf(outp::tamount),
+            placeOf(outp::moneypay), placeOf(outp::discount),  placeOf(outp::dtgno),    placeOf(outp::tradeno),
+            placeOf(outp::oamount),  placeOf(outp::otax),      placeOf(outp::otamount), int(columns.size())};
+        std::vector<Name> names;
+        for (const ColumnDef& column : columns)
+            names.push_back(column.name);
+        // By date, which the partner's index gives as it finds them.
+        reading->query =
+            keptPartnersQuery({Reading::reckoned, table, names, noReads()}, side_.ledger.partner, form(), values, [&] {
+                return from(table)
+                    .select(std::vector<Selected>(columns.begin(), columns.end()))
+                    .orderBy({in(table.name, outp::tradedate)});
+            });
+        return *kept.emplace_back(key, std::move(reading)).second;
+    }
+
     /// The partner's documents up to the last month, of the kind and department asked for.
     ConditionsForm form() const {
         return {.byDates = of_.dates.has_value(),
@@ -448,9 +500,9 @@ private:
         if (listedNames_.empty()) {
             for (const ColumnDef& column : reckonedColumns())
                 listedNames_.push_back(column.name);
-            for (const ColumnDef& column : {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate),
-                                            ColumnDef(outp::monthsec), ColumnDef(outp::clsmark),
-                                            ColumnDef(outback::paymark)})
+            for (const ColumnDef& column :
+                 {ColumnDef(outp::tradeno), ColumnDef(outp::tradedate), ColumnDef(outp::monthsec),
+                  ColumnDef(outp::clsmark), ColumnDef(outback::paymark)})
                 listedNames_.push_back(column.name);
         }
         return listedNames_;
@@ -561,7 +613,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
     monthSlips.reserve(slips.size());
     std::vector<Value> listedSlips; // by row id
-    statement.returns = WorkTable(returns.shape());
+    std::vector<Row> openReturns;
 
     for (const Reckoned& slip : slips) {
         const bool open = !slip.unpaid().isZero();
@@ -598,11 +650,12 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
             if (reckon.admitted(returned))
                 figures.openReturns += reckon.totalOf(returned);
             if (reckon.lists(returned))
-                statement.returns.append(row).set(outp::clsmark, "a");
+                openReturns.emplace_back(row).set(outp::clsmark, "a");
         } else if (paymark == 2 && reckon.admitted(returned)) {
             figures.offsetReturns += reckon.totalOf(returned);
         }
     }
+    statement.returns = WorkTable(returns.shape(), std::move(openReturns));
     statement.slips = reckon.listed(ledger.slips, listedSlips);
     figures.broughtForward += figures.earlierReturns;
     reckon.totals(figures, monthSlips, side.slipLines, false);
