@@ -12,7 +12,7 @@ Value markFor(const Value& value, int place) {
     if (value.is<Decimal>())
         return Decimal::scaled(987'654'321'000 + place, 3);
     if (value.is<Date>())
-        return Date(Date::firstWesternYear, 1, 1 + place);
+        return Date(Date::firstWesternYear + 1, 7, 11).addDays(place);
     throw std::logic_error("a repeated query takes texts, numbers and dates");
 }
 
