@@ -178,6 +178,28 @@ TEST_F(Statements, WhatTheCallerReadsOfTheListedDocumentsComesWithWhatTheStateme
     EXPECT_EQ(narrowed.documents()[1][outp::salesno], "E2");
 }
 
+TEST_F(Statements, StatementsOfOnePartnerAfterAnotherEachTakeTheirOwnDocuments) {
+    slip("S1", month, 100, 0);
+    slip("S2", month, 40, 0, {{outp::ctmno, "D"}});
+    slip("S3", earlier, 30, 10, {{outp::ctmno, "D"}});
+    returned("R1", month, 5, 1, {{outback::ctmno, "D"}});
+    const struct {
+        const char* partner;
+        int due;
+        QString listed;
+    } cases[] = {{"C", 100, "S1"}, {"D", 55, "S2 R1"}, {"E", 0, ""}, {"C", 100, "S1"}};
+    for (const auto& [partner, due, listed] : cases) {
+        SCOPED_TRACE(partner);
+        const Statement statement = run(
+            {}, {.partner = partner, .firstMonth = month, .lastMonth = month, .reads = std::set<QString>{"salesno"}});
+        EXPECT_EQ(statement.figures.due(), due);
+        QStringList numbers;
+        for (const Row& document : statement.documents())
+            numbers << document[outp::tradeno];
+        EXPECT_EQ(numbers.join(' '), listed);
+    }
+}
+
 TEST_F(Statements, APriceWithTaxIsSplitAsTheFormAsks) {
     struct Case {
         TaxIncluded split;
