@@ -68,8 +68,8 @@ public:
     friend Decimal operator/(const Decimal& a, const Decimal& b);
     /// The remainder, with the sign of `a`.
     friend Decimal operator%(const Decimal& a, const Decimal& b);
-    Decimal& operator+=(const Decimal& other) {
-        if (scale_ == other.scale_ && isShort(units_) && isShort(other.units_))
+    [[gnu::always_inline]] Decimal& operator+=(const Decimal& other) {
+        if (scale_ == other.scale_ && isShort(units_) && isShort(other.units_)) [[likely]]
             units_ += other.units_;
         else
             *this = sum(*this, other);

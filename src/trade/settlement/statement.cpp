@@ -129,6 +129,9 @@ Condition partnersDocuments(const TableDef& table, const Column<QString>& partne
     return where;
 }
 
+/// How many owed slips a statement finds by their ids through a query kept for each number of them.
+constexpr size_t mostKeptIds = 8;
+
 /// What a kept query reads, of which table and how: of what the caller holds while it asks, and of what the kept
 /// query holds.
 struct KeptReading {
@@ -141,16 +144,14 @@ struct KeptReading {
     /// Of a partner's documents.
     Name partner = {};
     ConditionsForm form = {};
-    /// Of the documents of so many ids.
-    size_t ids = 0;
 
     KeptReading(Reading reading, const TableDef& table, const std::vector<Name>& names, const std::set<QString>& reads)
         : reading(reading), table(&table), tableName(table.name), width(table.columns.size()), names(&names),
           reads(&reads) {}
     bool operator==(const KeptReading& other) const {
         return reading == other.reading && table == other.table && tableName == other.tableName &&
-               width == other.width && partner == other.partner && form == other.form && ids == other.ids &&
-               *names == *other.names && *reads == *other.reads;
+               width == other.width && partner == other.partner && form == other.form && *names == *other.names &&
+               *reads == *other.reads;
     }
 };
 
@@ -219,13 +220,14 @@ public:
         : session_(session), side_(side), rules_(rules), of_(of),
           // Only the home figures are rounded to the home decimals.
           homeDecimals_(rules.homeFigures ? int(session.settings[setting::homeCurrencyDecimals]) : 0),
-          decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()) {}
+          decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()),
+          partnerValues_(partnerValues()) {}
 
     /// The partner's slips of `table` up to the last month, of the kind and department asked for, with what the
     /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
     /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
     std::vector<Reckoned> reckoned(const TableDef& table) const {
-        const std::vector<Value> values = partnerValues();
+        const std::vector<Value>& values = partnerValues_;
         const SlipsReading& reading = slipsReading(table, values);
         const std::vector<ColumnDef>& columns = reading.columns;
         const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number, homeAmount,
@@ -305,28 +307,26 @@ public:
     /// The partner's documents of `table` up to the last month with what is listed of them, in the order that the
     /// statement lists them: a partner has few returns, which are read at once with what is listed of them.
     WorkTable documents(const TableDef& table) const {
-        if (!of_.reads)
+        if (!of_.reads || &table != &side_.ledger.returns)
             return session_.store.fetch(
-                listing(table).where(partnersDocuments(table, side_.ledger.partner, form(), partnerValues())));
-        const auto query = keptPartnersQuery({Reading::listed, table, listedNames(), *of_.reads}, side_.ledger.partner,
-                                             form(), partnerValues(), [&] { return listing(table); });
-        return session_.store.fetch(*query, partnerValues());
+                listing(table).where(partnersDocuments(table, side_.ledger.partner, form(), partnerValues_)));
+        return session_.store.fetch(*slipsReading(side_.ledger.slips, partnerValues_).returns, partnerValues_);
     }
 
     /// Those of the documents listed, in the same order.
     WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
-        const Query query = listing(table);
-        if (ids.empty())
-            return WorkTable(query.shape());
         // A customer owes on a few slips, which another's statement may ask for as many.
-        constexpr size_t mostKeptIds = 8;
-        if (!of_.reads || ids.size() > mostKeptIds)
-            return session_.store.fetch(query.where(oneOf(rowId(table), ids)));
-        KeptReading reading{Reading::listed, table, listedNames(), *of_.reads};
-        reading.ids = ids.size();
-        const auto kept = keptRepeated(reading, ids, [&]() -> RepeatedQuery::Make {
-            return [query, &table](const std::vector<Value>& ids) { return query.where(oneOf(rowId(table), ids)); };
-        });
+        if (!of_.reads || ids.empty() || ids.size() > mostKeptIds || &table != &side_.ledger.slips) {
+            const Query query = listing(table);
+            return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
+        }
+        std::shared_ptr<const RepeatedQuery>& kept = slipsReading(table, partnerValues_).listedByIds[ids.size() - 1];
+        if (!kept)
+            kept = std::make_shared<const RepeatedQuery>(
+                [query = listing(table), &table](const std::vector<Value>& ids) {
+                    return query.where(oneOf(rowId(table), ids));
+                },
+                ids);
         return session_.store.fetch(*kept, ids);
     }
 
@@ -389,6 +389,11 @@ private:
         std::shared_ptr<const RepeatedQuery> query;
         /// The most slips read at once, which the next reading makes room for.
         mutable size_t mostRead = 0;
+        /// Where the caller says what it reads of the listed documents: that, the returns with it, and the slips listed
+        /// by the ids of so many, up to `mostKeptIds`.
+        std::optional<std::set<QString>> reads;
+        std::shared_ptr<const RepeatedQuery> returns;
+        mutable std::array<std::shared_ptr<const RepeatedQuery>, mostKeptIds> listedByIds;
     };
 
     const SlipsReading& slipsReading(const TableDef& table, const std::vector<Value>& values) const {
@@ -412,7 +417,7 @@ private:
                       rules_.homeFigures};
         thread_local std::vector<std::pair<Key, std::unique_ptr<const SlipsReading>>> kept;
         for (const auto& [known, reading] : kept)
-            if (known == key)
+            if (known == key && reading->reads == of_.reads)
                 return *reading;
         constexpr size_t mostKept = 16;
         if (kept.size() == mostKept)
@@ -442,6 +447,13 @@ private:
                     .select(std::vector<Selected>(columns.begin(), columns.end()))
                     .orderBy({in(table.name, outp::tradedate)});
             });
+        reading->reads = of_.reads;
+        if (of_.reads) {
+            const TableDef& returns = side_.ledger.returns;
+            reading->returns =
+                keptPartnersQuery({Reading::listed, returns, listedNames(), *of_.reads}, side_.ledger.partner, form(),
+                                  values, [&] { return listing(returns); });
+        }
         return *kept.emplace_back(key, std::move(reading)).second;
     }
 
@@ -582,6 +594,7 @@ private:
     std::function<int(Session&, const Row&)> decimalsOf_;
     QByteArray firstMonth_;
     mutable std::vector<Name> listedNames_;
+    std::vector<Value> partnerValues_;
 };
 
 } // namespace
