@@ -396,7 +396,14 @@ private:
         mutable std::array<std::shared_ptr<const RepeatedQuery>, mostKeptIds> listedByIds;
     };
 
+    /// Found once a statement.
     const SlipsReading& slipsReading(const TableDef& table, const std::vector<Value>& values) const {
+        if (!slipsReading_)
+            slipsReading_ = &keptSlipsReading(table, values);
+        return *slipsReading_;
+    }
+
+    const SlipsReading& keptSlipsReading(const TableDef& table, const std::vector<Value>& values) const {
         struct Key {
             const TableDef* table;
             Name tableName;
@@ -595,6 +602,7 @@ private:
     QByteArray firstMonth_;
     mutable std::vector<Name> listedNames_;
     std::vector<Value> partnerValues_;
+    mutable const SlipsReading* slipsReading_ = nullptr;
 };
 
 } // namespace
