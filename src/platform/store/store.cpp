@@ -27,7 +27,8 @@ public:
             Column& read = columns_[index];
             read.cell = places.empty() ? int(index) : places[index];
             cells_ += read.cell >= 0;
-            read.ofNull = column.convert(Value());
+            // What the column makes of null: null where it keeps one, else its blank.
+            read.ofNull = column.nullable ? Value() : shape.blanks()[qsizetype(index)];
             read.isNumber = column.kind == Kind::number || column.kind == Kind::integer;
             read.isText = column.kind == Kind::text || column.kind == Kind::memo || column.kind == Kind::date ||
                           column.kind == Kind::dateTime;
