@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace qnvex {
@@ -37,6 +38,12 @@ public:
 
     /// How many of the cells are the columns' own: the row's id follows them.
     int cells() const { return cells_; }
+
+    /// The row's id, as the engine holds it where it can say so.
+    RowId idOf(const Cells& cells) const {
+        const Cells::Stored id = cells.stored(cells_);
+        return id.type == Cells::Stored::Type::integer ? id.integer : cells.number(cells_).toInt();
+    }
 
     QList<Value> operator()(const Cells& cells) {
         if (cells.size() < cells_)
@@ -73,30 +80,37 @@ private:
         int found = 0;
     };
 
-    /// As `Cells::valueAs` makes it, by the type that the engine holds.
+    /// Makes the value over the null that the row was made with, which has nothing to let go: assigning would look
+    /// at both values' types and let the null go first.
+    template <class Held>
+    static void over(Value& null, Held&& made) {
+        std::construct_at(&null, std::forward<Held>(made));
+    }
+
+    /// As `Cells::valueAs` makes it, by the type that the engine holds, in place of the row's null.
     void put(Value& value, const Cells& cells, int index) {
         const ColumnDef& column = shape_.columns()[size_t(index)];
         Column& read = columns_[size_t(index)];
         if (read.cell < 0) {
-            value = read.ofNull;
+            over(value, read.ofNull);
             return;
         }
         const int cell = read.cell;
         const Cells::Stored stored = cells.stored(cell);
         switch (stored.type) {
         case Cells::Stored::Type::null:
-            value = read.ofNull;
+            over(value, read.ofNull);
             return;
         case Cells::Stored::Type::integer:
             if (read.isNumber) {
                 const Decimal number(stored.integer);
-                value = column.decimals < 0 ? number.rounded(column.decimals) : number;
+                over(value, column.decimals < 0 ? number.rounded(column.decimals) : number);
                 return;
             }
             break;
         case Cells::Stored::Type::real:
             if (read.isNumber) {
-                value = Decimal::fromDouble(stored.real).rounded(column.decimals);
+                over(value, Decimal::fromDouble(stored.real).rounded(column.decimals));
                 return;
             }
             break;
@@ -107,14 +121,15 @@ private:
         case Cells::Stored::Type::other:
             break;
         }
-        value = cells.valueAs(column, cell);
+        over(value, cells.valueAs(column, cell));
     }
 
-    /// False where the text is a date that is not plainly written, which is read as its value reads it.
+    /// False where the text is a date that is not plainly written, which is read as its value reads it, and the value
+    /// left null.
     static bool putText(Value& value, Column& read, const ColumnDef& column, QByteArrayView text) {
         const std::string_view bytes(text.data(), size_t(text.size()));
         if (!read.made.empty() && read.made[read.last].stored == bytes) {
-            value = read.made[read.last].held;
+            over(value, read.made[read.last].held);
             return true;
         }
         if (read.searches) {
@@ -123,7 +138,7 @@ private:
                 if (read.made[at].stored == bytes) {
                     ++read.found;
                     read.last = at;
-                    value = read.made[at].held;
+                    over(value, read.made[at].held);
                     return true;
                 }
             // Only the row before's is kept, where there is one: dates that are not plainly written make none.
@@ -151,7 +166,7 @@ private:
         Made& made = read.made[read.last];
         made.stored.assign(bytes);
         made.held = *std::move(held);
-        value = made.held;
+        over(value, made.held);
         return true;
     }
 
@@ -215,7 +230,7 @@ void Store::scan(const Sql& sql, const std::vector<int>& places, const ShapePtr&
     std::vector<Value> position;
     connection_->queryCells(sql, [&](const Cells& cells) {
         QList<Value> values = converted(cells);
-        const RowId id = cells.number(converted.cells()).toInt();
+        const RowId id = converted.idOf(cells);
         position.clear();
         for (int index = converted.cells() + 1; index < cells.size(); ++index)
             position.push_back(cells.value(index));
