@@ -75,16 +75,13 @@ Query inListOrder(const TableDef& table) {
     return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
 }
 
-/// What a statement reads of a table, by the names of what it reads: the columns that it reckons with, or those that it
-/// lists and those in lower case that its caller reads. A statement after another reads the same of the same tables,
-/// and the query that `make` gives, without its conditions, is kept for it, since each of its columns is made anew
-/// with what the query writes of it.
-enum class Reading { reckoned, listed };
-
-const Query& keptQuery(Reading reading, const TableDef& table, const std::vector<Name>& names,
-                       const std::set<QString>& reads, const std::function<Query()>& make) {
+/// What a statement lists of a table, by the names of what it reads: the columns that it reckons with and lists them
+/// by, and those in lower case that its caller reads. A statement after another reads the same of the same tables, and
+/// the query that `make` gives, without its conditions, is kept for it, since each of its columns is made anew with
+/// what the query writes of it.
+const Query& keptQuery(const TableDef& table, const std::vector<Name>& names, const std::set<QString>& reads,
+                       const std::function<Query()>& make) {
     struct Kept {
-        Reading reading;
         const TableDef* table;
         Name tableName;
         size_t width;
@@ -94,14 +91,14 @@ const Query& keptQuery(Reading reading, const TableDef& table, const std::vector
     };
     thread_local std::vector<Kept> kept;
     for (const Kept& query : kept)
-        if (query.reading == reading && query.table == &table && query.tableName == table.name &&
-            query.width == table.columns.size() && query.names == names && query.reads == reads)
+        if (query.table == &table && query.tableName == table.name && query.width == table.columns.size() &&
+            query.names == names && query.reads == reads)
             return query.query;
     // A few forms' layouts at a time.
     constexpr size_t mostKept = 16;
     if (kept.size() == mostKept)
         kept.clear();
-    kept.push_back({reading, &table, table.name, table.columns.size(), names, reads, make()});
+    kept.push_back({&table, table.name, table.columns.size(), names, reads, make()});
     return kept.back().query;
 }
 
@@ -132,65 +129,14 @@ Condition partnersDocuments(const TableDef& table, const Column<QString>& partne
 /// How many owed slips a statement finds by their ids through a query kept for each number of them.
 constexpr size_t mostKeptIds = 8;
 
-/// What a kept query reads, of which table and how: of what the caller holds while it asks, and of what the kept
-/// query holds.
-struct KeptReading {
-    Reading reading;
-    const TableDef* table;
-    Name tableName;
-    size_t width;
-    const std::vector<Name>* names;
-    const std::set<QString>* reads;
-    /// Of a partner's documents.
-    Name partner = {};
-    ConditionsForm form = {};
-
-    KeptReading(Reading reading, const TableDef& table, const std::vector<Name>& names, const std::set<QString>& reads)
-        : reading(reading), table(&table), tableName(table.name), width(table.columns.size()), names(&names),
-          reads(&reads) {}
-    bool operator==(const KeptReading& other) const {
-        return reading == other.reading && table == other.table && tableName == other.tableName &&
-               width == other.width && partner == other.partner && form == other.form && *names == *other.names &&
-               *reads == *other.reads;
-    }
-};
-
-/// The same query, kept for a statement after another, which asks it of other values: of another customer, as the
-/// statements of every customer are printed one after another.
-std::shared_ptr<const RepeatedQuery> keptRepeated(const KeptReading& reading, const std::vector<Value>& values,
-                                                  const std::function<RepeatedQuery::Make()>& make) {
-    struct Kept {
-        std::vector<Name> names;
-        std::set<QString> reads;
-        KeptReading reading;
-        std::shared_ptr<const RepeatedQuery> query;
-    };
-    thread_local std::vector<std::unique_ptr<Kept>> kept;
-    for (const auto& known : kept)
-        if (known->reading == reading)
-            return known->query;
-    // A few forms' layouts at a time, and their listings of a few documents.
-    constexpr size_t mostKept = 32;
-    if (kept.size() == mostKept)
-        kept.clear();
-    auto added = std::make_unique<Kept>(*reading.names, *reading.reads, reading, nullptr);
-    added->reading.names = &added->names;
-    added->reading.reads = &added->reads;
-    added->query = std::make_shared<const RepeatedQuery>(make(), values);
-    return kept.emplace_back(std::move(added))->query;
-}
-
-/// The partner's documents of `table`, of the values that a statement's partner and months give, kept.
-std::shared_ptr<const RepeatedQuery> keptPartnersQuery(KeptReading reading, const Column<QString>& partner,
-                                                       ConditionsForm form, const std::vector<Value>& values,
-                                                       const std::function<Query()>& make) {
-    reading.partner = partner.name;
-    reading.form = form;
-    return keptRepeated(reading, values, [&]() -> RepeatedQuery::Make {
-        return [base = make(), &table = *reading.table, partner, form](const std::vector<Value>& values) {
-            return base.where(partnersDocuments(table, partner, form, values));
-        };
-    });
+/// The partner's documents of `base`'s table, asked again with the values of each statement's partner and months.
+std::shared_ptr<const RepeatedQuery> partnersQuery(Query base, const Column<QString>& partner, ConditionsForm form,
+                                                   const std::vector<Value>& values) {
+    return std::make_shared<const RepeatedQuery>(
+        [base = std::move(base), partner, form](const std::vector<Value>& values) {
+            return base.where(partnersDocuments(base.table(), partner, form, values));
+        },
+        values);
 }
 
 /// The columns of `table` named by `names`, or in lower case by `reads`, where a longer name is no column's, in the
@@ -223,12 +169,11 @@ public:
           decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()),
           partnerValues_(partnerValues()) {}
 
-    /// The partner's slips of `table` up to the last month, of the kind and department asked for, with what the
+    /// The partner's slips up to the last month, of the kind and department asked for, with what the
     /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
     /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
-    std::vector<Reckoned> reckoned(const TableDef& table) const {
-        const std::vector<Value>& values = partnerValues_;
-        const SlipsReading& reading = slipsReading(table, values);
+    std::vector<Reckoned> reckonedSlips() const {
+        const SlipsReading& reading = slipsReading();
         const std::vector<ColumnDef>& columns = reading.columns;
         const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number, homeAmount,
                     homeTax, homeTotal, id] = reading.places;
@@ -236,7 +181,7 @@ public:
         documents.reserve(reading.mostRead);
         QByteArray lastCurrency;
         int lastDecimals = -1;
-        session_.store.forEachCells(*reading.query, values, [&](const Cells& cells) {
+        session_.store.forEachCells(*reading.query, partnerValues_, [&](const Cells& cells) {
             const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)], place); };
             const auto numberAt = [&](int place) {
                 return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)], place);
@@ -310,7 +255,7 @@ public:
         if (!of_.reads || &table != &side_.ledger.returns)
             return session_.store.fetch(
                 listing(table).where(partnersDocuments(table, side_.ledger.partner, form(), partnerValues_)));
-        return session_.store.fetch(*slipsReading(side_.ledger.slips, partnerValues_).returns, partnerValues_);
+        return session_.store.fetch(*slipsReading().returns, partnerValues_);
     }
 
     /// Those of the documents listed, in the same order.
@@ -320,7 +265,7 @@ public:
             const Query query = listing(table);
             return ids.empty() ? WorkTable(query.shape()) : session_.store.fetch(query.where(oneOf(rowId(table), ids)));
         }
-        std::shared_ptr<const RepeatedQuery>& kept = slipsReading(table, partnerValues_).listedByIds[ids.size() - 1];
+        std::shared_ptr<const RepeatedQuery>& kept = slipsReading().listedByIds[ids.size() - 1];
         if (!kept)
             kept = std::make_shared<const RepeatedQuery>(
                 [query = listing(table), &table](const std::vector<Value>& ids) {
@@ -397,26 +342,33 @@ private:
     };
 
     /// Found once a statement.
-    const SlipsReading& slipsReading(const TableDef& table, const std::vector<Value>& values) const {
+    const SlipsReading& slipsReading() const {
         if (!slipsReading_)
-            slipsReading_ = &keptSlipsReading(table, values);
+            slipsReading_ = &keptSlipsReading();
         return *slipsReading_;
     }
 
-    const SlipsReading& keptSlipsReading(const TableDef& table, const std::vector<Value>& values) const {
+    const SlipsReading& keptSlipsReading() const {
+        const TableDef& table = side_.ledger.slips;
+        const std::vector<Value>& values = partnerValues_;
         struct Key {
             const TableDef* table;
             Name tableName;
             size_t width;
+            Name returnsName;
+            size_t returnsWidth;
             Name partner;
             ConditionsForm form;
             bool groups, numbers, home;
 
             bool operator==(const Key&) const = default;
         };
+        const TableDef& returns = side_.ledger.returns;
         const Key key{&table,
                       table.name,
                       table.columns.size(),
+                      returns.name,
+                      returns.columns.size(),
                       side_.ledger.partner.name,
                       form(),
                       keepsToGroups(),
@@ -444,23 +396,14 @@ private:
             placeOf(outp::taxmark),  placeOf(outp::amount),    placeOf(outp::tax),      placeOf(outp::tamount),
             placeOf(outp::moneypay), placeOf(outp::discount),  placeOf(outp::dtgno),    placeOf(outp::tradeno),
             placeOf(outp::oamount),  placeOf(outp::otax),      placeOf(outp::otamount), int(columns.size())};
-        std::vector<Name> names;
-        for (const ColumnDef& column : columns)
-            names.push_back(column.name);
         // By date, which the partner's index gives as it finds them.
-        reading->query =
-            keptPartnersQuery({Reading::reckoned, table, names, noReads()}, side_.ledger.partner, form(), values, [&] {
-                return from(table)
-                    .select(std::vector<Selected>(columns.begin(), columns.end()))
-                    .orderBy({in(table.name, outp::tradedate)});
-            });
+        reading->query = partnersQuery(from(table)
+                                           .select(std::vector<Selected>(columns.begin(), columns.end()))
+                                           .orderBy({in(table.name, outp::tradedate)}),
+                                       side_.ledger.partner, form(), values);
         reading->reads = of_.reads;
-        if (of_.reads) {
-            const TableDef& returns = side_.ledger.returns;
-            reading->returns =
-                keptPartnersQuery({Reading::listed, returns, listedNames(), *of_.reads}, side_.ledger.partner, form(),
-                                  values, [&] { return listing(returns); });
-        }
+        if (of_.reads)
+            reading->returns = partnersQuery(listing(returns), side_.ledger.partner, form(), values);
         return *kept.emplace_back(key, std::move(reading)).second;
     }
 
@@ -511,7 +454,7 @@ private:
         if (!of_.reads)
             return inListOrder(table);
         const std::vector<Name>& listed = listedNames();
-        return keptQuery(Reading::listed, table, listed, *of_.reads,
+        return keptQuery(table, listed, *of_.reads,
                          [&] { return inListOrder(table).select(namedColumns(table, listed, *of_.reads)); });
     }
     /// What the statement reckons with and lists a document by, and a return's state, beside what the caller reads.
@@ -525,10 +468,6 @@ private:
                 listedNames_.push_back(column.name);
         }
         return listedNames_;
-    }
-    static const std::set<QString>& noReads() {
-        static const std::set<QString> none;
-        return none;
     }
 
     /// Whether the user's data groups leave any document out.
@@ -629,7 +568,7 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     Statement statement;
     StatementFigures& figures = statement.figures;
 
-    const std::vector<Reckoned> slips = reckon.reckoned(ledger.slips);
+    const std::vector<Reckoned> slips = reckon.reckonedSlips();
     const WorkTable returns = reckon.documents(ledger.returns);
     std::vector<MonthDocument> monthSlips, monthReturnsTotalled;
     monthSlips.reserve(slips.size());
