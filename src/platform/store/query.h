@@ -96,6 +96,9 @@ public:
     /// hand them over, nor a sort carry them. `places` gets each column of the shape's place among the result's
     /// columns, or -1 where it is left out.
     Sql sql(Output output, std::vector<int>& places) const;
+    /// The same for a reader of rows of `shape`, which keeps every column where the shape names one twice: there the
+    /// whole SQL, and `places` empty.
+    Sql sql(Output output, std::vector<int>& places, const Shape& shape) const;
 
 private:
     struct Source {

@@ -53,6 +53,14 @@ Sql Query::sql(Output output, std::vector<int>& places) const {
     return written(output, &places);
 }
 
+Sql Query::sql(Output output, std::vector<int>& places, const Shape& shape) const {
+    Sql sql = this->sql(output, places);
+    if (std::ssize(places) == shape.size())
+        return sql;
+    places.clear();
+    return written(output, nullptr);
+}
+
 Sql Query::written(Output output, std::vector<int>* places) const {
     const bool ordered = output >= Output::rows || (output == Output::firstColumn && limit_);
     const std::vector<Key> allKeys = ordered || !after_.empty() ? keys() : std::vector<Key>();

@@ -27,19 +27,13 @@ RepeatedQuery::RepeatedQuery(Make make, const std::vector<Value>& first) : make_
     const Query marked = make_(marks);
     shape_ = marked.shape();
     cells_ = written(marked.sql(Query::Output::rows), marks);
-    rows_ = written(marked.sql(Query::Output::rows, places_), marks);
-    // A reader keeps every column where the shape names one twice.
-    if (std::ssize(places_) != shape_->size()) {
-        rows_ = cells_;
-        places_.clear();
-    }
+    rows_ = written(marked.sql(Query::Output::rows, places_, *shape_), marks);
     // Made of the first values, the query must be the one that their binding gives.
     const Query made = make_(first);
     std::vector<int> places;
-    const Sql rows = made.sql(Query::Output::rows, places);
+    const Sql rows = made.sql(Query::Output::rows, places, *made.shape());
     const Sql boundRows = bound(rows_, first);
-    if (rows.text != boundRows.text || rows.parameters != boundRows.parameters ||
-        (!places_.empty() && places != places_))
+    if (rows.text != boundRows.text || rows.parameters != boundRows.parameters || places != places_)
         throw std::logic_error("a repeated query whose form changes with its values");
 }
 
@@ -52,12 +46,7 @@ Sql RepeatedQuery::cellsSql(const std::vector<Value>& values) const {
 Sql RepeatedQuery::rowsSql(const std::vector<Value>& values, std::vector<int>& places) const {
     if (!formsAs(values)) {
         const Query made = make_(values);
-        Sql sql = made.sql(Query::Output::rows, places);
-        if (std::ssize(places) != made.shape()->size()) {
-            places.clear();
-            sql = made.sql(Query::Output::rows);
-        }
-        return sql;
+        return made.sql(Query::Output::rows, places, *made.shape());
     }
     places = places_;
     return bound(rows_, values);

@@ -216,12 +216,7 @@ bool Store::hasTable(const Name& name) {
 
 void Store::scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit) {
     std::vector<int> places;
-    Sql sql = query.sql(output, places);
-    // Columns of one name are one column of the shape, and the cells are then read as they come.
-    if (std::ssize(places) != shape->size()) {
-        sql = query.sql(output);
-        places.clear();
-    }
+    const Sql sql = query.sql(output, places, *shape);
     scan(sql, places, shape, visit);
 }
 
