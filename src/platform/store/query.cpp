@@ -109,6 +109,12 @@ Query Query::reversed() const {
     return query;
 }
 
+Query Query::tiesInAnyOrder() const {
+    Query query = *this;
+    query.tiesUnordered_ = true;
+    return query;
+}
+
 Query Query::limit(int rows) const {
     Query query = *this;
     query.limit_ = std::min(rows, limit_.value_or(rows));

@@ -70,6 +70,9 @@ public:
     [[nodiscard]] Query orderByTag(const Name& tag) const;
     /// The same rows backwards, ties included.
     [[nodiscard]] Query reversed() const;
+    /// The same with ties of the order's keys in whatever order the store finds them, which an index that begins with
+    /// those keys gives without sorting.
+    [[nodiscard]] Query tiesInAnyOrder() const;
     [[nodiscard]] Query limit(int rows) const;
     /// The rows that follow that position.
     [[nodiscard]] Query after(Position position) const;
@@ -82,6 +85,8 @@ public:
     /// The hidden id of the first table's rows, under that table's alias.
     Column<Decimal> idColumn() const;
     const std::vector<SortKey>& order() const;
+    /// Whether rows of equal keys come in falling order of their ids, as in a reversed query.
+    bool tiesDescending() const { return tiesDescending_; }
     /// Whether a cursor over this query writes its changes to table().
     bool writesBack() const;
 
@@ -138,6 +143,7 @@ private:
     Grouping grouping_ = Grouping::ordered;
     std::vector<SortKey> order_;
     bool tiesDescending_ = false;
+    bool tiesUnordered_ = false;
     Position after_;
     std::optional<int> limit_;
     bool writesBack_ = true;

@@ -1,5 +1,7 @@
 #include "platform/store/row_stream.h"
 
+#include "platform/store/connection.h"
+
 #include <algorithm>
 
 namespace qnvex {
@@ -66,16 +68,46 @@ public:
         return range;
     }
 
+    /// The rows whose first key is from `from` to before `before`, in the query's order. Where that order is of the
+    /// rows' own columns, the store is asked for them by the first key alone, which its index on that key gives
+    /// without a sort, and the rest of the order is kept here: the rows of one key mostly come as they were stored,
+    /// already in order, which takes a look at each to see, where the store's sort compares Big5 texts.
     WorkTable rowsOf(const Value* from, const Value* before) const {
-        WorkTable rows = store_.fetch(query_.whereFirst(between(from, before)));
-        completed(rows);
-        return rows;
+        const Query range = query_.whereFirst(between(from, before));
+        if (!ordersHere())
+            return completed(store_.fetch(range));
+        WorkTable rows = store_.fetch(range.orderBy({query_.order().front()}).tiesInAnyOrder());
+        const RowOrder keys(*rows.shape(), query_.order());
+        const auto precedes = [&](const Row& a, const Row& b) {
+            const auto order = keys.compare(a, b);
+            return order != 0 ? order < 0 : a.id() < b.id();
+        };
+        if (!std::is_sorted(rows.begin(), rows.end(), precedes))
+            std::sort(rows.begin(), rows.end(), precedes);
+        return completed(std::move(rows));
+    }
+
+    /// Whether the rows of a range of first keys can be put in the rest of the query's order here: by columns of the
+    /// rows, with ties in rising order of ids, and texts in the store's own order.
+    bool ordersHere() const {
+        const ShapePtr shape = query_.shape();
+        const Name first = query_.idColumn().table;
+        const bool big5 = store_.connection().ordersTextsInBig5();
+        return countsByKey() && !query_.tiesDescending() && std::ranges::all_of(query_.order(), [&](const SortKey& key) {
+                   const bool text = key.column.kind == Kind::text || key.column.kind == Kind::memo;
+                   return (key.column.table.isEmpty() || key.column.table == first) &&
+                          shape->find(key.column.name) >= 0 && (big5 || !text);
+               });
     }
 
     /// The rows as the query's reader completes them.
     void completed(WorkTable& rows) const {
         if (complete_ && !rows.empty())
             complete_(rows);
+    }
+    WorkTable completed(WorkTable&& rows) const {
+        completed(rows);
+        return std::move(rows);
     }
 
     /// Whether the rows from the key `from` on hold a row of the run that `last` is in: a quick question, which a run

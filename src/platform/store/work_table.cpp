@@ -14,11 +14,11 @@ RowOrder::RowOrder(const Shape& shape, const std::vector<SortKey>& keys) {
         keys_.push_back({shape.indexOf(key.column.name), key.descending});
 }
 
-bool RowOrder::operator()(const Row& a, const Row& b) const {
+std::strong_ordering RowOrder::compare(const Row& a, const Row& b) const {
     for (const auto [index, descending] : keys_)
         if (const auto order = a.at(index) <=> b.at(index); order != 0)
-            return descending ? order > 0 : order < 0;
-    return false;
+            return descending ? 0 <=> order : order;
+    return std::strong_ordering::equal;
 }
 
 WorkTable::WorkTable() : shape_(Row().shape()) {}

@@ -119,7 +119,8 @@ public:
     RowOrder(const Shape& shape, const std::vector<SortKey>& keys);
 
     /// Whether `a` comes before `b`.
-    bool operator()(const Row& a, const Row& b) const;
+    bool operator()(const Row& a, const Row& b) const { return compare(a, b) < 0; }
+    std::strong_ordering compare(const Row& a, const Row& b) const;
 
 private:
     struct Key {

@@ -97,6 +97,28 @@ TEST_P(Streams, ADayTooLongForAPartAndThoseAfterItGoByWhereTheirRowsStand) {
     EXPECT_GT(found.size(), 4);
 }
 
+TEST_P(Streams, RowsStoredOutOfTheirOrderComeInIt) {
+    // Stored neither in the order asked nor in that of the index on the days and names, and 乙 before 丁 in Big5
+    // where the characters' codes have them the other way.
+    fill(store, slip::table,
+         {{"丁2", "b", "A", Date(2024, 1, 5)},
+          {"乙2", "a", "B", Date(2024, 1, 5)},
+          {"丁1", "a", "A", Date(2024, 1, 5)},
+          {"乙1", "c", "B", Date(2024, 1, 5)},
+          {"Z", "a", "B", Date(2024, 1, 6)},
+          {"丁3", "b", "A", Date(2024, 1, 6)},
+          {"A", "a", "A", Date(2024, 1, 6)}});
+    const std::vector<std::vector<SortKey>> orders = {
+        {slip::day, slip::no}, {slip::day, descending(slip::group), slip::no}, {slip::day, slip::group}};
+    for (const std::vector<SortKey>& order : orders) {
+        const Query slips = from(slip::table).orderBy(order);
+        for (const int partRows : {1, 2, 50})
+            EXPECT_EQ(parts(*streamOf(store, slips, partRows), slip::no).join(' ').simplified(),
+                      listed(store.fetch(slips), slip::no))
+                << partRows;
+    }
+}
+
 TEST_P(Streams, ASlipSavedAfterTheFirstPartWasReadStandsInALaterOne) {
     const Query slips = from(slip::table).orderBy({slip::day, slip::no});
     for (const int partRows : {1, 50}) {

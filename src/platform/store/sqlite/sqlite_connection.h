@@ -45,6 +45,7 @@ public:
     bool hasTable(const Name& name) override;
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
+    bool ordersTextsInBig5() const override { return true; }
     ReadBeside readerBeside() override;
 
 private:
