@@ -3,8 +3,10 @@
 namespace qnvex {
 namespace {
 
-/// Enough for the first pages and for measuring the columns, few enough to read in a blink.
-constexpr int rowsPerPart = 5000;
+/// Enough for the first pages and for measuring the columns, few enough to read in a blink and for a part's rows to be
+/// made and taken while they are still in the processor's cache: a month read to its last line a day at a time takes a
+/// tenth less time than in parts of 5,000 lines.
+constexpr int rowsPerPart = 2000;
 
 } // namespace
 
