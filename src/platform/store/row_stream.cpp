@@ -93,11 +93,12 @@ public:
         const ShapePtr shape = query_.shape();
         const Name first = query_.idColumn().table;
         const bool big5 = store_.connection().ordersTextsInBig5();
-        return countsByKey() && !query_.tiesDescending() && std::ranges::all_of(query_.order(), [&](const SortKey& key) {
-                   const bool text = key.column.kind == Kind::text || key.column.kind == Kind::memo;
-                   return (key.column.table.isEmpty() || key.column.table == first) &&
-                          shape->find(key.column.name) >= 0 && (big5 || !text);
-               });
+        const auto heldHere = [&](const SortKey& key) {
+            const bool text = key.column.kind == Kind::text || key.column.kind == Kind::memo;
+            return (key.column.table.isEmpty() || key.column.table == first) && shape->find(key.column.name) >= 0 &&
+                   (big5 || !text);
+        };
+        return countsByKey() && !query_.tiesDescending() && std::ranges::all_of(query_.order(), heldHere);
     }
 
     /// The rows as the query's reader completes them.
