@@ -48,11 +48,21 @@ int KeyedRows::placeOf(const Position& position, bool ofARow) {
     // A count takes as long as the rows that it passes, so both sides are counted a little at a time, further each
     // round, until one of them ends there: that is the shorter side, and the other was not passed much further.
     for (qint64 step = 64;; step *= 4) {
-        if (const qint64 before = store_.count(counted_.reversed().after(position).limit(step)); before < step)
+        if (const qint64 before = countAfter(counted_.reversed(), position, step); before < step)
             return int(before);
-        if (const qint64 later = store_.count(counted_.after(position).limit(step)); later < step)
+        if (const qint64 later = countAfter(counted_, position, step); later < step)
             return std::max(0, size_ - int(later) - (ofARow ? 1 : 0));
     }
+}
+
+qint64 KeyedRows::countAfter(const Query& query, const Position& position, qint64 most) {
+    // By the ranges that make up the rows after it, the nearest first: counted as one, each row would be tested
+    // against the position, its texts compared in Big5.
+    const std::vector<Query> ranges = query.afterInRanges(position);
+    qint64 counted = 0;
+    for (auto range = ranges.rbegin(); range != ranges.rend() && counted < most; ++range)
+        counted += store_.count(range->limit(int(most - counted)));
+    return counted;
 }
 
 Row& KeyedRows::at(int index) {

@@ -76,6 +76,9 @@ public:
     [[nodiscard]] Query limit(int rows) const;
     /// The rows that follow that position.
     [[nodiscard]] Query after(Position position) const;
+    /// The same rows as queries of ranges, which together hold them once: each range of equal earlier keys and a
+    /// later one beyond the position's, which an index on the keys gives without testing each row, as `after` must.
+    [[nodiscard]] std::vector<Query> afterInRanges(const Position& position) const;
     /// Without the outer-joined tables at the end that only add columns, and with the first table's columns: the same
     /// rows in the same order where each of those tables has at most one row to join, and much cheaper to count.
     [[nodiscard]] Query withoutLookups() const;

@@ -190,6 +190,23 @@ Condition Query::following(const std::vector<Key>& keys) const {
     return rest;
 }
 
+std::vector<Query> Query::afterInRanges(const Position& position) const {
+    const std::vector<Key> keys = this->keys();
+    if (position.size() != keys.size() || keys.empty() || !groups_.empty())
+        return {after(position)};
+    std::vector<Query> ranges;
+    Condition equal;
+    for (size_t index = 0; index < keys.size(); ++index) {
+        const auto& [term, descending] = keys[index];
+        Query range = *this;
+        // The bound first: of two bounds on one column, the index is entered at the first.
+        range.where_ = equal && comparison(term, descending ? "<" : ">", position[index]) && where_;
+        ranges.push_back(std::move(range));
+        equal &= comparison(term, "=", position[index]);
+    }
+    return ranges;
+}
+
 Sql Query::withBlanksForMissingRows(Sql sql) const {
     std::string& text = sql.text;
     for (const Source& source : sources_ | std::views::filter(&Source::outer)) {
