@@ -115,6 +115,31 @@ Query Query::tiesInAnyOrder() const {
     return query;
 }
 
+Query Query::sortedWhenRead() const {
+    Query query = *this;
+    query.sortedWhenRead_ = true;
+    return query;
+}
+
+bool Query::sortsWhenRead() const {
+    if (!sortedWhenRead_ || limit_ || !after_.empty() || !groups_.empty() || tiesDescending_ || tiesUnordered_)
+        return false;
+    const ShapePtr columns = shape();
+    const Name& first = sources_.front().alias;
+    return std::ranges::all_of(orderOfColumns(), [&](const SortKey& key) {
+        return (key.column.table.isEmpty() || key.column.table == first) && columns->find(key.column.name) >= 0;
+    });
+}
+
+std::vector<SortKey> Query::orderOfColumns() const {
+    std::vector<SortKey> keys = order_;
+    const Name& first = sources_.front().alias;
+    if (!keys.empty() && !keys.back().descending && keys.back().column.table == first &&
+        keys.back().column.name == rowId(table()).name)
+        keys.pop_back();
+    return keys;
+}
+
 Query Query::limit(int rows) const {
     Query query = *this;
     query.limit_ = std::min(rows, limit_.value_or(rows));

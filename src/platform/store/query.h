@@ -73,6 +73,16 @@ public:
     /// The same with ties of the order's keys in whatever order the store finds them, which an index that begins with
     /// those keys gives without sorting.
     [[nodiscard]] Query tiesInAnyOrder() const;
+    /// The same rows in whatever order the store finds them.
+    [[nodiscard]] Query inAnyOrder() const { return orderBy({}).tiesInAnyOrder(); }
+    /// The same, its rows asked in any order of a store that orders texts as values do, and sorted as they are read,
+    /// ties by id: a few rows that no index gives in order are sorted sooner than the store's sorter is set up.
+    [[nodiscard]] Query sortedWhenRead() const;
+    /// Whether its rows are sorted as they are read: a query with a limit, a position or groups, or ordered by what is
+    /// not a column of its first table that it selects, is sorted by the store.
+    bool sortsWhenRead() const;
+    /// The order's keys without a last one of the first table's ids in rising order, which ties break by anyway.
+    std::vector<SortKey> orderOfColumns() const;
     [[nodiscard]] Query limit(int rows) const;
     /// The rows that follow that position.
     [[nodiscard]] Query after(Position position) const;
@@ -147,6 +157,7 @@ private:
     std::vector<SortKey> order_;
     bool tiesDescending_ = false;
     bool tiesUnordered_ = false;
+    bool sortedWhenRead_ = false;
     Position after_;
     std::optional<int> limit_;
     bool writesBack_ = true;

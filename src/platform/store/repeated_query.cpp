@@ -28,13 +28,23 @@ RepeatedQuery::RepeatedQuery(Make make, const std::vector<Value>& first) : make_
     shape_ = marked.shape();
     cells_ = written(marked.sql(Query::Output::rows), marks);
     rows_ = written(marked.sql(Query::Output::rows, places_, *shape_), marks);
+    order_ = marked.orderOfColumns();
+    if (marked.sortsWhenRead()) {
+        std::vector<int> places;
+        rowsInAnyOrder_ = written(marked.inAnyOrder().sql(Query::Output::rows, places, *shape_), marks);
+    }
     // Made of the first values, the query must be the one that their binding gives.
     const Query made = make_(first);
-    std::vector<int> places;
-    const Sql rows = made.sql(Query::Output::rows, places, *made.shape());
-    const Sql boundRows = bound(rows_, first);
-    if (rows.text != boundRows.text || rows.parameters != boundRows.parameters || places != places_)
-        throw std::logic_error("a repeated query whose form changes with its values");
+    const auto check = [&](const Query& query, const Written& written) {
+        std::vector<int> places;
+        const Sql rows = query.sql(Query::Output::rows, places, *query.shape());
+        const Sql boundRows = bound(written, first);
+        if (rows.text != boundRows.text || rows.parameters != boundRows.parameters || places != places_)
+            throw std::logic_error("a repeated query whose form changes with its values");
+    };
+    check(made, rows_);
+    if (rowsInAnyOrder_)
+        check(made.inAnyOrder(), *rowsInAnyOrder_);
 }
 
 Sql RepeatedQuery::cellsSql(const std::vector<Value>& values) const {
@@ -43,13 +53,14 @@ Sql RepeatedQuery::cellsSql(const std::vector<Value>& values) const {
     return bound(cells_, values);
 }
 
-Sql RepeatedQuery::rowsSql(const std::vector<Value>& values, std::vector<int>& places) const {
+Sql RepeatedQuery::rowsSql(const std::vector<Value>& values, std::vector<int>& places, bool inAnyOrder) const {
+    inAnyOrder = inAnyOrder && rowsInAnyOrder_;
     if (!formsAs(values)) {
-        const Query made = make_(values);
+        const Query made = inAnyOrder ? make_(values).inAnyOrder() : make_(values);
         return made.sql(Query::Output::rows, places, *made.shape());
     }
     places = places_;
-    return bound(rows_, values);
+    return bound(inAnyOrder ? *rowsInAnyOrder_ : rows_, values);
 }
 
 int RepeatedQuery::formOf(const Value& value) {

@@ -18,9 +18,13 @@ public:
     /// As made of these values, for a reading of cells in the order of its shape.
     Sql cellsSql(const std::vector<Value>& values) const;
     /// The same for a reading of rows, with the columns selected as a plain NULL left out, as `Query::sql` leaves
-    /// them; `places` gets where each column of the shape stands.
-    Sql rowsSql(const std::vector<Value>& values, std::vector<int>& places) const;
+    /// them; `places` gets where each column of the shape stands. `inAnyOrder` asks for the rows of a query that is
+    /// sorted as it is read in whatever order the store finds them.
+    Sql rowsSql(const std::vector<Value>& values, std::vector<int>& places, bool inAnyOrder = false) const;
     const ShapePtr& shape() const { return shape_; }
+    /// As `Query::sortsWhenRead`, and the order that its rows are then put in.
+    bool sortsWhenRead() const { return rowsInAnyOrder_.has_value(); }
+    const std::vector<SortKey>& order() const { return order_; }
 
 private:
     struct Written {
@@ -40,6 +44,8 @@ private:
     ShapePtr shape_;
     Written cells_;
     Written rows_;
+    std::optional<Written> rowsInAnyOrder_;
+    std::vector<SortKey> order_;
     std::vector<int> places_;
 };
 

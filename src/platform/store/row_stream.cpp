@@ -77,28 +77,14 @@ public:
         if (!ordersHere())
             return completed(store_.fetch(range));
         WorkTable rows = store_.fetch(range.orderBy({query_.order().front()}).tiesInAnyOrder());
-        const RowOrder keys(*rows.shape(), query_.order());
-        const auto precedes = [&](const Row& a, const Row& b) {
-            const auto order = keys.compare(a, b);
-            return order != 0 ? order < 0 : a.id() < b.id();
-        };
-        if (!std::is_sorted(rows.begin(), rows.end(), precedes))
-            std::sort(rows.begin(), rows.end(), precedes);
+        rows.sortWithTiesById(query_.orderOfColumns());
         return completed(std::move(rows));
     }
 
-    /// Whether the rows of a range of first keys can be put in the rest of the query's order here: by columns of the
-    /// rows, with ties in rising order of ids, and texts in the store's own order.
+    /// Whether the rows of a range of first keys can be put in the rest of the query's order here, as the rows of a
+    /// query sorted as they are read are.
     bool ordersHere() const {
-        const ShapePtr shape = query_.shape();
-        const Name first = query_.idColumn().table;
-        const bool big5 = store_.connection().ordersTextsInBig5();
-        const auto heldHere = [&](const SortKey& key) {
-            const bool text = key.column.kind == Kind::text || key.column.kind == Kind::memo;
-            return (key.column.table.isEmpty() || key.column.table == first) && shape->find(key.column.name) >= 0 &&
-                   (big5 || !text);
-        };
-        return countsByKey() && !query_.tiesDescending() && std::ranges::all_of(query_.order(), heldHere);
+        return countsByKey() && query_.sortedWhenRead().sortsWhenRead() && store_.connection().ordersTextsInBig5();
     }
 
     /// The rows as the query's reader completes them.

@@ -235,17 +235,26 @@ void Store::scan(const Sql& sql, const std::vector<int>& places, const ShapePtr&
 
 WorkTable Store::fetch(const Query& query) {
     const ShapePtr shape = query.shape();
+    const bool sortsHere = query.sortsWhenRead() && connection_->ordersTextsInBig5();
     std::vector<Row> rows;
-    scan(query, Query::Output::rows, shape, [&](Row row, auto) { rows.push_back(std::move(row)); });
-    return {shape, std::move(rows)};
+    scan(sortsHere ? query.inAnyOrder() : query, Query::Output::rows, shape,
+         [&](Row row, auto) { rows.push_back(std::move(row)); });
+    WorkTable table(shape, std::move(rows));
+    if (sortsHere)
+        table.sortWithTiesById(query.orderOfColumns());
+    return table;
 }
 
 WorkTable Store::fetch(const RepeatedQuery& query, const std::vector<Value>& values) {
+    const bool sortsHere = query.sortsWhenRead() && connection_->ordersTextsInBig5();
     std::vector<int> places;
-    const Sql sql = query.rowsSql(values, places);
+    const Sql sql = query.rowsSql(values, places, sortsHere);
     std::vector<Row> rows;
     scan(sql, places, query.shape(), [&](Row row, auto) { rows.push_back(std::move(row)); });
-    return {query.shape(), std::move(rows)};
+    WorkTable table(query.shape(), std::move(rows));
+    if (sortsHere)
+        table.sortWithTiesById(query.order());
+    return table;
 }
 
 void Store::forEachCells(const RepeatedQuery& query, const std::vector<Value>& values,

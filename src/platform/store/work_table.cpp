@@ -54,6 +54,16 @@ void WorkTable::sort(const std::vector<SortKey>& keys) {
     std::ranges::stable_sort(rows_, std::cref(before));
 }
 
+void WorkTable::sortWithTiesById(const std::vector<SortKey>& keys) {
+    const RowOrder order(*shape_, keys);
+    const auto precedes = [&](const Row& a, const Row& b) {
+        const auto by = order.compare(a, b);
+        return by != 0 ? by < 0 : a.id() < b.id();
+    };
+    if (!std::ranges::is_sorted(rows_, precedes))
+        std::ranges::sort(rows_, precedes);
+}
+
 WorkTable WorkTable::filtered(const std::function<bool(const Row&)>& test) const {
     WorkTable result(shape_);
     std::ranges::copy_if(rows_, std::back_inserter(result.rows_), std::cref(test));

@@ -39,6 +39,8 @@ public:
 
     /// Stable, with texts in Big5 order.
     void sort(const std::vector<SortKey>& keys);
+    /// The same with ties by rising id, as the file orders a query's rows; rows already in order are only looked at.
+    void sortWithTiesById(const std::vector<SortKey>& keys);
     /// Both in the order of `keys`: the rows of `other` go among these, after those of equal keys.
     void merge(const WorkTable& other, const std::vector<SortKey>& keys);
     WorkTable filtered(const std::function<bool(const Row&)>& test) const;

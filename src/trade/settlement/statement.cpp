@@ -71,8 +71,11 @@ bool textBefore(QByteArrayView text, QByteArrayView other) {
     return std::string_view(text.data(), size_t(text.size())) < std::string_view(other.data(), size_t(other.size()));
 }
 
+/// A partner's few documents, which the partner's index gives by date alone.
 Query inListOrder(const TableDef& table) {
-    return from(table).orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)});
+    return from(table)
+        .orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)})
+        .sortedWhenRead();
 }
 
 /// What a statement lists of a table, by the names of what it reads: the columns that it reckons with and lists them

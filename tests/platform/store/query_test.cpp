@@ -272,6 +272,42 @@ TEST_P(Queries, ARepeatedQueryAnswersAsTheQueryMadeOfEachOfItsValues) {
     EXPECT_THROW(RepeatedQuery(changing, {"every"}), std::logic_error);
 }
 
+TEST_P(Queries, RowsSortedAsTheyAreReadStandAsTheStoreSortsThem) {
+    // Stored out of every order asked: equal days and names, 乙 before 丁 in Big5 where their codes have them the
+    // other way, and ties that only the ids break.
+    fill(store, slip::table,
+         {{"T1", "丁", "", Date(2024, 3, 5), 1},
+          {"T2", "乙", "", Date(2024, 3, 5), 1},
+          {"T3", "丁", "", Date(2024, 1, 1), 1},
+          {"T4", "乙", "", Date(2024, 3, 5), 2}});
+    const std::vector<std::vector<SortKey>> orders = {{slip::day, slip::name},
+                                                      {descending(slip::day), slip::name, rowId(slip::table)},
+                                                      {slip::name},
+                                                      {descending(slip::amount)}};
+    const auto ids = [](const WorkTable& rows) {
+        QStringList found;
+        for (const Row& row : rows)
+            found << QString::number(row.id());
+        return found.join(' ');
+    };
+    for (const std::vector<SortKey>& order : orders) {
+        const Query sorted = from(slip::table).where(slip::amount >= 0).orderBy(order);
+        ASSERT_TRUE(sorted.sortedWhenRead().sortsWhenRead());
+        const QString expected = ids(store.fetch(sorted));
+        EXPECT_EQ(ids(store.fetch(sorted.sortedWhenRead())), expected);
+        const RepeatedQuery repeated(
+            [&](const std::vector<Value>& values) {
+                return from(slip::table).where(slip::amount >= values[0]).orderBy(order).sortedWhenRead();
+            },
+            {0});
+        EXPECT_EQ(ids(store.fetch(repeated, {0})), expected);
+        EXPECT_EQ(ids(store.fetch(repeated, {1})), ids(store.fetch(sorted.where(slip::amount >= 1))));
+    }
+    // A limit needs the store's order, and so does a key that the rows do not hold.
+    EXPECT_FALSE(from(slip::table).orderBy({slip::name}).limit(2).sortedWhenRead().sortsWhenRead());
+    EXPECT_FALSE(from(slip::table).select({slip::no}).orderBy({slip::name}).sortedWhenRead().sortsWhenRead());
+}
+
 TEST_P(Queries, ViewsReadTheirArguments) {
     const ViewDef::Field fields[] = {{slip::no}, {in("slip", textColumn("name", 3))}, {total, R"("slip"."amount")"}};
     const ViewDef::Order order[] = {{slip::day, true}};
