@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 namespace qnvex::bench {
 namespace {
 
@@ -89,6 +91,15 @@ Period aMonth(Firm& firm) {
     return prepare(firm, monthBook, first, first.addMonths(1).addDays(-1));
 }
 
+/// The period's slips, worked out once a run for the program and the floor alike: worked out for each, a run that goes
+/// on past midnight gave the floor the next day's slips, and the numbers that the program had given the day before.
+const Period& once(const Book& book, const std::function<Period(Firm&)>& period) {
+    static std::map<QString, Period> found;
+    if (const auto known = found.find(book.code); known != found.end())
+        return known->second;
+    return found.emplace(book.code, period(Firm::large())).first->second;
+}
+
 /// The numbers that the book gives the period's slips, in order.
 QString numberOf(const Book& book, int serial) {
     return book.letters + zeroFilled(serial, 8);
@@ -96,7 +107,7 @@ QString numberOf(const Book& book, int serial) {
 
 void issuing(benchmark::State& state, const Book& book, const std::function<Period(Firm&)>& period) {
     Firm& firm = Firm::large();
-    const Period day = period(firm);
+    const Period& day = once(book, period);
     Store& store = firm.session().store;
     const invoices::IssueRequest request{.book = book.code, .firstSlip = day.firstSlip, .lastSlip = day.lastSlip};
     for (auto _ : state) {
@@ -118,7 +129,7 @@ void issuing(benchmark::State& state, const Book& book, const std::function<Peri
 /// register and the slip.
 void byBareStatements(benchmark::State& state, const Book& book, const std::function<Period(Firm&)>& period) {
     Firm& firm = Firm::large();
-    const Period day = period(firm);
+    const Period& day = once(book, period);
     static const BareFile file(firm.session().store, firm.storeFile());
     const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
     const Bare counter(file, "UPDATE recpseq SET nowcount3 = $1, rpdate3 = $2 WHERE tradeno = $3");
