@@ -109,9 +109,9 @@ Query Query::reversed() const {
     return query;
 }
 
-Query Query::tiesInAnyOrder() const {
-    Query query = *this;
-    query.tiesUnordered_ = true;
+Query Query::inAnyOrder() const {
+    Query query = orderBy({});
+    query.unordered_ = true;
     return query;
 }
 
@@ -122,7 +122,7 @@ Query Query::sortedWhenRead() const {
 }
 
 bool Query::sortsWhenRead() const {
-    if (!sortedWhenRead_ || limit_ || !after_.empty() || !groups_.empty() || tiesDescending_ || tiesUnordered_)
+    if (!sortedWhenRead_ || limit_ || !after_.empty() || !groups_.empty() || tiesDescending_ || unordered_)
         return false;
     const ShapePtr columns = shape();
     const Name& first = sources_.front().alias;

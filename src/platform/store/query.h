@@ -70,11 +70,8 @@ public:
     [[nodiscard]] Query orderByTag(const Name& tag) const;
     /// The same rows backwards, ties included.
     [[nodiscard]] Query reversed() const;
-    /// The same with ties of the order's keys in whatever order the store finds them, which an index that begins with
-    /// those keys gives without sorting.
-    [[nodiscard]] Query tiesInAnyOrder() const;
     /// The same rows in whatever order the store finds them.
-    [[nodiscard]] Query inAnyOrder() const { return orderBy({}).tiesInAnyOrder(); }
+    [[nodiscard]] Query inAnyOrder() const;
     /// The same, its rows asked in any order of a store that orders texts as values do, and sorted as they are read,
     /// ties by id: a few rows that no index gives in order are sorted sooner than the store's sorter is set up.
     [[nodiscard]] Query sortedWhenRead() const;
@@ -98,8 +95,6 @@ public:
     /// The hidden id of the first table's rows, under that table's alias.
     Column<Decimal> idColumn() const;
     const std::vector<SortKey>& order() const;
-    /// Whether rows of equal keys come in falling order of their ids, as in a reversed query.
-    bool tiesDescending() const { return tiesDescending_; }
     /// Whether a cursor over this query writes its changes to table().
     bool writesBack() const;
 
@@ -156,7 +151,7 @@ private:
     Grouping grouping_ = Grouping::ordered;
     std::vector<SortKey> order_;
     bool tiesDescending_ = false;
-    bool tiesUnordered_ = false;
+    bool unordered_ = false; // not even by the rows' ids
     bool sortedWhenRead_ = false;
     Position after_;
     std::optional<int> limit_;

@@ -170,7 +170,7 @@ std::vector<Query::Key> Query::keys() const {
         add(ofGroup(keyTerm(key.column), groups), key.descending);
     for (const Term& group : groups)
         add(group, tiesDescending_);
-    if (groups_.empty() && !tiesUnordered_)
+    if (groups_.empty() && !unordered_)
         for (const Source& source : sources_)
             add(in(source.alias, rowId(*source.table)), tiesDescending_);
     return keys;

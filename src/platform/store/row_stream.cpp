@@ -1,7 +1,5 @@
 #include "platform/store/row_stream.h"
 
-#include "platform/store/connection.h"
-
 #include <algorithm>
 
 namespace qnvex {
@@ -68,33 +66,20 @@ public:
         return range;
     }
 
-    /// The rows whose first key is from `from` to before `before`, in the query's order. Where that order is of the
-    /// rows' own columns, the store is asked for them by the first key alone, which its index on that key gives
-    /// without a sort, and the rest of the order is kept here: the rows of one key mostly come as they were stored,
-    /// already in order, which takes a look at each to see, where the store's sort compares Big5 texts.
+    /// The rows whose first key is from `from` to before `before`, in the query's order: sorted as they are read where
+    /// the store can leave it to its reader (`Query::sortedWhenRead`), since the index on the first key gives a
+    /// block's rows mostly as they were stored, already in order, which takes a look at each to see, where the
+    /// store's sort compares Big5 texts.
     WorkTable rowsOf(const Value* from, const Value* before) const {
-        const Query range = query_.whereFirst(between(from, before));
-        if (!ordersHere())
-            return completed(store_.fetch(range));
-        WorkTable rows = store_.fetch(range.orderBy({query_.order().front()}).tiesInAnyOrder());
-        rows.sortWithTiesById(query_.orderOfColumns());
-        return completed(std::move(rows));
-    }
-
-    /// Whether the rows of a range of first keys can be put in the rest of the query's order here, as the rows of a
-    /// query sorted as they are read are.
-    bool ordersHere() const {
-        return countsByKey() && query_.sortedWhenRead().sortsWhenRead() && store_.connection().ordersTextsInBig5();
+        WorkTable rows = store_.fetch(query_.whereFirst(between(from, before)).sortedWhenRead());
+        completed(rows);
+        return rows;
     }
 
     /// The rows as the query's reader completes them.
     void completed(WorkTable& rows) const {
         if (complete_ && !rows.empty())
             complete_(rows);
-    }
-    WorkTable completed(WorkTable&& rows) const {
-        completed(rows);
-        return std::move(rows);
     }
 
     /// Whether the rows from the key `from` on hold a row of the run that `last` is in: a quick question, which a run
