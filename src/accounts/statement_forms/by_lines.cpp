@@ -61,7 +61,7 @@ void weighLines(Session& session, WorkTable& lines, std::map<QString, Value>& va
     for (Row& line : lines) {
         const auto found = weights.find(line[opitem::goodno]);
         const Decimal weight = line[opitem::tradeqty] * (found == weights.end() ? Decimal() : found->second);
-        const Decimal amount = (line[opitem::tradeqty] * line[opitem::saleprice] + 0.5_d).truncated();
+        const Decimal amount = trade::lineAmount(line, 0);
         line.set(lineWeight, weight).set(lineAmount, amount);
         const int sign = line[outp::clsmark] == "a" ? -1 : 1;
         Sums& category = byCategory[line[opitem::goodno].left(1)];

@@ -212,6 +212,18 @@ TEST_F(Statements, ByLinesWithWeightsTotalsEachCategoryOfGoods) {
     EXPECT_EQ(figure(c001, "lnTpay"), 1909);
 }
 
+TEST_F(Statements, ByLinesWithWeightsRoundsANegativeHalfAwayFromZero) {
+    // A line of -1 at 210.50 is -211 on every page of the slip, not -210.
+    firm.settings.set(setting::statementWithWeights, true);
+    slip("S7", on(3, 20), "1303", "C004", {{"B02", -1, 210.5_d}, {"B02", 1, 100.5_d}});
+    clerk.open("pctmde4").fill("monthsec", "1303").fill("ctmno", "C004").fill("ctmno_to", "C004");
+    const RecordedOutput& c004 = preview().at(0);
+    ASSERT_THAT(documents(c004), ElementsAre("S7", "S7"));
+    EXPECT_EQ(c004.report.rows[0][numberColumn("tpay")], -211);
+    EXPECT_EQ(c004.report.rows[1][numberColumn("tpay")], 101);
+    EXPECT_EQ(figure(c004, "lnTpay"), -110);
+}
+
 TEST_F(Statements, OfTheMonthPutsTheBalanceBroughtForwardFirst) {
     clerk.open("pctmde3").fill("monthsec", "1303");
     const auto& outputs = preview();
