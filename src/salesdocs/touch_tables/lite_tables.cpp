@@ -122,50 +122,34 @@ After LiteTables::tap(MapChoice& map, int table, const QString& number) {
 }
 
 After LiteTables::move(MapChoice& map, int table, const QString& number) {
-    const auto row = area();
-    const bool inUse = row && !row->value(cell("ttime", table).name).toText().trimmed().isEmpty();
-    const auto refuse = [&](const QString& text) {
-        map.command = int(Command::order);
-        return Refusal(text, BoxKind::stop);
-    };
-    if (map.moveSource == 0) {
-        const QString slip = session_.store.value(toutp::tradeno, standingAt(number)).trimmed();
-        if (slip.isEmpty())
-            throw refuse("本桌無點餐資料,不須執行換桌作業!");
-        map.moveSource = table;
-        map.moveSlip = slip;
-        map.moveSourceNumber = number;
-        After after;
-        after.restartsTimer = false;
-        after.marks.emplace_back(table, Mark::chosen);
-        return after;
-    }
-    if (inUse)
-        throw refuse("本桌不是空桌,無法執行換桌作業,請重新點選");
-    const int source = map.moveSource;
-    const QString slip = map.moveSlip;
-    map = MapChoice{.picked = map.picked};
-    if (!session_.prompter.confirm("確定換桌至" + number + "?"))
-        return After{};
-    {
-        Transaction transaction(session_.store);
-        session_.store.update(toutp::table, {{toutp::deskno, number}}, toutp::tradeno == slip);
-        if (const auto now = area()) {
-            const Condition inArea = qktable::areano == area_;
-            session_.store.update(qktable::table, freed(source), inArea);
-            session_.store.update(qktable::table,
-                                  {{cell("ttime", table), now->value(cell("ttime", source).name)},
-                                   {cell("tmqty", table), now->value(cell("tmqty", source).name)},
-                                   {cell("tamo", table), now->value(cell("tamo", source).name)}},
-                                  inArea);
+    // The lite map keeps its tables in the area's one row, a table's time, diners and amount in its numbered columns.
+    struct Columns : MovingTables {
+        explicit Columns(LiteTables& tables) : tables(tables) {}
+        std::optional<QString> cannotLeave(int) override { return std::nullopt; }
+        std::optional<QString> cannotTake(int target) override {
+            const auto row = tables.area();
+            if (row && !row->value(cell("ttime", target).name).toText().trimmed().isEmpty())
+                return targetNotFree;
+            return std::nullopt;
         }
-        transaction.commit();
-    }
-    session_.prompter.inform("換桌完成!");
-    After after;
-    after.marks.emplace_back(source, Mark::none);
-    after.cleared.push_back(source);
-    return after;
+        bool take(int source, int target) override {
+            const auto now = tables.area();
+            if (!now)
+                return true; // the order moves all the same
+            Store& store = tables.session_.store;
+            const Condition inArea = qktable::areano == tables.area_;
+            if (store.update(qktable::table,
+                             {{cell("ttime", target), now->value(cell("ttime", source).name)},
+                              {cell("tmqty", target), now->value(cell("tmqty", source).name)},
+                              {cell("tamo", target), now->value(cell("tamo", source).name)}},
+                             inArea && Term(cell("ttime", target)) == QString()) == 0)
+                return false;
+            store.update(qktable::table, freed(source), inArea);
+            return true;
+        }
+        LiteTables& tables;
+    } columns(*this);
+    return moveStandingOrder(session_, map, table, number, columns);
 }
 
 After LiteTables::clearPicked(MapChoice& map) {

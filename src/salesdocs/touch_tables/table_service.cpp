@@ -315,61 +315,86 @@ After TableService::reservePicked(MapChoice& map) {
 
 // Moving
 
-After TableService::move(MapChoice& map, const Row& table) {
-    const QString state = trimmed(table, qktable::nowcond);
-    const QString number = trimmed(table, qktable::tableno);
+After moveStandingOrder(Session& session, MapChoice& map, int table, const QString& number, MovingTables& tables) {
     const auto refuse = [&](const QString& text) {
         map.command = int(Command::order);
         return stop(text);
     };
     if (map.moveSource == 0) {
-        if (!state.isEmpty() && state != dining)
-            throw refuse("本桌" + state + ",無法執行換桌作業!");
-        if (table[qktable::tablebind] == 1)
-            throw refuse("本桌已併桌,無法執行換桌作業!");
-        const QString slip = session_.store.value(toutp::tradeno, standingAt(number)).trimmed();
+        if (const auto why = tables.cannotLeave(table))
+            throw refuse(*why);
+        const QString slip = session.store.value(toutp::tradeno, standingAt(number)).trimmed();
         if (slip.isEmpty())
             throw refuse("本桌無點餐資料,不須執行換桌作業!");
-        map.moveSource = table[qktable::pkno];
+        map.moveSource = table;
         map.moveSlip = slip;
         map.moveSourceNumber = number;
         After after;
         after.restartsTimer = false;
-        after.marks.emplace_back(map.moveSource, Mark::chosen);
+        after.marks.emplace_back(table, Mark::chosen);
         return after;
     }
-    if (!state.isEmpty())
-        throw refuse("本桌不是空桌,無法執行換桌作業,請重新點選");
-    if (table[qktable::tablebind] == 1)
-        throw refuse("本桌已併桌,無法執行換桌作業,請重新點選");
+    if (const auto why = tables.cannotTake(table))
+        throw refuse(*why);
     const int source = map.moveSource;
     const QString slip = map.moveSlip;
     map = MapChoice{.picked = map.picked};
-    if (!session_.prompter.confirm("確定換桌至" + number + "?"))
+    if (!session.prompter.confirm("確定換桌至" + number + "?"))
         return After{};
     {
-        Transaction transaction(session_.store);
-        const Row from = row(source).value_or(Row(qktable::table));
-        auto taken = stateOf(from);
-        taken.push_back({qktable::btableno, from[qktable::btableno]});
-        taken.push_back({qktable::savemark, 0});
-        // Taken only while it is still free and on its own: another terminal may have opened it meanwhile.
-        if (session_.store.update(qktable::table, taken,
-                                  qktable::areano == area_ && qktable::pkno == table[qktable::pkno] &&
-                                      qktable::nowcond == QString() && qktable::tablebind != 1) == 0)
-            throw stop("本桌不是空桌,無法執行換桌作業,請重新點選");
-        auto left = freed();
-        left.push_back({qktable::btableno, QString()});
-        left.push_back({qktable::savemark, 0});
-        session_.store.update(qktable::table, left, qktable::areano == area_ && qktable::pkno == source);
-        session_.store.update(toutp::table, {{toutp::deskno, number}}, toutp::tradeno == slip);
+        Transaction transaction(session.store);
+        if (!tables.take(source, table))
+            throw stop(targetNotFree);
+        session.store.update(toutp::table, {{toutp::deskno, number}}, toutp::tradeno == slip);
         transaction.commit();
     }
-    session_.prompter.inform("換桌完成!");
+    session.prompter.inform("換桌完成!");
     After after;
     after.marks.emplace_back(source, Mark::none);
     after.cleared.push_back(source);
     return after;
+}
+
+After TableService::move(MapChoice& map, const Row& table) {
+    // A table of the full map has a row of its own, with its state and whether it is merged.
+    struct Rows : MovingTables {
+        Rows(TableService& service, const Row& tapped) : service(service), tapped(tapped) {}
+        std::optional<QString> cannotLeave(int) override {
+            const QString state = trimmed(tapped, qktable::nowcond);
+            if (!state.isEmpty() && state != dining)
+                return "本桌" + state + ",無法執行換桌作業!";
+            if (tapped[qktable::tablebind] == 1)
+                return "本桌已併桌,無法執行換桌作業!";
+            return std::nullopt;
+        }
+        std::optional<QString> cannotTake(int) override {
+            if (!trimmed(tapped, qktable::nowcond).isEmpty())
+                return targetNotFree;
+            if (tapped[qktable::tablebind] == 1)
+                return "本桌已併桌,無法執行換桌作業,請重新點選";
+            return std::nullopt;
+        }
+        bool take(int source, int target) override {
+            Store& store = service.session_.store;
+            const Condition inArea = qktable::areano == service.area_;
+            const Row from = service.row(source).value_or(Row(qktable::table));
+            auto taken = stateOf(from);
+            taken.push_back({qktable::btableno, from[qktable::btableno]});
+            taken.push_back({qktable::savemark, 0});
+            if (store.update(qktable::table, taken,
+                             inArea && qktable::pkno == target && qktable::nowcond == QString() &&
+                                 qktable::tablebind != 1) == 0)
+                return false;
+            auto left = freed();
+            left.push_back({qktable::btableno, QString()});
+            left.push_back({qktable::savemark, 0});
+            store.update(qktable::table, left, inArea && qktable::pkno == source);
+            return true;
+        }
+        TableService& service;
+        const Row& tapped;
+    } rows(*this, table);
+    return moveStandingOrder(session_, map, table[qktable::pkno], trimmed(table, qktable::tableno), rows);
 }
 
 // Merging

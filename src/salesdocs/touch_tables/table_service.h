@@ -79,6 +79,27 @@ Query standingAt(const QString& table);
 /// because its order is not settled is said once. The picks are forgotten.
 After afterClearing(MapChoice& map, const QList<int>& cleared, Prompter& prompter);
 
+/// What the move of a standing order needs of a map's tables, which the two maps keep differently.
+class MovingTables {
+public:
+    virtual ~MovingTables() = default;
+    /// Why the guests of this table may not move, if they may not.
+    virtual std::optional<QString> cannotLeave(int table) = 0;
+    /// Why guests may not move to this table, if they may not, as it was read before the question.
+    virtual std::optional<QString> cannotTake(int table) = 0;
+    /// Inside the move's transaction: gives the target the source's state while the target is still free, and frees
+    /// the source. False where another terminal has seated the target meanwhile, and nothing written.
+    virtual bool take(int source, int target) = 0;
+};
+
+/// A tap while the map's command is move, on either map: the first tap chooses the table whose standing order
+/// moves, the second the table it moves to, after a question. The order, the target and the source change in one
+/// transaction, which takes the target only while it is still free, as another terminal may have seated it meanwhile.
+After moveStandingOrder(Session& session, MapChoice& map, int table, const QString& number, MovingTables& tables);
+
+/// The refusal of a move to a table that is not free.
+inline constexpr auto targetNotFree = "本桌不是空桌,無法執行換桌作業,請重新點選";
+
 /// The dining tables of one area and what staff do with them, without a screen. Each change is one transaction
 /// against the tables that every terminal shares: the session's own store, or the server's with `session.onServer()`.
 class TableService {

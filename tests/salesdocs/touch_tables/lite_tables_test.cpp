@@ -77,6 +77,24 @@ TEST_F(LiteMap, RefusalsRestartTheMap) {
     }
 }
 
+TEST_F(LiteMap, AMoveToATableSeatedMeanwhileChangesNothing) {
+    tap(3, 2);
+    firm.prompter.meanwhile("確定換桌至5?", [&] {
+        firm.store.update(qktable::table, {{qktable::ttime5, "12:40"}, {qktable::tmqty5, 4}, {qktable::tamo5, 80}},
+                          qktable::areano == "L");
+    });
+    firm.prompter.expect("確定換桌至5?", Answer::yes);
+    firm.prompter.expect("本桌不是空桌,無法執行換桌作業,請重新點選");
+    EXPECT_TRUE(tables.tap(map, 5, "5").restartsTimer);
+    const Row row = area();
+    EXPECT_EQ(row[qktable::ttime2], "12:00");
+    EXPECT_EQ(row[qktable::tamo2], 120);
+    EXPECT_EQ(row[qktable::ttime5], "12:40");
+    EXPECT_EQ(row[qktable::tmqty5], 4);
+    EXPECT_EQ(row[qktable::tamo5], 80);
+    EXPECT_EQ(firm.store.value(toutp::deskno, from(toutp::table)), "2");
+}
+
 TEST_F(LiteMap, AMoveWithoutTheAreasRowStillMovesTheSlip) {
     firm.store.remove(qktable::table, Condition());
     tap(3, 2);
