@@ -266,10 +266,6 @@ void Store::forEach(const Query& query, const std::function<void(const Row&)>& v
     scan(query, Query::Output::rows, query.shape(), [&](const Row& row, auto) { visit(row); });
 }
 
-void Store::forEachValues(const Query& query, const std::function<void(std::span<const Value>)>& visit) {
-    connection_->query(query.sql(Query::Output::rows), visit);
-}
-
 void Store::forEachCells(const Query& query, const std::function<void(const Cells&)>& visit) {
     connection_->queryCells(query.sql(Query::Output::rows), visit);
 }
@@ -461,6 +457,11 @@ qint64 Store::remove(const TableDef& table, const Condition& where) {
 
 bool Store::inTransaction() const {
     return !guards_.empty();
+}
+
+void Store::requireTransaction(const char* what) const {
+    if (!inTransaction())
+        throw Error(QString("%1必須在交易中寫入").arg(QString::fromUtf8(what)));
 }
 
 void Store::whenSettled(std::function<void(bool)> listener) {

@@ -48,9 +48,6 @@ public:
     /// Visits the rows without keeping them. The visitor may use the store, but must not wait for a person: other
     /// workstations cannot commit until the last row is read.
     void forEach(const Query& query, const std::function<void(const Row&)>& visit);
-    /// The same with the selected values as the engine holds them, unconverted and without a Row: for a reading of many
-    /// rows that only adds them up, which conversion and rows would slow several times over the engine's own reading.
-    void forEachValues(const Query& query, const std::function<void(std::span<const Value> values)>& visit);
     /// The same with each row read where the engine holds it, its cells in the order of the query's shape: for a
     /// reading that finds rows by their codes' bytes and adds up a few numbers.
     void forEachCells(const Query& query, const std::function<void(const Cells& cells)>& visit);
@@ -100,6 +97,9 @@ public:
     qint64 remove(const TableDef& table, const Condition& where);
 
     bool inTransaction() const;
+    /// For a write that is whole only together with others: a fault of the program where no transaction is open, and
+    /// nothing is written.
+    void requireTransaction(const char* what) const;
     /// Tells, once that is settled, whether the work done so far under the innermost Transaction was committed.
     /// `listener` must not throw.
     void whenSettled(std::function<void(bool committed)> listener);
