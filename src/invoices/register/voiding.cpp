@@ -12,6 +12,7 @@ void checkVoidable(Store& store, const QString& number) {
 }
 
 void markVoided(Store& store, const QString& number, bool voided) {
+    store.requireTransaction("發票作廢");
     store.update(outp::table, {{outp::outmark, voided ? 1 : 0}}, outp::recpno == number.trimmed());
 }
 

@@ -284,6 +284,7 @@ PostedMarks leftOutFor(const PostingPolicy& policy, const Row& line) {
 } // namespace
 
 void post(Session& session, const DocumentKind& kind, Document& document, Direction direction) {
+    session.store.requireTransaction("單據的過帳");
     if (kind.effects)
         kind.effects(session, document, direction);
     const Row& header = document.header;

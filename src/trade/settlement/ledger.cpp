@@ -35,6 +35,7 @@ void giveHomeCurrency(Session& session, Row& document) {
 }
 
 void moveAdvances(Store& store, const Ledger& ledger, const QString& partner, const Decimal& amount) {
+    store.requireTransaction("預收付款");
     store.update(ledger.partners,
                  {{*ledger.partners.column(ctm::prepay.name), ledger.of(ledger.partners, ctm::prepay) + amount}},
                  ledger.of(ledger.partners, ledger.partner) == partner);
@@ -42,6 +43,7 @@ void moveAdvances(Store& store, const Ledger& ledger, const QString& partner, co
 
 Decimal moveAdvanceBalance(Store& store, const Ledger& ledger, const QString& partner, const QString& currency,
                            const Decimal& amount, bool adds) {
+    store.requireTransaction("預收付款餘額");
     const Column<QString> partnerCode = ledger.of(ledger.balances, ledger.partner);
     const Column<QString> currencyCode = ledger.of(ledger.balances, cprepay::curtype);
     const auto before = store.first(from(ledger.balances).where(partnerCode == partner && currencyCode == currency));

@@ -41,6 +41,7 @@ std::vector<Selected> restatedBalances(const TableDef& slips) {
 }
 
 void useCredit(Store& store, const QString& customer, const Decimal& amount) {
+    store.requireTransaction("信用額度");
     // Rounded first, or adding and taking back the same amount could leave a dollar behind.
     store.update(ctm::table, {{ctm::usecredit, ctm::usecredit + amount.rounded(ctm::usecredit.decimals)}},
                  ctm::ctmno == customer);

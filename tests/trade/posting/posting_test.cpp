@@ -2,6 +2,7 @@
 #include "core/settings/operation.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
@@ -13,6 +14,8 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/tran.h"
 #include "trade/posting/posting.h"
+#include "trade/settlement/ledger.h"
+#include "trade/settlement/settlement.h"
 #include "trade/trading_firm.h"
 
 namespace qnvex::trade {
@@ -42,6 +45,21 @@ TEST_F(Posting, ReceivingFillsTheLotAndATransferCarriesItOn) {
     EXPECT_EQ(lot[bgoods::inprice], 91.5_d);
     EXPECT_EQ(lot[bgoods::lastin], day);
     EXPECT_EQ(lot[bgoods::limitdate], Date(2026, 1, 1));
+}
+
+TEST_F(Posting, WritesThatCountOnTheirCallersTransactionRefuseToGoWithoutOne) {
+    add(ctm::table, {{ctm::ctmno, "C"}});
+    Document slip = enter(receiving, 10);
+    const std::vector<std::function<void()>> writes{
+        [&] { post(session, receiving, slip, Direction::undo); },
+        [&] { moveAdvances(store, receivables(), "C", 100); },
+        [&] { moveAdvanceBalance(store, receivables(), "C", "", 100, true); },
+        [&] { useCredit(store, "C", 100); },
+    };
+    for (const auto& write : writes)
+        EXPECT_THROW(write(), Error);
+    EXPECT_EQ(levels(), "10 10 10");
+    EXPECT_FALSE(store.any(from(ctm::table).where(ctm::usecredit != 0 || ctm::prepay != 0)));
 }
 
 TEST_F(Posting, AnUncountedSlipIsUndoneAsItWasPostedWhateverTheSettingIsNow) {
