@@ -87,16 +87,31 @@ struct FactoryFirm : testing::Test {
         return shown;
     }
 
-    /// What a lot report shows, added up over the lots of each goods item and warehouse.
-    Stock reportedByLot(const QString& form, const QString& quantity) {
+    /// A report's rows, previewed from its form, added up by the key of each.
+    Stock addedUp(const QString& form, const std::function<QString(const Row&)>& keyOf,
+                  const std::function<Decimal(const Row&)>& valueOf) {
         clerk.open(form);
         firm.outputs.clear();
         clerk.keys("{Alt+V}");
         Stock shown;
         for (const Row& row : firm.outputs.at(0).report.rows)
-            shown[row.value("goodno").toText() + " " + row.value("stno").toText()] += row.value(quantity).toDecimal();
+            shown[keyOf(row)] += valueOf(row);
         clerk.keys("{Esc}");
         return shown;
+    }
+
+    /// What a lot report shows, added up over the lots of each goods item and warehouse.
+    Stock reportedByLot(const QString& form, const QString& quantity) {
+        return addedUp(
+            form, [](const Row& row) { return row.value("goodno").toText() + " " + row.value("stno").toText(); },
+            [&](const Row& row) { return row.value(quantity).toDecimal(); });
+    }
+
+    /// What a report values each goods item at: its rows' quantities at their cost.
+    Stock worth(const QString& form, const QString& cost) {
+        return addedUp(
+            form, [](const Row& row) { return row.value("goodno").toText(); },
+            [&](const Row& row) { return row.value("quantity").toDecimal() * row.value(cost).toDecimal(); });
     }
 
     TestFirm firm;
@@ -210,25 +225,11 @@ TEST_F(FactoryFirm, TheLotsAreWorthWhatTheStockIsWorth) {
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 33}, {"G00002 A", 168}, {"G00003 A", 4}}));
     EXPECT_EQ(inLots(), inWarehouses());
 
-    // By lot: what each holds at its own cost, the blank lot at the goods'.
-    clerk.open("plgqty");
-    firm.outputs.clear();
-    clerk.keys("{Alt+V}");
-    Stock byLots;
-    for (const Row& row : firm.outputs.at(0).report.rows)
-        byLots[row.value("goodno").toText()] += row.value("quantity").toDecimal() * row.value("inprice").toDecimal();
-    clerk.keys("{Esc}");
-    // By goods, as the stock value report values them.
-    clerk.open("pdgtot");
-    firm.outputs.clear();
-    clerk.keys("{Alt+V}");
-    Stock byGoods;
-    for (const Row& row : firm.outputs.at(0).report.rows)
-        byGoods[row.value("goodno").toText()] += row.value("quantity").toDecimal() * row.value("cost").toDecimal();
-    clerk.keys("{Esc}");
-    // 33 x 5, 168 x 2 and 4 x 12.
+    // By goods, as the stock value report values them: 33 x 5, 168 x 2 and 4 x 12. By lot, each lot at its own cost
+    // and the blank lot at the goods'.
+    const Stock byGoods = worth("pdgtot", "cost");
     EXPECT_EQ(byGoods, (Stock{{"G00001", 165}, {"G00002", 336}, {"G00003", 48}}));
-    EXPECT_EQ(byLots, byGoods);
+    EXPECT_EQ(worth("plgqty", "inprice"), byGoods);
 }
 
 // The roads by which a clerk corrects and recounts: a count typed at the first stop of its line, a saved count
