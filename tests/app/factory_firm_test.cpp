@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "core/settings/modules.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/bitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
@@ -86,16 +87,31 @@ struct FactoryFirm : testing::Test {
         return shown;
     }
 
-    /// What a lot report shows, added up over the lots of each goods item and warehouse.
-    Stock reportedByLot(const QString& form, const QString& quantity) {
+    /// A report's rows, previewed from its form, added up by the key of each.
+    Stock addedUp(const QString& form, const std::function<QString(const Row&)>& keyOf,
+                  const std::function<Decimal(const Row&)>& valueOf) {
         clerk.open(form);
         firm.outputs.clear();
         clerk.keys("{Alt+V}");
         Stock shown;
         for (const Row& row : firm.outputs.at(0).report.rows)
-            shown[row.value("goodno").toText() + " " + row.value("stno").toText()] += row.value(quantity).toDecimal();
+            shown[keyOf(row)] += valueOf(row);
         clerk.keys("{Esc}");
         return shown;
+    }
+
+    /// What a lot report shows, added up over the lots of each goods item and warehouse.
+    Stock reportedByLot(const QString& form, const QString& quantity) {
+        return addedUp(
+            form, [](const Row& row) { return row.value("goodno").toText() + " " + row.value("stno").toText(); },
+            [&](const Row& row) { return row.value(quantity).toDecimal(); });
+    }
+
+    /// What a report values each goods item at: its rows' quantities at their cost.
+    Stock worth(const QString& form, const QString& cost) {
+        return addedUp(
+            form, [](const Row& row) { return row.value("goodno").toText(); },
+            [&](const Row& row) { return row.value("quantity").toDecimal() * row.value(cost).toDecimal(); });
     }
 
     TestFirm firm;
@@ -172,6 +188,48 @@ TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlips
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 100}, {"G00001 B", 4}, {"G00002 A", 170}, {"G00002 B", 6}}));
     EXPECT_EQ(inLots(), inWarehouses());
     EXPECT_EQ(reported(true), inWarehouses());
+}
+
+// What the stock is worth by lot is what it is worth by goods: goods received into a lot, sold without one, returned
+// and counted over into the blank lot, and made from a bill of materials into a lot of their own. The goods master
+// gives each item its standard cost, at which the firm's settings value stock, and the product its average cost as
+// well, at which it is received.
+TEST_F(FactoryFirm, TheLotsAreWorthWhatTheStockIsWorth) {
+    Store& store = firm.store;
+    for (const auto& [code, cost] : {std::pair{"G00001", 5}, {"G00002", 2}})
+        store.update(goods::table, {{goods::scost, Decimal(cost)}}, goods::goodno == code);
+    store.insert(goods::table, Row(goods::table)
+                                   .set(goods::goodno, "G00003")
+                                   .set(goods::goodname, "螺絲組")
+                                   .set(goods::unit, "組")
+                                   .set(goods::cost, 12)
+                                   .set(goods::scost, 12));
+    for (const auto& [part, quantity] : {std::pair{"G00001", 2}, {"G00002", 1}})
+        store.insert(bitem::table, Row(bitem::table)
+                                       .set(bitem::prodno, "G00003")
+                                       .set(bitem::goodno, part)
+                                       .set(bitem::bomqty, Decimal(quantity)));
+
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}G00002{Enter}170{Enter}2{Enter}");
+    type("output", "{Enter}C00001{Enter}A{Enter}G00001{Enter}62{Enter}9{Enter}");
+    // Three screws come back, and two washers more than the book are counted, neither into a lot.
+    clerk.open("outpback").keys("{Alt+A}").fill("ctmno", "C00001").fill("stno", "A").keys("{F6}G00001{Enter}3{Enter}");
+    clerk.keys("{F3}{Esc}");
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00002{Enter}A{Enter}172{Enter}{F3}{Esc}");
+    // Four sets made into lot M1, their materials issued by the bill.
+    clerk.open("smop").keys("{Alt+A}").fill("deptno", "D1").keys("{Alt+G}");
+    clerk.fill("goodno", "G00003").fill("stno", "A").fill("tradeqty", "4");
+    clerk.clickCell(0, "goodname", Qt::RightButton, "xbrowse2").fill("lotno", "M1").keys("{F3}");
+    clerk.keys("{Alt+N}").click("explode").keys("{F3}");
+    clerk.expect("轉檔成功，入庫單號為：").click("convert").keys("{Esc}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 33}, {"G00002 A", 168}, {"G00003 A", 4}}));
+    EXPECT_EQ(inLots(), inWarehouses());
+
+    // By goods, as the stock value report values them: 33 x 5, 168 x 2 and 4 x 12. By lot, each lot at its own cost
+    // and the blank lot at the goods'.
+    const Stock byGoods = worth("pdgtot", "cost");
+    EXPECT_EQ(byGoods, (Stock{{"G00001", 165}, {"G00002", 336}, {"G00003", 48}}));
+    EXPECT_EQ(worth("plgqty", "inprice"), byGoods);
 }
 
 // The roads by which a clerk corrects and recounts: a count typed at the first stop of its line, a saved count

@@ -47,7 +47,10 @@ Report customerProfits(Session& session, const Criteria& criteria) {
     const ProfitTotals totals = putPercentages(customers, session.decimals().amount);
     rankByProfit(customers, ProfitOrder(criteria[profitOrder]));
     return {.rows = std::move(customers),
-            .variables = {{"nTotamo", totals.sales}, {"nTotcost", totals.cost}, {"nTotprof", totals.profit}}};
+            .variables = {{"nTotamo", totals.sales},
+                          {"nTotcost", totals.cost},
+                          {"nTotprof", totals.profit},
+                          {"cRetcost", returnCostNote(session, query)}}};
 }
 
 Range departmentRange() {

@@ -54,7 +54,7 @@ Report departmentYear(Session& session, const Criteria& criteria) {
         row.set(yearSales, sold);
         row.set(margin, percentOf(row[yearTotal], sold).rounded(3));
     }
-    return {.rows = std::move(rows)};
+    return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }
 
 } // namespace

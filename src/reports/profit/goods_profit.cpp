@@ -84,7 +84,7 @@ Report goodsProfit(Session& session, const Criteria& criteria) {
         atStandardCost(rows);
     if (criteria[bySupplier])
         rows.sort({goods::supno, opitem::goodno});
-    return {.rows = std::move(rows)};
+    return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }
 
 QString goodsProfitLayout(Session& session, const Criteria& criteria) {

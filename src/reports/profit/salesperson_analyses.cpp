@@ -1,5 +1,6 @@
-// What each salesperson sold of a period: per goods item, per customer category, and sales against returns. Costs
-// and the netting of returns are those of the salespeople's profit report.
+// What each salesperson sold of a period: per goods item, per customer category, and sales against returns. Returns
+// are netted in as the salespeople's profit report nets them, and costed as the goods profit analysis costs them, so
+// that a period has one profit over the goods and over the salespeople.
 
 #include "masterdata/goods/fields.h"
 #include "masterdata/partners/boxes.h"
@@ -44,7 +45,7 @@ LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& si
 ProfitQuery salesOf(Session& session, const Criteria& criteria, const std::vector<ColumnDef>& needs, bool netted,
                     bool ofGoods = false) {
     ProfitQuery query{.sales = linesOf(session, criteria, sales, needs, ofGoods),
-                      .returnCosting = {.atGoodsCost = true}};
+                      .returnCosting = {.zeroAtGoodsCost = true}};
     if (netted)
         query.returns = linesOf(session, criteria, returns, needs, ofGoods);
     return query;
@@ -57,13 +58,12 @@ void putProfits(WorkTable& totals, int decimals) {
 }
 
 Report goodsPerSalesperson(Session& session, const Criteria& criteria) {
-    WorkTable totals =
-        profitTotals(session, criteria,
-                     salesOf(session, criteria, {opitem::goodno}, netsReturns(session.settings), true),
-                     {outp::salesno, opitem::goodno}, {opitem::tradeqty, opitem::saleprice, opitem::saleprice2})
-            .widened({profit});
+    const ProfitQuery query = salesOf(session, criteria, {opitem::goodno}, netsReturns(session.settings), true);
+    WorkTable totals = profitTotals(session, criteria, query, {outp::salesno, opitem::goodno},
+                                    {opitem::tradeqty, opitem::saleprice, opitem::saleprice2})
+                           .widened({profit});
     putProfits(totals, session.decimals().amount);
-    return {.rows = std::move(totals)};
+    return {.rows = std::move(totals), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }
 
 /// By the kind that each customer has now, blank for a customer not on file or of none.
@@ -72,17 +72,15 @@ Report customerKindsPerSalesperson(Session& session, const Criteria& criteria) {
     session.store.forEach(from(ctm::table).select({ctm::ctmno, ctm::ctmkname}), [&](const Row& customer) {
         kinds.try_emplace(customer[ctm::ctmno], customer[ctm::ctmkname]);
     });
-    WorkTable lines =
-        profitTotals(session, criteria, salesOf(session, criteria, {opitem::ctmno}, netsReturns(session.settings)),
-                     {outp::salesno, opitem::ctmno})
-            .widened({customerKind});
+    const ProfitQuery query = salesOf(session, criteria, {opitem::ctmno}, netsReturns(session.settings));
+    WorkTable lines = profitTotals(session, criteria, query, {outp::salesno, opitem::ctmno}).widened({customerKind});
     for (Row& line : lines)
         if (const auto found = kinds.find(line[opitem::ctmno]); found != kinds.end())
             line.set(customerKind, found->second);
     WorkTable totals =
         lines.totals({outp::salesno, customerKind}, {opitem::saleprice, opitem::saleprice2}).widened({profit});
     putProfits(totals, session.decimals().amount);
-    return {.rows = std::move(totals)};
+    return {.rows = std::move(totals), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }
 
 const auto returnsSales = numberColumn("bprice", 14, 4);
@@ -94,7 +92,8 @@ const auto netCost = numberColumn("nprice2", 14, 4);
 Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> keys{outp::salesno};
     const WorkTable sold = profitTotals(session, criteria, salesOf(session, criteria, {}, false), keys);
-    const WorkTable net = profitTotals(session, criteria, salesOf(session, criteria, {}, true), keys);
+    const ProfitQuery netted = salesOf(session, criteria, {}, true);
+    const WorkTable net = profitTotals(session, criteria, netted, keys);
     std::map<QString, std::pair<Decimal, Decimal>> ofSales;
     for (const Row& row : sold)
         ofSales[row[outp::salesno]] = {row[opitem::saleprice], row[opitem::saleprice2]};
@@ -113,7 +112,7 @@ Report salesAgainstReturns(Session& session, const Criteria& criteria) {
         row.set(profit, total[opitem::saleprice] - total[opitem::saleprice2]);
         row.set(opitem::pqty1, percentOf(row[profit], row[netSales]).rounded(3));
     }
-    return {.rows = std::move(rows)};
+    return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, netted)}}};
 }
 
 std::vector<Items> criteriaOf(Items extra = {}) {

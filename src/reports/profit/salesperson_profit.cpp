@@ -101,6 +101,7 @@ Report customerProfit(Session& session, const Criteria& criteria) {
     variables["cSalesno"] = salesperson;
     variables["cSalesname"] = session.store.firstOrBlank(from(sales::table).where(sales::salesno == salesperson))
                                   .value(sales::salesname.name);
+    variables["cRetcost"] = returnCostNote(session, query);
     return {.rows = std::move(totals), .variables = std::move(variables)};
 }
 
@@ -188,7 +189,9 @@ Report salespersonProfit(Session& session, const Criteria& criteria) {
         totals.sort({monthOrder, outp::monthsec, descending(opitem::pqty1)});
     else
         totals.sort({monthOrder, outp::monthsec, descending(profit)});
-    return {.rows = std::move(totals), .variables = totalsOf(sum)};
+    std::map<QString, Value> variables = totalsOf(sum);
+    variables["cRetcost"] = returnCostNote(session, query);
+    return {.rows = std::move(totals), .variables = std::move(variables)};
 }
 
 QString salespersonLayout(Session&, const Criteria& criteria) {

@@ -49,6 +49,17 @@ bool netsReturns(const Settings& settings) {
     return settings[setting::statisticsDeductReturns];
 }
 
+QString returnCostNote(const Session& session, const ProfitQuery& query) {
+    if (!query.returns)
+        return {};
+    const ReturnCosting& costing = query.returnCosting;
+    if (costing.atGoodsCost)
+        return "退貨成本依貨品檔平均成本計算";
+    const bool zeroFilled =
+        costing.zeroAtGoodsCost || query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage]);
+    return zeroFilled ? "退貨成本依退貨單成本計算，成本為0者依貨品檔平均成本計算" : "退貨成本依退貨單成本計算";
+}
+
 namespace {
 
 /// What costing reads of a line, and what it works out: the unit cost that counts, the sales and cost amounts.

@@ -38,6 +38,10 @@ struct ProfitQuery {
 /// Whether the profit reports net the returns in (2:131).
 bool netsReturns(const Settings& settings);
 
+/// What a page of profit says, as `cRetcost`, of the cost at which it takes its returns back, so that a clerk who
+/// reconciles two reports of differing rules sees why they differ; nothing where it nets no returns in.
+QString returnCostNote(const Session& session, const ProfitQuery& query);
+
 /// The sales lines and the return lines, these with their quantity negated. Afterwards `cost` is the unit cost that
 /// counts, a zero one filled from the goods when a:103 asks; `saleprice` is the line's sales amount and `saleprice2`
 /// its cost amount, in home currency, with or without the tax as the settings ask, to the report's decimals. A cost

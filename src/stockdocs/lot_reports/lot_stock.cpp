@@ -13,6 +13,7 @@
 #include "schema/tables/goods.h"
 #include "stockdocs/lot_reports/lot_reports.h"
 #include "stockdocs/reports/criteria.h"
+#include "trade/amounts/cost.h"
 
 #include <QSet>
 
@@ -141,6 +142,25 @@ struct LotDetails {
     std::vector<Decimal> stock;
 };
 
+/// What the goods that hold a blank lot cost, by the rule that values the stock: the blank lot holds what came back
+/// or was counted without a lot, at no cost of its own. Goods not on file cost nothing.
+std::map<QString, Decimal> blankLotCosts(Session& session, const WorkTable& ledger,
+                                         const trade::MovementFilter& filter) {
+    std::map<QString, Decimal> costs;
+    for (const Row& row : ledger)
+        if (row[moved::lotno].isEmpty())
+            costs.try_emplace(row[moved::goodno]);
+    if (costs.empty())
+        return costs;
+    const Column<Decimal>& valuedAt = trade::stockValueCost(session.settings);
+    session.store.forEach(from(goods::table).select({goods::goodno, valuedAt}).where(filter.admitting(goods::goodno)),
+                          [&](const Row& item) {
+                              if (const auto found = costs.find(item[goods::goodno]); found != costs.end())
+                                  found->second = item[valuedAt];
+                          });
+    return costs;
+}
+
 Report lotStock(Session& session, const Criteria& criteria) {
     trade::MovementFilter filter = lotFilter(criteria);
     filter.until = criteria[endDate];
@@ -159,6 +179,7 @@ Report lotStock(Session& session, const Criteria& criteria) {
         });
     LotDetails details(ledger);
     details.read(session.store, filter);
+    const std::map<QString, Decimal> goodsCosts = blankLotCosts(session, ledger, filter);
     reading.commit();
 
     const Date expiry = criteria[bgoods::limitdate];
@@ -167,12 +188,18 @@ Report lotStock(Session& session, const Criteria& criteria) {
     std::vector<Row> rows;
     rows.reserve(size_t(ledger.size()));
     QByteArray key;
+    // The lot pickers keep the lots' costs from a user who may not see costs; so does the report, in its rows too,
+    // which an export hands on whole.
+    const bool showsCosts = session.seesCosts();
     for (int index = 0; const Row& counted : ledger) {
         const auto& [made, limit] = details.dates[size_t(index)];
-        const Decimal price = details.prices[size_t(index++)];
+        const Decimal lotPrice = details.prices[size_t(index++)];
         if (!expiry.isEmpty() && (limit.toDate().isEmpty() || limit.toDate() > expiry))
             continue;
         const QString warehouse = counted[moved::stno], item = counted[moved::goodno];
+        const Decimal price = !showsCosts                       ? Decimal()
+                              : counted[moved::lotno].isEmpty() ? goodsCosts.at(item)
+                                                                : lotPrice;
         const int pair = details.pairs.find(keyOf(key, warehouse.toUtf8(), item.toUtf8()));
         rows.emplace_back(shape,
                           QList<Value>{warehouse, item, counted[moved::lotno], counted[moved::tradeqty],
@@ -184,7 +211,8 @@ Report lotStock(Session& session, const Criteria& criteria) {
     WorkTable shown(shape, std::move(rows));
     // The lots add up to what the warehouse holds now only when all of them are shown as of today or later.
     const bool checks = !isNarrowed && criteria[endDate] >= session.today();
-    return {.rows = std::move(shown), .variables = {{"dEnddate", criteria[endDate]}, {"lCheck", checks}}};
+    return {.rows = std::move(shown),
+            .variables = {{"dEnddate", criteria[endDate]}, {"lCheck", checks}, {"lShowcost", showsCosts}}};
 }
 
 ReportKind lotStockReport() {

@@ -69,6 +69,13 @@ trade::DocumentKind materialIssue() {
 
 namespace {
 
+/// A product line carries the cost that the goods' batch bring-in gave it. One typed on the product page carries none,
+/// and comes in at the goods' cost, as a receipt line typed in the receipt does, not at nothing.
+Decimal costOf(Store& store, const Row& product) {
+    const Decimal own = product[smpitemg::cost];
+    return own.isZero() ? goodsCost(store, product[smpitemg::goodno]) : own;
+}
+
 trade::Document receiptOf(Session& session, const Row& issue, const WorkTable& products) {
     const Date today = session.today();
     const int priceDecimals = session.settings[setting::priceDecimals];
@@ -86,7 +93,7 @@ trade::Document receiptOf(Session& session, const Row& issue, const WorkTable& p
                                     .set(insitem::lotno, product[smpitemg::lotno])
                                     .set(insitem::limitdate, product[smpitemg::limitdate])
                                     .set(insitem::makedate, product[smpitemg::makedate])
-                                    .set(insitem::cost, product[smpitemg::cost].rounded(priceDecimals)));
+                                    .set(insitem::cost, costOf(session.store, product).rounded(priceDecimals)));
     return receipt;
 }
 

@@ -30,9 +30,9 @@ WorkTable explodeProducts(Session& session, const std::vector<Row>& products, co
 /// lines that they name; the products move nothing.
 trade::DocumentKind materialIssue();
 
-/// 轉入庫: turns the stored products of an issue into a stock receipt dated today, saved as the receipt form saves
-/// it, and marks the issue with its number, all in one transaction. Refuses an issue that is converted already, as
-/// the store holds it then. Returns the receipt's number.
+/// 轉入庫: turns the stored products of an issue into a stock receipt dated today, each at its own cost or, where it
+/// has none, at the goods' cost, saved as the receipt form saves it, and marks the issue with its number, all in one
+/// transaction. Refuses an issue that is converted already, as the store holds it then. Returns the receipt's number.
 QString convertToReceipt(Session& session, const QString& issue);
 
 // What the product lines are brought in from, each with `goodno` and `tradeqty`.

@@ -52,9 +52,13 @@ WorkTable issueLinesFor(Store& store, const QString& issue, int way) {
     }
     store.forEach(from(smpitemp::table).where(smpitemp::smopno == issue).orderBy({smpitemp::line_no}),
                   [&](const Row& material) {
-                      if (way == 3)
-                          lines.append(material); // every column of the same name, its own cost among them
-                      else
+                      if (way == 3) {
+                          // Every column of the same name, its own cost among them; a material that the bill of
+                          // materials exploded has none, and comes back at the goods' cost.
+                          Row& line = lines.append(material);
+                          if (line[insitem::cost].isZero())
+                              line.set(insitem::cost, goodsCost(store, line[insitem::goodno]));
+                      } else
                           add(material, smpitemp::rem1, true);
                   });
     return lines;

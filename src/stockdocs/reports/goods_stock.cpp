@@ -149,9 +149,9 @@ Report stockValue(Session& session, const Criteria& criteria) {
     WorkTable items =
         session.store.fetch(chosenItems(criteria, from(table).where(chosenOfCategory(criteria)), {cost, scost}));
     dropUnwantedZeros(criteria, items);
-    if (trade::costBasis(session.settings) == trade::CostBasis::standard)
-        for (Row& item : items)
-            item.set(cost, item[scost]);
+    const Column<Decimal>& valuedAt = trade::stockValueCost(session.settings);
+    for (Row& item : items)
+        item.set(cost, item[valuedAt]);
     return {.rows = std::move(items), .variables = {{"cCosdec", session.settings[setting::stockValueDecimals]}}};
 }
 

@@ -111,12 +111,12 @@ ReportKind warehouseStockReport() {
 }
 
 Report warehouseValue(Session& session, const Criteria& criteria) {
-    const bool atStandard = trade::costBasis(session.settings) == trade::CostBasis::standard;
-    WorkTable stock = session.store.fetch(from(dgoods::table)
-                                              .leftJoin(table, goodno == dgoods::goodno)
-                                              .alsoSelect({{cost, atStandard ? scost : cost}, listprice, goodname})
-                                              .where(chosenGoods(criteria, dgoods::goodno) && criteria.range(stno))
-                                              .orderBy({stno, dgoods::goodno}));
+    WorkTable stock =
+        session.store.fetch(from(dgoods::table)
+                                .leftJoin(table, goodno == dgoods::goodno)
+                                .alsoSelect({{cost, trade::stockValueCost(session.settings)}, listprice, goodname})
+                                .where(chosenGoods(criteria, dgoods::goodno) && criteria.range(stno))
+                                .orderBy({stno, dgoods::goodno}));
     dropUnwantedZeros(criteria, stock);
     return {.rows = std::move(stock),
             .variables = {{"lnCost", criteria[printsCost]},

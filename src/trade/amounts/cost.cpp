@@ -31,6 +31,10 @@ CostBasis costBasis(const Settings& settings) {
     return CostBasis(settings[setting::unitCostRule]);
 }
 
+const Column<Decimal>& stockValueCost(const Settings& settings) {
+    return costBasis(settings) == CostBasis::standard ? goods::scost : goods::cost;
+}
+
 CostBasis costBasisOr(const Settings& settings, CostBasis otherwise) {
     return costBasis(settings) <= CostBasis::average ? costBasis(settings) : otherwise;
 }

@@ -8,6 +8,9 @@ namespace qnvex::trade {
 enum class CostBasis { standard, average, purchasePrice, lot };
 
 CostBasis costBasis(const Settings& settings);
+/// The goods' own cost at which their stock is valued: the standard cost under the standard cost rule, else the
+/// average.
+const Column<Decimal>& stockValueCost(const Settings& settings);
 /// For the forms that know only the goods' own two costs, and take `otherwise` under the other options.
 CostBasis costBasisOr(const Settings& settings, CostBasis otherwise);
 

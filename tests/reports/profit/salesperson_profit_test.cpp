@@ -97,6 +97,7 @@ TEST_F(SalespersonProfit, PerCustomerReturnsAtTheGoodsCostAndTheOppositeProfitRa
                 ElementsAre("C1 80 42 47.5 100 118.75", "C3 -60 -24 -60 -94.737 -112.5", "C2 50 20 60 78.947 93.75"));
     EXPECT_EQ(variable("cSalesname"), "業務S1");
     EXPECT_EQ(variable("nTotprofit"), 32);
+    EXPECT_EQ(variable("cRetcost"), "退貨成本依貨品檔平均成本計算");
     choose("ranking", 2);
     EXPECT_THAT(previewed("rpsaltotc", {"ctmno"}), ElementsAre("C2", "C1", "C3"));
     firm.settings.set(setting::statisticsDeductReturns, false);
@@ -180,14 +181,17 @@ TEST_F(SalespersonProfit, ADepartmentsYearOfProfitSpreadsOverItsMonths) {
     clerk.open("pydprof").fill("year", "113");
     const std::vector<Name> columns{"deptno", "jan", "feb", "mar", "subtot", "amount", "pqty1"};
     EXPECT_THAT(previewed("rpydprof", columns), ElementsAre(" 0 0 53 53 110 48.182", "D1 30 0 -6 24 30 80"));
+    EXPECT_EQ(variable("cRetcost"), "退貨成本依退貨單成本計算，成本為0者依貨品檔平均成本計算");
     clerk.fill("deptno", "D1").fill("deptno_to", "D1");
     EXPECT_THAT(previewed("rpydprof", {"deptno", "subtot"}), ElementsAre("D1 24"));
     clerk.fill("year", "112").expect("無此資料").keys("{Alt+V}");
 }
 
-/// The fixture by salesperson, each return at the goods' cost of 8 as the salespeople's profit report costs it:
-///   S1: O1 C1 100 - 50, O2 C2 50 - 20, B1 C1 -20 + 8, B2 C3 -60 + 24     S2: O3 C3 30 - 10
-TEST_F(SalespersonProfit, EachSalespersonsGoodsCustomerKindsAndReturns) {
+/// The fixture by salesperson, each return at its own cost as the goods profit analysis costs it, and at the goods' 8
+/// where it kept none (B2):
+///   S1: O1 C1 100 - 50, O2 C2 50 - 20, B1 C1 -20 + 3, B2 C3 -60 + 24     S2: O3 C3 30 - 10
+/// The salespeople's profit report, whose rule is its own, takes B1 back at 8 and so gives S1 5 less profit.
+TEST_F(SalespersonProfit, EachSalespersonsGoodsCustomerKindsAndReturnsCostReturnsAsTheProfitAnalysisDoes) {
     for (const auto& [code, kind] : {std::pair("C1", "批發"), {"C2", "零售"}, {"C3", "批發"}})
         firm.store.update(ctm::table, {{ctm::ctmkname, Term(QString(kind))}}, ctm::ctmno == code);
     bool opened = false;
@@ -196,21 +200,36 @@ TEST_F(SalespersonProfit, EachSalespersonsGoodsCustomerKindsAndReturns) {
             clerk.keys("{Esc}");
         open(form, Date(2024, 3, 1), Date(2024, 3, 31));
     };
+    const QString atOwnCost = "退貨成本依退貨單成本計算，成本為0者依貨品檔平均成本計算";
     run("pdsalesgood");
     EXPECT_THAT(
         previewed("rpdsalesgood", {"salesno", "goodno", "tradeqty", "saleprice", "saleprice2", "amount", "pqty1"}),
-        ElementsAre("S1 G1 3 70 38 32 45.714", "S2 G1 1 30 10 20 66.667"));
+        ElementsAre("S1 G1 3 70 43 27 38.571", "S2 G1 1 30 10 20 66.667"));
+    EXPECT_EQ(variable("cRetcost"), atOwnCost);
     run("pctmksales");
     EXPECT_THAT(previewed("rpctmksales", {"salesno", "ctmkname", "saleprice", "saleprice2", "amount", "pqty1"}),
-                ElementsAre("S1 批發 20 18 2 10", "S1 零售 50 20 30 60", "S2 批發 30 10 20 66.667"));
+                ElementsAre("S1 批發 20 23 -3 -15", "S1 零售 50 20 30 60", "S2 批發 30 10 20 66.667"));
+    EXPECT_EQ(variable("cRetcost"), atOwnCost);
     run("psaledob");
     const std::vector<Name> columns{"salesno", "saleprice", "saleprice2", "bprice", "bprice2",
                                     "nprice",  "nprice2",   "amount",     "pqty1"};
     EXPECT_THAT(previewed("rpsaledob", columns),
-                ElementsAre("S1 150 70 80 32 70 38 32 45.714", "S2 30 10 0 0 30 10 20 66.667"));
-    // The net figures are those of the salespeople's profit report.
+                ElementsAre("S1 150 70 80 27 70 43 27 38.571", "S2 30 10 0 0 30 10 20 66.667"));
+    EXPECT_EQ(variable("cRetcost"), atOwnCost);
+    EXPECT_THAT(firm.outputs.at(0).texts(), testing::Contains(atOwnCost));
+    // One period has one profit: 100 - 53 over the goods, as over the salespeople.
+    run("pprofit");
+    EXPECT_THAT(previewed("rpprofit", {"goodno", "tradeqty", "saleprice", "saleprice2"}), ElementsAre("G1 4 100 53"));
+    EXPECT_EQ(variable("cRetcost"), atOwnCost);
+    // The salespeople's profit report keeps its own rule, and says so.
     run("psaltot1");
     EXPECT_THAT(previewed("rpsaltot1", {"salesno", "saleprice", "saleprice2"}), ElementsAre("S1 70 38", "S2 30 10"));
+    EXPECT_EQ(variable("cRetcost"), "退貨成本依貨品檔平均成本計算");
+    EXPECT_THAT(firm.outputs.at(0).texts(), testing::Contains("退貨成本依貨品檔平均成本計算"));
+    // Where the returns are not netted in, nothing is said of them.
+    firm.settings.set(setting::statisticsDeductReturns, false);
+    EXPECT_THAT(previewed("rpsaltot1", {"salesno", "saleprice", "saleprice2"}), ElementsAre("S1 150 70", "S2 30 10"));
+    EXPECT_EQ(variable("cRetcost"), "");
 }
 
 } // namespace

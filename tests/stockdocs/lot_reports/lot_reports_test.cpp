@@ -1,4 +1,5 @@
 #include "../trading_firm.h"
+#include "core/settings/cost.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
@@ -8,6 +9,7 @@
 #include "schema/tables/mbcost.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
+#include "trade/amounts/cost.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -36,7 +38,7 @@ TEST_F(LotReports, LotStockAddsUpToTheWarehousesAsOfAnyDay) {
     clerk.open("plgqty");
     const RecordedOutput& today = preview("rplgqty");
     EXPECT_THAT(listed(today.report.rows, columns),
-                ElementsAre("G1 A L1 28 6 34", "G1 A L2 6 5 34", "G1 B L2 4 5 4", "G2 A  5 2 5"));
+                ElementsAre("G1 A L1 28 6 34", "G1 A L2 6 5 34", "G1 B L2 4 5 4", "G2 A  5 0 5"));
     EXPECT_TRUE(today.report.variables.at("lCheck").toBool());
 
     clerk.fill("enddate", firm.session.format(march(12)));
@@ -63,7 +65,34 @@ TEST_F(LotReports, ALotsFirstRowGivesItsDatesAndCostAmongManyLotRows) {
     add(bgoods::table, {{"stno", "A"}, {"goodno", "G1"}, {"lotno", "L1"}, {"inprice", 99}, {"limitdate", march(1)}});
     clerk.open("plgqty");
     EXPECT_THAT(previewed("rplgqty", {"stno", "lotno", "inprice", "limitdate", "whqty"}),
-                ElementsAre("A L1 6 2025-03-01 34", "A L2 5 2024-09-01 34", "B L2 5 2024-09-01 4", "A  2  5"));
+                ElementsAre("A L1 6 2025-03-01 34", "A L2 5 2024-09-01 34", "B L2 5 2024-09-01 4", "A  0  5"));
+}
+
+/// What came back without a lot (a return of 3 G1 into A, and G2 as received without one) holds no cost of its own: it
+/// is valued at the goods' cost, as the stock value report values it. G1 costs 4 on average and 3 standard; G2 2 and
+/// none, so that under the standard cost rule of a new firm its blank lot is worth nothing on either report.
+TEST_F(LotReports, TheBlankLotIsValuedAtTheGoodsCostAsTheStockIs) {
+    save(kinds::salesReturn(), march(14), "G1", 3, 10, {{"ctmno", "C1"}});
+    const std::vector<Name> columns{"goodno", "stno", "lotno", "quantity", "inprice"};
+    clerk.open("plgqty");
+    EXPECT_THAT(previewed("rplgqty", columns),
+                ElementsAre("G1 A  3 3", "G1 A L1 28 6", "G1 A L2 6 5", "G1 B L2 4 5", "G2 A  5 0"));
+    firm.settings.set(setting::unitCostRule, int(trade::CostBasis::average));
+    EXPECT_THAT(previewed("rplgqty", columns),
+                ElementsAre("G1 A  3 4", "G1 A L1 28 6", "G1 A L2 6 5", "G1 B L2 4 5", "G2 A  5 2"));
+    // 3 x 4 + 28 x 6 + 6 x 5 + 4 x 5 + 5 x 2
+    EXPECT_THAT(firm.outputs.at(0).texts(), testing::Contains("240"));
+}
+
+TEST_F(LotReports, TheLotStockKeepsItsCostsFromAUserWhoMayNotSeeThem) {
+    firm.settings.set(setting::userRights, true);
+    firm.session.user.seesCosts = false;
+    clerk.open("plgqty");
+    const RecordedOutput& shown = preview("rplgqty");
+    EXPECT_THAT(listed(shown.report.rows, {"lotno", "quantity", "inprice"}),
+                ElementsAre("L1 28 0", "L2 6 0", "L2 4 0", " 5 0"));
+    EXPECT_THAT(shown.texts(), testing::AllOf(testing::Not(testing::Contains("批號成本")),
+                                              testing::Not(testing::Contains("金額")), testing::Contains("庫存量")));
 }
 
 TEST_F(LotReports, ALotsMovementsFollowWhatItHeldBefore) {

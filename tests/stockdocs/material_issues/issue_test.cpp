@@ -306,8 +306,13 @@ TEST_F(IssueForms, AClerkExplodesAProductSavesTheIssueAndConvertsItOnce) {
     EXPECT_EQ(firm.store.value(smop::bomtype, from(smop::table)), 0);
     EXPECT_THAT(stockOf("A1"), ElementsAre(-30, -30, -30));
 
+    // The product typed on its page carries no cost of its own: it comes in at the goods' cost, as a receipt line
+    // typed in the receipt does, and its lot at that cost.
+    firm.store.update(goods::table, {{goods::cost, 7.5_d}}, goods::goodno == "P");
     typing.expect("轉檔成功，入庫單號為：").click("convert");
     EXPECT_THAT(stockOf("P"), ElementsAre(5, 5, 5));
+    EXPECT_THAT(stored(insitem::table, {"goodno", "tradeqty", "cost"}), ElementsAre("P 5 7.5"));
+    EXPECT_THAT(stored(bgoods::table, {"goodno", "lotno", "quantity", "inprice"}), testing::Contains("P  5 7.5"));
     typing.expect("已轉過入庫單，不可以再轉").click("convert");
     EXPECT_EQ(firm.store.count(from(instock::table)), 1);
 }

@@ -259,6 +259,19 @@ TEST_F(Receipts, TheLinesOfAMaterialIssueComeInTheWayChosen) {
     EXPECT_EQ(store.value(insitem::smopno, from(insitem::table)), "M1");
 }
 
+// A material that the bill of materials exploded carries no cost of its own: brought back with all that it carries, it
+// comes in at the goods' cost, not at nothing.
+TEST_F(Receipts, AnIssuedMaterialWithoutACostComesBackAtTheGoodsCost) {
+    firm.add(smop::table, {{smop::smopno, "M1"}});
+    firm.add(smpitemp::table, {{smpitemp::smopno, "M1"},
+                               {smpitemp::line_no, 1},
+                               {smpitemp::goodno, "G2"},
+                               {smpitemp::tradeqty, 2},
+                               {smpitemp::stno, "A"}});
+    clerk.open("instock").keys("{Alt+A}").fill("smopno", "M1").click("getsmop").keys("3{F3}");
+    EXPECT_EQ(dynamic_cast<trade::DocumentForm&>(clerk.form()).items[0][insitem::cost].toFixed(2), "3.00");
+}
+
 TEST_F(Receipts, ScansRaiseTheLineOfTheirGoodsAndAnUnknownCodeIsSaid) {
     clerk.open("instock").keys("{Alt+A}").click("getbarcode");
     clerk.fill("barcode", "4710001").fill("barcode", "G1").fill("barcode", "G2");
