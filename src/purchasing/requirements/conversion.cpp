@@ -161,7 +161,7 @@ Conversion convert(Session& session, const QString& number) {
         Transaction transaction(store);
         const auto header = store.first(from(require::table).where(require::reqno == number));
         if (!header)
-            throw Refusal(QString("單據 %1 已被其他使用者刪除").arg(number), BoxKind::stop);
+            throw trade::deletedMeanwhile(number);
         const WorkTable lines =
             store.fetch(from(reqitem::table).where(reqitem::reqno == number).orderBy({rowId(reqitem::table)}));
         for (const Group& group : groupsOf(lines, conversion)) {

@@ -108,7 +108,7 @@ QString convertToReceipt(Session& session, const QString& issue) {
         Transaction transaction(store);
         const auto header = store.first(from(smop::table).where(smop::smopno == issue));
         if (!header)
-            throw Refusal(QString("單據 %1 已被其他使用者刪除").arg(issue), BoxKind::stop);
+            throw trade::deletedMeanwhile(issue);
         if (!(*header)[smop::inpno].isEmpty())
             throw Refusal(" 已轉過入庫單，不可以再轉");
         const WorkTable products =

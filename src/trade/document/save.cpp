@@ -8,6 +8,11 @@
 #include "trade/settlement/settlement.h"
 
 namespace qnvex::trade {
+
+Refusal deletedMeanwhile(const QString& number) {
+    return Refusal(QString("單據 %1 已被其他使用者刪除").arg(number), BoxKind::stop);
+}
+
 namespace {
 
 /// One press of a toolbar button, as the activity log sees it.
@@ -62,10 +67,6 @@ struct Action {
         log("COMMIT", note);
     }
 };
-
-Refusal deletedMeanwhile(const QString& number) {
-    return Refusal(QString("單據 %1 已被其他使用者刪除").arg(number), BoxKind::stop);
-}
 
 Document loadExisting(Store& store, const DocumentKind& kind, const QString& number) {
     auto stored = load(store, kind, number);

@@ -23,6 +23,9 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 /// Asks, then undoes and removes what is stored now. False when the answer was No.
 bool erase(Session& session, const DocumentKind& kind, const QString& number);
 
+/// The refusal of a document that another workstation deleted while it was being worked on, by its number.
+Refusal deletedMeanwhile(const QString& number);
+
 /// Refuses a document that the closing date has locked.
 void checkEditable(Session& session, const DocumentKind& kind, const Row& header);
 
