@@ -10,6 +10,10 @@ constexpr int rowsPerPart = 2000;
 
 } // namespace
 
+Condition openingsLeftOut(const ColumnDef& hmark) {
+    return Term(hmark) != 1;
+}
+
 WorkTable gatherRows(Store& store, bool history, const Query& live, const Query& carriedForward,
                      const std::vector<ColumnDef>& order, CarriedForward placed,
                      const std::pair<RowStream::Complete, RowStream::Complete>& complete) {

@@ -7,6 +7,10 @@
 
 namespace qnvex {
 
+/// Leaves out the opening documents that the carry-forward writes among the sales and receiving slips and their lines
+/// (`hmark` 1): no period report counts them, live or carried forward, whether or not the history tables are in use.
+Condition openingsLeftOut(const ColumnDef& hmark);
+
 /// Where the carried-forward rows stand: among the live ones in `order`, or after them, each part in `order`.
 enum class CarriedForward { among, after };
 

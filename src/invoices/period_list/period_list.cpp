@@ -2,6 +2,7 @@
 
 #include "invoices/period_list/period_list.h"
 
+#include "core/output/gathering.h"
 #include "core/settings/operation.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
@@ -38,17 +39,13 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
         const Query query = from(table, "outp")
                                 .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
                                 .alsoSelect({ctm::ctmname, {customerTaxId, ctm::idno}})
-                                .where(wanted)
-                                .orderBy({outp::recpno});
-        return session.store.fetch(criteria.narrowed(
-            query, {outp::recpno, outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0}));
+                                .where(wanted && openingsLeftOut(outp::hmark));
+        return query;
     };
-    WorkTable slips = slipsOf(outp::table).widened({untaxed});
     // Archived slips follow live ones of the same number.
-    if (criteria.history()) {
-        slips.append(slipsOf(houtp::table));
-        slips.sort({outp::recpno});
-    }
+    WorkTable slips = gatherRows(session.store, criteria, slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno},
+                                 {outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0})
+                          .widened({untaxed});
     const bool backsOutTax = criteria[taxBackedOut] && session.settings[setting::taxByGoods];
     const Decimals decimals = session.decimals();
     for (Row& slip : slips) {

@@ -41,14 +41,14 @@ WorkTable gatherSlips(Store& store, const Condition& wanted, bool history) {
         return from(table, "inp")
             .leftJoin(sup::table, sup::supno == inp::supno)
             .alsoSelect({sup::supname, {textColumn("supidno", sup::idno.width), sup::idno}})
-            .where(wanted && inp::hmark != 1);
+            .where(wanted && openingsLeftOut(inp::hmark));
     };
     return merged(store, slipsOf(inp::table), slipsOf(hinp::table), history);
 }
 
 WorkTable gatherReceivedLines(Store& store, const Condition& wanted, bool history) {
     const auto received = [&](const TableDef& lines, const TableDef& slips) {
-        return linesOf(lines, slips, wanted && ipitem::hmark != 1)
+        return linesOf(lines, slips, wanted && openingsLeftOut(ipitem::hmark))
             .alsoSelect({inp::stno, inp::orderno, inp::remark, inp::deptno, inp::tkindno, inp::caseno});
     };
     return withTaxOnce(

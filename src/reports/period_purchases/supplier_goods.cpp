@@ -2,7 +2,6 @@
 // what went back.
 
 #include "core/output/gathering.h"
-#include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/partners/boxes.h"
@@ -79,7 +78,7 @@ Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) 
     std::vector<ColumnDef> needs = {ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
     if (kind != 0)
         needs.insert(needs.end(), {goods::gw, goods::kindno, inp::taxmark});
-    const Condition received = session.settings[setting::historyTables] ? wanted && ipitem::hmark != 1 : wanted;
+    const Condition received = wanted && openingsLeftOut(ipitem::hmark);
     WorkTable lines = gatherRows(session.store, criteria, linesOf(ipitem::table, inp::table, received),
                                  linesOf(hipitem::table, hinp::table, received), order, needs);
     if (criteria[withReturns]) {

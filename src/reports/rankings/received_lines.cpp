@@ -1,7 +1,6 @@
 #include "reports/rankings/received_lines.h"
 
 #include "core/output/gathering.h"
-#include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "schema/tables/hipitem.h"
 #include "schema/tables/ipitem.h"
@@ -11,12 +10,11 @@
 namespace qnvex::reports {
 
 WorkTable receivedLines(Session& session, const Criteria& criteria, const ReceivedLines& query) {
-    const Condition opening = session.settings[setting::historyTables] ? Condition(ipitem::hmark != 1) : Condition();
     const auto linesOf = [&](const TableDef& lines) {
         Query taken = from(lines, "ipitem");
         if (query.ofKnownSuppliers)
             taken = taken.join(sup::table, sup::supno == ipitem::supno).alsoSelect({sup::supname});
-        return taken.where(query.wanted && opening);
+        return taken.where(query.wanted && openingsLeftOut(ipitem::hmark));
     };
     return gatherRows(session.store, criteria, linesOf(ipitem::table), linesOf(hipitem::table),
                       {ipitem::tradedate, ipitem::tradeno, ipitem::line_no}, query.needs);

@@ -2,7 +2,6 @@
 
 #include "core/lookup/rows_by_key.h"
 #include "core/output/gathering.h"
-#include "core/settings/modules.h"
 #include "platform/store/cells.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -61,11 +60,11 @@ std::vector<Selected> taken(const std::vector<Taken>& columns, const TableDef& s
     return selected;
 }
 
-Condition openingLeftOut(const Session& session, const std::optional<ColumnDef>& hmark) {
-    return hmark && session.settings[setting::historyTables] ? Condition(Term(*hmark) != 1) : Condition();
+Condition openingLeftOut(const std::optional<ColumnDef>& hmark) {
+    return hmark ? openingsLeftOut(*hmark) : Condition();
 }
 
-Query linesOf(const Session& session, const Side& side, bool carried, const LineQuery& query) {
+Query linesOf(const Side& side, bool carried, const LineQuery& query) {
     const TableDef& lines = carried ? side.carriedLines : side.lines;
     const TableDef& slips = carried ? side.carriedSlips : side.slips;
     Query lineQuery = from(lines, side.lineNumber.table)
@@ -75,7 +74,7 @@ Query linesOf(const Session& session, const Side& side, bool carried, const Line
     std::vector<Selected> also = taken(query.slip, slips);
     for (Selected& one : taken(query.goods, goods::table))
         also.push_back(std::move(one));
-    return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
+    return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening));
 }
 
 /// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a
@@ -310,7 +309,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
         for (const Selected& one : goodsColumns)
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
-        Query read = bare.alsoSelect(placeholders).where(parts->line && openingLeftOut(session, side.lineOpening));
+        Query read = bare.alsoSelect(placeholders).where(parts->line && openingLeftOut(side.lineOpening));
         if (!query.whole)
             read = criteria.narrowed(read, wanted);
         const ShapePtr shape = read.shape();
@@ -361,7 +360,7 @@ void eachLine(Session& session, const Criteria& criteria, const Side& side, cons
     std::vector<ColumnDef> wanted = query.order;
     wanted.insert(wanted.end(), query.needs.begin(), query.needs.end());
     const auto prepared = [&](bool carried) {
-        Query lines = linesOf(session, side, carried, query);
+        Query lines = linesOf(side, carried, query);
         if (!query.whole)
             lines = criteria.narrowed(lines, wanted);
         return query.order.empty() ? lines : lines.orderBy({query.order.begin(), query.order.end()});
@@ -396,7 +395,7 @@ std::optional<LinesApart> linesApart(Session& session, const Side& side, const L
         std::vector<Selected> also = slips.placeholders();
         for (Selected& one : taken(query.goods, goods::table))
             also.push_back(std::move(one));
-        return lines.alsoSelect(also).where(query.wanted && openingLeftOut(session, side.lineOpening));
+        return lines.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening));
     };
     const SlipsOfLines live(session.store, side, false, query.slip), carried(session.store, side, true, query.slip);
     return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};
@@ -405,8 +404,8 @@ std::optional<LinesApart> linesApart(Session& session, const Side& side, const L
 WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query) {
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     const std::optional<LinesApart> apart = linesApart(session, side, query);
-    const Query live = apart ? apart->live : linesOf(session, side, false, query);
-    const Query carried = apart ? apart->carried : linesOf(session, side, true, query);
+    const Query live = apart ? apart->live : linesOf(side, false, query);
+    const Query carried = apart ? apart->carried : linesOf(side, true, query);
     std::pair<RowStream::Complete, RowStream::Complete> complete;
     if (apart)
         complete = {apart->liveSlips, apart->carriedSlips};
@@ -430,12 +429,12 @@ std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria
     if (const std::optional<LinesApart> apart = linesApart(session, side, query))
         return streamRows(session.store, criteria, apart->live, apart->carried, query.order, query.needs,
                           {side.lineNumber}, finish, {apart->liveSlips, apart->carriedSlips});
-    return streamRows(session.store, criteria, linesOf(session, side, false, query),
-                      linesOf(session, side, true, query), query.order, query.needs, {side.lineNumber}, finish);
+    return streamRows(session.store, criteria, linesOf(side, false, query), linesOf(side, true, query), query.order,
+                      query.needs, {side.lineNumber}, finish);
 }
 
 /// The live slips and those carried forward.
-std::pair<Query, Query> slipQueries(Session& session, const Side& side, const SlipQuery& query) {
+std::pair<Query, Query> slipQueries(const Side& side, const SlipQuery& query) {
     const auto slipsOf = [&](const TableDef& table) {
         Query slips = from(table, side.slipNumber.table);
         if (!query.columns.empty()) {
@@ -445,14 +444,13 @@ std::pair<Query, Query> slipQueries(Session& session, const Side& side, const Sl
                     selected.emplace_back(column);
             slips = slips.select(selected);
         }
-        return slips.where(query.withOpening ? query.wanted
-                                             : query.wanted && openingLeftOut(session, side.slipOpening));
+        return slips.where(query.withOpening ? query.wanted : query.wanted && openingLeftOut(side.slipOpening));
     };
     return {slipsOf(side.slips), slipsOf(side.carriedSlips)};
 }
 
 WorkTable slipsFor(Session& session, const Criteria& criteria, const Side& side, const SlipQuery& query) {
-    const auto [live, carried] = slipQueries(session, side, query);
+    const auto [live, carried] = slipQueries(side, query);
     const CarriedForward placed = query.carriedLast ? CarriedForward::after : CarriedForward::among;
     if (query.columns.empty())
         return gatherRows(session.store, criteria, live, carried, query.order, query.needs, placed);
@@ -541,7 +539,7 @@ WorkTable returnSlips(Session& session, const Criteria& criteria, const SlipQuer
 
 void forEachSalesSlipCells(Session& session, const Criteria& criteria, const SlipQuery& query,
                            const std::function<void(const Shape&, const Cells&)>& visit) {
-    const auto [live, carried] = slipQueries(session, sales, query);
+    const auto [live, carried] = slipQueries(sales, query);
     const auto read = [&](const Query& slips) {
         const ShapePtr shape = slips.shape();
         const std::vector<SortKey> keys(query.order.begin(), query.order.end());
@@ -556,7 +554,7 @@ void forEachSalesSlipCells(Session& session, const Criteria& criteria, const Sli
 
 std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,
                                            const RowStream::Finish& finish) {
-    const auto [live, carried] = slipQueries(session, sales, query);
+    const auto [live, carried] = slipQueries(sales, query);
     return streamRows(session.store, criteria, live, carried, query.order, query.needs, {}, finish);
 }
 

@@ -1,5 +1,6 @@
 // How far the lines of customer orders have been delivered, with the sales slips that delivered them.
 
+#include "core/output/gathering.h"
 #include "core/settings/prices.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
@@ -78,13 +79,10 @@ WorkTable slipLinesFor(Session& session, const Query& selection, bool history) {
         return from(table, "opitem")
             .select({opitem::salcno, opitem::goodno, opitem::shipdate, opitem::tradedate, opitem::tradeno,
                      opitem::tradeqty})
-            .where(ofOrders);
+            .where(ofOrders && openingsLeftOut(opitem::hmark));
     };
-    WorkTable lines = session.store.fetch(linesOf(opitem::table));
-    if (history)
-        lines.append(session.store.fetch(linesOf(hopitem::table)));
-    lines.sort({opitem::salcno, opitem::goodno, opitem::shipdate, opitem::tradeno});
-    return lines;
+    return gatherRows(session.store, history, linesOf(opitem::table), linesOf(hopitem::table),
+                      {opitem::salcno, opitem::goodno, opitem::shipdate, opitem::tradeno});
 }
 
 /// The table that the layouts with shipments read: each order line, and the slips that delivered it.

@@ -1,5 +1,6 @@
 // Reports of what came in and went out during a period.
 
+#include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
@@ -98,17 +99,12 @@ Report transfersOfPeriod(Session& session, const Criteria& criteria) {
     for (const auto& column : {desc2, lotno})
         if (const QString typed = criteria[column].trimmed(); !typed.isEmpty())
             wanted &= column == typed;
-    const auto linesOf = [&](const TableDef& lines) {
-        return session.store.fetch(from(lines, table.name).where(wanted).orderBy({tradeno}));
-    };
-    WorkTable lines = linesOf(table);
-    if (criteria.history())
-        lines.append(linesOf(htritem::table));
-    if (criteria[transferOrder] == 1)
-        lines.sort({goodno, tradedate});
-    else
-        lines.sort({tradedate, tradeno, goodno});
-    return {.rows = std::move(lines), .variables = {{"lnOrder", criteria[transferOrder]}}};
+    const std::vector<ColumnDef> order = criteria[transferOrder] == 1
+                                             ? std::vector<ColumnDef>{goodno, tradedate, tradeno}
+                                             : std::vector<ColumnDef>{tradedate, tradeno, goodno};
+    return {.rows = gatherRows(session.store, criteria, from(table).where(wanted),
+                               from(htritem::table, table.name).where(wanted), order),
+            .variables = {{"lnOrder", criteria[transferOrder]}}};
 }
 
 ReportKind transferReport() {

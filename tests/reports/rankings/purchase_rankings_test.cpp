@@ -61,6 +61,13 @@ TEST_F(PurchaseRanking, RanksSuppliersOnFileByWhatWasReceivedWithTheRankWhereThe
     clerk.fill("ntop", "-1").expect("無此資料").keys("{Alt+V}");
 }
 
+TEST_F(PurchaseRanking, LeavesOpeningLinesOutWithTheHistoryTablesOffToo) {
+    firm.settings.set(setting::historyTables, false);
+    line(ipitem::table, "P2", "A1", 7, 1000, 0, 1);
+    clerk.open("psuptot");
+    EXPECT_THAT(previewed("rpsuptot", {"tradeqty", "supno", "saleprice"}), ElementsAre("1 P2 300", "2 P1 200"));
+}
+
 TEST_F(PurchaseRanking, RanksGoodsOfEverySupplierWithTheirQuantities) {
     clerk.open("pigtot").click("history");
     EXPECT_THAT(previewed("rpigtot", {"line_no", "goodno", "tradeqty", "saleprice"}),

@@ -72,6 +72,12 @@ TEST_F(CustomerRanking, RanksTheNetAmountsWithTheTaxAndReturnsThatTheSettingsAsk
     }
 }
 
+TEST_F(CustomerRanking, LeavesOpeningDocumentsOutWithTheHistoryTablesOffToo) {
+    firm.settings.set(setting::historyTables, false);
+    slip(outp::table, "S9", "C4", 1, 900, 945, 0, 1);
+    EXPECT_EQ(ranking(), QStringList({"1 C3 120", "2 C1 100", "3 C2 100", "4 C4 30"}));
+}
+
 TEST_F(CustomerRanking, KeepsToTheKindTheListTheTopAndTheHistory) {
     clerk.fill("ctmkname", "零售");
     EXPECT_THAT(ranking(), ElementsAre("1 C4 30"));
