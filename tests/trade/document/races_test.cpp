@@ -167,7 +167,7 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
              held = advance(100);
              return std::pair{&receipts, receipt(slip(100), 100, 100, 100)};
          },
-         [&] { erased(advances, held); }, "預收款已被其他使用者刪除或變更,請重新代入"},
+         [&] { erased(advances, held); }, "預收款餘額為0,本單沖預收100,不足100"},
         {"a receipt spending an advance that is cut while the receipt asks",
          [&] {
              held = advance(100);
@@ -194,7 +194,7 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
              return std::pair{&lendingReturn, returnOf(held, 8)};
          },
          [&] { changed(lending, held, [](Document& lent) { lent.lines[0].set(britem::tradeqty, 5); }); },
-         "借貨單 %1 已被其他使用者刪除或變更,請重新代入"},
+         "借貨單 %1 貨品代號:G 未還數量為5,本次還貨8超過未還數量"},
     };
     for (const Race& race : races) {
         SCOPED_TRACE(race.what);
@@ -213,6 +213,23 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
         EXPECT_EQ(refusalOf([&] { save(session, *kind, draft); }), QString(race.refusal).replace("%1", held));
         EXPECT_EQ(everything(), before);
     }
+}
+
+// The second workstation returns the same lending line after the first one's save has looked at it, before it writes:
+// what the first takes back is weighed again inside its own transaction.
+TEST_F(Races, AReturnOfLentGoodsCountsWhatAnotherWorkstationReturnedOfTheLineMeanwhile) {
+    const QString held = lent();
+    DocumentKind returning = lendingReturn;
+    QStringList before;
+    returning.checks = [&, checks = returning.checks](Session& own, const Document& draft, const Document* stored) {
+        checks(own, draft, stored);
+        save(workstation, lendingReturn, returnOf(held, 5));
+        before = everything();
+    };
+    EXPECT_EQ(refusalOf([&] { save(session, returning, returnOf(held, 8)); }),
+              "借貨單 " + held + " 貨品代號:G 未還數量為5,本次還貨8超過未還數量");
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(stored(britem::retqty), 5);
 }
 
 struct HeldMeanwhile {
