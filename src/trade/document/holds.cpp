@@ -18,9 +18,7 @@
 #include "schema/tables/houtback.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/hsmop.h"
-#include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
-#include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
@@ -200,21 +198,17 @@ QString overReturnedLendingLine(Store& store, const QString& lending, const Docu
     return {};
 }
 
-/// The slips of one side and the returns that name them, live and carried forward to history.
+/// The slips of one side and the returns that name them, live as its ledger has them and carried forward to history.
 struct ReturnedSide {
-    const TableDef& slips;
-    const TableDef& slipLines;
+    const Ledger& ledger;
     const TableDef& oldSlips;
     const TableDef& oldSlipLines;
-    const TableDef& returns;
-    const TableDef& returnLines;
     const TableDef& oldReturns;
     const TableDef& oldReturnLines;
     /// Which lines move goods: not a sales slip's deduction, nor its copy on a return.
     PostingPolicy slipPosting;
     PostingPolicy returnPosting;
-    ColumnDef partner;
-    QString caption, partnerCaption, went;
+    QString caption, went;
 };
 
 using GoodsQuantities = std::map<QString, Decimal>;
@@ -229,16 +223,17 @@ GoodsQuantities movedBy(const auto& lines, const PostingPolicy& posting) {
 
 /// What went out of each goods on the slip, from wherever the slip is on file.
 GoodsQuantities wentOut(Store& store, const ReturnedSide& side, const QString& slip) {
-    const bool live = store.any(from(side.slips).where(in(side.slips.name, outp::tradeno) == slip));
-    const TableDef& lines = live ? side.slipLines : side.oldSlipLines;
+    const Ledger& ledger = side.ledger;
+    const bool live = store.any(from(ledger.slips).where(ledger.of(ledger.slips, outp::tradeno) == slip));
+    const TableDef& lines = live ? ledger.slipGoods : side.oldSlipLines;
     return movedBy(store.fetch(from(lines).where(in(lines.name, opitem::tradeno) == slip)), side.slipPosting);
 }
 
 /// What came back of each goods on every return that names the slip.
 GoodsQuantities cameBack(Store& store, const ReturnedSide& side, const QString& slip) {
     GoodsQuantities back;
-    for (const auto& [returns, lines] :
-         {std::pair{&side.returns, &side.returnLines}, std::pair{&side.oldReturns, &side.oldReturnLines}}) {
+    for (const auto& [returns, lines] : {std::pair{&side.ledger.returns, &side.ledger.returnGoods},
+                                         std::pair{&side.oldReturns, &side.oldReturnLines}}) {
         const Query naming = from(*returns)
                                  .select({in(returns->name, outback::tradeno)})
                                  .where(in(returns->name, outback::otradeno) == slip);
@@ -534,26 +529,26 @@ void addOrders(std::vector<Hold>& holds) {
 /// The slips that returns name as the ones the goods went out or came in on, live or carried forward.
 void addReturnedSlips(std::vector<Hold>& holds) {
     static const std::array<ReturnedSide, 2> sides{
-        ReturnedSide{outp::table, opitem::table, houtp::table, hopitem::table, outback::table, obitem::table,
-                     houtback::table, hobitem::table, policies::sale(), policies::salesReturn(), outp::ctmno, "銷貨單",
-                     "客戶代號", "銷貨"},
-        ReturnedSide{inp::table, ipitem::table, hinp::table, hipitem::table, inpback::table, ibitem::table,
-                     hinpback::table, hibitem::table, policies::receiving(), policies::purchaseReturn(), inp::supno,
-                     "進貨單", "廠商代號", "進貨"}};
+        ReturnedSide{receivables(), houtp::table, hopitem::table, houtback::table, hobitem::table, policies::sale(),
+                     policies::salesReturn(), "銷貨單", "銷貨"},
+        ReturnedSide{payables(), hinp::table, hipitem::table, hinpback::table, hibitem::table, policies::receiving(),
+                     policies::purchaseReturn(), "進貨單", "進貨"}};
     for (const ReturnedSide& side : sides)
-        holds.push_back({.held = &side.slips,
-                         .heldNumber = in(side.slips.name, outp::tradeno),
+        holds.push_back({.held = &side.ledger.slips,
+                         .heldNumber = side.ledger.of(side.ledger.slips, outp::tradeno),
                          .heldCaption = side.caption,
-                         .holder = &side.returns,
-                         .names = in(side.returns.name, outback::otradeno),
-                         .holderNumber = in(side.returns.name, outback::tradeno),
+                         .holder = &side.ledger.returns,
+                         .names = side.ledger.of(side.ledger.returns, outback::otradeno),
+                         .holderNumber = side.ledger.of(side.ledger.returns, outback::tradeno),
                          .holderCaption = "退貨單",
                          .how = "退貨",
                          .misfit =
                              [&side](Store& store, const Row&, const Document& draft, const Document& stored) {
-                                 const QString why =
-                                     partnerMisfit(side.partner, side.partnerCaption, draft.header, stored.header);
-                                 return why.isEmpty() ? cutBelowReturned(store, side, draft, stored) : why;
+                                 const Ledger& ledger = side.ledger;
+                                 if (ledger.partnerOf(draft.header).trimmed() !=
+                                     ledger.partnerOf(stored.header).trimmed())
+                                     return ledger.partnerCaption + "不可變更";
+                                 return cutBelowReturned(store, side, draft, stored);
                              },
                          .carriedForward = &side.oldSlips,
                          .overdrawn =
