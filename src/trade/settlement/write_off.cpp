@@ -156,12 +156,12 @@ QString advanceWord(const Ledger& ledger) {
     return ledger.advanceCaption.left(3);
 }
 
+enum class Checked { beforeTheQuestion, insideTheSave };
+
 /// A write-off spends no advance that is not there: the slips that it marks paid would be paid by money that never
 /// came. Checked against the balance as it shows now, before the save's question, where the refusal says what is
 /// short, and again inside the save's transaction, where what was there before the question has been changed by
 /// another workstation since, and the clerk brings the balance in again.
-enum class Checked { beforeTheQuestion, insideTheSave };
-
 void checkAdvance(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored,
                   Checked when) {
     const auto spent = advanceSpent(session, ledger, writeOff, stored);
