@@ -151,7 +151,12 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
     EXPECT_EQ(clerk.cursor(), "lotno@0");
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 27}, {"G00001 B", 10}, {"G00002 A", 67}}));
-    clerk.open("retbor").keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}5{Enter}{F3}{Esc}");
+    clerk.open("retbor").keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}3{Enter}{F3}{Esc}");
+    // Two are still out: a second return of five would make three from nowhere, and is typed again.
+    clerk.open("retbor").keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}5{Enter}");
+    clerk.expect("借貨單 L00001 貨品代號:G00002 未還數量為2,本次還貨5超過未還數量").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "saleprice@0");
+    clerk.keys("{Shift+Tab}2{Enter}{F3}{Esc}");
     const Stock counted{{"G00001 A", 27}, {"G00001 B", 10}, {"G00002 A", 72}};
     EXPECT_EQ(inWarehouses(), counted);
     EXPECT_EQ(inLots(), counted);

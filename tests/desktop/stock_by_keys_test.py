@@ -1,6 +1,6 @@
 """A firm's stock by keys, with lots on as shipped: goods received, sold without a lot, counted and the count
-corrected, moved to another warehouse, lent and taken back, a second lot received, counted with the first as one line
-and sold from by its lot, the month closed, and the stock report printed to a file:
+corrected, moved to another warehouse, lent and taken back but not beyond what went out, a second lot received,
+counted with the first as one line and sold from by its lot, the month closed, and the stock report printed to a file:
 stock_by_keys_test.py <path of qnvex>"""
 
 import sys
@@ -75,6 +75,18 @@ class StockByKeys(FirmStory):
         self.keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}3{Enter}")
         self.desktop.photograph("return")
         self.save_and_stop()
+        self.assert_stored("SELECT retqty, closemark FROM britem", (3, "N"))
+        self.assert_lots(("I00001", "A", 24), ("I00001", "B", 10))
+        # Two are still out: a second return of five would make three from nowhere. It is refused, and given up.
+        self.choose("借還", down=1)
+        self.keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}5{Enter}{F3}")
+        self.sees("警示視窗")
+        self.desktop.photograph("return beyond what is out")
+        self.keys("{Enter}{Alt+U}")
+        self.sees("選擇視窗")  # give up what was typed?
+        self.keys("{Left}{Enter}")
+        self.sees(MAIN_WINDOW)
+        self.keys("{Esc}")
         self.assert_stored("SELECT retqty, closemark FROM britem", (3, "N"))
         self.assert_lots(("I00001", "A", 24), ("I00001", "B", 10))
 

@@ -3,7 +3,8 @@
 // What the relations between stored documents must leave, however the documents were saved, edited, deleted or raced:
 // no row names a document or a line that is gone (a cheque its write-off, an invoice number drawn its slip), an order
 // line shows shipped what the lines that ship it moved, a lending line shows returned what the returns brought back, no
-// balance of advances from which a write-off spent lies below zero, a slip with an invoice still shows the customer,
+// return takes back more than went out on what it names, no balance of advances from which a write-off spent lies
+// below zero, a slip with an invoice still shows the customer,
 // total and tax type that the invoice was issued for, and a cheque that the bank paid is still in its register as it
 // was paid. The model is told of each invoice and each cashing as it happens; the rest it reads from the store.
 
@@ -12,11 +13,22 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/hibitem.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/hinpback.h"
+#include "schema/tables/hipitem.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/hsmop.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -30,6 +42,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
 
@@ -73,6 +86,7 @@ public:
         expectNothingDangles(store);
         expectShippedAsTheLinesMoved(store);
         expectReturnedAsTheReturnsBrought(store);
+        expectNoReturnBeyondWhatWentOut(store);
         expectNoSpentBalanceBelowZero(store);
         expectInvoicesAsIssued(store);
         expectCashedChequesAsPaid(store);
@@ -95,25 +109,27 @@ public:
         return numbers;
     }
 
-    /// A row that names another document, by the column that names it and the number of the document named.
+    /// A row that names another document, by the column that names it and the number of the document named, which
+    /// may also be on file carried forward to history.
     struct Naming {
         const TableDef& table;
         Name column;
         const TableDef& named;
         Name number;
+        const TableDef* carriedForward = nullptr;
     };
 
-    /// No row names a document, or a lending line, that is not on file. An order is on file by its header alone: lines
-    /// whose order has gone are no order.
+    /// No row names a document, or a lending line, that is not on file, live or carried forward. An order is on file
+    /// by its header alone: lines whose order has gone are no order.
     void expectNothingDangles(Store& store) const {
         std::vector<Naming> namings{{opitem::table, "salcno", salc::table, "salcno"},
                                     {pitem::table, "salcno", salc::table, "salcno"},
                                     {ipitem::table, "pono", po::table, "pono"},
                                     {smpitemp::table, "pono", po::table, "pono"},
                                     {reqitem::table, "pono", po::table, "pono"},
-                                    {instock::table, "smopno", smop::table, "smopno"},
-                                    {outback::table, "otradeno", outp::table, "tradeno"},
-                                    {inpback::table, "otradeno", inp::table, "tradeno"},
+                                    {instock::table, "smopno", smop::table, "smopno", &hsmop::table},
+                                    {outback::table, "otradeno", outp::table, "tradeno", &houtp::table},
+                                    {inpback::table, "otradeno", inp::table, "tradeno", &hinp::table},
                                     {retbor::table, "otradeno", borrow::table, "tradeno"},
                                     {id_recp::table, "tradeno", outp::table, "tradeno"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
@@ -123,7 +139,9 @@ public:
             namings.push_back({ledger->cheques, "cashino", ledger->writeOffs, "cashino"});
         }
         for (const Naming& naming : namings) {
-            const std::set<QString> numbers = numbersIn(store, naming.named, naming.number);
+            std::set<QString> numbers = numbersIn(store, naming.named, naming.number);
+            if (naming.carriedForward)
+                numbers.merge(numbersIn(store, *naming.carriedForward, naming.number));
             for (const Row& row : store.fetch(from(naming.table))) {
                 const QString named = row.value(naming.column).toText();
                 // An advance's cheque names no write-off.
@@ -206,6 +224,52 @@ public:
             const Decimal brought = returned[{line[britem::tradeno], line[britem::pkno]}];
             EXPECT_EQ(line[britem::retqty], brought)
                 << "lending line " << line[britem::tradeno].toStdString() << "/" << line[britem::pkno];
+        }
+    }
+
+    /// The tables of one side's slips and returns, live and carried forward, and which of their lines move goods.
+    struct ReturnSide {
+        const TableDef *slipLines, *oldSlipLines, *returns, *returnLines, *oldReturns, *oldReturnLines;
+        PostingPolicy slipPosting, returnPosting;
+    };
+
+    /// No lending line has more back than it lent, and no return names a slip of which its returns, with the others
+    /// that name it, take back more of a goods than went out on it.
+    static void expectNoReturnBeyondWhatWentOut(Store& store) {
+        for (const Row& line : store.fetch(from(britem::table)))
+            if (line[britem::retqty] > line[britem::tradeqty] && line[britem::retqty] > 0)
+                ADD_FAILURE() << "lending line " << line[britem::tradeno].toStdString() << "/" << line[britem::pkno]
+                              << " has " << line[britem::retqty].toString().toStdString() << " back of "
+                              << line[britem::tradeqty].toString().toStdString() << " lent";
+        const std::vector<ReturnSide> sides{
+            {&opitem::table, &hopitem::table, &outback::table, &obitem::table, &houtback::table, &hobitem::table,
+             policies::sale(), policies::salesReturn()},
+            {&ipitem::table, &hipitem::table, &inpback::table, &ibitem::table, &hinpback::table, &hibitem::table,
+             policies::receiving(), policies::purchaseReturn()}};
+        using Key = std::pair<QString, QString>;
+        for (const ReturnSide& side : sides) {
+            std::map<Key, Decimal> wentOut, cameBack;
+            for (const TableDef* lines : {side.slipLines, side.oldSlipLines})
+                for (const Row& line : store.fetch(from(*lines)))
+                    if (side.slipPosting.moves(line))
+                        wentOut[{line.value("tradeno").toText(), line.value("goodno").toText()}] +=
+                            line.value("tradeqty").toDecimal();
+            for (const auto& [returns, lines] :
+                 {std::pair{side.returns, side.returnLines}, {side.oldReturns, side.oldReturnLines}}) {
+                std::map<QString, QString> slipOf;
+                for (const Row& header : store.fetch(from(*returns)))
+                    slipOf[header.value("tradeno").toText()] = header.value("otradeno").toText();
+                for (const Row& line : store.fetch(from(*lines)))
+                    if (const QString slip = slipOf[line.value("tradeno").toText()];
+                        !slip.trimmed().isEmpty() && side.returnPosting.moves(line))
+                        cameBack[{slip, line.value("goodno").toText()}] += line.value("tradeqty").toDecimal();
+            }
+            for (const auto& [key, quantity] : cameBack)
+                if (quantity > wentOut[key] && quantity > 0)
+                    ADD_FAILURE() << side.returns->name.toString().toStdString() << " of " << key.first.toStdString()
+                                  << " take back " << quantity.toString().toStdString() << " "
+                                  << key.second.toStdString() << " of " << wentOut[key].toString().toStdString()
+                                  << " that went out";
         }
     }
 

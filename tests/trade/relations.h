@@ -326,20 +326,22 @@ inline Relation returnedLending() {
 /// A slip that a return of its goods names.
 inline Relation returnedSlip(const char* name, const DocumentKind& slips, const DocumentKind& returns,
                              const ColumnDef& partner, const QString& partnerCaption, const ColumnDef& names) {
-    return {.name = name,
-            .make =
-                [slips, returns, partner, names](Relations& firm) {
-                    const QString own = partner.name == outp::ctmno.name ? "C1" : "S1";
-                    const QString slip = firm.document(slips, 2, {{partner, own}});
-                    firm.document(returns, 1, {{partner, own}, {names, slip}});
-                    return HeldDocument{slips, slip};
-                },
-            .misfits = {{"another partner",
-                         [partner](Document& slip) {
-                             setHeader(slip, partner, partner.name == outp::ctmno.name ? "C2" : "S2");
-                         },
-                         partnerCaption + "不可變更"}},
-            .fits = [](Document& slip) { setFirstLine(slip, common::tradeqty, 3); }};
+    return {
+        .name = name,
+        .make =
+            [slips, returns, partner, names](Relations& firm) {
+                const QString own = partner.name == outp::ctmno.name ? "C1" : "S1";
+                const QString slip = firm.document(slips, 2, {{partner, own}});
+                firm.document(returns, 1, {{partner, own}, {names, slip}});
+                return HeldDocument{slips, slip};
+            },
+        .misfits =
+            {{"another partner",
+              [partner](Document& slip) { setHeader(slip, partner, partner.name == outp::ctmno.name ? "C2" : "S2"); },
+              partnerCaption + "不可變更"},
+             {"less than came back", [](Document& slip) { setFirstLine(slip, common::tradeqty, 0.5_d); },
+              QString("貨品代號:G %1數量不可小於已退數量").arg(partner.name == outp::ctmno.name ? "銷貨" : "進貨")}},
+        .fits = [](Document& slip) { setFirstLine(slip, common::tradeqty, 3); }};
 }
 
 } // namespace relations

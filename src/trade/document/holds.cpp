@@ -9,10 +9,19 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/hibitem.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/hinpback.h"
+#include "schema/tables/hipitem.h"
+#include "schema/tables/hobitem.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/hsmop.h"
 #include "schema/tables/inp.h"
-#include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -21,10 +30,12 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/reqitem.h"
 #include "schema/tables/retbor.h"
+#include "schema/tables/retitem.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
 
 namespace qnvex::trade {
@@ -157,6 +168,115 @@ QString returnedLendingLineMisfit(const Document& draft, const Document& stored)
         if ((*kept)[britem::tradeqty] < line[britem::retqty])
             return goods + " 借出數量不可小於已還數量";
     }
+    return {};
+}
+
+/// A return takes back of each lending line no more than is still out of it: what it lent less what came back on
+/// other returns, this return's stored version not counted. One that took back more already may keep it.
+QString overReturnedLendingLine(Store& store, const QString& lending, const Document& draft, const Document* stored) {
+    std::map<int, Decimal> returning, returnedBefore;
+    for (const Row& line : draft.lines)
+        if (line[retitem::bpkno] != 0)
+            returning[line[retitem::bpkno]] += line[retitem::returqty];
+    if (stored && stored->header[retbor::otradeno] == lending)
+        for (const Row& line : stored->lines)
+            if (line[retitem::bpkno] != 0)
+                returnedBefore[line[retitem::bpkno]] += line[retitem::returqty];
+    for (const auto& [pkno, quantity] : returning) {
+        // A line that has gone is refused as the return posts.
+        const auto lent = store.first(from(britem::table)
+                                          .select({britem::goodno, britem::tradeqty, britem::retqty})
+                                          .where(britem::tradeno == lending && britem::pkno == pkno));
+        if (!lent)
+            continue;
+        const Decimal before = returnedBefore[pkno];
+        const Decimal out = (*lent)[britem::tradeqty] - (*lent)[britem::retqty] + before;
+        if (quantity > out && quantity > before)
+            return QString("借貨單 %1 貨品代號:%2 未還數量為%3,本次還貨%4超過未還數量")
+                .arg(lending, (*lent)[britem::goodno].trimmed(), out.toString(), quantity.toString());
+    }
+    return {};
+}
+
+/// The slips of one side and the returns that name them, live as its ledger has them and carried forward to history.
+struct ReturnedSide {
+    const Ledger& ledger;
+    const TableDef& oldSlips;
+    const TableDef& oldSlipLines;
+    const TableDef& oldReturns;
+    const TableDef& oldReturnLines;
+    /// Which lines move goods: not a sales slip's deduction, nor its copy on a return.
+    PostingPolicy slipPosting;
+    PostingPolicy returnPosting;
+    QString caption, went;
+};
+
+using GoodsQuantities = std::map<QString, Decimal>;
+
+GoodsQuantities movedBy(const auto& lines, const PostingPolicy& posting) {
+    GoodsQuantities moved;
+    for (const Row& line : lines)
+        if (posting.moves(line))
+            moved[line[common::goodno]] += line[common::tradeqty];
+    return moved;
+}
+
+/// What went out of each goods on the slip, from wherever the slip is on file.
+GoodsQuantities wentOut(Store& store, const ReturnedSide& side, const QString& slip) {
+    const Ledger& ledger = side.ledger;
+    const bool live = store.any(from(ledger.slips).where(ledger.of(ledger.slips, outp::tradeno) == slip));
+    const TableDef& lines = live ? ledger.slipGoods : side.oldSlipLines;
+    return movedBy(store.fetch(from(lines).where(in(lines.name, opitem::tradeno) == slip)), side.slipPosting);
+}
+
+/// What came back of each goods on every return that names the slip.
+GoodsQuantities cameBack(Store& store, const ReturnedSide& side, const QString& slip) {
+    GoodsQuantities back;
+    for (const auto& [returns, lines] : {std::pair{&side.ledger.returns, &side.ledger.returnGoods},
+                                         std::pair{&side.oldReturns, &side.oldReturnLines}}) {
+        const Query naming = from(*returns)
+                                 .select({in(returns->name, outback::tradeno)})
+                                 .where(in(returns->name, outback::otradeno) == slip);
+        for (const auto& [goods, quantity] : movedBy(
+                 store.fetch(from(*lines).where(oneOf(in(lines->name, obitem::tradeno), naming))), side.returnPosting))
+            back[goods] += quantity;
+    }
+    return back;
+}
+
+Decimal of(const GoodsQuantities& quantities, const QString& goods) {
+    const auto found = quantities.find(goods);
+    return found == quantities.end() ? Decimal() : found->second;
+}
+
+/// A return takes back of each goods no more than went out on its slip less what came back on the other returns that
+/// name it, its own stored version not counted. One that took back more already may keep it.
+QString overReturnedSlip(Store& store, const ReturnedSide& side, const QString& slip, const Document& draft,
+                         const Document* stored) {
+    const GoodsQuantities returning = movedBy(draft.lines, side.returnPosting);
+    if (returning.empty())
+        return {};
+    const GoodsQuantities before = stored && stored->header[outback::otradeno] == slip
+                                       ? movedBy(stored->lines, side.returnPosting)
+                                       : GoodsQuantities();
+    const GoodsQuantities out = wentOut(store, side, slip), back = cameBack(store, side, slip);
+    for (const auto& [goods, quantity] : returning) {
+        const Decimal left = of(out, goods) - of(back, goods) + of(before, goods);
+        if (quantity > left && quantity > of(before, goods))
+            return QString("%1 %2 貨品代號:%3 可退數量為%4,退貨數量%5超過可退數量")
+                .arg(side.caption, slip, goods.trimmed(), left.toString(), quantity.toString());
+    }
+    return {};
+}
+
+/// A slip of which goods came back keeps at least what came back of each, as a lending slip does. One already below
+/// may stay there.
+QString cutBelowReturned(Store& store, const ReturnedSide& side, const Document& draft, const Document& stored) {
+    const GoodsQuantities kept = movedBy(draft.lines, side.slipPosting);
+    const GoodsQuantities was = movedBy(stored.lines, side.slipPosting);
+    for (const auto& [goods, quantity] : cameBack(store, side, stored.header[outp::tradeno]))
+        if (of(kept, goods) < quantity && of(kept, goods) < of(was, goods))
+            return QString("貨品代號:%1 %2數量不可小於已退數量").arg(goods.trimmed(), side.went);
     return {};
 }
 
@@ -406,28 +526,35 @@ void addOrders(std::vector<Hold>& holds) {
     purchaseOrder(reqitem::table, reqitem::pono, reqitem::reqno, "需求單", "轉採購");
 }
 
-/// The slips that returns name as the ones the goods went out or came in on.
+/// The slips that returns name as the ones the goods went out or came in on, live or carried forward.
 void addReturnedSlips(std::vector<Hold>& holds) {
-    for (const auto& [slip, slipNumber, caption, partner, partnerCaption, returned, names, number] :
-         {std::tuple{&outp::table, outp::tradeno, "銷貨單", ColumnDef(outp::ctmno), "客戶代號", &outback::table,
-                     outback::otradeno, outback::tradeno},
-          std::tuple{&inp::table, inp::tradeno, "進貨單", ColumnDef(inp::supno), "廠商代號", &inpback::table,
-                     inpback::otradeno, inpback::tradeno}})
-        holds.push_back(
-            {.held = slip,
-             .heldNumber = slipNumber,
-             .heldCaption = caption,
-             .holder = returned,
-             .names = names,
-             .holderNumber = number,
-             .holderCaption = "退貨單",
-             .how = "退貨",
-             .misfit =
-                 [partner, partnerCaption](Store&, const Row&, const Document& draft, const Document& stored) {
-                     return partnerMisfit(partner, partnerCaption, draft.header, stored.header);
-                 },
-             // A slip may have gone to the history tables while its return is still edited.
-             .namesStoredOnly = false});
+    static const std::array<ReturnedSide, 2> sides{
+        ReturnedSide{receivables(), houtp::table, hopitem::table, houtback::table, hobitem::table, policies::sale(),
+                     policies::salesReturn(), "銷貨單", "銷貨"},
+        ReturnedSide{payables(), hinp::table, hipitem::table, hinpback::table, hibitem::table, policies::receiving(),
+                     policies::purchaseReturn(), "進貨單", "進貨"}};
+    for (const ReturnedSide& side : sides)
+        holds.push_back({.held = &side.ledger.slips,
+                         .heldNumber = side.ledger.of(side.ledger.slips, outp::tradeno),
+                         .heldCaption = side.caption,
+                         .holder = &side.ledger.returns,
+                         .names = side.ledger.of(side.ledger.returns, outback::otradeno),
+                         .holderNumber = side.ledger.of(side.ledger.returns, outback::tradeno),
+                         .holderCaption = "退貨單",
+                         .how = "退貨",
+                         .misfit =
+                             [&side](Store& store, const Row&, const Document& draft, const Document& stored) {
+                                 const Ledger& ledger = side.ledger;
+                                 if (ledger.partnerOf(draft.header).trimmed() !=
+                                     ledger.partnerOf(stored.header).trimmed())
+                                     return ledger.partnerCaption + "不可變更";
+                                 return cutBelowReturned(store, side, draft, stored);
+                             },
+                         .carriedForward = &side.oldSlips,
+                         .overdrawn =
+                             [&side](Store& store, const QString& slip, const Document& draft, const Document* stored) {
+                                 return overReturnedSlip(store, side, slip, draft, stored);
+                             }});
 }
 
 const std::vector<Hold>& allHolds() {
@@ -451,8 +578,7 @@ const std::vector<Hold>& allHolds() {
                        .holderCaption = "入庫單",
                        .how = "轉入庫",
                        .says = "此%1已轉%2 %3",
-                       // The issue may have gone to the history tables while its receipt is still edited.
-                       .namesStoredOnly = false});
+                       .carriedForward = &hsmop::table});
         // A receipt made from an issue marks the issue converted; once the receipt is gone it may be converted again.
         all.push_back({.held = &instock::table,
                        .heldNumber = instock::itradeno,
@@ -486,9 +612,9 @@ const std::vector<Hold>& allHolds() {
                        .holderNumber = retbor::tradeno,
                        .holderCaption = "還貨單",
                        .how = "還貨",
-                       .misfit = [](Store&, const Row&, const Document& draft, const Document& stored) {
-                           return returnedLendingLineMisfit(draft, stored);
-                       }});
+                       .misfit = [](Store&, const Row&, const Document& draft,
+                                    const Document& stored) { return returnedLendingLineMisfit(draft, stored); },
+                       .overdrawn = overReturnedLendingLine});
         addReturnedSlips(all);
         addOrders(all);
         return all;
@@ -516,6 +642,9 @@ QString opening(const Hold& hold, const Row& holder) {
 
 bool isOnFile(Store& store, const Hold& hold, const QString& number) {
     if (store.any(from(*hold.held).where(hold.heldNumber == number)))
+        return true;
+    if (hold.carriedForward &&
+        store.any(from(*hold.carriedForward).where(in(hold.carriedForward->name, hold.heldNumber) == number)))
         return true;
     return std::ranges::any_of(hold.alsoOnFile, [&](const Column<QString>& column) {
         return store.any(from(tableOf(column)).where(column == number));
@@ -599,6 +728,19 @@ void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& d
             if (!named.trimmed().isEmpty() && !namedBefore.contains(named) && !isOnFile(store, hold, named))
                 throw Refusal(QString("%1 %2 不在檔內,無法%3").arg(hold.heldCaption, named, hold.how), BoxKind::stop);
         }
+    }
+    refuseOverdrawn(store, kind, draft, stored);
+}
+
+void refuseOverdrawn(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored) {
+    for (const Hold& hold : allHolds()) {
+        if (!hold.overdrawn)
+            continue;
+        // What is not on file is refused as such.
+        for (const Row* row : rowsIn(kind, draft, *hold.holder))
+            if (const QString named = (*row)[hold.names]; !named.trimmed().isEmpty() && isOnFile(store, hold, named))
+                if (const QString why = hold.overdrawn(store, named, draft, stored); !why.isEmpty())
+                    throw Refusal(why, BoxKind::stop);
     }
 }
 

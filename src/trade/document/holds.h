@@ -2,9 +2,9 @@
 
 // What holds a document: a row of another table that settles it, spends it, invoices it, converts it or names one of
 // its lines, or a row of its own that has gone where it cannot be taken back, as a cashed cheque. A held document is
-// neither deleted nor changed so that what holds it no longer fits, and a holder names only what is on file. `save`
-// and `erase` check both inside the transaction that writes, so that no other workstation's change can come between
-// the check and the commit. Every hold is a row of one table, `holds.cpp`.
+// neither deleted nor changed so that what holds it no longer fits, and a holder names only what is on file, and
+// takes back no more of it than went out. `save` and `erase` check both inside the transaction that writes, so that no
+// other workstation's change can come between the check and the commit. Every hold is a row of one table, `holds.cpp`.
 
 #include "trade/document/kind.h"
 
@@ -42,6 +42,12 @@ struct Hold {
     bool namesStoredOnly = true;
     /// Where else the held number counts as on file: an order that came as lines alone.
     std::vector<Column<QString>> alsoOnFile = {};
+    /// The held document's twin carried forward to the history tables, which is on file too.
+    const TableDef* carriedForward = nullptr;
+    /// Where the holder takes back what went out on the held document, as a return its goods: why the draft takes back
+    /// more than is still out of the held number, with what the other holders took back and without the draft's own
+    /// stored version, or an empty text where it does not.
+    std::function<QString(Store&, const QString& held, const Document& draft, const Document* stored)> overdrawn = {};
 };
 
 /// The holds on documents stored in the table.
@@ -60,7 +66,11 @@ void refuseHeldEdit(Store& store, const TableDef& table, const Row& draft, const
 /// Refuses an edit after which the document no longer fits what holds it.
 void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft, const Document& stored);
 /// Refuses a document whose header or lines name a held document that is not on file, where the stored version did
-/// not name it already: what that names is held, and has stayed.
+/// not name it already (what that names is held, and has stayed), or that takes back more than is still out of what
+/// it names.
 void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored);
+/// Refuses a document that takes back more than is still out of what it names: before a save's transaction, so that
+/// the clerk hears of it before a number is drawn, as `refuseMissingHeld` does again inside it.
+void refuseOverdrawn(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored);
 
 } // namespace qnvex::trade

@@ -218,8 +218,10 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 
         Document document = prepared(session, kind, draft);
         refuseEmpty(kind, document);
+        const auto storedNow = storedVersion(session.store, kind, document);
+        refuseOverdrawn(session.store, kind, document, pointerTo(storedNow));
         if (kind.checks)
-            kind.checks(session, document, pointerTo(storedVersion(session.store, kind, document)));
+            kind.checks(session, document, pointerTo(storedNow));
         action.number = document.header[kind.number];
 
         // Drawn in the save's own transaction, so that a save commits once.

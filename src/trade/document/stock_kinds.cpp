@@ -249,15 +249,9 @@ void returnToLendingLine(Session& session, const LinePosting& posting) {
         changes.emplace_back(britem::retdate, posting.document.header[retbor::pretdate]);
     const Condition lent = britem::tradeno == lending && britem::pkno == posting.line[retitem::bpkno];
     const bool found = session.store.update(britem::table, changes, lent) > 0;
-    if (posting.direction == Direction::undo)
-        return;
-    // As the line is now, inside the save's transaction: another workstation may have deleted it since the return
-    // was brought in, or cut it below what has now come back. More may come back than the clerk saw lent, but not
-    // than is lent once the line was cut.
-    const auto line = session.store.first(from(britem::table).select({britem::tradeqty, britem::retqty}).where(lent));
-    const bool cut = line && (*line)[britem::tradeqty] < posting.line[retitem::tradeqty] &&
-                     (*line)[britem::retqty] > (*line)[britem::tradeqty];
-    if (!found || !line || cut)
+    // As the line is now, inside the save's transaction: another workstation may have deleted it since the return was
+    // brought in. What may come back of a line that is there is the return's hold's to say.
+    if (posting.direction == Direction::apply && !found)
         throw Refusal(QString("借貨單 %1 已被其他使用者刪除或變更,請重新代入").arg(lending), BoxKind::stop);
 }
 

@@ -156,13 +156,24 @@ QString advanceWord(const Ledger& ledger) {
     return ledger.advanceCaption.left(3);
 }
 
+enum class Checked { beforeTheQuestion, insideTheSave };
+
 /// A write-off spends no advance that is not there: the slips that it marks paid would be paid by money that never
-/// came. Checked against the balance as it shows now, before the save's question, and again inside the save's
-/// transaction, against what another workstation may have changed since; either way the clerk brings the balance in
-/// again.
-void checkAdvance(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
-    if (const auto spent = advanceSpent(session, ledger, writeOff, stored); spent && spent->overspent())
+/// came. Checked against the balance as it shows now, before the save's question, where the refusal says what is
+/// short, and again inside the save's transaction, where what was there before the question has been changed by
+/// another workstation since, and the clerk brings the balance in again.
+void checkAdvance(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored,
+                  Checked when) {
+    const auto spent = advanceSpent(session, ledger, writeOff, stored);
+    if (!spent || !spent->overspent())
+        return;
+    if (when == Checked::insideTheSave)
         throw Refusal(QString("%1已被其他使用者刪除或變更,請重新代入").arg(advanceWord(ledger)), BoxKind::stop);
+    const Decimal spends = writeOff.header[cashin::prepay];
+    throw Refusal(QString("%1餘額為%2,本單沖%3%4,不足%5")
+                      .arg(advanceWord(ledger), (spent->left + spends).toString(), advanceWord(ledger).left(2),
+                           spends.toString(), (-spent->left).toString()),
+                  BoxKind::stop);
 }
 
 void checkWriteOff(Session& session, const Ledger& ledger, const Document& writeOff, const Document* stored) {
@@ -176,7 +187,7 @@ void checkWriteOff(Session& session, const Ledger& ledger, const Document& write
         lines += line[cashtra::tpay];
     // Refused before the question, so that nobody confirms a save that cannot be made.
     checkSlipsArePartners(session, ledger, writeOff);
-    checkAdvance(session, ledger, writeOff, stored);
+    checkAdvance(session, ledger, writeOff, stored, Checked::beforeTheQuestion);
     if (lines != total && !session.prompter.confirm("沖帳總計不等於沖帳明細,是否存檔"))
         throw Refusal("放棄存檔,請修改沖帳資料!");
     if (writeOff.isNew() && header[cashin::datadate].isEmpty() &&
@@ -425,7 +436,7 @@ DocumentKind writeOffKind(const Ledger& ledger) {
                 // the checks read it.
                 checkSlipsArePartners(session, ledger, writeOff);
                 checkReturns(session, ledger, writeOff, stored);
-                checkAdvance(session, ledger, writeOff, stored);
+                checkAdvance(session, ledger, writeOff, stored, Checked::insideTheSave);
                 for (Row& cheque : writeOff.cheques)
                     if (cheque[checkin::outchk] == 0)
                         cheque.set(checkin::outchk, 1);

@@ -9,11 +9,15 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
@@ -88,9 +92,10 @@ protected:
     /// Every row of the tables that the imports write or that hold what they write.
     QStringList everything() {
         QStringList rows;
-        for (const TableDef* table : {&outp::table, &opitem::table, &opitembl::table, &inp::table, &ipitem::table,
-                                      &salc::table, &sitem::table, &po::table, &pitem::table, &cashin::table,
-                                      &cashtra::table, &cashout::table, &cashotra::table, &id_recp::table})
+        for (const TableDef* table :
+             {&outp::table, &opitem::table, &opitembl::table, &inp::table, &ipitem::table, &salc::table, &sitem::table,
+              &po::table, &pitem::table, &cashin::table, &cashtra::table, &cashout::table, &cashotra::table,
+              &id_recp::table, &outback::table, &obitem::table, &inpback::table, &ibitem::table})
             for (const Row& row : store.fetch(from(*table)))
                 for (const Value& value : row.values())
                     rows << table->name.toString() + ":" + value.toText();
@@ -115,6 +120,8 @@ struct HeldCase {
 TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocumentAndHolder) {
     const trade::DocumentKind order = trade::kinds::customerOrder();
     const trade::DocumentKind purchaseOrder = trade::kinds::purchaseOrder();
+    const trade::DocumentKind salesReturn = trade::kinds::salesReturn();
+    const trade::DocumentKind purchaseReturn = trade::kinds::purchaseReturn();
     const QStringList sales{"A1.DBF", "A2.DBF", "A3.DBF"};
     const std::vector<HeldCase> cases{
         {"a settled slip, as another customer's smaller slip that nothing paid", "outputi", "cmdimport",
@@ -185,6 +192,30 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              writeSet(purchaseOrder, number, {"A1.DBF", "A2.DBF"},
                       [](Document& set) { set.lines[0].set(pitem::shipqty, 0); });
              return "採購單 " + number + " 無法匯入:此採購單已由進貨單 " + receipt + " 進貨,已進貨的明細不可刪除";
+         }},
+        {"a sales return, as naming a slip on file nowhere", "outbi", "cmdimport",
+         [&] {
+             const QString sold = slip(sale, {{outp::ctmno, "C1"}});
+             const QString number = slip(salesReturn, {{outback::ctmno, "C1"}, {outback::otradeno, sold}});
+             writeSet(salesReturn, number, {"A1.DBF", "A2.DBF"},
+                      [](Document& set) { set.header.set(outback::otradeno, "S09999"); });
+             return "銷退單 " + number + " 無法匯入:銷貨單 S09999 不在檔內,無法退貨";
+         }},
+        {"a purchase return, as naming a receiving slip on file nowhere", "inpbacki", "cmdimport",
+         [&] {
+             const QString received = slip(receiving, {{inp::supno, "S1"}});
+             const QString number = slip(purchaseReturn, {{inpback::supno, "S1"}, {inpback::otradeno, received}});
+             writeSet(purchaseReturn, number, {"A1.DBF", "A2.DBF"},
+                      [](Document& set) { set.header.set(inpback::otradeno, "I09999"); });
+             return "進退單 " + number + " 無法匯入:進貨單 I09999 不在檔內,無法退貨";
+         }},
+        {"a sales return, as taking back more than went out", "outbi", "cmdimport",
+         [&] {
+             const QString sold = slip(sale, {{outp::ctmno, "C1"}});
+             const QString number = slip(salesReturn, {{outback::ctmno, "C1"}, {outback::otradeno, sold}});
+             writeSet(salesReturn, number, {"A1.DBF", "A2.DBF"},
+                      [](Document& set) { set.lines[0].set(obitem::tradeqty, 5); });
+             return "銷退單 " + number + " 無法匯入:銷貨單 " + sold + " 貨品代號:G 可退數量為1,退貨數量5超過可退數量";
          }},
         {"a settled slip, from a header file of the older pair under another customer", "outputi", "cmdolder",
          [&] {

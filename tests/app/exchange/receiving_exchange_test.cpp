@@ -150,6 +150,11 @@ TEST_F(ReceivingExchange, PurchaseReturnsTravelWithTheirOrderInTenCharacters) {
     clerk.ask("inpbacki");
     EXPECT_EQ(clerk.form().control("pricing"), nullptr);
     clerk.keys("{Esc}");
+    // The receiving slips that the returns name, with what they brought in.
+    for (const char* number : {"I1", "I2"}) {
+        target.add(inp::table, {{inp::tradeno, number}, {inp::supno, "S1"}});
+        target.add(ipitem::table, {{ipitem::tradeno, number}, {ipitem::goodno, "G1"}, {ipitem::tradeqty, 2}});
+    }
     importInto("inpbacki", "241231A1.DBF", 1, "匯入存檔成功!");
     source.store.update(inpback::table, {{inpback::pono, "P-01234567"}}, inpback::tradeno != "");
     source.store.update(ibitem::table, {{ibitem::pono, "P-01234567"}}, ibitem::tradeno != "");

@@ -4,6 +4,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 #include "support/clerk.h"
 
 namespace qnvex::app::exchange {
@@ -32,6 +33,8 @@ struct ReturnExchange : testing::Test {
                                            {obitem::rem1, "退貨說明"}});
         }
         target.add(ctm::table, {{ctm::ctmno, "C1"}});
+        // The slip that the returns name.
+        target.add(outp::table, {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}});
         target.add(goods::table, {{goods::goodno, "G1"}});
     }
 

@@ -407,10 +407,11 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                 trade::save(session, kind, *writeOff);
             }
         } catch (const Refusal& refusal) {
-            // Deleted or changed meanwhile, or held by a write-off, an invoice, a slip or a cashed cheque.
+            // Deleted or changed meanwhile, an advance spent since it was brought in, or held by a write-off, an
+            // invoice, a slip or a cashed cheque.
             const QString message = refusal.message();
-            if (!message.contains("已被其他使用者刪除") && !message.endsWith("無法刪除") &&
-                !message.contains("不在檔內,無法") && !message.contains("不可") &&
+            if (!message.contains("已被其他使用者刪除") && !message.startsWith("預收款餘額為") &&
+                !message.endsWith("無法刪除") && !message.contains("不在檔內,無法") && !message.contains("不可") &&
                 !message.startsWith("客戶代號與明細銷貨資料不合"))
                 throw;
         }

@@ -104,15 +104,18 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
     EXPECT_THAT(stockOf("G2"), ElementsAre(1, 1, 0, 1, 0));
 }
 
-TEST_F(LendingReturns, AnEditMovesTheReturnToAnotherWarehouseAndAnOverReturnClosesTheLine) {
+TEST_F(LendingReturns, AnEditMovesTheReturnToAnotherWarehouseAndTakesBackNoMoreThanWasLent) {
     clerk.open("retbor");
     returnOutstanding({"3"});
+    // What the return took back itself is out again for its edit: 7 and its own 3.
     clerk.keys("{Alt+E}").fill("stno", "B").clickCell(0, "returqty").fill("returqty", "12").clickCell(0, "goodno");
-    clerk.keys("{F3}");
-    // The lot at B is made by the return; the line is closed though more came back than was lent.
-    EXPECT_THAT(stockOf(), ElementsAre(22, 10, 12, 10, 12));
-    EXPECT_THAT(lentLines(), ElementsAre("G1 12 Y", "G2 0 "));
-    EXPECT_EQ(clerk.cell(0, "outstanding"), "-2");
+    clerk.expect("借貨單 " + lending + " 貨品代號:G1 未還數量為10,本次還貨12超過未還數量").keys("{F3}");
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 "));
+    clerk.clickCell(0, "returqty").fill("returqty", "10").clickCell(0, "goodno").keys("{F3}");
+    // The lot at B is made by the return; the line is closed.
+    EXPECT_THAT(stockOf(), ElementsAre(20, 10, 10, 10, 10));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 10 Y", "G2 0 "));
+    EXPECT_EQ(clerk.cell(0, "outstanding"), "0");
 }
 
 TEST_F(LendingReturns, ALineOfItsOwnMovesStockAndNoLentLine) {

@@ -8,9 +8,13 @@
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
@@ -41,10 +45,11 @@ protected:
     QStringList everything() {
         QStringList rows;
         for (const TableDef* table :
-             {&outp::table,    &opitem::table, &inp::table,    &ipitem::table,  &salc::table,   &sitem::table,
-              &po::table,      &pitem::table,  &cashin::table, &cashtra::table, &preout::table, &cprepay::table,
-              &checkin::table, &ctm::table,    &borrow::table, &britem::table,  &retbor::table, &retitem::table,
-              &goods::table,   &dgoods::table, &bgoods::table})
+             {&outp::table,   &opitem::table,  &inp::table,     &ipitem::table,  &salc::table,
+              &sitem::table,  &po::table,      &pitem::table,   &cashin::table,  &cashtra::table,
+              &preout::table, &cprepay::table, &checkin::table, &ctm::table,     &borrow::table,
+              &britem::table, &retbor::table,  &retitem::table, &goods::table,   &dgoods::table,
+              &bgoods::table, &outback::table, &obitem::table,  &inpback::table, &ibitem::table})
             for (const Row& row : store.fetch(from(*table)))
                 for (const Value& value : row.values())
                     rows << table->name.toString() + ":" + value.toText();
@@ -100,6 +105,8 @@ protected:
     const DocumentKind receipts = writeOffKind(receivables());
     const DocumentKind lending = kinds::lending();
     const DocumentKind lendingReturn = kinds::lendingReturn();
+    const DocumentKind salesReturn = kinds::salesReturn();
+    const DocumentKind purchaseReturn = kinds::purchaseReturn();
     /// The other workstation: its own clerk, at the same firm.
     ScriptedPrompter other;
     Session workstation{QDir(folder.path()), settings, store, other};
@@ -167,7 +174,7 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
              held = advance(100);
              return std::pair{&receipts, receipt(slip(100), 100, 100, 100)};
          },
-         [&] { erased(advances, held); }, "預收款已被其他使用者刪除或變更,請重新代入"},
+         [&] { erased(advances, held); }, "預收款餘額為0,本單沖預收100,不足100"},
         {"a receipt spending an advance that is cut while the receipt asks",
          [&] {
              held = advance(100);
@@ -188,13 +195,26 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
              return std::pair{&lendingReturn, returnOf(held, 8)};
          },
          [&] { erased(lending, held); }, "借貨單 %1 不在檔內,無法還貨"},
+        {"a sales return of a slip that is deleted",
+         [&] {
+             held = slip(100);
+             return std::pair{&salesReturn, draft(salesReturn, 1, {{outback::ctmno, "C1"}, {outback::otradeno, held}})};
+         },
+         [&] { erased(sale, held); }, "銷貨單 %1 不在檔內,無法退貨"},
+        {"a purchase return of a receiving slip that is deleted",
+         [&] {
+             held = numberOf(receiving, enter(receiving, 1, {{inp::supno, "S1"}}));
+             return std::pair{&purchaseReturn,
+                              draft(purchaseReturn, 1, {{inpback::supno, "S1"}, {inpback::otradeno, held}})};
+         },
+         [&] { erased(receiving, held); }, "進貨單 %1 不在檔內,無法退貨"},
         {"a lending return whose line is cut below what it returns",
          [&] {
              held = lent();
              return std::pair{&lendingReturn, returnOf(held, 8)};
          },
          [&] { changed(lending, held, [](Document& lent) { lent.lines[0].set(britem::tradeqty, 5); }); },
-         "借貨單 %1 已被其他使用者刪除或變更,請重新代入"},
+         "借貨單 %1 貨品代號:G 未還數量為5,本次還貨8超過未還數量"},
     };
     for (const Race& race : races) {
         SCOPED_TRACE(race.what);
@@ -213,6 +233,23 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
         EXPECT_EQ(refusalOf([&] { save(session, *kind, draft); }), QString(race.refusal).replace("%1", held));
         EXPECT_EQ(everything(), before);
     }
+}
+
+// The second workstation returns the same lending line after the first one's save has looked at it, before it writes:
+// what the first takes back is weighed again inside its own transaction.
+TEST_F(Races, AReturnOfLentGoodsCountsWhatAnotherWorkstationReturnedOfTheLineMeanwhile) {
+    const QString held = lent();
+    DocumentKind returning = lendingReturn;
+    QStringList before;
+    returning.checks = [&, checks = returning.checks](Session& own, const Document& draft, const Document* stored) {
+        checks(own, draft, stored);
+        save(workstation, lendingReturn, returnOf(held, 5));
+        before = everything();
+    };
+    EXPECT_EQ(refusalOf([&] { save(session, returning, returnOf(held, 8)); }),
+              "借貨單 " + held + " 貨品代號:G 未還數量為5,本次還貨8超過未還數量");
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(stored(britem::retqty), 5);
 }
 
 struct HeldMeanwhile {

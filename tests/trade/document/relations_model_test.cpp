@@ -42,6 +42,33 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              firm.add(retitem::table, {{retitem::tradeno, "U1"}, {retitem::bpkno, 2}, {retitem::returqty, 1}});
          },
          "names lending line L1/2, which is gone"},
+        {"a lending line with more back than it lent",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(borrow::table, {{borrow::tradeno, "L1"}});
+             firm.add(britem::table,
+                      {{britem::tradeno, "L1"}, {britem::pkno, 1}, {britem::tradeqty, 3}, {britem::retqty, 7}});
+             firm.add(retbor::table, {{retbor::tradeno, "U1"}, {retbor::otradeno, "L1"}});
+             firm.add(retitem::table, {{retitem::tradeno, "U1"}, {retitem::bpkno, 1}, {retitem::returqty, 7}});
+         },
+         "lending line L1/1 has 7 back of 3 lent"},
+        {"sales returns taking back more than their slip sold",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(outp::table, {{outp::tradeno, "S1"}});
+             firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::goodno, "G"}, {opitem::tradeqty, 3}});
+             for (const char* number : {"R1", "R2"}) {
+                 firm.add(outback::table, {{outback::tradeno, number}, {outback::otradeno, "S1"}});
+                 firm.add(obitem::table, {{obitem::tradeno, number}, {obitem::goodno, "G"}, {obitem::tradeqty, 2}});
+             }
+         },
+         "outback of S1 take back 4 G of 3 that went out"},
+        {"a purchase return of goods that its receiving slip did not bring",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(inp::table, {{inp::tradeno, "I1"}});
+             firm.add(ipitem::table, {{ipitem::tradeno, "I1"}, {ipitem::goodno, "G"}, {ipitem::tradeqty, 3}});
+             firm.add(inpback::table, {{inpback::tradeno, "B1"}, {inpback::otradeno, "I1"}});
+             firm.add(ibitem::table, {{ibitem::tradeno, "B1"}, {ibitem::goodno, "H"}, {ibitem::tradeqty, 1}});
+         },
+         "inpback of I1 take back 1 H of 0 that went out"},
         {"an order line showing more shipped than its slips moved",
          [](TestFirm& firm, RelationsModel&) {
              firm.add(salc::table, {{salc::salcno, "O1"}});
@@ -50,7 +77,8 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
          "shows shipqty 4, its lines moved 0"},
         {"a lending line showing more returned than its returns brought",
          [](TestFirm& firm, RelationsModel&) {
-             firm.add(britem::table, {{britem::tradeno, "L1"}, {britem::pkno, 1}, {britem::retqty, 3}});
+             firm.add(britem::table,
+                      {{britem::tradeno, "L1"}, {britem::pkno, 1}, {britem::tradeqty, 5}, {britem::retqty, 3}});
          },
          "lending line L1/1"},
         {"a balance of advances below zero after a write-off spent from it",
@@ -118,6 +146,18 @@ TEST(RelationsModel, TakesNeitherAnOrdersLinesForTheOrderNorAnAdvancesChequeForA
     EXPECT_NONFATAL_FAILURE(RelationsModel().expectNothingDangles(firm.store), "opitem.salcno names O1, which is gone");
     firm.add(salc::table, {{salc::salcno, "O1"}});
     EXPECT_NO_FATAL_FAILURE(RelationsModel().expectNothingDangles(firm.store));
+}
+
+// A document carried forward to history is on file all the same for what names it.
+TEST(RelationsModel, TakesADocumentCarriedForwardAsOnFile) {
+    TestFirm firm;
+    firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::otradeno, "S1"}});
+    firm.add(inpback::table, {{inpback::tradeno, "B1"}, {inpback::otradeno, "I1"}});
+    firm.add(instock::table, {{instock::itradeno, "N1"}, {instock::smopno, "M1"}});
+    firm.add(houtp::table, {{houtp::tradeno, "S1"}});
+    firm.add(hinp::table, {{hinp::tradeno, "I1"}});
+    firm.add(hsmop::table, {{hsmop::smopno, "M1"}});
+    EXPECT_NO_FATAL_FAILURE(RelationsModel().expectWhole(firm.store));
 }
 
 } // namespace

@@ -269,12 +269,14 @@ TEST_F(WriteOffs, SpendsNoMoreAdvanceThanTheBalanceHolds) {
         return rows;
     };
     QStringList before = contents();
-    for (const auto& [currency, spent] : std::vector<std::pair<QString, int>>{{"USD", 80}, {"NTD", 101}}) {
+    // Nobody else changed anything: the refusal says what is short.
+    for (const auto& [currency, spent, refusal] : std::vector<std::tuple<QString, int, QString>>{
+             {"USD", 80, "預收款餘額為0,本單沖預收80,不足80"}, {"NTD", 101, "預收款餘額為100,本單沖預收101,不足1"}}) {
         SCOPED_TRACE(currency.toStdString());
         EXPECT_EQ(refusalOf([&] {
                       saved(draft("A", {{cashin::prepay, spent}, {cashin::curtype, currency}}, {{"S1", spent, 0}}));
                   }),
-                  "預收款已被其他使用者刪除或變更,請重新代入");
+                  refusal);
         EXPECT_EQ(contents(), before);
     }
     Document writeOff = saved(draft("A", {{cashin::prepay, 100}, {cashin::curtype, "NTD"}}, {{"S1", 100, 0}}));
@@ -287,7 +289,7 @@ TEST_F(WriteOffs, SpendsNoMoreAdvanceThanTheBalanceHolds) {
     writeOff.header.set(cashin::prepay, 120).set(cashin::totpay, 120);
     writeOff.lines[0].set(cashtra::tpay, 120);
     before = contents();
-    EXPECT_EQ(refusalOf([&] { saved(writeOff); }), "預收款已被其他使用者刪除或變更,請重新代入");
+    EXPECT_EQ(refusalOf([&] { saved(writeOff); }), "預收款餘額為100,本單沖預收120,不足20");
     EXPECT_EQ(contents(), before);
 }
 
