@@ -112,7 +112,8 @@ Report yearCollected(Session& session, const Criteria& criteria) {
     const WorkTable rows =
         collected(session, criteria,
                   criteria.range(cashin::salesno) && Term(cashin::datadate) >= first && Term(cashin::datadate) <= last);
-    return {.rows = spreadOverMonths(rows, cashin::salesno, monthOfDate(cashin::datadate), profit)};
+    return {.rows = spreadOverMonths(rows, cashin::salesno, monthOfDate(cashin::datadate), profit),
+            .variables = monthHeadings(session, criteria)};
 }
 
 } // namespace

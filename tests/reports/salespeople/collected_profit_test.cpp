@@ -94,6 +94,8 @@ TEST_F(CollectedProfit, AYearOfEachSalespersonsCollectedProfitByMonth) {
     clerk.open("pyscash").fill("year", "2024");
     EXPECT_THAT(previewed("rpyscash", {"salesno", "feb", "mar", "apr", "subtot"}),
                 ElementsAre("S1 0 100 25 125", "S2 0 240 20 260"));
+    EXPECT_EQ(variable("cM1").toText(), "2024/01");
+    EXPECT_EQ(variable("cM12").toText(), "2024/12");
     clerk.fill("salesno", "S2").fill("salesno_to", "S2");
     EXPECT_THAT(previewed("rpyscash", {"salesno", "subtot"}), ElementsAre("S2 260"));
 }
