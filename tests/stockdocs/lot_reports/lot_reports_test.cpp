@@ -7,6 +7,7 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/mbcitem.h"
 #include "schema/tables/mbcost.h"
+#include "schema/tables/monthsec.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "trade/amounts/cost.h"
@@ -175,6 +176,22 @@ TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
     // Left as every form is left.
     clerk.keys("{Alt+H}");
     EXPECT_EQ(clerk.formName(), "");
+}
+
+// Once the stock month-end has closed April, March's lots are past closing; April itself may still be closed.
+TEST_F(LotReports, TheLotsMonthEndRefusesAMonthThatTheStockMonthEndHasClosedOver) {
+    firm.store.insert(monthsec::table, Row(monthsec::table)
+                                           .set(monthsec::monthno, "2404")
+                                           .set(monthsec::bdate, Date(2024, 4, 1))
+                                           .set(monthsec::edate, Date(2024, 4, 30)));
+    clerk.open("monthlp").fill("monthno", "2403");
+    fillPeriod(1, 31);
+    clerk.expect("庫存月結已處理至 2404,此期間不可再做批號月結").click("okbtn");
+    EXPECT_TRUE(stored(mbcost::table, {"monthno"}).isEmpty());
+    clerk.fill("monthno", "2404").fill("period", firm.session.format(Date(2024, 4, 1)));
+    clerk.fill("period_to", firm.session.format(Date(2024, 4, 30)));
+    clerk.expect("處理結束").click("okbtn");
+    EXPECT_THAT(stored(mbcost::table, {"monthno"}), ElementsAre("2404"));
 }
 
 } // namespace
