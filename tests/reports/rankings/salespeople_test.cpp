@@ -143,6 +143,13 @@ struct DepartmentRanking : ReportClerk {
 
 TEST_F(DepartmentRanking, RanksTheDepartmentsAsAChartLessTheirReturnsWhereTheStatisticsDeductThem) {
     EXPECT_THAT(previewed("rpdeptoo", {"deptno", "saleprice"}), ElementsAre("D2 260", "D1 200", " 50"));
+    // The bars are labelled by the departments' names, the slips of none as such; the list below the chart has the
+    // codes and the names once.
+    const QStringList texts = firm.outputs.at(0).texts();
+    EXPECT_EQ(texts.count("部門D2"), 2);
+    EXPECT_EQ(texts.count("部門D1"), 2);
+    EXPECT_EQ(texts.count("(未設定)"), 1);
+    EXPECT_EQ(texts.count("D2"), 1);
     clerk.run([&] { clerk.form().set(integerColumn("nchart"), 12); });
     firm.settings.set(setting::statisticsDeductReturns, false);
     EXPECT_THAT(previewed("rpdeptot", {"deptno", "saleprice"}), ElementsAre("D2 300", "D1 200", " 50"));
