@@ -157,5 +157,21 @@ TEST_F(DepartmentRanking, RanksTheDepartmentsAsAChartLessTheirReturnsWhereTheSta
     EXPECT_THAT(previewed("rpdeptot", {"deptno", "saleprice"}), ElementsAre("D1 200"));
 }
 
+// The page says each range as it was chosen, a blank end as blank.
+TEST_F(DepartmentRanking, TheCriteriaLineSaysABlankEndOfARange) {
+    const auto criteria = [&] {
+        previewed("rpdeptoo", {});
+        return firm.outputs.at(0).report.criteria;
+    };
+    clerk.fill("deptno", "").fill("deptno_to", "D2");
+    EXPECT_THAT(criteria(), testing::Contains("部門代號: (空白) 至 D2"));
+    clerk.fill("deptno", "D1").fill("deptno_to", "");
+    EXPECT_THAT(criteria(), testing::Contains("部門代號: D1 至 (空白)"));
+    clerk.fill("deptno", "D1").fill("deptno_to", "D2");
+    EXPECT_THAT(criteria(), testing::Contains("部門代號: D1 至 D2"));
+    clerk.fill("deptno", "").fill("deptno_to", "");
+    EXPECT_TRUE(criteria().filter("部門代號").isEmpty());
+}
+
 } // namespace
 } // namespace qnvex::reports
