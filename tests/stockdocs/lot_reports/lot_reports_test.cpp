@@ -41,6 +41,10 @@ TEST_F(LotReports, LotStockAddsUpToTheWarehousesAsOfAnyDay) {
     EXPECT_THAT(listed(today.report.rows, columns),
                 ElementsAre("G1 A L1 28 6 34", "G1 A L2 6 5 34", "G1 B L2 4 5 4", "G2 A  5 0 5"));
     EXPECT_TRUE(today.report.variables.at("lCheck").toBool());
+    // Each subtotal names its goods item and warehouse.
+    const QStringList printed = today.texts();
+    for (const QString subtotal : {"G1 A 總倉 小計", "G1 B 門市 小計", "G2 A 總倉 小計"})
+        EXPECT_TRUE(printed.contains(subtotal)) << subtotal.toStdString() << printed.join(' ').toStdString();
 
     clerk.fill("enddate", firm.session.format(march(12)));
     const RecordedOutput& earlier = preview("rplgqty");
@@ -120,6 +124,8 @@ TEST_F(LotReports, APeriodOfEachLotGoesFromItsOpeningToItsClosingByKind) {
     const QStringList printed = firm.outputs.at(0).texts();
     EXPECT_TRUE(printed.filter(QRegularExpression("^-\\d")).isEmpty()) << printed.join(' ').toStdString();
     EXPECT_TRUE(printed.contains("12") || printed.contains("12.00"));
+    // Each warehouse by its code and name, as the other lot reports print it.
+    EXPECT_TRUE(printed.contains("A 總倉") && printed.contains("B 門市")) << printed.join(' ').toStdString();
 }
 
 TEST_F(LotReports, LendingIsListedByLot) {
