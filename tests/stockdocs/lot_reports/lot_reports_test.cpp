@@ -190,7 +190,7 @@ TEST_F(LotReports, TheLotsMonthEndRefusesAMonthThatTheStockMonthEndHasClosedOver
                                            .set(monthsec::monthno, "2404")
                                            .set(monthsec::bdate, Date(2024, 4, 1))
                                            .set(monthsec::edate, Date(2024, 4, 30)));
-    clerk.open("monthlp").fill("monthno", "2403");
+    clerk.open("monthlp").fill("monthno", "2403").photograph("monthlp");
     fillPeriod(1, 31);
     clerk.expect("庫存月結已處理至 2404,此期間不可再做批號月結").click("okbtn");
     EXPECT_TRUE(stored(mbcost::table, {"monthno"}).isEmpty());
