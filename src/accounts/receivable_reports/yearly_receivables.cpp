@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "core/calendar/calendar.h"
 #include "core/session/refusal.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
@@ -87,8 +88,7 @@ Report yearlyReceivables(Session& session, const Criteria& criteria) {
     std::map<QString, Value> variables;
     for (int month = 1; month <= months; ++month) {
         const Date start = first.addMonths(month - 1);
-        variables[QString("cM%1").arg(month)] =
-            start > last ? QString() : session.format(start).left(session.format(start).size() - 3);
+        variables[QString("cM%1").arg(month)] = start > last ? QString() : monthHeading(start, session.dateStyle());
     }
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }

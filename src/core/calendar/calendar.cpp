@@ -31,6 +31,22 @@ QString monthDay(int month, int day, DateStyle style) {
     return first + separator + zeroFilled(style == DateStyle::dayMonthYear ? month : day, 2);
 }
 
+QString monthHeading(Date month, DateStyle style) {
+    if (month.isEmpty())
+        return {};
+    const QString written = month.toString(style);
+    switch (style) {
+    case DateStyle::era:
+    case DateStyle::yearMonthDay:
+        // The year keeps as many digits as the style gives it.
+        return written.left(written.lastIndexOf(style == DateStyle::era ? u'.' : u'/'));
+    case DateStyle::monthDayYear:
+    case DateStyle::dayMonthYear:
+        break;
+    }
+    return zeroFilled(month.month(), 2) + u'/' + QString::number(month.year());
+}
+
 std::optional<std::pair<int, int>> typedMonthDay(QStringView text, DateStyle style) {
     static const QRegularExpression apart(R"(^\s*(\d{1,2})\s*[./-]\s*(\d{1,2})\s*$)");
     static const QRegularExpression together(R"(^\s*(\d{2})(\d{2})\s*$)");

@@ -19,6 +19,9 @@ QString slashedDay(Date date, DateStyle style);
 /// A day of the year as the style writes a date of it, without the year: 03.15 in the era style, 15/03 in the
 /// day-first one and 03/15 in the others.
 QString monthDay(int month, int day, DateStyle style);
+/// A month as a report heads its column or group: the date as the style writes it without the day, 113.03 in the era
+/// style, 2024/03 year first and 03/2024 in the two others. Empty for the empty date.
+QString monthHeading(Date month, DateStyle style);
 /// A typed day of the year in the style's order, with any separator or none: 3.15, 03/15 or 0315 in the era style.
 /// Nothing for any other text, nor for a month above 12 or a day above 31.
 std::optional<std::pair<int, int>> typedMonthDay(QStringView text, DateStyle style);

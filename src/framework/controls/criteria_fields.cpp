@@ -14,6 +14,7 @@ namespace qnvex {
 namespace {
 
 const QString upTo = QStringLiteral("至");
+const QString blankEnd = QStringLiteral("(空白)");
 
 std::function<Value(Session&)> prefilled(const ColumnDef& stored, Prefill prefill, bool isEnd) {
     return [=](Session& session) -> Value {
@@ -165,14 +166,17 @@ QStringList describeCriteria(const Form& form) {
         const bool isEnd = box->caption() == upTo;
         if (!isEnd)
             caption = box->caption().remove(u' ').remove(u':').remove(fromAtEnd);
-        if (filled && isEnd && hasStart)
-            lines.back() += " 至 " + box->text();
+        // A range is said as it was chosen, a blank end as blank: a blank start alone reads as no start at all.
+        if (isEnd && hasStart)
+            lines.back() += " 至 " + (filled ? box->text() : blankEnd);
+        else if (filled && isEnd && !caption.isEmpty())
+            lines << caption + ": " + blankEnd + " 至 " + box->text();
         else if (filled && box->field().style == Field::Style::options && !caption.isEmpty())
             lines << caption + ": " + box->text().remove(u' '); // its blanks only line it up on the screen
         else if (filled && box->field().style == Field::Style::check)
             lines << caption;
         else if (filled && !caption.isEmpty())
-            lines << caption + ": " + (isEnd ? "至 " : "") + box->text();
+            lines << caption + ": " + box->text();
         hasStart = filled;
     }
     return lines;

@@ -270,8 +270,15 @@ void RunningTotals::absorb(RunningTotals&& later, const std::function<int(int)>&
 }
 
 WorkTable RunningTotals::result() && {
-    if (!rows_)
-        return {};
+    if (!rows_) {
+        // No row came to tell the shape: the keys and the sums at least, so that what reads a total finds nothing.
+        std::vector<ColumnDef> columns = keys_;
+        columns.insert(columns.end(), sums_.begin(), sums_.end());
+        for (ColumnDef& column : columns)
+            column.table = {};
+        start(Shape::of(std::move(columns)));
+        return std::move(*rows_);
+    }
     const size_t count = sums_.size();
     for (int group = 0; group < rows_->size(); ++group)
         for (size_t index = 0; index < count; ++index)

@@ -28,7 +28,8 @@ Report yearlyCollections(Session& session, const Criteria& criteria) {
     const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
     const WorkTable taken = receipts(
         session, criteria, ofCustomers(criteria) && Term(cashin::datadate) >= first && Term(cashin::datadate) <= last);
-    return {.rows = spreadOverMonths(taken, cashin::ctmno, monthOfDate(cashin::datadate), moneyTaken)};
+    return {.rows = spreadOverMonths(taken, cashin::ctmno, monthOfDate(cashin::datadate), moneyTaken),
+            .variables = monthHeadings(session, criteria)};
 }
 
 /// The five periods: the first is that of the receipts' own dates, the others have boxes of their own.

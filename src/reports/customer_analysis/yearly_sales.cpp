@@ -42,7 +42,8 @@ Report yearlySales(Session& session, const Criteria& criteria) {
                                          .slipAmountAndTax = std::pair(slip[outp::amount], slip[outp::tax])},
                                         tax, decimals)
                      .sales);
-    return {.rows = spreadOverMonths(slips, outp::ctmno, monthOfDate(outp::tradedate), outp::amount)};
+    return {.rows = spreadOverMonths(slips, outp::ctmno, monthOfDate(outp::tradedate), outp::amount),
+            .variables = monthHeadings(session, criteria)};
 }
 
 /// Each customer's orders of the year, month by month by the orders' dates, at their amounts without an added tax in
@@ -57,7 +58,8 @@ Report yearlyOrders(Session& session, const Criteria& criteria) {
     const int decimals = session.decimals().amount;
     for (Row& order : orders)
         order.set(salc::amount, (order[salc::amount] * trade::rateOf(order)).rounded(decimals));
-    return {.rows = spreadOverMonths(orders, salc::ctmno, monthOfDate(salc::datadate), salc::amount)};
+    return {.rows = spreadOverMonths(orders, salc::ctmno, monthOfDate(salc::datadate), salc::amount),
+            .variables = monthHeadings(session, criteria)};
 }
 
 } // namespace

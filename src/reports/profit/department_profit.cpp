@@ -54,7 +54,9 @@ Report departmentYear(Session& session, const Criteria& criteria) {
         row.set(yearSales, sold);
         row.set(margin, percentOf(row[yearTotal], sold).rounded(3));
     }
-    return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, query)}}};
+    std::map<QString, Value> variables = monthHeadings(session, criteria);
+    variables.emplace("cRetcost", returnCostNote(session, query));
+    return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 
 } // namespace

@@ -23,6 +23,8 @@ constexpr auto withCost = integerColumn("costshown");
 constexpr auto grouping = integerColumn("grouping");
 /// The month of a row as a number of six digits, with the full year, by which the months are put in order.
 constexpr auto monthOrder = integerColumn("monthorder");
+/// How the page heads a row's month.
+constexpr auto monthHead = textColumn("monthhead", 10);
 /// Of a row of totals: its profit.
 constexpr auto profit = numberColumn("amount", 14, 4);
 
@@ -137,17 +139,20 @@ int monthNumber(Date date) {
     return date.isEmpty() ? 0 : date.year() * 100 + date.month();
 }
 
-/// Each row's month: of its own date, of its slip's paid date, or its slip's accounts month as stored.
+/// Each row's month: of its own date, of its slip's paid date, or its slip's accounts month as stored. A calendar
+/// month is headed as every report heads one; an accounts month by its code.
 void putMonths(Session& session, WorkTable& lines, int kind) {
     const DateStyle style = session.dateStyle();
     for (Row& line : lines) {
         if (kind == byAccountsMonth) {
             line.set(monthOrder, monthNumber(startOfAccountsMonth(line[outp::monthsec], style)));
+            line.set(monthHead, line[outp::monthsec]);
             continue;
         }
         const Date date = kind == byPaidDate ? line[outp::paydate] : line[opitem::tradedate];
         line.set(outp::monthsec, monthCode(date, style));
         line.set(monthOrder, monthNumber(date));
+        line.set(monthHead, monthHeading(date, style));
     }
 }
 
@@ -173,7 +178,7 @@ Report salespersonProfit(Session& session, const Criteria& criteria) {
                       .returnCosting = {.atGoodsCost = true}};
     if (netsReturns(session.settings))
         query.returns = salespersonLines(session, criteria, obitem::tradedate, obitem::dtgno, ofReturns);
-    WorkTable lines = profitLines(session, criteria, query).widened({monthOrder});
+    WorkTable lines = profitLines(session, criteria, query).widened({monthOrder, monthHead});
     const bool monthly = criteria[grouping] == perMonth;
     if (monthly)
         putMonths(session, lines, criteria[dateKind]);

@@ -1,6 +1,8 @@
-// What each salesperson's receipts brought in and earned: the money received, its tax, the cost of the goods of the
-// slips that they settled less the returns that they offset, and the gross profit, as the receipt form's 實收,
-// 實收稅額, 成本 and 毛利 give them. A receipt that keeps no cost of its own is costed in full, as the form offers to.
+// What each salesperson's receipts brought in and earned: the money received, the tax within it, the cost of the goods
+// of the slips that they settled less the returns that they offset, and the gross profit. The tax is that of the slips
+// settled, in the share of each slip that the receipt took in, less that of the returns offset: the tax a clerk may
+// type on the receipt is left on most of them at 0. A receipt that keeps no cost of its own is costed in full, as the
+// form offers to.
 
 #include "masterdata/references.h"
 #include "reports/salespeople/kinds.h"
@@ -15,8 +17,12 @@
 #include "schema/tables/hcashtrb.h"
 #include "schema/tables/hobitem.h"
 #include "schema/tables/hopitem.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::reports {
@@ -32,32 +38,45 @@ constexpr auto margin = numberColumn("pqty1", 10, 3);
 WorkTable collected(Session& session, const Criteria& criteria, const Condition& wanted) {
     const bool history = criteria.history();
     const WorkTable receipts = receiptsTaken(
-        session, criteria, wanted,
-        {cashin::cashino, cashin::salesno, cashin::datadate, cashin::taxpay, cashin::cost, cashin::exrate},
+        session, criteria, wanted, {cashin::cashino, cashin::salesno, cashin::datadate, cashin::cost, cashin::exrate},
         {cashin::cashino});
 
-    // What the documents that the receipts settled and offset cost, each document once, read where its receipt is.
-    std::map<QString, Decimal> costs;
-    /// The documents that a table of receipt lines names, `kept` narrowing them, and what each cost by its lines.
+    // What the documents that the receipts settled and offset cost, each document once, and the tax within what the
+    // receipts took in of them, read where its receipt is.
+    std::map<QString, Decimal> costs, taxes;
+    /// The documents that a table of receipt lines names, `kept` narrowing them, what each cost by its lines and the
+    /// tax of what each receipt took in of it: a slip's share, or a return's whole.
     const auto costOfLines = [&](const TableDef& writeOffs, const TableDef& settled, const Condition& kept,
-                                 const TableDef& lines, int sign) {
+                                 const TableDef& headers, const TableDef& lines, int sign) {
         const Column<QString> receipt = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
+        const bool inPart = settled.column(cashtra::tpay.name) != nullptr;
         const Condition named =
             oneOf(receipt, from(writeOffs, cashin::table.name).select({cashin::cashino}).where(wanted)) && kept;
+        std::vector<Selected> read{receipt, number};
+        if (inPart)
+            read.insert(read.end(), {in(settled.name, cashtra::tpay), in(settled.name, cashtra::tdis)});
         trade::NamedDocuments documents;
-        session.store.forEach(from(settled).select({receipt, number}).where(named),
-                              [&](const Row& line) { documents[line[number]] << line[receipt]; });
-        trade::addCosts(session.store, lines, oneOf(opitem::tradeno, from(settled).select({number}).where(named)),
-                        documents, sign, costs);
+        trade::TakenDocuments taken;
+        session.store.forEach(from(settled).select(read).where(named), [&](const Row& line) {
+            documents[line[number]] << line[receipt];
+            taken[line[number]].push_back(
+                {line[receipt], inPart ? std::optional(line[cashtra::tpay] - line[cashtra::tdis]) : std::nullopt});
+        });
+        const Query numbers = from(settled).select({number}).where(named);
+        trade::addCosts(session.store, lines, oneOf(opitem::tradeno, numbers), documents, sign, costs);
+        trade::addTaxes(session.store, headers, oneOf(outp::tradeno, numbers), taken, sign, taxes);
     };
     const auto costOf = [&](const TableDef& writeOffs, const TableDef& slipLines, const TableDef& returnLines,
-                            const TableDef& sold, const TableDef& returned) {
-        costOfLines(writeOffs, slipLines, Term(in(slipLines.name, cashtra::tpay)) != 0, sold, 1);
-        costOfLines(writeOffs, returnLines, Term(in(returnLines.name, cashtrb::cashmark)) == true, returned, -1);
+                            const TableDef& slips, const TableDef& sold, const TableDef& returns,
+                            const TableDef& returned) {
+        costOfLines(writeOffs, slipLines, Term(in(slipLines.name, cashtra::tpay)) != 0, slips, sold, 1);
+        costOfLines(writeOffs, returnLines, Term(in(returnLines.name, cashtrb::cashmark)) == true, returns, returned,
+                    -1);
     };
-    costOf(cashin::table, cashtra::table, cashtrb::table, opitem::table, obitem::table);
+    costOf(cashin::table, cashtra::table, cashtrb::table, outp::table, opitem::table, outback::table, obitem::table);
     if (history)
-        costOf(hcashin::table, hcashtra::table, hcashtrb::table, hopitem::table, hobitem::table);
+        costOf(hcashin::table, hcashtra::table, hcashtrb::table, houtp::table, hopitem::table, houtback::table,
+               hobitem::table);
 
     WorkTable rows({cashin::salesno, cashin::datadate, moneyTaken, taxReceived, cost, profit});
     for (const Row& receipt : receipts) {
@@ -67,12 +86,15 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
         row.set(cashin::salesno, receipt[cashin::salesno]);
         row.set(cashin::datadate, receipt[cashin::datadate]);
         row.set(moneyTaken, receipt[moneyTaken]);
-        row.set(taxReceived, inHomeCurrency(session, receipt, receipt[cashin::taxpay]));
+        row.set(taxReceived, inHomeCurrency(session, receipt, taxes[receipt[cashin::cashino]]));
         row.set(cost, inHomeCurrency(session, receipt, costed));
         row.set(profit, row[moneyTaken] - row[taxReceived] - row[cost]);
     }
     return rows;
 }
+
+constexpr char taxNote[] = "*實收稅額 = 沖銷單據稅額依沖銷比例, 扣除沖抵之銷退稅額";
+constexpr char profitNote[] = "*毛利 = 實收 - 實收稅額 - 沖銷單據成本";
 
 Report periodCollected(Session& session, const Criteria& criteria) {
     WorkTable totals =
@@ -90,7 +112,8 @@ Report yearCollected(Session& session, const Criteria& criteria) {
     const WorkTable rows =
         collected(session, criteria,
                   criteria.range(cashin::salesno) && Term(cashin::datadate) >= first && Term(cashin::datadate) <= last);
-    return {.rows = spreadOverMonths(rows, cashin::salesno, monthOfDate(cashin::datadate), profit)};
+    return {.rows = spreadOverMonths(rows, cashin::salesno, monthOfDate(cashin::datadate), profit),
+            .variables = monthHeadings(session, criteria)};
 }
 
 } // namespace
@@ -102,7 +125,8 @@ ReportKind collectedProfitReport() {
             {range(cashin::salesno, "業務代號 從", refer::salesperson)},
             {range(cashin::datadate, "收款期間 從")},
             {historyBox("參考歷史收款")},
-            {label("*毛利 = 實收 - 實收稅額 - 沖銷單據成本")},
+            {label(taxNote)},
+            {label(profitNote)},
         }),
         .layout = "rpsprofit",
         .run = periodCollected,
@@ -117,7 +141,8 @@ ReportKind yearCollectedProfitReport() {
             {range(cashin::salesno, "業務代號 從", refer::salesperson)},
             {yearBox("收款年度")},
             {historyBox("參考歷史收款")},
-            {label("*毛利 = 實收 - 實收稅額 - 沖銷單據成本")},
+            {label(taxNote)},
+            {label(profitNote)},
         }),
         .layout = "rpyscash",
         .run = yearCollected,

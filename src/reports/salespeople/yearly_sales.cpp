@@ -74,9 +74,9 @@ std::optional<Report> yearFor(Session& session, const Criteria& criteria, const 
     WorkTable months = spreadOverMonths(dated, outp::ctmno, monthOfDate(outp::tradedate), net);
     months.removeIf([](const Row& row) { return row[yearTotal] == Decimal(); });
     const Row person = session.store.firstOrBlank(from(sales::table).where(sales::salesno == salesperson));
-    return Report{
-        .rows = std::move(months),
-        .variables = {{"lcSalesno", salesperson}, {"lcSalesname", person[sales::salesname]}, {"lnYear", year}}};
+    std::map<QString, Value> variables = monthHeadings(year, session.dateStyle());
+    variables.insert({{"lcSalesno", salesperson}, {"lcSalesname", person[sales::salesname]}, {"lnYear", year}});
+    return Report{.rows = std::move(months), .variables = std::move(variables)};
 }
 
 } // namespace

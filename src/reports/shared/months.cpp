@@ -21,6 +21,18 @@ std::pair<Date, Date> daysOfYear(int typed, DateStyle style) {
     return {Date(year, 1, 1), Date(year, 12, 31)};
 }
 
+std::map<QString, Value> monthHeadings(int typed, DateStyle style) {
+    std::map<QString, Value> headings;
+    const Date first = daysOfYear(typed, style).first;
+    for (int month = 1; month <= 12; ++month)
+        headings[QString("cM%1").arg(month)] = monthHeading(first.addMonths(month - 1), style);
+    return headings;
+}
+
+std::map<QString, Value> monthHeadings(Session& session, const Criteria& criteria) {
+    return monthHeadings(criteria[yearNumber].toInt(), session.dateStyle());
+}
+
 MonthOf monthOfDate(const Column<Date>& date) {
     return [date](const Row& row) {
         const Date day = row[date];

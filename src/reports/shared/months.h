@@ -3,12 +3,14 @@
 // A year of amounts spread over its months: one row per code, with an amount column for each month and the year's
 // total, as the yearly sales of salespersons and customers show them.
 
+#include "core/output/criteria.h"
 #include "core/session/session.h"
 #include "framework/controls/field.h"
 #include "platform/store/work_table.h"
 
 #include <array>
 #include <functional>
+#include <map>
 
 namespace qnvex::reports {
 
@@ -23,6 +25,12 @@ constexpr auto yearNumber = numberColumn("year", 4, 0);
 Field yearBox(const QString& caption);
 /// The first and the last day of the year typed in that date style.
 std::pair<Date, Date> daysOfYear(int typed, DateStyle style);
+
+/// The headings of the twelve month columns of the year typed in that date style, `cM1` to `cM12`, each month
+/// headed as every report heads one (`monthHeading`).
+std::map<QString, Value> monthHeadings(int typed, DateStyle style);
+/// The same for the year of the criteria's year box.
+std::map<QString, Value> monthHeadings(Session& session, const Criteria& criteria);
 
 /// The month (1 to 12) that a row falls in, or 0 for none.
 using MonthOf = std::function<int(const Row&)>;

@@ -10,6 +10,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/mbcitem.h"
 #include "schema/tables/mbcost.h"
+#include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
 #include "stockdocs/costing/month.h"
 #include "stockdocs/lot_reports/lot_reports.h"
@@ -81,7 +82,9 @@ public:
                       return Value(closingMonthCode(session, session.today()));
                   })},
                   {range(period, "本期期間 從", Prefill::thisMonth)}}),
-            label("依各單據的異動計算每一批號在期末的庫存量，存為本期的批號月結；重做時取代本期原有的資料。"),
+            label("依各單據的異動計算每一批號在期末的庫存量與成本，存為本期的批號月結；重做時取代本期原有的資料。"),
+            label("批號月結是各月批號庫存的留存紀錄；批號報表一律依各單據的異動計算，不讀取批號月結。"),
+            label("已做庫存月結的月份之前，不可再做批號月結。"),
             beside({
                 button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
                 button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
@@ -106,11 +109,21 @@ private:
             throw Refusal("請輸入本期期間");
         if (last > session.today())
             throw Refusal("期末日期不可大於今天");
+        refuseClosedOver(last);
         if (session.store.any(from(mbcost::table).where(mbcost::monthno == code)) &&
             !prompter.confirm("本期已有批號月結資料，是否重新處理"))
             return;
         closeLots(session, code, last);
         prompter.inform("處理結束");
+    }
+
+    /// A month whose end the stock month-end has passed: the stock of its lots is fixed by the months closed since.
+    void refuseClosedOver(Date last) {
+        const Row latest = session.store.firstOrBlank(
+            from(monthsec::table).select({monthsec::monthno, monthsec::edate}).orderBy({descending(monthsec::edate)}));
+        if (!latest[monthsec::edate].isEmpty() && latest[monthsec::edate] > last)
+            throw Refusal(
+                QString("庫存月結已處理至 %1,此期間不可再做批號月結").arg(latest[monthsec::monthno].trimmed()));
     }
 
     void remove() {

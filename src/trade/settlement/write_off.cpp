@@ -13,6 +13,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/document.h"
 #include "trade/settlement/settlement.h"
 
@@ -399,6 +400,28 @@ void addCosts(Store& store, const TableDef& goods, const Condition& chosen, cons
                 return;
             for (const QString& writeOff : named->second)
                 costs[writeOff] += sign * line[opitem::tradeqty] * line[opitem::cost];
+        });
+}
+
+void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, const TakenDocuments& documents, int sign,
+              std::map<QString, Decimal>& taxes) {
+    if (documents.empty())
+        return;
+    store.forEach(
+        from(headers, outp::table.name).select({outp::tradeno, outp::taxmark, outp::tax, outp::tamount}).where(chosen),
+        [&](const Row& document) {
+            const auto named = documents.find(document[outp::tradeno]);
+            if (named == documents.end())
+                return;
+            const Decimal total = document[outp::tamount];
+            const Decimal tax =
+                taxTypeOf(document) == TaxType::included ? total - total / withTax : document[outp::tax];
+            for (const TakenIn& taken : named->second) {
+                if (!taken.part)
+                    taxes[taken.writeOff] += sign * tax;
+                else if (!total.isZero())
+                    taxes[taken.writeOff] += sign * tax * *taken.part / total;
+            }
         });
 }
 

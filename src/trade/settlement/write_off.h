@@ -78,6 +78,21 @@ using NamedDocuments = std::map<QString, QStringList>;
 void addCosts(Store& store, const TableDef& goods, const Condition& chosen, const NamedDocuments& documents, int sign,
               std::map<QString, Decimal>& costs);
 
+/// What a write-off took in of a document that it names: what it wrote off of a slip less the allowance, or nothing
+/// where it offsets the whole document, as it does a return.
+struct TakenIn {
+    QString writeOff;
+    std::optional<Decimal> part;
+};
+/// The documents that write-offs settle or offset, each with what each of them took in, once for each line.
+using TakenDocuments = std::map<QString, std::vector<TakenIn>>;
+/// Adds to each write-off `sign` times the tax within what it took in of the documents that it names: the tax added
+/// to a document, or the tax that its prices include, times the share of the document's total that the write-off took
+/// in. `headers` are the slips' or returns', and `chosen`, written on `outp`, keeps those to read in one query. Nothing
+/// is rounded.
+void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, const TakenDocuments& documents, int sign,
+              std::map<QString, Decimal>& taxes);
+
 /// Saves, edits and deletes write-offs through trade::save and trade::erase. A save undoes what the stored version
 /// posted and applies the new one in its transaction: the slips' `moneypay`, `discount`, `unpay`, `paydate` and
 /// `clsmark`, the returns offset in full or not at all, the partner's credit in use and advance, the balance per

@@ -77,6 +77,26 @@ TEST_F(MoneyOwedReports, EachCustomerOfEachSalespersonMonthByMonthAndWhatIsOpen)
     clerk.fill("tradedate_to", firm.session.format(Date(2025, 1, 1))).expect("期間不可超過十二個月").keys("{Alt+V}");
 }
 
+// Twelve months from December head their columns by the year and month, in the order and with the separator of the
+// date style, across the new year.
+TEST_F(MoneyOwedReports, AYearOfReceivablesHeadsItsMonthsInTheDateStyle) {
+    slip(outp::table, "S1", Date(2024, 12, 1), 100, 0, {{"ctmno", "C1"}});
+    for (const auto& [style, december, january, november] :
+         {std::tuple{DateStyle::era, "113.12", "114.01", "114.11"},
+          {DateStyle::monthDayYear, "12/2024", "01/2025", "11/2025"},
+          {DateStyle::yearMonthDay, "2024/12", "2025/01", "2025/11"},
+          {DateStyle::dayMonthYear, "12/2024", "01/2025", "11/2025"}}) {
+        firm.settings.set(setting::dateStyle, int(style));
+        clerk.open("pcytot").fill("ctmno", "").fill("ctmno_to", "").fill("salesno", "").fill("salesno_to", "");
+        clerk.fill("tradedate", firm.session.format(Date(2024, 12, 1))).fill("tradedate_to", "");
+        previewed("rppcytot", {});
+        EXPECT_EQ(variable("cM1").toText(), december) << int(style);
+        EXPECT_EQ(variable("cM2").toText(), january) << int(style);
+        EXPECT_EQ(variable("cM12").toText(), november) << int(style);
+        clerk.keys("{Esc}");
+    }
+}
+
 // C1 paid 500 in advance in February and 300 in March, and spent 200 of it in February and 450 in March.
 TEST_F(MoneyOwedReports, AdvancesAndTheirUseFollowWhatWasLeftBeforeThePeriod) {
     for (const auto& [number, day, amount] : {std::tuple{"P1", 10, 500}, {"P2", 5, 300}})

@@ -14,6 +14,17 @@ TEST(Calendar, DaysOfAMonthAndEnglishDates) {
     EXPECT_EQ(capdate(Date()), "");
 }
 
+TEST(Calendar, AMonthIsHeadedAsTheStyleWritesItsDaysWithoutTheDay) {
+    for (const auto& [style, march, farBack] : {std::tuple{DateStyle::era, "113.03", "001.01"},
+                                                {DateStyle::monthDayYear, "03/2024", "01/1912"},
+                                                {DateStyle::yearMonthDay, "2024/03", "1912/01"},
+                                                {DateStyle::dayMonthYear, "03/2024", "01/1912"}}) {
+        EXPECT_EQ(monthHeading(Date(2024, 3, 31), style), march) << int(style);
+        EXPECT_EQ(monthHeading(Date(1912, 1, 1), style), farBack) << int(style);
+        EXPECT_EQ(monthHeading(Date(), style), "") << int(style);
+    }
+}
+
 TEST(Calendar, TheClosingDateIsReadInEitherCountOfYears) {
     EXPECT_EQ(getdate("0095.01.31"), Date(2006, 1, 31));
     EXPECT_EQ(getdate("2006.01.31"), Date(2006, 1, 31));

@@ -74,5 +74,14 @@ TEST_F(GoodsFlow, StockAndWhatIsOpenOnOrdersGiveWhatIsLeftAgainstTheSafetyStock)
     EXPECT_THAT(shown(), ElementsAre("G1 10 0 14 -4 10", "G2 4 0 0 4 1", "G3 0 0 1 -1 1"));
 }
 
+// A goods item that stands at its safety stock with nothing open prints 0 in every quantity, its shortfall too.
+TEST_F(GoodsFlow, EveryQuantityPrintsItsZero) {
+    add(goods::table, {{goods::goodno, "G4"}, {goods::quantity, 7}, {goods::safeqty, 7}});
+    clerk.open("pgflow").fill("goodno", "G4").fill("goodno_to", "G4");
+    EXPECT_THAT(shown(), ElementsAre("G4 7 0 0 7 0"));
+    // On its line and in the totals: what is on order, what is ordered and the shortfall.
+    EXPECT_EQ(firm.outputs.at(0).texts().count("0.00"), 6) << firm.outputs.at(0).texts().join(" ").toStdString();
+}
+
 } // namespace
 } // namespace qnvex::purchasing

@@ -157,6 +157,10 @@ TEST_F(SalespersonProfit, MonthsFollowTheFullYearAcrossTheEraCentury) {
     choose("grouping", 2);
     EXPECT_THAT(previewed("rpsaltot3", {"monthsec", "salesno", "amount", "pqty4"}),
                 ElementsAre("9912 S2 26 68.421", "9912 S1 6 15.789", "0001 S2 6 15.789"));
+    // The months are headed as every monthly report heads them; the code of two digits of a year only groups them.
+    const QStringList printed = firm.outputs.at(0).texts();
+    EXPECT_TRUE(printed.contains("月份: 099.12") && printed.contains("月份: 100.01"))
+        << printed.join(' ').toStdString();
     choose("ranking", 2);
     choose("costshown", 2);
     EXPECT_THAT(previewed("rpsaltot4", {"monthsec", "salesno"}), ElementsAre("9912 S2", "9912 S1", "0001 S2"));

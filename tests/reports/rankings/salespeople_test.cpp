@@ -143,11 +143,34 @@ struct DepartmentRanking : ReportClerk {
 
 TEST_F(DepartmentRanking, RanksTheDepartmentsAsAChartLessTheirReturnsWhereTheStatisticsDeductThem) {
     EXPECT_THAT(previewed("rpdeptoo", {"deptno", "saleprice"}), ElementsAre("D2 260", "D1 200", " 50"));
+    // The bars are labelled by the departments' names, the slips of none as such; the list below the chart has the
+    // codes and the names once.
+    const QStringList texts = firm.outputs.at(0).texts();
+    EXPECT_EQ(texts.count("部門D2"), 2);
+    EXPECT_EQ(texts.count("部門D1"), 2);
+    EXPECT_EQ(texts.count("(未設定)"), 1);
+    EXPECT_EQ(texts.count("D2"), 1);
     clerk.run([&] { clerk.form().set(integerColumn("nchart"), 12); });
     firm.settings.set(setting::statisticsDeductReturns, false);
     EXPECT_THAT(previewed("rpdeptot", {"deptno", "saleprice"}), ElementsAre("D2 300", "D1 200", " 50"));
     clerk.fill("deptno", "D1").fill("deptno_to", "D1");
     EXPECT_THAT(previewed("rpdeptot", {"deptno", "saleprice"}), ElementsAre("D1 200"));
+}
+
+// The page says each range as it was chosen, a blank end as blank.
+TEST_F(DepartmentRanking, TheCriteriaLineSaysABlankEndOfARange) {
+    const auto criteria = [&] {
+        previewed("rpdeptoo", {});
+        return firm.outputs.at(0).report.criteria;
+    };
+    clerk.fill("deptno", "").fill("deptno_to", "D2");
+    EXPECT_THAT(criteria(), testing::Contains("部門代號: (空白) 至 D2"));
+    clerk.fill("deptno", "D1").fill("deptno_to", "");
+    EXPECT_THAT(criteria(), testing::Contains("部門代號: D1 至 (空白)"));
+    clerk.fill("deptno", "D1").fill("deptno_to", "D2");
+    EXPECT_THAT(criteria(), testing::Contains("部門代號: D1 至 D2"));
+    clerk.fill("deptno", "").fill("deptno_to", "");
+    EXPECT_TRUE(criteria().filter("部門代號").isEmpty());
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "schema/tables/hcashin.h"
 #include "schema/tables/hcashtra.h"
 #include "schema/tables/hopitem.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "support/report_clerk.h"
 
@@ -21,12 +24,14 @@ using testing::ElementsAre;
 using ReportClerk = ReportClerkOf<&registerForms>;
 
 /// The goods' costs: O1 2 × 30 + 1 × 10, O2 5 × 4, O4 (in USD) 1 × 2, the return R1 1 × 30, HO1 carried forward
-/// 1 × 20. The receipts:
-///   E1 S1 03-05 cash 150, tax 5, settles O1 and offsets R1, keeps no cost     cost 70 - 30, profit 105
-///   E2 S1 04-10 cheque 100, keeps a cost of 55, settles O2                    cost 55, profit 45
-///   E3 S2 03-20 USD 10 at 30, settles O4                                      300, cost 60, profit 240
-///   E4 S1 03-31 an allowance of 20 alone                                      nothing received
-///   H1 S2 04-01 cash 50, carried forward, settles HO1                         cost 20, profit 30
+/// 1 × 20. The slips' taxes: O1 10 added to 200, O2 5 within 105, O4 none, R1 1 added to 20, HO1 10 added to 200.
+/// The receipts, each taking off the tax of what it took in of its slips and the whole tax of the returns it offsets
+/// (a tax typed on the receipt is not read):
+///   E1 S1 03-05 cash 147, typed tax 5, settles 168 of O1 and offsets R1    tax 8 - 1, cost 70 - 30, profit 100
+///   E2 S1 04-10 cheque 84, keeps a cost of 55, settles O2 at 105 less 21   tax 5 × 84 / 105 = 4, cost 55, profit 25
+///   E3 S2 03-20 USD 10 at 30, settles O4                                     300, cost 60, profit 240
+///   E4 S1 03-31 an allowance of 20 alone                                     nothing received
+///   H1 S2 04-01 cash 42, carried forward, settles 42 of HO1                  tax 2, cost 20, profit 20
 struct CollectedProfit : ReportClerk {
     CollectedProfit() {
         firm.settings.set(setting::dateStyle, 2);
@@ -38,16 +43,21 @@ struct CollectedProfit : ReportClerk {
         costs(opitem::table, "O4", {{1, 2}});
         costs(obitem::table, "R1", {{1, 30}});
         costs(hopitem::table, "HO1", {{1, 20}});
-        receipt(cashin::table, "E1", "S1", Date(2024, 3, 5), {{"cashpay", 150}, {"taxpay", 5}});
-        add(cashtra::table, {{"cashino", "E1"}, {"tradeno", "O1"}, {"tpay", 150}});
+        taxed(outp::table, "O1", 1, 200, 10);
+        taxed(outp::table, "O2", 2, 105, 0);
+        taxed(outp::table, "O4", 3, 10, 0);
+        taxed(outback::table, "R1", 1, 20, 1);
+        taxed(houtp::table, "HO1", 1, 200, 10);
+        receipt(cashin::table, "E1", "S1", Date(2024, 3, 5), {{"cashpay", 147}, {"taxpay", 5}});
+        add(cashtra::table, {{"cashino", "E1"}, {"tradeno", "O1"}, {"tpay", 168}});
         add(cashtrb::table, {{"cashino", "E1"}, {"tradeno", "R1"}, {"cashmark", true}});
-        receipt(cashin::table, "E2", "S1", Date(2024, 4, 10), {{"checkpay", 100}, {"cost", 55}});
-        add(cashtra::table, {{"cashino", "E2"}, {"tradeno", "O2"}, {"tpay", 100}});
+        receipt(cashin::table, "E2", "S1", Date(2024, 4, 10), {{"checkpay", 84}, {"cost", 55}});
+        add(cashtra::table, {{"cashino", "E2"}, {"tradeno", "O2"}, {"tpay", 105}, {"tdis", 21}});
         receipt(cashin::table, "E3", "S2", Date(2024, 3, 20), {{"cashpay", 10}, {"exrate", 30}});
         add(cashtra::table, {{"cashino", "E3"}, {"tradeno", "O4"}, {"tpay", 10}});
         receipt(cashin::table, "E4", "S1", Date(2024, 3, 31), {{"dispay", 20}});
-        receipt(hcashin::table, "H1", "S2", Date(2024, 4, 1), {{"cashpay", 50}});
-        add(hcashtra::table, {{"cashino", "H1"}, {"tradeno", "HO1"}, {"tpay", 50}});
+        receipt(hcashin::table, "H1", "S2", Date(2024, 4, 1), {{"cashpay", 42}});
+        add(hcashtra::table, {{"cashino", "H1"}, {"tradeno", "HO1"}, {"tpay", 42}});
     }
 
     void costs(const TableDef& table, const QString& number, std::initializer_list<std::pair<int, int>> goods) {
@@ -58,28 +68,36 @@ struct CollectedProfit : ReportClerk {
 
     int lines = 0;
 
+    /// A slip or return of that tax type, amount before any added tax, and tax.
+    void taxed(const TableDef& table, const QString& number, int taxmark, int amount, int tax) {
+        add(table,
+            {{"tradeno", number}, {"taxmark", taxmark}, {"amount", amount}, {"tax", tax}, {"tamount", amount + tax}});
+    }
+
     void receipt(const TableDef& table, const QString& number, const QString& salesperson, Date date, Values paid) {
         paid.insert(paid.end(), {{"cashino", number}, {"salesno", salesperson}, {"datadate", date}});
         add(table, paid);
     }
 };
 
-TEST_F(CollectedProfit, EachSalespersonsReceiptsAgainstTheCostOfWhatTheySettled) {
+TEST_F(CollectedProfit, EachSalespersonsReceiptsLessTheTaxAndTheCostOfWhatTheySettled) {
     clerk.open("psprofit").fill("datadate", "2024/03/01").fill("datadate_to", "2024/03/31");
     const std::vector<Name> columns{"salesno", "amount", "taxpay", "cost", "profit", "pqty1"};
-    EXPECT_THAT(previewed("rpsprofit", columns), ElementsAre("S1 150 5 40 105 72.414", "S2 300 0 60 240 80"));
+    EXPECT_THAT(previewed("rpsprofit", columns), ElementsAre("S1 147 7 40 100 71.429", "S2 300 0 60 240 80"));
     clerk.fill("datadate_to", "2024/04/30");
-    EXPECT_THAT(previewed("rpsprofit", columns), ElementsAre("S1 250 5 95 150 61.224", "S2 350 0 80 270 77.143"));
+    EXPECT_THAT(previewed("rpsprofit", columns), ElementsAre("S1 231 11 95 125 56.818", "S2 342 2 80 260 76.471"));
     clerk.click("history");
-    EXPECT_THAT(previewed("rpsprofit", {"salesno", "profit"}), ElementsAre("S1 150", "S2 240"));
+    EXPECT_THAT(previewed("rpsprofit", {"salesno", "profit"}), ElementsAre("S1 125", "S2 240"));
 }
 
 TEST_F(CollectedProfit, AYearOfEachSalespersonsCollectedProfitByMonth) {
     clerk.open("pyscash").fill("year", "2024");
     EXPECT_THAT(previewed("rpyscash", {"salesno", "feb", "mar", "apr", "subtot"}),
-                ElementsAre("S1 0 105 45 150", "S2 0 240 30 270"));
+                ElementsAre("S1 0 100 25 125", "S2 0 240 20 260"));
+    EXPECT_EQ(variable("cM1").toText(), "2024/01");
+    EXPECT_EQ(variable("cM12").toText(), "2024/12");
     clerk.fill("salesno", "S2").fill("salesno_to", "S2");
-    EXPECT_THAT(previewed("rpyscash", {"salesno", "subtot"}), ElementsAre("S2 270"));
+    EXPECT_THAT(previewed("rpyscash", {"salesno", "subtot"}), ElementsAre("S2 260"));
 }
 
 } // namespace

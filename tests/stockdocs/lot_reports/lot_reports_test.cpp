@@ -7,6 +7,7 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/mbcitem.h"
 #include "schema/tables/mbcost.h"
+#include "schema/tables/monthsec.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "trade/amounts/cost.h"
@@ -40,6 +41,10 @@ TEST_F(LotReports, LotStockAddsUpToTheWarehousesAsOfAnyDay) {
     EXPECT_THAT(listed(today.report.rows, columns),
                 ElementsAre("G1 A L1 28 6 34", "G1 A L2 6 5 34", "G1 B L2 4 5 4", "G2 A  5 0 5"));
     EXPECT_TRUE(today.report.variables.at("lCheck").toBool());
+    // Each subtotal names its goods item and warehouse.
+    const QStringList printed = today.texts();
+    for (const QString subtotal : {"G1 A 總倉 小計", "G1 B 門市 小計", "G2 A 總倉 小計"})
+        EXPECT_TRUE(printed.contains(subtotal)) << subtotal.toStdString() << printed.join(' ').toStdString();
 
     clerk.fill("enddate", firm.session.format(march(12)));
     const RecordedOutput& earlier = preview("rplgqty");
@@ -119,6 +124,8 @@ TEST_F(LotReports, APeriodOfEachLotGoesFromItsOpeningToItsClosingByKind) {
     const QStringList printed = firm.outputs.at(0).texts();
     EXPECT_TRUE(printed.filter(QRegularExpression("^-\\d")).isEmpty()) << printed.join(' ').toStdString();
     EXPECT_TRUE(printed.contains("12") || printed.contains("12.00"));
+    // Each warehouse by its code and name, as the other lot reports print it.
+    EXPECT_TRUE(printed.contains("A 總倉") && printed.contains("B 門市")) << printed.join(' ').toStdString();
 }
 
 TEST_F(LotReports, LendingIsListedByLot) {
@@ -175,6 +182,22 @@ TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
     // Left as every form is left.
     clerk.keys("{Alt+H}");
     EXPECT_EQ(clerk.formName(), "");
+}
+
+// Once the stock month-end has closed April, March's lots are past closing; April itself may still be closed.
+TEST_F(LotReports, TheLotsMonthEndRefusesAMonthThatTheStockMonthEndHasClosedOver) {
+    firm.store.insert(monthsec::table, Row(monthsec::table)
+                                           .set(monthsec::monthno, "2404")
+                                           .set(monthsec::bdate, Date(2024, 4, 1))
+                                           .set(monthsec::edate, Date(2024, 4, 30)));
+    clerk.open("monthlp").fill("monthno", "2403").photograph("monthlp");
+    fillPeriod(1, 31);
+    clerk.expect("庫存月結已處理至 2404,此期間不可再做批號月結").click("okbtn");
+    EXPECT_TRUE(stored(mbcost::table, {"monthno"}).isEmpty());
+    clerk.fill("monthno", "2404").fill("period", firm.session.format(Date(2024, 4, 1)));
+    clerk.fill("period_to", firm.session.format(Date(2024, 4, 30)));
+    clerk.expect("處理結束").click("okbtn");
+    EXPECT_THAT(stored(mbcost::table, {"monthno"}), ElementsAre("2404"));
 }
 
 } // namespace
