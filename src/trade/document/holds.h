@@ -6,9 +6,27 @@
 // and `erase` check both inside the transaction that writes, so that no other workstation's change can come between
 // the check and the commit. Every hold is a row of one table, `holds.cpp`.
 
+#include "core/session/refusal.h"
 #include "trade/document/kind.h"
 
 namespace qnvex::trade {
+
+/// What a holder must agree with of the document that it names: another workstation may have changed that document
+/// since the holder brought it in, and a change that nothing held yet was free.
+struct Fit {
+    using Pairs = std::vector<std::pair<Name, Name>>;
+    /// Columns of the holding row and of the held header that must hold the same where the holder's is not blank: the
+    /// partner.
+    Pairs header = {};
+    /// The held document's lines, by their column of its number; none where the holder moves no line of it.
+    std::optional<Column<QString>> lines = {};
+    /// Columns of a holding line and of the held line that it moves, all of which must agree for one of the held
+    /// lines: the goods, or the line's id, goods and lot.
+    Pairs line = {};
+    /// Where the holding row is a header, its lines that move the held lines, as a return's lines its lending slip's;
+    /// one whose first column of `line` is blank or 0 names none. Without it, the holding row is the line.
+    const TableDef* holdingLines = nullptr;
+};
 
 struct Hold {
     /// The held document: its header table, its number, and what the refusal calls it ("進貨單").
@@ -42,6 +60,9 @@ struct Hold {
     bool namesStoredOnly = true;
     /// Where else the held number counts as on file: an order that came as lines alone.
     std::vector<Column<QString>> alsoOnFile = {};
+    /// What the holder agrees with of the held document at each of its saves, whether its stored version named the
+    /// document already or not. Without it, the holder need not agree with anything.
+    std::optional<Fit> fits = {};
 };
 
 /// The holds on documents stored in the table.
@@ -62,5 +83,11 @@ void refuseMisfit(Store& store, const DocumentKind& kind, const Document& draft,
 /// Refuses a document whose header or lines name a held document that is not on file, where the stored version did
 /// not name it already: what that names is held, and has stayed.
 void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored);
+/// Refuses a document whose header or lines name a held document on file that no longer fits them, as the holds
+/// declare: "訂單 O00001 已被其他使用者刪除或變更,請重新代入".
+void refuseUnfitHeld(Store& store, const DocumentKind& kind, const Document& draft);
+
+/// The document that the clerk brought in is no longer as it was: another workstation deleted or changed it.
+Refusal changedMeanwhile(const QString& caption, const QString& number);
 
 } // namespace qnvex::trade

@@ -18,6 +18,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "trade/document/holds.h"
 #include "trade/document/kinds.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
@@ -258,7 +259,7 @@ void returnToLendingLine(Session& session, const LinePosting& posting) {
     const bool cut = line && (*line)[britem::tradeqty] < posting.line[retitem::tradeqty] &&
                      (*line)[britem::retqty] > (*line)[britem::tradeqty];
     if (!found || !line || cut)
-        throw Refusal(QString("借貨單 %1 已被其他使用者刪除或變更,請重新代入").arg(lending), BoxKind::stop);
+        throw changedMeanwhile("借貨單", lending);
 }
 
 /// A returned line that names its lending line and no lot goes back into the lot that it was lent from.
