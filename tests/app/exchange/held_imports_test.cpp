@@ -186,6 +186,13 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
                       [](Document& set) { set.lines[0].set(pitem::shipqty, 0); });
              return "採購單 " + number + " 無法匯入:此採購單已由進貨單 " + receipt + " 進貨,已進貨的明細不可刪除";
          }},
+        {"a slip that ships another customer's order", "outputi", "cmdimport",
+         [&] {
+             const QString ordered = slip(order, {{salc::ctmno, "C1"}});
+             const QString number = slip(sale, {{outp::ctmno, "C2"}});
+             writeSet(sale, number, sales, [&](Document& set) { set.lines[0].set(opitem::salcno, ordered); });
+             return "銷貨單 " + number + " 無法匯入:訂單 " + ordered + " 已被其他使用者刪除或變更,請重新代入";
+         }},
         {"a settled slip, from a header file of the older pair under another customer", "outputi", "cmdolder",
          [&] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
