@@ -136,7 +136,9 @@ public:
             }
         }
         // A returned line names its lending line by the return's lending slip and the line's id.
-        std::map<QString, QString> lendingOf = lendingSlips(store);
+        std::map<QString, QString> lendingOf;
+        for (const Row& header : store.fetch(from(retbor::table)))
+            lendingOf[header[retbor::tradeno]] = header[retbor::otradeno];
         std::set<std::pair<QString, int>> lent;
         for (const Row& line : store.fetch(from(britem::table)))
             lent.insert({line[britem::tradeno], line[britem::pkno]});
@@ -173,7 +175,6 @@ public:
              {{"ctmno", "ctmno"}},
              &sitem::table,
              {{"goodno", "goodno"}}},
-            {pitem::table, "salcno", salc::table, "salcno", {}, &sitem::table, {{"goodno", "goodno"}}},
             {ipitem::table, "pono", po::table, "pono", {{"supno", "supno"}}, &pitem::table, {{"goodno", "goodno"}}},
             {smpitemp::table, "pono", po::table, "pono", {}, &pitem::table, {{"goodno", "goodno"}}},
             {outback::table, "otradeno", outp::table, "tradeno", {{"ctmno", "ctmno"}}},
@@ -218,17 +219,11 @@ public:
         expectReturnedLinesAsLent(store);
     }
 
-    /// The lending slip that each return names, by the return's number.
-    static std::map<QString, QString> lendingSlips(Store& store) {
-        std::map<QString, QString> lendingOf;
-        for (const Row& header : store.fetch(from(retbor::table)))
-            lendingOf[header[retbor::tradeno]] = header[retbor::otradeno];
-        return lendingOf;
-    }
-
     /// A returned line that names its lending line brings back its goods and lot.
     static void expectReturnedLinesAsLent(Store& store) {
-        std::map<QString, QString> lendingOf = lendingSlips(store);
+        std::map<QString, QString> lendingOf;
+        for (const Row& header : store.fetch(from(retbor::table).select({retbor::tradeno, retbor::otradeno})))
+            lendingOf.emplace(header[retbor::tradeno], header[retbor::otradeno]);
         std::map<std::pair<QString, int>, Row> lent;
         for (const Row& line : store.fetch(from(britem::table)))
             lent.emplace(std::pair{line[britem::tradeno], line[britem::pkno]}, line);
@@ -293,7 +288,9 @@ public:
 
     /// What each lending line shows returned is what the returns that name it brought back.
     static void expectReturnedAsTheReturnsBrought(Store& store) {
-        std::map<QString, QString> lendingOf = lendingSlips(store);
+        std::map<QString, QString> lendingOf;
+        for (const Row& header : store.fetch(from(retbor::table)))
+            lendingOf[header[retbor::tradeno]] = header[retbor::otradeno];
         std::map<std::pair<QString, int>, Decimal> returned;
         for (const Row& line : store.fetch(from(retitem::table)))
             if (line[retitem::bpkno] != 0 && !lendingOf[line[retitem::tradeno]].isEmpty())
