@@ -8,6 +8,7 @@
 #include "schema/tables/hipitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sup.h"
@@ -39,6 +40,8 @@ struct PurchasePapers : testing::Test {
                                     {goods::size, size}});
         // The purchase order that the slips receive on, for a customer order.
         firm.add(po::table, {{po::pono, "P1"}, {po::supno, "S1"}, {po::salcno, "O1"}});
+        for (const char* code : {"TS-M", "A", "TS-L"})
+            firm.add(pitem::table, {{pitem::pono, "P1"}, {pitem::supno, "S1"}, {pitem::goodno, code}});
         received = save(trade::kinds::receiving());
         returned = save(trade::kinds::purchaseReturn());
         for (const auto& [number, isOpening] : {std::pair{"H1", 0}, {"H0", 1}}) {

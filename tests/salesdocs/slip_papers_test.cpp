@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sig.h"
+#include "schema/tables/sitem.h"
 #include "support/clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -41,6 +42,7 @@ struct SalesPapers : testing::Test {
         firm.settings.set(setting::footerChosenPerDocument, true);
         // The order that a line ships on.
         firm.add(salc::table, {{salc::salcno, "O-1001"}, {salc::ctmno, "C1"}});
+        firm.add(sitem::table, {{sitem::salcno, "O-1001"}, {sitem::goodno, "G1"}, {sitem::tradeqty, 24}});
 
         trade::Document draft{Row(outp::table)};
         draft.header.set(outp::tradedate, today).set(outp::ctmno, "C1").set(outp::taxmark, 1).set(outp::signo, "01");

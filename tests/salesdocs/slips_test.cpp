@@ -164,17 +164,19 @@ TEST_F(Selling, ASlipMovesEveryCounterAndTakesItAllBack) {
     EXPECT_EQ(shipped(), 10);
     EXPECT_EQ(creditUsedBy("C1"), 420);
 
-    clerk.keys("{Alt+E}").fill("ctmno", "C2").fill("stno", "W2").keys("{F3}");
-    EXPECT_EQ(slip()[outp::addresss], "");
+    // What the slip ships of C1's order does not go to another customer.
+    clerk.keys("{Alt+E}").fill("ctmno", "C2").fill("stno", "W2");
+    clerk.expect("訂單 S1 已被其他使用者刪除或變更,請重新代入").keys("{F3}").fill("ctmno", "C1").keys("{F3}");
+    EXPECT_EQ(slip()[outp::addresss], "新北市永和區中正路 1 號");
     EXPECT_THAT(stockOf("G1", "W1"), ElementsAre(96, 50, 50));
     EXPECT_THAT(stockOf("G1", "W2"), ElementsAre(96, 46, 46));
-    EXPECT_THAT((std::vector{creditUsedBy("C1"), creditUsedBy("C2"), shipped()}), ElementsAre(0, 420, 10));
+    EXPECT_THAT((std::vector{creditUsedBy("C1"), creditUsedBy("C2"), shipped()}), ElementsAre(420, 0, 10));
 
     clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     for (const char* code : {"G1", "G2"})
         for (const char* warehouse : {"W1", "W2"})
             EXPECT_THAT(stockOf(code, warehouse), ElementsAre(100, 50, 50));
-    EXPECT_THAT((std::vector{creditUsedBy("C2"), shipped()}), ElementsAre(0, 4));
+    EXPECT_THAT((std::vector{creditUsedBy("C1"), shipped()}), ElementsAre(0, 4));
     EXPECT_FALSE(store.any(from(opitem::table)) || store.any(from(opitembl::table)));
 }
 

@@ -40,6 +40,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sgitem.h"
 #include "schema/tables/sgoods.h"
+#include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
@@ -176,7 +177,29 @@ private:
                    {"mpmark", int(below(8) == 0)},
                    {"ttype", oneOf({"-", "+"})},
                    {"outmark", below(2) == 0}});
+        takeOrderLine(line, table);
         return line;
+    }
+
+    /// A line that names an order takes, as a clerk brings it in, the goods and due date of one of the order's lines,
+    /// now and then of none.
+    void takeOrderLine(Row& line, const TableDef& table) {
+        for (const auto& [column, held] : names_[&table]) {
+            const TableDef* ordered = held == &salc::table ? &sitem::table
+                                      : held == &po::table ? &pitem::table
+                                                           : nullptr;
+            const QString order = line.value(column).toText();
+            if (!ordered || order.isEmpty() || below(5) == 0)
+                continue;
+            std::vector<Row> lines;
+            for (const Row& row : firm_.store.fetch(from(*ordered)))
+                if (row.value(column).toText() == order)
+                    lines.push_back(row);
+            if (!lines.empty()) {
+                const Row& of = lines[below(lines.size())];
+                put(line, {{"goodno", of.value("goodno")}, {"shipdate", of.value("shipdate")}});
+            }
+        }
     }
 
     void change(std::vector<Row>& lines, const TableDef& table) {
@@ -242,8 +265,8 @@ private:
         }
     }
 
-    /// A return of lent goods that names a lending slip takes its lines back against that slip's lines, now and then
-    /// against one that it does not hold, as a clerk brings them in.
+    /// A return of lent goods that names a lending slip takes its lines back against that slip's lines, with their
+    /// goods and lot, now and then against one that it does not hold, as a clerk brings them in.
     void returnLentLines(const DocumentKind& kind, Document& draft) {
         if (kind.table != &retbor::table || draft.header[retbor::otradeno].isEmpty())
             return;
@@ -255,7 +278,7 @@ private:
             const Row& of = lent[below(lent.size())];
             line.set(retitem::bpkno, of[britem::pkno]);
             if (below(5) != 0)
-                line.set(retitem::goodno, of[britem::goodno]);
+                line.set(retitem::goodno, of[britem::goodno]).set(retitem::lotno, of[britem::lotno]);
         }
     }
 

@@ -4,9 +4,10 @@
 // no row names a document or a line that is gone (a cheque its write-off, an invoice number drawn its slip), an order
 // line shows shipped what the lines that ship it moved, a lending line shows returned what the returns brought back, no
 // return takes back more than went out on what it names, no balance of advances from which a write-off spent lies
-// below zero, a slip with an invoice still shows the customer,
-// total and tax type that the invoice was issued for, and a cheque that the bank paid is still in its register as it
-// was paid. The model is told of each invoice and each cashing as it happens; the rest it reads from the store.
+// below zero, a slip with an invoice still shows the customer, total and tax type that the invoice was issued for, a
+// cheque that the bank paid is still in its register as it was paid, and a row that names a document has its
+// partner, and its goods and lot where it moves them. The model is told of each invoice and each cashing as it
+// happens; the rest it reads from the store.
 
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
@@ -90,6 +91,7 @@ public:
         expectNoSpentBalanceBelowZero(store);
         expectInvoicesAsIssued(store);
         expectCashedChequesAsPaid(store);
+        expectHoldersFit(store);
     }
 
     static QString issuedFor(const Row& slip) {
@@ -164,6 +166,97 @@ public:
                 ADD_FAILURE() << "return " << line[retitem::tradeno].toStdString() << " names lending line "
                               << lendingOf[line[retitem::tradeno]].toStdString() << "/" << line[retitem::bpkno]
                               << ", which is gone";
+    }
+
+    /// A row that names a document and must agree with it: its columns and the named header's, and its columns and
+    /// those of one line of the named document.
+    struct Agreeing {
+        const TableDef& table;
+        Name column;
+        const TableDef& named;
+        Name number;
+        std::vector<std::pair<Name, Name>> header;
+        const TableDef* lines = nullptr;
+        std::vector<std::pair<Name, Name>> line = {};
+    };
+
+    static QString valueOf(const Row& row, Name column) { return row.value(column).toText().trimmed(); }
+
+    /// Each row that names a document on file has its partner, and its goods and lot, as the document has them: a
+    /// holder saved after another workstation changed what it names would not.
+    static void expectHoldersFit(Store& store) {
+        std::vector<Agreeing> agreeings{
+            {opitem::table,
+             "salcno",
+             salc::table,
+             "salcno",
+             {{"ctmno", "ctmno"}},
+             &sitem::table,
+             {{"goodno", "goodno"}}},
+            {ipitem::table, "pono", po::table, "pono", {{"supno", "supno"}}, &pitem::table, {{"goodno", "goodno"}}},
+            {smpitemp::table, "pono", po::table, "pono", {}, &pitem::table, {{"goodno", "goodno"}}},
+            {outback::table, "otradeno", outp::table, "tradeno", {{"ctmno", "ctmno"}}},
+            {inpback::table, "otradeno", inp::table, "tradeno", {{"supno", "supno"}}},
+            {retbor::table, "otradeno", borrow::table, "tradeno", {{"ctmno", "ctmno"}}}};
+        for (const Ledger* ledger : {&receivables(), &payables()})
+            agreeings.push_back({ledger->advances,
+                                 ledger->order.name,
+                                 ledger->orders,
+                                 ledger->order.name,
+                                 {{ledger->partner.name, ledger->partner.name}}});
+        for (const Agreeing& agreeing : agreeings) {
+            std::map<QString, Row> headers;
+            for (const Row& header : store.fetch(from(agreeing.named)))
+                headers.emplace(valueOf(header, agreeing.number), header);
+            std::multimap<QString, Row> lines;
+            if (agreeing.lines)
+                for (const Row& line : store.fetch(from(*agreeing.lines)))
+                    lines.emplace(valueOf(line, agreeing.number), line);
+            for (const Row& row : store.fetch(from(agreeing.table))) {
+                const QString named = valueOf(row, agreeing.column);
+                const auto header = headers.find(named);
+                if (named.isEmpty() || header == headers.end())
+                    continue;
+                // A holder that names no partner, as a return may, differs from none.
+                for (const auto& [own, its] : agreeing.header)
+                    if (!valueOf(row, own).isEmpty() && valueOf(row, own) != valueOf(header->second, its))
+                        ADD_FAILURE() << agreeing.table.name.toString().toStdString() << " naming "
+                                      << named.toStdString() << " has " << own.toString().toStdString() << " "
+                                      << valueOf(row, own).toStdString() << ", which has "
+                                      << valueOf(header->second, its).toStdString();
+                const auto [first, last] = lines.equal_range(named);
+                if (agreeing.lines && std::none_of(first, last, [&](const auto& line) {
+                        return std::ranges::all_of(agreeing.line, [&](const auto& pair) {
+                            return valueOf(row, pair.first) == valueOf(line.second, pair.second);
+                        });
+                    }))
+                    ADD_FAILURE() << agreeing.table.name.toString().toStdString() << " naming " << named.toStdString()
+                                  << " moves " << valueOf(row, "goodno").toStdString() << ", of which it has no line";
+            }
+        }
+        expectReturnedLinesAsLent(store);
+    }
+
+    /// A returned line that names its lending line brings back its goods and lot.
+    static void expectReturnedLinesAsLent(Store& store) {
+        std::map<QString, QString> lendingOf;
+        for (const Row& header : store.fetch(from(retbor::table).select({retbor::tradeno, retbor::otradeno})))
+            lendingOf.emplace(header[retbor::tradeno], header[retbor::otradeno]);
+        std::map<std::pair<QString, int>, Row> lent;
+        for (const Row& line : store.fetch(from(britem::table)))
+            lent.emplace(std::pair{line[britem::tradeno], line[britem::pkno]}, line);
+        for (const Row& line : store.fetch(from(retitem::table))) {
+            const auto found = lent.find({lendingOf[line[retitem::tradeno]], line[retitem::bpkno]});
+            if (line[retitem::bpkno] == 0 || found == lent.end())
+                continue;
+            for (const Name column : {retitem::goodno.name, retitem::lotno.name})
+                if (valueOf(line, column) != valueOf(found->second, column))
+                    ADD_FAILURE() << "return " << line[retitem::tradeno].toStdString() << " brings back "
+                                  << column.toString().toStdString() << " " << valueOf(line, column).toStdString()
+                                  << " of lending line " << found->first.first.toStdString() << "/"
+                                  << found->first.second << ", which has "
+                                  << valueOf(found->second, column).toStdString();
+        }
     }
 
     /// The lines of one table that move a column of the order lines that they name.

@@ -386,7 +386,8 @@ void addAdvances(std::vector<Hold>& holds, const Ledger& ledger, const QString& 
                          [&ledger](Store&, const Row&, const Document& draft, const Document& stored) {
                              return partnerMisfit(ledger.partner, ledger.partnerCaption, draft.header, stored.header);
                          },
-                     .alsoOnFile = {orderLines}});
+                     .alsoOnFile = {orderLines},
+                     .fits = Fit{.header = {{ledger.partner.name, ledger.partner.name}}}});
 }
 
 /// What a cheque table keeps in place of a write-off's number for a cheque that came with an advance.
@@ -487,6 +488,9 @@ void addAdvanceCheques(std::vector<Hold>& holds, const Ledger& ledger, const QSt
                      .namesStoredOnly = false});
 }
 
+/// What a line that moves an order's line agrees with of the order as it is saved.
+enum class OrderFit { partnerAndGoods, goods, nothing };
+
 /// Orders, as the lines of later documents name them. An order is on file by its header or, where it came as lines
 /// alone, by its lines. What a line moved on the order's line holds that line, and the order keeps its partner.
 void addOrders(std::vector<Hold>& holds) {
@@ -494,7 +498,8 @@ void addOrders(std::vector<Hold>& holds) {
                                 Column<QString> lines, const ColumnDef& partner, const QString& partnerCaption) {
         return [&holds, &held, number, caption, lines, partner,
                 partnerCaption](const TableDef& holder, Column<QString> names, Column<QString> holderNumber,
-                                const QString& holderCaption, const QString& how, std::optional<OrderMove> move = {}) {
+                                const QString& holderCaption, const QString& how, std::optional<OrderMove> move = {},
+                                OrderFit agrees = OrderFit::partnerAndGoods) {
             Hold hold{.held = &held,
                       .heldNumber = number,
                       .heldCaption = caption,
@@ -504,12 +509,28 @@ void addOrders(std::vector<Hold>& holds) {
                       .holderCaption = holderCaption,
                       .how = how,
                       .alsoOnFile = {lines}};
-            if (move)
+            if (move) {
                 hold.misfit = [=](Store&, const Row& holding, const Document& draft, const Document& stored) {
-                    const QString why = partnerMisfit(partner, partnerCaption, draft.header, stored.header);
-                    return why.isEmpty() ? movedOrderLineMisfit(*move, how, holding, draft, stored) : why;
+                    QString why = partnerMisfit(partner, partnerCaption, draft.header, stored.header);
+                    if (why.isEmpty())
+                        why = movedOrderLineMisfit(*move, how, holding, draft, stored);
+                    // A holding line that fits the order by its goods goes on finding a line of them, also where
+                    // their due dates differ and it moved none.
+                    const auto ofItsGoods = [&](const Row& line) {
+                        return line.value(common::goodno.name) == holding.value(common::goodno.name);
+                    };
+                    if (why.isEmpty() && agrees != OrderFit::nothing && std::ranges::any_of(stored.lines, ofItsGoods) &&
+                        std::ranges::none_of(draft.lines, ofItsGoods))
+                        why = QString("已%1明細的貨品不可變更").arg(how);
+                    return why;
                 };
-            else
+                // The order is the partner's and has a line of the goods as the line is saved. The line moves it
+                // where their due dates agree too; a line retyped without its due date moves none, as it always did.
+                if (agrees != OrderFit::nothing)
+                    hold.fits = Fit{.lines = lines, .line = {{common::goodno.name, common::goodno.name}}};
+                if (agrees == OrderFit::partnerAndGoods)
+                    hold.fits->header = {{partner.name, partner.name}};
+            } else
                 // A requirement's line made into this order may be made into another once it is gone.
                 hold.releases = true;
             holds.push_back(std::move(hold));
@@ -517,12 +538,15 @@ void addOrders(std::vector<Hold>& holds) {
     };
     const auto customerOrder = named(salc::table, salc::salcno, "訂單", sitem::salcno, salc::ctmno, "客戶代號");
     customerOrder(opitem::table, opitem::salcno, opitem::tradeno, "銷貨單", "出貨", OrderMove{sitem::shipqty});
+    // A purchase order buys for an order its goods, or the materials of them that a requirement listed: its lines
+    // need not be of the order's goods, and its supplier is not the order's customer.
     customerOrder(pitem::table, pitem::salcno, pitem::pono, "採購單", "採購",
-                  OrderMove{sitem::poqty, pitem::pshipdate.name, false});
+                  OrderMove{sitem::poqty, pitem::pshipdate.name, false}, OrderFit::nothing);
     const auto purchaseOrder = named(po::table, po::pono, "採購單", pitem::pono, po::supno, "廠商代號");
     purchaseOrder(ipitem::table, ipitem::pono, ipitem::tradeno, "進貨單", "進貨", OrderMove{pitem::shipqty});
+    // An issue names the supplier that it sends the materials to, if any.
     purchaseOrder(smpitemp::table, smpitemp::pono, smpitemp::smopno, "領料單", "領料",
-                  OrderMove{pitem::smopqty, smpitemp::shipdate.name, false});
+                  OrderMove{pitem::smopqty, smpitemp::shipdate.name, false}, OrderFit::goods);
     purchaseOrder(reqitem::table, reqitem::pono, reqitem::reqno, "需求單", "轉採購");
 }
 
@@ -554,7 +578,8 @@ void addReturnedSlips(std::vector<Hold>& holds) {
                          .overdrawn =
                              [&side](Store& store, const QString& slip, const Document& draft, const Document* stored) {
                                  return overReturnedSlip(store, side, slip, draft, stored);
-                             }});
+                             },
+                         .fits = Fit{.header = {{side.ledger.partner.name, side.ledger.partner.name}}}});
 }
 
 const std::vector<Hold>& allHolds() {
@@ -614,7 +639,15 @@ const std::vector<Hold>& allHolds() {
                        .how = "還貨",
                        .misfit = [](Store&, const Row&, const Document& draft,
                                     const Document& stored) { return returnedLendingLineMisfit(draft, stored); },
-                       .overdrawn = overReturnedLendingLine});
+                       .overdrawn = overReturnedLendingLine,
+                       // The goods and lot of a lent line come back from its customer, into a warehouse that the
+                       // return chooses.
+                       .fits = Fit{.header = {{retbor::ctmno.name, borrow::ctmno.name}},
+                                   .lines = britem::tradeno,
+                                   .line = {{retitem::bpkno.name, britem::pkno.name},
+                                            {retitem::goodno.name, britem::goodno.name},
+                                            {retitem::lotno.name, britem::lotno.name}},
+                                   .holdingLines = &retitem::table}});
         addReturnedSlips(all);
         addOrders(all);
         return all;
@@ -673,7 +706,55 @@ std::vector<const Row*> rowsIn(const DocumentKind& kind, const Document& documen
     return rows;
 }
 
+/// A value as a fit compares it: a text without the blanks that pad it.
+QString compared(const Value& value) {
+    return value.toText().trimmed();
+}
+
+/// Where `blankAgrees`, a blank of the holder names nothing to agree with, as a return that names no customer.
+bool agree(const Fit::Pairs& pairs, const Row& holding, const Row& held, bool blankAgrees = false) {
+    return std::ranges::all_of(pairs, [&](const std::pair<Name, Name>& pair) {
+        const QString own = compared(holding.value(pair.first));
+        return (blankAgrees && own.isEmpty()) || own == compared(held.value(pair.second));
+    });
+}
+
+/// A held document as the store has it now, as far as a fit reads it.
+struct Named {
+    std::optional<Row> header;
+    WorkTable lines;
+};
+
+Named named(Store& store, const Hold& hold, const QString& number) {
+    Named held{store.first(from(*hold.held).where(hold.heldNumber == number)), {}};
+    if (const auto& lines = hold.fits->lines)
+        held.lines = store.fetch(from(tableOf(*lines)).where(*lines == number));
+    return held;
+}
+
+/// Whether the holding row, of the draft, still fits the held document. What is not on file fits: whether a holder
+/// may name that is a question of its own.
+bool fitsHeld(const Fit& fit, const DocumentKind& kind, const Document& draft, const Row& holding, const Named& held) {
+    if (held.header && !agree(fit.header, holding, *held.header, true))
+        return false;
+    if (!fit.lines || (!held.header && held.lines.empty()))
+        return true;
+    std::vector<const Row*> moving{&holding};
+    if (fit.holdingLines)
+        moving = rowsIn(kind, draft, *fit.holdingLines);
+    return std::ranges::all_of(moving, [&](const Row* line) {
+        const QString named = compared(line->value(fit.line.front().first));
+        if (fit.holdingLines && (named.isEmpty() || named == "0"))
+            return true;
+        return std::ranges::any_of(held.lines, [&](const Row& of) { return agree(fit.line, *line, of); });
+    });
+}
+
 } // namespace
+
+Refusal changedMeanwhile(const QString& caption, const QString& number) {
+    return Refusal(QString("%1 %2 已被其他使用者刪除或變更,請重新代入").arg(caption, number), BoxKind::stop);
+}
 
 std::vector<const Hold*> holdsOn(const TableDef& held) {
     std::vector<const Hold*> on;
@@ -741,6 +822,25 @@ void refuseOverdrawn(Store& store, const DocumentKind& kind, const Document& dra
             if (const QString named = (*row)[hold.names]; !named.trimmed().isEmpty() && isOnFile(store, hold, named))
                 if (const QString why = hold.overdrawn(store, named, draft, stored); !why.isEmpty())
                     throw Refusal(why, BoxKind::stop);
+    }
+}
+
+void refuseUnfitHeld(Store& store, const DocumentKind& kind, const Document& draft) {
+    for (const Hold& hold : allHolds()) {
+        if (!hold.fits)
+            continue;
+        // Read once for all the lines that name it.
+        std::map<QString, Named> read;
+        for (const Row* row : rowsIn(kind, draft, *hold.holder)) {
+            const QString number = (*row)[hold.names];
+            if (number.trimmed().isEmpty())
+                continue;
+            auto held = read.find(number);
+            if (held == read.end())
+                held = read.emplace(number, named(store, hold, number)).first;
+            if (!fitsHeld(*hold.fits, kind, draft, *row, held->second))
+                throw changedMeanwhile(hold.heldCaption, number);
+        }
     }
 }
 

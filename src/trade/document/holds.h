@@ -6,9 +6,27 @@
 // takes back no more of it than went out. `save` and `erase` check both inside the transaction that writes, so that no
 // other workstation's change can come between the check and the commit. Every hold is a row of one table, `holds.cpp`.
 
+#include "core/session/refusal.h"
 #include "trade/document/kind.h"
 
 namespace qnvex::trade {
+
+/// What a holder must agree with of the document that it names: another workstation may have changed that document
+/// since the holder brought it in, and a change that nothing held yet was free.
+struct Fit {
+    using Pairs = std::vector<std::pair<Name, Name>>;
+    /// Columns of the holding row and of the held header that must hold the same where the holder's is not blank: the
+    /// partner.
+    Pairs header = {};
+    /// The held document's lines, by their column of its number; none where the holder moves no line of it.
+    std::optional<Column<QString>> lines = {};
+    /// Columns of a holding line and of the held line that it moves, all of which must agree for one of the held
+    /// lines: the goods, or the line's id, goods and lot.
+    Pairs line = {};
+    /// Where the holding row is a header, its lines that move the held lines, as a return's lines its lending slip's;
+    /// one whose first column of `line` is blank or 0 names none. Without it, the holding row is the line.
+    const TableDef* holdingLines = nullptr;
+};
 
 struct Hold {
     /// The held document: its header table, its number, and what the refusal calls it ("進貨單").
@@ -48,6 +66,9 @@ struct Hold {
     /// more than is still out of the held number, with what the other holders took back and without the draft's own
     /// stored version, or an empty text where it does not.
     std::function<QString(Store&, const QString& held, const Document& draft, const Document* stored)> overdrawn = {};
+    /// What the holder agrees with of the held document at each of its saves, whether its stored version named the
+    /// document already or not. Without it, the holder need not agree with anything.
+    std::optional<Fit> fits = {};
 };
 
 /// The holds on documents stored in the table.
@@ -72,5 +93,11 @@ void refuseMissingHeld(Store& store, const DocumentKind& kind, const Document& d
 /// Refuses a document that takes back more than is still out of what it names: before a save's transaction, so that
 /// the clerk hears of it before a number is drawn, as `refuseMissingHeld` does again inside it.
 void refuseOverdrawn(Store& store, const DocumentKind& kind, const Document& draft, const Document* stored);
+/// Refuses a document whose header or lines name a held document on file that no longer fits them, as the holds
+/// declare: "訂單 O00001 已被其他使用者刪除或變更,請重新代入".
+void refuseUnfitHeld(Store& store, const DocumentKind& kind, const Document& draft);
+
+/// The document that the clerk brought in is no longer as it was: another workstation deleted or changed it.
+Refusal changedMeanwhile(const QString& caption, const QString& number);
 
 } // namespace qnvex::trade

@@ -236,6 +236,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             if (stored && !kind.ownsItsHolders)
                 refuseMisfit(session.store, kind, document, *stored);
             refuseMissingHeld(session.store, kind, document, pointerTo(stored));
+            refuseUnfitHeld(session.store, kind, document);
             if (stored)
                 undoAndRemoveLines(session, kind, *stored);
             // What the kind removed of its own does not hold it any more; every other holder still does.

@@ -18,6 +18,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "trade/document/holds.h"
 #include "trade/document/kinds.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
@@ -252,7 +253,7 @@ void returnToLendingLine(Session& session, const LinePosting& posting) {
     // As the line is now, inside the save's transaction: another workstation may have deleted it since the return was
     // brought in. What may come back of a line that is there is the return's hold's to say.
     if (posting.direction == Direction::apply && !found)
-        throw Refusal(QString("借貨單 %1 已被其他使用者刪除或變更,請重新代入").arg(lending), BoxKind::stop);
+        throw changedMeanwhile("借貨單", lending);
 }
 
 /// A returned line that names its lending line and no lot goes back into the lot that it was lent from.

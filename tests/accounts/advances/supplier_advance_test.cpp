@@ -21,7 +21,8 @@ struct SupplierAdvances : testing::Test {
         settings.set(setting::documentsHaveCurrency, true);
         firm.add(sup::table, {{sup::supno, "S1"}, {sup::supname, "大華五金"}, {sup::attention, "陳小姐"}});
         firm.add(sup::table, {{sup::supno, "S2"}, {sup::supname, "東南鋼鐵"}});
-        firm.add(po::table, {{po::pono, "P1"}, {po::supno, "S1"}, {po::tamount, 5000}});
+        for (const auto& [order, supplier] : {std::pair{"P1", "S1"}, std::pair{"P2", "S2"}})
+            firm.add(po::table, {{po::pono, order}, {po::supno, supplier}, {po::tamount, 5000}});
         firm.add(account::table, {{account::accno, "A1"}, {account::accname, "台銀城中"}});
     }
 
@@ -29,8 +30,10 @@ struct SupplierAdvances : testing::Test {
     T stored(const Column<T>& column, const Condition& where = {}) {
         return store.value(column, from(tableOf(column)).where(where));
     }
-    QString order() {
-        return stored(po::moneypay).toString() + " " + stored(po::unpay).toString() + " " + stored(po::clspremark);
+    QString order(const char* number = "P1") {
+        const Condition which = po::pono == number;
+        return stored(po::moneypay, which).toString() + " " + stored(po::unpay, which).toString() + " " +
+               stored(po::clspremark, which);
     }
     QString balances() {
         QStringList shown;
@@ -85,10 +88,13 @@ TEST_F(SupplierAdvances, AnAdvanceAgainstAnOrderIssuesItsChequeAndItsEditsAndDel
     // Issued on the payment date, so that a closing date and the issue-date reports see it.
     EXPECT_EQ(cheque[checkout::datadate], firm.session.today());
 
-    // Another cheque number replaces the advance's cheque; another supplier moves the balance.
-    clerk.keys("{Alt+E}").fill("supno", "S2").fill("cashpay", "0").fill("checkno", "K2").keys("{F3}");
+    // Another cheque number replaces the advance's cheque; another supplier, against an order of theirs, moves the
+    // balance and what the orders received.
+    clerk.keys("{Alt+E}").fill("supno", "S2").fill("pono", "P2").fill("cashpay", "0").fill("checkno", "K2");
+    clerk.keys("{F3}");
     EXPECT_EQ(balances(), "S1:NTD=0 S2:NTD=4000");
-    EXPECT_EQ(order(), "4000 1000 N");
+    EXPECT_EQ(order(), "0 5000 N");
+    EXPECT_EQ(order("P2"), "4000 1000 N");
     EXPECT_EQ(store.count(from(checkout::table)), 1);
     EXPECT_EQ(stored(checkout::checkno), "K2");
     EXPECT_EQ(stored(checkout::supno), "S2");
@@ -97,7 +103,7 @@ TEST_F(SupplierAdvances, AnAdvanceAgainstAnOrderIssuesItsChequeAndItsEditsAndDel
     EXPECT_EQ(store.count(from(prein::table)), 0);
     EXPECT_EQ(stored(sup::prepay, sup::supno == "S2"), 0);
     EXPECT_EQ(balances(), "S1:NTD=0 S2:NTD=0");
-    EXPECT_EQ(order(), "0 5000 N");
+    EXPECT_EQ(order("P2"), "0 5000 N");
     // Its cheque goes with it, rather than staying outstanding.
     EXPECT_EQ(store.count(from(checkout::table)), 0);
 }
@@ -141,11 +147,11 @@ TEST_F(SupplierAdvances, OpenedWithASuppliersFactsANewAdvanceStartsForThemInThei
     EXPECT_EQ(clerk.text("supno"), "S2");
     EXPECT_EQ(clerk.text("supname"), "東南鋼鐵");
     EXPECT_EQ(clerk.text("curtype"), "USD");
-    clerk.fill("cashpay", "10").fill("pono", "P1");
+    clerk.fill("cashpay", "10").fill("pono", "P2");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_EQ(stored(sup::prepay, sup::supno == "S2"), 300);
     EXPECT_EQ(balances(), "S2:USD=10");
-    EXPECT_EQ(order(), "300 4700 N");
+    EXPECT_EQ(order("P2"), "300 4700 N");
 }
 
 TEST_F(SupplierAdvances, TheNumberFollowsTheStoredPaymentsOfItsDateWhereThePeriodTableLagsBehind) {

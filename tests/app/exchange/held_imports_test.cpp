@@ -217,6 +217,13 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
                       [](Document& set) { set.lines[0].set(obitem::tradeqty, 5); });
              return "銷退單 " + number + " 無法匯入:銷貨單 " + sold + " 貨品代號:G 可退數量為1,退貨數量5超過可退數量";
          }},
+        {"a slip that ships another customer's order", "outputi", "cmdimport",
+         [&] {
+             const QString ordered = slip(order, {{salc::ctmno, "C1"}});
+             const QString number = slip(sale, {{outp::ctmno, "C2"}});
+             writeSet(sale, number, sales, [&](Document& set) { set.lines[0].set(opitem::salcno, ordered); });
+             return "銷貨單 " + number + " 無法匯入:訂單 " + ordered + " 已被其他使用者刪除或變更,請重新代入";
+         }},
         {"a settled slip, from a header file of the older pair under another customer", "outputi", "cmdolder",
          [&] {
              const QString number = slip(sale, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});

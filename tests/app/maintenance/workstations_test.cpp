@@ -285,9 +285,10 @@ TEST(Workstations, EightShareTheSameGoodsAndCustomers) {
 /// Sells, and writes off, deletes or invoices the latest slips of anybody's, edits and deletes write-offs: each save
 /// adds its own lines to what the slips show, whoever else is settling them, and whatever holds a slip keeps it. The
 /// clerks also take advances, spend them in write-offs as the balance shows when the customer is brought in, delete
-/// them, ship orders that others delete, pay by cheques and cash them; each cashing is told as its cheque stands. Each
-/// first sells a slip of the first day and has it invoiced, and goes on once every clerk has: eight draws from the book
-/// meet as the workstations start, and each must give its number, since no slip is dated before the first day.
+/// them, ship orders that others delete or give to another customer or other goods, pay by cheques and cash them; each
+/// cashing is told as its cheque stands. Each first sells a slip of the first day and has it invoiced, and goes on once
+/// every clerk has: eight draws from the book meet as the workstations start, and each must give its number, since no
+/// slip is dated before the first day.
 void settleAtRandom(int seed, int steps, const Meeting& opening, Session& session, const Workstation::Tell& tell) {
     const trade::DocumentKind kind = trade::writeOffKind(trade::receivables());
     const trade::DocumentKind advances = trade::advanceKind(trade::receivables());
@@ -314,7 +315,7 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
             tell("failed: the first slip took no invoice number");
     }
     for (int count = 0; count != steps; ++count) {
-        const int action = dice() % 14;
+        const int action = dice() % 15;
         const QStringList slips = slipNumbers(session.store);
         const QStringList writeOffs = linesOf(session.store, from(cashin::table).select({cashin::cashino}));
         const QStringList taken = linesOf(session.store, from(preout::table).select({preout::cashino}));
@@ -353,6 +354,17 @@ void settleAtRandom(int seed, int steps, const Meeting& opening, Session& sessio
                         order->lines.clear();
                     else
                         order->lines[0].set(sitem::tradeqty, 1);
+                    trade::save(session, orders, *order);
+                }
+            } else if (action == 14 && !ordered.empty()) {
+                // An order given to the other customer, or its line to other goods: what still ships on it as it
+                // was brought in is refused, and what shipped of it holds it.
+                if (auto order = trade::load(session.store, orders, latestOf(ordered));
+                    order && !order->lines.empty()) {
+                    if (dice() % 2)
+                        order->header.set(salc::ctmno, order->header[salc::ctmno] == "C1" ? "C0" : "C1");
+                    else
+                        order->lines[0].set(sitem::goodno, order->lines[0][sitem::goodno] == "G0" ? "G1" : "G0");
                     trade::save(session, orders, *order);
                 }
             } else if (action == 7) {

@@ -18,11 +18,14 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
+#include "schema/tables/prein.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
@@ -31,12 +34,24 @@
 namespace qnvex::trade {
 namespace {
 
+struct Race {
+    std::string what;
+    /// Makes what the holder names, and gives the holder's kind and draft as the first workstation brought it in.
+    std::function<std::pair<const DocumentKind*, Document>()> bringIn;
+    /// What the other workstation does to it meanwhile, and what the save says.
+    std::function<void()> meanwhile;
+    QString refusal;
+    /// The question of the save during which the other workstation acts, when not before the save.
+    QString during = {};
+};
+
 class Races : public TradingFirm {
 protected:
     Races() {
         add(ctm::table, {{ctm::ctmno, "C1"}});
         add(ctm::table, {{ctm::ctmno, "C2"}});
         add(sup::table, {{sup::supno, "S1"}});
+        add(sup::table, {{sup::supno, "S2"}});
         add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}});
         other.answerWhenever("確定刪除本筆資料", Answer::yes);
     }
@@ -45,15 +60,22 @@ protected:
     QStringList everything() {
         QStringList rows;
         for (const TableDef* table :
-             {&outp::table,   &opitem::table,  &inp::table,     &ipitem::table,  &salc::table,
-              &sitem::table,  &po::table,      &pitem::table,   &cashin::table,  &cashtra::table,
-              &preout::table, &cprepay::table, &checkin::table, &ctm::table,     &borrow::table,
-              &britem::table, &retbor::table,  &retitem::table, &goods::table,   &dgoods::table,
-              &bgoods::table, &outback::table, &obitem::table,  &inpback::table, &ibitem::table})
+             {&outp::table,    &opitem::table, &inp::table,      &ipitem::table,  &salc::table,   &sitem::table,
+              &po::table,      &pitem::table,  &cashin::table,   &cashtra::table, &preout::table, &cprepay::table,
+              &checkin::table, &ctm::table,    &borrow::table,   &britem::table,  &retbor::table, &retitem::table,
+              &goods::table,   &dgoods::table, &bgoods::table,   &outback::table, &obitem::table, &inpback::table,
+              &ibitem::table,  &smop::table,   &smpitemp::table, &prein::table})
             for (const Row& row : store.fetch(from(*table)))
                 for (const Value& value : row.values())
                     rows << table->name.toString() + ":" + value.toText();
         return rows;
+    }
+
+    /// A copy of the stored line, as a line that the clerk adds.
+    static Row newLine(const Row& stored) {
+        Row line(stored);
+        line.setId(0);
+        return line;
     }
 
     QString numberOf(const DocumentKind& kind, const Document& document) { return document.header[kind.number]; }
@@ -80,6 +102,14 @@ protected:
     Document receipt(const QString& slip, Decimal paid, Decimal advance, Decimal lines) const {
         return receiptDraft("C1", slip, paid, advance, lines);
     }
+    /// An advance of 100 from the partner against the order, as typed.
+    Document advanceAgainst(const Ledger& ledger, const QString& partner, const QString& order) const {
+        Document draft{Row(ledger.advances)};
+        draft.header.setValue(ledger.partner.name, partner);
+        draft.header.setValue(ledger.order.name, order);
+        draft.header.set(preout::datadate, day).set(preout::cashpay, 100);
+        return draft;
+    }
     QString lent() { return numberOf(lending, enter(lending, 10, {{borrow::ctmno, "C1"}})); }
     /// As the bring-in makes it, with what the line lent then.
     Document returnOf(const QString& lending, Decimal quantity) {
@@ -89,6 +119,27 @@ protected:
                       {retbor::pretdate, day},
                       {retitem::bpkno, 1},
                       {retitem::returqty, quantity}});
+    }
+
+    /// Each save is refused in the race's words, `held` for its number, and stores nothing.
+    void expectEachRefused(const std::vector<Race>& races, const QString& held) {
+        for (const Race& race : races) {
+            SCOPED_TRACE(race.what);
+            const auto [kind, draft] = race.bringIn();
+            QStringList before;
+            const auto meanwhile = [&] {
+                race.meanwhile();
+                before = everything();
+            };
+            if (race.during.isEmpty()) {
+                meanwhile();
+            } else {
+                prompter.meanwhile(race.during, meanwhile);
+                prompter.expect(race.during, Answer::yes);
+            }
+            EXPECT_EQ(refusalOf([&] { save(session, *kind, draft); }), QString(race.refusal).replace("%1", held));
+            EXPECT_EQ(everything(), before);
+        }
     }
 
     void erased(const DocumentKind& kind, const QString& number) { erase(workstation, kind, number); }
@@ -110,17 +161,6 @@ protected:
     /// The other workstation: its own clerk, at the same firm.
     ScriptedPrompter other;
     Session workstation{QDir(folder.path()), settings, store, other};
-};
-
-struct Race {
-    const char* what;
-    /// Makes what the holder names, and gives the holder's kind and draft as the first workstation brought it in.
-    std::function<std::pair<const DocumentKind*, Document>()> bringIn;
-    /// What the other workstation does to it meanwhile, and what the save says.
-    std::function<void()> meanwhile;
-    QString refusal;
-    /// The question of the save during which the other workstation acts, when not before the save.
-    QString during = {};
 };
 
 TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresNothing) {
@@ -216,23 +256,152 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
          [&] { changed(lending, held, [](Document& lent) { lent.lines[0].set(britem::tradeqty, 5); }); },
          "借貨單 %1 貨品代號:G 未還數量為5,本次還貨8超過未還數量"},
     };
-    for (const Race& race : races) {
-        SCOPED_TRACE(race.what);
-        const auto [kind, draft] = race.bringIn();
-        QStringList before;
-        const auto meanwhile = [&] {
-            race.meanwhile();
-            before = everything();
-        };
-        if (race.during.isEmpty()) {
-            meanwhile();
-        } else {
-            prompter.meanwhile(race.during, meanwhile);
-            prompter.expect(race.during, Answer::yes);
-        }
-        EXPECT_EQ(refusalOf([&] { save(session, *kind, draft); }), QString(race.refusal).replace("%1", held));
-        EXPECT_EQ(everything(), before);
-    }
+    expectEachRefused(races, held);
+}
+
+/// The other workstation changes what the holder names so that the holder no longer fits it: another partner, other
+/// goods, or another lot. Nothing holds the named document yet, so the change itself is free.
+TEST_F(Races, AHolderSavedAfterWhatItNamesChangedOutOfFitIsRefusedAndStoresNothing) {
+    QString held;
+    const auto header = [](const ColumnDef& column, const Value& value) {
+        return [column, value](Document& document) { document.header.setValue(column.name, value); };
+    };
+    const auto firstLine = [](const ColumnDef& column, const Value& value) {
+        return [column, value](Document& document) { document.lines.at(0).setValue(column.name, value); };
+    };
+    const DocumentKind issue = kinds::materialIssue(), salesReturn = kinds::salesReturn(),
+                       purchaseReturn = kinds::purchaseReturn(), payments = advanceKind(payables());
+    struct Holder {
+        const char* what;
+        /// Stores what the holder names, and gives the holder as it was brought in.
+        std::function<std::pair<const DocumentKind*, Document>()> bringIn;
+        const DocumentKind* named;
+        QString caption;
+        std::vector<std::pair<const char*, std::function<void(Document&)>>> changes;
+    };
+    const auto lentReturn = [&] {
+        // The lots that the lending slip may move, however the other workstation changes it.
+        if (!store.any(from(bgoods::table).where(bgoods::lotno == "L1")))
+            for (const char* goods : {"G", "H"})
+                for (const char* warehouse : {"A", "B"})
+                    for (const char* lot : {"L1", "L2"})
+                        add(bgoods::table, {{bgoods::goodno, goods}, {bgoods::stno, warehouse}, {bgoods::lotno, lot}});
+        held = numberOf(lending, enter(lending, 10, {{borrow::ctmno, "C1"}, {britem::lotno, "L1"}}));
+        Document back = returnOf(held, 8);
+        back.lines[0].set(retitem::lotno, "L1");
+        return std::pair{&lendingReturn, back};
+    };
+    const std::vector<Holder> holders{
+        {"a lending return",
+         lentReturn,
+         &lending,
+         "借貨單",
+         {{"another customer", header(borrow::ctmno, "C2")},
+          {"other goods", firstLine(britem::goodno, "H")},
+          {"another lot", firstLine(britem::lotno, "L2")}}},
+        {"a sales slip shipping an order",
+         [&] {
+             held = order();
+             return std::pair{&sale,
+                              draft(sale, 4, {{outp::ctmno, "C1"}, {opitem::salcno, held}, {opitem::shipdate, day}})};
+         },
+         &customerOrder,
+         "訂單",
+         {{"another customer", header(salc::ctmno, "C2")}, {"other goods", firstLine(sitem::goodno, "H")}}},
+        {"a receiving slip receiving a purchase order",
+         [&] {
+             held = purchaseOrder();
+             return std::pair{&receiving,
+                              draft(receiving, 4, {{inp::supno, "S1"}, {ipitem::pono, held}, {ipitem::shipdate, day}})};
+         },
+         &supplierOrder,
+         "採購單",
+         {{"another supplier", header(po::supno, "S2")}, {"other goods", firstLine(pitem::goodno, "H")}}},
+        {"a material issue for a purchase-order line",
+         [&] {
+             held = purchaseOrder();
+             return std::pair{&issue, draft(issue, 4, {{smpitemp::pono, held}, {smpitemp::shipdate, day}})};
+         },
+         &supplierOrder,
+         "採購單",
+         {{"other goods", firstLine(pitem::goodno, "H")}}},
+        {"an advance received against an order",
+         [&] {
+             held = order();
+             return std::pair{&advances, advanceAgainst(receivables(), "C1", held)};
+         },
+         &customerOrder,
+         "訂單",
+         {{"another customer", header(salc::ctmno, "C2")}}},
+        {"an advance paid against a purchase order",
+         [&] {
+             held = purchaseOrder();
+             return std::pair{&payments, advanceAgainst(payables(), "S1", held)};
+         },
+         &supplierOrder,
+         "採購單",
+         {{"another supplier", header(po::supno, "S2")}}},
+        {"a sales return of a slip",
+         [&] {
+             held = numberOf(sale, enter(sale, 5, {{outp::ctmno, "C1"}}));
+             return std::pair{&salesReturn, draft(salesReturn, 2, {{outback::ctmno, "C1"}, {outback::otradeno, held}})};
+         },
+         &sale,
+         "銷貨單",
+         {{"another customer", header(outp::ctmno, "C2")}}},
+        {"a purchase return of a receiving slip",
+         [&] {
+             held = numberOf(receiving, enter(receiving, 5, {{inp::supno, "S1"}}));
+             return std::pair{&purchaseReturn,
+                              draft(purchaseReturn, 2, {{inpback::supno, "S1"}, {inpback::otradeno, held}})};
+         },
+         &receiving,
+         "進貨單",
+         {{"another supplier", header(inp::supno, "S2")}}},
+    };
+    std::vector<Race> races;
+    for (const Holder& holder : holders)
+        for (const auto& [what, change] : holder.changes)
+            races.push_back({.what = std::string(holder.what) + ", " + what,
+                             .bringIn = holder.bringIn,
+                             .meanwhile = [&, named = holder.named, change] { changed(*named, held, change); },
+                             .refusal = holder.caption + " %1 已被其他使用者刪除或變更,請重新代入"});
+    expectEachRefused(races, held);
+}
+
+/// A holder that named the document when it was stored is held to it as much: what it adds of it must fit it as it is
+/// at the save, and an edit that still fits is saved.
+TEST_F(Races, AStoredHolderEditedAfterWhatItNamesChangedOutOfFitIsRefusedAndOneThatStillFitsIsNot) {
+    QString held;
+    const std::vector<Race> races{
+        {"a sales slip that adds the order's other line, whose goods change",
+         [&] {
+             Document two = draft(customerOrder, 10, {{salc::ctmno, "C1"}, {sitem::shipdate, day}});
+             two.lines.push_back(Row(two.lines[0]).set(sitem::goodno, "H"));
+             held = numberOf(customerOrder, save(session, customerOrder, two));
+             Document slip = enter(sale, 4, {{outp::ctmno, "C1"}, {opitem::salcno, held}, {opitem::shipdate, day}});
+             slip.header.set(outp::remark, "改");
+             EXPECT_EQ(refusalOf([&] { slip = save(session, sale, slip); }), "not refused");
+             slip.lines.push_back(newLine(slip.lines[0]).set(opitem::goodno, "H"));
+             return std::pair{&sale, slip};
+         },
+         [&] { changed(customerOrder, held, [](Document& order) { order.lines.at(1).set(sitem::goodno, "G"); }); },
+         "訂單 %1 已被其他使用者刪除或變更,請重新代入"},
+        {"a lending return that adds the slip's other line, whose goods change",
+         [&] {
+             Document two = draft(lending, 10, {{borrow::ctmno, "C1"}});
+             two.lines.push_back(Row(two.lines[0]).set(britem::goodno, "H"));
+             held = numberOf(lending, save(session, lending, two));
+             Document back = save(session, lendingReturn, returnOf(held, 3));
+             back.header.set(retbor::rem, "改");
+             EXPECT_EQ(refusalOf([&] { back = save(session, lendingReturn, back); }), "not refused");
+             back.lines.push_back(newLine(back.lines[0]).set(retitem::goodno, "H").set(retitem::bpkno, 2));
+             return std::pair{&lendingReturn, back};
+         },
+         [&] { changed(lending, held, [](Document& lent) { lent.lines.at(1).set(britem::goodno, "G"); }); },
+         "借貨單 %1 已被其他使用者刪除或變更,請重新代入"},
+    };
+    expectEachRefused(races, held);
 }
 
 // The second workstation returns the same lending line after the first one's save has looked at it, before it writes:

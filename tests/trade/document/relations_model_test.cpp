@@ -95,6 +95,42 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              firm.store.update(outp::table, {{outp::ctmno, "C2"}}, {});
          },
          "invoice KT00000001"},
+        {"a slip line shipping goods of which its order has no line",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(salc::table, {{salc::salcno, "O1"}, {salc::ctmno, "C1"}});
+             firm.add(sitem::table, {{sitem::salcno, "O1"}, {sitem::goodno, "G"}});
+             firm.add(opitem::table,
+                      {{opitem::tradeno, "S1"}, {opitem::ctmno, "C1"}, {opitem::salcno, "O1"}, {opitem::goodno, "H"}});
+         },
+         "opitem naming O1 moves H, of which it has no line"},
+        {"a receiving slip of another supplier than its purchase order",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(po::table, {{po::pono, "P1"}, {po::supno, "S1"}});
+             firm.add(pitem::table, {{pitem::pono, "P1"}, {pitem::goodno, "G"}});
+             firm.add(ipitem::table,
+                      {{ipitem::tradeno, "I1"}, {ipitem::supno, "S2"}, {ipitem::pono, "P1"}, {ipitem::goodno, "G"}});
+         },
+         "ipitem naming P1 has supno S2, which has S1"},
+        {"an advance of another customer than its order",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(salc::table, {{salc::salcno, "O1"}, {salc::ctmno, "C1"}});
+             firm.add(preout::table, {{preout::cashino, "A1"}, {preout::ctmno, "C2"}, {preout::salcno, "O1"}});
+         },
+         "preout naming O1 has ctmno C2, which has C1"},
+        {"a return of lent goods from another customer",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(borrow::table, {{borrow::tradeno, "L1"}, {borrow::ctmno, "C1"}});
+             firm.add(retbor::table, {{retbor::tradeno, "U1"}, {retbor::otradeno, "L1"}, {retbor::ctmno, "C2"}});
+         },
+         "retbor naming L1 has ctmno C2, which has C1"},
+        {"a returned line of other goods than its lending line",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(borrow::table, {{borrow::tradeno, "L1"}});
+             firm.add(britem::table, {{britem::tradeno, "L1"}, {britem::pkno, 1}, {britem::goodno, "G"}});
+             firm.add(retbor::table, {{retbor::tradeno, "U1"}, {retbor::otradeno, "L1"}});
+             firm.add(retitem::table, {{retitem::tradeno, "U1"}, {retitem::bpkno, 1}, {retitem::goodno, "H"}});
+         },
+         "return U1 brings back goodno H of lending line L1/1, which has G"},
         {"a cashed cheque gone from the register",
          [](TestFirm& firm, RelationsModel& model) {
              const Row cheque =

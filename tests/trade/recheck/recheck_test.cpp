@@ -157,7 +157,8 @@ TEST_F(Rechecking, TheFirstOfEqualOrderLinesTakesAllThatWasDelivered) {
     const Values onOrder{{sitem::salcno, order}, {sitem::goodno, "G"}, {sitem::shipdate, day}};
     add(sitem::table, onOrder);
     enter(sale, 2, onOrder);
-    enter(sale, 50, {{sitem::salcno, order}});
+    // Stored before a line had to fit the order that it names: it moves none of the order's lines.
+    store.insert(opitem::table, line(opitem::table, 50, {{opitem::tradeno, "S09"}, {opitem::salcno, order}}));
     store.insert(hopitem::table, line(hopitem::table, 3, onOrder));
     const QString purchase = enter(kinds::purchaseOrder(), 9).header[po::pono];
     enter(receiving, 6, {{pitem::pono, purchase}});

@@ -30,8 +30,9 @@ protected:
         settings.set(setting::amountDecimals, 0);
         for (const char* code : {"C", "D"})
             add(ctm::table, {{ctm::ctmno, code}});
-        for (const char* order : {"S1", "S2"})
-            add(salc::table, {{salc::salcno, order}, {salc::tamount, 1000}});
+        // An advance is paid against an order of its own customer.
+        for (const auto& [order, customer] : {std::pair{"S1", "C"}, std::pair{"S2", "D"}})
+            add(salc::table, {{salc::salcno, order}, {salc::ctmno, customer}, {salc::tamount, 1000}});
     }
 
     Document enter(const Values& values) {
@@ -268,7 +269,7 @@ TEST_F(Advances, TheClosingDateLocksSaveAndDelete) {
 TEST_F(Advances, TheSupplierSideIsAnotherProfileOfTheSameAdvance) {
     const Ledger& payables = trade::payables();
     add(sup::table, {{sup::supno, "V"}});
-    add(po::table, {{po::pono, "P1"}, {po::tamount, 500}});
+    add(po::table, {{po::pono, "P1"}, {po::supno, "V"}, {po::tamount, 500}});
     const DocumentKind payments = advanceKind(payables);
     const Document paid = save(session, payments,
                                {with(Row(prein::table), {{prein::datadate, day},

@@ -200,6 +200,7 @@ void refuseUnfit(Store& store, const trade::DocumentKind& kind, const std::vecto
                     throw Refusal(*arrival.heldBy + "," + why, BoxKind::stop);
             }
             trade::refuseMissingHeld(store, kind, arrival.document, arrival.stored ? &*arrival.stored : nullptr);
+            trade::refuseUnfitHeld(store, kind, arrival.document);
             refuseTakenInvoice(store, kind, arrivals, arrival);
         } catch (const Refusal& refusal) {
             throw Refusal(captionOf(kind) + " " + arrival.document.header[kind.number] +
