@@ -68,6 +68,19 @@ TEST_F(Export, TextIsAlignedAndKeepsAHeaderThatChanges) {
                             "                       6,003.00", ""));
 }
 
+// A footer that every page repeats is kept once, after the last page, in the files that leave out what pages repeat.
+TEST_F(Export, AFooterThatEveryPageRepeatsEndsTheFileOnce) {
+    for (Page& page : pages.pages)
+        page.texts.push_back(cell(4, 0, "製表人:王小明", Band::pageFooter));
+    writeSpreadsheet(pages, path);
+    EXPECT_THAT(spreadsheetRows(path), ElementsAre("'銷貨明細'||'第 1 頁 / 共 3 頁'", "'品名'|'日期'|'金額'",
+                                                   "'=1+1'|2024-03-05|1000.5", R"('<b>{\\螺絲}'|2024-03-05|2001)",
+                                                   "'007'|2024-03-05|3001.5", "||6003", "'製表人:王小明'"));
+    const QStringList text = written(writeText).remove(QChar::ByteOrderMark).split("\r\n");
+    EXPECT_EQ(text.count("製表人:王小明"), 1);
+    EXPECT_THAT(text.mid(text.size() - 3), ElementsAre("                       6,003.00", "製表人:王小明", ""));
+}
+
 TEST_F(Export, TextNeverBecomesMarkup) {
     const QString html = written(writeHtml);
     EXPECT_TRUE(html.contains("<title>銷貨&lt;明細&gt;") && html.contains(">&lt;b&gt;{\\螺絲}<"));
