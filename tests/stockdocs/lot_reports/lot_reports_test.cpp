@@ -159,6 +159,16 @@ TEST_F(LotReports, TheCheckFindsASpoiledLotAndItsRebuildMendsIt) {
     EXPECT_THAT(stored(bgoods::table, {"lotno", "quantity"}), ElementsAre("L1 28", "L2 6", " 5", "L2 4"));
 }
 
+// G1 costs 4 today, but the month was closed at 7: the month's lots are worth what the closing said, and goods that it
+// did not close at their own cost.
+TEST_F(LotReports, AClosedMonthsLotsAreValuedAtItsClosingCostNotAtTodays) {
+    add(mscost::table, {{"monthno", "2403"}, {"goodno", "G1"}, {"tradeqty", 38}, {"saleprice", 7}});
+    clerk.open("monthlp").fill("monthno", "2403");
+    fillPeriod(1, 12);
+    clerk.expect("處理結束").click("okbtn");
+    EXPECT_THAT(stored(mbcitem::table, {"goodno", "lotno", "cost"}), ElementsAre("G1 L1 7", "G1 L2 7", "G2  2"));
+}
+
 TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
     clerk.open("monthlp").fill("monthno", "2403");
     fillPeriod(1, 12);
@@ -176,16 +186,6 @@ TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
     // Left as every form is left.
     clerk.keys("{Alt+H}");
     EXPECT_EQ(clerk.formName(), "");
-}
-
-// G1 costs 4 today, but the month was closed at 7: the month's lots are worth what the closing said, and goods that it
-// did not close at their own cost.
-TEST_F(LotReports, AClosedMonthsLotsAreValuedAtItsClosingCostNotAtTodays) {
-    add(mscost::table, {{"monthno", "2403"}, {"goodno", "G1"}, {"tradeqty", 38}, {"saleprice", 7}});
-    clerk.open("monthlp").fill("monthno", "2403");
-    fillPeriod(1, 12);
-    clerk.expect("處理結束").click("okbtn");
-    EXPECT_THAT(stored(mbcitem::table, {"goodno", "lotno", "cost"}), ElementsAre("G1 L1 7", "G1 L2 7", "G2  2"));
 }
 
 } // namespace
