@@ -7,7 +7,6 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/mbcitem.h"
 #include "schema/tables/mbcost.h"
-#include "schema/tables/mscost.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "trade/amounts/cost.h"
@@ -162,11 +161,12 @@ TEST_F(LotReports, TheCheckFindsASpoiledLotAndItsRebuildMendsIt) {
 // G1 costs 4 today, but the month was closed at 7: the month's lots are worth what the closing said, and goods that it
 // did not close at their own cost.
 TEST_F(LotReports, AClosedMonthsLotsAreValuedAtItsClosingCostNotAtTodays) {
-    add(mscost::table, {{"monthno", "2403"}, {"goodno", "G1"}, {"tradeqty", 38}, {"saleprice", 7}});
+    firm.store.execute(Sql{"INSERT INTO mscost (monthno, goodno, tradeqty, saleprice) VALUES ('2403', 'G1', 38, 7)"});
     clerk.open("monthlp").fill("monthno", "2403");
-    fillPeriod(1, 12);
+    fillPeriod(1, 31);
     clerk.expect("處理結束").click("okbtn");
-    EXPECT_THAT(stored(mbcitem::table, {"goodno", "lotno", "cost"}), ElementsAre("G1 L1 7", "G1 L2 7", "G2  2"));
+    EXPECT_THAT(stored(mbcitem::table, {"goodno", "stno", "lotno", "cost"}),
+                ElementsAre("G1 A L1 7", "G1 A L2 7", "G1 B L2 7", "G2 A  2"));
 }
 
 TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
