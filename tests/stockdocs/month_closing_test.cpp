@@ -141,6 +141,15 @@ TEST_F(MonthClosing, TheAverageTakesTheRoundedPurchasePriceAndClampsNothing) {
     EXPECT_EQ(calculated(monthlyReport)[2], "-2 0");
 }
 
+// The month's sales are net of its returns, which come back into the stock.
+TEST_F(MonthClosing, SalesReturnsComeOffTheSales) {
+    opening("G1", 10, 5);
+    save(kinds::salesSlip(), march(3), "G1", 6, 9);
+    save(kinds::salesReturn(), march(4), "G1", 2, 9);
+    EXPECT_THAT(calculated(monthClosing, {"qty1", "qty2", "qty5"}), ElementsAre("4 2 6"));
+    EXPECT_THAT(calculated(monthlyReport, {"qty1", "amount1", "qty2", "amount2", "qty5"}), ElementsAre("4 36 2 18 6"));
+}
+
 TEST_F(MonthClosing, PurchasesAreValuedInHomeCurrencyWithoutTax) {
     save(kinds::receiving(), march(1), "G1", 3, 105, {{"taxmark", 2}});
     save(kinds::purchaseReturn(), march(2), "G1", 1, 84, {{"taxmark", 2}});

@@ -398,6 +398,8 @@ inline std::vector<Relation> allRelations() {
                       "客戶代號不可變更,請先作廢發票"},
                      {"more goods", [](Document& slip) { setFirstLine(slip, opitem::tradeqty, 25); },
                       "金額不可變更,請先作廢發票"},
+                     {"its taxable part zero-rated, with the same total and tax",
+                      [](Document& slip) { setHeader(slip, outp::taxamount0, 200); }, "金額不可變更,請先作廢發票"},
                      {"another tax type", [](Document& slip) { setHeader(slip, outp::taxmark, 2); },
                       "稅別不可變更,請先作廢發票"},
                      {"another date", [](Document& slip) { setHeader(slip, outp::tradedate, Date(2025, 3, 11)); },

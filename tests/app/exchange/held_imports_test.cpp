@@ -166,6 +166,22 @@ TEST_F(HeldImports, ASetThatWouldChangeAHeldDocumentIsRefusedWholeAndNamesDocume
              writeSet(sale, number, sales, [&](Document& set) { set.header.set(outp::recpno, issued); });
              return "銷貨單 " + number + " 無法匯入:發票 " + issued + " 已開立於銷貨單 " + invoiced;
          }},
+        {"two slips of the set, on one invoice number", "outputi", "cmdimport",
+         [&] {
+             const QString first = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             const QString second = slip(sale, {{outp::ctmno, "C1"}, {outp::taxmark, 1}});
+             std::vector<Row> headers, lines;
+             for (const QString& number : {first, second}) {
+                 Document document = *trade::load(store, sale, number);
+                 headers.push_back(document.header.set(outp::recpno, "KT00000050"));
+                 for (Row& line : document.lines)
+                     lines.push_back(line.set(opitem::recpno, "KT00000050"));
+             }
+             writeFile("XA1.DBF", outp::table, headers);
+             writeFile("XA2.DBF", opitem::table, lines);
+             writeFile("XA3.DBF", opitembl::table, {});
+             return "銷貨單 " + first + " 無法匯入:發票 KT00000050 已開立於銷貨單 " + second;
+         }},
         {"a settled receiving slip, under another supplier", "inpi", "cmdimport",
          [&] {
              const QString number = slip(receiving, {{inp::supno, "S1"}, {ipitem::saleprice, 100}});

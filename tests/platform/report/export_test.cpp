@@ -68,6 +68,40 @@ TEST_F(Export, TextIsAlignedAndKeepsAHeaderThatChanges) {
                             "                       6,003.00", ""));
 }
 
+/// Pages as a long report hands them out: the count is known only once the page after the last has been asked for.
+class Uncounted : public PagesInMemory {
+public:
+    using PagesInMemory::PagesInMemory;
+    const Page* page(int index) override {
+        const Page* found = PagesInMemory::page(index);
+        ended_ |= !found;
+        return found;
+    }
+    std::optional<int> count() const override { return ended_ ? PagesInMemory::count() : std::nullopt; }
+
+private:
+    bool ended_ = false;
+};
+
+// A footer that every page repeats is kept once, after the last page, in the files that leave out what pages repeat,
+// whether the count is known beforehand or not.
+TEST_F(Export, AFooterThatEveryPageRepeatsEndsTheFileOnce) {
+    for (Page& page : pages.pages)
+        page.texts.push_back(cell(4, 0, "製表人:王小明", Band::pageFooter));
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "in memory");
+        Uncounted sheetPages(pages), textPages(pages);
+        streamed ? writeSpreadsheet(sheetPages, {}, path) : writeSpreadsheet(pages, path);
+        EXPECT_THAT(spreadsheetRows(path), ElementsAre("'銷貨明細'||'第 1 頁 / 共 3 頁'", "'品名'|'日期'|'金額'",
+                                                       "'=1+1'|2024-03-05|1000.5", R"('<b>{\\螺絲}'|2024-03-05|2001)",
+                                                       "'007'|2024-03-05|3001.5", "||6003", "'製表人:王小明'"));
+        streamed ? writeText(textPages, {}, path) : writeText(pages, path);
+        const QStringList text = QString::fromUtf8(contentOf(path)).remove(QChar::ByteOrderMark).split("\r\n");
+        EXPECT_EQ(text.count("製表人:王小明"), 1);
+        EXPECT_THAT(text.mid(text.size() - 3), ElementsAre("                       6,003.00", "製表人:王小明", ""));
+    }
+}
+
 TEST_F(Export, TextNeverBecomesMarkup) {
     const QString html = written(writeHtml);
     EXPECT_TRUE(html.contains("<title>銷貨&lt;明細&gt;") && html.contains(">&lt;b&gt;{\\螺絲}<"));

@@ -165,6 +165,17 @@ TEST_F(LotReports, TheCheckFindsASpoiledLotAndItsRebuildMendsIt) {
     EXPECT_THAT(stored(bgoods::table, {"lotno", "quantity"}), ElementsAre("L1 28", "L2 6", " 5", "L2 4"));
 }
 
+// G1 costs 4 today, but the month was closed at 7: the month's lots are worth what the closing said, and goods that it
+// did not close at their own cost.
+TEST_F(LotReports, AClosedMonthsLotsAreValuedAtItsClosingCostNotAtTodays) {
+    firm.store.execute(Sql{"INSERT INTO mscost (monthno, goodno, tradeqty, saleprice) VALUES ('2403', 'G1', 38, 7)"});
+    clerk.open("monthlp").fill("monthno", "2403");
+    fillPeriod(1, 31);
+    clerk.expect("處理結束").click("okbtn");
+    EXPECT_THAT(stored(mbcitem::table, {"goodno", "stno", "lotno", "cost"}),
+                ElementsAre("G1 A L1 7", "G1 A L2 7", "G1 B L2 7", "G2 A  2"));
+}
+
 TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
     clerk.open("monthlp").fill("monthno", "2403");
     fillPeriod(1, 12);

@@ -235,6 +235,58 @@ TEST_F(Stocktaking, ACountOfThousandsOfLinesKeepsNumberingThem) {
     EXPECT_EQ(store.value(sgitem::line_no, from(sgitem::table).orderBy({descending(sgitem::line_no)})), 1200);
 }
 
+// G2 in A: 3 without a lot, 5 in L1 and, received before it, 4 in L0.
+struct CountedLots : Stocktaking {
+    CountedLots() {
+        store.update(goods::table, {{goods::quantity, 12}}, goods::goodno == "G2");
+        store.update(dgoods::table, {{dgoods::quantity, 12}}, dgoods::goodno == "G2");
+        store.update(bgoods::table, {{bgoods::lastin, Date(2025, 2, 1)}}, bgoods::lotno == "L1");
+        firm.add(bgoods::table, {{bgoods::lotno, "L0"},
+                                 {bgoods::goodno, "G2"},
+                                 {bgoods::stno, "A"},
+                                 {bgoods::quantity, 4},
+                                 {bgoods::lastin, Date(2025, 1, 1)}});
+    }
+
+    trade::Document count(const std::vector<std::tuple<const char*, int, int>>& lines) {
+        trade::Document slip{.header = Row(sgoods::table).set(sgoods::stno, "A")};
+        for (const auto& [lot, book, counted] : lines)
+            slip.lines.push_back(Row(sgitem::table)
+                                     .set(sgitem::goodno, "G2")
+                                     .set(sgitem::stno, "A")
+                                     .set(sgitem::lotno, lot)
+                                     .set(sgitem::baseqty, book)
+                                     .set(sgitem::factqty, counted));
+        return trade::save(firm.session, stocktaking(), slip);
+    }
+
+    QStringList lines(const trade::Document& saved) {
+        QStringList shown;
+        for (const Row& line : saved.lines)
+            shown << line[sgitem::lotno] + ":" + line[sgitem::baseqty].toString() + ">" +
+                         line[sgitem::factqty].toString();
+        return shown;
+    }
+};
+
+// A count without a lot that finds goods missing takes them from the blank lot first, which holds what came in without
+// one, and only then from the lots in the order in which they were received.
+TEST_F(CountedLots, AShortCountWithoutALotTakesTheBlankLotFirstThenTheLotsInTheirOrder) {
+    EXPECT_THAT(lines(count({{"", 12, 7}})), ElementsAre(":3>0", "L0:4>2", "L1:5>5"));
+    EXPECT_THAT(stockOf("G2", "A", ""), ElementsAre(7, 7, 0));
+    EXPECT_THAT(stockOf("G2", "A", "L0"), ElementsAre(7, 7, 2));
+}
+
+// Each lot line of a saved count is booked against its own lot: what the other lots' lines counted stays where it is.
+TEST_F(CountedLots, ALotLinesBookInASavedCountTakesBackOnlyWhatItsOwnLotMoved) {
+    const QString number = count({{"L0", 4, 1}, {"L1", 5, 7}}).header[sgoods::tradeno];
+    for (const auto& [lot, book] : {std::pair{"L0", 4}, {"L1", 5}}) {
+        SCOPED_TRACE(lot);
+        EXPECT_EQ(bookQuantity(store, "G2", "A", lot, number), book);
+    }
+    EXPECT_EQ(bookQuantity(store, "G2", "A", "", number), 12);
+}
+
 TEST_F(Stocktaking, TheClosingDateRefusesSaveEditAndDeleteAndALotNotOnFileIsRefused) {
     clerk.open("chkstock").keys("{Alt+A}{F6}G2{Enter}A{Enter}{Enter}{Enter}L9");
     clerk.expect("此貨品批號庫存不在檔內,貨品代號:G2 庫別:A 批號:L9").keys("{Enter}");
