@@ -19,6 +19,7 @@
 #include "trade/recheck/lots.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace qnvex::stockdocs {
 namespace {
@@ -118,12 +119,18 @@ private:
     }
 
     /// A month whose end the stock month-end has passed: the stock of its lots is fixed by the months closed since.
+    /// The stock month-end keeps its months by their codes alone, as it makes them of a day.
     void refuseClosedOver(Date last) {
-        const Row latest = session.store.firstOrBlank(
-            from(monthsec::table).select({monthsec::monthno, monthsec::edate}).orderBy({descending(monthsec::edate)}));
-        if (!latest[monthsec::edate].isEmpty() && latest[monthsec::edate] > last)
-            throw Refusal(
-                QString("庫存月結已處理至 %1,此期間不可再做批號月結").arg(latest[monthsec::monthno].trimmed()));
+        QSet<QString> closed;
+        session.store.forEach(from(monthsec::table).select({monthsec::monthno}),
+                              [&](const Row& row) { closed.insert(row[monthsec::monthno].trimmed()); });
+        QString latest;
+        for (Date month = last.firstOfMonth().addMonths(1); !closed.isEmpty() && month <= session.today();
+             month = month.addMonths(1))
+            if (const QString code = closingMonthCode(session, month); closed.contains(code))
+                latest = code;
+        if (!latest.isEmpty())
+            throw Refusal(QString("庫存月結已處理至 %1,此期間不可再做批號月結").arg(latest));
     }
 
     void remove() {

@@ -10,6 +10,7 @@
 #include "schema/tables/monthsec.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
+#include "stockdocs/costing/month.h"
 #include "trade/amounts/cost.h"
 
 namespace qnvex::stockdocs {
@@ -197,18 +198,18 @@ TEST_F(LotReports, TheLotsMonthEndKeepsEachLotAsItStoodAtTheMonthsEnd) {
 
 // Once the stock month-end has closed April, March's lots are past closing; April itself may still be closed.
 TEST_F(LotReports, TheLotsMonthEndRefusesAMonthThatTheStockMonthEndHasClosedOver) {
-    firm.store.insert(monthsec::table, Row(monthsec::table)
-                                           .set(monthsec::monthno, "2404")
-                                           .set(monthsec::bdate, Date(2024, 4, 1))
-                                           .set(monthsec::edate, Date(2024, 4, 30)));
+    // As the stock month-end writes it: the month's code, with no period.
+    const QString april = closingMonthCode(firm.session, Date(2024, 4, 30));
+    firm.store.insert(monthsec::table,
+                      Row(monthsec::table).set(monthsec::monthno, april).set(monthsec::datadate, Date(2024, 5, 2)));
     clerk.open("monthlp").fill("monthno", "2403").photograph("monthlp");
     fillPeriod(1, 31);
-    clerk.expect("庫存月結已處理至 2404,此期間不可再做批號月結").click("okbtn");
+    clerk.expect("庫存月結已處理至 " + april + ",此期間不可再做批號月結").click("okbtn");
     EXPECT_TRUE(stored(mbcost::table, {"monthno"}).isEmpty());
-    clerk.fill("monthno", "2404").fill("period", firm.session.format(Date(2024, 4, 1)));
+    clerk.fill("monthno", april).fill("period", firm.session.format(Date(2024, 4, 1)));
     clerk.fill("period_to", firm.session.format(Date(2024, 4, 30)));
     clerk.expect("處理結束").click("okbtn");
-    EXPECT_THAT(stored(mbcost::table, {"monthno"}), ElementsAre("2404"));
+    EXPECT_THAT(stored(mbcost::table, {"monthno"}), ElementsAre(april));
 }
 
 } // namespace
