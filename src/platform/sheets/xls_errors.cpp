@@ -1,7 +1,9 @@
 #include "platform/sheets/xls_errors.h"
 
+#include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -40,19 +42,23 @@ public:
         miniShift_ = file_.u16(0x20);
         if (shift_ < 7 || shift_ > 16 || miniShift_ > shift_)
             return;
+        // Every count and chain of the file is held to the sectors that it has, so that a damaged one ends.
+        sectors_ = file_.size() >> shift_;
         std::vector<quint32> fatSectors;
         for (int i = 0; i < 109; ++i)
             fatSectors.push_back(file_.u32(0x4C + 4 * i));
         const qint64 perSector = (qint64(1) << shift_) / 4;
         quint32 difat = file_.u32(0x44);
-        for (quint32 count = file_.u32(0x48); count > 0 && difat < endOfChain - 4; --count) {
+        for (qint64 count = std::min<qint64>(file_.u32(0x48), sectors_); count > 0 && difat < sectors_; --count) {
             for (qint64 i = 0; i + 1 < perSector; ++i)
                 fatSectors.push_back(file_.u32(offsetOf(difat) + 4 * i));
             difat = file_.u32(offsetOf(difat) + 4 * (perSector - 1));
         }
+        std::vector<bool> taken(sectors_);
         for (const quint32 sector : fatSectors) {
-            if (sector >= endOfChain - 4 || !file_.has(offsetOf(sector), perSector * 4))
+            if (sector >= sectors_ || taken[sector] || !file_.has(offsetOf(sector), perSector * 4))
                 continue;
+            taken[sector] = true;
             for (qint64 i = 0; i < perSector; ++i)
                 fat_.push_back(file_.u32(offsetOf(sector) + 4 * i));
         }
@@ -88,7 +94,7 @@ private:
     QByteArray chain(quint32 sector, qint64 size) const {
         QByteArray bytes;
         const qint64 sectorSize = qint64(1) << shift_;
-        for (size_t steps = 0; sector < fat_.size() && steps <= fat_.size(); ++steps, sector = fat_[sector]) {
+        for (qint64 steps = 0; sector < fat_.size() && steps <= sectors_; ++steps, sector = fat_[sector]) {
             bytes += file_.part(offsetOf(sector), sectorSize).toByteArray();
             if (size >= 0 && bytes.size() >= size)
                 break;
@@ -112,6 +118,7 @@ private:
     Bytes file_;
     int shift_ = 0;
     int miniShift_ = 0;
+    qint64 sectors_ = 0;
     std::vector<quint32> fat_;
     bool sound_ = false;
 };

@@ -1,10 +1,12 @@
 #include "platform/dbf/csv.h"
 #include "platform/sheets/fixed_width.h"
 #include "platform/sheets/sheet.h"
+#include "platform/sheets/xls_errors.h"
 #include "platform/values/big5.h"
 #include "support/files.h"
 #include "support/outside_readers.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -196,6 +198,25 @@ with open(path + '.formula.xls', 'wb') as file:
               "sheet.write(0, 1, False)\nbook.save(path)",
               path("ticks.xls"));
     EXPECT_THAT(shown(readXls(path("ticks.xls"))), ElementsAre("1: 1|0"));
+}
+
+/// The search for errors follows the file's own counts and chains: a damaged file ends it with or without errors found,
+/// and never runs on.
+TEST_F(Workbooks, ADamagedOlderWorkbookEndsTheSearchForErrors) {
+    writeWith("import xlwt\nbook = xlwt.Workbook()\nsheet = book.add_sheet('s')\nsheet.write(0, 0, 'A01')\n"
+              "sheet.row(1).set_cell_error(0, '#REF!')\nbook.save(path)",
+              path("error.xls"));
+    const QByteArray whole = contentOf(path("error.xls"));
+    ASSERT_EQ(errorCells(whole), (std::map<std::pair<int, int>, QString>{{{1, 0}, "#REF!"}}));
+    QRandomGenerator random(67);
+    for (int run = 0; run < 5000; ++run) {
+        QByteArray damaged = whole;
+        for (int k = 1 + random.bounded(8); k > 0; --k)
+            damaged[random.bounded(int(damaged.size()))] = char(random.bounded(256));
+        if (run % 5 == 0)
+            damaged.truncate(random.bounded(int(damaged.size())));
+        EXPECT_LE(errorCells(damaged).size(), 256u);
+    }
 }
 
 TEST(SerialDays, CountFromTheSpreadsheetsStart) {
