@@ -151,7 +151,8 @@ class ClerksRoad(FirmStory):
         self.assertRegex(text, r"(?s)大安五金.*S00002.*應收總計: +210")
 
     def invoices_without_a_printer(self):
-        # This display has no printer: the run says so before it gives a number, and a run to a file then numbers.
+        # This display has no printer, or lists one with no print system behind it (QNVEX_LISTED_PRINTER): the run
+        # says so before it gives a number, and a run to a file then numbers.
         today = datetime.date.today()
         first = today.month - (today.month + 1) % 2
         period = f"{today.year - 1911}{first:02}{{Enter}}{today.year - 1911}{first + 1:02}"

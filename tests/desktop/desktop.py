@@ -54,6 +54,8 @@ class Desktop:
     def start(self, program, folder):
         environment = {"DISPLAY": self.name, "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8", "HOME": str(folder.parent),
                        "XDG_RUNTIME_DIR": str(folder.parent), "PATH": os.environ["PATH"]}
+        if printers := os.environ.get("QNVEX_LISTED_PRINTER"):  # a print list of its own, ahead of the system's
+            environment["LD_PRELOAD"] = printers
         self.program = self.spawn([program], cwd=folder, env=environment)
 
     def wait_for_end(self):

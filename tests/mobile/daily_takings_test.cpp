@@ -1,9 +1,12 @@
 #include "core/settings/companion.h"
 #include "core/settings/modules.h"
 #include "core/settings/system.h"
+#include "masterdata/forms.h"
 #include "mobile/forms.h"
 #include "mobile/queries/daily_sales.h"
 #include "mobile/queries/daily_takings.h"
+#include "salesdocs/cashier/checkout.h"
+#include "salesdocs/forms.h"
 #include "salesdocs/slips/rules.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -12,8 +15,10 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "trade/document/save.h"
+#include "trade/forms.h"
 
 namespace qnvex::mobile {
 namespace {
@@ -231,6 +236,63 @@ TEST(DailyFigures, ShowWhatTheDesktopSaved) {
     clerk.open("qnmmain").click("mpdatesales").click("cmdquery");
     EXPECT_EQ(clerk.column("tradeno", "showgrid1"), L{stored[outp::tradeno]});
     EXPECT_EQ(clerk.text("totsales") + " " + clerk.text("totcash"), "28.90 30.00");
+}
+
+/// A day at the till, rung up by keys: a sale paid in cash with change, one by card, and a slip of the desk paid
+/// partly in cash and partly by card. The day reads what the drawer kept and what the cards took.
+TEST(DailyFigures, ShowWhatTheTillKeptAndWhatTheCardsTook) {
+    TestFirm firm;
+    firm.settings.set(setting::amountDecimals, 0);
+    firm.settings.set(setting::cashierWarehouse, "W1");
+    firm.settings.set(setting::cashierSettlementOutput, int(salesdocs::cashier::Settlement::none));
+    firm.settings.set(setting::cashierDiscountGoods, "Z");
+    // 710 and 5% tax are 746.
+    for (const auto& [code, price] : {std::pair("G1", 710), {"Z", 0}})
+        firm.add(goods::table, {{goods::goodno, code}, {goods::listprice, price}});
+    firm.add(ctm::table, {{ctm::ctmno, "9999"}, {ctm::ctmname, "現金客"}});
+    firm.add(stock::table, {{stock::stno, "W1"}});
+    {
+        Clerk cashier(firm, [](FormRegistry& forms) {
+            masterdata::registerForms(forms);
+            trade::registerForms(forms);
+            salesdocs::registerForms(forms);
+        });
+        cashier.open("output3").keys("G1{Enter}{F8}1000{Enter}{Enter}");
+        cashier.keys("G1{Enter}{Ctrl+O}4311222233334444{Enter}{F8}746{Enter}{Enter}");
+    }
+    const auto stored = [&](const char* slip, const ColumnDef& column) {
+        return firm.store.firstOrBlank(from(outp::table).where(outp::tradeno == slip)).value(column.name).toText();
+    };
+    ASSERT_EQ(stored("S00001", outp::tamount) + " " + stored("S00001", outp::retcash), "746 254");
+    ASSERT_EQ(stored("S00002", outp::crdno), "4444");
+
+    const Date day = firm.session.today();
+    trade::Document desk{Row(outp::table)};
+    desk.header.set(outp::ctmno, "9999")
+        .set(outp::tradedate, day)
+        .set(outp::stno, "W1")
+        .set(outp::taxmark, 2)
+        .set(outp::exrate, 1)
+        .set(outp::cashpay, 500)
+        .set(outp::retcash, 4)
+        .set(outp::crdpay, 250);
+    desk.lines.push_back(
+        Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 1).set(opitem::saleprice, 746));
+    trade::save(firm.session, salesdocs::salesSlip(), desk);
+
+    const DayTakings takings = dailyTakings(firm.session, {.day = day});
+    EXPECT_EQ(takings.sales.toString() + " " + takings.cash.toString() + " " + takings.cards.toString(),
+              "2238 1242 996");
+    L cash;
+    for (const Row& row : wholeList(firm.store, takings.rows))
+        cash << row[cashTaken].toString();
+    EXPECT_EQ(cash, (L{"746", "0", "496"}));
+
+    firm.settings.set(setting::frontDeskModule, true);
+    Clerk clerk(firm, registerForms);
+    clerk.open("qnmmain").click("mpdatesales").click("cmdquery");
+    EXPECT_EQ(clerk.column("crdpay", "showgrid1"), (L{"0", "746", "250"}));
+    EXPECT_EQ(clerk.text("totcash") + " " + clerk.text("totcard"), "1,242 996");
 }
 
 } // namespace

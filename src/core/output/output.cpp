@@ -8,8 +8,6 @@
 #include "platform/report/export/export.h"
 #include "platform/values/error.h"
 
-#include <QPrinter>
-
 namespace qnvex {
 namespace {
 
@@ -48,9 +46,7 @@ void writeTextFile(Session& session, const Report& report) {
 void checkOutput(Session& session, const OutputRequest& request) {
     if (session.divertOutput || request.mode != OutputMode::printer)
         return;
-    if (const QPrinter& printer = session.printer.device();
-        printer.outputFormat() != QPrinter::NativeFormat && printer.outputFileName().isEmpty())
-        throw Error("找不到印表機,請先安裝或選擇印表機"); // as the printer itself says
+    session.printer.checkReady();
 }
 
 void xreport2(Session& session, QWidget* parent, const Report& report, const OutputRequest& request) {

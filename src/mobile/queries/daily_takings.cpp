@@ -10,6 +10,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
+#include "trade/settlement/takings.h"
 
 namespace qnvex::mobile {
 
@@ -49,7 +50,7 @@ DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
             for (Row& row : rows)
                 row.set(advanceRest, rounded(row[preamt] - row[chkprepay]))
                     .set(otherTakings, rounded(row[outp::ckpay] + row[outp::pcardpay] + row[outp::debtamt]))
-                    .set(cashTaken, rounded(row[outp::cashpay] - row[outp::retcash]));
+                    .set(cashTaken, rounded(trade::takingsOf(row).cash));
             return rows;
         };
     };
@@ -99,8 +100,8 @@ DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
     // The totals are of every row, not of a page.
     const Row ofSlips = session.store.firstOrBlank(slips.select({{outp::tamount, sum(outp::tamount)},
                                                                  {outp::billpay, sum(outp::billpay)},
-                                                                 {outp::crdpay, sum(outp::crdpay)},
-                                                                 {cashTaken, sum(outp::cashpay - outp::retcash)}}));
+                                                                 {outp::crdpay, sum(trade::cardTaken())},
+                                                                 {cashTaken, sum(trade::cashTaken())}}));
     day.sales = ofSlips[outp::tamount];
     day.vouchers = ofSlips[outp::billpay];
     day.cards = ofSlips[outp::crdpay];

@@ -4,6 +4,7 @@
 #include "platform/dbf/writer.h"
 #include "platform/files/paths.h"
 #include "platform/values/big5.h"
+#include "platform/values/text.h"
 
 #include <QDir>
 
@@ -144,8 +145,12 @@ WorkTable readFile(const SetFile& file, const QString& path, const Name& key) {
     reader.refuseHalfCharacters();
     checkKind(file, path, *reader.shape());
     WorkTable read(reader.shape());
-    while (const auto row = reader.nextRow())
+    const int keyAt = key.isEmpty() ? -1 : read.shape()->find(key);
+    while (auto row = reader.nextRow()) {
+        if (keyAt >= 0 && row->at(keyAt).is<QString>())
+            row->setAt(keyAt, importedKey(row->at(keyAt).toText()));
         read.append(*row);
+    }
     checkValues(file, path, read, key);
     return read;
 }

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScopeGuard>
 
 namespace qnvex {
@@ -44,10 +45,23 @@ void Printer::print(const report::Pages& pages) {
     print(source, {});
 }
 
-void Printer::print(report::PageSource& pages, const report::PageRange& range) {
-    QPrinter& printer = device();
-    if (printer.outputFormat() != QPrinter::NativeFormat && printer.outputFileName().isEmpty())
+void Printer::checkReady() {
+    const QPrinter& printer = device();
+    if (!printer.outputFileName().isEmpty())
+        return;
+    // The device keeps the printer that it was made for, also once the system lists it no more. A printer that the
+    // list names with no print system behind it is known by nothing: no state but an error, and no paper. (A paused
+    // one is in error too, but knows its paper, and takes the job for later.)
+    const bool listed = printer.outputFormat() == QPrinter::NativeFormat &&
+                        QPrinterInfo::availablePrinterNames().contains(printer.printerName());
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+    if (!listed || info.isNull() || (info.state() == QPrinter::Error && info.supportedPageSizes().isEmpty()))
         throw Error("找不到印表機,請先安裝或選擇印表機");
+}
+
+void Printer::print(report::PageSource& pages, const report::PageRange& range) {
+    checkReady();
+    QPrinter& printer = device();
     if (!pages.page(range.first > 0 && range.last > 0 ? range.first - 1 : 0))
         throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(pages.count().value_or(0)));
     const auto restore = qScopeGuard([this, chosen = printer.pageLayout()] { setPaper(chosen); });

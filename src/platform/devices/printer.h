@@ -27,6 +27,10 @@ public:
     QSizeF paper();
     void setPaper(const QPageLayout& layout);
 
+    /// Throws Error when nothing would come out: no file is named, and the system lists no printer, or not the one
+    /// chosen, or cannot reach it, as on a machine without a print system. A run asks this before it does what cannot
+    /// be undone; a print asks it first.
+    void checkReady();
     /// Prints on the pages' own paper, without a dialog. Throws Error when there is no printer or it refuses.
     /// Takes the pages of the range one at a time; a range without pages is refused with an Error.
     void print(report::PageSource& pages, const report::PageRange& range);

@@ -17,6 +17,17 @@ Date dayOfSerial(double serial, bool from1904) {
     return Date(QDate(1899, 12, days < 61 ? 31 : 30).addDays(days - (days == 60)));
 }
 
+QString cellName(int column, int row) {
+    QString letters;
+    for (int rest = column + 1; rest > 0; rest = (rest - 1) / 26)
+        letters.prepend(QChar(u'A' + (rest - 1) % 26));
+    return letters + QString::number(row);
+}
+
+Error errorIn(const QString& path, const QString& cell, const QString& error) {
+    return Error(QString("試算表 %1 的儲存格 %2 是公式的錯誤值 %3,不是資料").arg(path, cell, error));
+}
+
 std::vector<SheetRow> readWorkbook(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

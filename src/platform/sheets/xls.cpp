@@ -1,4 +1,5 @@
 #include "platform/sheets/sheet.h"
+#include "platform/sheets/xls_errors.h"
 #include "platform/values/error.h"
 
 #include <QFile>
@@ -61,6 +62,12 @@ std::vector<SheetRow> readXls(const QString& path) {
     unsigned int rows = 0;
     unsigned short columns = 0;
     book.check(freexl_worksheet_dimensions(book.handle(), &rows, &columns), "無法讀取工作表");
+    // The library reads an error as the number 1 or 0.
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
+        if (const auto errors = errorCells(file.readAll()); !errors.empty()) {
+            const auto& [cell, error] = *errors.begin();
+            throw errorIn(path, cellName(cell.second, cell.first + 1), error);
+        }
 
     std::vector<SheetRow> read;
     for (unsigned int y = 0; y < rows; ++y) {

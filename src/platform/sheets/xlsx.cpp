@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <map>
 
 // A workbook of this kind is a zip of XML parts: the workbook lists its sheets, relationship parts say which part each
@@ -211,13 +212,15 @@ Book bookOf(const Archive& archive, const QString& workbook, const Relations& re
 /// What the cells of a sheet refer to: the book's shared strings, which of its cell formats show a date, its epoch.
 struct CellSources {
     const Archive& archive;
+    QString path;
     std::vector<QString> strings;
     std::vector<bool> dates;
     bool from1904 = false;
 };
 
-/// The value of the cell that `xml` stands at, read to the cell's end; null when it holds none.
-Value cellValue(Part& xml, const CellSources& sources) {
+/// The value of the cell that `xml` stands at, read to the cell's end; null when it holds none. A formula's error is no
+/// value: it is refused, with the cell that `named` gives.
+Value cellValue(Part& xml, const CellSources& sources, const std::function<QString()>& named) {
     const QString type = xml.attribute("t");
     const qsizetype style = xml.attribute("s").toInt();
     QString held;
@@ -244,7 +247,9 @@ Value cellValue(Part& xml, const CellSources& sources) {
             throw sources.archive.damaged();
         return sources.strings[index];
     }
-    if (type == u"str" || type == u"e")
+    if (type == u"e")
+        throw errorIn(sources.path, named(), held);
+    if (type == u"str")
         return held;
     if (type == u"d")
         return Date::fromIso(held.left(10));
@@ -274,6 +279,7 @@ std::vector<SheetRow> readXlsx(const QString& path) {
     };
     const CellSources sources{
         .archive = archive,
+        .path = path,
         .strings = partOf("sharedStrings").isEmpty() ? std::vector<QString>()
                                                      : sharedStrings(archive, partOf("sharedStrings")),
         .dates = partOf("styles").isEmpty() ? std::vector<bool>() : dateFormats(archive, partOf("styles")),
@@ -293,7 +299,8 @@ std::vector<SheetRow> readXlsx(const QString& path) {
         std::vector<Value>& cells = rows.back().cells;
         const int column =
             xml.attributes().hasAttribute(QLatin1StringView("r")) ? columnOf(xml.attribute("r")) : int(cells.size());
-        const Value value = cellValue(xml, sources);
+        const int row = rows.back().number;
+        const Value value = cellValue(xml, sources, [&] { return cellName(column, row); });
         if (column < 0 || column > 16383)
             throw archive.damaged();
         if (value.isNull() || (value.is<QString>() && value.toText().isEmpty()))

@@ -10,6 +10,10 @@ QString withoutTrailingBlanks(QString text) {
     return text;
 }
 
+QString importedKey(const QString& text) {
+    return text.trimmed(); // U+3000, the full-width blank, is a space to Qt
+}
+
 QStringList commaSeparated(const QString& list) {
     QStringList items;
     for (const QString& item : list.split(u','))

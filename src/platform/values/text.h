@@ -7,6 +7,9 @@
 namespace qnvex {
 
 QString withoutTrailingBlanks(QString text);
+/// A code as an import takes it from a file: without the blanks at either end, full-width as well as half-width, as
+/// no typed code has them. Every road that brings keys in from outside goes through this.
+QString importedKey(const QString& text);
 /// The items of a comma-separated list, trimmed, without the blank ones.
 QStringList commaSeparated(const QString& list);
 /// Right-aligned in `width` characters; a wider number stays whole.

@@ -18,6 +18,7 @@
 #include "trade/document/kinds.h"
 #include "trade/print/slip_report.h"
 #include "trade/settlement/settlement.h"
+#include "trade/settlement/takings.h"
 
 namespace qnvex::salesdocs::cashier {
 namespace {
@@ -119,8 +120,10 @@ trade::DocumentKind cashierKind(InvoiceDraw drawInvoice) {
         noteChange(session, sale, decimals);
     };
     kind.complete = [drawInvoice](Session& session, Document& sale, const Document*) {
-        // Paid in full at the till: restateBalance() then closes it.
-        sale.header.set(outp::moneypay, sale.header[outp::tamount]).set(outp::discount, 0);
+        // Paid in full at the till: restateBalance() then closes it. The slip says how, as every slip's day is read.
+        Row& header = sale.header;
+        header.set(outp::moneypay, header[outp::tamount]).set(outp::discount, 0);
+        trade::payAtTill(header, header[outp::tamount] + header[outp::retcash]);
         if (drawInvoice)
             drawInvoice(session, sale.header);
     };

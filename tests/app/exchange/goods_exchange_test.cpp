@@ -131,6 +131,29 @@ TEST_F(GoodsExchange, IgnoredCodesStayAsStoredAndEachCodeOfTheFileReplacesOneSto
     EXPECT_EQ(target.store.count(from(goods::table).where(goods::goodno == "G2")), 1);
 }
 
+/// A code that another program wrote with a full-width blank after it, or a blank before it, is the code that this
+/// firm types: it replaces the stored item, and no second code that looks alike comes in.
+TEST_F(GoodsExchange, ACodeComesInWithoutTheBlanksAroundIt) {
+    target.add(goods::table, {{goods::goodno, "G1"}, {goods::goodname, "舊名"}});
+    target.add(goods::table, {{goods::goodno, "G2"}, {goods::goodname, "舊名"}});
+    exportGoods();
+    const QString path = folder.filePath(fileName());
+    WorkTable rows = dbf::read(path, goods::table.columns);
+    rows[0].setValue(goods::goodno.name, QString::fromUtf8("G1\u3000"));
+    rows[1].setValue(goods::goodno.name, QString::fromUtf8(" G2"));
+    {
+        std::vector<ColumnDef> columns(rows.shape()->columns().begin(), rows.shape()->columns().end());
+        dbf::Writer rewritten(path, columns);
+        for (const Row& row : rows)
+            rewritten.append(row);
+        rewritten.commit();
+    }
+    importGoods(fileName(), 1, "匯入存檔成功!");
+    EXPECT_EQ(target.store.count(from(goods::table)), 2);
+    EXPECT_EQ(storedGoods(target, "G1")[goods::goodname], "許功蓋");
+    EXPECT_EQ(storedGoods(target, "G2")[goods::goodname], "新貨");
+}
+
 TEST_F(GoodsExchange, APathWithoutTheGoodsNameAFileOfAnotherKindOrARecordWithoutACodeIsRefused) {
     exportGoods();
     Clerk clerk(target, registerWithPickers);

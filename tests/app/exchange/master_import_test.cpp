@@ -260,6 +260,42 @@ TEST_F(MasterImports, RefuseABadFileNamingItAndTheRowAndChangeNothing) {
     }
 }
 
+/// A key comes in without the blanks around it, full-width or half-width, as no typed code has them: B02 is found,
+/// not made a second time. A key that holds a formula's error is refused by its cell.
+TEST_F(MasterImports, TakeKeysWithoutTheirBlanksAndRefuseAnErrorAsAKey) {
+    const QString key = QString::fromUtf8("\u3000B02\u3000");
+    putFile(path("goods.txt"), big5::encode(big5::padRight(key, 20) + "新名\r\n"));
+    putFile(path("goods.csv"), ("goodno,goodname\r\n" + key + " ,新名\r\n").toUtf8());
+    writeWith(
+        "import openpyxl\nbook = openpyxl.Workbook()\nbook.active.append([' B02\u3000', '新名'])\nbook.save(path)",
+        "goods.xlsx");
+    writeWith("import xlwt\nbook = xlwt.Workbook(encoding='utf-8')\nbook.add_sheet('goods').write(0, 0, '\u3000B02 ')\n"
+              "book.get_sheet(0).write(0, 1, '新名')\nbook.save(path)",
+              "goods.xls");
+    for (const auto& [name, kind] : {std::pair{"goods.txt", FileKind::text},
+                                     {"goods.csv", FileKind::commaSeparated},
+                                     {"goods.xlsx", FileKind::workbook},
+                                     {"goods.xls", FileKind::workbook}}) {
+        SCOPED_TRACE(name);
+        const Imported imported = import(name, kind, KnownKeys::replaced, {"goodno", "goodname"});
+        EXPECT_EQ(imported.added, 0);
+        EXPECT_EQ(imported.replaced, 1);
+        EXPECT_THAT(goodsRows(), ElementsAre("B02|新名|9|2020-01-02|舊的|0|箱"));
+        firm.store.update(goods::table, {{goods::goodname, "舊名"}}, goods::goodno == "B02");
+    }
+
+    writeWith("import openpyxl\nbook = openpyxl.Workbook()\nbook.active.append(['goodno', 'goodname'])\n"
+              "book.active.append(['#DIV/0!', '甲'])\nbook.save(path)",
+              "error.xlsx");
+    const QStringList before = goodsRows();
+    EXPECT_THAT(
+        [&] {
+            import("error.xlsx", FileKind::workbook, KnownKeys::replaced, {"goodno", "goodname"});
+        },
+        ThrowsMessage<Refusal>(AllOf(HasSubstr("error.xlsx"), HasSubstr("儲存格 A2 是公式的錯誤值 #DIV/0!"))));
+    EXPECT_EQ(goodsRows(), before);
+}
+
 TEST_F(MasterImports, RefuseAKindThatThePathDoesNotSayAndAFieldNamedTwice) {
     const struct {
         const char* path;

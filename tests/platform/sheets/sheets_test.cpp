@@ -1,16 +1,19 @@
 #include "platform/dbf/csv.h"
 #include "platform/sheets/fixed_width.h"
 #include "platform/sheets/sheet.h"
+#include "platform/sheets/xls_errors.h"
 #include "platform/values/big5.h"
 #include "support/files.h"
 #include "support/outside_readers.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 namespace qnvex::sheets {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
@@ -140,6 +143,79 @@ TEST_F(Workbooks, RefuseWhatIsNoWorkbookNamingTheFile) {
     for (const QString name : {"missing.xlsx", "cut.xlsx", "text.xls", "cut.xls"}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_THAT([&] { readWorkbook(path(name)); }, ThrowsMessage<Error>(HasSubstr(name.toStdString())));
+    }
+}
+
+/// A cell whose formula failed holds no value: the reader refuses it by its cell, whether the workbook keeps it as an
+/// error of its own or as the result of its formula. A ticked box is no error.
+TEST_F(Workbooks, RefuseAFormulasErrorNamingItsCell) {
+    const char* const errors[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+    const int codes[] = {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
+    for (int k = 0; k < 7; ++k) {
+        const QString cell = QString("B%1").arg(k + 2);
+        const int row = k + 1;
+        writeWith(QString(R"(
+import openpyxl
+book = openpyxl.Workbook()
+book.active.append(['貨品代號', '品名'])
+for row in range(%1):
+    book.active.append(['A' + str(row), '品名'])
+book.active['%2'] = '%3'
+book.save(path))")
+                      .arg(row + 1)
+                      .arg(cell, errors[k]),
+                  path("error.xlsx"));
+        // The error by itself, then as what a formula gave, in place of the number that it was first written with.
+        writeWith(QString(R"(
+import re, xlwt
+book = xlwt.Workbook(encoding='utf-8')
+sheet = book.add_sheet('貨品')
+sheet.write(0, 0, True)
+sheet.write(0, 1, False)
+sheet.row(%1).set_cell_error(1, %2)
+book.save(path)
+formula = xlwt.Workbook(encoding='utf-8')
+formula.add_sheet('貨品').write(%1, 1, xlwt.Formula('1/0'))
+formula.save(path + '.formula.xls')
+with open(path + '.formula.xls', 'rb') as file:
+    content = bytearray(file.read())
+found = re.search(rb'\x06\x00..' + bytes([%1, 0, 1, 0]), content, re.DOTALL)
+content[found.start() + 10:found.start() + 18] = bytes([2, 0, %2, 0, 0, 0, 0xFF, 0xFF])
+with open(path + '.formula.xls', 'wb') as file:
+    file.write(content))")
+                      .arg(row)
+                      .arg(codes[k]),
+                  path("error.xls"));
+        for (const QString name : {"error.xlsx", "error.xls", "error.xls.formula.xls"}) {
+            SCOPED_TRACE((name + " " + errors[k]).toStdString());
+            EXPECT_THAT([&] { readWorkbook(path(name)); },
+                        ThrowsMessage<Error>(
+                            AllOf(HasSubstr(name.toStdString()),
+                                  HasSubstr(("儲存格 " + cell + " 是公式的錯誤值 ").toStdString() + errors[k]))));
+        }
+    }
+    writeWith("import xlwt\nbook = xlwt.Workbook()\nsheet = book.add_sheet('s')\nsheet.write(0, 0, True)\n"
+              "sheet.write(0, 1, False)\nbook.save(path)",
+              path("ticks.xls"));
+    EXPECT_THAT(shown(readXls(path("ticks.xls"))), ElementsAre("1: 1|0"));
+}
+
+/// The search for errors follows the file's own counts and chains: a damaged file ends it with or without errors found,
+/// and never runs on.
+TEST_F(Workbooks, ADamagedOlderWorkbookEndsTheSearchForErrors) {
+    writeWith("import xlwt\nbook = xlwt.Workbook()\nsheet = book.add_sheet('s')\nsheet.write(0, 0, 'A01')\n"
+              "sheet.row(1).set_cell_error(0, '#REF!')\nbook.save(path)",
+              path("error.xls"));
+    const QByteArray whole = contentOf(path("error.xls"));
+    ASSERT_EQ(errorCells(whole), (std::map<std::pair<int, int>, QString>{{{1, 0}, "#REF!"}}));
+    QRandomGenerator random(67);
+    for (int run = 0; run < 5000; ++run) {
+        QByteArray damaged = whole;
+        for (int k = 1 + random.bounded(8); k > 0; --k)
+            damaged[random.bounded(int(damaged.size()))] = char(random.bounded(256));
+        if (run % 5 == 0)
+            damaged.truncate(random.bounded(int(damaged.size())));
+        EXPECT_LE(errorCells(damaged).size(), 256u);
     }
 }
 

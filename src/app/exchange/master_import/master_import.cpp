@@ -6,6 +6,7 @@
 #include "platform/sheets/fixed_width.h"
 #include "platform/sheets/sheet.h"
 #include "platform/values/big5.h"
+#include "platform/values/text.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sup.h"
@@ -47,10 +48,11 @@ public:
     using Error::Error;
 };
 
-/// A column of the file, and whether it holds a memo, which may have tabs and line breaks.
+/// A column of the file, whether it holds a memo, which may have tabs and line breaks, and whether it is the key.
 struct FileColumn {
     ColumnDef column;
     big5::Lines lines = big5::Lines::refused;
+    bool isKey = false;
 };
 
 /// A cell as its column holds it. What cannot be read so throws a FileFault.
@@ -58,7 +60,7 @@ Value valueFor(const FileColumn& read, const Value& cell) {
     if (isBlank(cell))
         return {};
     const ColumnDef& column = read.column;
-    const QString text = cell.is<QString>() ? cell.toText() : QString();
+    const QString text = !cell.is<QString>() ? QString() : read.isKey ? importedKey(cell.toText()) : cell.toText();
     const auto refuse = [&](const char* what) -> FileFault {
         const QString shown = cell.is<Date>() ? cell.toDate().toIso() : cell.toText().trimmed();
         return FileFault(QString("%1 的%2: %3").arg(column.name.toString(), what, shown));
@@ -68,7 +70,7 @@ Value valueFor(const FileColumn& read, const Value& cell) {
         // A code with a line break in it, or a name that a terminal would act on, is no value of a record.
         if (const QString fault = big5::faultIn(text, read.lines); !fault.isEmpty())
             throw FileFault(column.name.toString() + " " + fault);
-        return column.fit(cell.is<Date>() ? cell.toDate().toDigits() : cell.toText());
+        return column.fit(cell.is<Date>() ? cell.toDate().toDigits() : cell.is<QString>() ? text : cell.toText());
     case Kind::number:
     case Kind::integer: {
         const auto number = cell.is<Decimal>()   ? std::optional(cell.toDecimal())
@@ -216,8 +218,9 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
         throw Refusal("找不到匯入檔案: " + file.path + "\n資料未轉入", BoxKind::stop);
     std::vector<FileColumn> columns;
     for (const MappedField& field : fields)
-        columns.push_back(
-            {fileColumn(field), field.column.kind == Kind::memo ? big5::Lines::kept : big5::Lines::refused});
+        columns.push_back({fileColumn(field),
+                           field.column.kind == Kind::memo ? big5::Lines::kept : big5::Lines::refused,
+                           columns.empty()});
     std::vector<Staged> staged;
     try {
         staged = readFile(path, file.kind, columns);
