@@ -83,8 +83,8 @@ public:
                   {range(period, "本期期間 從", Prefill::thisMonth)}}),
             label("依各單據的異動計算每一批號在期末的庫存量，存為本期的批號月結；重做時取代本期原有的資料。"),
             beside({
-                button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
-                button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
+                runButton("月結處理", [this] { run(); }),
+                eraseButton("刪除本期", [this] { remove(); }),
                 gap(),
                 leaveButton([this] { cancel(); }),
             }),
