@@ -79,7 +79,7 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
     EXPECT_THAT(stored(retitem::table, {"goodno", "lotno", "returqty", "retqty", "ctmno"}),
                 ElementsAre("G1 L1 3 7 C1"));
     EXPECT_THAT(stockOf(), ElementsAre(13, 13, 0, 13, 0));
-    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 N"));
     EXPECT_EQ(firm.store.value(britem::retdate, from(britem::table).where(britem::goodno == "G1")),
               firm.session.today());
     EXPECT_EQ(clerk.cell(0, "lent"), "10");
@@ -104,6 +104,19 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
     EXPECT_THAT(stockOf("G2"), ElementsAre(1, 1, 0, 1, 0));
 }
 
+/// The bring-in dates the return today, and says so where that replaces a day that the clerk typed.
+TEST_F(LendingReturns, ABringInSaysSoWhereItReplacesATypedDay) {
+    const Date today = firm.session.today(), typed = today.addDays(-1);
+    clerk.open("retbor").keys("{Alt+A}").fill("otradeno", lending).fill("pretdate", firm.session.format(typed));
+    clerk.expect(QString("還貨日期 %1 已改為今天 %2").arg(firm.session.format(typed), firm.session.format(today)))
+        .click("getborrow");
+    EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
+    // Today already, it says nothing more.
+    clerk.expect("此還貨單已有資料,是否刪除重新抓入", Answer::yes).click("getborrow");
+    EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
+}
+
 TEST_F(LendingReturns, AnEditMovesTheReturnToAnotherWarehouseAndAnOverReturnClosesTheLine) {
     clerk.open("retbor");
     returnOutstanding({"3"});
@@ -111,7 +124,7 @@ TEST_F(LendingReturns, AnEditMovesTheReturnToAnotherWarehouseAndAnOverReturnClos
     clerk.keys("{F3}");
     // The lot at B is made by the return; the line is closed though more came back than was lent.
     EXPECT_THAT(stockOf(), ElementsAre(22, 10, 12, 10, 12));
-    EXPECT_THAT(lentLines(), ElementsAre("G1 12 Y", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 12 Y", "G2 0 N"));
     EXPECT_EQ(clerk.cell(0, "outstanding"), "-2");
 }
 
@@ -123,7 +136,7 @@ TEST_F(LendingReturns, ALineOfItsOwnMovesStockAndNoLentLine) {
         firm.session, kinds::lendingReturn(),
         {Row(retbor::table).set(retbor::pretdate, march(3)).set(retbor::otradeno, lending).set(retbor::stno, "A"),
          {returned}});
-    EXPECT_THAT(lentLines(), ElementsAre("G1 0 ", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 N"));
     EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
 }
 
@@ -180,7 +193,7 @@ TEST_F(LendingReturns, ABatchPickKeepsTheReturnedLinesAndReturnsGoodsOfNoLentLin
     // G2 came back from the lending slip with nothing returned, and gave way to the picked line.
     EXPECT_THAT(lines, ElementsAre("G1 3 10 1", "G2 2 0 0"));
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
-    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 N"));
     EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
 }
 
@@ -207,9 +220,9 @@ TEST_F(LendingReturns, AReturnMovedToAnotherLendingSlipLeavesTheFirstsLinesAsThe
         return trade::save(firm.session, kinds::lendingReturn(), {header, {line}}).header[retbor::tradeno];
     };
     const QString number = returnAgainst(lending, {});
-    EXPECT_THAT(lentLines(), ElementsAre("G1 4 N", "G2 0 ", "G1 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 4 N", "G2 0 N", "G1 0 N"));
     returnAgainst(second, number);
-    EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 ", "G1 4 N"));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 N", "G1 4 N"));
     EXPECT_THAT(stockOf(), ElementsAre(9, 9, 0, 9, 0));
 }
 
