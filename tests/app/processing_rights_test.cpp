@@ -57,11 +57,13 @@ TEST_F(ProcessingRights, AMonthEndOpenedOnlyRunsNothingByAnyKey) {
         clerk.keys("{F3}{Alt+O}{Alt+D}");
         EXPECT_EQ(firm.store.count(from(closed)), 1);
         EXPECT_EQ(shownButtons(), QStringList{"結束離開(H)"});
+        clerk.photograph(QString(form) + "-open-only");
         clerk.keys("{Esc}");
 
         // Given the rights to change and delete, the same keys run and delete.
         pick(prompt, "1001100000");
         EXPECT_EQ(shownButtons(), (QStringList{"月結處理(O)", "刪除本期(D)", "結束離開(H)"}));
+        clerk.photograph();
         clerk.expect("確定刪除本筆資料", Answer::yes).expect("處理結束").keys("{Alt+D}");
         EXPECT_EQ(firm.store.count(from(closed).where(month == shown)), 0);
         clerk.keys("{Esc}");
