@@ -1,6 +1,9 @@
 #include "trade/forms.h"
 
+#include "framework/form/registry.h"
+#include "schema/tables/case.h"
 #include "trade/dialogs/dialogs.h"
+#include "trade/document/holds.h"
 #include "trade/recheck/recheck_forms.h"
 
 namespace qnvex::trade {
@@ -8,6 +11,9 @@ namespace qnvex::trade {
 void registerForms(FormRegistry& forms) {
     registerLineDialogs(forms);
     registerRecheckForms(forms);
+    // The project form is a master's, which knows nothing of the documents that name a project.
+    forms.refusesErase(case_::table,
+                       [](Store& store, const Row& stored) { refuseHeldErase(store, case_::table, stored); });
 }
 
 } // namespace qnvex::trade

@@ -10,6 +10,7 @@
 #include "schema/tables/waker.h"
 #include "support/clerk.h"
 #include "support/lost_renames.h"
+#include "support/room.h"
 
 #include <QTabWidget>
 
@@ -25,16 +26,21 @@ struct Parameters : testing::Test {
     QString path = settingsPath(firm.session.folder);
 };
 
+/// Every page and sheet stays whole in what the main window leaves a form on a screen of 1280 × 720, as of 1366 × 768.
 TEST_F(Parameters, EveryPageFitsTheScreenAndSavingUnchangedWritesNothing) {
     for (const char* name : {"setmark", "advmark"}) {
-        const Form& form = clerk.open(name).form();
-        EXPECT_EQ(form.minimumSizeHint().boundedTo({1340, 660}), form.minimumSizeHint()) << name;
+        Form& form = clerk.open(name).form();
+        const QSize room(1264, 622);
+        EXPECT_EQ(form.minimumSizeHint().boundedTo(room), form.minimumSizeHint()) << name;
+        clerk.run([&] { form.resize(form.sizeHint().boundedTo(room)); });
         auto* book = form.findChild<QTabWidget*>();
         for (int page = 0; page < book->count(); ++page) {
             auto* sheets = book->widget(page)->findChild<QTabWidget*>();
             for (int sheet = 0; sheet < (sheets ? sheets->count() : 1); ++sheet, clerk.keys("{Ctrl+PgDown}")) {
                 EXPECT_EQ(book->currentIndex(), page);
                 EXPECT_EQ(sheets ? sheets->currentIndex() : 0, sheet);
+                SCOPED_TRACE(QString("%1 page %2 sheet %3").arg(name).arg(page + 1).arg(sheet + 1).toStdString());
+                expectCaptionsHaveRoom(form);
                 clerk.photograph(QString("%1-%2-%3").arg(name).arg(page + 1, 2, 10, QChar('0')).arg(sheet));
             }
         }

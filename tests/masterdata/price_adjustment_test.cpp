@@ -113,7 +113,8 @@ TEST_F(PriceAdjustments, ThePreviewShowsWhatChangesAndOnlyThatIsWrittenAndLogged
     clerk.run([&] { clerk.form().moveTo("adjtype"); }).keys("2");
     clerk.run([&] { clerk.form().moveTo("roundtype"); }).keys("3");
     clerk.run([&] { clerk.form().moveTo("roundunit"); }).keys("3");
-    clerk.fill("adjvalue", "-3").click("previewbtn");
+    // Previewed as every form previews.
+    clerk.fill("adjvalue", "-3").keys("{Alt+V}");
     EXPECT_THAT(previewed(), ElementsAre("A1 標準成本 70.00 60.00", "A1 盤商價1 95.00 90.00"));
     // Cancelled, nothing changes.
     clerk.expect("共 1 項貨品、2 個單價將調整,確定執行?", Answer::no).click("okbtn");

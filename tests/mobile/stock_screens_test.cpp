@@ -19,7 +19,8 @@ TEST(StockScreens, QueryOnEnterInABlankBoxAndShowEveryColumnWithinEitherScreen) 
     sample::fillFirm(firm.session);
     const std::map<QString, QStringList> captions{
         {"mpgqty", {"貨品代號", "名稱/規格", "單位", "目前庫存", "安全庫存", "訂單庫存", "多採庫存", "在途庫存"}},
-        {"mpdgqty", {"貨品代號", "名稱/規格", "單位", "庫別代號", "庫別名稱", "目前庫存", "廠牌", "型別", "標準售價"}}};
+        // The sample keeps no brand or type, whose column gives its room to the names.
+        {"mpdgqty", {"貨品代號", "名稱/規格", "單位", "庫別代號", "庫別名稱", "目前庫存", "標準售價"}}};
     for (const bool small : {false, true}) {
         firm.settings.set(setting::companionSmallScreen, small);
         Clerk clerk(firm, registerForms);
@@ -44,6 +45,7 @@ TEST(StockScreens, QueryOnEnterInABlankBoxAndShowEveryColumnWithinEitherScreen) 
             EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
             for (const QString& caption : shown)
                 EXPECT_TRUE(headings.contains(caption)) << qPrintable(caption);
+            EXPECT_FALSE(headings.contains("廠牌"));
             clerk.photograph(name);
             clerk.run([&] { clerk.form().cancel(); });
         }

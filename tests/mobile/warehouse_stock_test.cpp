@@ -139,6 +139,27 @@ TEST_F(WarehouseStock, TheScreenQueriesOnceByCodeOrByConditions) {
     clerk.click("cmdcondition").photograph("mmoresfmtd2").click("取　消").click("cmdclose");
 }
 
+/// On the small screen a column that no row fills, as the brand and type of a firm that keeps none, gives its room to
+/// the goods' names, which are then read whole; a brand on any row of the page brings it back.
+TEST_F(WarehouseStock, AColumnThatNoRowFillsGivesItsRoomToTheNames) {
+    firm.store.update(goods::table, {{goods::model, QString()}, {goods::size1, QString()}}, {});
+    const QString name = "萬豐凍頂烏龍茶禮盒";
+    firm.store.update(goods::table, {{goods::goodname, name}, {goods::spec, QString()}}, goods::goodno == "A1");
+    firm.settings.set(setting::companionSmallScreen, true);
+    Clerk clerk(firm, registerForms);
+    clerk.ask("mpdgqty2").click("cmdquery").photograph("mpdgqty2-names");
+    const auto* list = clerk.form().findChild<QTableView*>();
+    const int brands = 3;
+    EXPECT_TRUE(list->isColumnHidden(brands));
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(name) + 4);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    firm.store.update(goods::table, {{goods::model, "B"}}, goods::goodno == "A1");
+    clerk.click("cmdquery");
+    EXPECT_FALSE(list->isColumnHidden(brands));
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+}
+
 TEST_F(WarehouseStock, ThePagesInEitherDirectionAreTheWholeListAsTheRowsWereOnceSifted) {
     // Ties of code and of brand across pages, and a goods item whose brand and kind are blank.
     for (int warehouse = 1; warehouse <= 7; ++warehouse)

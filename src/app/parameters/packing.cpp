@@ -1,11 +1,15 @@
 #include "app/parameters/packing.h"
 
+#include <QGroupBox>
+#include <QLayout>
 #include <QWidget>
 
 namespace qnvex::app {
 namespace {
 
-constexpr QSize room(1280, 520);
+/// What a sheet may take, so that the form with its tabs and margins fits what the main window leaves it on a screen of
+/// 1280 × 720.
+constexpr QSize room(1200, 520);
 constexpr int spacing = 8;
 
 class Sheet {
@@ -25,7 +29,18 @@ public:
         frame.widens = true;
         columns_.back().emplace_back([frame](Form&) { return frame; });
         titles_ << title;
+        frames_.push_back(frame.body);
         return true;
+    }
+
+    /// A sheet of one frame under a tab of its own: the tab already names it, and its border would only take room.
+    void dropLoneFrame() const {
+        auto* frame = frames_.size() == 1 ? qobject_cast<QGroupBox*>(frames_.front()) : nullptr;
+        if (!frame)
+            return;
+        frame->setTitle(QString());
+        frame->setFlat(true);
+        frame->layout()->setContentsMargins(0, 0, 0, 0);
     }
 
     Tab page() const {
@@ -38,6 +53,7 @@ public:
 private:
     std::vector<Items> columns_;
     QStringList titles_;
+    std::vector<QWidget*> frames_;
     int left_ = 0;     // of the last column
     QSize last_{0, 0}; // what that column has used
 };
@@ -51,8 +67,11 @@ Item packedFrames(std::vector<Tab> frames) {
             if (const Placed frame = framed(title, content)(form); !sheets.back().take(title, frame))
                 sheets.emplace_back().take(title, frame);
         std::vector<Tab> pages;
-        for (const Sheet& sheet : sheets)
+        for (const Sheet& sheet : sheets) {
+            if (sheets.size() > 1)
+                sheet.dropLoneFrame();
             pages.push_back(sheet.page());
+        }
         Placed whole = (pages.size() == 1 ? pages.front().content : tabs(pages))(form);
         whole.grows = true;
         return whole;

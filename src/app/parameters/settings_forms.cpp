@@ -58,14 +58,18 @@ Field counterBox(const ColumnDef& counter) {
         .onChange([counter](Entry& at) { writeCounter(at.session.store, counter, at.row.value(counter.name)); });
 }
 
-/// The lines in as few columns of equal length as the screen's height allows, each under the headings.
+/// The lines in as few columns as the screen's height allows, each under the headings, one line longer towards the end
+/// where they do not share out evenly: the long captions of a group's last settings then stand together in the last
+/// column and widen only it, so that the system settings fit a screen of 1280.
 Item inColumns(const std::vector<Items>& lines, const Items& headings) {
     constexpr size_t longestColumn = 16;
     const size_t count = (lines.size() + longestColumn - 1) / longestColumn;
-    const size_t length = (lines.size() + count - 1) / count;
+    const size_t length = lines.size() / std::max<size_t>(count, 1), longer = lines.size() % std::max<size_t>(count, 1);
     Items columns;
-    for (size_t first = 0; first < lines.size(); first += length) {
-        std::vector<Items> part(lines.begin() + first, lines.begin() + std::min(first + length, lines.size()));
+    for (size_t column = 0, first = 0; column < count; ++column) {
+        const size_t last = first + length + (column >= count - longer ? 1 : 0);
+        std::vector<Items> part(lines.begin() + first, lines.begin() + last);
+        first = last;
         if (!headings.empty())
             part.insert(part.begin(), headings);
         columns.push_back(rows(std::move(part)));

@@ -91,6 +91,14 @@ Command okButton(Handler action, const QString& caption) {
     return button(caption, std::move(action)).named("okbtn").icon(Icon::ok).asStop();
 }
 
+Command runButton(const QString& caption, Handler action) {
+    return okButton(std::move(action), caption).hotKey('O').needs(Right::edit);
+}
+
+Command eraseButton(const QString& caption, Handler action) {
+    return button(caption, std::move(action)).named("delbtn").hotKey('D').icon(Icon::remove).needs(Right::remove);
+}
+
 Command saveButton(Handler action) {
     return button("存檔", std::move(action)).named("savebtn").hotKey('S').icon(Icon::save);
 }

@@ -55,6 +55,10 @@ Command tile(const QString& caption, Icon picture, Handler action);
 /// Under the names by which keys and site scripts know them. F3 presses Save or, without one, OK.
 Command okButton(Handler action, const QString& caption = "確定");
 Command saveButton(Handler action);
+/// The run of a processing form, which writes what it works out, and its delete of what it wrote. Like a record's
+/// change and delete they need the edit and the delete right, on every key that presses them (F3, Alt and a click).
+Command runButton(const QString& caption, Handler action);
+Command eraseButton(const QString& caption, Handler action);
 Command closeButton(Handler action);
 /// 結束離開 of the report panel and the tools that stand alone like it; it gets through whatever the form is doing.
 Command leaveButton(Handler action);

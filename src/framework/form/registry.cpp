@@ -64,6 +64,12 @@ void FormRegistry::addFactory(const QString& name, Factory factory) {
         throw std::logic_error("two forms are named " + name.toStdString());
 }
 
+void FormRegistry::checkErase(Store& store, const TableDef& table, const Row& stored) const {
+    for (const auto& [name, check] : eraseChecks_)
+        if (name == table.name)
+            check(store, stored);
+}
+
 QStringList FormRegistry::names() const {
     QStringList all;
     for (const auto& [name, factory] : factories_)

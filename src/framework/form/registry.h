@@ -93,6 +93,14 @@ public:
     Rights rightsOf(const QString& name) const;
     /// The form makes records of another function, as a goods item is made from a slip's line.
     void addsFor(const QString& name, const QString& function) { addsFor_.emplace(name.toLower(), function.toLower()); }
+    /// A rule of a later layer that refuses to delete a row of the table, as a project that documents name. Every
+    /// record form over the table asks it before its question and again inside the delete's transaction.
+    using EraseCheck = std::function<void(Store&, const Row& stored)>;
+    void refusesErase(const TableDef& table, EraseCheck check) {
+        eraseChecks_.emplace_back(table.name, std::move(check));
+    }
+    /// Throws the refusal of the first rule that refuses the row's delete.
+    void checkErase(Store& store, const TableDef& table, const Row& stored) const;
     /// The menu says where each form stands. The first cell given for a name is its own.
     void assignCell(const QString& name, MenuCell cell) { cells_.emplace(name.toLower(), cell); }
     /// Opens a dialog that no form calls, such as the login, and waits for it.
@@ -110,6 +118,7 @@ private:
     std::map<QString, ServerTest> onServer_;   // by name: when, always if empty
     std::map<QString, MenuCell> cells_;
     std::map<QString, QString> addsFor_;
+    std::vector<std::pair<Name, EraseCheck>> eraseChecks_; // by table
     std::vector<QPointer<Form>> open_;
 };
 

@@ -1,6 +1,7 @@
 #include "core/server/server.h"
 #include "core/settings/environment.h"
 #include "core/settings/server.h"
+#include "framework/form/registry.h"
 #include "framework/kinds/record_form.h"
 
 namespace qnvex {
@@ -137,11 +138,13 @@ void RecordForm::eraseRows() {
 
 bool RecordForm::eraseRecord() {
     beforeDelete();
+    forms.checkErase(store, records_.table(), header());
     if (prompter.show({BoxKind::yesNo, "是否確定刪除?", "訊息視窗", Answer::no}) != Answer::yes)
         return false;
     try {
         Transaction transaction(store);
         beforeErase();
+        forms.checkErase(store, records_.table(), header());
         eraseRows();
         transaction.commit();
     } catch (const StoreError& failure) {

@@ -60,7 +60,7 @@ public:
                 {label("*單價為零者不調整")},
             }),
             beside({
-                button("預覽", [this] { showPreview(); }).named("previewbtn").hotKey('P').icon(Icon::search),
+                button("螢幕預視", [this] { showPreview(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
                 gap(),
             }),
             grid(preview_, {.columns = {field(goods::goodno, "貨品代號"), field(goods::goodname, "貨品名稱").wide(),

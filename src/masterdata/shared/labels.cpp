@@ -70,7 +70,16 @@ public:
         for (const Field& column : editor.columns)
             shown.push_back(column.column);
         rows_ = rows_.widened(shown);
-        arrange(grid(rows_, {.columns = editor.columns, .required = code_, .shownLines = 14}));
+        // The list is worked by keys between the label form's output keys, so its answers show their letters too.
+        Form::arrange(stack({
+            grid(rows_, {.columns = editor.columns, .required = code_, .shownLines = 14}),
+            beside({gap(), okButton([this] { accept(); }).hotKey('O'),
+                    button("取消", [this] { cancel(); })
+                        .named("cancelbtn")
+                        .icon(Icon::cancel)
+                        .hotKey('C')
+                        .alwaysGetsThrough()}),
+        }));
         control("Scmdbtn3")->forcedShown = editor.copiesLines;
     }
 

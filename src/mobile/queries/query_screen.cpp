@@ -93,7 +93,8 @@ public:
         };
         if (small && p_.clears)
             navigation.push_back(button("清除", [this] { clear(); }).named("cmdclear"));
-        const std::vector<Field>& shown = small && !p_.smallColumns.empty() ? p_.smallColumns : p_.columns;
+        shown_ = small && !p_.smallColumns.empty() ? p_.smallColumns : p_.columns;
+        const std::vector<Field>& shown = shown_;
         Items body{beside(titleBar), beside(conditionArea), flow(small ? 1 : 2, conditions),
                    grid(result_, {.columns = shown,
                                   .name = "showgrid1",
@@ -158,6 +159,22 @@ private:
         result_ = WorkTable(result_.shape());
         for (const Row& row : rows)
             result_.append(row);
+        giveUpEmptyColumns();
+    }
+
+    /// A column of texts that no row of the page fills, as a brand where the firm keeps none, gives its room to the
+    /// others, and the goods' names are read whole.
+    void giveUpEmptyColumns() {
+        const auto filled = [this](const Field& field) {
+            return field.column.kind != Kind::text || std::ranges::any_of(result_, [&](const Row& row) {
+                       return !row.value(field.column.name).toText().trimmed().isEmpty();
+                   });
+        };
+        Grid& list = Grid::of(*this, "showgrid1");
+        for (const Field& column : shown_) {
+            const bool empty = !result_.empty() && !filled(column) && std::ranges::none_of(column.under, filled);
+            list.column(column.column.name.toString()).forcedShown = empty ? std::optional(false) : std::nullopt;
+        }
     }
 
     void chooseConditions() {
@@ -174,6 +191,7 @@ private:
     void clear() {
         pages_.reset();
         result_ = WorkTable(result_.shape());
+        giveUpEmptyColumns();
         refresh();
     }
 
@@ -204,6 +222,7 @@ private:
     }
 
     const QueryScreen p_;
+    std::vector<Field> shown_;
     int lines_ = 0;
     WorkTable result_;
     /// Of the last query, while the grid shows a page of it.

@@ -44,9 +44,11 @@ public:
                                           field(goods::cost, "更新成本").price(), check(ticked, "是否更新")},
                               .use = GridSpec::Use::cells}),
             beside({
-                button("貨品成本指定", [this] { apply(); }).hotKey('S').icon(Icon::save).enabledIf([this] {
-                    return isFresh_;
-                }),
+                button("貨品成本指定", [this] { apply(); })
+                    .hotKey('S')
+                    .icon(Icon::save)
+                    .needs(Right::edit)
+                    .enabledIf([this] { return isFresh_; }),
                 button("銷貨單成本指定", [this] { ask("ckoutp"); }).hotKey('O').icon(Icon::cart),
                 gap(),
                 leaveButton([this] { cancel(); }),

@@ -45,8 +45,8 @@ public:
             rows({{previousMonthBox()}, {thisMonthBox()}, {periodBoxes()}}),
             coverage(),
             beside({
-                button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
-                button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
+                runButton("月結處理", [this] { run(); }),
+                eraseButton("刪除本期", [this] { remove(); }),
                 gap(),
                 leaveButton([this] { cancel(); }),
             }),

@@ -59,7 +59,7 @@ Item LendingReturnForm::commands() {
 }
 
 /// 借貨單未還貨資料: the lending slip's outstanding lines in place of the slip's, its customer, warehouse and project
-/// in the header, and today as the day of return.
+/// in the header, and today as the day of return, which a notice tells where it replaced another.
 void LendingReturnForm::bringOutstanding() {
     trade::requireEditing(*this);
     const QString lending = get(retbor::otradeno);
@@ -73,8 +73,12 @@ void LendingReturnForm::bringOutstanding() {
         set(retbor::stno, (*slip)[borrow::stno]);
         set(retbor::caseno, (*slip)[borrow::caseno]);
     }
-    set(retbor::pretdate, session.today());
+    // A return typed a day late must not be stored as today's unseen.
+    const Date typed = get(retbor::pretdate), today = session.today();
+    set(retbor::pretdate, today);
     lineGrid().select(0);
+    if (!typed.isEmpty() && typed != today)
+        prompter.inform(QString("還貨日期 %1 已改為今天 %2").arg(session.format(typed), session.format(today)));
 }
 
 void LendingReturnForm::matchLentLine(Row& line) {

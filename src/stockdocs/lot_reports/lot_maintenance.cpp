@@ -87,8 +87,8 @@ public:
             label("批號月結是各月批號庫存的留存紀錄；批號報表一律依各單據的異動計算，不讀取批號月結。"),
             label("已做庫存月結的月份之前，不可再做批號月結。"),
             beside({
-                button("月結處理", [this] { run(); }).named("okbtn").icon(Icon::ok).asStop(),
-                button("刪除本期", [this] { remove(); }).named("delbtn").icon(Icon::remove),
+                runButton("月結處理", [this] { run(); }),
+                eraseButton("刪除本期", [this] { remove(); }),
                 gap(),
                 leaveButton([this] { cancel(); }),
             }),

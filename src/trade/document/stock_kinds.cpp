@@ -218,21 +218,28 @@ DocumentKind lending() {
     const auto isLentOrPriced = [](const Row& line) {
         return hasGoods(line) && !(line[britem::tradeqty].isZero() && line[britem::saleprice].isZero());
     };
-    return requiring(lotFileHasIt,
-                     {.caption = "借貨資料管理系統",
-                      .table = &borrow::table,
-                      .number = borrow::tradeno,
-                      .date = borrow::tradedate,
-                      .partner = customerIn(borrow::ctmno),
-                      .numbering = Numbered::lending,
-                      .lines = {.table = &britem::table,
-                                .keeps = isLentOrPriced,
-                                .copied = {borrow::tradedate, borrow::ctmno, borrow::pretdate, borrow::salesno},
-                                .foreign = {{britem::retqty, britem::retdate}, {britem::closemark}},
-                                .identity = {britem::pkno, britem::goodno},
-                                .lastId = borrow::imaxno,
-                                .posting = policies::lending()},
-                      .logging = Logging::standard});
+    DocumentKind kind = requiring(
+        lotFileHasIt, {.caption = "借貨資料管理系統",
+                       .table = &borrow::table,
+                       .number = borrow::tradeno,
+                       .date = borrow::tradedate,
+                       .partner = customerIn(borrow::ctmno),
+                       .numbering = Numbered::lending,
+                       .lines = {.table = &britem::table,
+                                 .keeps = isLentOrPriced,
+                                 .copied = {borrow::tradedate, borrow::ctmno, borrow::pretdate, borrow::salesno},
+                                 .foreign = {{britem::retqty, britem::retdate}, {britem::closemark}},
+                                 .identity = {britem::pkno, britem::goodno},
+                                 .lastId = borrow::imaxno,
+                                 .posting = policies::lending()},
+                       .logging = Logging::standard});
+    // A line is open until a return closes it, and reads so from its first save, as a copied line and a return write.
+    kind.complete = [](Session&, Document& slip, const Document*) {
+        for (Row& line : slip.lines)
+            if (line[britem::closemark].trimmed().isEmpty())
+                line.set(britem::closemark, "N");
+    };
+    return kind;
 }
 
 /// The lending line that a returned line names gets its quantity back, the day of the return and its closed mark. Id 0

@@ -3,6 +3,7 @@
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
 #include "platform/dbf/writer.h"
+#include "schema/tables/case.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
@@ -67,6 +68,8 @@ struct PurchaseOrders : testing::Test {
         addLine(source, "PO2", Date(2024, 12, 31), "G1", 3, 100);
         addOrder(source, "PO0", Date(2024, 11, 30), 1);
         target.add(sup::table, {{sup::supno, "V1"}});
+        // The orders name their project, which must be on file where they come in.
+        target.add(case_::table, {{case_::caseno, "P-甲"}});
         for (const char* goods : {"G1", "G2"})
             target.add(goods::table, {{goods::goodno, goods}});
     }

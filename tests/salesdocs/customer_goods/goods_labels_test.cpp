@@ -60,7 +60,8 @@ TEST_F(CustomerGoodsLabels, EachGoodsItemOfTheListsAsTheCustomerKnowsItAsOftenAs
     clerk.open("plabelgctm").photograph();
     EXPECT_EQ(clerk.text("ctmno"), "C1");
     EXPECT_EQ(clerk.text("ctmno_to"), "C2");
-    clerk.keys("{Alt+V}").photograph().keys("{F3}{Esc}");
+    // The list of labels answers to the letters that it shows.
+    clerk.keys("{Alt+V}").photograph().keys("{Alt+O}{Esc}");
     EXPECT_THAT(labels(),
                 ElementsAre("C1 G1 C1-001 水龍頭(甲) 4分 95", "C1 G2  止水帶  18", "C2 G1  不鏽鋼水龍頭 4分 90"));
     EXPECT_EQ(firm.outputs.back().report.layout, "lplabelgctm");

@@ -262,6 +262,30 @@ TEST_F(Ordering, TheBudgetIsChargedTheTotalInHomeCurrency) {
     }
 }
 
+/// What an order charged goes back to its project when the order goes, so the project stays while an order names it,
+/// and an order names only a project on file, also one deleted by another workstation while the order was typed.
+TEST_F(Ordering, AProjectStaysWhileAnOrderNamesItAndAnOrderNamesOnlyOneOnFile) {
+    start().keys("G2{Enter}{Enter}1{Enter}").fill("caseno", "K1");
+    saveNew();
+    EXPECT_EQ(budgetUsed("K1"), 21);
+    clerk.keys("{Esc}").open("case");
+    ASSERT_EQ(clerk.text("caseno"), "K1");
+    clerk.expect("此專案已由訂單 O00001 使用,無法刪除").keys("{Alt+D}");
+    EXPECT_EQ(budgetUsed("K1"), 21);
+
+    start().keys("G2{Enter}{Enter}1{Enter}").fill("caseno", "K2");
+    store.remove(case_::table, case_::caseno == "K2");
+    clerk.expect("專案 K2 不在檔內,無法使用").keys("{F3}");
+    EXPECT_EQ(store.count(from(salc::table)), 1);
+
+    clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{F4}");
+    ASSERT_EQ(clerk.text("salcno"), "O00001");
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_EQ(budgetUsed("K1"), 0);
+    clerk.keys("{Esc}").open("case").expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
+    EXPECT_FALSE(store.any(from(case_::table).where(case_::caseno == "K1")));
+}
+
 TEST_F(Ordering, ANumberIsTypedOrDrawnAndNeverBlankOrBeyondItsDigits) {
     const auto saved = [&](const QString& number) {
         trade::Document order{.header = Row(salc::table)};

@@ -148,6 +148,16 @@ TEST_F(Lending, AnEditAfterAReturnMovesOnlyWhatIsStillOutAndKeepsWhatTheReturnWr
     EXPECT_THAT(stock(), ElementsAre(-12, -12, 0, 8, 0));
 }
 
+/// 結案 reads "N" on every open line, from its first save on, and "Y" once all of it came back.
+TEST_F(Lending, EveryLineReadsOpenOrClosedInOneWay) {
+    lend();
+    EXPECT_THAT(clerk.column("closemark"), ElementsAre("N", "N"));
+    giveBack(1, 2);
+    giveBack(2, 3);
+    EXPECT_EQ(lentLine(1)[britem::closemark], "N");
+    EXPECT_EQ(lentLine(2)[britem::closemark], "Y");
+}
+
 TEST_F(Lending, BlankLinesAreDroppedBeforeTheLotTestAndEveryLineGetsAnIdOfItsOwn) {
     Row header(borrow::table);
     header.set(borrow::stno, "A").set(borrow::ctmno, "C1");

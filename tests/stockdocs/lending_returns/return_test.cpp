@@ -79,7 +79,7 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
     EXPECT_THAT(stored(retitem::table, {"goodno", "lotno", "returqty", "retqty", "ctmno"}),
                 ElementsAre("G1 L1 3 7 C1"));
     EXPECT_THAT(stockOf(), ElementsAre(13, 13, 0, 13, 0));
-    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 N"));
     EXPECT_EQ(firm.store.value(britem::retdate, from(britem::table).where(britem::goodno == "G1")),
               firm.session.today());
     EXPECT_EQ(clerk.cell(0, "lent"), "10");
@@ -104,17 +104,30 @@ TEST_F(LendingReturns, APartThenTheRestCloseTheLentLineAndADeleteReopensIt) {
     EXPECT_THAT(stockOf("G2"), ElementsAre(1, 1, 0, 1, 0));
 }
 
+/// The bring-in dates the return today, and says so where that replaces a day that the clerk typed.
+TEST_F(LendingReturns, ABringInSaysSoWhereItReplacesATypedDay) {
+    const Date today = firm.session.today(), typed = today.addDays(-1);
+    clerk.open("retbor").keys("{Alt+A}").fill("otradeno", lending).fill("pretdate", firm.session.format(typed));
+    clerk.expect(QString("還貨日期 %1 已改為今天 %2").arg(firm.session.format(typed), firm.session.format(today)))
+        .click("getborrow");
+    EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
+    // Today already, it says nothing more.
+    clerk.expect("此還貨單已有資料,是否刪除重新抓入", Answer::yes).click("getborrow");
+    EXPECT_EQ(clerk.text("pretdate"), firm.session.format(today));
+    clerk.expect("是否放棄", Answer::yes).keys("{Alt+U}");
+}
+
 TEST_F(LendingReturns, AnEditMovesTheReturnToAnotherWarehouseAndTakesBackNoMoreThanWasLent) {
     clerk.open("retbor");
     returnOutstanding({"3"});
     // What the return took back itself is out again for its edit: 7 and its own 3.
     clerk.keys("{Alt+E}").fill("stno", "B").clickCell(0, "returqty").fill("returqty", "12").clickCell(0, "goodno");
     clerk.expect("借貨單 " + lending + " 貨品代號:G1 未還數量為10,本次還貨12超過未還數量").keys("{F3}");
-    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 N"));
     clerk.clickCell(0, "returqty").fill("returqty", "10").clickCell(0, "goodno").keys("{F3}");
     // The lot at B is made by the return; the line is closed.
     EXPECT_THAT(stockOf(), ElementsAre(20, 10, 10, 10, 10));
-    EXPECT_THAT(lentLines(), ElementsAre("G1 10 Y", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 10 Y", "G2 0 N"));
     EXPECT_EQ(clerk.cell(0, "outstanding"), "0");
 }
 
@@ -126,7 +139,7 @@ TEST_F(LendingReturns, ALineOfItsOwnMovesStockAndNoLentLine) {
         firm.session, kinds::lendingReturn(),
         {Row(retbor::table).set(retbor::pretdate, march(3)).set(retbor::otradeno, lending).set(retbor::stno, "A"),
          {returned}});
-    EXPECT_THAT(lentLines(), ElementsAre("G1 0 ", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 N"));
     EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
 }
 
@@ -183,7 +196,7 @@ TEST_F(LendingReturns, ABatchPickKeepsTheReturnedLinesAndReturnsGoodsOfNoLentLin
     // G2 came back from the lending slip with nothing returned, and gave way to the picked line.
     EXPECT_THAT(lines, ElementsAre("G1 3 10 1", "G2 2 0 0"));
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
-    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 0 N"));
     EXPECT_THAT(stockOf("G2"), ElementsAre(3, 3, 0, 3, 0));
 }
 
@@ -210,9 +223,9 @@ TEST_F(LendingReturns, AReturnMovedToAnotherLendingSlipLeavesTheFirstsLinesAsThe
         return trade::save(firm.session, kinds::lendingReturn(), {header, {line}}).header[retbor::tradeno];
     };
     const QString number = returnAgainst(lending, {});
-    EXPECT_THAT(lentLines(), ElementsAre("G1 4 N", "G2 0 ", "G1 0 "));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 4 N", "G2 0 N", "G1 0 N"));
     returnAgainst(second, number);
-    EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 ", "G1 4 N"));
+    EXPECT_THAT(lentLines(), ElementsAre("G1 0 N", "G2 0 N", "G1 4 N"));
     EXPECT_THAT(stockOf(), ElementsAre(9, 9, 0, 9, 0));
 }
 

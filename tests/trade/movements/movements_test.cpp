@@ -5,6 +5,7 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/case.h"
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
@@ -184,6 +185,7 @@ TEST_F(Movements, WholeTablesTakeCodesAsTheirColumnsHoldThem) {
 
 TEST_F(Movements, ARowNamesItsDocumentPartnerAndProject) {
     add(ctm::table, {{ctm::ctmno, "C"}, {ctm::ctmname, "大同行"}});
+    add(case_::table, {{case_::caseno, "K"}});
     add(bgoods::table, {{bgoods::goodno, "G"}, {bgoods::stno, "A"}, {bgoods::lotno, "L"}});
     const Document slip = enter(sale, 2, {{outp::ctmno, "C"}, {outp::caseno, "K"}, {opitem::lotno, "L"}});
     const WorkTable rows = movementRows(session, {}, {opitem::tradeqty, opitem::lotno});
