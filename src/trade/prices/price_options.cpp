@@ -62,6 +62,12 @@ const PriceOptions textImport = fromText(fills.rules);
 const PriceOptions textTransfer = fromText(copied.rules);
 const PriceOptions barcode = scanned(true);
 const PriceOptions cashier = scanned(false);
+const PriceOptions serverItemTile = [] {
+    PriceOptions options = scanned(false);
+    options.highestLevel = 5;
+    options.keepsDiscountGoodsPrice = false;
+    return options;
+}();
 const PriceOptions slipRate{.rules = {Rule::slipRate}};
 const PriceOptions simpleSlipRate{.rules = {Rule::slipRate}, .rounds = false};
 

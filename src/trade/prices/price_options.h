@@ -19,7 +19,11 @@ extern const PriceOptions lots;
 extern const PriceOptions textImport;
 extern const PriceOptions textTransfer;
 extern const PriceOptions barcode;
+/// The cashier's sale, and the touch screen's item tile, which keeps only the price.
 extern const PriceOptions cashier;
+/// The item tile on the server's tables: as the cashier, but dealer levels end at the fifth, and discount goods are
+/// priced by the rule as any other goods.
+extern const PriceOptions serverItemTile;
 /// A new rate in the header. Of the result, only the price goes to the lines.
 extern const PriceOptions slipRate;
 extern const PriceOptions simpleSlipRate;

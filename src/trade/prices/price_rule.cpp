@@ -61,7 +61,8 @@ public:
             found = {found.price, found.price, 100};
         if (options_.scans && question_.scannedPrice)
             found = {question_.scannedPrice};
-        else if (options_.scans && list_ < 0 && goods_[goods::kindno].startsWith("折扣"))
+        else if (options_.scans && options_.keepsDiscountGoodsPrice && list_ < 0 &&
+                 goods_[goods::kindno].startsWith("折扣"))
             found = {list_};
         if (options_.listForZeroResult && (found.price ? found.price->isZero() : options_.scans))
             found.price = list_;
@@ -153,7 +154,8 @@ private:
 
     Price agreed() const {
         auto row = store_.first(agreements(question_).select({cgitem::saleprice, cgitem::edate}));
-        if (row && options_.scans && !(*row)[cgitem::edate].isEmpty() && (*row)[cgitem::edate] < session_.today())
+        const Date today = question_.today.isEmpty() ? session_.today() : question_.today;
+        if (row && options_.scans && !(*row)[cgitem::edate].isEmpty() && (*row)[cgitem::edate] < today)
             row.reset();
         const Decimal price = row ? (*row)[cgitem::saleprice] : options_.listWithoutCustomerPrice ? list_ : base();
         return {price, price};
@@ -201,8 +203,11 @@ PriceRule returnPriceRule(const Settings& settings) {
 }
 
 PriceRule cashierPriceRule(const Settings& settings) {
-    return chosen(settings[setting::cashierPriceRule],
-                  {plainListPrice, levelPrice, goodsRate, customerRate, customerPrice});
+    return cashierPriceRule(settings[setting::cashierPriceRule]);
+}
+
+PriceRule cashierPriceRule(int option) {
+    return chosen(option, {plainListPrice, levelPrice, goodsRate, customerRate, customerPrice});
 }
 
 PriceRule quotationPriceRule(const Settings& settings) {

@@ -22,6 +22,8 @@ enum class PriceRule {
 PriceRule salesPriceRule(const Settings& settings);
 PriceRule returnPriceRule(const Settings& settings);
 PriceRule cashierPriceRule(const Settings& settings);
+/// The front desk's five rules by their option, which the server's item tile reads from a setting of its own.
+PriceRule cashierPriceRule(int option);
 /// Setting 1:245.
 PriceRule quotationPriceRule(const Settings& settings);
 /// Setting 1:262.
@@ -59,6 +61,9 @@ struct PriceOptions {
     /// A scan must end with a price. A customer's or goods' rate of 0 counts as 100, an expired price is passed over,
     /// discount goods keep their negative price, and the rate tells how far the price lies below the list price.
     bool scans = false;
+    /// With `scans`: goods of a category beginning with 折扣 and a negative list price keep that price, whatever the
+    /// rule.
+    bool keepsDiscountGoodsPrice = true;
 };
 
 struct PriceQuestion {
@@ -68,6 +73,8 @@ struct PriceQuestion {
     Decimal slipRate = {};
     /// The price in a composite barcode, which comes before every rule.
     std::optional<Decimal> scannedPrice = {};
+    /// The day an agreed price must not have expired by, with `scans`; blank: the session's today.
+    Date today = {};
 };
 
 /// What is absent stays as it is on the line.
