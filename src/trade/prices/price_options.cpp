@@ -83,6 +83,29 @@ const PriceOptions salesReturn{
 const PriceOptions listPriceReturn = returnedAtListPrice(true);
 const PriceOptions listPriceReturnBatch = returnedAtListPrice(false);
 
+// Imported lines.
+
+const PriceOptions importedSales{.rules = usualRulesAnd({Rule::dealerPrice, Rule::customerPrice}),
+                                 .atFullRate = {Rule::levelPrice},
+                                 .listBeyondHighestLevel = true,
+                                 .listWithoutCustomerPrice = true,
+                                 .slipRateOnlyWithLevels = true,
+                                 .ratesSpareDiscountGoods = true};
+const PriceOptions importedOrders{.rules = {Rule::levelPrice, Rule::lastPrice, Rule::customerRate, Rule::goodsRate},
+                                  .highestLevel = 5,
+                                  .lastPriceFrom = PriceOptions::Lines::orders,
+                                  .lastPriceOnlyWithoutLevels = true};
+const PriceOptions importedOlderLines{
+    .rules = importedOrders.rules, .highestLevel = 5, .history = Use::never, .lastPriceOnlyWithoutLevels = true};
+
+const PriceOptions transfer{.rules = usualRulesAnd({Rule::customerPrice}),
+                            .atFullRate = {Rule::levelPrice},
+                            .dealerLevels = Use::never,
+                            .listWithoutCustomerPrice = true,
+                            .lastPriceFrom = PriceOptions::Lines::transfers,
+                            .listBesideOwnPrices = true,
+                            .baseWithoutTax = true};
+
 // Quotations.
 
 const PriceOptions quotation{
