@@ -23,6 +23,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/promotion1.h"
 #include "schema/tables/promotion2.h"
+#include "trade/amounts/totals.h"
 #include "trade/customer_screen/customer_screen.h"
 
 #include <QFile>
@@ -49,11 +50,14 @@ Decimal seriesValue(const Row& row, const char* stem, int number) {
 
 /// The goods whose number or, failing that, whose barcode is `code`.
 
-/// The line amount as the slip sums it: the server's hosts keep it in `gamount`.
-Decimal amountOf(const Variant& variant, const Row& line, int decimals) {
-    if (variant.onServer)
-        return line[opitem::gamount].rounded(decimals);
-    return (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals);
+/// The slip's amount: the server's hosts keep each line's in `gamount`.
+Decimal amountOf(const Variant& variant, const std::vector<Row>& lines, int decimals) {
+    if (!variant.onServer)
+        return trade::amountOf(lines, decimals, opitem::saleprice, trade::Counted::every);
+    Decimal amount;
+    for (const Row& line : lines)
+        amount += line[opitem::gamount].rounded(decimals);
+    return amount;
 }
 
 class Touch {
@@ -229,7 +233,7 @@ private:
             .set(opitem::cost, unitCost(goods_))
             .set(opitem::stax, goods_[goods::stax]);
         if (variant_.onServer)
-            line.set(opitem::gamount, price.rounded(decimals_.amount));
+            line.set(opitem::gamount, trade::lineAmount(line, decimals_.amount));
         draft_.lines.push_back(std::move(line));
         return int(draft_.lines.size()) - 1;
     }
@@ -373,30 +377,23 @@ private:
         goodsLine_ = goodsLine;
         OrderTotals& totals = result_.totals;
         totals.lines = int(draft_.lines.size());
-        for (const Row& line : draft_.lines) {
+        for (const Row& line : draft_.lines)
             totals.quantity += line[opitem::tradeqty];
-            totals.amount += amountOf(variant_, line, decimals_.amount);
-        }
         totals.quantity = totals.quantity.rounded(decimals_.quantity);
+        totals.amount = amountOf(variant_, draft_.lines, decimals_.amount);
         taxing_ = true;
         Decimal base = totals.amount, zeroRated;
         if (variant_.taxByGoods) {
-            base = Decimal();
-            for (const Row& line : draft_.lines) {
-                const Row flags = store_.firstOrBlank(from(goods::table).where(goods::goodno == line[opitem::goodno]));
-                const Decimal amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals_.amount);
-                if (flags[goods::notaxmk] == 0)
-                    base += amount;
-                if (flags[goods::staxmk] == 1 && flags[goods::shmark] == 0)
-                    base -= (line[opitem::tradeqty] * flags[goods::stax]).rounded(decimals_.amount);
-                if (flags[goods::zmark] == 1)
-                    zeroRated += amount;
-            }
+            // The levy weighs each line at its price, on the server's tables too; the lines keep their own `stax`.
+            std::vector<Row> weighed = draft_.lines;
+            const trade::Levy levy = trade::levyOf(store_, weighed, decimals_.amount);
+            base = levy.taxable;
+            zeroRated = levy.zeroRated;
         }
         draft_.header.set(outp::taxamount, base).set(outp::taxamount0, zeroRated);
         totals.tax = touch_.typedTax;
         if (touch_.triplicate)
-            totals.tax = ((variant_.taxByGoods ? base - zeroRated : totals.amount) * 5 / 100).rounded(decimals_.amount);
+            totals.tax = trade::taxAt(variant_.taxByGoods ? base - zeroRated : totals.amount, decimals_.amount);
         totals.total = totals.amount + totals.tax;
         result_.line = goodsLine >= 0 ? goodsLine : int(draft_.lines.size()) - 1;
         if (result_.line >= 0) {
@@ -444,9 +441,9 @@ private:
             state.append();
         QString figures;
         if (line != nullptr) {
-            const Decimal quantity = (*line)[opitem::tradeqty], price = (*line)[opitem::saleprice];
-            figures = quantity.toFixed(decimals_.quantity) + " X " + price.toFixed(decimals_.price) + "=" +
-                      (quantity * price).rounded(decimals_.amount).toFixed(decimals_.amount);
+            figures = (*line)[opitem::tradeqty].toFixed(decimals_.quantity) + " X " +
+                      (*line)[opitem::saleprice].toFixed(decimals_.price) + "=" +
+                      trade::lineAmount(*line, decimals_.amount).toFixed(decimals_.amount);
         }
         state[0]
             .setValue("scr_line1", name_.trimmed())
