@@ -81,7 +81,7 @@ void weigh(Session& session, WorkTable& lines) {
         line.set(unitWeight, item ? (*item)[goods::gw] : Decimal());
         line.set(category, item ? (*item)[goods::kindno] : QString());
         line.set(lineWeight, sign * (line[opitem::tradeqty] * line[unitWeight]).rounded(2));
-        Decimal amount = (line[opitem::saleprice] * line[opitem::tradeqty] * rateOf(line)).rounded(decimals);
+        Decimal amount = lineAmount(line, decimals, opitem::saleprice, rateOf(line));
         // Halves away from zero, so that a return takes back exactly what its sale counted.
         if (TaxType(line[outp::taxmark]) == TaxType::included)
             amount = (amount / withTax).rounded(0);
@@ -283,9 +283,7 @@ WorkTable statementLineTable(Session& session, const StatementOf& of, const Stat
     for (Row& line : lines) {
         line.set(invoiceNumber, invoices[{isReturn(line), line[opitem::tradeno]}]);
         if (isReturn(line))
-            line.set(
-                opitem::gamount,
-                (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(getcurdec(session, line[opitem::curtype])));
+            line.set(opitem::gamount, lineAmount(line, getcurdec(session, line[opitem::curtype])));
     }
     sortLines(lines);
     return lines;

@@ -11,6 +11,7 @@
 #include "schema/tables/outrecp.h"
 #include "schema/tables/outritem.h"
 #include "schema/views.h"
+#include "trade/amounts/totals.h"
 #include "trade/invoices/invoices.h"
 
 #include <QRegularExpression>
@@ -61,7 +62,7 @@ private:
     std::vector<Field> lineColumns() {
         namespace line = outritem;
         const auto reprice = [this](Entry& at) {
-            at.row.set(line::amount, (at.row[line::tradeqty] * at.row[line::saleprice]).rounded(decimals.amount));
+            at.row.set(line::amount, trade::lineAmount(at.row, decimals.amount, line::saleprice));
         };
         const auto takeGoods = [](Entry& at) {
             const auto goods = at.session.store.first(from(goods::table).where(goods::goodno == at.row[line::goodno]));

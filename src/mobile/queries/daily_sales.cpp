@@ -9,6 +9,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::mobile {
 
@@ -51,7 +52,7 @@ DaySales dailySales(Session& session, const SalesConditions& wanted) {
                   [&session, places](const WorkTable& page) {
                       WorkTable shown = page.widened({ctm::ctmname, lineAmount});
                       for (Row& line : shown)
-                          line.set(lineAmount, (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(places));
+                          line.set(lineAmount, trade::lineAmount(line, places));
                       nameCustomers(session, shown, {ctm::ctmname});
                       return shown;
                   }},

@@ -12,6 +12,7 @@
 #include "schema/tables/squot.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
+#include "trade/amounts/totals.h"
 #include "trade/lines/goods_fills.h"
 
 namespace qnvex::purchasing {
@@ -52,7 +53,7 @@ private:
     std::vector<Field> columns() {
         const auto carryDate = [this] { carryQuoteDate(lines_, Grid::of(*this).lineIndex()); };
         const auto total = [](Entry& at) {
-            return (at.row[sqitem::saleprice] * at.row[sqitem::tradeqty]).rounded(at.form.decimals.amount);
+            return trade::lineAmount(at.row, at.form.decimals.amount, sqitem::saleprice);
         };
         const auto notice = [](const char* viewer) {
             return [viewer](Entry& at) { at.form.ask(viewer, {.record = &at.row}); };

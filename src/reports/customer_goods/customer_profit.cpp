@@ -15,6 +15,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/analysis.h"
+#include "trade/amounts/totals.h"
 
 #include <algorithm>
 #include <set>
@@ -76,7 +77,7 @@ public:
         }
         line.set(opitem::cost, cost);
         const Decimal quantity = line[opitem::tradeqty];
-        Decimal amount = (quantity * line[opitem::saleprice] * rate).rounded(decimals_);
+        Decimal amount = trade::lineAmount(line, decimals_, opitem::saleprice, rate);
         // The goods not on file, or untaxed under 5:394, keep the whole amount.
         const bool taxed = !byGoods_ || (!line[goods::goodname].isEmpty() && line[goods::notaxmk] == 0);
         if (line[outp::taxmark] == int(trade::TaxType::included) && taxed) {

@@ -128,7 +128,7 @@ void addLines(Session& session, WorkTable& groups, const TableDef& lines, const 
         Row row(groups.shape());
         row.set(result::goodno, line[opitem::goodno]);
         row.set(result::tradeqty, line[opitem::tradeqty]);
-        row.set(result::saleprice2, (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals));
+        row.set(result::saleprice2, trade::lineAmount(line, decimals));
         row.set(result::clsmark, kind);
         groups.append(row);
     }

@@ -66,7 +66,7 @@ public:
 
     void put(Row& line, bool returned) const {
         const Decimal rate = line[documentRate].isZero() ? Decimal(1) : line[documentRate];
-        Decimal sum = (line[opitem::tradeqty] * line[opitem::saleprice] * rate).rounded(decimals_);
+        Decimal sum = trade::lineAmount(line, decimals_, opitem::saleprice, rate);
         const bool taxed = !byGoods_ || (!line[goods::goodname].isEmpty() && line[goods::notaxmk] == 0);
         const int taxmark = line[outp::taxmark];
         if (taxed && !withTax_ && taxmark == int(TaxType::included))

@@ -43,7 +43,7 @@ WorkTable withCustomers(Session& session, const WorkTable& totals) {
 }
 
 Decimal homeAmount(const Row& line, int decimals) {
-    return (line[opitem::tradeqty] * line[opitem::saleprice] * trade::rateOf(line)).rounded(decimals);
+    return trade::lineAmount(line, decimals, opitem::saleprice, trade::rateOf(line));
 }
 
 Report oneGoodsSales(Session& session, const Criteria& criteria) {

@@ -92,8 +92,7 @@ Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) 
     // decimals the totals follow, before it is added up.
     const int decimals = session.settings[setting::amountDecimals];
     for (Row& line : lines)
-        line.set(ipitem::saleprice,
-                 (line[ipitem::tradeqty] * line[ipitem::saleprice] * trade::rateOf(line)).rounded(decimals));
+        line.set(ipitem::saleprice, trade::lineAmount(line, decimals, ipitem::saleprice, trade::rateOf(line)));
     lines.sort({ipitem::goodno, ipitem::supno});
     Report report{.rows = lines.totals(order, {ipitem::tradeqty, ipitem::saleprice})};
     report.variables["cTgwrem"] = kind == 0 ? QString() : weightSummary(session, lines, kind);

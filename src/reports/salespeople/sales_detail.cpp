@@ -39,7 +39,7 @@ Report salesDetails(Session& session, const Criteria& criteria) {
     for (const Row& line : lines) {
         const Decimal rate = trade::rateOf(line);
         taxes += (line[outp::tax] * rate).rounded(decimals);
-        amounts += (line[opitem::tradeqty] * line[opitem::saleprice] * rate).rounded(decimals);
+        amounts += trade::lineAmount(line, decimals, opitem::saleprice, rate);
     }
     return {.rows = std::move(lines), .variables = {{"nTaxamt", taxes}, {"nAmtamt", amounts}}};
 }

@@ -11,6 +11,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sig.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
 #include "trade/lines/line_defaults.h"
@@ -78,7 +79,7 @@ Item OrderForm::packingLines() {
         return trade::storedGoods(store, at.row[sitem::goodno])[goods::quantity].rounded(1);
     };
     const auto total = [this](Entry& at) -> Value {
-        return (at.row[sitem::pqty4] * at.row[sitem::saleprice]).rounded(amountDecimals());
+        return trade::lineAmount(at.row[sitem::pqty4], at.row[sitem::saleprice], amountDecimals());
     };
     return trade::lineGridOf(
         *this,

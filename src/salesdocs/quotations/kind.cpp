@@ -74,11 +74,10 @@ Decimal lowestPriceOf(Store& store, const Settings& settings, const QString& cus
 void totalQuotation(Row& header, const std::vector<Row>& lines, int decimals) {
     Decimal amount, cost, profit, lowest;
     for (const Row& line : lines) {
-        const Decimal quantity = line[qitem::tradeqty];
-        amount += (quantity * line[qitem::saleprice]).rounded(decimals);
-        cost += (quantity * line[qitem::cost]).rounded(decimals);
-        profit += (quantity * line[qitem::profit]).rounded(decimals);
-        lowest += (quantity * line[qitem::limitprice]).rounded(decimals);
+        amount += trade::lineAmount(line, decimals, qitem::saleprice);
+        cost += trade::lineAmount(line, decimals, qitem::cost);
+        profit += trade::lineAmount(line, decimals, qitem::profit);
+        lowest += trade::lineAmount(line, decimals, qitem::limitprice);
     }
     header.set(quot::amount, amount)
         .set(quot::totcost, cost)

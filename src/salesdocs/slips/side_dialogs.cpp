@@ -16,6 +16,7 @@
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
+#include "trade/amounts/totals.h"
 #include "trade/dialogs/dialogs.h"
 #include "trade/settlement/settlement.h"
 
@@ -42,7 +43,9 @@ protected:
 class Deductions : public LinesDialog {
 public:
     explicit Deductions(FormContext context) : LinesDialog(std::move(context), "銷貨扣項明細", opitem::table) {
-        const auto amount = [](Entry& at) { return at.row[opitem::btradeqty] * at.row[opitem::saleprice]; };
+        const auto amount = [](Entry& at) {
+            return trade::lineAmount(at.row[opitem::btradeqty], at.row[opitem::saleprice], at.form.decimals.amount);
+        };
         const auto startLine = [](Entry& at) { at.row.set(opitem::btype, 1).set(opitem::btradeqty, 1); };
         arrange(grid(lines, {.columns = {key(opitem::goodno, "扣項代號", refer::goodsItem).width(14),
                                          lookedUp(goods::goodname, "扣項名稱", opitem::goodno).width(24),

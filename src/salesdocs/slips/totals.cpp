@@ -1,3 +1,4 @@
+#include "trade/amounts/totals.h"
 #include "core/lookup/currency.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/accessories.h"
@@ -53,16 +54,15 @@ Subtotals::Subtotals(const Session& session, int decimals)
       freightGoods_(session.settings[setting::freightSubsidyGoods]) {}
 
 void Subtotals::add(const Row& goodsLine) {
-    const Decimal quantity = goodsLine[opitem::tradeqty];
-    sales_ += (quantity * goodsLine[opitem::saleprice]).rounded(decimals_);
-    standard_ += (quantity * goodsLine[opitem::saleprice2]).rounded(decimals_);
-    quantity_ += quantity.rounded(quantityDecimals_);
+    sales_ += lineAmount(goodsLine, decimals_);
+    standard_ += lineAmount(goodsLine, decimals_, opitem::saleprice2);
+    quantity_ += goodsLine[opitem::tradeqty].rounded(quantityDecimals_);
 }
 
 void Subtotals::deduct(const Row& deductionLine) {
     const QString code = deductionLine[opitem::goodno];
     Decimal& total = code == allowanceGoods_ ? allowance_ : code == freightGoods_ ? freight_ : other_;
-    total += (deductionLine[opitem::btradeqty] * deductionLine[opitem::saleprice]).rounded(decimals_);
+    total += lineAmount(deductionLine[opitem::btradeqty], deductionLine[opitem::saleprice], decimals_);
 }
 
 void Subtotals::writeTo(Row& header) const {

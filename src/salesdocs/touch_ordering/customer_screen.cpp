@@ -5,6 +5,7 @@
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
 #include "schema/tables/opitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/customer_screen/customer_screen.h"
 
 #include <QFile>
@@ -57,7 +58,7 @@ void showScreenSummary(const Session& session, const Row& line, const OrderTotal
     WorkTable state = readOrEmpty(path, columns);
     if (state.empty())
         state.append();
-    const Decimal amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals.amount);
+    const Decimal amount = trade::lineAmount(line, decimals.amount);
     const QString named = line[opitem::goodname2].trimmed() + line[opitem::rem].trimmed();
     const QString figured = line[opitem::tradeqty].toFixed(decimals.quantity) + " X " +
                             line[opitem::saleprice].toFixed(decimals.price) + "=" + amount.toFixed(decimals.amount);

@@ -1,6 +1,7 @@
 #include "salesdocs/touch_ordering/item_tile.h"
 
 #include "trade/lines/line_defaults.h"
+#include "trade/prices/price_options.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
@@ -16,14 +17,13 @@
 #include "salesdocs/touch_ordering/pole_display.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
-#include "schema/tables/cgitem.h"
-#include "schema/tables/ctm.h"
 #include "schema/tables/endsales.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/promotion1.h"
 #include "schema/tables/promotion2.h"
+#include "trade/amounts/totals.h"
 #include "trade/customer_screen/customer_screen.h"
 
 #include <QFile>
@@ -37,14 +37,12 @@ constexpr int codeWidth = 20;
 /// Where the two tiles differ.
 struct Variant {
     bool onServer = false;
-    int priceRule = 0;
-    int levels = 10;
+    trade::PriceRule priceRule = trade::PriceRule::plainListPrice;
+    const trade::PriceOptions* pricing = &trade::pricing::cashier;
     bool taxByGoods = false;
     bool opensQuantityAndPrice = false;
     std::optional<PoleLayout> pole;
 };
-
-enum class PriceRule { listPrice, levelPrice, goodsRate, customerRate, customerPrice };
 
 Decimal seriesValue(const Row& row, const char* stem, int number) {
     return row.value(QString("%1%2").arg(stem).arg(number)).toDecimal();
@@ -52,19 +50,24 @@ Decimal seriesValue(const Row& row, const char* stem, int number) {
 
 /// The goods whose number or, failing that, whose barcode is `code`.
 
-/// The line amount as the slip sums it: the server's hosts keep it in `gamount`.
-Decimal amountOf(const Variant& variant, const Row& line, int decimals) {
-    if (variant.onServer)
-        return line[opitem::gamount].rounded(decimals);
-    return (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals);
+/// The slip's amount: the server's hosts keep each line's in `gamount`.
+Decimal amountOf(const Variant& variant, const std::vector<Row>& lines, int decimals) {
+    if (!variant.onServer)
+        return trade::amountOf(lines, decimals, opitem::saleprice, trade::Counted::every);
+    Decimal amount;
+    for (const Row& line : lines)
+        amount += line[opitem::gamount].rounded(decimals);
+    return amount;
 }
 
 class Touch {
 public:
-    Touch(Session& session, Store& store, Order& order, const ItemTouch& touch, OrderingWindows* windows,
+    /// `tables` is the session whose tables the touch reads: the local ones, or those on the server.
+    Touch(Session& session, Session& tables, Order& order, const ItemTouch& touch, OrderingWindows* windows,
           const DateTime& now, const Variant& variant)
-        : session_(session), settings_(session.settings), store_(store), order_(order), draft_(order), touch_(touch),
-          windows_(windows), now_(now), variant_(variant), decimals_(session.decimals()) {}
+        : session_(session), settings_(session.settings), tables_(tables), store_(tables.store), order_(order),
+          draft_(order), touch_(touch), windows_(windows), now_(now), variant_(variant), decimals_(session.decimals()) {
+    }
 
     TouchedItem run() {
         const QString code = touch_.code.trimmed();
@@ -107,9 +110,6 @@ private:
         if (!variant_.onServer)
             result_.flagged = store_.firstOrBlank(from(goods::table).where(goods::goodno == key))[goods::pgmark] == 1;
         refuseStopSale(key);
-        const Row customer = store_.firstOrBlank(from(ctm::table).where(ctm::ctmno == touch_.customer.trimmed()));
-        level_ = settings_[setting::dealerPrices] ? int(customer[ctm::outside]) : 0;
-        customerRate_ = customer[ctm::discrate].isZero() ? Decimal(1) : customer[ctm::discrate] / 100;
 
         // The server's twin reads no composite codes.
         const trade::ScannedCode scanned = trade::readScannedCode(settings_, store_, code, !variant_.onServer);
@@ -159,42 +159,13 @@ private:
         return settings_[setting::unitCostRule] == standardCost ? goods[goods::scost] : goods[goods::cost];
     }
 
-    Decimal priceOf(const std::optional<Decimal>& coded) {
-        const Decimal list = goods_[goods::listprice];
-        Decimal price;
-        if (coded)
-            price = *coded;
-        else if (!variant_.onServer && list.sign() < 0 && goods_[goods::kindno].startsWith("折扣"))
-            price = list;
-        else
-            price = byRule(list);
-        return price.isZero() ? list : price;
-    }
-
-    Decimal byRule(const Decimal& list) {
-        const Decimal level =
-            level_ == 0 ? list : (level_ <= variant_.levels ? seriesValue(goods_, "listprice", level_) : Decimal());
-        const int priceDecimals = decimals_.price;
-        switch (PriceRule(variant_.priceRule)) {
-        case PriceRule::listPrice:
-            return list;
-        case PriceRule::levelPrice:
-            return level;
-        case PriceRule::goodsRate: {
-            const Decimal rate = goods_[goods::discrate];
-            return (level * (rate.isZero() ? Decimal(1) : rate / 100)).rounded(priceDecimals);
-        }
-        case PriceRule::customerRate:
-            return (level * customerRate_).rounded(priceDecimals);
-        case PriceRule::customerPrice: {
-            const Row agreed = store_.firstOrBlank(
-                from(cgitem::table)
-                    .where(cgitem::goodno == goods_[goods::goodno] && cgitem::ctmno == touch_.customer.trimmed()));
-            const Date until = agreed[cgitem::edate];
-            return until.isEmpty() || !(until < now_.date()) ? agreed[cgitem::saleprice] : Decimal();
-        }
-        }
-        return list;
+    /// The touch writes the rule's price alone, as the price and the standard price.
+    Decimal priceOf(const std::optional<Decimal>& coded) const {
+        const trade::PriceQuestion question{.customer = touch_.customer.trimmed(),
+                                            .goods = goods_[goods::goodno],
+                                            .scannedPrice = coded,
+                                            .today = now_.date()};
+        return *trade::priceOf(tables_, question, variant_.priceRule, *variant_.pricing).price;
     }
 
     /// The goods' line: a line of its own, or one more on the line that already holds the goods (9:393).
@@ -262,7 +233,7 @@ private:
             .set(opitem::cost, unitCost(goods_))
             .set(opitem::stax, goods_[goods::stax]);
         if (variant_.onServer)
-            line.set(opitem::gamount, price.rounded(decimals_.amount));
+            line.set(opitem::gamount, trade::lineAmount(line, decimals_.amount));
         draft_.lines.push_back(std::move(line));
         return int(draft_.lines.size()) - 1;
     }
@@ -406,30 +377,23 @@ private:
         goodsLine_ = goodsLine;
         OrderTotals& totals = result_.totals;
         totals.lines = int(draft_.lines.size());
-        for (const Row& line : draft_.lines) {
+        for (const Row& line : draft_.lines)
             totals.quantity += line[opitem::tradeqty];
-            totals.amount += amountOf(variant_, line, decimals_.amount);
-        }
         totals.quantity = totals.quantity.rounded(decimals_.quantity);
+        totals.amount = amountOf(variant_, draft_.lines, decimals_.amount);
         taxing_ = true;
         Decimal base = totals.amount, zeroRated;
         if (variant_.taxByGoods) {
-            base = Decimal();
-            for (const Row& line : draft_.lines) {
-                const Row flags = store_.firstOrBlank(from(goods::table).where(goods::goodno == line[opitem::goodno]));
-                const Decimal amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals_.amount);
-                if (flags[goods::notaxmk] == 0)
-                    base += amount;
-                if (flags[goods::staxmk] == 1 && flags[goods::shmark] == 0)
-                    base -= (line[opitem::tradeqty] * flags[goods::stax]).rounded(decimals_.amount);
-                if (flags[goods::zmark] == 1)
-                    zeroRated += amount;
-            }
+            // The levy weighs each line at its price, on the server's tables too; the lines keep their own `stax`.
+            std::vector<Row> weighed = draft_.lines;
+            const trade::Levy levy = trade::levyOf(store_, weighed, decimals_.amount);
+            base = levy.taxable;
+            zeroRated = levy.zeroRated;
         }
         draft_.header.set(outp::taxamount, base).set(outp::taxamount0, zeroRated);
         totals.tax = touch_.typedTax;
         if (touch_.triplicate)
-            totals.tax = ((variant_.taxByGoods ? base - zeroRated : totals.amount) * 5 / 100).rounded(decimals_.amount);
+            totals.tax = trade::taxAt(variant_.taxByGoods ? base - zeroRated : totals.amount, decimals_.amount);
         totals.total = totals.amount + totals.tax;
         result_.line = goodsLine >= 0 ? goodsLine : int(draft_.lines.size()) - 1;
         if (result_.line >= 0) {
@@ -477,9 +441,9 @@ private:
             state.append();
         QString figures;
         if (line != nullptr) {
-            const Decimal quantity = (*line)[opitem::tradeqty], price = (*line)[opitem::saleprice];
-            figures = quantity.toFixed(decimals_.quantity) + " X " + price.toFixed(decimals_.price) + "=" +
-                      (quantity * price).rounded(decimals_.amount).toFixed(decimals_.amount);
+            figures = (*line)[opitem::tradeqty].toFixed(decimals_.quantity) + " X " +
+                      (*line)[opitem::saleprice].toFixed(decimals_.price) + "=" +
+                      trade::lineAmount(*line, decimals_.amount).toFixed(decimals_.amount);
         }
         state[0]
             .setValue("scr_line1", name_.trimmed())
@@ -494,6 +458,7 @@ private:
 
     Session& session_;
     const Settings& settings_;
+    Session& tables_;
     Store& store_;
     Order& order_;
     Order draft_;
@@ -505,8 +470,6 @@ private:
 
     Row goods_{goods::table};
     QString name_, lineName_;
-    int level_ = 0;
-    Decimal customerRate_ = 1;
     int goodsLine_ = -1;
     bool taxing_ = false;
     QStringList messages_;
@@ -529,7 +492,7 @@ ItemTileFace faceOf(const ItemTile& tile, bool showPictures, bool showPrices) {
 namespace {
 
 Variant localVariant(const Settings& settings) {
-    return {.priceRule = settings[setting::cashierPriceRule],
+    return {.priceRule = trade::cashierPriceRule(settings),
             .taxByGoods = settings[setting::taxByGoods],
             .opensQuantityAndPrice = settings[setting::touchOpensQuantityAndPrice],
             .pole = itemTilePoleLayout(settings, false)};
@@ -537,8 +500,8 @@ Variant localVariant(const Settings& settings) {
 
 Variant serverVariant(const Settings& settings) {
     Variant variant{.onServer = true,
-                    .priceRule = settings[setting::serverTouchPriceRule],
-                    .levels = 5,
+                    .priceRule = trade::cashierPriceRule(settings[setting::serverTouchPriceRule]),
+                    .pricing = &trade::pricing::serverItemTile,
                     .taxByGoods = settings[setting::serverTouchTaxByGoods],
                     .opensQuantityAndPrice = settings[setting::serverTouchOpensQuantityAndPrice]};
     if (settings[setting::serverTouchPoleDisplay])
@@ -546,9 +509,9 @@ Variant serverVariant(const Settings& settings) {
     return variant;
 }
 
-Store& serverStore(Session& session) {
+Session& serverTables(Session& session) {
     try {
-        return session.onServer().store;
+        return session.onServer();
     } catch (const StoreError&) {
         throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
     }
@@ -558,18 +521,18 @@ Store& serverStore(Session& session) {
 
 TouchedItem touchItem(Session& session, Order& order, const ItemTouch& touch, OrderingWindows& windows,
                       const DateTime& now) {
-    return Touch(session, session.store, order, touch, &windows, now, localVariant(session.settings)).run();
+    return Touch(session, session, order, touch, &windows, now, localVariant(session.settings)).run();
 }
 
 TouchedItem touchItemOnServer(Session& session, Order& order, const ItemTouch& touch, const DateTime& now) {
-    return Touch(session, serverStore(session), order, touch, nullptr, now, serverVariant(session.settings)).run();
+    return Touch(session, serverTables(session), order, touch, nullptr, now, serverVariant(session.settings)).run();
 }
 
 TouchedItem retotalItems(Session& session, Order& order, const ItemTouch& touch, int line, bool onServer) {
     if (onServer)
-        return Touch(session, serverStore(session), order, touch, nullptr, {}, serverVariant(session.settings))
+        return Touch(session, serverTables(session), order, touch, nullptr, {}, serverVariant(session.settings))
             .retotal(line);
-    return Touch(session, session.store, order, touch, nullptr, {}, localVariant(session.settings)).retotal(line);
+    return Touch(session, session, order, touch, nullptr, {}, localVariant(session.settings)).retotal(line);
 }
 
 } // namespace qnvex::salesdocs::touch

@@ -61,9 +61,7 @@ public:
             stack({framed("類別", flow(5, panel(categoryPanel, categories_, &LiteOrderingScreen::chooseCategory))),
                    framed("餐點", flow(5, panel(goodsPanel, goods_, &LiteOrderingScreen::order))),
                    framed("口味", flow(5, panel(flavourPanel, flavours_, &LiteOrderingScreen::flavour)))});
-        const auto lineAmount = [this](Entry& at) {
-            return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
-        };
+        const auto lineAmount = [this](Entry& at) { return trade::lineAmount(at.row, decimals.amount); };
         const auto invoiceType = [this](Entry&) { return invoiceText(order_); };
         const Item right = stack(
             {beside({field(orderedBox, "品名").readOnly().width(18),

@@ -235,20 +235,20 @@ OrderTotals totalsOf(const Session& session, const Order& order, bool triplicate
 OrderTotals totalsOf(const Session& session, const Order& order, std::optional<Decimal> addedRate,
                      const Decimal& typedTax) {
     const int decimals = session.decimals().amount;
-    OrderTotals totals{.tax = typedTax, .lines = int(order.lines.size())};
+    OrderTotals totals{.amount = trade::amountOf(order.lines, decimals, opitem::saleprice, trade::Counted::every),
+                       .tax = typedTax,
+                       .lines = int(order.lines.size())};
     for (const Row& line : order.lines) {
-        const Decimal amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(decimals);
-        totals.amount += amount;
         const QString kind = line[opitem::okind];
         if (kind == "折")
-            totals.discounts += amount;
+            totals.discounts += trade::lineAmount(line, decimals);
         // Neither discounts, cancelled lines, the service charge nor the items of a set meal count as goods.
         const QString name = line[opitem::goodname2];
         if (kind != "折" && kind != "刪" && kind != "附" && name.trimmed() != "服務費" && !name.startsWith(u'-'))
             totals.quantity += line[opitem::tradeqty].rounded(0);
     }
     if (addedRate)
-        totals.tax = (totals.amount * *addedRate / 100).rounded(decimals);
+        totals.tax = trade::taxAt(totals.amount, decimals, *addedRate);
     totals.total = totals.amount + totals.tax;
     return totals;
 }

@@ -103,9 +103,7 @@ private:
              framed("類別", flow(5, level(Level::categories, "kbtn", categoryCount,
                                           [this](const Tile& t) { tree_.touchCategory(t); }))),
              framed("餐點", flow(5, level(Level::goods, "gbtn", goodsCount, [this](const Tile& t) { order(t); })))});
-        const auto lineAmount = [this](Entry& at) {
-            return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
-        };
+        const auto lineAmount = [this](Entry& at) { return trade::lineAmount(at.row, decimals.amount); };
         const auto invoiceType = [this](Entry&) { return invoiceText(order_); };
         Command save = saveButton([this] { saveOrder(); });
         if (tables_)

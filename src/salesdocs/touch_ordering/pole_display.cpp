@@ -4,6 +4,7 @@
 #include "platform/values/big5.h"
 #include "platform/values/error.h"
 #include "schema/tables/opitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/invoices/devices.h"
 
 namespace qnvex::salesdocs::touch {
@@ -109,7 +110,7 @@ PoleLayout litePoleLayout(const Settings& settings) {
 PoleFigures poleFiguresOf(const Row& line, const Decimal& total, int amountDecimals) {
     return {.name = line[opitem::goodname2],
             .quantity = line[opitem::tradeqty],
-            .amount = (line[opitem::tradeqty] * line[opitem::saleprice]).rounded(amountDecimals),
+            .amount = trade::lineAmount(line, amountDecimals),
             .total = total};
 }
 

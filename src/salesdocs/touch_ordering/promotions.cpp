@@ -11,6 +11,7 @@
 #include "schema/tables/promotion4.h"
 #include "schema/tables/promotion5.h"
 #include "schema/tables/qkmmg.h"
+#include "trade/amounts/totals.h"
 
 #include <array>
 
@@ -185,7 +186,7 @@ private:
         Decimal sum;
         for (const Row& other : order_.lines)
             if (other[opitem::okind] != "刪" && other[opitem::bpkno] != goods_.groupKey)
-                sum += (other[opitem::tradeqty] * other[opitem::saleprice]).rounded(session_.decimals().amount);
+                sum += trade::lineAmount(other, session_.decimals().amount);
         return !amount.isZero() && !sum.isZero() && sum >= amount;
     }
 

@@ -192,9 +192,7 @@ private:
 
     Item slip() {
         const auto invoiceType = [this](Entry&) { return invoiceText(order_); };
-        const auto lineAmount = [this](Entry& at) {
-            return (at.row[opitem::tradeqty] * at.row[opitem::saleprice]).rounded(decimals.amount);
-        };
+        const auto lineAmount = [this](Entry& at) { return trade::lineAmount(at.row, decimals.amount); };
         const auto goodsName = [this](Entry& at) { return nameOf(at.row[opitem::goodno]); };
         Field photo = computed(photoBox, "", [this](Entry&) { return get(photoBox); });
         photo.style = Field::Style::picture;
@@ -346,7 +344,7 @@ private:
         Row& edited = order_.lines[current_];
         edited.set(opitem::tradeqty, quantity).set(opitem::saleprice, price).set(opitem::saleprice2, price);
         if (onServer())
-            edited.set(opitem::gamount, (quantity * price).rounded(decimals.amount));
+            edited.set(opitem::gamount, trade::lineAmount(edited, decimals.amount));
         const QString product = edited[opitem::goodno].trimmed();
         if (edited[opitem::okind].trimmed() != "附")
             for (Row& component : order_.lines)

@@ -5,6 +5,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/monthsec.h"
 #include "schema/tables/mscost.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -106,7 +107,7 @@ Decimal monthValue(const Settings& settings, const WorkTable& lines) {
     const int places = settings[setting::stockValueDecimals];
     Decimal value;
     for (const Row& line : lines)
-        value += (line[mscost::tradeqty] * line[mscost::saleprice]).rounded(places);
+        value += trade::lineAmount(line, places, mscost::saleprice);
     return value;
 }
 

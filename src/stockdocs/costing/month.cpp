@@ -11,6 +11,7 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::stockdocs {
 namespace {
@@ -99,7 +100,8 @@ public:
             // A month that was entered by hand may have an item twice.
             const Decimal value = stored[mscost::tradeqty] * stored[mscost::saleprice];
             const Decimal total = row[opening.quantity] * row[opening.price] + value;
-            row.add(opening.quantity, stored[mscost::tradeqty]).add(opening.amount, value.rounded(decimals_.amount));
+            row.add(opening.quantity, stored[mscost::tradeqty])
+                .add(opening.amount, trade::lineAmount(stored, decimals_.amount, mscost::saleprice));
             row.set(opening.price,
                     row[opening.quantity].isZero() ? stored[mscost::saleprice] : total / row[opening.quantity]);
         });

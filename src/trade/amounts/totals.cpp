@@ -47,7 +47,7 @@ QString invoiceKindText(int taxmark) {
 }
 
 Decimal addedTax(const Row& header, const Decimal& base, int decimals) {
-    return taxTypeOf(header) == TaxType::added ? (base * taxRate).rounded(decimals) : Decimal();
+    return taxTypeOf(header) == TaxType::added ? taxAt(base, decimals) : Decimal();
 }
 
 Decimal rateOf(const Row& row) {
@@ -73,16 +73,24 @@ std::function<int(Session&, const Row&)> documentAmountDecimals(AmountDecimals r
     };
 }
 
-Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price) {
-    return (line[common::tradeqty] * line[price]).rounded(decimals);
+Decimal lineAmount(const Decimal& quantity, const Decimal& price, int decimals, const Decimal& rate) {
+    return (quantity * price * rate).rounded(decimals);
 }
 
-Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price) {
+Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price, const Decimal& rate) {
+    return lineAmount(line[common::tradeqty], line[price], decimals, rate);
+}
+
+Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price, Counted counted) {
     Decimal amount;
     for (const Row& line : lines)
-        if (!line[common::goodno].isEmpty())
+        if (counted == Counted::every || !line[common::goodno].isEmpty())
             amount += lineAmount(line, decimals, price);
     return amount;
+}
+
+Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent) {
+    return (base * percent * 0.01_d).rounded(decimals);
 }
 
 Decimal taxOn(const Settings& settings, const Row& header, const Decimal& base, int decimals) {

@@ -38,10 +38,21 @@ int amountDecimals(const Session& session, AmountDecimals rule, const Row& heade
 /// currency's decimals are looked up once, and kept while it is open.
 std::function<int(Session&, const Row&)> documentAmountDecimals(AmountDecimals rule);
 
-Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price = common::saleprice);
-/// Each line is rounded before it is added. Lines without goods do not count, and deduction lines are negative.
-Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = common::saleprice);
+/// A line's amount: quantity × price, at `rate` where it is brought into the home currency, rounded once to `decimals`,
+/// a half away from zero. Every page, total and print takes a line's amount from here.
+Decimal lineAmount(const Decimal& quantity, const Decimal& price, int decimals, const Decimal& rate = 1);
+/// The same of the line's `tradeqty` and `price`.
+Decimal lineAmount(const Row& line, int decimals, const Column<Decimal>& price = common::saleprice,
+                   const Decimal& rate = 1);
+/// Which lines a slip's amount counts: those with goods, or every line, as a sales slip is saved and as the touch
+/// screens total it before.
+enum class Counted { withGoods, every };
+/// Each line is rounded before it is added, as it stands: a deduction line's sign is its own.
+Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = common::saleprice,
+                 Counted counted = Counted::withGoods);
 
+/// `percent` of `base`, rounded to `decimals`.
+Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent = 5);
 /// 5% of `base` where tax is added, whatever setting 2:121 says.
 Decimal addedTax(const Row& header, const Decimal& base, int decimals);
 /// 5% of `base` where tax is added. With setting 2:121 the header's typed tax stands, unless it is 0.

@@ -1,6 +1,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
 #include "trade/dialogs/dialogs.h"
 
 namespace qnvex::trade {
@@ -19,7 +20,7 @@ std::unique_ptr<Form> HistoryViewer::make(FormContext context) const {
         const ColumnDef* group = table.column(outp::dtgno.name);
         return from(table).where(group ? viewer.groups.admitting(*group, GroupTest::wholeItem) : Condition());
     };
-    const auto amount = [](Entry& at) { return at.row[opitem::tradeqty] * at.row[opitem::saleprice]; };
+    const auto amount = [](Entry& at) { return lineAmount(at.row, at.form.decimals.amount); };
     const std::vector<Field> columns{
         lineNumber(opitem::line_no),
         field(opitem::goodno, "貨品代號"),

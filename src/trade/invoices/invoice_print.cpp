@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
+#include "trade/amounts/totals.h"
 
 // What an invoice layout reads: the slip's lines as rows, and the values of the invoice as named variables.
 
@@ -61,7 +62,7 @@ Decimal sumByInvoiceGoods(Session& session, WorkTable& rows, const Decimals& dec
     std::map<QString, Row> byCode;
     for (Row& row : rows) {
         const QString code = row[rgoodno].isEmpty() ? general : row[rgoodno];
-        const Decimal amount = (row[opitem::tradeqty] * row[opitem::saleprice]).rounded(decimals.amount);
+        const Decimal amount = trade::lineAmount(row, decimals.amount);
         auto [place, isFirst] = byCode.try_emplace(code, row);
         Row& summed = place->second;
         if (isFirst) {
@@ -78,7 +79,7 @@ Decimal sumByInvoiceGoods(Session& session, WorkTable& rows, const Decimals& dec
         const Decimal quantity = row[opitem::tradeqty];
         row.set(opitem::saleprice,
                 quantity.isZero() ? Decimal() : (row[lineAmount] / quantity).rounded(decimals.price));
-        total += (quantity * row[opitem::saleprice]).rounded(decimals.amount);
+        total += trade::lineAmount(row, decimals.amount);
         summedRows.append(row);
     }
     rows = std::move(summedRows);

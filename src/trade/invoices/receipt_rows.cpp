@@ -133,7 +133,7 @@ ReceiptRows invoiceRows(Session& session, const Report& invoice) {
                                                  : getfldname(session.store, goods::goodname, goods::goodno, goodno);
         const Decimal price = columnOf(row, "saleprice").toDecimal() - columnOf(row, "stax").toDecimal();
         const Decimal quantity = columnOf(row, "tradeqty").toDecimal();
-        const Decimal amount = (price * quantity).rounded(0);
+        const Decimal amount = lineAmount(quantity, price, 0);
         lineTotal += amount;
         return {
             name.trimmed() + columnOf(row, "rem").toText().trimmed(),
@@ -206,7 +206,7 @@ ReceiptRows cashierRows(Session& session, const Row& header, const std::vector<R
         return {
             kind.isEmpty() ? big5::left(name, rowWidth) : big5::left(kind, 2) + big5::left(name, rowWidth - 2),
             flushRight("$" + numberField(price, 6, priceDecimals) + "*" + numberField(quantity, 3, quantityDecimals),
-                       numberField((quantity * price).rounded(0), 7) + "T")};
+                       numberField(lineAmount(row, 0), 7) + "T")};
     };
 
     // The slip's total, tax included: cash less this is the change.

@@ -62,6 +62,12 @@ const PriceOptions textImport = fromText(fills.rules);
 const PriceOptions textTransfer = fromText(copied.rules);
 const PriceOptions barcode = scanned(true);
 const PriceOptions cashier = scanned(false);
+const PriceOptions serverItemTile = [] {
+    PriceOptions options = scanned(false);
+    options.highestLevel = 5;
+    options.keepsDiscountGoodsPrice = false;
+    return options;
+}();
 const PriceOptions slipRate{.rules = {Rule::slipRate}};
 const PriceOptions simpleSlipRate{.rules = {Rule::slipRate}, .rounds = false};
 
@@ -76,6 +82,29 @@ const PriceOptions salesReturn{
     .rules = copied.rules, .atFullRate = {Rule::customerPrice}, .listBeyondHighestLevel = true};
 const PriceOptions listPriceReturn = returnedAtListPrice(true);
 const PriceOptions listPriceReturnBatch = returnedAtListPrice(false);
+
+// Imported lines.
+
+const PriceOptions importedSales{.rules = usualRulesAnd({Rule::dealerPrice, Rule::customerPrice}),
+                                 .atFullRate = {Rule::levelPrice},
+                                 .listBeyondHighestLevel = true,
+                                 .listWithoutCustomerPrice = true,
+                                 .slipRateOnlyWithLevels = true,
+                                 .ratesSpareDiscountGoods = true};
+const PriceOptions importedOrders{.rules = {Rule::levelPrice, Rule::lastPrice, Rule::customerRate, Rule::goodsRate},
+                                  .highestLevel = 5,
+                                  .lastPriceFrom = PriceOptions::Lines::orders,
+                                  .lastPriceOnlyWithoutLevels = true};
+const PriceOptions importedOlderLines{
+    .rules = importedOrders.rules, .highestLevel = 5, .history = Use::never, .lastPriceOnlyWithoutLevels = true};
+
+const PriceOptions transfer{.rules = usualRulesAnd({Rule::customerPrice}),
+                            .atFullRate = {Rule::levelPrice},
+                            .dealerLevels = Use::never,
+                            .listWithoutCustomerPrice = true,
+                            .lastPriceFrom = PriceOptions::Lines::transfers,
+                            .listBesideOwnPrices = true,
+                            .baseWithoutTax = true};
 
 // Quotations.
 

@@ -13,6 +13,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/tritem.h"
 #include "trade/amounts/totals.h"
 
 namespace qnvex::trade {
@@ -61,7 +62,8 @@ public:
             found = {found.price, found.price, 100};
         if (options_.scans && question_.scannedPrice)
             found = {question_.scannedPrice};
-        else if (options_.scans && list_ < 0 && goods_[goods::kindno].startsWith("折扣"))
+        else if (options_.scans && options_.keepsDiscountGoodsPrice && list_ < 0 &&
+                 goods_[goods::kindno].startsWith("折扣"))
             found = {list_};
         if (options_.listForZeroResult && (found.price ? found.price->isZero() : options_.scans))
             found.price = list_;
@@ -72,11 +74,16 @@ private:
     Decimal rounded(const Decimal& price) const { return price.rounded(session_.decimals().price); }
     bool isKnownLevel() const { return level_ >= 0 && level_ <= options_.highestLevel; }
 
-    Decimal withoutTax(const Decimal& price) const {
-        return options_.removesTax && customer_[ctm::tax3in] == 1 ? rounded(price / withTax) : price;
-    }
+    Decimal net(const Decimal& price) const { return customer_[ctm::tax3in] == 1 ? rounded(price / withTax) : price; }
+
+    Decimal withoutTax(const Decimal& price) const { return options_.removesTax ? net(price) : price; }
 
     Decimal base() const {
+        const Decimal price = levelBase();
+        return options_.baseWithoutTax ? net(price) : price;
+    }
+
+    Decimal levelBase() const {
         if (!isKnownLevel())
             return options_.listBeyondHighestLevel ? list_ : 0;
         const Decimal price = goods_[levelPrices[level_]];
@@ -90,6 +97,8 @@ private:
 
     Price atRateOf(const Row& master) const {
         const Decimal rate = master[ctm::discrate];
+        if (options_.ratesSpareDiscountGoods && base() < 0 && goods_[goods::kindno].startsWith("折扣"))
+            return {rounded(base()), base(), rate};
         return atRate(base(), rate.isZero() && options_.scans ? 100 : rate);
     }
 
@@ -102,13 +111,15 @@ private:
         case levelPrice:
             return {base()};
         case lastPrice:
-            return {usesLevels_ && options_.lastPriceOnlyWithoutLevels ? base() : lastSold()};
+            if (usesLevels_ && options_.lastPriceOnlyWithoutLevels)
+                return {base()};
+            return {lastSold(), options_.listBesideOwnPrices ? std::optional(list_) : std::nullopt};
         case customerRate:
             return atRateOf(customer_);
         case goodsRate:
             return atRateOf(goods_);
         case slipRate:
-            return atRate(base(), question_.slipRate);
+            return usesLevels_ || !options_.slipRateOnlyWithLevels ? atRate(base(), question_.slipRate) : Price();
         case levelRate:
             return atRate(list_, level_ > 0 && isKnownLevel() ? goods_[levelPrices[level_]] : 100);
         case customerPrice:
@@ -127,6 +138,8 @@ private:
             return lastInOwnLines(sitem::table);
         if (options_.lastPriceFrom == quotations)
             return lastInOwnLines(qitem::table);
+        if (options_.lastPriceFrom == transfers)
+            return lastTransferred();
         const auto latestIn = [this](const TableDef& lines) {
             return store_.first(from(lines, "opitem")
                                     .select({opitem::saleprice})
@@ -151,12 +164,23 @@ private:
         return line ? (*line)[sitem::saleprice] : 0;
     }
 
+    /// Of two transfers of the same date, the one stored later.
+    Decimal lastTransferred() const {
+        const auto line =
+            store_.first(from(tritem::table)
+                             .select({tritem::salepricea})
+                             .where(tritem::goodno == question_.goods && tritem::ctmno == question_.customer)
+                             .orderBy({descending(tritem::tradedate), descending(rowId(tritem::table))}));
+        return line ? (*line)[tritem::salepricea] : 0;
+    }
+
     Price agreed() const {
         auto row = store_.first(agreements(question_).select({cgitem::saleprice, cgitem::edate}));
-        if (row && options_.scans && !(*row)[cgitem::edate].isEmpty() && (*row)[cgitem::edate] < session_.today())
+        const Date today = question_.today.isEmpty() ? session_.today() : question_.today;
+        if (row && options_.scans && !(*row)[cgitem::edate].isEmpty() && (*row)[cgitem::edate] < today)
             row.reset();
         const Decimal price = row ? (*row)[cgitem::saleprice] : options_.listWithoutCustomerPrice ? list_ : base();
-        return {price, price};
+        return {price, options_.listBesideOwnPrices ? list_ : price};
     }
 
     Price byCategory() const {
@@ -201,8 +225,20 @@ PriceRule returnPriceRule(const Settings& settings) {
 }
 
 PriceRule cashierPriceRule(const Settings& settings) {
-    return chosen(settings[setting::cashierPriceRule],
-                  {plainListPrice, levelPrice, goodsRate, customerRate, customerPrice});
+    return cashierPriceRule(settings[setting::cashierPriceRule]);
+}
+
+PriceRule cashierPriceRule(int option) {
+    return chosen(option, {plainListPrice, levelPrice, goodsRate, customerRate, customerPrice});
+}
+
+PriceRule importedSalesPriceRule(const Settings& settings) {
+    return chosen(settings[setting::salesPriceRule],
+                  {levelPrice, lastPrice, customerRate, goodsRate, slipRate, none, dealerPrice, customerPrice});
+}
+
+PriceRule importedLinePriceRule(int option) {
+    return chosen(option, {levelPrice, lastPrice, customerRate, goodsRate, levelPrice});
 }
 
 PriceRule quotationPriceRule(const Settings& settings) {

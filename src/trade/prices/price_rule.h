@@ -22,6 +22,14 @@ enum class PriceRule {
 PriceRule salesPriceRule(const Settings& settings);
 PriceRule returnPriceRule(const Settings& settings);
 PriceRule cashierPriceRule(const Settings& settings);
+/// The front desk's five rules by their option, which the server's item tile reads from a setting of its own.
+PriceRule cashierPriceRule(int option);
+/// Setting 1:271 as an imported sales set is priced afresh: option 6 takes the dealer level's price itself, as an
+/// order's option 6 does, in place of the level's percentage of the list price.
+PriceRule importedSalesPriceRule(const Settings& settings);
+/// An option of 1:271 or 1:262 as imported order lines and the older lines file are priced afresh: only the first
+/// five, and the slip's rate (4), which these lines cannot know, prices at the level price as option 0 does.
+PriceRule importedLinePriceRule(int option);
 /// Setting 1:245.
 PriceRule quotationPriceRule(const Settings& settings);
 /// Setting 1:262.
@@ -49,9 +57,17 @@ struct PriceOptions {
     /// Whether the last price is also looked for in carried-forward lines: setting 8:398.
     Use history = Use::always;
     /// The lines that the last price is looked for in: the document's own kind.
-    enum class Lines { sales, orders, quotations } lastPriceFrom = Lines::sales;
+    enum class Lines { sales, orders, quotations, transfers } lastPriceFrom = Lines::sales;
     bool lastPriceOnlyWithoutLevels = false;
     bool categoryRateOnlyWithLevels = false;
+    bool slipRateOnlyWithLevels = false;
+    /// The customer's and the goods' rates leave goods of a category beginning with 折扣 whose price is negative at
+    /// that price, rounded: a discount entered as goods is not discounted again.
+    bool ratesSpareDiscountGoods = false;
+    /// The last and the customer's price come with the list price as their standard price.
+    bool listBesideOwnPrices = false;
+    /// The level price, and the price that the rates apply to, lose the tax for a customer whose prices include it.
+    bool baseWithoutTax = false;
     bool keepsCategoryRate = false;
     bool rounds = true;
     /// For a customer whose prices include the tax.
@@ -59,6 +75,9 @@ struct PriceOptions {
     /// A scan must end with a price. A customer's or goods' rate of 0 counts as 100, an expired price is passed over,
     /// discount goods keep their negative price, and the rate tells how far the price lies below the list price.
     bool scans = false;
+    /// With `scans`: goods of a category beginning with 折扣 and a negative list price keep that price, whatever the
+    /// rule.
+    bool keepsDiscountGoodsPrice = true;
 };
 
 struct PriceQuestion {
@@ -68,6 +87,8 @@ struct PriceQuestion {
     Decimal slipRate = {};
     /// The price in a composite barcode, which comes before every rule.
     std::optional<Decimal> scannedPrice = {};
+    /// The day an agreed price must not have expired by, with `scans`; blank: the session's today.
+    Date today = {};
 };
 
 /// What is absent stays as it is on the line.

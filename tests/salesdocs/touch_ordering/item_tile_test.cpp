@@ -438,6 +438,14 @@ TEST_F(ItemTiles, OnTheServersTablesEachTouchAddsALineAndAFailedReadChangesNothi
     EXPECT_EQ(second.line, 2);
     EXPECT_EQ(second.totals.amount, 110);
     EXPECT_EQ(second.shownName, "綠茶");
+    // Discount goods are priced by the rule here, not kept at their negative list price.
+    server.insert(goods::table, Row(goods::table)
+                                    .set(goods::goodno, "D1")
+                                    .set(goods::listprice, -10)
+                                    .set(goods::kindno, "折扣類")
+                                    .set(goods::listprice3, 5));
+    touchItemOnServer(firm.session, order, {.code = "D1", .customer = "C3"}, tuesdayNoon);
+    EXPECT_EQ(order.lines.back()[opitem::saleprice], 5);
 
     runOnServer(server, "DROP TABLE bitem");
     const Order before = order;

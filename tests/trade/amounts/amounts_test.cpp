@@ -41,6 +41,24 @@ TEST_F(Amounts, TaxIsFivePercentUnlessItIsTyped) {
     }
 }
 
+TEST_F(Amounts, ALineIsRoundedOnceAHalfAwayFromZeroAndASlipCountsWhatItAsks) {
+    const struct {
+        Decimal quantity, price;
+        int decimals;
+        Decimal rate, amount;
+    } cases[] = {{-1, 210.5_d, 0, 1, -211},    {1, 210.5_d, 0, 1, 211},    {3, 0.335_d, 2, 1, 1.01_d},
+                 {-3, 0.335_d, 2, 1, -1.01_d}, {2, 10.25_d, 0, 1.5_d, 31}, {2, 10.25_d, 2, 1.5_d, 30.75_d}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(lineAmount(c.quantity, c.price, c.decimals, c.rate), c.amount);
+        EXPECT_EQ(lineAmount(line("G", c.quantity, c.price), c.decimals, opitem::saleprice, c.rate), c.amount);
+    }
+    const std::vector<Row> lines{line("G", 3, 110), line("", 1, 99.5_d), line("G", -1, 0.5_d)};
+    EXPECT_EQ(amountOf(lines, 0), 329);
+    EXPECT_EQ(amountOf(lines, 0, opitem::saleprice, Counted::every), 429);
+    EXPECT_EQ(taxAt(429, 0), 21);
+    EXPECT_EQ(taxAt(430, 0, 5.5_d), 24);
+}
+
 TEST_F(Amounts, OnlyTaxableGoodsBearTaxAndADeductionLowersIt) {
     settings.set(setting::taxByGoods, true);
     add(goods::table, {{goods::goodno, "RICE"}, {goods::notaxmk, 1}});

@@ -3,16 +3,13 @@
 #include "core/lookup/currency.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
-#include "schema/tables/cgitem.h"
-#include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
-#include "schema/tables/hopitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
-#include "schema/tables/sitem.h"
 #include "trade/amounts/totals.h"
+#include "trade/prices/price_options.h"
 
 namespace qnvex::app::exchange {
 namespace {
@@ -35,130 +32,38 @@ void put(Row& row, const ColumnDef& column, const Value& value) {
         row.set(column, value);
 }
 
-// Sales slips of the exchange set: 1:271 with 1:274.
-
-/// The goods' price for the customer's dealer level: 0 `listprice`, 1 to 10 `listprice1` … `listprice10`, any other
-/// level `listprice` as well.
-Decimal levelPrice(const Row& goods, int level) {
-    if (level >= 1 && level <= 10)
-        return goods.value(goods::table.numbered("listprice", level).name).toDecimal();
-    return goods[goods::listprice];
+/// The line's price columns by the price engine, each that the rule gives and the file has. The slip's rate comes only
+/// from the set's header of the line's slip.
+void priceByEngine(PriceSources& sources, Row& line, const Row* header, trade::PriceRule rule,
+                   const trade::PriceOptions& options) {
+    if (rule == trade::PriceRule::slipRate && !header)
+        return;
+    const trade::PriceQuestion question{.customer = textOf(line, opitem::ctmno),
+                                        .goods = textOf(line, opitem::goodno),
+                                        .slipRate = header ? numberOf(*header, outp::discrate) : Decimal()};
+    const trade::Price price = trade::priceOf(sources.session, question, rule, options);
+    for (const auto& [column, value] : {std::pair(opitem::saleprice, price.price),
+                                        {opitem::saleprice2, price.standard},
+                                        {opitem::discrate, price.rate}})
+        if (value)
+            put(line, column, *value);
 }
 
 void priceSalesSetLine(PriceSources& sources, Row& line, const Row* header) {
-    const Settings& settings = sources.session.settings;
-    const QString code = textOf(line, opitem::goodno);
-    const QString customerCode = textOf(line, opitem::ctmno);
-    const Row& goods = sources.goods(code);
-    const Row& customer = sources.customer(customerCode);
-    const bool levels = settings[setting::dealerPrices];
-    const Decimal base = levels ? levelPrice(goods, int(customer[ctm::outside])) : goods[goods::listprice];
-    // A discount entered as goods is not discounted again.
-    const bool discountItem = base.sign() < 0 && goods[goods::kindno].startsWith("折扣");
-    const auto discounted = [&](const Decimal& rate) {
-        const int decimals = settings[setting::priceDecimals];
-        put(line, opitem::saleprice, discountItem ? base.rounded(decimals) : sources.byRate(base, rate));
-        put(line, opitem::saleprice2, base);
-        put(line, opitem::discrate, rate);
-    };
-    switch (settings[setting::salesPriceRule]) {
-    case 0:
-        put(line, opitem::saleprice, base);
-        put(line, opitem::saleprice2, base);
-        put(line, opitem::discrate, 100);
-        break;
-    case 1:
-        put(line, opitem::saleprice,
-            sources.lastPrice({{&opitem::table, opitem::ctmno.name, opitem::tradedate.name},
-                               {&hopitem::table, hopitem::ctmno.name, hopitem::tradedate.name}},
-                              code, customerCode));
-        break;
-    case 2:
-        discounted(customer[ctm::discrate]);
-        break;
-    case 3:
-        discounted(goods[goods::discrate]);
-        break;
-    case 4:
-        // The slip's own discount, which only the header of the set can give.
-        if (levels && header) {
-            put(line, opitem::saleprice, sources.byRate(base, numberOf(*header, outp::discrate)));
-            put(line, opitem::saleprice2, base);
-            put(line, opitem::discrate, numberOf(*header, outp::discrate));
-        }
-        break;
-    case 6:
-        if (levels) {
-            put(line, opitem::saleprice, base);
-            put(line, opitem::saleprice2, base);
-        }
-        break;
-    case 7: {
-        const auto agreed =
-            sources.session.store.first(from(cgitem::table)
-                                            .select({cgitem::saleprice})
-                                            .where(cgitem::goodno == code && cgitem::ctmno == customerCode));
-        const Decimal price = agreed ? (*agreed)[cgitem::saleprice] : goods[goods::listprice];
-        put(line, opitem::saleprice, price);
-        put(line, opitem::saleprice2, price);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-// Customer orders of the exchange set (1:262) and lines of the older lines file (1:271), each with 1:274: alike but
-// for the setting and the lines that a last price comes from.
-
-/// Levels 0 to 5; any other level has no price.
-Decimal levelPriceUpToFive(const Row& goods, int level) {
-    if (level == 0)
-        return goods[goods::listprice];
-    if (level >= 1 && level <= 5)
-        return goods.value(goods::table.numbered("listprice", level).name).toDecimal();
-    return 0;
-}
-
-void priceByLevelOrRate(PriceSources& sources, Row& line, int rule, const PriceSources::EarlierLines& earlier) {
-    const QString code = textOf(line, opitem::goodno);
-    const QString customerCode = textOf(line, opitem::ctmno);
-    const Row& goods = sources.goods(code);
-    const Row& customer = sources.customer(customerCode);
-    const bool levels = sources.session.settings[setting::dealerPrices];
-    const Decimal base = levels ? levelPriceUpToFive(goods, int(customer[ctm::outside])) : goods[goods::listprice];
-    const auto discounted = [&](const Decimal& rate) {
-        put(line, opitem::saleprice, sources.byRate(base, rate));
-        put(line, opitem::saleprice2, base);
-        put(line, opitem::discrate, rate);
-    };
-    switch (rule) {
-    case 0:
-    case 4:
-        put(line, opitem::saleprice, base);
-        break;
-    case 1:
-        put(line, opitem::saleprice, levels ? base : sources.lastPrice({earlier}, code, customerCode));
-        break;
-    case 2:
-        discounted(customer[ctm::discrate]);
-        break;
-    case 3:
-        discounted(goods[goods::discrate]);
-        break;
-    default:
-        break;
-    }
+    priceByEngine(sources, line, header, trade::importedSalesPriceRule(sources.session.settings),
+                  trade::pricing::importedSales);
 }
 
 void priceOrderLine(PriceSources& sources, Row& line, const Row*) {
-    priceByLevelOrRate(sources, line, sources.session.settings[setting::orderPriceRule],
-                       {&sitem::table, sitem::ctmno.name, sitem::datadate.name});
+    priceByEngine(sources, line, nullptr,
+                  trade::importedLinePriceRule(sources.session.settings[setting::orderPriceRule]),
+                  trade::pricing::importedOrders);
 }
 
 void priceOlderLine(PriceSources& sources, Row& line, const Row*) {
-    priceByLevelOrRate(sources, line, sources.session.settings[setting::salesPriceRule],
-                       {&opitem::table, opitem::ctmno.name, opitem::tradedate.name});
+    priceByEngine(sources, line, nullptr,
+                  trade::importedLinePriceRule(sources.session.settings[setting::salesPriceRule]),
+                  trade::pricing::importedOlderLines);
 }
 
 // Receiving slips of the exchange set (2:162) and purchase-order lines of the A-pair (4:248).
@@ -217,13 +122,6 @@ const Row& PriceSources::goods(const QString& code) {
     return found->second;
 }
 
-const Row& PriceSources::customer(const QString& code) {
-    auto [found, isNew] = customers_.try_emplace(code);
-    if (isNew)
-        found->second = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == code));
-    return found->second;
-}
-
 Decimal PriceSources::lastPrice(std::initializer_list<EarlierLines> tables, const QString& goods,
                                 const QString& partner) {
     for (const EarlierLines& lines : tables) {
@@ -241,10 +139,6 @@ Decimal PriceSources::lastPrice(std::initializer_list<EarlierLines> tables, cons
     return 0;
 }
 
-Decimal PriceSources::byRate(const Decimal& price, const Decimal& rate) const {
-    return (price * rate * 0.01_d).rounded(session.settings[setting::priceDecimals]);
-}
-
 Decimal amountOf(Session& session, const Retotal& totals, const std::vector<Row*>& lines) {
     const bool inCurrency = totals.inCurrency && session.settings[setting::totalDecimalsRule] == 2;
     const int decimals = inCurrency ? getcurdec(session, textOf(*lines.front(), opitem::curtype))
@@ -252,9 +146,8 @@ Decimal amountOf(Session& session, const Retotal& totals, const std::vector<Row*
     Decimal amount;
     for (Row* line : lines) {
         const bool deduction = totals.deductions && numberOf(*line, opitem::btype) == 1;
-        const Decimal part =
-            (numberOf(*line, deduction ? opitem::btradeqty : opitem::tradeqty) * numberOf(*line, opitem::saleprice))
-                .rounded(decimals);
+        const Decimal part = trade::lineAmount(numberOf(*line, deduction ? opitem::btradeqty : opitem::tradeqty),
+                                               numberOf(*line, opitem::saleprice), decimals);
         if (inCurrency)
             put(*line, opitem::gamount, part);
         amount += deduction ? -part : part;

@@ -1,14 +1,16 @@
 #pragma once
 
 // Imported lines priced afresh by this installation's own settings, and their documents totalled again. Each import
-// that offers it has a row of its own: their rules differ from the forms' price rules and from each other.
+// that offers it has a row of its own. The sales-side rows price through the price engine, by rows of its data that
+// name where they differ from the forms' (trade/prices/price_options.h).
 
 #include "core/session/session.h"
 #include "platform/dbf/table_set.h"
 
 namespace qnvex::app::exchange {
 
-/// What the prices come from: the settings, and what is committed, each goods item and partner read once.
+/// What the purchase prices come from: the settings, and what is committed, each goods item read once. The sales
+/// prices come from the price engine, by rows of its own.
 class PriceSources {
 public:
     explicit PriceSources(Session& session) : session(session) {}
@@ -17,7 +19,6 @@ public:
 
     /// Blank when the store has none.
     const Row& goods(const QString& code);
-    const Row& customer(const QString& code);
 
     /// A table of earlier lines that a last price is taken from: those of the goods for the partner.
     struct EarlierLines {
@@ -29,12 +30,8 @@ public:
     /// one; of lines of one date, the last stored. 0 when none has.
     Decimal lastPrice(std::initializer_list<EarlierLines> tables, const QString& goods, const QString& partner);
 
-    /// x × rate %, in the decimals of prices.
-    Decimal byRate(const Decimal& price, const Decimal& rate) const;
-
 private:
     std::map<QString, Row> goods_;
-    std::map<QString, Row> customers_;
 };
 
 /// How a document's amount is added up again from its lines.
