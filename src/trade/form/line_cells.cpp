@@ -152,20 +152,20 @@ void checkLotOnFile(Store& store, const QString& goods, const QString& lot, cons
 }
 
 Field lotCell(DocumentForm& form, LineLot lot) {
-    const auto choosable = [&form, lot](Entry& at) {
+    const auto nothingToChoose = [&form, lot](Entry& at) {
         if (!at.row.value(lot.lotno.name).toText().isEmpty())
-            return true;
-        if (!hasGoods(at.row))
             return false;
+        if (!hasGoods(at.row))
+            return true;
         return form.store.count(from(bgoods::table)
                                     .where(bgoods::goodno == at.row[common::goodno] &&
-                                           bgoods::stno == lot.warehouse(at.row) && bgoods::quantity > 0)) > 1;
+                                           bgoods::stno == lot.warehouse(at.row) && bgoods::quantity > 0)) <= 1;
     };
     Field cell = field(lot.lotno, "批號")
                      .width(12)
                      .tip("按滑鼠二下可瀏覽批號庫存")
                      .shownIf(form.settings[setting::lotsModule])
-                     .enabledIf(choosable)
+                     .skippedWhere(nothingToChoose)
                      .onDoubleClick([&form, lot](Entry& at) { chooseLot(form, at.row, lot); });
     if (!lot.onFile)
         return cell;

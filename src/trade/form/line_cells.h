@@ -46,7 +46,8 @@ bool chooseLotOfCurrentLine(DocumentForm& form, const LineLot& lot);
 void checkLotOnFile(Store& store, const QString& goods, const QString& lot, const QString& warehouse);
 
 /// The line's lot, shown where lots are kept. Enter stops in it where there is a lot to choose: the line names one,
-/// or several lots hold its goods in the warehouse. A double-click or F2 chooses it.
+/// or several lots hold its goods in the warehouse; elsewhere a click or the arrows still reach it. A double-click or
+/// F2 chooses it.
 Field lotCell(DocumentForm& form, LineLot lot);
 Field lotCell(DocumentForm& form, const ColumnDef& lotno, std::function<QString(const Row& line)> warehouse);
 

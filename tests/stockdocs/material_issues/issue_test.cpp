@@ -396,9 +396,6 @@ TEST_F(IssueForms, ALotCellRefusesALotThatTheGoodsHaveNotInTheWarehouseAndTheWar
     clerk.open("smop").keys("{Alt+A}{F6}").fill("goodno", "G1").fill("tradeqty", "1");
     clerk.expect("無分倉庫存").clickCell(0, "stno", Qt::RightButton);
     add(dgoods::table, {{"goodno", "G1"}, {"stno", "B"}, {"quantity", 6}});
-    // Two lots to choose from, so that the lot cell opens.
-    for (const auto& [lot, quantity] : {std::pair("L1", 4), {"L2", 2}})
-        add(bgoods::table, {{"goodno", "G1"}, {"stno", "B"}, {"lotno", lot}, {"quantity", quantity}});
     clerk.clickCell(0, "stno", Qt::RightButton);
     EXPECT_EQ(clerk.formName(), "looksqty");
     clerk.keys("{Enter}");
