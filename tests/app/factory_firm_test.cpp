@@ -6,15 +6,22 @@
 #include "core/settings/modules.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/bitem.h"
+#include "schema/tables/britem.h"
+#include "schema/tables/chitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/insitem.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/retitem.h"
 #include "schema/tables/sgitem.h"
+#include "schema/tables/smpitemp.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/tritem.h"
 #include "support/clerk.h"
+#include "trade/form/document_form.h"
 
 #include <QLabel>
 
@@ -132,23 +139,23 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
     EXPECT_EQ(inLots(), inWarehouses());
 
     // The count of warehouse A, each line's warehouse typed: the book that it shows is the stock report's, and one
-    // screw is missing. Enter passes the book.
+    // screw is missing. Enter passes the book, and the lot where the goods have one lot in the warehouse.
     const Stock before = reported();
     clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), before.at("G00001 A"));
-    clerk.keys("37{Enter}{Enter}{Enter}G00002{Enter}A{Enter}");
+    clerk.keys("37{Enter}{Enter}G00002{Enter}A{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(1, "baseqty")), before.at("G00002 A"));
-    clerk.keys("72{Enter}{Enter}{Enter}");
+    clerk.keys("72{Enter}{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "tradeqty")), -1);
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 37}, {"G00002 A", 72}}));
     EXPECT_EQ(inLots(), inWarehouses());
 
     // Ten screws to the shop, five washers lent and taken back by the lending slip's number.
-    type("tran", "{Enter}A{Enter}B{Enter}G00001{Enter}10{Enter}{Enter}{Enter}");
-    // Enter walks a lent line to its lot, which stays blank.
+    type("tran", "{Enter}A{Enter}B{Enter}G00001{Enter}10{Enter}{Enter}");
+    // Enter walks a lent line past its lot, which stays blank: the goods have one lot in the warehouse.
     clerk.open("borrow").keys("{Alt+A}{Enter}C00001{Enter}A{Enter}G00002{Enter}5{Enter}{Enter}{Enter}{Enter}{Enter}");
-    EXPECT_EQ(clerk.cursor(), "lotno@0");
+    EXPECT_EQ(clerk.cursor(), "goodno@1");
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 27}, {"G00001 B", 10}, {"G00002 A", 67}}));
     clerk.open("retbor").keys("{Alt+A}{Enter}{Enter}L00001{Alt+R}{F6}{Enter}3{Enter}{F3}{Esc}");
@@ -187,7 +194,7 @@ TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlips
     EXPECT_EQ(clerk.cell(0, "stno"), "B");
     clerk.keys("{Enter}");
     EXPECT_EQ(Decimal::leading(clerk.cell(0, "baseqty")), 0);
-    clerk.keys("4{Enter}{Enter}{Enter}G00002{Enter}{Enter}6{Enter}{Enter}{Enter}");
+    clerk.keys("4{Enter}{Enter}G00002{Enter}{Enter}6{Enter}{Enter}");
     EXPECT_EQ(clerk.cell(1, "stno"), "B");
     clerk.keys("{F3}{Esc}");
     EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 100}, {"G00001 B", 4}, {"G00002 A", 170}, {"G00002 B", 6}}));
@@ -235,6 +242,99 @@ TEST_F(FactoryFirm, TheLotsAreWorthWhatTheStockIsWorth) {
     const Stock byGoods = worth("pdgtot", "cost");
     EXPECT_EQ(byGoods, (Stock{{"G00001", 165}, {"G00002", 336}, {"G00003", 48}}));
     EXPECT_EQ(worth("plgqty", "inprice"), byGoods);
+}
+
+/// One line of a stock document as a clerk types it: the keys from New to the first line, then its cells.
+struct TypedLine {
+    const char* form;
+    const char* header;
+    std::vector<std::pair<QString, QString>> cells;
+    const TableDef& lines;
+    QString quantity;
+    /// The cell that keeps its figure besides the quantity, where the layout shows one.
+    QString price = {};
+    bool hasLotCell = true;
+};
+
+// 代批號 on a line that has its goods and quantity: in every stock document that line takes the lot chosen and keeps
+// its quantity and price, as on the sales slip, and no line of the whole lot is added. F2 in the lot cell chooses
+// too.
+TEST_F(FactoryFirm, ALotChosenForATypedLineGoesOntoThatLineInEveryStockDocument) {
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}");
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}40{Enter}5{Enter}");
+    const std::vector<TypedLine> documents{
+        {"chkstock", "{Enter}A{Enter}", {{"goodno", "G00001"}, {"factqty", "30"}}, sgitem::table, "factqty"},
+        {"smop", "{F6}", {{"goodno", "G00001"}, {"tradeqty", "7"}, {"stno", "A"}}, smpitemp::table, "tradeqty"},
+        {"borrow",
+         "{Enter}C00001{Enter}A{Enter}",
+         {{"goodno", "G00001"}, {"tradeqty", "7"}, {"saleprice", "3"}},
+         britem::table,
+         "tradeqty",
+         "saleprice"},
+        {"retbor",
+         "{F6}",
+         {{"goodno", "G00001"}, {"returqty", "7"}, {"saleprice", "3"}},
+         retitem::table,
+         "returqty",
+         "saleprice"},
+        {"tran", "{Enter}A{Enter}B{Enter}", {{"goodno", "G00001"}, {"tradeqty", "7"}}, tritem::table, "tradeqty"},
+        {"instock",
+         "{F6}",
+         {{"goodno", "G00001"}, {"tradeqty", "7"}, {"stno", "A"}, {"cost", "6"}},
+         insitem::table,
+         "tradeqty",
+         "cost",
+         false},
+        {"change",
+         "{F6}{Left}{Space}",
+         {{"goodno", "G00001"}, {"tradeqty", "7"}, {"stno", "A"}},
+         chitem::table,
+         "tradeqty"},
+    };
+    const auto firstLine = [&] { return dynamic_cast<trade::DocumentForm&>(clerk.form()).items[0]; };
+    for (const TypedLine& document : documents) {
+        SCOPED_TRACE(document.form);
+        clerk.open(document.form).keys("{Alt+A}");
+        // The return is typed without a lending slip, into the warehouse that its header names.
+        if (QString(document.form) == "retbor")
+            clerk.fill("ctmno", "C00001").fill("stno", "A");
+        clerk.keys(document.header);
+        for (const auto& [cell, typed] : document.cells)
+            clerk.fill(cell, typed);
+        const QString quantity = clerk.cell(0, document.quantity);
+        const QString price = document.price.isEmpty() ? QString() : clerk.cell(0, document.price);
+        if (document.hasLotCell) {
+            clerk.clickCell(0, "lotno").keys("{F2}{Enter}");
+            EXPECT_EQ(firstLine().value("lotno").toText(), "I00001");
+        }
+        clerk.clickCell(0, "goodno").keys("{Alt+L}");
+        // The lots of the line's goods, to choose one from; not the lots of the warehouse to bring in as lines.
+        EXPECT_EQ(clerk.formName(), "seeklot");
+        clerk.keys(clerk.formName() == "seeklot" ? "{Down}{Enter}" : "{Esc}");
+        EXPECT_EQ(firstLine().value("lotno").toText(), "I00002");
+        EXPECT_EQ(clerk.cell(0, document.quantity), quantity);
+        if (!document.price.isEmpty()) {
+            EXPECT_EQ(clerk.cell(0, document.price), price);
+        }
+        QStringList typed = clerk.column("goodno");
+        typed.removeAll("");
+        EXPECT_THAT(typed, ElementsAre("G00001"));
+        clerk.keys("{F3}{Esc}");
+        QStringList stored;
+        for (const Row& line : firm.store.fetch(from(document.lines)))
+            stored << line.value("lotno").toText() + " " + line.value(Name(document.quantity)).toDecimal().toString();
+        EXPECT_THAT(stored, ElementsAre("I00002 " + Decimal::leading(quantity).toString()));
+    }
+}
+
+// With lots off the stock documents have no lot to show.
+TEST_F(FactoryFirm, TheStockDocumentsShowNoLotWithLotsOff) {
+    firm.settings.set(setting::lotsModule, false);
+    for (const char* form : {"chkstock", "smop", "borrow", "retbor", "tran"}) {
+        clerk.open(form);
+        EXPECT_FALSE(clerk.sees("lotno")) << form;
+        clerk.keys("{Esc}");
+    }
 }
 
 // The roads by which a clerk corrects and recounts: a count typed at the first stop of its line, a saved count

@@ -127,6 +127,8 @@ TEST_F(Transfers, PartOfAPickedLotMovesWithItsDatesAndCostAndAnEditAndADeleteGiv
 }
 
 TEST_F(Transfers, TheLotIsCheckedAsItIsTypedAndAShortLotIsSaid) {
+    // A second lot, so that Enter stops in the lot cell.
+    receive("L2", 5);
     // Without a row under the blank lot at A there is nothing to compare with.
     startTransfer().keys("{F6}G1{Enter}12{Enter}");
     EXPECT_EQ(clerk.cursor(), "desc2@0");

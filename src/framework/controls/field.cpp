@@ -129,6 +129,11 @@ Field Field::skipped() && {
     return std::move(*this);
 }
 
+Field Field::skippedWhere(Handler test) && {
+    skipTest = std::move(test);
+    return std::move(*this);
+}
+
 Field Field::acceptsUnknown(Handler test) && {
     unknownTest = std::move(test);
     return std::move(*this);

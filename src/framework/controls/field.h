@@ -48,6 +48,7 @@ struct Field {
     std::optional<std::pair<Decimal, Decimal>> limits = {};
     std::vector<Handler> enterRules = {}, leaveRules = {}, enabledTests = {};
     Handler shownTest = {}, doubleClick = {}, rightClick = {}, typing = {}, labelClick = {}, unknownTest = false;
+    Handler skipTest = false;
     bool isMainKey = false, isReadOnly = false, isSecret = false, isWide = false, isSkipped = false;
     bool isAlwaysOpen = false, onlyListed = false, keepsCase = false, isStretched = false;
     /// In a list: fields that stand under this one in its cell (`over`).
@@ -101,6 +102,8 @@ struct Field {
     Field alwaysOpen() &&;
     /// Enter passes it; Tab, the arrows and the mouse still reach it.
     Field skipped() &&;
+    /// The same, where the test holds for the record or line.
+    Field skippedWhere(Handler test) &&;
     /// A key box that takes a code that its table lacks: always, or when the test passes.
     Field acceptsUnknown(Handler test = true) &&;
 

@@ -74,7 +74,8 @@ bool FieldBox::canEnter() const {
 }
 
 bool FieldBox::isStop(Stride stride) const {
-    return (stride == Stride::tab || !field_.isSkipped) && canEnter();
+    Entry at = where();
+    return (stride == Stride::tab || !(field_.isSkipped || field_.skipTest(at))) && canEnter();
 }
 
 void FieldBox::enter() {

@@ -23,7 +23,9 @@ int Grid::shownColumn(int from, int direction) const {
 /// Enter and Tab stop at the same cells, and Shift+Tab at those going back; a passed cell is reached by a click or by
 /// Left and Right.
 bool Grid::stopsAt(int column) {
-    return isOpen(column) && !columns_[column]->field.isSkipped;
+    const Field& wanted = columns_[column]->field;
+    Entry at = here();
+    return isOpen(column) && !wanted.isSkipped && !wanted.skipTest(at);
 }
 
 int Grid::firstStop() {

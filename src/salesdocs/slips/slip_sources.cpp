@@ -220,10 +220,9 @@ void SlipForm::copyWholeOrders() {
 /// A line of goods takes its lot, and keeps its quantity and price; on a line without goods, the lots chosen come in
 /// as lines of their whole stock.
 void SlipForm::copyLots() {
-    if (trade::hasGoods(lineGrid().line())) {
-        trade::chooseLot(*this, lineGrid().line(), get(outp::stno));
+    if (trade::chooseLotOfCurrentLine(
+            *this, {.lotno = opitem::lotno, .warehouse = [this](const Row&) { return get(outp::stno); }}))
         return;
-    }
     const WorkTable held = store.fetch(from(bgoods::table)
                                            .alsoSelect({{opitem::tradeqty, bgoods::quantity}})
                                            .where(bgoods::stno == get(outp::stno) && bgoods::quantity > 0)

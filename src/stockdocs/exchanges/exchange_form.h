@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -17,6 +18,7 @@ private:
 
     // exchange_lines.cpp: the grid and the buttons that fill it.
     Item lineColumns();
+    trade::LineLot lineLot();
     Item commands();
     void subtotal() override {}
     void retax() override {}

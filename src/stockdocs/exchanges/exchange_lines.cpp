@@ -29,9 +29,14 @@ Item ExchangeForm::lineColumns() {
                     field(chitem::tradeqty, "數    量").quantity(),
                     trade::unitCell(),
                     combo(chitem::stno, "庫  別", refer::warehouses).listedOnly(),
-                    trade::lotCell(*this, chitem::lotno, [](const Row& line) { return line[chitem::stno]; }),
+                    trade::lotCell(*this, lineLot()),
                     field(chitem::desc2, "說            明").width(20),
                 }});
+}
+
+/// Each line in and out of a warehouse of its own.
+trade::LineLot ExchangeForm::lineLot() {
+    return {.lotno = chitem::lotno, .warehouse = [](const Row& line) { return line[chitem::stno]; }};
 }
 
 Item ExchangeForm::commands() {
@@ -48,9 +53,12 @@ Item ExchangeForm::commands() {
         trade::bringIn(*this, matrix->rows,
                        {settings[setting::sizeEntryReplacesLines] ? Fill::Lines::replace : Fill::Lines::merge});
     };
-    // The lots of every warehouse, each line in its lot's warehouse.
+    // The line under the cursor takes a lot of its goods; on a line without goods, the lots of every warehouse come
+    // in, each line in its lot's warehouse.
     const auto byLots = [this] {
         trade::requireEditing(*this);
+        if (trade::chooseLotOfCurrentLine(*this, lineLot()))
+            return;
         const auto chosen = ask("smplotadd");
         if (!chosen || chosen->rows.empty())
             return;

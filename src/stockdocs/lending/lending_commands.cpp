@@ -32,7 +32,7 @@ Item LendingForm::commands() {
         trade::batchFillButton(*this, "ogoodadd", {.complete = unpriced, .spareLines = true}),
         trade::categoryFillButton(*this, listPrice),
         trade::sizeColourFillButton(*this, listPriceIfNone, trade::Repriced::everyLine),
-        lotBatchButton(*this, "tranlotadd", borrow::stno),
+        lotBatchButton(*this, "tranlotadd", borrow::stno, lineLot()),
         terminalImportButton(*this, "chkborin"),
         button("複製", [this] { copyLending(); })
             .named("borrowref")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -20,6 +21,7 @@ private:
 
     // lending_lines.cpp: the grid.
     Item lineColumns();
+    trade::LineLot lineLot();
     void giveId(Row& line);
     void startCopy(Row& line);
 

@@ -3,7 +3,6 @@
 #include "schema/tables/britem.h"
 #include "schema/tables/goods.h"
 #include "stockdocs/lending/lending_form.h"
-#include "stockdocs/transfers/rules.h"
 #include "trade/form/line_cells.h"
 #include "trade/lines/line_defaults.h"
 
@@ -20,9 +19,6 @@ Item LendingForm::lineColumns() {
         if (isEditing() && at.row[britem::saleprice].isZero())
             at.row.set(britem::saleprice, trade::storedGoods(store, at.row[britem::goodno])[goods::listprice]);
     };
-    const auto checkLot = [this](Entry& at) {
-        checkLotOnFile(store, at.row[britem::goodno], at.row[britem::lotno], get(borrow::stno));
-    };
     std::vector<Field> columns{
         trade::plainGoodsCell(*this, "貨品代號").onLeave(listPrice),
         computed(goods::goodname, "貨品名稱", name).width(16).tip("按右鍵查詢批號庫存").onRightClick(lots),
@@ -33,12 +29,17 @@ Item LendingForm::lineColumns() {
         field(britem::closemark, "結案").width(4),
         field(britem::retqty, "歸還數量").quantity().readOnly(),
         field(britem::retdate, "實際歸還日"),
-        field(britem::lotno, "批號").width(12).onLeave(checkLot),
+        trade::lotCell(*this, lineLot()),
         field(britem::pkno, "序").width(4).readOnly(),
     };
     return trade::lineGridOf(*this, {.columns = columns,
                                      .onNewLine = [this](Entry& at) { startCopy(at.row); },
                                      .onLineEntered = [this](Entry& at) { giveId(at.row); }});
+}
+
+/// Goods are lent out of the slip's warehouse, and from a lot that it holds.
+trade::LineLot LendingForm::lineLot() {
+    return {.lotno = britem::lotno, .warehouse = [this](const Row&) { return get(borrow::stno); }, .onFile = true};
 }
 
 /// A line has its id from the first time it is the current line; the save gives one to any still without.

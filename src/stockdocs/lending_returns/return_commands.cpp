@@ -52,7 +52,7 @@ Item LendingReturnForm::commands() {
             {.complete = returnsAll, .spareLines = true, .whenEmpty = "無資料代入", .stays = isReturned}),
         trade::categoryFillButton(*this, listPrice),
         terminalImportButton(*this, "chkrebin", matched),
-        lotBatchButton(*this, "retlotadd", retbor::stno, matched),
+        lotBatchButton(*this, "retlotadd", retbor::stno, lineLot(), matched),
         gap(),
         keyHint("F6"),
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -19,6 +20,7 @@ private:
 
     // return_lines.cpp: the grid.
     Item lineColumns();
+    trade::LineLot lineLot();
     void openLineDetails(Entry& at);
 
     // return_commands.cpp: the buttons and bring-ins.

@@ -31,10 +31,15 @@ Item LendingReturnForm::lineColumns() {
         field(retitem::returqty, "本次還貨").quantity().onLeave(keepRest),
         field(retitem::saleprice, "單價").price(),
         field(retitem::desc2, "說        明").width(10).readOnly(),
-        field(retitem::lotno, "批號").width(14),
+        trade::lotCell(*this, lineLot()).width(14),
         field(retitem::bpkno, "借貨序").width(6),
     };
     return trade::lineGridOf(*this, {.columns = columns});
+}
+
+/// Goods come back into the slip's warehouse; their lot need not be there yet, and the save looks for it anywhere.
+trade::LineLot LendingReturnForm::lineLot() {
+    return {.lotno = retitem::lotno, .warehouse = [this](const Row&) { return get(retbor::stno); }};
 }
 
 /// The lot and remarks of a line that came from the lending slip, in any mode: the dialog lets them change only while

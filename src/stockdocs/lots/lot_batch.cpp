@@ -92,10 +92,12 @@ std::unique_ptr<Form> LotBatch::make(FormContext context) const {
     return std::make_unique<LotBatchForm>(std::move(context), *this);
 }
 
-Command lotBatchButton(DocumentForm& form, const char* picker, const ColumnDef& warehouse,
+Command lotBatchButton(DocumentForm& form, const char* picker, const ColumnDef& warehouse, LineLot lot,
                        std::function<void(Row&)> complete) {
-    const auto bring = [&form, picker, warehouse, complete] {
+    const auto bring = [&form, picker, warehouse, lot, complete] {
         requireEditing(form);
+        if (chooseLotOfCurrentLine(form, lot))
+            return;
         const auto chosen = form.ask(picker, {.key = form.header().value(warehouse.name).toText()});
         if (!chosen || chosen->rows.empty())
             return;

@@ -6,6 +6,7 @@
 //     forms.add("tranlotadd", [] { return LotBatch{"批號整批代入"}; });
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -27,9 +28,10 @@ struct LotBatch {
     std::unique_ptr<Form> make(FormContext context) const;
 };
 
-/// 代批號: the lots that the picker of that name gives for the document's warehouse become further lines.
-/// `complete` finishes each line after it has taken its goods' units.
-Command lotBatchButton(trade::DocumentForm& form, const char* picker, const ColumnDef& warehouse,
+/// 代批號: on a line that has its goods, that line takes the lot chosen as its lot cell chooses one, and keeps its
+/// quantity and price. On a line without, the lots that the picker of that name gives for the document's warehouse
+/// become further lines; `complete` finishes each after it has taken its goods' units.
+Command lotBatchButton(trade::DocumentForm& form, const char* picker, const ColumnDef& warehouse, trade::LineLot lot,
                        std::function<void(Row&)> complete = {});
 
 } // namespace qnvex::stockdocs

@@ -9,6 +9,7 @@
 #include "stockdocs/material_issues/rules.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -160,10 +161,18 @@ void IssueForm::fromPurchaseOrders() {
     lineGrid().select(0);
 }
 
-/// 代批號: lots of any warehouse, each with the quantity chosen, become further lines. The receipt's window of that
-/// name serves the issue too.
+/// A line takes its materials from the lots of its own warehouse.
+trade::LineLot IssueForm::lineLot() {
+    return {
+        .lotno = smpitemp::lotno, .warehouse = [](const Row& line) { return line[smpitemp::stno]; }, .onFile = true};
+}
+
+/// 代批號: the line under the cursor takes a lot of its goods; on a line without goods, lots of any warehouse, each
+/// with the quantity chosen, become further lines. The receipt's window of that name serves the issue too.
 void IssueForm::fromLots() {
     trade::requireEditing(*this);
+    if (trade::chooseLotOfCurrentLine(*this, lineLot()))
+        return;
     const auto chosen = ask("smplotadd");
     if (!chosen || chosen->rows.empty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -49,6 +50,7 @@ private:
     /// The products in place of those there are.
     void replaceProducts(const WorkTable& rows, bool spare);
     void fromPurchaseOrders();
+    trade::LineLot lineLot();
     void fromLots();
     void takePurchaseLine(Row& line, const Choice& chosen, bool keepsQuantity);
 };

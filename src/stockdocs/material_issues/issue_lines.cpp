@@ -2,7 +2,6 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "masterdata/references.h"
-#include "schema/tables/bgoods.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
@@ -41,15 +40,6 @@ std::vector<Field> IssueForm::materialColumns() {
         if (!isEditing() || index == 0 || !at.row[smpitemp::goodno].isEmpty())
             return;
         at.row.copyFrom(items[index - 1], copiedFromAbove);
-    };
-    const auto checkLot = [this](Entry& at) {
-        const QString lot = at.row[smpitemp::lotno], goods = at.row[smpitemp::goodno],
-                      warehouse = at.row[smpitemp::stno];
-        if (lot.isEmpty() ||
-            store.any(from(bgoods::table)
-                          .where(bgoods::lotno == lot && bgoods::goodno == goods && bgoods::stno == warehouse)))
-            return true;
-        throw Refusal(QString(" 此貨品批號庫存不在檔內,貨品代號:%1 庫別:%2 批號:%3").arg(goods, warehouse, lot));
     };
     const auto perWarehouse = [this](Entry& at) {
         const WorkTable held = store.fetch(from(dgoods::table)
@@ -98,7 +88,7 @@ std::vector<Field> IssueForm::materialColumns() {
         field(smpitemp::rem1, "說明").width(14),
         field(smpitemp::prodno, "成品貨號").width(10),
         field(smpitemp::pdqty, "成品數量").quantity(),
-        field(smpitemp::lotno, "批號").width(12).onLeave(checkLot),
+        trade::lotCell(*this, lineLot()),
         field(smpitemp::tradeqty2, "驗收數量").quantity().shownIf(shown != 0),
         field(smpitemp::cost, "單位成本").price().shownIf(shown == 1),
         field(smpitemp::saleprice, "單位單價").price().shownIf(shown == 2),

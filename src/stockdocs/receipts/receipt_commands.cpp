@@ -37,7 +37,11 @@ Item ReceiptForm::commands() {
         trade::sizeColourFillButton(
             *this, [this](Row& line) { line.set(insitem::cost, goodsCost(store, line[insitem::goodno])); },
             trade::Repriced::everyLine),
-        button("代批號", [this] { bringLines("smplotadd"); })
+        button("代批號",
+               [this] {
+                   if (!trade::chooseLotOfCurrentLine(*this, lineLot()))
+                       bringLines("smplotadd");
+               })
             .named("smplotadd")
             .hotKey('L')
             .tip("提供整批批號之資料代入")
@@ -50,6 +54,11 @@ Item ReceiptForm::commands() {
         button("印條碼", printLabels).hotKey('Q').needsForm("plabelg2"),
         gap(),
     });
+}
+
+/// Goods come into the line's own warehouse; 代批號 on a line of goods gives it one of the lots held there.
+trade::LineLot ReceiptForm::lineLot() {
+    return {.lotno = insitem::lotno, .warehouse = [](const Row& line) { return line[insitem::stno]; }};
 }
 
 Item ReceiptForm::barcodeEntry() {

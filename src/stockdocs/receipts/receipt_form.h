@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -24,6 +25,7 @@ private:
 
     // receipt_commands.cpp: the buttons.
     Item commands();
+    trade::LineLot lineLot();
     Item barcodeEntry();
     void copyIssue();
     void bringLines(const char* dialog);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -43,6 +44,7 @@ private:
     void bringSizes();
     void bringFrom(const char* dialog, Arguments given);
     QString slipWarehouse();
+    trade::LineLot lineLot();
 };
 
 void registerStocktakingForms(FormRegistry& forms);

@@ -1,6 +1,5 @@
 #include "core/settings/sizes_and_colours.h"
 #include "masterdata/references.h"
-#include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sgitem.h"
 #include "schema/tables/sgoods.h"
@@ -15,16 +14,6 @@ namespace {
 
 void difference(Row& line) {
     line.set(sgitem::tradeqty, line[sgitem::factqty] - line[sgitem::baseqty]);
-}
-
-void requireLot(Store& store, const Row& line) {
-    const QString lot = line[sgitem::lotno];
-    if (lot.isEmpty() || store.any(from(bgoods::table)
-                                       .where(bgoods::lotno == lot && bgoods::goodno == line[sgitem::goodno] &&
-                                              bgoods::stno == line[sgitem::stno])))
-        return;
-    throw Refusal(QString("此貨品批號庫存不在檔內,貨品代號:%1 庫別:%2 批號:%3")
-                      .arg(line[sgitem::goodno], line[sgitem::stno], lot));
 }
 
 } // namespace
@@ -50,11 +39,6 @@ Item StocktakingForm::lineColumns() {
         if (at.row[sgitem::cost] == 0)
             at.row.set(sgitem::cost, countCost(session, at.row[sgitem::goodno]));
     };
-    const auto lot = [this, takeBook](Entry& at) {
-        requireLot(store, at.row);
-        // A lot line counts the lot, and its book quantity is the lot's own.
-        takeBook(at);
-    };
     // The book is read, never typed: Enter passes it, and the count is the first quantity that a line stops at.
     return trade::lineGridOf(*this, {.columns = {
                                          trade::goodsCell(*this, "貨品代號").onChange(countGoods),
@@ -64,7 +48,8 @@ Item StocktakingForm::lineColumns() {
                                          field(sgitem::factqty, "實際盤點").quantity().onLeave(count),
                                          field(sgitem::tradeqty, "盤盈(+)/虧(-)").quantity().readOnly(),
                                          field(sgitem::cost, "成  本").price().shownIf(session.seesCosts()),
-                                         field(sgitem::lotno, "批號").width(14).onLeave(lot),
+                                         // A lot line counts the lot, and its book quantity is the lot's own.
+                                         trade::lotCell(*this, lineLot()).width(14).onLeave(takeBook),
                                      }});
 }
 
@@ -83,7 +68,11 @@ Item StocktakingForm::commands() {
             .hotKey('F')
             .tip("按此鈕可依尺寸色盤整批帶入")
             .whileEditing(),
-        button("代批號", [this] { bringFrom("sglotadd", {.key = slipWarehouse()}); })
+        button("代批號",
+               [this] {
+                   if (!trade::chooseLotOfCurrentLine(*this, lineLot()))
+                       bringFrom("sglotadd", {.key = slipWarehouse()});
+               })
             .named("sglotadd")
             .hotKey('L')
             .tip("提供整批批號之資料代入")
@@ -106,6 +95,16 @@ Item StocktakingForm::commands() {
                                        .requantified = requantified};
     // The scanning panel has a row of its own, so that the buttons do not squeeze its boxes.
     return stack({beside(std::move(fills)), beside({scanning})});
+}
+
+/// A line chooses among the lots of its own warehouse, and a lot that it takes gives it the lot's book quantity. The
+/// lots brought in as lines are those of the slip's warehouse.
+trade::LineLot StocktakingForm::lineLot() {
+    return {
+        .lotno = sgitem::lotno,
+        .warehouse = [this](const Row& line) { return trade::hasGoods(line) ? line[sgitem::stno] : slipWarehouse(); },
+        .onFile = true,
+        .taken = [this](Row& line) { retakeBook(store, line, get(sgoods::tradeno)); }};
 }
 
 /// One more piece of the goods, counted in the slip's warehouse on its first line, or on a new one.

@@ -1,7 +1,6 @@
 #include "stockdocs/transfers/rules.h"
 
 #include "core/lookup/lookup.h"
-#include "core/session/refusal.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
@@ -22,13 +21,6 @@ std::optional<Decimal> lotStock(Store& store, const QString& goods, const QStrin
                         .select({bgoods::quantity})
                         .where(bgoods::lotno == lot && bgoods::goodno == goods && bgoods::stno == warehouse));
     return row ? std::optional((*row)[bgoods::quantity]) : std::nullopt;
-}
-
-void checkLotOnFile(Store& store, const QString& goods, const QString& lot, const QString& warehouse) {
-    if (lot.isEmpty() || lotStock(store, goods, lot, warehouse))
-        return;
-    throw Refusal("此貨品批號庫存不在檔內,貨品代號:" + goods.trimmed() + " 庫別:" + warehouse.trimmed() +
-                  " 批號:" + lot.trimmed());
 }
 
 trade::Price transferPrice(Session& session, const Row& slip, const Row& line) {

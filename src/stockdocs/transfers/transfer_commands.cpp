@@ -47,7 +47,7 @@ Items TransferForm::sourceButtons() {
     return {button("代銷貨", [this] { copySale(); }).hotKey('Q').whileEditing().needsForm("tran_outadd"),
             button("帶入庫", [this] { copyStockReceipt(); }).hotKey('R').whileEditing().needsForm("tran_instadd"),
             button("帶進貨", [this] { copyReceiving(); }).hotKey('V').whileEditing().needsForm("tran_inpadd"),
-            lotBatchButton(*this, "tranlotadd", tran::stno), terminalImportButton(*this, "chktranin")};
+            lotBatchButton(*this, "tranlotadd", tran::stno, lineLot()), terminalImportButton(*this, "chktranin")};
 }
 
 Items TransferForm::fillButtons() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trade/form/document_form.h"
+#include "trade/form/line_cells.h"
 
 namespace qnvex::stockdocs {
 
@@ -22,7 +23,7 @@ private:
     Item lineColumns();
     Field goodsCell();
     Field quantityCell();
-    Field lotCell();
+    trade::LineLot lineLot();
     void price(Row& line);
     void warnOfShortLot(const Row& line);
     void pickEarlierPrice(Row& line);

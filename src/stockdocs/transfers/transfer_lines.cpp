@@ -46,7 +46,7 @@ Item TransferForm::lineColumns() {
                                                           : trade::unitCell(),
         key(tritem::istno, "調入庫別", refer::warehouse).shownIf(settings[setting::transferDestinationPerLine]),
         field(tritem::desc2, "說明").width(10),
-        lotCell(),
+        trade::lotCell(*this, lineLot()),
         field(tritem::saleprice2, "標準售價").price().shownIf(priced),
         field(tritem::discrate, "折 數%")
             .decimals(settings[setting::discountDecimals])
@@ -79,20 +79,9 @@ Field TransferForm::quantityCell() {
     });
 }
 
-Field TransferForm::lotCell() {
-    const auto pick = [this](Entry& at) {
-        Row place = Row(tritem::table).set(tritem::stno, get(tran::stno));
-        const auto chosen = ask("seeklot", {.key = at.row[tritem::goodno], .record = &place});
-        if (isEditing() && chosen && !chosen->rows.empty())
-            at.row.set(tritem::lotno, chosen->rows[0].value(tritem::lotno.name).toText());
-    };
-    return field(tritem::lotno, "批號")
-        .width(12)
-        .tip("按滑鼠二下可瀏覽批號庫存")
-        .onDoubleClick(pick)
-        .onLeave([this](Entry& at) {
-            checkLotOnFile(store, at.row[tritem::goodno], at.row[tritem::lotno], get(tran::stno));
-        });
+/// Goods leave the slip's warehouse from a lot that it holds.
+trade::LineLot TransferForm::lineLot() {
+    return {.lotno = tritem::lotno, .warehouse = [this](const Row&) { return get(tran::stno); }, .onFile = true};
 }
 
 void TransferForm::price(Row& line) {

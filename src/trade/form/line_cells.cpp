@@ -126,23 +126,57 @@ bool chooseLot(DocumentForm& form, Row& line, const QString& warehouse) {
     return true;
 }
 
-Field lotCell(DocumentForm& form, const ColumnDef& lotno, std::function<QString(const Row& line)> warehouse) {
-    // Enter stops where there is a lot to choose: the line names one, or several lots hold its goods in the warehouse.
-    const auto choosable = [&form, lotno, warehouse](Entry& at) {
-        if (!at.row.value(lotno.name).toText().isEmpty())
-            return true;
-        if (!hasGoods(at.row))
+bool chooseLot(DocumentForm& form, Row& line, const LineLot& lot) {
+    if (!chooseLot(form, line, lot.warehouse(line)))
+        return false;
+    if (lot.taken)
+        lot.taken(line);
+    return true;
+}
+
+bool chooseLotOfCurrentLine(DocumentForm& form, const LineLot& lot) {
+    Row& line = form.lineGrid().line();
+    if (!hasGoods(line))
+        return false;
+    chooseLot(form, line, lot);
+    return true;
+}
+
+void checkLotOnFile(Store& store, const QString& goods, const QString& lot, const QString& warehouse) {
+    if (lot.isEmpty() ||
+        store.any(
+            from(bgoods::table).where(bgoods::lotno == lot && bgoods::goodno == goods && bgoods::stno == warehouse)))
+        return;
+    throw Refusal(QString("此貨品批號庫存不在檔內,貨品代號:%1 庫別:%2 批號:%3")
+                      .arg(goods.trimmed(), warehouse.trimmed(), lot.trimmed()));
+}
+
+Field lotCell(DocumentForm& form, LineLot lot) {
+    const auto nothingToChoose = [&form, lot](Entry& at) {
+        if (!at.row.value(lot.lotno.name).toText().isEmpty())
             return false;
+        if (!hasGoods(at.row))
+            return true;
         return form.store.count(from(bgoods::table)
                                     .where(bgoods::goodno == at.row[common::goodno] &&
-                                           bgoods::stno == warehouse(at.row) && bgoods::quantity > 0)) > 1;
+                                           bgoods::stno == lot.warehouse(at.row) && bgoods::quantity > 0)) <= 1;
     };
-    return field(lotno, "批號")
-        .width(12)
-        .tip("按滑鼠二下可瀏覽批號庫存")
-        .shownIf(form.settings[setting::lotsModule])
-        .enabledIf(choosable)
-        .onDoubleClick([&form, warehouse](Entry& at) { chooseLot(form, at.row, warehouse(at.row)); });
+    Field cell = field(lot.lotno, "批號")
+                     .width(12)
+                     .tip("按滑鼠二下可瀏覽批號庫存")
+                     .shownIf(form.settings[setting::lotsModule])
+                     .skippedWhere(nothingToChoose)
+                     .onDoubleClick([&form, lot](Entry& at) { chooseLot(form, at.row, lot); });
+    if (!lot.onFile)
+        return cell;
+    return std::move(cell).onLeave([&form, lot](Entry& at) {
+        checkLotOnFile(form.store, at.row[common::goodno], at.row.value(lot.lotno.name).toText(),
+                       lot.warehouse(at.row));
+    });
+}
+
+Field lotCell(DocumentForm& form, const ColumnDef& lotno, std::function<QString(const Row& line)> warehouse) {
+    return lotCell(form, {.lotno = lotno, .warehouse = std::move(warehouse)});
 }
 
 Item lineGridOf(DocumentForm& form, GridSpec spec) {

@@ -82,7 +82,8 @@ TEST_F(Stocktaking, ACountPostsItsDifferenceAtThreeLevelsAndALotLineCountsItsLot
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "-3");
     // The standard cost, as setting 1:328 is by default.
     EXPECT_EQ(clerk.cell(0, "cost"), "3.00");
-    clerk.keys("{Enter}{Enter}");
+    // G1 has one lot in A, so Enter passes the lot cell.
+    clerk.keys("{Enter}");
     EXPECT_EQ(clerk.cursor(), "goodno@1");
     // The lot's own stock is the book of a lot line, not the warehouse's.
     clerk.keys("G2{Enter}A{Enter}");
