@@ -217,6 +217,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 
         Document document = prepared(session, kind, draft);
         refuseEmpty(kind, document);
+        refuseNowhere(session.settings, kind, document, draft);
         if (kind.checks)
             kind.checks(session, document, pointerTo(storedVersion(session.store, kind, document)));
         action.number = document.header[kind.number];
@@ -241,6 +242,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             if (kind.beforePosting)
                 kind.beforePosting(session, document);
             post(session, kind, document, Direction::apply);
+            if (stored)
+                dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));
         };
         try {
@@ -282,6 +285,7 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
             undoAndRemoveLines(session, kind, stored);
             if (kind.erased)
                 kind.erased(session, stored);
+            dropEmptied(session, kind, stored);
             // What the kind removed of its own does not hold it any more.
             if (kind.ownsItsHolders)
                 refuseHeldErase(session.store, *kind.table, stored.header);
