@@ -389,9 +389,11 @@ void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Doc
 
 void dropEmptied(Session& session, const DocumentKind& kind, const Document& stored) {
     Store& store = session.store;
-    // A lot row that keeps a price or a date of its lot is kept with them, for the goods that may come back into it.
-    const Condition bareLot = bgoods::quantity == Decimal() && bgoods::inprice == Decimal() &&
-                              bgoods::lastin == Date() && bgoods::limitdate == Date() && bgoods::makedate == Date();
+    // Of the lots, only the blank one, and only while it keeps no price or date: it is made again wherever it is
+    // missing, while a line that names a lot without a row is refused.
+    const Condition bareLot = bgoods::lotno == QString() && bgoods::quantity == Decimal() &&
+                              bgoods::inprice == Decimal() && bgoods::lastin == Date() && bgoods::limitdate == Date() &&
+                              bgoods::makedate == Date();
     std::set<std::pair<QString, QString>> places;
     for (const auto& [table, rows] : kind.lineTables()) {
         if (!table.posting)

@@ -25,7 +25,7 @@ QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& l
 void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Document& document, const Document& typed);
 
 /// Where the stored version moved goods in a warehouse that now holds none of them in any lot, as an edit or a delete
-/// may leave it, removes the warehouse's row of the goods and the lot rows that keep no price or date.
+/// may leave it, removes the warehouse's row of the goods and its blank lot's row where that keeps no price or date.
 void dropEmptied(Session& session, const DocumentKind& kind, const Document& stored);
 
 } // namespace qnvex::trade

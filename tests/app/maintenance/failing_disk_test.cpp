@@ -208,11 +208,9 @@ TEST_F(BadDiskWithReceipts, EditsAReceiptWhollyOrNotAtAll) {
 TEST_F(BadDiskWithReceipts, DeletesAReceiptWhollyOrNotAtAll) {
     receiveWithTheLogOn();
     firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
-    // The warehouse holds none of the goods once the receipt has gone: the empty L1 goes with it, and L2 keeps the day
-    // and price of its receipt.
     failEach([&] { trade::erase(firm.session, kind, number); }, receiptsOf,
              [&](Store& store) {
-                 EXPECT_EQ(lotsAndLog(store), QStringList({"L2 0", "2"}));
+                 EXPECT_EQ(lotsAndLog(store), QStringList({"L1 0", "L2 0", "2"}));
              });
 }
 

@@ -134,8 +134,7 @@ TEST_F(Posting, OlderLinesAreUndoneByWhatTheySay) {
     remove(kinds::simpleSalesSlip(), plain);
     remove(kinds::simpleReceiving(), slip);
     EXPECT_EQ(levels(), "0 0 0");
-    // The warehouse holds none of the goods now: the empty blank lot goes, and the lot that keeps its day of receipt
-    // stays.
+    // The warehouse holds none of the goods now: the empty blank lot goes, and the named lot stays.
     EXPECT_EQ(stored(bgoods::quantity, bgoods::lotno == ""), 0);
     EXPECT_EQ(store.count(from(bgoods::table)), 1);
 }
@@ -263,8 +262,8 @@ TEST_F(Posting, NoKindMovesStockInAWarehouseWithoutACode) {
     }
 }
 
-// An edit or a delete that leaves a warehouse without any of the goods takes its rows away, by warehouse and by lot,
-// but for a lot that keeps its price and dates for what may come back into it.
+// An edit or a delete that leaves a warehouse without any of the goods takes its row away, and its empty blank lot's,
+// while a named lot keeps its row, with its price and dates for what may come back into it.
 TEST_F(Posting, AnEditOrADeleteTakesAwayTheStockRowsThatItEmptied) {
     enter(receiving, 10, {{common::lotno, "L"}, {common::saleprice, 3}});
     Document returned = enter(kinds::salesReturn(), 5);
