@@ -187,6 +187,38 @@ TEST_F(FactoryFirm, StockTypedWithoutLotsAgreesByWarehouseByLotAndOnTheReports) 
     EXPECT_EQ(reportedByLot("pmonthlg", "qtyclose"), counted);
 }
 
+// A return typed by Enter from its customer to its lines, and a till sale of a firm that has not given the till a
+// warehouse: neither may put stock in a warehouse without a code, which no report by warehouse would show.
+TEST_F(FactoryFirm, NothingIsSavedWithABlankWarehouseAndTheCursorGoesToItsBox) {
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}");
+    const Stock received{{"G00001 A", 100}};
+
+    // Enter passes the warehouse on its way from the customer to the lines.
+    clerk.open("outpback").keys("{Alt+A}{Enter}C00001{Enter}");
+    EXPECT_EQ(clerk.cursor(), "stno");
+    clerk.keys("{Enter}G00001{Enter}5{Enter}");
+    clerk.expect("未輸入退貨庫別,故不可存檔").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "stno");
+    EXPECT_EQ(inWarehouses(), received);
+    clerk.keys("A{Enter}{F3}{Esc}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 105}}));
+
+    // The sales slip's warehouse, emptied, is refused the same way.
+    clerk.open("output").keys("{Alt+A}{Enter}C00001{Enter}{Del}{Enter}G00001{Enter}5{Enter}9{Enter}");
+    clerk.expect("未輸入出貨庫別,故不可存檔").keys("{F3}");
+    EXPECT_EQ(clerk.cursor(), "stno");
+    clerk.keys("{Esc}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 105}}));
+
+    // The till of a new firm has no warehouse, and says so as it opens, beside the other settings that it lacks.
+    firm.store.update(goods::table, {{goods::listprice, 50}}, goods::goodno == "G00001");
+    clerk.expect("前台庫別未設定").expect("折扣代號").open("output3");
+    clerk.keys("G00001{Enter}{F8}1000{Enter}");
+    clerk.expect("未輸入庫別,故不可存檔").keys("{Enter}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 105}}));
+    EXPECT_EQ(clerk.text("stextbox5"), "庫別號碼");
+}
+
 TEST_F(FactoryFirm, ACountWhoseLinesPassTheirWarehouseByEnterIsCountedInTheSlipsWarehouse) {
     type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}G00002{Enter}170{Enter}2{Enter}");
     // The slip's warehouse is B, where nothing is yet; each line's own is passed by Enter.

@@ -154,8 +154,10 @@ protected:
     /// Opens each form as a person would, and hands it to `check`.
     void forEveryForm(const std::function<void()>& check) {
         const QRegularExpression wanted(qEnvironmentVariable("QNVEX_SWEEP"));
-        // The till says at its start that the firm has named no discount goods.
+        // The till says at its start that the firm has named no discount goods, and the till and the touch screens
+        // that it has given them no warehouse.
         firm.prompter.answerWhenever("折扣代號,未在貨品基本資料建立,請檢查", Answer::ok);
+        firm.prompter.answerWhenever("前台庫別未設定,銷貨無法存檔,請檢查", Answer::ok);
         for (const QString& name : clerk.forms().names().filter(wanted)) {
             SCOPED_TRACE(name.toStdString());
             open(name);

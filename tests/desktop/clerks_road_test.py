@@ -57,6 +57,7 @@ class ClerksRoad(FirmStory):
         self.order_from_the_quotation()
         self.buy()
         self.receive()
+        self.return_into_no_warehouse()
         self.deliver_a_part()
         self.sell_to_a_second_customer()
         self.statements_of_both()
@@ -115,6 +116,21 @@ class ClerksRoad(FirmStory):
         self.save_and_stop()
         self.keys("{Esc}")
         self.assert_stored("SELECT supno, amount FROM inp", ("V00001", 720))
+        self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 60))
+
+    def return_into_no_warehouse(self):
+        # Enter goes from the customer to the warehouse, which is passed blank; the save refuses it, naming the box,
+        # and nothing is stored. The return is then undone.
+        self.choose("銷貨", down=3)
+        self.keys("{Alt+A}{Enter}C00001{Enter}{Enter}G00001{Enter}5{Enter}{F3}")
+        self.sees("警示視窗")
+        self.keys("{Enter}")
+        self.desktop.photograph("return_into_no_warehouse")
+        self.keys("{Alt+U}")
+        self.answer("Y")  # give up what was typed?
+        self.keys("{Esc}")
+        self.sees(MAIN_WINDOW)
+        self.assert_stored("SELECT count(*) FROM outback", (0,))
         self.assert_stored("SELECT stno, quantity FROM dgoods", ("A", 60))
 
     def deliver_a_part(self):

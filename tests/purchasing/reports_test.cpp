@@ -68,7 +68,7 @@ struct PurchasePapers : testing::Test {
     /// Three lines worth 1,200, and 60 of tax.
     QString save(const trade::DocumentKind& kind) {
         trade::Document draft{Row(*kind.table)};
-        draft.header.set(inp::tradedate, today).set(inp::supno, "S1").set(inp::taxmark, 1);
+        draft.header.set(inp::tradedate, today).set(inp::supno, "S1").set(inp::taxmark, 1).set(inp::stno, "A");
         draft.header.set(inp::tkindno, "海外進口零組件").set(inp::recpno, "ZZ00000001");
         for (const auto& [code, quantity] : {std::pair{"TS-M", 2}, {"A", 1}, {"TS-L", 3}}) {
             Row& line = draft.lines.emplace_back(*kind.lines.table);

@@ -82,6 +82,7 @@ struct Receiving : testing::Test {
             Row(ipitem::table).set(ipitem::goodno, "G1").set(ipitem::tradeqty, quantity).set(ipitem::saleprice, price);
         Row header(inp::table);
         header.set(inp::supno, "S1")
+            .set(inp::stno, "A")
             .set(inp::tradedate, Date(2025, 3, 7))
             .set(inp::taxmark, taxType)
             .set(inp::exrate, rate);

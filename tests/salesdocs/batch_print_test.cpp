@@ -30,7 +30,10 @@ struct BatchPrint : testing::Test {
 
     void slip(int day, const char* customer, std::initializer_list<std::tuple<const char*, int, int>> lines) {
         trade::Document draft{Row(outp::table)};
-        draft.header.set(outp::tradedate, Date(2024, 3, day)).set(outp::ctmno, customer).set(outp::taxmark, 1);
+        draft.header.set(outp::tradedate, Date(2024, 3, day))
+            .set(outp::ctmno, customer)
+            .set(outp::taxmark, 1)
+            .set(outp::stno, "A");
         for (const auto& [code, quantity, price] : lines)
             draft.lines.emplace_back(opitem::table)
                 .set(opitem::goodno, code)

@@ -2,6 +2,7 @@
 
 // A clerk at the shop front's screens, in a firm of the test's own: the forms of the areas that those screens open.
 
+#include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
 #include "schema/tables/goods.h"
@@ -14,6 +15,9 @@
 namespace qnvex::salesdocs {
 
 struct ShopFrontStory : testing::Test {
+    /// The screens' sales go out of the front desk's warehouse.
+    ShopFrontStory() { firm.settings.set(setting::cashierWarehouse, "A"); }
+
     static void registerForms(FormRegistry& forms) {
         masterdata::registerForms(forms);
         trade::registerForms(forms);

@@ -46,6 +46,7 @@ struct SalesPapers : testing::Test {
 
         trade::Document draft{Row(outp::table)};
         draft.header.set(outp::tradedate, today).set(outp::ctmno, "C1").set(outp::taxmark, 1).set(outp::signo, "01");
+        draft.header.set(outp::stno, "A");
         draft.header.set(outp::titleno, "T2")
             .set(outp::addresss, "台中市西屯區工業一路88號")
             .set(outp::udfkey1, "Lot-7");

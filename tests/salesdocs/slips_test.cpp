@@ -550,6 +550,7 @@ TEST_F(Selling, OrdersAreBroughtInForWhatIsStillOpen) {
     clerk.expect("是否刪除重新代入", Answer::yes).click("代訂單").photograph().keys("{F3}{Alt+A}").photograph();
     clerk.expect("幣別與此銷貨單不一致").keys("{F3}");
     EXPECT_THAT(clerk.column("salcno"), ElementsAre("S1"));
+    clerk.fill("stno", "W1");
     saveNew();
     clerk.keys("{Alt+A}").click("salcref").keys("S1").expect("此訂單無資料").keys("{F3}");
 }
@@ -713,6 +714,7 @@ TEST_F(Selling, AnExportInvoiceFillsTheSlipAndLeavesOrdersAlone) {
     dbf::write(firm.folder.filePath("iitem.dbf"), lines);
 
     clerk.open("output").keys("{Alt+A}").click("invono").keys("{F2}{Enter}").click("copyinvoice");
+    clerk.fill("stno", "W1");
     saveNew();
     EXPECT_THAT(figures({outp::amount, outp::oamount}), ElementsAre(20, 600));
     EXPECT_THAT((std::vector{creditUsedBy("C1"), shipped()}), ElementsAre(630, 4));
@@ -727,7 +729,11 @@ TEST_F(Selling, TotalsFollowTheGoodsTaxMarksAndPairProcessingFees) {
         return Row(opitem::table).set(opitem::goodno, code).set(quantity, 1).set(opitem::saleprice, price);
     };
     trade::save(firm.session, salesdocs::salesSlip({.earnsCommission = true}),
-                {Row(outp::table).set(outp::taxmark, 1).set(outp::salesno, "A1").set(outp::tradedate, Date(2025, 3, 5)),
+                {Row(outp::table)
+                     .set(outp::taxmark, 1)
+                     .set(outp::salesno, "A1")
+                     .set(outp::stno, "W1")
+                     .set(outp::tradedate, Date(2025, 3, 5)),
                  {line("G1", opitem::tradeqty, 1000), line("G2", opitem::tradeqty, 200),
                   line("OFF", opitem::btradeqty, 100).set(opitem::btype, 1)}});
     EXPECT_THAT(figures({outp::othamt, outp::amount, outp::taxamount, outp::tax, outp::tamount, outp::comamt}),

@@ -110,6 +110,9 @@ private:
             if (goods.isEmpty())
                 return;
             const QString place = row.value(warehouse).toText();
+            if (place.isEmpty())
+                ADD_FAILURE() << "a stored " << table.toString().toStdString() << " line moved " << goods.toStdString()
+                              << " in a warehouse without a code";
             if (movesWarehouse)
                 moves.stock[{goods, place}] += moved;
             if (!lotsOn_() || !lotno)

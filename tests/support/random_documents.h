@@ -89,6 +89,12 @@ public:
                                   {recpseq::final3, "99999999"}});
     }
 
+    /// Leaves a warehouse blank now and then.
+    RandomDocuments& withBlankWarehouses() {
+        blankWarehouses_ = true;
+        return *this;
+    }
+
     void run(int steps) {
         for (int step = 0; step < steps; ++step) {
             day_ = step * 90 / steps;
@@ -121,6 +127,9 @@ private:
 
     int below(size_t limit) { return int(dice_() % limit); }
     QString oneOf(const QStringList& choices) { return choices[below(choices.size())]; }
+    /// With `blankWarehouses`, now and then left blank, as a clerk passes the box, which the save must refuse where
+    /// the stock moves.
+    QString warehouse() { return blankWarehouses_ && below(25) == 0 ? QString() : oneOf(warehouses_); }
     Decimal quantity() { return Decimal::scaled(below(2200) - 200, 2); }
 
     static void put(Row& row, const std::vector<std::pair<Name, Value>>& values) {
@@ -165,7 +174,7 @@ private:
         const Decimal moved = below(20) ? quantity() : 0;
         put(line, {{"goodno", below(20) ? oneOf(goods_) : ""},
                    {"lotno", below(4) ? "" : oneOf({"L1", "L2"})},
-                   {"stno", oneOf(warehouses_)},
+                   {"stno", warehouse()},
                    {"tradeqty", moved},
                    {"btradeqty", -moved},
                    {"returqty", quantity()},
@@ -224,10 +233,8 @@ private:
         }
         if (!invoiced || !voids)
             put(draft.header, {{kind.date.name, Date(2025, 1, 1).addDays(day)}});
-        put(draft.header, {{"stno", oneOf(warehouses_)},
-                           {"istno", oneOf(warehouses_)},
-                           {"stmark", int(below(6) == 0)},
-                           {"taxmark", 1 + below(3)}});
+        put(draft.header,
+            {{"stno", warehouse()}, {"istno", warehouse()}, {"stmark", int(below(6) == 0)}, {"taxmark", 1 + below(3)}});
         put(draft.header,
             {{"ctmno", customer_}, {"supno", supplier_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         nameStored(draft.header, *kind.table);
@@ -374,8 +381,11 @@ private:
 
     Stock warehouseStock() {
         Stock stock;
-        for (const Row& row : firm_.store.fetch(from(dgoods::table)))
+        for (const Row& row : firm_.store.fetch(from(dgoods::table))) {
             EXPECT_TRUE(stock.emplace(std::pair(row[dgoods::goodno], row[dgoods::stno]), row[dgoods::quantity]).second);
+            EXPECT_FALSE(row[dgoods::stno].isEmpty())
+                << "stock of " << row[dgoods::goodno].toStdString() << " in a warehouse without a code";
+        }
         return withoutZeros(stock);
     }
 
@@ -384,6 +394,8 @@ private:
         for (const Row& row : firm_.store.fetch(from(bgoods::table))) {
             const DocumentModel::Lot lot{row[bgoods::goodno], row[bgoods::stno], row[bgoods::lotno]};
             EXPECT_TRUE(stock.emplace(lot, row[bgoods::quantity]).second);
+            EXPECT_FALSE(row[bgoods::stno].isEmpty())
+                << "a lot of " << row[bgoods::goodno].toStdString() << " in a warehouse without a code";
         }
         return stock;
     }
@@ -411,7 +423,8 @@ private:
         EXPECT_EQ(warehouseStock(), withoutZeros(expected));
         const LotStock stored = lotStock();
         EXPECT_EQ(withoutZeros(stored), withoutZeros(lots));
-        EXPECT_TRUE(std::ranges::equal(model_.lots(), std::views::keys(stored))) << "which lots have a row";
+        // The rows of a warehouse that an edit or a delete left without any of the goods go.
+        EXPECT_TRUE(std::ranges::includes(model_.lots(), std::views::keys(stored))) << "which lots have a row";
         if (firm_.settings[setting::lotsModule]) {
             Stock summed;
             for (const auto& [lot, quantity] : stored)
@@ -559,6 +572,7 @@ private:
     /// What each stored document moved, by header table and number.
     std::map<const TableDef*, std::map<QString, DocumentModel::Moves>> stored_;
     int refused_ = 0;
+    bool blankWarehouses_ = false;
     /// The day of the run's three months that it has reached.
     int day_ = 0;
     const QString customer_ = "C1";

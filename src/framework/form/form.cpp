@@ -6,6 +6,7 @@
 #include "framework/controls/button.h"
 #include "framework/form/registry.h"
 #include "framework/form/site_script.h"
+#include "framework/grid/grid.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -96,11 +97,14 @@ bool Form::attempt(const Handler& action) {
 
 bool Form::attempt(const Handler& action, Entry entry) {
     std::optional<Box> complaint;
+    std::optional<RefusedBox> refused;
     bool done = false;
     try {
         done = action(entry);
     } catch (const Refusal& refusal) {
         complaint = Box{refusal.kind, refusal.message(), refusal.caption};
+        if (refusal.box)
+            complaint->text = namedOnScreen(*(refused = refusal.box), complaint->text);
     } catch (const ColumnOverflow& overflow) {
         complaint = Box{BoxKind::stop, complaintAbout(overflow)};
     } catch (const std::exception& failure) {
@@ -112,7 +116,40 @@ bool Form::attempt(const Handler& action, Entry entry) {
             prompter.show(*complaint);
     }
     refresh();
+    if (refused)
+        placeCursor(*refused);
     return done;
+}
+
+/// The box of the header that shows the column, or the grid whose lines show it.
+std::pair<Control*, GridColumn*> Form::showing(const RefusedBox& box) const {
+    for (const auto& control : controls_) {
+        if (const ColumnDef* column = control->column(); !box.line && column && column->name.toString() == box.column)
+            return {control.get(), nullptr};
+        if (box.line)
+            for (Control* part : control->parts())
+                if (auto* cell = dynamic_cast<GridColumn*>(part);
+                    cell && cell->field.column.name.toString() == box.column)
+                    return {control.get(), cell};
+    }
+    return {};
+}
+
+QString Form::namedOnScreen(const RefusedBox& box, const QString& message) const {
+    const auto [control, cell] = showing(box);
+    const QString caption = cell ? cell->caption() : control ? control->caption() : QString();
+    // A caption may be spaced out to its box's width, or end in a colon, which the message leaves out.
+    const QString name = QString(caption).remove(u' ').remove(u':').remove(u'：');
+    return name.isEmpty() || box.naming.isEmpty() ? message : box.naming.arg(name);
+}
+
+void Form::placeCursor(const RefusedBox& box) {
+    const auto [control, cell] = showing(box);
+    auto* grid = dynamic_cast<Grid*>(control);
+    if (grid && box.line && *box.line < grid->size())
+        grid->goTo(*box.line, box.column);
+    else if (control && !grid)
+        moveTo(*control);
 }
 
 /// A total that outgrows its column is met while a clerk types a line, so it is named as the screen names it.

@@ -9,6 +9,8 @@
 
 namespace qnvex {
 
+class GridColumn;
+
 /// What every window of the program is: rights, an edit mode, controls found by name, and the cursor among them.
 class Form : public QWidget {
 public:
@@ -151,6 +153,10 @@ private:
     void showFocus();
     Control* controlAt(const QWidget* widget) const;
     QString complaintAbout(const ColumnOverflow& overflow) const;
+    /// A refusal that names a box calls it by the screen's caption, and takes the cursor there.
+    std::pair<Control*, GridColumn*> showing(const RefusedBox& box) const;
+    QString namedOnScreen(const RefusedBox& box, const QString& message) const;
+    void placeCursor(const RefusedBox& box);
     bool keyPressed(const QKeyEvent& event);
     void pressButton(const QString& wanted);
     void turnPage(int direction);

@@ -357,6 +357,9 @@ bool CashierForm::saveSale(const InvoiceDraw& drawInvoice) {
         if (!refusal.message().isEmpty())
             prompter.show({refusal.kind, refusal.message(), refusal.caption});
         kind = cashierKind();
+        // The till's warehouse is typed in its entry box, as Ctrl+M has it.
+        if (refusal.box && refusal.box->column == outp::stno.name.toString())
+            switchTo(EntryMode::warehouse);
         return false;
     }
     kind = cashierKind();

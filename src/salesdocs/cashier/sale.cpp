@@ -281,19 +281,29 @@ void Sale::renumber() {
         line.set(opitem::line_no, ++number);
 }
 
+QString warehouseOfTill(Session& session) {
+    if (session.settings[setting::invoiceBookChoice] == booksByMachine)
+        return session.store.value(mach::stno, rowsWith({{mach::machno, session.user.shopFront.terminal}}));
+    return session.settings[setting::cashierWarehouse].trimmed();
+}
+
+QString noWarehouseNotice(Session& session) {
+    if (!warehouseOfTill(session).trimmed().isEmpty())
+        return {};
+    if (session.settings[setting::invoiceBookChoice] == booksByMachine)
+        return "機台" + session.user.shopFront.terminal.trimmed() + "未設定庫別,銷貨無法存檔,請檢查";
+    return "前台庫別未設定,銷貨無法存檔,請檢查";
+}
+
 void startSale(Session& session, Row& header) {
     const Settings& settings = session.settings;
     header.set(outp::amount, 0).set(outp::tax, 0).set(outp::tamount, 0).set(outp::retcash, 0);
     header.set(outp::salesno, session.user.code).set(outp::ctmno, walkInCustomer);
     header.set(outp::tradedate, session.today()).set(outp::tradetime, QTime::currentTime().toString("hh:mm"));
-    if (settings[setting::invoiceBookChoice] == booksByMachine) {
-        const QString terminal = session.user.shopFront.terminal;
-        header.set(outp::stno, session.store.value(mach::stno, rowsWith({{mach::machno, terminal}})))
-            .set(outp::machno, terminal);
-    } else {
-        header.set(outp::stno, settings[setting::cashierWarehouse].trimmed())
-            .set(outp::machno, settings[setting::cashierMachine].trimmed());
-    }
+    header.set(outp::stno, warehouseOfTill(session))
+        .set(outp::machno, settings[setting::invoiceBookChoice] == booksByMachine
+                               ? session.user.shopFront.terminal
+                               : settings[setting::cashierMachine].trimmed());
     switch (DefaultTax(settings[setting::defaultTaxType])) {
     case DefaultTax::triplicate:
     case DefaultTax::duplicate:
@@ -313,6 +323,8 @@ QStringList startWarnings(Session& session) {
     if (const QString user = session.user.code.trimmed();
         !user.isEmpty() && !store.any(rowsWith({{sales::salesno, user}})))
         warnings << "登入者帳號在業務基本資料未建立,請檢查";
+    if (const QString notice = noWarehouseNotice(session); !notice.isEmpty())
+        warnings << notice;
     if (settings[setting::invoiceBookChoice] != booksByMachine) {
         if (const QString warehouse = settings[setting::cashierWarehouse].trimmed();
             !warehouse.isEmpty() && !store.any(rowsWith({{stock::stno, warehouse}})))

@@ -81,6 +81,10 @@ private:
 /// A new sale's header, but for its number: the cashier, the customer, the date and time, the warehouse and terminal,
 /// the tax type and zero totals.
 void startSale(Session& session, Row& header);
+/// The warehouse of the till's and the touch screens' sales: this terminal's, or the front desk's setting.
+QString warehouseOfTill(Session& session);
+/// What a till or a touch screen says as it opens without a warehouse, whose sales no save would take; else empty.
+QString noWarehouseNotice(Session& session);
 /// What is amiss with the master records that the till relies on, each as its message.
 QStringList startWarnings(Session& session);
 

@@ -91,6 +91,8 @@ public:
 protected:
     void opened() override {
         clearOrder();
+        if (const QString notice = cashier::noWarehouseNotice(session); !notice.isEmpty())
+            prompter.inform(notice);
         categories_ = catalogue_.page(categoryPanel.level, {}, categoryPanel.tiles, 1, shown());
         if (!categories_.tiles.empty())
             chooseCategory(categories_.tiles.front());

@@ -141,6 +141,9 @@ private:
 protected:
     void opened() override {
         clearOrder();
+        // Opened at a table, the table map has said so already.
+        if (const QString notice = cashier::noWarehouseNotice(session); !tables_ && !notice.isEmpty())
+            prompter.inform(notice);
         if (tables_) {
             set(dinersBox, tables_->diners());
             if (auto standing = tables_->standing()) {

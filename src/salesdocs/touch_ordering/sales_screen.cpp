@@ -161,6 +161,8 @@ protected:
             }
         });
         clearSlip();
+        if (const QString notice = cashier::noWarehouseNotice(session); !notice.isEmpty())
+            prompter.inform(notice);
         categoryPage_ = 1;
         if (!categories_.empty())
             chooseCategory(0);

@@ -1,6 +1,7 @@
 #include "salesdocs/touch_tables/lite_table_map.h"
 
 #include "framework/controls/button.h"
+#include "salesdocs/cashier/sale.h"
 #include "salesdocs/touch_tables/table_map.h"
 #include "schema/tables/qktable.h"
 
@@ -88,6 +89,8 @@ QString LiteTableMapForm::modeText() const {
 }
 
 void LiteTableMapForm::opened() {
+    if (const QString notice = cashier::noWarehouseNotice(session); !notice.isEmpty())
+        prompter.inform(notice);
     fillAreas();
 }
 

@@ -1,5 +1,6 @@
 #include "salesdocs/touch_tables/table_map.h"
 
+#include "salesdocs/cashier/sale.h"
 #include "salesdocs/touch_ordering/on_server.h"
 #include "salesdocs/touch_tables/lite_tables.h"
 #include "salesdocs/touch_tables/second_screen.h"
@@ -228,6 +229,8 @@ void storeLayout(Store& store, const QString& area, int table, const std::vector
 }
 
 void TableMapForm::opened() {
+    if (const QString notice = cashier::noWarehouseNotice(session); !notice.isEmpty())
+        prompter.inform(notice);
     QStringList areas;
     for (const Row& row : store.fetch(from(qkarea::table).orderBy({qkarea::areano})))
         if (!areas.contains(row[qkarea::areano].trimmed()))

@@ -218,6 +218,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 
         Document document = prepared(session, kind, draft);
         refuseEmpty(kind, document);
+        refuseNowhere(session.settings, kind, document, draft);
         const auto storedNow = storedVersion(session.store, kind, document);
         refuseOverdrawn(session.store, kind, document, pointerTo(storedNow));
         if (kind.checks)
@@ -245,6 +246,8 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             if (kind.beforePosting)
                 kind.beforePosting(session, document);
             post(session, kind, document, Direction::apply);
+            if (stored)
+                dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));
         };
         try {
@@ -286,6 +289,7 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
             undoAndRemoveLines(session, kind, stored);
             if (kind.erased)
                 kind.erased(session, stored);
+            dropEmptied(session, kind, stored);
             // What the kind removed of its own does not hold it any more.
             if (kind.ownsItsHolders)
                 refuseHeldErase(session.store, *kind.table, stored.header);

@@ -140,7 +140,7 @@ DocumentKind transfer() {
                                 .lastId = tran::imaxno,
                                 .posting = policies::transfer()},
                       .logging = Logging::standard};
-    // A line without a warehouse of its own goes to the slip's; with neither, the stock would go nowhere.
+    // A line without a warehouse of its own goes to the slip's; with neither, the save refuses it.
     kind.prepare = [](Session& session, Document& draft) {
         const bool perLine = session.settings[setting::transferDestinationPerLine];
         for (Row& line : draft.lines)
@@ -151,14 +151,7 @@ DocumentKind transfer() {
         if (session.settings[setting::transferHasCustomer])
             setTotals(session.settings, draft.header, amountOf(draft.lines, decimals, tritem::salepricea), decimals);
     };
-    kind = requiring(lotFileHasIt, kind);
-    kind.checks = [checkLots = kind.checks](Session& session, const Document& draft, const Document* stored) {
-        const auto nowhere = [](const Row& line) { return line[tritem::istno].isEmpty(); };
-        if (session.settings[setting::transferDestinationPerLine] && std::ranges::any_of(draft.lines, nowhere))
-            throw Refusal("調入庫別不可空白", BoxKind::stop);
-        checkLots(session, draft, stored);
-    };
-    return kind;
+    return requiring(lotFileHasIt, kind);
 }
 
 DocumentKind stocktaking() {

@@ -331,4 +331,94 @@ QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& l
     return (policy.warehouse == Warehouse::ofHeader ? header : line)[common::stno];
 }
 
+namespace {
+
+bool isBlank(const Value& value) {
+    return value.toText().trimmed().isEmpty();
+}
+
+bool copiesFromHeader(const LineTable& table, const Name& column) {
+    return std::ranges::any_of(table.copied, [&](const CopiedColumn& copied) { return copied.to.name == column; });
+}
+
+/// The line's place among those typed, of the one kept at `kept`.
+int typedPlace(const LineTable& table, const std::vector<Row>& typed, int kept) {
+    const ShapePtr shape = Shape::of(*table.table);
+    for (int at = 0; at < int(typed.size()); ++at)
+        if (table.keeps(Row(shape).copyFrom(typed[at])) && kept-- == 0)
+            return at;
+    return kept;
+}
+
+} // namespace
+
+void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Document& document,
+                   const Document& typed) {
+    const Row& header = document.header;
+    for (const auto& [table, rows] : kind.lineTables()) {
+        if (!table.posting || !countsInStock(settings, *table.posting, header))
+            continue;
+        const PostingPolicy& policy = *table.posting;
+        std::vector<Name> places{common::stno.name};
+        if (policy.warehouse == Warehouse::transfer)
+            places.push_back(tritem::istno.name);
+        const std::vector<Row>& lines = document.*rows;
+        for (int kept = 0; kept < int(lines.size()); ++kept) {
+            const Row& line = lines[kept];
+            if (!policy.moves(line) || !line.has(common::goodno.name) || line[common::goodno].isEmpty())
+                continue;
+            for (const Name& place : places) {
+                const bool ofHeader = policy.warehouse == Warehouse::ofHeader;
+                if (!isBlank((ofHeader ? header : line).value(place)))
+                    continue;
+                // A transfer's lines take the header's destination where they have none of their own.
+                const bool namesHeader =
+                    ofHeader || copiesFromHeader(table, place) ||
+                    (policy.warehouse == Warehouse::transfer && header.has(place) && isBlank(header.value(place)));
+                const QString caption = place == tritem::istno.name ? "調入庫別" : "庫別";
+                const QString blank = "未輸入%1,故不可存檔";
+                if (namesHeader)
+                    throw blankBox({.column = place.toString(), .naming = blank}, caption);
+                const int shown = typedPlace(table, typed.*rows, kept);
+                throw blankBox(
+                    {.column = place.toString(), .line = shown, .naming = QString("第%1行 ").arg(shown + 1) + blank},
+                    caption);
+            }
+        }
+    }
+}
+
+void dropEmptied(Session& session, const DocumentKind& kind, const Document& stored) {
+    Store& store = session.store;
+    // Of the lots, only the blank one, and only while it keeps no price or date: it is made again wherever it is
+    // missing, while a line that names a lot without a row is refused.
+    const Condition bareLot = bgoods::lotno == QString() && bgoods::quantity == Decimal() &&
+                              bgoods::inprice == Decimal() && bgoods::lastin == Date() && bgoods::limitdate == Date() &&
+                              bgoods::makedate == Date();
+    std::set<std::pair<QString, QString>> places;
+    for (const auto& [table, rows] : kind.lineTables()) {
+        if (!table.posting)
+            continue;
+        const PostingPolicy& policy = *table.posting;
+        for (const Row& line : stored.*rows) {
+            if (!postedBy(session.settings, policy, stored.header, line).testFlag(Posted::stock))
+                continue;
+            places.emplace(line[common::goodno], warehouseOf(policy, stored.header, line));
+            if (policy.warehouse == Warehouse::transfer)
+                places.emplace(line[common::goodno], line[tritem::istno]);
+        }
+    }
+    // Only a warehouse that holds none of the goods in any lot lets its rows go: the lots of a warehouse that still
+    // holds some are what its lines choose from.
+    for (const auto& [goods, warehouse] : places) {
+        const Condition place = dgoods::goodno == goods && dgoods::stno == warehouse;
+        const Condition lots = bgoods::goodno == goods && bgoods::stno == warehouse;
+        if (store.any(from(dgoods::table).where(place && dgoods::quantity != Decimal())) ||
+            store.any(from(bgoods::table).where(lots && bgoods::quantity != Decimal())))
+            continue;
+        store.remove(dgoods::table, place);
+        store.remove(bgoods::table, lots && bareLot);
+    }
+}
+
 } // namespace qnvex::trade

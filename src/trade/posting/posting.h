@@ -19,4 +19,13 @@ PostedMarks postedBy(const Settings& settings, const PostingPolicy& policy, cons
 /// Of a transfer, the one that the goods leave.
 QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& line);
 
+/// Refuses a document of which a line would move stock in a warehouse without a code, whose goods no report by
+/// warehouse would show. The refusal names the header's box where the lines take the warehouse from the header, and
+/// else the line's cell, counted among the lines of `typed`, the document as it was typed, blank lines and all.
+void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Document& document, const Document& typed);
+
+/// Where the stored version moved goods in a warehouse that now holds none of them in any lot, as an edit or a delete
+/// may leave it, removes the warehouse's row of the goods and its blank lot's row where that keeps no price or date.
+void dropEmptied(Session& session, const DocumentKind& kind, const Document& stored);
+
 } // namespace qnvex::trade

@@ -46,6 +46,7 @@ struct OlderSlips : testing::Test {
         // S1 is stored with two lines; the file brings it again and S3 anew.
         firm.add(outp::table, {{outp::tradeno, "S1"},
                                {outp::ctmno, "C1"},
+                               {outp::stno, "A"},
                                {outp::taxmark, 1},
                                {outp::exrate, 1},
                                {outp::amount, 999},
@@ -60,17 +61,19 @@ struct OlderSlips : testing::Test {
         firm.add(goods::table, {{goods::goodno, "G"}, {goods::listprice, 100}});
         for (const char* customer : {"C1", "C2", "C3"})
             firm.add(ctm::table, {{ctm::ctmno, customer}});
-        writeFile(folder.filePath("OLDA.DBF"), leading(outp::table, outp::attention),
-                  {{{outp::tradeno, "S1"},
-                    {outp::ctmno, "C2"},
-                    {outp::taxmark, 1},
-                    {outp::amount, 200},
-                    {outp::tax, 10},
-                    {outp::tamount, 210},
-                    {outp::exrate, 2},
-                    {outp::oamount, 400},
-                    {outp::rem, "備註"}},
-                   {{outp::tradeno, "S3"}, {outp::ctmno, "C3"}, {outp::exrate, 1}, {outp::amount, 50}}});
+        writeFile(
+            folder.filePath("OLDA.DBF"), leading(outp::table, outp::attention),
+            {{{outp::tradeno, "S1"},
+              {outp::ctmno, "C2"},
+              {outp::stno, "A"},
+              {outp::taxmark, 1},
+              {outp::amount, 200},
+              {outp::tax, 10},
+              {outp::tamount, 210},
+              {outp::exrate, 2},
+              {outp::oamount, 400},
+              {outp::rem, "備註"}},
+             {{outp::tradeno, "S3"}, {outp::ctmno, "C3"}, {outp::stno, "A"}, {outp::exrate, 1}, {outp::amount, 50}}});
         writeFile(folder.filePath("OLDB.DBF"), leading(opitem::table, opitem::okind),
                   {{{opitem::tradeno, "S1"},
                     {opitem::pkno, 2},
@@ -122,7 +125,9 @@ TEST_F(OlderSlips, AHeaderFileReplacesOrKeepsWhatTheAnswerSays) {
     for (const Case& c : cases) {
         for (const Row& row : firm.store.fetch(from(outp::table)))
             firm.store.remove(outp::table, row.id());
-        firm.add(outp::table, {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}, {outp::amount, 999}, {outp::dtgno, "B"}});
+        firm.add(
+            outp::table,
+            {{outp::tradeno, "S1"}, {outp::ctmno, "C1"}, {outp::stno, "A"}, {outp::amount, 999}, {outp::dtgno, "B"}});
         Clerk clerk(firm, registerSalesImport);
         importing(clerk, "OLDA.DBF").photograph("inchoice").fill("answer", c.answer);
         if (QString(c.answer) != "3")

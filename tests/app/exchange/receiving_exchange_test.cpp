@@ -34,6 +34,7 @@ void addSlips(TestFirm& firm, const QString& supplier = "S1") {
         firm.add(inp::table, {{inp::tradeno, number},
                               {inp::tradedate, day},
                               {inp::supno, supplier},
+                              {inp::stno, "A"},
                               {inp::pono, "P-0123456789-ABCDEF"},
                               {inp::taxmark, 1},
                               {inp::amount, 200},
@@ -58,6 +59,7 @@ void addSlips(TestFirm& firm, const QString& supplier = "S1") {
                                   {inpback::otradeno, number},
                                   {inpback::tradedate, day},
                                   {inpback::supno, supplier},
+                                  {inpback::stno, "A"},
                                   {inpback::pono, "P-0123456789"},
                                   {inpback::amount, 100}});
         firm.add(ibitem::table, {{ibitem::tradeno, back},

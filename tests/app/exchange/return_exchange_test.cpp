@@ -22,6 +22,7 @@ struct ReturnExchange : testing::Test {
                                         {outback::otradeno, "S1"},
                                         {outback::tradedate, day},
                                         {outback::ctmno, "C1"},
+                                        {outback::stno, "A"},
                                         {outback::tamount, 105}});
             for (int pkno = 1; pkno <= 2; ++pkno)
                 source.add(obitem::table, {{obitem::tradeno, number},

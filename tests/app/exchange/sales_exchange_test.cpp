@@ -28,6 +28,7 @@ void addSlips(TestFirm& firm) {
         firm.add(outp::table, {{outp::tradeno, number},
                                {outp::tradedate, day},
                                {outp::ctmno, customer},
+                               {outp::stno, "A"},
                                {outp::taxmark, taxmark},
                                {outp::amount, 300},
                                {outp::tax, 15},
@@ -54,6 +55,7 @@ void addSlips(TestFirm& firm) {
                                {opitembl::pkno, 1},
                                {opitembl::tradedate, Date(2024, 12, 2)},
                                {opitembl::goodno, "G1"},
+                               {opitembl::stno, "A"},
                                {opitembl::lotno, "L-甲"},
                                {opitembl::tradeqty, 2}});
     slip("S2", Date(2024, 12, 31), "C1", 2);

@@ -15,6 +15,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "schema/tables/stock.h"
 #include "support/clerk.h"
 #include "support/test_firm.h"
 #include "trade/document/save.h"
@@ -408,6 +409,8 @@ protected:
     TillInvoices() {
         add(goods::table, {{goods::goodno, "Z"}});
         settings.set(setting::cashierDiscountGoods, "Z");
+        add(stock::table, {{stock::stno, "W1"}});
+        settings.set(setting::cashierWarehouse, "W1");
         for (int n = 1; n <= 9; ++n)
             store.update(goods::table, {{goods::listprice, 100}}, goods::goodno == QString("G%1").arg(n));
         const QString month = trade::invoices::monthOf(session.today(), session.dateStyle());

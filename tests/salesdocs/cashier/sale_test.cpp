@@ -231,6 +231,11 @@ TEST_F(Till, WarnsOfWhatTheMastersLackAtTheStart) {
     firm.session.user.code = "";
     settings.set(setting::invoiceBookChoice, 2);
     settings.set(setting::cashierDiscountGoods, "G1");
+    // The terminal's machine gives the warehouse; a machine without one is said as the till opens.
+    firm.session.user.shopFront.terminal = "M3";
+    firm.add(mach::table, {{mach::machno, "M3"}});
+    EXPECT_THAT(startWarnings(firm.session), ElementsAre("機台M3未設定庫別,銷貨無法存檔,請檢查"));
+    firm.session.user.shopFront.terminal = "M2";
     EXPECT_TRUE(startWarnings(firm.session).empty());
 }
 

@@ -194,7 +194,8 @@ TEST_F(PlainSlips, ASlipOfTheFullLayoutIsChangedAndDeletedWhole) {
                                  .set(opitem::btype, 1)
                                  .set(opitem::btradeqty, 1)
                                  .set(opitem::saleprice, 50));
-        made.extraLines.push_back(Row(opitembl::table).set(opitembl::goodno, "G1").set(opitembl::tradeqty, 2));
+        made.extraLines.push_back(
+            Row(opitembl::table).set(opitembl::goodno, "G1").set(opitembl::stno, "W1").set(opitembl::tradeqty, 2));
         trade::save(firm.session, salesdocs::salesSlip(), made);
         const std::vector<Decimal> before = counters();
 
@@ -382,7 +383,7 @@ TEST(PlainSlipSaves, CountTheRealLinesAgainstTheLimit) {
     TestFirm firm;
     firm.settings.set(setting::salesLineLimit, 1);
     trade::Document slip = trade::Document{Row(outp::table)};
-    slip.header.set(outp::ctmno, "C1");
+    slip.header.set(outp::ctmno, "C1").set(outp::stno, "W1");
     slip.lines.push_back(Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 1));
     for (int spare = 0; spare < 5; ++spare)
         slip.lines.push_back(Row(opitem::table));

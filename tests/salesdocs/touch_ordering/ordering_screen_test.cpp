@@ -217,6 +217,14 @@ TEST_F(OrderingStories, TheKeysReachEveryTileAndEnterTouchesIt) {
     EXPECT_EQ(clerk.formName(), "output");
 }
 
+TEST_F(OrderingStories, AScreenWithoutAWarehouseSaysSoAsItOpensAndSavesNothing) {
+    firm.settings.set(setting::cashierWarehouse, "");
+    clerk.expect("前台庫別未設定,銷貨無法存檔,請檢查").open("output4");
+    clerk.click("kbtn1").click("gbtn3");
+    clerk.expect("未輸入庫別,故不可存檔").fill("fgetkey2", "C1").keys("{F3}");
+    EXPECT_FALSE(firm.store.any(from(outp::table)));
+}
+
 TEST_F(OrderingStories, AnEmptyOrderAndAnUnknownCustomerAreNotSaved) {
     clerk.open("output4");
     clerk.expect("尚未點餐").keys("{F3}");

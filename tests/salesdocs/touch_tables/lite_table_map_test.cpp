@@ -1,3 +1,4 @@
+#include "core/settings/system.h"
 #include "salesdocs/touch_tables/lite_table_map.h"
 
 #include "salesdocs/touch_tables/table_map.h"
@@ -31,6 +32,7 @@ public:
 struct LiteMapStories : TestFirm, testing::Test {
     LiteMapStories() {
         session.user.code = "U1";
+        settings.set(setting::cashierWarehouse, "A");
         makeLiteArea(store, "L", 6, 90);
         store.update(qktable::table, {{qktable::ttime2, "12:45"}, {qktable::tmqty2, 2}, {qktable::tamo2, 120}},
                      qktable::areano == "L");

@@ -1,3 +1,4 @@
+#include "core/settings/system.h"
 #include "salesdocs/touch_tables/table_map.h"
 
 #include "core/settings/dining_tables.h"
@@ -23,6 +24,7 @@ struct Terminal : TestFirm {
         store = Store::open(path);
         session.user.code = "U1";
         settings.set(setting::tableOpeningVerified, false);
+        settings.set(setting::cashierWarehouse, "A");
     }
     void registerForms(FormRegistry& forms) {
         registerTableMap(forms, [] { return QDateTime(QDate(2026, 12, 29), QTime(13, 15)); });

@@ -49,6 +49,7 @@ struct TableOrdering : testing::Test {
         QFile::copy(QCoreApplication::applicationDirPath() + "/empty.sqlite", path);
         firm.store = Store::open(path);
         firm.settings.set(setting::defaultTaxType, 1); // a duplicate invoice: no tax added
+        firm.settings.set(setting::cashierWarehouse, "A");
         for (const auto& [code, price] : {std::pair("G1", 100), {"G2", 30}})
             firm.add(goods::table, {{goods::goodno, code}, {goods::listprice, price}, {goods::quantity, 10}});
         for (int key : {1, 2, 10})

@@ -1,4 +1,5 @@
 #include "core/settings/dining_tables.h"
+#include "core/settings/system.h"
 #include "core/settings/touch_ordering.h"
 #include "core/users/password.h"
 #include "salesdocs/touch_tables/dining_room.h"
@@ -32,6 +33,7 @@ struct Staffed : testing::Test {
         firm.add(possch::table, {{possch::line_no, 2}, {possch::schno, "2"}, {possch::schname, "晚班"}});
         firm.add(possch::table, {{possch::line_no, 1}, {possch::schno, "1"}, {possch::schname, "早班"}});
         firm.settings.set(setting::tableOpeningVerified, true);
+        firm.settings.set(setting::cashierWarehouse, "A");
     }
     Row table(int key) {
         return firm.store.firstOrBlank(from(qktable::table).where(qktable::areano == "A" && qktable::pkno == key));

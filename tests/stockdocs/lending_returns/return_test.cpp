@@ -177,6 +177,7 @@ TEST_F(LendingReturns, ATerminalsFileReturnsAgainstTheOutstandingLinesOfItsGoods
     clerk.clickCell(0, "goodname", Qt::RightButton);
     EXPECT_EQ(clerk.formName(), "retitemrem");
     clerk.photograph("retitemrem").keys("{Esc}");
+    clerk.fill("stno", "A");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_THAT(lentLines(), ElementsAre("G1 3 N", "G2 1 N"));
 }

@@ -378,6 +378,7 @@ TEST_F(IssueForms, PurchaseOrderLinesComeInWithWhatIsStillToIssueAndAPickedLineK
     clerk.clickCell(0, "tradeqty").fill("tradeqty", "0");
     clerk.clickCell(0, "pono", Qt::RightButton).keys("{Enter}");
     EXPECT_EQ(clerk.cell(0, "tradeqty"), "70");
+    clerk.clickCell(0, "stno").fill("stno", "A");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_EQ(issuedOn("PO1"), 100);
 }

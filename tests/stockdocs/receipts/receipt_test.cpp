@@ -165,13 +165,13 @@ TEST_F(Receipts, TheClosingDateRefusesSaveEditAndDelete) {
 }
 
 TEST_F(Receipts, KeepEveryLineThatHasGoodsAndQuantityNumberedAndTheHeadersSupplier) {
-    firm.add(stock::table, {{stock::stno, ""}});
     const auto line = [](const QString& goods, Decimal quantity, Decimal number) {
         return Row(insitem::table)
             .set(insitem::goodno, goods)
             .set(insitem::tradeqty, quantity)
             .set(insitem::line_no, number)
-            .set(insitem::supno, "S9");
+            .set(insitem::supno, "S9")
+            .set(insitem::stno, "W");
     };
     const trade::Document typed{Row(instock::table).set(instock::datadate, firm.session.today()),
                                 {line("G1", 2, 3), line("G2", 0, 1), line("", 5, 2), line("G2", 4, 0)}};
@@ -190,9 +190,8 @@ TEST_F(Receipts, KeepEveryLineThatHasGoodsAndQuantityNumberedAndTheHeadersSuppli
         EXPECT_THAT(numbers, ElementsAre("G1@3", "G2@4"));
         EXPECT_EQ(savedSuppliers, suppliers);
     }
-    // A line without a warehouse posts to the blank one.
-    EXPECT_EQ(inWarehouse("", "G2"), 8);
-    EXPECT_EQ(held("", "", "G2"), 8);
+    EXPECT_EQ(inWarehouse("W", "G2"), 8);
+    EXPECT_EQ(held("W", "", "G2"), 8);
 }
 
 TEST_F(Receipts, AreNumberedAsTheSettingSaysPastTheHighestStoredNumber) {
@@ -200,7 +199,8 @@ TEST_F(Receipts, AreNumberedAsTheSettingSaysPastTheHighestStoredNumber) {
     settings.set(setting::dateStyle, 1);
     const Date day{2024, 3, 5};
     const auto received = [&] {
-        const Row line = Row(insitem::table).set(insitem::goodno, "G2").set(insitem::tradeqty, 1);
+        const Row line =
+            Row(insitem::table).set(insitem::goodno, "G2").set(insitem::stno, "W").set(insitem::tradeqty, 1);
         return trade::save(firm.session, stockReceipt(), {Row(instock::table).set(instock::datadate, day), {line}})
             .header[instock::itradeno];
     };

@@ -11,8 +11,10 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
+#include "schema/tables/sgitem.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/tran.h"
+#include "schema/tables/tritem.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
 #include "trade/settlement/settlement.h"
@@ -35,7 +37,7 @@ TEST_F(Posting, ReceivingFillsTheLotAndATransferCarriesItOn) {
     EXPECT_EQ(stored(goods::lastin), day);
 
     EXPECT_EQ(refusalOf([&] {
-                  enter(kinds::transfer(), 4, {{common::lotno, "M"}});
+                  enter(kinds::transfer(), 4, {{common::lotno, "M"}, {tran::istno, "B"}});
               }),
               "批號庫存檔不存在,貨品代號:G 庫別:A 批號:M");
     // The only lot that holds the goods.
@@ -150,8 +152,9 @@ TEST_F(Posting, OlderLinesAreUndoneByWhatTheySay) {
     remove(kinds::simpleSalesSlip(), plain);
     remove(kinds::simpleReceiving(), slip);
     EXPECT_EQ(levels(), "0 0 0");
+    // The warehouse holds none of the goods now: the empty blank lot goes, and the named lot stays.
     EXPECT_EQ(stored(bgoods::quantity, bgoods::lotno == ""), 0);
-    EXPECT_EQ(store.count(from(bgoods::table)), 2);
+    EXPECT_EQ(store.count(from(bgoods::table)), 1);
 }
 
 TEST_F(Posting, ShipmentsAreUndoneExactlyWhenTheyWerePosted) {
@@ -217,6 +220,86 @@ TEST_F(Posting, AReturnOfLentGoodsKeepsTheLendingLineUpToDate) {
     remove(returning, first);
     EXPECT_EQ(lendingLine(), "6 N " + session.format(day));
     EXPECT_EQ(levels(), "-4 -4 -4");
+}
+
+// Every kind that moves stock refuses a warehouse without a code, which would hold goods that no report by warehouse
+// shows, and names the box where the clerk types it; the kinds that move no stock need none.
+TEST_F(Posting, NoKindMovesStockInAWarehouseWithoutACode) {
+    enter(receiving, 10);
+    struct Case {
+        DocumentKind kind;
+        Values blank;
+        /// Empty where the document is saved.
+        QString refusal;
+        /// The box that the refusal names, and its line.
+        QString column = "stno";
+        std::optional<int> line = {};
+    };
+    const Values nowhere{{common::stno, QString()}};
+    const QString header = "未輸入庫別,故不可存檔", firstLine = "第1行 未輸入庫別,故不可存檔";
+    using namespace kinds;
+    const std::vector<Case> cases{
+        {salesSlip(), nowhere, header},
+        {simpleSalesSlip(), nowhere, header},
+        {cashierSlip(), nowhere, header},
+        {salesReturn(), nowhere, header},
+        {simpleSalesReturn(), nowhere, header},
+        {receiving, nowhere, header},
+        {simpleReceiving(), nowhere, header},
+        {purchaseReturn(), nowhere, header},
+        {simplePurchaseReturn(), nowhere, header},
+        {transfer(), {{common::stno, QString()}, {tran::istno, "B"}}, header},
+        {transfer(), {{tran::istno, QString()}}, "未輸入調入庫別,故不可存檔", "istno"},
+        {stocktaking(), {{common::stno, QString()}, {sgitem::factqty, 3}}, firstLine, "stno", 0},
+        {materialIssue(), nowhere, firstLine, "stno", 0},
+        {stockReceipt(), nowhere, firstLine, "stno", 0},
+        {lending(), nowhere, header},
+        {lendingReturn(), {{common::stno, QString()}, {retitem::returqty, 1}}, header},
+        {exchange(), nowhere, firstLine, "stno", 0},
+        // A slip kept out of stock moves none.
+        {salesSlip(), {{common::stno, QString()}, {outp::stmark, 1}}, ""},
+        {customerOrder(), nowhere, ""},
+        {purchaseOrder(), nowhere, ""},
+        {requirement(), nowhere, ""},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.kind.caption.toStdString() + " " + step.refusal.toStdString());
+        const QString before = levels();
+        try {
+            save(session, step.kind, draft(step.kind, 1, step.blank));
+            EXPECT_EQ(step.refusal, "");
+        } catch (const Refusal& refusal) {
+            EXPECT_EQ(refusal.message(), step.refusal);
+            ASSERT_TRUE(refusal.box);
+            EXPECT_EQ(refusal.box->column, step.column);
+            EXPECT_EQ(refusal.box->line, step.line);
+        }
+        EXPECT_EQ(levels(), before);
+        EXPECT_FALSE(store.any(from(dgoods::table).where(dgoods::stno == "")));
+        EXPECT_FALSE(store.any(from(bgoods::table).where(bgoods::stno == "")));
+    }
+}
+
+// An edit or a delete that leaves a warehouse without any of the goods takes its row away, and its empty blank lot's,
+// while a named lot keeps its row, with its price and dates for what may come back into it.
+TEST_F(Posting, AnEditOrADeleteTakesAwayTheStockRowsThatItEmptied) {
+    enter(receiving, 10, {{common::lotno, "L"}, {common::saleprice, 3}});
+    Document returned = enter(kinds::salesReturn(), 5);
+    const auto rows = [&](const QString& warehouse) {
+        return QString("%1 %2")
+            .arg(store.count(from(dgoods::table).where(dgoods::stno == warehouse)))
+            .arg(store.count(from(bgoods::table).where(bgoods::stno == warehouse)));
+    };
+    // The return goes to another warehouse; A, which still holds the received lot, keeps its rows.
+    returned.header.set(common::stno, "B");
+    returned = save(session, kinds::salesReturn(), returned);
+    EXPECT_EQ(rows("A") + ", " + rows("B"), "1 2, 1 1");
+    remove(kinds::salesReturn(), returned);
+    EXPECT_EQ(rows("B"), "0 0");
+    const Document received = *load(store, receiving, store.value(inp::tradeno, from(inp::table)));
+    remove(receiving, received);
+    EXPECT_EQ(rows("A"), "0 1");
+    EXPECT_EQ(stored(bgoods::inprice, bgoods::lotno == "L"), 3);
 }
 
 } // namespace

@@ -38,6 +38,18 @@ TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
         .run(3000);
 }
 
+// A warehouse left blank is refused wherever the document moves stock, and nothing is kept in a warehouse without a
+// code.
+TEST(RandomRun, NoStockIsKeptInAWarehouseWithoutACode) {
+    using namespace kinds;
+    TestFirm firm;
+    RandomDocuments(firm, {salesSlip(), cashierSlip(), salesReturn(), simpleSalesReturn(), receiving(),
+                           purchaseReturn(), transfer(), stocktaking(), materialIssue(), stockReceipt(), lending(),
+                           lendingReturn(), exchange(), customerOrder()})
+        .withBlankWarehouses()
+        .run(1500);
+}
+
 TEST(RandomRun, WithLotsOffNoLotIsKept) {
     using namespace kinds;
     TestFirm firm;

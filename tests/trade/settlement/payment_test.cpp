@@ -47,6 +47,7 @@ protected:
     void returned(const char* number, const char* supplier) {
         add(inpback::table, {{inpback::tradeno, number},
                              {inpback::supno, supplier},
+                             {inpback::stno, "A"},
                              {inpback::tamount, 100},
                              {inpback::unpay, 100},
                              {inpback::paymark, 1}});

@@ -76,7 +76,7 @@ bool importSet(Session& session, const ExchangeSet& set, const QString& typed, c
     how.prepare = [&](dbf::SetRows& kept) {
         if (choices.repricing)
             choices.repricing->reprice(session, kept);
-        refuseUnfitSet(session.store, set.files, kept, how.complete);
+        refuseUnfitSet(session, set.files, kept, how.complete);
     };
     dbf::importSet(session.store, set.files, std::move(rows), how);
     return true;

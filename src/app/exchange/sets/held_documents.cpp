@@ -7,6 +7,7 @@
 #include "trade/document/columns.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
+#include "trade/posting/posting.h"
 
 namespace qnvex::app::exchange {
 namespace {
@@ -191,9 +192,11 @@ std::vector<Arrival> arrivalsOf(Store& store, const trade::DocumentKind& kind, c
     return arrivals;
 }
 
-void refuseUnfit(Store& store, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals) {
+void refuseUnfit(Session& session, const trade::DocumentKind& kind, const std::vector<Arrival>& arrivals) {
+    Store& store = session.store;
     for (const Arrival& arrival : arrivals) {
         try {
+            trade::refuseNowhere(session.settings, kind, arrival.document, arrival.document);
             if (arrival.stored && arrival.heldBy) {
                 trade::refuseMisfit(store, kind, arrival.document, *arrival.stored);
                 if (const QString why = changedByOthers(kind, arrival.document, *arrival.stored); !why.isEmpty())
@@ -210,8 +213,9 @@ void refuseUnfit(Store& store, const trade::DocumentKind& kind, const std::vecto
     }
 }
 
-void refuseUnfitSet(Store& store, const dbf::TableSet& set, const dbf::SetRows& rows,
+void refuseUnfitSet(Session& session, const dbf::TableSet& set, const dbf::SetRows& rows,
                     const std::function<Row(const TableDef&, const Row&)>& complete) {
+    Store& store = session.store;
     const trade::DocumentKind* kind = documentKind(*set.files.front().table);
     if (!kind) {
         for (const dbf::SetFile& file : set.files)
@@ -219,7 +223,7 @@ void refuseUnfitSet(Store& store, const dbf::TableSet& set, const dbf::SetRows& 
                 throw Error("匯入的 " + file.table->name.toString() + " 沒有單據的定義");
         return;
     }
-    refuseUnfit(store, *kind, arrivalsOf(store, *kind, set, rows, complete));
+    refuseUnfit(session, *kind, arrivalsOf(store, *kind, set, rows, complete));
 }
 
 } // namespace qnvex::app::exchange

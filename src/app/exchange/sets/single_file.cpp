@@ -151,7 +151,7 @@ bool importFile(Session& session, const SingleFiles& kinds, const QString& typed
                 arrival.document = std::move(*after);
                 arrivals.push_back(std::move(arrival));
             }
-        refuseUnfit(session.store, *documents, arrivals);
+        refuseUnfit(session, *documents, arrivals);
     }
     transaction.commit();
     return true;
