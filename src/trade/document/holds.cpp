@@ -801,6 +801,14 @@ std::vector<const Hold*> holdsOn(const TableDef& held) {
     return on;
 }
 
+std::vector<const Hold*> holdsBy(const TableDef& holder) {
+    std::vector<const Hold*> by;
+    for (const Hold& hold : allHolds())
+        if (hold.holder == &holder)
+            by.push_back(&hold);
+    return by;
+}
+
 std::optional<QString> heldBy(Store& store, const TableDef& table, const Row& stored) {
     for (const Hold* hold : holdsOn(table))
         if (!hold->releases)
