@@ -252,9 +252,12 @@ private:
                                   keepsToGroups(),
                                   rules_.totalsFrom == TotalsFrom::firstLines,
                                   rules_.homeFigures};
-        return statements::keptSlipsReading(key, of_.reads, [&] {
-            return statements::slipsReading(table, reckonedColumns(), side_.ledger.partner, form(), partnerValues_,
-                                            of_.reads ? std::optional(listing(returns)) : std::nullopt, of_.reads);
+        // Only `this`, which the function holds without an allocation.
+        return statements::keptSlipsReading(key, of_.reads, [this] {
+            const Ledger& ledger = side_.ledger;
+            return statements::slipsReading(ledger.slips, reckonedColumns(), ledger.partner, form(), partnerValues_,
+                                            of_.reads ? std::optional(listing(ledger.returns)) : std::nullopt,
+                                            of_.reads);
         });
     }
 
