@@ -47,6 +47,7 @@
 #include "support/document_model.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
+#include "trade/document/every_kind.h"
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
 #include "trade/movements/movements.h"
@@ -584,5 +585,19 @@ private:
     std::map<const TableDef*, std::vector<std::pair<Name, const TableDef*>>> names_;
     const QString invoiceBook_ = "B1";
 };
+
+/// The kinds that the run of every kind leaves out, by their table, and why: none yet. The walk of the kinds reads
+/// this, and a kind that the run cannot take is declared here until it can.
+inline const std::map<const TableDef*, QString>& leftOutOfTheRun() {
+    static const std::map<const TableDef*, QString> leftOut;
+    return leftOut;
+}
+
+/// Every kind of the engine but those left out of the run, in their order.
+inline std::vector<DocumentKind> kindsOfTheRun() {
+    std::vector<DocumentKind> kinds = everyKind();
+    std::erase_if(kinds, [](const DocumentKind& kind) { return leftOutOfTheRun().contains(kind.table); });
+    return kinds;
+}
 
 } // namespace qnvex::trade

@@ -1,8 +1,6 @@
 #include "reports/shared/sales_lines.h"
 
-#include "core/lookup/rows_by_key.h"
 #include "core/output/gathering.h"
-#include "platform/store/cells.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hobitem.h"
@@ -14,9 +12,6 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
-
-#include <QHash>
-#include <QSet>
 
 #include <set>
 
@@ -77,128 +72,6 @@ Query linesOf(const Side& side, bool carried, const LineQuery& query) {
     return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening));
 }
 
-/// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a
-/// hash by their numbers: joined line by line, each line would find its slip through the index of the numbers, which
-/// compares them as Big5 texts. The slips of the dates that a reading spans are read through the index of the dates,
-/// where its lines name a good share of them, as lines in date order do; the rest, or all in another order such as by
-/// customer, by their numbers. A line whose slip is missing gets blanks, as the outer join gives.
-class SlipsOfLines {
-public:
-    SlipsOfLines(Store& store, const Side& side, bool carried, const std::vector<Taken>& taken)
-        : store_(store), slips_(carried ? side.carriedSlips : side.slips), alias_(side.slipNumber.table),
-          slipNumber_(side.slipNumber), slipDate_(side.slipDate), lineNumber_(side.lineNumber.name),
-          lineDate_(side.lineDate.name) {
-        const TableDef& lines = carried ? side.carriedLines : side.lines;
-        // A column that the line has of its own stays the line's, as in the join.
-        for (Selected& one : reports::taken(taken, slips_))
-            if (!lines.column(one.column.name))
-                columns_.push_back(std::move(one));
-    }
-
-    /// What the lines' query selects in place of the slips' columns, for the shape of its rows.
-    std::vector<Selected> placeholders() const {
-        std::vector<Selected> selected;
-        for (const Selected& one : columns_)
-            selected.emplace_back(one.column, Term(Sql{"NULL"}));
-        return selected;
-    }
-
-    /// Whether rows of that shape hold a column to fill in.
-    bool fills(const Shape& shape) const {
-        return std::ranges::any_of(columns_, [&](const Selected& one) { return shape.find(one.column.name) >= 0; });
-    }
-
-    void operator()(WorkTable& lines) const {
-        const Shape& shape = *lines.shape();
-        std::vector<int> places;
-        std::vector<Selected> read{Selected(slipNumber_)};
-        for (const Selected& one : columns_)
-            if (const int place = shape.find(one.column.name); place >= 0) {
-                places.push_back(place);
-                read.emplace_back(shape.columns()[size_t(place)], one.term);
-            }
-        if (places.empty())
-            return;
-        const int number = shape.indexOf(lineNumber_);
-        const int date = shape.find(lineDate_);
-        const Query slips = from(slips_, alias_).select(read);
-        // Each number once, in the order of the lines, those of a slip one after another.
-        std::vector<Value> numbers;
-        QSet<QString> named;
-        Value before;
-        for (const Row& line : lines) {
-            if (const Value& one = line.at(number); !numbers.empty() && one == before)
-                continue;
-            before = line.at(number);
-            if (const QString key = before.toText(); !named.contains(key)) {
-                named.insert(key);
-                numbers.push_back(before);
-            }
-        }
-        QHash<QString, Row> found;
-        // The first of a number, as the join would pair it.
-        const auto keep = [&](const Row& slip) {
-            if (const QString key = slip.at(0).toText(); named.contains(key) && !found.contains(key))
-                found.insert(key, slip);
-        };
-        if (date >= 0) {
-            std::optional<Value> first, last;
-            Value dayBefore;
-            for (const Row& line : lines) {
-                const Value& day = line.at(date);
-                if (day.isBlank() || (first && day == dayBefore))
-                    continue;
-                dayBefore = day;
-                if (!first || day < *first)
-                    first = day;
-                if (!last || *last < day)
-                    last = day;
-            }
-            // Counted through the index alone: read by their dates where the lines name a good share of them.
-            if (first) {
-                const Query dated = slips.where(between(slipDate_, *first, *last));
-                // In the index's own order, which spares sorting them: each number is one slip's.
-                if (qint64(numbers.size()) * 4 >= store_.count(dated))
-                    store_.forEach(dated.orderBy({slipDate_}), keep);
-            }
-        }
-        std::erase_if(numbers, [&](const Value& one) { return found.contains(one.toText()); });
-        // A few hundred at a time, within what a statement may bind.
-        constexpr size_t asking = 500;
-        for (size_t at = 0; at < numbers.size(); at += asking) {
-            const std::vector<Value> some(numbers.begin() + qsizetype(at),
-                                          numbers.begin() + qsizetype(std::min(numbers.size(), at + asking)));
-            store_.forEach(slips.where(oneOf(Term(slipNumber_), some)), keep);
-        }
-        std::vector<Value> blanks;
-        for (const int place : places)
-            blanks.push_back(shape.columns()[size_t(place)].blank());
-        // Found again only where the line's slip is not the one before's.
-        auto slip = found.cend();
-        before = Value();
-        for (int at = 0; at < lines.size(); ++at) {
-            Row& line = lines[at];
-            if (const Value& one = line.at(number); at == 0 || one != before) {
-                before = one;
-                slip = found.constFind(one.toText());
-            }
-            for (size_t index = 0; index < places.size(); ++index)
-                line.putAt(places[index], slip == found.cend() ? blanks[index] : slip->at(int(index) + 1));
-        }
-    }
-
-private:
-    Store& store_;
-    const TableDef& slips_;
-    Name alias_;
-    ColumnDef slipNumber_;
-    ColumnDef slipDate_;
-    Name lineNumber_;
-    Name lineDate_;
-    /// Under the names that the lines give them.
-    std::vector<Selected> columns_;
-};
-
 /// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
 struct Parted {
     Condition line;
@@ -224,63 +97,6 @@ std::optional<Parted> parted(const Condition& wanted, const Side& side) {
     }
     return parts;
 }
-
-/// The columns that lines take from the slips or the goods they name, each row read once and found by its number.
-class Lookup {
-public:
-    /// What one reading of lines found last: the lines of a slip lie together.
-    struct Found {
-        std::string key;
-        bool hasLooked = false;
-        std::optional<RowsByKey::Values> values;
-        int number = -1;
-    };
-
-    /// Of `source` under `alias`, the rows where `wanted` holds, with the columns `taken` that the lines' `shape`
-    /// keeps; `lines` is the lines' table under its alias, `key` the source's number and `lineKey` the line's.
-    Lookup(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
-           const ColumnDef& lineKey, const std::vector<Selected>& taken, const Condition& wanted, const Shape& shape) {
-        std::vector<Selected> read;
-        for (const Selected& one : taken) {
-            const int index = shape.find(one.column.name);
-            if (index < 0 || lines.table().column(one.column.name))
-                continue;
-            places_.push_back(index);
-            read.push_back(one);
-        }
-        if (places_.empty() && wanted.isAlways())
-            return;
-        lineKey_ = shape.indexOf(lineKey.name);
-        // A line whose row is missing reads it blank, in the conditions too, as an outer join gives it.
-        rows_.emplace(store, lines, source, alias, key, read, wanted, RowsByKey::Missing::blank);
-    }
-
-    /// Finds the line's row by the bytes of its key, into `found`; false when that row is not wanted. Readings on
-    /// several threads at once each keep a `found` of their own.
-    bool find(const Cells& line, Found& found) const {
-        if (!rows_)
-            return true;
-        if (const QByteArrayView key = line.text(lineKey_);
-            !found.hasLooked || std::string_view(key.data(), size_t(key.size())) != found.key) {
-            found.values = rows_->first(key, &found.number);
-            found.key.assign(key.data(), size_t(key.size()));
-            found.hasLooked = true;
-        }
-        return found.values.has_value();
-    }
-
-    /// The columns of the row found, in the order of places().
-    LineCells::Taken taken(const Found& found) const { return rows_ ? found.values : std::nullopt; }
-    /// The number of its key among the rows read, or -1.
-    int number(const Found& found) const { return rows_ ? found.number : -1; }
-    /// Where its columns stand in the lines' shape.
-    const std::vector<int>& places() const { return places_; }
-
-private:
-    int lineKey_ = -1;
-    std::vector<int> places_;
-    std::optional<RowsByKey> rows_;
-};
 
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
 /// and joined line by line fetches each line, slip and goods row from another place in the file. Where the query
@@ -313,10 +129,10 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
         if (!query.whole)
             read = criteria.narrowed(read, wanted);
         const ShapePtr shape = read.shape();
-        const Lookup slip(session.store, bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber,
-                          slipColumns, parts->slip, *shape);
-        const Lookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
-                               goodsColumns, parts->goods, *shape);
+        const LineLookup slip(session.store, bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber,
+                              slipColumns, parts->slip, *shape);
+        const LineLookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
+                                   goodsColumns, parts->goods, *shape);
         std::vector<LineCells::Source> sources(size_t(shape->size()), {LineCells::From::line, 0});
         for (const auto& [from, lookup] :
              {std::pair(LineCells::From::slip, &slip), {LineCells::From::goods, &goodsItem}})
@@ -327,7 +143,7 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             query.wholeFile && !carried ? session.store.inStretches(read, stretches) : std::vector<Query>{read};
         const int firstStretch = carried ? stretches - 1 : 0;
         struct Found {
-            Lookup::Found slip, goods;
+            LineLookup::Found slip, goods;
         };
         std::vector<Found> found(reads.size());
         session.store.forEachCellsAtOnce(reads, [&](int part, const Cells& cells) {
@@ -397,7 +213,12 @@ std::optional<LinesApart> linesApart(Session& session, const Side& side, const L
             also.push_back(std::move(one));
         return lines.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening));
     };
-    const SlipsOfLines live(session.store, side, false, query.slip), carried(session.store, side, true, query.slip);
+    const auto slipsOf = [&](bool carried) {
+        const TableDef& slips = carried ? side.carriedSlips : side.slips;
+        return SlipsOfLines(session.store, carried ? side.carriedLines : side.lines, slips, side.slipNumber,
+                            side.slipDate, side.lineNumber, side.lineDate, taken(query.slip, slips));
+    };
+    const SlipsOfLines live = slipsOf(false), carried = slipsOf(true);
     return LinesApart{linesAlone(false, live), linesAlone(true, carried), live, carried};
 }
 
@@ -490,43 +311,6 @@ bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const Li
 bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
                                 const StretchVisitor& visit) {
     return query.anyOrder && eachLineInPlace(session, criteria, returns, query, stretches, visit);
-}
-
-Value LineCells::value(int place) const {
-    const Source& source = sources_[size_t(place)];
-    if (source.from == From::line)
-        return cells_.valueAs(shape_->columns()[size_t(place)], place);
-    return taken(source);
-}
-
-Decimal LineCells::number(int place) const {
-    const Source& source = sources_[size_t(place)];
-    if (source.from != From::line)
-        return taken(source).toDecimal();
-    const ColumnDef& column = shape_->columns()[size_t(place)];
-    return column.kind == Kind::number || column.kind == Kind::integer ? cells_.number(place).rounded(column.decimals)
-                                                                       : value(place).toDecimal();
-}
-
-bool LineCells::isBlank(int place) const {
-    const Source& source = sources_[size_t(place)];
-    return source.from == From::line ? value(place).isBlank() : taken(source).isBlank();
-}
-
-QByteArrayView LineCells::text(int place) const {
-    const Source& source = sources_[size_t(place)];
-    if (source.from == From::line && shape_->columns()[size_t(place)].kind == Kind::text)
-        return cells_.text(place);
-    text_ = value(place).toText().toUtf8();
-    return text_;
-}
-
-Row LineCells::row() const {
-    QList<Value> values;
-    values.reserve(shape_->size());
-    for (int place = 0; place < shape_->size(); ++place)
-        values.append(value(place));
-    return Row(shape_, std::move(values), cells_.number(shape_->size()).toInt());
 }
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {

@@ -7,8 +7,8 @@
 
 #include "core/output/criteria.h"
 #include "core/session/session.h"
-#include "platform/store/cells.h"
 #include "platform/store/row_stream.h"
+#include "reports/shared/slips_of_lines.h"
 
 namespace qnvex::reports {
 
@@ -52,48 +52,6 @@ void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery
                      const std::function<void(Row&)>& visit);
 void forEachReturnedLine(Session& session, const Criteria& criteria, const LineQuery& query,
                          const std::function<void(Row&)>& visit);
-
-/// A line read in the file's order with the columns taken from its slip and goods item beside it, where the engine
-/// holds them: for a report that adds up a long period of lines and makes rows of few of them. Valid inside the visit.
-class LineCells {
-public:
-    enum class From : char { line, slip, goods };
-    /// Where a column of the shape comes from, and its place there.
-    struct Source {
-        From from;
-        int index;
-    };
-    using Taken = std::optional<std::span<const Value>>;
-
-    LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip, Taken goods,
-              int goodsNumber)
-        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goods_(goods), goodsNumber_(goodsNumber) {}
-
-    const ShapePtr& shape() const { return shape_; }
-    /// As the line's row holds it.
-    Value value(int place) const;
-    Decimal number(int place) const;
-    bool isBlank(int place) const;
-    /// The bytes of a text, without the blanks that end it; valid until the next call.
-    QByteArrayView text(int place) const;
-    Row row() const;
-    /// The goods item's number among those read beside the lines, the same for one code on every line; -1 where the
-    /// goods are not read or the item is not on file.
-    int goodsNumber() const { return goodsNumber_; }
-
-private:
-    const Value& taken(const Source& source) const {
-        return (source.from == From::slip ? *slip_ : *goods_)[size_t(source.index)];
-    }
-
-    const Cells& cells_;
-    const ShapePtr& shape_;
-    const std::vector<Source>& sources_;
-    Taken slip_;
-    Taken goods_;
-    int goodsNumber_;
-    mutable QByteArray text_;
-};
 
 /// A visitor of lines read in stretches of the file at once, given the number of the stretch that a line is read in.
 /// It is called on several threads at once, one for each stretch; one reading would give the lines of each stretch

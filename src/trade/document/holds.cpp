@@ -787,6 +787,15 @@ bool fitsHeld(const Fit& fit, const DocumentKind& kind, const Document& draft, c
     });
 }
 
+/// The holds whose held or holding table, as `side` says, is the table.
+std::vector<const Hold*> holdsWhere(const TableDef* Hold::*side, const TableDef& table) {
+    std::vector<const Hold*> found;
+    for (const Hold& hold : allHolds())
+        if (hold.*side == &table)
+            found.push_back(&hold);
+    return found;
+}
+
 } // namespace
 
 Refusal changedMeanwhile(const QString& caption, const QString& number) {
@@ -794,11 +803,11 @@ Refusal changedMeanwhile(const QString& caption, const QString& number) {
 }
 
 std::vector<const Hold*> holdsOn(const TableDef& held) {
-    std::vector<const Hold*> on;
-    for (const Hold& hold : allHolds())
-        if (hold.held == &held)
-            on.push_back(&hold);
-    return on;
+    return holdsWhere(&Hold::held, held);
+}
+
+std::vector<const Hold*> holdsBy(const TableDef& holder) {
+    return holdsWhere(&Hold::holder, holder);
 }
 
 std::optional<QString> heldBy(Store& store, const TableDef& table, const Row& stored) {

@@ -71,8 +71,18 @@ struct Hold {
     std::optional<Fit> fits = {};
 };
 
+/// Columns that name another document and hold nothing of it, and why: each column of a kind's tables that names
+/// another kind's document is a hold's or one of these (`unheld_names.cpp`).
+struct UnheldNames {
+    std::vector<ColumnDef> columns;
+    QString why;
+};
+const std::vector<UnheldNames>& unheldNames();
+
 /// The holds on documents stored in the table.
 std::vector<const Hold*> holdsOn(const TableDef& held);
+/// The holds whose holding rows lie in the table.
+std::vector<const Hold*> holdsBy(const TableDef& holder);
 
 /// What holds the stored row, in the words with which a refusal opens ("此單據已由收款單 E00001 沖帳"); none where
 /// nothing does but rows that its delete would release.

@@ -2,7 +2,6 @@
 
 #include "core/settings/operation.h"
 #include "platform/store/cells.h"
-#include "platform/store/repeated_query.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/ipitem.h"
@@ -13,9 +12,9 @@
 #include "schema/tables/preout.h"
 #include "trade/amounts/totals.h"
 #include "trade/settlement/settlement.h"
+#include "trade/settlement/statement_reading.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 namespace qnvex::trade {
@@ -31,6 +30,8 @@ const StatementSide& supplierStatements() {
 }
 
 namespace {
+
+using namespace statements;
 
 /// What the statement reckons with of one document, taken out of its row once.
 struct Reckoned {
@@ -64,102 +65,6 @@ struct MonthDocument {
 
 Decimal rateOrOne(const Decimal& exrate) {
     return exrate.isZero() ? 1 : exrate;
-}
-
-/// Whether the text comes before the other, as a row's texts compare: UTF-8 is in the order of its characters.
-bool textBefore(QByteArrayView text, QByteArrayView other) {
-    return std::string_view(text.data(), size_t(text.size())) < std::string_view(other.data(), size_t(other.size()));
-}
-
-/// A partner's few documents, which the partner's index gives by date alone.
-Query inListOrder(const TableDef& table) {
-    return from(table)
-        .orderBy({in(table.name, outp::tradedate), in(table.name, outp::tradeno), rowId(table)})
-        .sortedWhenRead();
-}
-
-/// What a statement lists of a table, by the names of what it reads: the columns that it reckons with and lists them
-/// by, and those in lower case that its caller reads. A statement after another reads the same of the same tables, and
-/// the query that `make` gives, without its conditions, is kept for it, since each of its columns is made anew with
-/// what the query writes of it.
-const Query& keptQuery(const TableDef& table, const std::vector<Name>& names, const std::set<QString>& reads,
-                       const std::function<Query()>& make) {
-    struct Kept {
-        const TableDef* table;
-        Name tableName;
-        size_t width;
-        std::vector<Name> names;
-        std::set<QString> reads;
-        Query query;
-    };
-    thread_local std::vector<Kept> kept;
-    for (const Kept& query : kept)
-        if (query.table == &table && query.tableName == table.name && query.width == table.columns.size() &&
-            query.names == names && query.reads == reads)
-            return query.query;
-    // A few forms' layouts at a time.
-    constexpr size_t mostKept = 16;
-    if (kept.size() == mostKept)
-        kept.clear();
-    kept.push_back({&table, table.name, table.columns.size(), names, reads, make()});
-    return kept.back().query;
-}
-
-/// Which conditions a statement puts on a partner's documents besides the partner: up to the last of its dates or of
-/// its months, and of the kind and the department asked for.
-struct ConditionsForm {
-    bool byDates = false;
-    bool byKind = false;
-    bool byDepartment = false;
-
-    bool operator==(const ConditionsForm&) const = default;
-};
-
-/// The partner's documents of `table`, of the values that `partnerValues` gives.
-Condition partnersDocuments(const TableDef& table, const Column<QString>& partner, ConditionsForm form,
-                            const std::vector<Value>& values) {
-    const auto own = [&](auto column) { return in(table.name, column); };
-    Condition where = own(partner) == values[0] &&
-                      (form.byDates ? own(outp::tradedate) <= values[1] : own(outp::monthsec) <= values[1]);
-    size_t next = 2;
-    if (form.byKind)
-        where = where && own(outp::tkindno) == values[next++];
-    if (form.byDepartment)
-        where = where && own(outp::deptno) == values[next++];
-    return where;
-}
-
-/// How many owed slips a statement finds by their ids through a query kept for each number of them.
-constexpr size_t mostKeptIds = 8;
-
-/// The partner's documents of `base`'s table, asked again with the values of each statement's partner and months.
-std::shared_ptr<const RepeatedQuery> partnersQuery(Query base, const Column<QString>& partner, ConditionsForm form,
-                                                   const std::vector<Value>& values) {
-    return std::make_shared<const RepeatedQuery>(
-        [base = std::move(base), partner, form](const std::vector<Value>& values) {
-            return base.where(partnersDocuments(base.table(), partner, form, values));
-        },
-        values);
-}
-
-/// The columns of `table` named by `names`, or in lower case by `reads`, where a longer name is no column's, in the
-/// table's order.
-std::vector<Selected> namedColumns(const TableDef& table, std::vector<Name> names, const std::set<QString>& reads) {
-    for (const QString& name : reads)
-        if (name.size() <= qsizetype(Name::maxLength))
-            names.push_back(Name(name));
-    const ShapePtr& columns = Shape::of(table);
-    std::vector<int> places;
-    for (const Name& name : names)
-        if (const int place = columns->find(name); place >= 0)
-            places.push_back(place);
-    std::ranges::sort(places);
-    const auto [repeated, end] = std::ranges::unique(places);
-    places.erase(repeated, end);
-    std::vector<Selected> selected;
-    for (const int place : places)
-        selected.push_back(columns->columns()[size_t(place)]);
-    return selected;
 }
 
 /// The rules of one run, with what they read of the session once.
@@ -327,23 +232,6 @@ public:
     }
 
 private:
-    /// How the slips are read for what the statement reckons with, worked out once for a statement after another of the
-    /// same rules and conditions.
-    struct SlipsReading {
-        std::vector<ColumnDef> columns;
-        /// The places among them of the month, date, currency, rate, tax mark, amount, tax, total, paid, discount,
-        /// group, number, home amount, tax and total, or -1 where they are not read; then of the id.
-        std::array<int, 16> places;
-        std::shared_ptr<const RepeatedQuery> query;
-        /// The most slips read at once, which the next reading makes room for.
-        mutable size_t mostRead = 0;
-        /// Where the caller says what it reads of the listed documents: that, the returns with it, and the slips listed
-        /// by the ids of so many, up to `mostKeptIds`.
-        std::optional<std::set<QString>> reads;
-        std::shared_ptr<const RepeatedQuery> returns;
-        mutable std::array<std::shared_ptr<const RepeatedQuery>, mostKeptIds> listedByIds;
-    };
-
     /// Found once a statement.
     const SlipsReading& slipsReading() const {
         if (!slipsReading_)
@@ -353,61 +241,24 @@ private:
 
     const SlipsReading& keptSlipsReading() const {
         const TableDef& table = side_.ledger.slips;
-        const std::vector<Value>& values = partnerValues_;
-        struct Key {
-            const TableDef* table;
-            Name tableName;
-            size_t width;
-            Name returnsName;
-            size_t returnsWidth;
-            Name partner;
-            ConditionsForm form;
-            bool groups, numbers, home;
-
-            bool operator==(const Key&) const = default;
-        };
         const TableDef& returns = side_.ledger.returns;
-        const Key key{&table,
-                      table.name,
-                      table.columns.size(),
-                      returns.name,
-                      returns.columns.size(),
-                      side_.ledger.partner.name,
-                      form(),
-                      keepsToGroups(),
-                      rules_.totalsFrom == TotalsFrom::firstLines,
-                      rules_.homeFigures};
-        thread_local std::vector<std::pair<Key, std::unique_ptr<const SlipsReading>>> kept;
-        for (const auto& [known, reading] : kept)
-            if (known == key && reading->reads == of_.reads)
-                return *reading;
-        constexpr size_t mostKept = 16;
-        if (kept.size() == mostKept)
-            kept.clear();
-
-        auto reading = std::make_unique<SlipsReading>();
-        std::vector<ColumnDef>& columns = reading->columns;
-        for (const ColumnDef& column : reckonedColumns())
-            if (const ColumnDef* found = table.column(column.name))
-                columns.push_back(*found);
-        const auto placeOf = [&](const ColumnDef& column) {
-            const auto found = std::ranges::find(columns, column.name, &ColumnDef::name);
-            return found == columns.end() ? -1 : int(found - columns.begin());
-        };
-        reading->places = {
-            placeOf(outp::monthsec), placeOf(outp::tradedate), placeOf(outp::curtype),  placeOf(outp::exrate),
-            placeOf(outp::taxmark),  placeOf(outp::amount),    placeOf(outp::tax),      placeOf(outp::tamount),
-            placeOf(outp::moneypay), placeOf(outp::discount),  placeOf(outp::dtgno),    placeOf(outp::tradeno),
-            placeOf(outp::oamount),  placeOf(outp::otax),      placeOf(outp::otamount), int(columns.size())};
-        // By date, which the partner's index gives as it finds them.
-        reading->query = partnersQuery(from(table)
-                                           .select(std::vector<Selected>(columns.begin(), columns.end()))
-                                           .orderBy({in(table.name, outp::tradedate)}),
-                                       side_.ledger.partner, form(), values);
-        reading->reads = of_.reads;
-        if (of_.reads)
-            reading->returns = partnersQuery(listing(returns), side_.ledger.partner, form(), values);
-        return *kept.emplace_back(key, std::move(reading)).second;
+        const SlipsReadingKey key{&table,
+                                  table.name,
+                                  table.columns.size(),
+                                  returns.name,
+                                  returns.columns.size(),
+                                  side_.ledger.partner.name,
+                                  form(),
+                                  keepsToGroups(),
+                                  rules_.totalsFrom == TotalsFrom::firstLines,
+                                  rules_.homeFigures};
+        // Only `this`, which the function holds without an allocation.
+        return statements::keptSlipsReading(key, of_.reads, [this] {
+            const Ledger& ledger = side_.ledger;
+            return statements::slipsReading(ledger.slips, reckonedColumns(), ledger.partner, form(), partnerValues_,
+                                            of_.reads ? std::optional(listing(ledger.returns)) : std::nullopt,
+                                            of_.reads);
+        });
     }
 
     /// The partner's documents up to the last month, of the kind and department asked for.

@@ -2,40 +2,14 @@
 #include "core/settings/operation.h"
 #include "support/random_documents.h"
 #include "trade/document/kinds.h"
-#include "trade/settlement/advance.h"
-#include "trade/settlement/write_off.h"
 
 namespace qnvex::trade {
 namespace {
 
 TEST(RandomRun, StockFollowsTheDocumentsOfEveryKind) {
-    using namespace kinds;
     TestFirm firm;
     firm.settings.set(setting::receivingMaySkipStock, true);
-    RandomDocuments(firm, {salesSlip(),
-                           simpleSalesSlip(),
-                           cashierSlip(),
-                           salesReturn(),
-                           simpleSalesReturn(),
-                           receiving(),
-                           simpleReceiving(),
-                           purchaseReturn(),
-                           simplePurchaseReturn(),
-                           transfer(),
-                           stocktaking(),
-                           materialIssue(),
-                           stockReceipt(),
-                           lending(),
-                           lendingReturn(),
-                           exchange(),
-                           customerOrder(),
-                           purchaseOrder(),
-                           requirement(),
-                           writeOffKind(receivables()),
-                           advanceKind(receivables()),
-                           advanceKind(payables()),
-                           writeOffKind(payables())})
-        .run(3000);
+    RandomDocuments(firm, kindsOfTheRun()).run(3000);
 }
 
 // A warehouse left blank is refused wherever the document moves stock, and nothing is kept in a warehouse without a

@@ -1,0 +1,145 @@
+#pragma once
+
+// How the sales reports read lines fast beside their slips and goods, apart from what the lines are: the slips that a
+// reading's lines name read once into a hash, and a reading in the file's order whose lines find their slip and goods
+// item among rows read once beside them, each line as the engine holds it.
+
+#include "core/lookup/rows_by_key.h"
+#include "platform/store/cells.h"
+#include "platform/store/store.h"
+
+namespace qnvex::reports {
+
+/// A line read in the file's order with the columns taken from its slip and goods item beside it, where the engine
+/// holds them: for a report that adds up a long period of lines and makes rows of few of them. Valid inside the visit.
+class LineCells {
+public:
+    enum class From : char { line, slip, goods };
+    /// Where a column of the shape comes from, and its place there.
+    struct Source {
+        From from;
+        int index;
+    };
+    using Taken = std::optional<std::span<const Value>>;
+
+    LineCells(const Cells& cells, const ShapePtr& shape, const std::vector<Source>& sources, Taken slip, Taken goods,
+              int goodsNumber)
+        : cells_(cells), shape_(shape), sources_(sources), slip_(slip), goods_(goods), goodsNumber_(goodsNumber) {}
+
+    const ShapePtr& shape() const { return shape_; }
+    /// As the line's row holds it.
+    Value value(int place) const;
+    Decimal number(int place) const;
+    bool isBlank(int place) const;
+    /// The bytes of a text, without the blanks that end it; valid until the next call.
+    QByteArrayView text(int place) const;
+    Row row() const;
+    /// The goods item's number among those read beside the lines, the same for one code on every line; -1 where the
+    /// goods are not read or the item is not on file.
+    int goodsNumber() const { return goodsNumber_; }
+
+private:
+    const Value& taken(const Source& source) const {
+        return (source.from == From::slip ? *slip_ : *goods_)[size_t(source.index)];
+    }
+
+    const Cells& cells_;
+    const ShapePtr& shape_;
+    const std::vector<Source>& sources_;
+    Taken slip_;
+    Taken goods_;
+    int goodsNumber_;
+    mutable QByteArray text_;
+};
+
+/// The columns that lines take from the slips or the goods they name, each row read once and found by its number.
+class LineLookup {
+public:
+    /// What one reading of lines found last: the lines of a slip lie together.
+    struct Found {
+        std::string key;
+        bool hasLooked = false;
+        std::optional<RowsByKey::Values> values;
+        int number = -1;
+    };
+
+    /// Of `source` under `alias`, the rows where `wanted` holds, with the columns `taken` that the lines' `shape`
+    /// keeps; `lines` is the lines' table under its alias, `key` the source's number and `lineKey` the line's.
+    LineLookup(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
+               const ColumnDef& lineKey, const std::vector<Selected>& taken, const Condition& wanted,
+               const Shape& shape) {
+        std::vector<Selected> read;
+        for (const Selected& one : taken) {
+            const int index = shape.find(one.column.name);
+            if (index < 0 || lines.table().column(one.column.name))
+                continue;
+            places_.push_back(index);
+            read.push_back(one);
+        }
+        if (places_.empty() && wanted.isAlways())
+            return;
+        lineKey_ = shape.indexOf(lineKey.name);
+        // A line whose row is missing reads it blank, in the conditions too, as an outer join gives it.
+        rows_.emplace(store, lines, source, alias, key, read, wanted, RowsByKey::Missing::blank);
+    }
+
+    /// Finds the line's row by the bytes of its key, into `found`; false when that row is not wanted. Readings on
+    /// several threads at once each keep a `found` of their own.
+    bool find(const Cells& line, Found& found) const {
+        if (!rows_)
+            return true;
+        if (const QByteArrayView key = line.text(lineKey_);
+            !found.hasLooked || std::string_view(key.data(), size_t(key.size())) != found.key) {
+            found.values = rows_->first(key, &found.number);
+            found.key.assign(key.data(), size_t(key.size()));
+            found.hasLooked = true;
+        }
+        return found.values.has_value();
+    }
+
+    /// The columns of the row found, in the order of places().
+    LineCells::Taken taken(const Found& found) const { return rows_ ? found.values : std::nullopt; }
+    /// The number of its key among the rows read, or -1.
+    int number(const Found& found) const { return rows_ ? found.number : -1; }
+    /// Where its columns stand in the lines' shape.
+    const std::vector<int>& places() const { return places_; }
+
+private:
+    int lineKey_ = -1;
+    std::vector<int> places_;
+    std::optional<RowsByKey> rows_;
+};
+
+/// The columns that lines take from their slips, filled in on each reading of lines from their slips, read once into a
+/// hash by their numbers: joined line by line, each line would find its slip through the index of the numbers, which
+/// compares them as Big5 texts. The slips of the dates that a reading spans are read through the index of the dates,
+/// where its lines name a good share of them, as lines in date order do; the rest, or all in another order such as by
+/// customer, by their numbers. A line whose slip is missing gets blanks, as the outer join gives.
+class SlipsOfLines {
+public:
+    /// Of `slips`, under the alias of `slipNumber`, the columns `taken` that the `lines` do not have of their own: a
+    /// column that the line has stays the line's, as in the join.
+    SlipsOfLines(Store& store, const TableDef& lines, const TableDef& slips, const ColumnDef& slipNumber,
+                 const ColumnDef& slipDate, const ColumnDef& lineNumber, const ColumnDef& lineDate,
+                 std::vector<Selected> taken);
+
+    /// What the lines' query selects in place of the slips' columns, for the shape of its rows.
+    std::vector<Selected> placeholders() const;
+    /// Whether rows of that shape hold a column to fill in.
+    bool fills(const Shape& shape) const;
+
+    void operator()(WorkTable& lines) const;
+
+private:
+    Store& store_;
+    const TableDef& slips_;
+    Name alias_;
+    ColumnDef slipNumber_;
+    ColumnDef slipDate_;
+    Name lineNumber_;
+    Name lineDate_;
+    /// Under the names that the lines give them.
+    std::vector<Selected> columns_;
+};
+
+} // namespace qnvex::reports

@@ -1,0 +1,38 @@
+#include "trade/document/every_kind.h"
+
+#include "trade/document/kinds.h"
+#include "trade/settlement/advance.h"
+#include "trade/settlement/write_off.h"
+
+namespace qnvex::trade {
+
+std::vector<DocumentKind> everyKind() {
+    using namespace kinds;
+    return {salesSlip(),
+            simpleSalesSlip(),
+            cashierSlip(),
+            salesReturn(),
+            simpleSalesReturn(),
+            receiving(),
+            simpleReceiving(),
+            purchaseReturn(),
+            simplePurchaseReturn(),
+            transfer(),
+            stocktaking(),
+            materialIssue(),
+            stockReceipt(),
+            lending(),
+            lendingReturn(),
+            exchange(),
+            customerOrder(),
+            customerQuotation(),
+            purchaseOrder(),
+            requisition(),
+            requirement(),
+            writeOffKind(receivables()),
+            advanceKind(receivables()),
+            advanceKind(payables()),
+            writeOffKind(payables())};
+}
+
+} // namespace qnvex::trade

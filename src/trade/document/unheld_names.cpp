@@ -1,0 +1,38 @@
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashout.h"
+#include "schema/tables/ibitem.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/inpback.h"
+#include "schema/tables/insitem.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/po.h"
+#include "schema/tables/poitem.h"
+#include "schema/tables/preout.h"
+#include "schema/tables/prepo.h"
+#include "schema/tables/reqitem.h"
+#include "schema/tables/salc.h"
+#include "schema/tables/smop.h"
+#include "schema/tables/smpitemp.h"
+#include "trade/document/holds.h"
+
+namespace qnvex::trade {
+
+const std::vector<UnheldNames>& unheldNames() {
+    // Nothing is moved or counted by them, and the books stay whole when the named document goes.
+    static const std::vector<UnheldNames> names{
+        {{outp::salcno, inp::pono, po::salcno, outback::salcno, obitem::salcno, inpback::pono, ibitem::pono,
+          smop::salcno},
+         "an order number that a header or a return keeps for its lists, or copies into its lines: the lines that move "
+         "an order hold it, and returns move no order line"},
+        {{salc::quotno, po::prepono, prepo::salcno, poitem::salcno, reqitem::salcno, preout::otradeno,
+          cashout::otradeno, smop::tradeno, smpitemp::tradeno, insitem::tradeno},
+         "what the document was made from, kept for reference"},
+        {{insitem::smopno}, "the issue that the receipt was made from, which the receipt's header holds"},
+        {{cashin::otradeno}, "the till's own receipt names its sale, which makes and removes it"},
+    };
+    return names;
+}
+
+} // namespace qnvex::trade
