@@ -55,6 +55,33 @@ struct ClerkAt : testing::Test {
         return lines;
     }
 
+    /// Previews the form on top, which may put out a report for each partner, and gives them all. With QNVEX_PICTURES
+    /// naming a folder, each is saved there under its layout and the code that its variable `partner` holds, or its
+    /// place among them.
+    const std::vector<RecordedOutput>& previewEach(const QString& partner = {}) {
+        firm.outputs.clear();
+        clerk.photograph().keys("{Alt+V}");
+        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+            for (size_t i = 0; i < firm.outputs.size(); ++i) {
+                const RecordedOutput& output = firm.outputs[i];
+                const auto code = output.report.variables.find(partner);
+                output.savePng(folder + "/" + output.report.layout + "-" +
+                               (code != output.report.variables.end() ? code->second.toText() : QString::number(i)) +
+                               ".png");
+            }
+        return firm.outputs;
+    }
+    /// The partner of each report, as its variable `partner` holds it.
+    static QStringList partners(const std::vector<RecordedOutput>& outputs, const QString& partner) {
+        QStringList found;
+        for (const RecordedOutput& output : outputs)
+            found << output.report.variables.at(partner).toText();
+        return found;
+    }
+    static Decimal figure(const RecordedOutput& output, const QString& name) {
+        return output.report.variables.at(name).toDecimal();
+    }
+
     Value variable(const QString& name, int output = 0) const {
         return firm.outputs.at(output).report.variables.at(name);
     }

@@ -32,8 +32,8 @@ public:
                                       const OutputRequest& request) { record(reports, pages, request); };
     }
 
-    /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`.
-    Row add(const TableDef& table, const std::vector<std::pair<ColumnDef, Value>>& values) {
+    /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`, or a blank one.
+    Row add(const TableDef& table, const std::vector<std::pair<ColumnDef, Value>>& values = {}) {
         Row row(table);
         for (const auto& [column, value] : values)
             row.set(column, value);
