@@ -1,6 +1,6 @@
 #pragma once
 
-// A clerk at the forms of one business area, and what the reports put out.
+// A clerk at the forms of the business areas, and what the reports put out.
 
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
@@ -23,8 +23,8 @@ QStringList listed(const Rows& rows, const std::vector<Name>& columns) {
     return lines;
 }
 
-/// A firm and a clerk at the forms of the goods and partners and of one business area.
-template <void (*registerArea)(FormRegistry&)>
+/// A firm and a clerk at the forms of the goods and partners and of the business areas given, in that order.
+template <void (*... registerAreas)(FormRegistry&)>
 struct ClerkAt : testing::Test {
     using Values = NamedValues;
 
@@ -91,9 +91,11 @@ struct ClerkAt : testing::Test {
     }
 
     TestFirm firm;
+    Settings& settings = firm.settings;
+    Store& store = firm.store;
     Clerk clerk{firm, [](FormRegistry& forms) {
                     masterdata::registerForms(forms);
-                    registerArea(forms);
+                    (registerAreas(forms), ...);
                 }};
 };
 

@@ -4,9 +4,7 @@
 // suppliers', in a firm of whole amounts.
 
 #include "accounts/forms.h"
-#include "core/settings/system.h"
-#include "masterdata/forms.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "trade/forms.h"
 
 #include <gmock/gmock.h>
@@ -40,7 +38,7 @@ struct WriteOffStory {
     Decimal advanceBefore;
 };
 
-class WriteOffDesk : public testing::Test {
+class WriteOffDesk : public ClerkAt<&trade::registerForms, &accounts::registerForms> {
     const SettlementSide& side_;
     QString partner_;
 
@@ -121,15 +119,6 @@ public:
         EXPECT_FALSE(store.any(from(side_.writeOffs)));
         deleted();
     }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    accounts::registerForms(forms);
-                }};
 };
 
 } // namespace qnvex
