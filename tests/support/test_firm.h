@@ -10,13 +10,17 @@
 
 namespace qnvex {
 
+/// Values by column name, for rows of tables whose columns the test does not include.
+using NamedValues = std::vector<std::pair<Name, Value>>;
+
 /// A row of the table with the values whose columns it has; the others are passed over, so that one list of values
-/// serves a header and its lines.
-inline Row rowOf(const TableDef& table, const std::vector<std::pair<Name, Value>>& values) {
+/// serves a header and its lines. Those of `more` come after and win.
+inline Row rowOf(const TableDef& table, const NamedValues& values, const NamedValues& more = {}) {
     Row row(table);
-    for (const auto& [name, value] : values)
-        if (row.has(name))
-            row.setValue(name, value);
+    for (const NamedValues* some : {&values, &more})
+        for (const auto& [name, value] : *some)
+            if (row.has(name))
+                row.setValue(name, value);
     return row;
 }
 
@@ -28,11 +32,19 @@ public:
                                       const OutputRequest& request) { record(reports, pages, request); };
     }
 
-    /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`.
-    Row add(const TableDef& table, const std::vector<std::pair<ColumnDef, Value>>& values) {
+    /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`, or a blank one.
+    Row add(const TableDef& table, const std::vector<std::pair<ColumnDef, Value>>& values = {}) {
         Row row(table);
         for (const auto& [column, value] : values)
             row.set(column, value);
+        row.setId(store.insert(table, row));
+        return row;
+    }
+    /// The same by column names, each of which the table must have: `firm.add(stock::table, {{"stno", "A"}})`.
+    Row add(const TableDef& table, const NamedValues& values) {
+        Row row(table);
+        for (const auto& [name, value] : values)
+            row.setValue(name, value);
         row.setId(store.insert(table, row));
         return row;
     }

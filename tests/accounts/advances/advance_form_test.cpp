@@ -1,7 +1,6 @@
 #include "accounts/forms.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
@@ -9,13 +8,13 @@
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "trade/forms.h"
 
 namespace qnvex::accounts {
 namespace {
 
-struct AdvanceForms : testing::Test {
+struct AdvanceForms : ClerkAt<&trade::registerForms, &registerForms> {
     AdvanceForms() {
         settings.set(setting::amountDecimals, 0);
         settings.set(setting::documentsHaveCurrency, true);
@@ -38,15 +37,6 @@ struct AdvanceForms : testing::Test {
         return stored(salc::moneypay).toString() + " " + stored(salc::unpay).toString() + " " +
                stored(salc::clspremark);
     }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 TEST_F(AdvanceForms, AnAdvanceWithAChequeMovesTheBalanceTheOrderAndTheChequeAndItsDeleteTakesThemBack) {

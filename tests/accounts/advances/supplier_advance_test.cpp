@@ -1,7 +1,6 @@
 #include "accounts/forms.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/account.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/po.h"
@@ -9,13 +8,13 @@
 #include "schema/tables/preiseqno.h"
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "trade/forms.h"
 
 namespace qnvex::accounts {
 namespace {
 
-struct SupplierAdvances : testing::Test {
+struct SupplierAdvances : ClerkAt<&trade::registerForms, &registerForms> {
     SupplierAdvances() {
         settings.set(setting::amountDecimals, 0);
         settings.set(setting::documentsHaveCurrency, true);
@@ -41,15 +40,6 @@ struct SupplierAdvances : testing::Test {
             shown << row[sprepay::supno] + ":" + row[sprepay::curtype] + "=" + row[sprepay::prepay].toString();
         return shown.join(" ");
     }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 TEST_F(SupplierAdvances, AnAdvanceAgainstAnOrderIssuesItsChequeAndItsEditsAndDeleteTakeBackWhatTheyMoved) {

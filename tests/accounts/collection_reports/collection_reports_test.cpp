@@ -16,7 +16,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 
 #include <gmock/gmock.h>
 
@@ -24,24 +24,15 @@ namespace qnvex::accounts {
 namespace {
 
 using testing::ElementsAre;
-using Values = std::vector<std::pair<Name, Value>>;
 
 /// Customers A01 and B01, departments 01 and 02, whole amounts.
-struct CollectionReports : testing::Test {
+struct CollectionReports : ReportClerkOf<&registerForms> {
     CollectionReports() {
-        firm.settings.set(setting::amountDecimals, 0);
         firm.settings.set(setting::historyTables, true);
         add(ctm::table, {{"ctmno", "A01"}, {"ctmname", "大同商行"}});
         add(ctm::table, {{"ctmno", "B01"}, {"ctmname", "永興行"}});
         add(dept::table, {{"deptno", "01"}, {"deptname", "業務部"}});
         add(dept::table, {{"deptno", "02"}, {"deptname", "門市部"}});
-    }
-
-    void add(const TableDef& table, const Values& values) {
-        Row row(table);
-        for (const auto& [name, value] : values)
-            row.setValue(name, value);
-        firm.store.insert(table, row);
     }
 
     /// A write-off of cash, a cheque, a discount and others, whose total is their sum.
@@ -53,38 +44,9 @@ struct CollectionReports : testing::Test {
 
     static Date march(int day) { return {2025, 3, day}; }
 
-    const RecordedOutput& preview(const QString& layout) {
-        firm.outputs.clear();
-        clerk.photograph().keys("{Alt+V}");
-        const RecordedOutput& output = firm.outputs.at(0);
-        EXPECT_EQ(output.report.layout, layout);
-        // The first preview of each layout, which has the most to show.
-        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES");
-            !folder.isEmpty() && !QFile::exists(folder + "/" + layout + ".png"))
-            output.savePng(folder + "/" + layout + ".png");
-        return output;
-    }
-
-    QStringList previewed(const QString& layout, const std::vector<Name>& columns) {
-        QStringList lines;
-        for (const Row& row : preview(layout).report.rows) {
-            QStringList cells;
-            for (const Name& column : columns)
-                cells << row.value(column).toText();
-            lines << cells.join(u' ');
-        }
-        return lines;
-    }
-
-    QString variable(const QString& name) const { return firm.outputs.at(0).report.variables.at(name).toText(); }
+    QString text(const QString& name) const { return variable(name).toText(); }
 
     void choose(const QString& options, const QString& keys) { clerk.form().moveTo(options), clerk.keys(keys); }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 /// W1 settles two slips, one of them gone since, and takes a cheque; W2 offsets a return and settles nothing; W3
@@ -136,14 +98,14 @@ TEST_F(ReceiptsDetail, ListsUnderEachWriteOffWhatItSettledOffsetAndTookWithItsAm
                 ElementsAre("H1 A01 1銷貨 HS1 " + day1 + " 60 60 50 0 0", "H1 A01 2退貨 HR1 " + day2 + " 10 0 50 40 0",
                             "W1 A01 1銷貨 S1 " + day1 + " 160 130 180 0 0", "W1 A01 1銷貨 S9  0 50 180 0 0",
                             "W1 A01 3票據 CK1 2025-03-20 50 0 180 100 2", "W2 B01 2退貨 R1 " + day2 + " 30 0 30 0 0"));
-    EXPECT_EQ(variable("lnTcashpay"), "140");
-    EXPECT_EQ(variable("lnTbackpay"), "40");
-    EXPECT_EQ(variable("lnToth1pay"), "3");
-    EXPECT_EQ(variable("lcTypename"), "明細");
+    EXPECT_EQ(text("lnTcashpay"), "140");
+    EXPECT_EQ(text("lnTbackpay"), "40");
+    EXPECT_EQ(text("lnToth1pay"), "3");
+    EXPECT_EQ(text("lcTypename"), "明細");
 
     clerk.click("history");
     EXPECT_THAT(previewed("rpdayci4", {"cashino", "tradeno"}), ElementsAre("W1 S1", "W1 S9", "W1 CK1", "W2 R1"));
-    EXPECT_EQ(variable("lnTcashpay"), "100");
+    EXPECT_EQ(text("lnTcashpay"), "100");
 
     // The department range leaves out the write-offs without a department once its first box is filled.
     clerk.fill("deptno", "02");
@@ -157,8 +119,8 @@ TEST_F(ReceiptsDetail, SummaryListsWriteOffsByCustomerOrTotalsThemByDepartmentIn
     clerk.open("pdayci").fill("datadate", firm.session.format(march(1)));
     EXPECT_THAT(previewed("rpdayci2", {"cashino", "ctmname", "deptname", "totpay"}),
                 ElementsAre("H1 大同商行  50", "W1 大同商行 業務部 180", "W2 永興行 門市部 30", "W3 永興行  9"));
-    EXPECT_EQ(variable("lcCtmname"), "大同商行");
-    EXPECT_EQ(variable("lcTypename"), "總表");
+    EXPECT_EQ(text("lcCtmname"), "大同商行");
+    EXPECT_EQ(text("lcTypename"), "總表");
     EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"客戶: A01 大同商行", "合計 4 筆"}));
     clerk.click("sheets");
     EXPECT_EQ(preview("rpdayci").pages.pages.size(), 2);
@@ -192,7 +154,7 @@ TEST_F(ReceiptsDetail, WriteOffDetailListsEachReceiptsReturnsBeforeItsSlipsWithT
     EXPECT_THAT(previewed("rpcashin", columns),
                 ElementsAre("W2 銷退 R1 30 0 0 B01  0 30 ", "W1 銷退 R1 30 0 0 A01 S01 100 180 月結",
                             "W1 銷貨 S1 160 130 5 A01 S01 100 180 月結", "W1 銷貨 S9 0 50 0 A01 S01 100 180 月結"));
-    EXPECT_EQ(variable("cAmodec"), "0");
+    EXPECT_EQ(text("cAmodec"), "0");
 
     clerk.fill("salesno", "S01");
     EXPECT_THAT(previewed("rpcashin", {"cashino", "tradeno"}), ElementsAre("W1 R1", "W1 S1", "W1 S9"));
@@ -212,7 +174,7 @@ TEST_F(CollectionReports, PeriodReceiptsListWriteOffsByDayOrByCustomerUnconverte
     clerk.fill("ctmno", "").fill("ctmno_to", "");
     EXPECT_THAT(previewed("rpdaycid", {"cashino", "ctmname", "totpay"}),
                 ElementsAre("W3  30", "W1 永興行 10", "W2 大同商行 20"));
-    EXPECT_EQ(variable("lnPtype"), "1");
+    EXPECT_EQ(text("lnPtype"), "1");
     choose("ptype", "{Right}");
     EXPECT_THAT(previewed("rpdaycic", {"cashino", "totpay"}), ElementsAre("W3 30", "W2 20", "W1 10"));
     choose("ptype", "{Right}");
@@ -220,7 +182,7 @@ TEST_F(CollectionReports, PeriodReceiptsListWriteOffsByDayOrByCustomerUnconverte
 
     clerk.fill("ctmno", "A01").fill("ctmno_to", "B01");
     EXPECT_THAT(previewed("rpdaycig", {"cashino"}), ElementsAre("W2", "W1"));
-    EXPECT_EQ(variable("lcBctmno"), "A01       ");
+    EXPECT_EQ(text("lcBctmno"), "A01       ");
     clerk.fill("ctmno_list", ",A01").fill("ctmno", "B01");
     clerk.expect("無資料").keys("{Alt+V}");
     EXPECT_EQ(clerk.text("ctmno_list"), "");

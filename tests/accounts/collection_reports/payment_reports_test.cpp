@@ -13,8 +13,8 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/prein.h"
 #include "schema/tables/sup.h"
-#include "support/clerk.h"
 #include "support/outside_readers.h"
+#include "support/report_clerk.h"
 
 #include <gmock/gmock.h>
 
@@ -22,23 +22,14 @@ namespace qnvex::accounts {
 namespace {
 
 using testing::ElementsAre;
-using Values = std::vector<std::pair<Name, Value>>;
 
 /// Suppliers V1, V2 and V11, whole amounts, history tables in use.
-struct PaymentReports : testing::Test {
+struct PaymentReports : ReportClerkOf<&registerForms> {
     PaymentReports() {
-        firm.settings.set(setting::amountDecimals, 0);
         firm.settings.set(setting::historyTables, true);
         add(sup::table, {{"supno", "V1"}, {"supname", "大華五金"}});
         add(sup::table, {{"supno", "V11"}, {"supname", "大華分行"}});
         add(sup::table, {{"supno", "V2"}, {"supname", "永豐紙業"}});
-    }
-
-    void add(const TableDef& table, const Values& values) {
-        Row row(table);
-        for (const auto& [name, value] : values)
-            row.setValue(name, value);
-        firm.store.insert(table, row);
     }
 
     void payment(const TableDef& table, const QString& number, int day, const QString& supplier, int total) {
@@ -52,31 +43,7 @@ struct PaymentReports : testing::Test {
     static Date march(int day) { return {2025, 3, day}; }
     QString day(int number) const { return firm.session.format(march(number)); }
 
-    QStringList previewed(const QString& layout, const std::vector<Name>& columns) {
-        firm.outputs.clear();
-        clerk.photograph().keys("{Alt+V}");
-        const RecordedOutput& output = firm.outputs.at(0);
-        EXPECT_EQ(output.report.layout, layout);
-        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES");
-            !folder.isEmpty() && !QFile::exists(folder + "/" + layout + ".png"))
-            output.savePng(folder + "/" + layout + ".png");
-        QStringList lines;
-        for (const Row& row : output.report.rows) {
-            QStringList cells;
-            for (const Name& column : columns)
-                cells << row.value(column).toText();
-            lines << cells.join(u' ');
-        }
-        return lines;
-    }
-
-    QString variable(const QString& name) const { return firm.outputs.at(0).report.variables.at(name).toText(); }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
+    QString text(const QString& name) const { return variable(name).toText(); }
 };
 
 /// P2 and P3 of V2 and V1 on the 5th, P1 of V11 on the 2nd; H1 and H2 carried forward, on the 1st and the 5th.
@@ -99,9 +66,9 @@ TEST_F(PeriodPayments, OneSuppliersPaymentsTakeInHistoryInOneOrderOfDates) {
     // A blank box takes every supplier.
     EXPECT_THAT(previewed("rpdayso", {"cashino", "supno", "totpay", "remark"}),
                 ElementsAre("H1 V1 40 月結", "P1 V11 10 月結", "P2 V2 20 月結", "P3 V1 30 月結", "H2 V1 50 月結"));
-    EXPECT_EQ(variable("lcSupno"), "");
-    EXPECT_EQ(variable("lcSupname"), "");
-    EXPECT_EQ(variable("cAmodec"), "0");
+    EXPECT_EQ(text("lcSupno"), "");
+    EXPECT_EQ(text("lcSupname"), "");
+    EXPECT_EQ(text("cAmodec"), "0");
     // Whole, a history row keeps all it stored, and engeno, which the history table lacks, is blank.
     QStringList whole;
     for (const Row& row : static_cast<ReportForm&>(clerk.form()).gather(ReportForm::Gathering::whole).rows)
@@ -112,8 +79,8 @@ TEST_F(PeriodPayments, OneSuppliersPaymentsTakeInHistoryInOneOrderOfDates) {
     clerk.fill("supno", "V2");
     EXPECT_EQ(clerk.text("supname"), "永豐紙業");
     EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("P2"));
-    EXPECT_EQ(variable("lcSupno"), "V2");
-    EXPECT_EQ(variable("lcSupname"), "永豐紙業");
+    EXPECT_EQ(text("lcSupno"), "V2");
+    EXPECT_EQ(text("lcSupname"), "永豐紙業");
 
     // The code typed is a whole code: V1 is not V11.
     clerk.fill("supno", "V1");
@@ -131,9 +98,9 @@ TEST_F(PeriodPayments, PeriodPaymentsByDayBySupplierOrPlainWithHistoryAndAList) 
     clerk.fill("datadate", day(1));
     EXPECT_THAT(previewed("rpdaysid", {"cashino", "supname"}),
                 ElementsAre("H1 大華五金", "P1 大華分行", "P2 永豐紙業", "P3 大華五金", "H2 大華五金"));
-    EXPECT_EQ(variable("lnPtype"), "1");
-    EXPECT_EQ(variable("lcBsupno"), "V1        ");
-    EXPECT_EQ(variable("lcEsupno"), "V2        ");
+    EXPECT_EQ(text("lnPtype"), "1");
+    EXPECT_EQ(text("lcBsupno"), "V1        ");
+    EXPECT_EQ(text("lcEsupno"), "V2        ");
 
     // By supplier and plain hand the same rows, by date and then supplier, to their own layouts.
     clerk.form().moveTo("ptype"), clerk.keys("{Right}");
@@ -149,7 +116,7 @@ TEST_F(PeriodPayments, PeriodPaymentsByDayBySupplierOrPlainWithHistoryAndAList) 
     // A list of V1 is not V11, and serves one run, also one that finds nothing.
     clerk.fill("supno_list", ",V1");
     EXPECT_THAT(previewed("rpdaysig", {"cashino"}), ElementsAre("P3"));
-    EXPECT_EQ(variable("cSuplist"), ",V1,");
+    EXPECT_EQ(text("cSuplist"), ",V1,");
     EXPECT_EQ(clerk.text("supno_list"), "");
     clerk.fill("supno_list", ",V2").fill("supno_to", "V11");
     clerk.expect("無資料").keys("{Alt+V}");
@@ -182,14 +149,14 @@ TEST_F(PaymentReports, AdvancesPaidListByDateThenSupplierUnderEveryDateStyle) {
         EXPECT_THAT(
             previewed("rpdprein", {"cashino", "supname", "accname", "totamo"}),
             ElementsAre("A4 大華五金  1", "A1 永豐紙業 一銀活存 900", "A3 大華五金 一銀活存 50", "A2 永豐紙業  100"));
-        EXPECT_EQ(variable("nTotamo"), "1051");
-        EXPECT_EQ(variable("lcBsupno"), "V1");
+        EXPECT_EQ(text("nTotamo"), "1051");
+        EXPECT_EQ(text("lcBsupno"), "V1");
         clerk.keys("{Esc}");
     }
 
     clerk.open("pdprein").fill("supno_list", ",V1");
     EXPECT_THAT(previewed("rpdprein", {"cashino"}), ElementsAre("A4", "A3"));
-    EXPECT_EQ(variable("cSuplist"), ",V1,");
+    EXPECT_EQ(text("cSuplist"), ",V1,");
     EXPECT_EQ(clerk.text("supno_list"), "");
     clerk.fill("supno_list", ",V1").fill("datadate", firm.session.format(Date(2024, 3, 6)));
     clerk.expect("無資料").keys("{Alt+V}");
@@ -266,15 +233,15 @@ TEST_F(PeriodPayables, ListsTheMonthsSlipsPaidOutstandingOrAllWithTheirSuppliers
     EXPECT_EQ(clerk.text("monthsec_to"), month);
     // Paid: nothing left to pay, or paid over.
     EXPECT_THAT(previewed("rppaycash", {"tradeno", "supname"}), ElementsAre("I2 ", "I1 大華五金"));
-    EXPECT_EQ(variable("cPtype"), "已收");
-    EXPECT_EQ(variable("cBmonth"), month);
+    EXPECT_EQ(text("cPtype"), "已收");
+    EXPECT_EQ(text("cBmonth"), month);
     stepKind(1);
     EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I3"));
-    EXPECT_EQ(variable("cPtype"), "未收");
+    EXPECT_EQ(text("cPtype"), "未收");
     stepKind(1);
     EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I2", "I3", "I1"));
-    EXPECT_EQ(variable("cPtype"), "全部");
-    EXPECT_EQ(variable("lnCur"), "1");
+    EXPECT_EQ(text("cPtype"), "全部");
+    EXPECT_EQ(text("lnCur"), "1");
 
     clerk.fill("supno_list", ",V2");
     EXPECT_THAT(previewed("rppaycash", {"tradeno"}), ElementsAre("I3"));
@@ -283,7 +250,7 @@ TEST_F(PeriodPayables, ListsTheMonthsSlipsPaidOutstandingOrAllWithTheirSuppliers
     firm.settings.set(setting::totalDecimalsRule, 1);
     firm.settings.set(setting::totalDecimals, 2);
     previewed("rppaycash", {"tradeno"});
-    EXPECT_EQ(variable("cAmodec"), "0");
+    EXPECT_EQ(text("cAmodec"), "0");
     clerk.fill("supno", "V11").fill("supno_to", "V11");
     clerk.expect("沒有資料").keys("{Alt+V}");
 }

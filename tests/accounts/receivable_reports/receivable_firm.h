@@ -4,8 +4,6 @@
 #include "core/calendar/accounts_month.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
-#include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
@@ -14,7 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/sales.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 
 #include <gmock/gmock.h>
 
@@ -22,11 +20,10 @@ namespace qnvex::accounts {
 
 /// Customers C1 and C2 and salesperson S1, amounts in whole dollars; documents are stored as the write-offs left
 /// them.
-struct ReceivableFirm : testing::Test {
+struct ReceivableFirm : ReportClerkOf<&registerForms> {
     using Values = std::vector<std::pair<ColumnDef, Value>>;
 
     ReceivableFirm() {
-        firm.settings.set(setting::amountDecimals, 0);
         firm.add(ctm::table, {{ctm::ctmno, "C1"},
                               {ctm::ctmname, "大同商行"},
                               {ctm::addressc, "台北市中山路1號"},
@@ -56,39 +53,6 @@ struct ReceivableFirm : testing::Test {
         values.insert(values.end(), more.begin(), more.end());
         firm.add(outback::table, values);
     }
-
-    /// Each row as its values with blanks between them.
-    static QStringList listed(const WorkTable& rows, const std::vector<Name>& columns) {
-        QStringList lines;
-        for (const Row& row : rows) {
-            QStringList cells;
-            for (const Name& column : columns)
-                cells << row.value(column).toText();
-            lines << cells.join(u' ');
-        }
-        return lines;
-    }
-
-    /// Previews the report of the form on top, and saves its first page when QNVEX_PICTURES names a folder.
-    const RecordedOutput& preview(const QString& layout) {
-        firm.outputs.clear();
-        clerk.photograph().keys("{Alt+V}");
-        const RecordedOutput& output = firm.outputs.at(0);
-        EXPECT_EQ(output.report.layout, layout);
-        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
-            output.savePng(folder + "/" + layout + ".png");
-        return output;
-    }
-
-    QStringList previewed(const QString& layout, const std::vector<Name>& columns) {
-        return listed(preview(layout).report.rows, columns);
-    }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 } // namespace qnvex::accounts

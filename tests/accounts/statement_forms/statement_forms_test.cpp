@@ -1,8 +1,6 @@
 #include "accounts/forms.h"
 #include "core/settings/output.h"
 #include "core/settings/printing.h"
-#include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
@@ -10,8 +8,9 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sig.h"
-#include "support/clerk.h"
 #include "support/files.h"
+#include "support/report_clerk.h"
+#include "support/statement_documents.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -24,17 +23,11 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
-using Values = std::vector<std::pair<ColumnDef, Value>>;
+using Line = DocumentLine;
 
 Date on(int month, int day) {
     return {2024, month, day};
 }
-
-struct Line {
-    QString goods;
-    Decimal quantity;
-    Decimal price;
-};
 
 /// The documents of four customers, amounts whole:
 ///
@@ -48,9 +41,10 @@ struct Line {
 ///     S6        3/28  1304   C002      added      100       0           B02 1 x 100
 ///     R3        3/12  1303   C003      added      315             yes   A01 3 x 100
 ///     S5        2/10  1302   C004      added      525       0           B02 5 x 100
-struct Statements : testing::Test {
+struct Statements : ReportClerkOf<&registerForms> {
+    using Values = StatementDocuments::Values;
+
     Statements() {
-        firm.settings.set(setting::amountDecimals, 0);
         firm.settings.set(setting::quantityDecimals, 0);
         firm.settings.set(setting::priceDecimals, 0);
         firm.add(ctm::table, {{ctm::ctmno, "C001"},
@@ -90,58 +84,16 @@ struct Statements : testing::Test {
     }
     void document(const TableDef& headers, const TableDef& lineTable, const QString& number, Date date,
                   const QString& month, const QString& customer, const std::vector<Line>& lines, Values extra) {
-        Decimal amount;
-        int pkno = 0;
-        for (const Line& line : lines) {
-            firm.add(lineTable, {{opitem::tradeno, number},
-                                 {opitem::pkno, ++pkno},
-                                 {opitem::tradedate, date},
-                                 {opitem::ctmno, customer},
-                                 {opitem::goodno, line.goods},
-                                 {opitem::tradeqty, line.quantity},
-                                 {opitem::saleprice, line.price},
-                                 {opitem::exrate, 1}});
-            amount += line.quantity * line.price;
-        }
-        Values values{{outp::tradeno, number},  {outp::tradedate, date},
-                      {outp::monthsec, month},  {outp::ctmno, customer},
-                      {outp::taxmark, 1},       {outp::amount, amount},
-                      {outp::tax, amount / 20}, {outp::tamount, amount * 1.05_d},
-                      {outp::exrate, 1},        {outp::clsmark, "N"}};
-        for (const auto& [column, value] : extra) {
-            const auto same = std::ranges::find_if(values, [&](const auto& v) { return v.first.name == column.name; });
-            if (same != values.end())
-                same->second = value;
-            else
-                values.push_back({column, value});
-        }
-        Row header(headers);
-        for (const auto& [column, value] : values)
-            header.setValue(column.name, value);
-        if (header[outp::taxmark] == 2)
-            header.set(outp::tamount, amount);
+        const Decimal amount = documents_.storeLines(lineTable, number, date, customer, lines, true);
+        Row header = documents_.header(headers, number, date, month, customer, amount, extra);
         if (headers.name == outp::table.name && header[outp::moneypay] == header[outp::tamount])
             header.set(outp::clsmark, "Y");
         firm.store.insert(headers, header);
     }
 
     /// Previews the form on top, and returns what each customer's statement was.
-    const std::vector<RecordedOutput>& preview() {
-        firm.outputs.clear();
-        clerk.photograph().keys("{Alt+V}");
-        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
-            for (const RecordedOutput& output : firm.outputs)
-                output.savePng(folder + "/" + output.report.layout + "-" +
-                               output.report.variables.at("lcCtmno").toText() + ".png");
-        return firm.outputs;
-    }
-
-    static QStringList customers(const std::vector<RecordedOutput>& outputs) {
-        QStringList found;
-        for (const RecordedOutput& output : outputs)
-            found << output.report.variables.at("lcCtmno").toText();
-        return found;
-    }
+    const std::vector<RecordedOutput>& preview() { return previewEach("lcCtmno"); }
+    static QStringList customers(const std::vector<RecordedOutput>& outputs) { return partners(outputs, "lcCtmno"); }
     static QStringList documents(const RecordedOutput& output) {
         QStringList found;
         for (const Row& row : output.report.rows)
@@ -150,15 +102,7 @@ struct Statements : testing::Test {
                                                : QString());
         return found;
     }
-    static Decimal figure(const RecordedOutput& output, const QString& name) {
-        return output.report.variables.at(name).toDecimal();
-    }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
+    StatementDocuments documents_{firm, "ctmno"};
 };
 
 TEST_F(Statements, ByLinesListsTheMonthsOpenSlipsAndReturnsOfCustomersWithSlips) {

@@ -40,12 +40,6 @@ struct ContinuousStatement : StatementFirm {
             outp::tradeno == slip);
     }
 
-    std::vector<RecordedOutput> preview() {
-        firm.outputs.clear();
-        clerk.keys("{Alt+V}");
-        return firm.outputs;
-    }
-
     static std::map<QString, Decimal> figuresOf(const RecordedOutput& output) {
         std::map<QString, Decimal> figures;
         for (const QString& name : figureNames)
@@ -70,10 +64,10 @@ TEST_F(ContinuousStatement, OneCustomerAgreesWithTheDetailedStatementFigureForFi
     for (const bool settledListed : {false, true}) {
         firm.settings.set(setting::statementShowsSettled, settledListed);
         clerk.open("pctmde").fill("monthsec", month).fill("ctmno_to", "C1");
-        const auto detailed = preview();
+        const auto detailed = previewEach();
         clerk.keys("{Esc}").open("pctmchr").fill("monthsec", month).fill("ctmno_to", "C1");
         clerk.photograph("pctmchr");
-        const auto continuous = preview();
+        const auto continuous = previewEach();
         clerk.keys("{Esc}");
         ASSERT_EQ(detailed.size(), 1);
         ASSERT_EQ(continuous.size(), 1);
@@ -96,7 +90,7 @@ TEST_F(ContinuousStatement, OneCustomerAgreesWithTheDetailedStatementFigureForFi
 
 TEST_F(ContinuousStatement, SeveralCustomersRunAsOneWithTheirFiguresTogether) {
     clerk.open("pctmchr").fill("monthsec", monthOf(march(1)));
-    const auto outputs = preview();
+    const auto outputs = previewEach();
     ASSERT_EQ(outputs.size(), 1);
     // The document's figures stand on its first line only; its amount on every line. C3's offset return is left out.
     EXPECT_THAT(lines(outputs[0]), ElementsAre("C1 " + twoLines + " N 368 350", "C1 " + twoLines + " N 0 350",
@@ -112,7 +106,7 @@ TEST_F(ContinuousStatement, SeveralCustomersRunAsOneWithTheirFiguresTogether) {
 
     // Listing the settled slips shows the paid one's line, and it adds nothing to what the month leaves unpaid.
     firm.settings.set(setting::statementShowsSettled, true);
-    const auto listed = preview();
+    const auto listed = previewEach();
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].report.rows.size(), 6);
     EXPECT_EQ(figuresOf(listed[0]), figures);
@@ -127,7 +121,7 @@ TEST_F(ContinuousStatement, AGroupTakesTheRangesPlace) {
     clerk.fill("ctmno2", "C1");
     EXPECT_FALSE(clerk.canUse("ctmno"));
     EXPECT_FALSE(clerk.canUse("ctmno_to"));
-    auto outputs = preview();
+    auto outputs = previewEach();
     ASSERT_EQ(outputs.size(), 1);
     QStringList customers;
     for (const Row& row : outputs[0].report.rows)
@@ -138,7 +132,7 @@ TEST_F(ContinuousStatement, AGroupTakesTheRangesPlace) {
 
     // A group without members is its own customer; a slip of 105 with the tax included is 100 and 5 of tax.
     clerk.fill("ctmno2", "C11");
-    outputs = preview();
+    outputs = previewEach();
     ASSERT_EQ(outputs.size(), 1);
     EXPECT_EQ(outputs[0].report.rows.size(), 1);
     EXPECT_EQ(outputs[0].report.variables.at("lnAmount"), 100);

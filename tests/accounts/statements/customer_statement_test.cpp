@@ -23,13 +23,6 @@ struct CustomerStatement : StatementFirm {
         offset(takeBack("C3", march(9), 1, 100));
     }
 
-    /// Previews a statement for each customer of the range.
-    std::vector<RecordedOutput> preview() {
-        firm.outputs.clear();
-        clerk.keys("{Alt+V}");
-        return firm.outputs;
-    }
-
     /// What the slips and returns on file say the customer owes up to the month.
     Decimal owedBySlips(const QString& customer, const QString& month) {
         Decimal owed;
@@ -70,7 +63,7 @@ TEST_F(CustomerStatement, EachCustomerOfTheMonthGetsAStatementThatAgreesWithItsS
     EXPECT_EQ(clerk.text("ctmno"), "C1");
     EXPECT_EQ(clerk.text("ctmno_to"), "C3");
     clerk.photograph("pctmde");
-    const auto statements = preview();
+    const auto statements = previewEach();
     // C2 has nothing in March and is passed over without a word.
     ASSERT_EQ(statements.size(), 2);
     const RecordedOutput& first = statements[0];
@@ -98,7 +91,7 @@ TEST_F(CustomerStatement, EveryLayoutShowsTheSameAmountDue) {
     clerk.open("pctmde").fill("monthsec", monthOf(march(1))).fill("ctmno_to", "C1");
     const Decimal owed = owedBySlips("C1", monthOf(march(1)));
     const auto layoutNow = [&] {
-        const auto statements = preview();
+        const auto statements = previewEach();
         EXPECT_EQ(statements.size(), 1);
         EXPECT_EQ(dueOn(statements.at(0)), owed);
         EXPECT_FALSE(statements.at(0).pages.pages.empty());
@@ -129,14 +122,14 @@ TEST_F(CustomerStatement, ARunSaysWhatItCannotDo) {
     clerk.expect("無此查詢資料").keys("{Alt+V}");
     EXPECT_EQ(clerk.text("ctmno_list"), "");
     clerk.fill("ctmno", "C1").fill("ctmno_to", "C3").fill("ctmno_list", ",C3");
-    const auto statements = preview();
+    const auto statements = previewEach();
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0].report.variables.at("lcCtmno"), "C3");
 }
 
 TEST_F(CustomerStatement, AllCustomersGoIntoOneDocument) {
     clerk.open("pctmde").fill("monthsec", monthOf(march(1)));
-    const auto statements = preview();
+    const auto statements = previewEach();
     ASSERT_EQ(statements.size(), 2);
     EXPECT_EQ(statements[0].document, statements[1].document) << "a preview for each";
     EXPECT_EQ(statements[1].report.variables.at("lcCtmno"), "C3");
@@ -148,12 +141,12 @@ TEST_F(CustomerStatement, F4StopsTheRunAfterTheStatementInHand) {
         if (part == "C2")
             QCoreApplication::postEvent(&clerk.form(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
     };
-    const auto statements = preview();
+    const auto statements = previewEach();
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0].report.variables.at("lcCtmno"), "C1");
     // The next run starts afresh.
     firm.prompter.whenProgress = {};
-    EXPECT_EQ(preview().size(), 2);
+    EXPECT_EQ(previewEach().size(), 2);
 }
 
 } // namespace

@@ -2,14 +2,12 @@
 
 #include "accounts/forms.h"
 #include "core/calendar/accounts_month.h"
-#include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -18,23 +16,13 @@
 namespace qnvex::accounts {
 
 /// Customers C1 to C3 and one goods item, with whole amounts; slips and returns saved as the forms save them.
-struct StatementFirm : testing::Test {
-    using Values = std::vector<std::pair<Name, Value>>;
-
+struct StatementFirm : ReportClerkOf<&registerForms> {
     StatementFirm() {
         firm.settings.set(setting::quantityDecimals, 0);
-        firm.settings.set(setting::amountDecimals, 0);
         add(stock::table, {{"stno", "A"}, {"stname", "總倉"}});
         add(goods::table, {{"goodno", "G1"}, {"goodname", "螺絲"}, {"unit", "支"}, {"kindno", "五金"}, {"gw", 2}});
         for (const char* code : {"C1", "C2", "C3"})
             add(ctm::table, {{"ctmno", code}, {"ctmname", QString("客戶") + code}});
-    }
-
-    void add(const TableDef& table, const Values& values) {
-        Row row(table);
-        for (const auto& [name, value] : values)
-            row.setValue(name, value);
-        firm.store.insert(table, row);
     }
 
     /// A document of one line of G1, tax added, billed in its own month as its form fills it; its number.
@@ -77,12 +65,6 @@ struct StatementFirm : testing::Test {
 
     static Date march(int day) { return {2024, 3, day}; }
     static Date february(int day) { return {2024, 2, day}; }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 } // namespace qnvex::accounts

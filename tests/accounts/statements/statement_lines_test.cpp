@@ -27,17 +27,6 @@ struct StatementLines : StatementFirm {
         return row;
     }
 
-    static QStringList listed(const WorkTable& rows, const std::vector<Name>& columns) {
-        QStringList lines;
-        for (const Row& row : rows) {
-            QStringList cells;
-            for (const Name& column : columns)
-                cells << row.value(column).toText();
-            lines << cells.join(u' ');
-        }
-        return lines;
-    }
-
     using StatementOf = trade::StatementOf;
     WorkTable table;
 };

@@ -4,15 +4,14 @@
 #include "core/settings/output.h"
 #include "core/settings/printing.h"
 #include "core/settings/report_formats.h"
-#include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sup.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
+#include "support/statement_documents.h"
 
 #include <gmock/gmock.h>
 
@@ -21,17 +20,11 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsSupersetOf;
-using Values = std::vector<std::pair<ColumnDef, Value>>;
+using Line = DocumentLine;
 
 Date on(int month, int day) {
     return {2024, month, day};
 }
-
-struct Line {
-    QString goods;
-    Decimal quantity;
-    Decimal price;
-};
 
 /// The documents of five suppliers, amounts whole, tax added at 5% unless said:
 ///
@@ -47,9 +40,10 @@ struct Line {
 ///     B4        3/12  1303   S003        315        open      A01 3 x 100
 ///     P6        2/10  1302   S004        525     0            B02 5 x 100
 ///     P7        4/10  1304   S002        420     0            B02 4 x 100
-struct SupplierStatements : testing::Test {
+struct SupplierStatements : ReportClerkOf<&registerForms> {
+    using Values = StatementDocuments::Values;
+
     SupplierStatements() {
-        firm.settings.set(setting::amountDecimals, 0);
         firm.settings.set(setting::quantityDecimals, 0);
         firm.settings.set(setting::priceDecimals, 0);
         firm.add(sup::table, {{sup::supno, "S001"},
@@ -86,28 +80,8 @@ struct SupplierStatements : testing::Test {
     /// The home figures are the document's own unless `extra` gives them.
     void document(const TableDef& headers, const TableDef& lineTable, const QString& number, Date date,
                   const QString& month, const QString& supplier, const std::vector<Line>& lines, Values extra) {
-        Decimal amount;
-        for (const Line& line : lines) {
-            firm.add(lineTable, {{ipitem::tradeno, number},
-                                 {ipitem::tradedate, date},
-                                 {ipitem::supno, supplier},
-                                 {ipitem::goodno, line.goods},
-                                 {ipitem::tradeqty, line.quantity},
-                                 {ipitem::saleprice, line.price},
-                                 {ipitem::exrate, 1}});
-            amount += line.quantity * line.price;
-        }
-        Row header(headers);
-        const Values values{
-            {inp::tradeno, number}, {inp::tradedate, date}, {inp::monthsec, month},  {inp::supno, supplier},
-            {inp::taxmark, 1},      {inp::amount, amount},  {inp::tax, amount / 20}, {inp::tamount, amount * 1.05_d},
-            {inp::exrate, 1},       {inp::clsmark, "N"}};
-        for (const auto& [column, value] : values)
-            header.setValue(column.name, value);
-        for (const auto& [column, value] : extra)
-            header.setValue(column.name, value);
-        if (header[inp::taxmark] == 2)
-            header.set(inp::tamount, amount);
+        const Decimal amount = documents_.storeLines(lineTable, number, date, supplier, lines, false);
+        Row header = documents_.header(headers, number, date, month, supplier, amount, extra);
         for (const auto& [home, own] :
              {std::pair{inp::otamount, inp::tamount}, {inp::oamount, inp::amount}, {inp::otax, inp::tax}})
             if (std::ranges::none_of(extra, [&](const auto& given) { return given.first.name == home.name; }))
@@ -115,36 +89,15 @@ struct SupplierStatements : testing::Test {
         firm.store.insert(headers, header);
     }
 
-    const std::vector<RecordedOutput>& preview() {
-        firm.outputs.clear();
-        clerk.photograph().keys("{Alt+V}");
-        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
-            for (const RecordedOutput& output : firm.outputs)
-                output.savePng(folder + "/" + output.report.layout + "-" +
-                               output.report.variables.at("lcSupno").toText() + ".png");
-        return firm.outputs;
-    }
-    static QStringList suppliers(const std::vector<RecordedOutput>& outputs) {
-        QStringList found;
-        for (const RecordedOutput& output : outputs)
-            found << output.report.variables.at("lcSupno").toText();
-        return found;
-    }
+    const std::vector<RecordedOutput>& preview() { return previewEach("lcSupno"); }
+    static QStringList suppliers(const std::vector<RecordedOutput>& outputs) { return partners(outputs, "lcSupno"); }
     static QStringList documents(const RecordedOutput& output) {
         QStringList found;
         for (const Row& row : output.report.rows)
             found << row[inp::tradeno] + (row[inp::clsmark] == "a" ? " a" : "");
         return found;
     }
-    static Decimal figure(const RecordedOutput& output, const QString& name) {
-        return output.report.variables.at(name).toDecimal();
-    }
-
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
+    StatementDocuments documents_{firm, "supno"};
 };
 
 TEST_F(SupplierStatements, ByLinesListsTheMonthsUnpaidSlipsAndOpenReturnsOfEverySupplierOnFile) {

@@ -1,7 +1,4 @@
-#include "accounts/forms.h"
 #include "core/settings/operation.h"
-#include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "platform/report/export/export.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashout.h"
@@ -13,8 +10,7 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/sprepay.h"
 #include "schema/tables/sup.h"
-#include "support/clerk.h"
-#include "trade/forms.h"
+#include "support/write_off_desk.h"
 
 #include <gmock/gmock.h>
 
@@ -23,107 +19,68 @@ namespace {
 
 using testing::ElementsAre;
 
-struct Payments : testing::Test {
-    Payments() {
-        settings.set(setting::amountDecimals, 0);
-        firm.add(sup::table, {{sup::supno, "S1"}, {sup::supname, "大同五金行"}});
-        firm.add(sprepay::table, {{sprepay::supno, "S1"}, {sprepay::curtype, "NTD"}, {sprepay::prepay, 300}});
+const SettlementSide payables{.form = "cashout",
+                              .partners = sup::table,
+                              .partner = "supno",
+                              .partnerName = "supname",
+                              .advances = sprepay::table,
+                              .slips = inp::table,
+                              .returns = inpback::table,
+                              .writeOffs = cashout::table,
+                              .owed = "supunpay"};
+
+struct Payments : WriteOffDesk {
+    Payments() : WriteOffDesk(payables, "S1", "大同五金行", 300) {
         slip("I1", 600, "NTD");
         slip("I2", 800, "");
         slip("I3", 100, "USD");
-        firm.add(inpback::table, {{inpback::tradeno, "B1"},
-                                  {inpback::supno, "S1"},
-                                  {inpback::tamount, 100},
-                                  {inpback::unpay, 100},
-                                  {inpback::paymark, 1}});
+        returned("B1", 100);
     }
 
-    void slip(const char* number, int amount, const char* currency) {
-        firm.add(inp::table, {{inp::tradeno, number},
-                              {inp::supno, "S1"},
-                              {inp::curtype, currency},
-                              {inp::exrate, 1},
-                              {inp::tradedate, Date(2025, 3, 1)},
-                              {inp::amount, amount},
-                              {inp::tamount, amount},
-                              {inp::unpay, amount},
-                              {inp::clsmark, "N"}});
+    void slip(const QString& number, int amount, const QString& currency) {
+        WriteOffDesk::slip(number, amount, {{"curtype", currency}, {"exrate", 1}});
     }
-
-    std::vector<Decimal> unpaid() {
-        std::vector<Decimal> slips;
-        for (const Row& row : store.fetch(from(inp::table).orderBy({inp::tradeno})))
-            slips.push_back(row[inp::unpay]);
-        return slips;
-    }
-    Decimal advanceLeft() { return store.value(sprepay::prepay, from(sprepay::table)); }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    accounts::registerForms(forms);
-                }};
 };
 
 TEST_F(Payments, ASupplierIsBroughtInAndPaidAndADeleteRestoresEveryFigure) {
-    clerk.open("cashout").keys("{Alt+A}").fill("supno", "S1").keys("{Enter}");
-    EXPECT_EQ(clerk.text("prepay"), "300");
-    clerk.keys("{Alt+B}");
     // In the home currency, slips without a currency are the firm's own; the dollar slip is not.
-    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("I1", "I2"));
-    EXPECT_THAT(clerk.column("tradeno", "xbrowse3"), ElementsAre("B1"));
-    EXPECT_EQ(clerk.cursor(), "cashpay");
-    EXPECT_EQ(clerk.text("supunpay"), "1,500");
-    clerk.fill("cashpay", "700").fill("dispay", "100").keys("{Alt+W}");
-    EXPECT_EQ(clerk.text("totpay"), "1,100");
-    EXPECT_THAT(clerk.column("tdis"), ElementsAre("100", "0"));
-    EXPECT_THAT(clerk.column("tpay"), ElementsAre("600", "500"));
-    clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("K1{Enter}300{Enter}");
-    clerk.photograph("cashout").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    const WriteOffStory story{.advance = "300",
+                              .slips = {"I1", "I2"},
+                              .returns = {"B1"},
+                              .owed = "1,500",
+                              .cash = "700",
+                              .discount = "100",
+                              .total = "1,100",
+                              .discounts = {"100", "0"},
+                              .paid = {"600", "500"},
+                              .saved = 1100,
+                              .unpaidBefore = {600, 800, 100},
+                              .unpaidAfter = {0, 300, 100},
+                              .advanceBefore = 300};
+    const auto payByCheque = [&] { clerk.run([&] { clerk.form().moveTo("xbrowse2"); }).keys("K1{Enter}300{Enter}"); };
+    const auto printed = [&](const Row& saved) {
+        EXPECT_EQ(saved[cashout::tottdis], 100);
+        // A payment ticks no return by itself.
+        EXPECT_EQ(store.value(inpback::paymark, from(inpback::table)), 1);
+        const Row cheque = *store.first(from(checkout::table));
+        EXPECT_EQ(cheque[checkout::chksname], "大同五金行");
+        EXPECT_EQ(cheque[checkout::outchk], 1);
+        EXPECT_EQ(cheque[checkout::supno], "S1");
 
-    const Row saved = *store.first(from(cashout::table));
-    EXPECT_EQ(saved[cashout::tottpay], 1100);
-    EXPECT_EQ(saved[cashout::tottdis], 100);
-    EXPECT_THAT(unpaid(), ElementsAre(0, 300, 100));
-    EXPECT_EQ(advanceLeft(), 0);
-    // A payment ticks no return by itself.
-    EXPECT_EQ(store.value(inpback::paymark, from(inpback::table)), 1);
-    const Row cheque = *store.first(from(checkout::table));
-    EXPECT_EQ(cheque[checkout::chksname], "大同五金行");
-    EXPECT_EQ(cheque[checkout::outchk], 1);
-    EXPECT_EQ(cheque[checkout::supno], "S1");
-
-    clerk.keys("{Alt+P}");
-    EXPECT_EQ(clerk.formName(), "pcasho");
-    clerk.keys("{Alt+V}");
-    ASSERT_EQ(firm.outputs.size(), 1u);
-    const QString printed = firm.outputs.front().texts().join('|');
-    for (const char* text : {"大同五金行", "I1", "I2", "K1", "預付", "沖帳總計"})
-        EXPECT_TRUE(printed.contains(text)) << text;
-    if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES")) {
-        const auto& pages = firm.outputs.front().pages;
-        report::toImage(pages.pages.front(), pages.paper, 96).save(folder.filePath("rpcasho.png"));
-    }
-    clerk.keys("{Esc}");
-
-    // Passing through the supplier in an edit keeps the advance used, and the automatic write-off counts back what
-    // this payment took, so the lines stay as they were.
-    clerk.keys("{Alt+E}").run([&] { clerk.form().moveTo("supno"); }).keys("{Enter}");
-    EXPECT_EQ(clerk.text("prepay"), "300");
-    clerk.click("autopay");
-    EXPECT_THAT(clerk.column("tpay"), ElementsAre("600", "500"));
-    clerk.keys("{F3}");
-    EXPECT_THAT(unpaid(), ElementsAre(0, 300, 100));
-    EXPECT_EQ(advanceLeft(), 0);
-
-    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
-    EXPECT_THAT(unpaid(), ElementsAre(600, 800, 100));
-    EXPECT_EQ(advanceLeft(), 300);
-    EXPECT_FALSE(store.any(from(cashout::table)));
-    EXPECT_FALSE(store.any(from(checkout::table)));
+        clerk.keys("{Alt+P}");
+        EXPECT_EQ(clerk.formName(), "pcasho");
+        clerk.keys("{Alt+V}");
+        ASSERT_EQ(firm.outputs.size(), 1u);
+        const QString texts = firm.outputs.front().texts().join('|');
+        for (const char* text : {"大同五金行", "I1", "I2", "K1", "預付", "沖帳總計"})
+            EXPECT_TRUE(texts.contains(text)) << text;
+        if (const QDir folder(qEnvironmentVariable("QNVEX_PICTURES")); qEnvironmentVariableIsSet("QNVEX_PICTURES")) {
+            const auto& pages = firm.outputs.front().pages;
+            report::toImage(pages.pages.front(), pages.paper, 96).save(folder.filePath("rpcasho.png"));
+        }
+        clerk.keys("{Esc}");
+    };
+    tell(story, payByCheque, printed, [&] { EXPECT_FALSE(store.any(from(checkout::table))); });
 }
 
 TEST_F(Payments, ATypedAccountsMonthBringsInOnlyThatMonthsDocuments) {

@@ -1,7 +1,4 @@
-#include "accounts/forms.h"
 #include "core/settings/operation.h"
-#include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "platform/report/export/export.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
@@ -12,8 +9,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/tbank.h"
-#include "support/clerk.h"
-#include "trade/forms.h"
+#include "support/write_off_desk.h"
 
 #include <gmock/gmock.h>
 
@@ -22,86 +18,47 @@ namespace {
 
 using testing::ElementsAre;
 
-struct WriteOffs : testing::Test {
-    WriteOffs() {
-        settings.set(setting::amountDecimals, 0);
-        firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永和水電工程行"}, {ctm::salesno, "A1"}});
-        firm.add(cprepay::table, {{cprepay::ctmno, "C1"}, {cprepay::curtype, "NTD"}, {cprepay::prepay, 200}});
+const SettlementSide receivables{.form = "cashin",
+                                 .partners = ctm::table,
+                                 .partner = "ctmno",
+                                 .partnerName = "ctmname",
+                                 .advances = cprepay::table,
+                                 .slips = outp::table,
+                                 .returns = outback::table,
+                                 .writeOffs = cashin::table,
+                                 .owed = "ctmunpay"};
+
+struct WriteOffs : WriteOffDesk {
+    WriteOffs() : WriteOffDesk(receivables, "C1", "永和水電工程行", 200, {{"salesno", "A1"}}) {
         slip("S1", 1000);
         slip("S2", 500);
-        firm.add(outback::table, {{outback::tradeno, "R1"},
-                                  {outback::ctmno, "C1"},
-                                  {outback::tamount, 100},
-                                  {outback::unpay, 100},
-                                  {outback::paymark, 1}});
+        returned("R1", 100);
     }
 
-    void slip(const char* number, int amount) {
-        firm.add(outp::table, {{outp::tradeno, number},
-                               {outp::ctmno, "C1"},
-                               {outp::tradedate, Date(2025, 3, 1)},
-                               {outp::amount, amount},
-                               {outp::tamount, amount},
-                               {outp::unpay, amount},
-                               {outp::clsmark, "N"}});
-    }
-
-    std::vector<Decimal> unpaid() {
-        std::vector<Decimal> slips;
-        for (const Row& row : store.fetch(from(outp::table).orderBy({outp::tradeno})))
-            slips.push_back(row[outp::unpay]);
-        return slips;
-    }
-    Decimal advanceLeft() { return store.value(cprepay::prepay, from(cprepay::table)); }
     Decimal creditUsed() { return store.value(ctm::usecredit, from(ctm::table)); }
     int mode() { return int(clerk.form().mode()); }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    accounts::registerForms(forms);
-                }};
 };
 
 TEST_F(WriteOffs, ACustomerIsBroughtInAndPaidByAutomaticWriteOffAndAnEditAndADeleteRestoreEveryFigure) {
-    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C1").keys("{Enter}");
-    EXPECT_EQ(clerk.text("prepay"), "200");
-    clerk.keys("{Alt+B}");
-    EXPECT_THAT(clerk.column("tradeno"), ElementsAre("S1", "S2"));
-    EXPECT_THAT(clerk.column("tradeno", "xbrowse3"), ElementsAre("R1"));
-    EXPECT_EQ(clerk.cursor(), "cashpay");
-    EXPECT_EQ(clerk.text("ctmunpay"), "1,500");
-    clerk.fill("cashpay", "1000").fill("dispay", "50").keys("{Alt+W}");
-    EXPECT_EQ(clerk.text("totpay"), "1,250");
-    EXPECT_THAT(clerk.column("tdis"), ElementsAre("50", "0"));
-    EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "250"));
-    clerk.photograph("cashin").expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
-
-    const Row saved = *store.first(from(cashin::table));
-    EXPECT_EQ(saved[cashin::cashino], "E00001");
-    EXPECT_EQ(saved[cashin::tottpay], 1250);
-    EXPECT_THAT(unpaid(), ElementsAre(0, 250));
-    EXPECT_EQ(advanceLeft(), 0);
-    EXPECT_EQ(creditUsed(), -1250);
-
-    // Passing through the customer in an edit keeps the advance used, and the automatic write-off counts back what this
-    // write-off took, so the lines stay as they were.
-    clerk.keys("{Alt+E}").run([&] { clerk.form().moveTo(cashin::ctmno); }).keys("{Enter}");
-    EXPECT_EQ(clerk.text("prepay"), "200");
-    clerk.click("autopay");
-    EXPECT_THAT(clerk.column("tpay"), ElementsAre("1,000", "250"));
-    clerk.keys("{F3}");
-    EXPECT_THAT(unpaid(), ElementsAre(0, 250));
-    EXPECT_EQ(advanceLeft(), 0);
-
-    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
-    EXPECT_THAT(unpaid(), ElementsAre(1000, 500));
-    EXPECT_EQ(advanceLeft(), 200);
-    EXPECT_EQ(creditUsed(), 0);
-    EXPECT_FALSE(store.any(from(cashin::table)));
+    const WriteOffStory story{.advance = "200",
+                              .slips = {"S1", "S2"},
+                              .returns = {"R1"},
+                              .owed = "1,500",
+                              .cash = "1000",
+                              .discount = "50",
+                              .total = "1,250",
+                              .discounts = {"50", "0"},
+                              .paid = {"1,000", "250"},
+                              .saved = 1250,
+                              .unpaidBefore = {1000, 500},
+                              .unpaidAfter = {0, 250},
+                              .advanceBefore = 200};
+    const auto numberedAndCredited = [&](const Row& saved) {
+        EXPECT_EQ(saved[cashin::cashino], "E00001");
+        EXPECT_EQ(creditUsed(), -1250);
+    };
+    tell(
+        story, [] {}, numberedAndCredited, [&] { EXPECT_EQ(creditUsed(), 0); });
 }
 
 TEST_F(WriteOffs, EnteringTheEmptySlipsOfANewWriteOffWithAMonthBringsThemIn) {

@@ -190,7 +190,7 @@ TEST_F(OlderSlips, WrongNamesKindsAndWritesChangeNothing) {
     EXPECT_EQ(stored(opitem::table, {opitem::saleprice}), QStringList({"10", "10"}));
 }
 
-TEST(OlderLinePrices, EachRuleAsItsRowSays) {
+TEST(OlderLinePrices, EachSalesPriceRuleWithOrWithoutDealerLevelsPricesALineOfTheOlderSalesFile) {
     TestFirm firm;
     firm.add(goods::table, {{goods::goodno, "G"},
                             {goods::listprice, 100},

@@ -193,20 +193,25 @@ struct OrderPrices : testing::Test {
     TestFirm firm;
 };
 
-TEST_F(OrderPrices, EachRuleAsItsRowSays) {
+TEST_F(OrderPrices, EachOrderPriceRuleWithOrWithoutDealerLevelsPricesAnImportedLineAndTotalsTheOrder) {
     struct Case {
         int rule;
         bool levels;
         const char* goods;
         const char* customer;
         Decimal price, before, rate;
+        // Three at the price in whole units, and 5% of that.
+        Decimal amount, tax;
     };
     const Case cases[] = {
-        {0, false, "G", "C", 100, 11, 12}, {0, true, "G", "C", 80, 11, 12},     {0, true, "G", "C7", 0, 11, 12},
-        {0, true, "G", "X", 100, 11, 12},  {1, false, "G", "C", 63, 11, 12},    {1, false, "G", "X", 0, 11, 12},
-        {1, true, "G", "C", 80, 11, 12},   {2, false, "G", "C", 85, 100, 85},   {2, true, "G", "C", 68, 80, 85},
-        {2, false, "G", "X", 0, 100, 0},   {3, false, "G", "C", 90, 100, 90},   {3, false, "X", "C", 0, 0, 0},
-        {4, true, "G", "C", 80, 11, 12},   {5, true, "G", "C", 10.5_d, 11, 12}, {7, false, "G", "C", 10.5_d, 11, 12},
+        {0, false, "G", "C", 100, 11, 12, 300, 15},  {0, true, "G", "C", 80, 11, 12, 240, 12},
+        {0, true, "G", "C7", 0, 11, 12, 0, 0},       {0, true, "G", "X", 100, 11, 12, 300, 15},
+        {1, false, "G", "C", 63, 11, 12, 189, 9},    {1, false, "G", "X", 0, 11, 12, 0, 0},
+        {1, true, "G", "C", 80, 11, 12, 240, 12},    {2, false, "G", "C", 85, 100, 85, 255, 13},
+        {2, true, "G", "C", 68, 80, 85, 204, 10},    {2, false, "G", "X", 0, 100, 0, 0, 0},
+        {3, false, "G", "C", 90, 100, 90, 270, 14},  {3, false, "X", "C", 0, 0, 0, 0, 0},
+        {4, true, "G", "C", 80, 11, 12, 240, 12},    {5, true, "G", "C", 10.5_d, 11, 12, 32, 2},
+        {7, false, "G", "C", 10.5_d, 11, 12, 32, 2},
     };
     for (const Case& c : cases) {
         firm.settings.set(setting::orderPriceRule, c.rule);
@@ -220,11 +225,10 @@ TEST_F(OrderPrices, EachRuleAsItsRowSays) {
         EXPECT_EQ(line[sitem::saleprice2], c.before) << name.toStdString();
         EXPECT_EQ(line[sitem::discrate], c.rate) << name.toStdString();
         // Also where the price stays, the order is totalled again from its lines, the tax in whole units.
-        const Decimal amount = (line[sitem::saleprice] * 3).rounded(0);
         const Row& header = rows.files[0][0];
-        EXPECT_EQ(header[salc::amount], amount) << name.toStdString();
-        EXPECT_EQ(header[salc::tax], (amount * 0.05_d).rounded(0)) << name.toStdString();
-        EXPECT_EQ(header[salc::tamount], amount + header[salc::tax]) << name.toStdString();
+        EXPECT_EQ(header[salc::amount], c.amount) << name.toStdString();
+        EXPECT_EQ(header[salc::tax], c.tax) << name.toStdString();
+        EXPECT_EQ(header[salc::tamount], c.amount + c.tax) << name.toStdString();
     }
 }
 

@@ -232,8 +232,10 @@ TEST_F(PurchaseOrderPair, PricedAfreshByTheDefaultPriceOfOrders) {
     struct Case {
         int rule;
         Decimal g1, g2;
+        // Two of G1 in whole units and one of G2, and 5% of that.
+        Decimal amount, tax;
     };
-    const Case cases[] = {{0, 33.33_d, 0}, {1, 40, 0}, {2, 50, 0}, {3, 100, 100}};
+    const Case cases[] = {{0, 33.33_d, 0, 67, 3}, {1, 40, 0, 80, 4}, {2, 50, 0, 100, 5}, {3, 100, 100, 300, 15}};
     for (const Case& c : cases) {
         target.settings.set(setting::purchaseOrderPriceRule, c.rule);
         // Without the orders of the case before, whose lines would be the latest.
@@ -246,11 +248,9 @@ TEST_F(PurchaseOrderPair, PricedAfreshByTheDefaultPriceOfOrders) {
         };
         EXPECT_EQ(price("PO1", "G1"), c.g1) << c.rule;
         EXPECT_EQ(price("PO1", "G2"), c.g2) << c.rule;
-        // Totalled again: the tax 5% in whole units where it is added.
-        const Decimal amount = (c.g1 * 2).rounded(0) + c.g2;
-        EXPECT_EQ(target.store.value(po::amount, from(po::table).where(po::pono == "PO1")), amount) << c.rule;
-        EXPECT_EQ(target.store.value(po::tax, from(po::table).where(po::pono == "PO1")), (amount * 0.05_d).rounded(0))
-            << c.rule;
+        // Totalled again, the tax in whole units where it is added.
+        EXPECT_EQ(target.store.value(po::amount, from(po::table).where(po::pono == "PO1")), c.amount) << c.rule;
+        EXPECT_EQ(target.store.value(po::tax, from(po::table).where(po::pono == "PO1")), c.tax) << c.rule;
         EXPECT_EQ(target.store.value(po::tax, from(po::table).where(po::pono == "PO2")), 0) << c.rule;
     }
 }

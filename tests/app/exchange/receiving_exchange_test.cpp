@@ -273,17 +273,21 @@ struct ReceivingPrices : testing::Test {
     TestFirm firm;
 };
 
-TEST_F(ReceivingPrices, EachRuleAsItsRowSays) {
+TEST_F(ReceivingPrices, EachReceivingPriceRulePricesAnImportedLineInTheSlipsRateAndTotalsTheSlip) {
     struct Case {
         int rule;
         const char* goods;
         Decimal exrate;
         int taxmark;
         Decimal price;
+        // Three at the price in whole units, and 5% of that where tax is added.
+        Decimal amount, tax;
     };
     const Case cases[] = {
-        {0, "G", 0, 1, 50},  {0, "G", 3, 1, 16.67_d}, {0, "X", 1, 1, 0}, {1, "G", 3, 1, 63.5_d}, {1, "X", 1, 1, 0},
-        {2, "G", 0, 2, 100}, {2, "G", 3, 3, 33.33_d}, {2, "X", 1, 1, 0}, {3, "G", 1, 1, 10.5_d}, {3, "G", 1, 2, 10.5_d},
+        {0, "G", 0, 1, 50, 150, 8},      {0, "G", 3, 1, 16.67_d, 50, 3}, {0, "X", 1, 1, 0, 0, 0},
+        {1, "G", 3, 1, 63.5_d, 191, 10}, {1, "X", 1, 1, 0, 0, 0},        {2, "G", 0, 2, 100, 300, 0},
+        {2, "G", 3, 3, 33.33_d, 100, 0}, {2, "X", 1, 1, 0, 0, 0},        {3, "G", 1, 1, 10.5_d, 32, 2},
+        {3, "G", 1, 2, 10.5_d, 32, 0},
     };
     for (const Case& c : cases) {
         firm.settings.set(setting::receivingPriceRule, c.rule);
@@ -294,12 +298,10 @@ TEST_F(ReceivingPrices, EachRuleAsItsRowSays) {
         const QString name = QString("rule %1 goods %2 rate %3").arg(c.rule).arg(c.goods).arg(c.exrate.toString());
         EXPECT_EQ(line[ipitem::saleprice], c.price) << name.toStdString();
         EXPECT_EQ(line[ipitem::saleprice2], 11) << name.toStdString();
-        const Decimal amount = (c.price * 3).rounded(0);
-        const Decimal tax = c.taxmark == 1 ? (amount * 0.05_d).rounded(0) : Decimal();
-        EXPECT_EQ(header[inp::amount], amount) << name.toStdString();
-        EXPECT_EQ(header[inp::tax], tax) << name.toStdString();
-        EXPECT_EQ(header[inp::tamount], amount + tax) << name.toStdString();
-        EXPECT_EQ(header[inp::otamount], amount + tax) << name.toStdString();
+        EXPECT_EQ(header[inp::amount], c.amount) << name.toStdString();
+        EXPECT_EQ(header[inp::tax], c.tax) << name.toStdString();
+        EXPECT_EQ(header[inp::tamount], c.amount + c.tax) << name.toStdString();
+        EXPECT_EQ(header[inp::otamount], c.amount + c.tax) << name.toStdString();
         EXPECT_EQ(header[inp::unpay], 5) << name.toStdString();
     }
 }

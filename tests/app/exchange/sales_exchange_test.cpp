@@ -301,20 +301,24 @@ struct SalesSetPrices : testing::Test {
     TestFirm firm;
 };
 
-TEST_F(SalesSetPrices, EachRuleAsItsRowSays) {
+TEST_F(SalesSetPrices, EachSalesPriceRuleWithOrWithoutDealerLevelsPricesAnImportedSaleAndItsDeduction) {
     struct Case {
         int rule;
         bool levels;
         const char* goods;
         Decimal price, before, rate;
+        // Three sold less one taken off, and 5% of that in whole units.
+        Decimal amount, tax;
     };
     const Case cases[] = {
-        {0, false, "G", 100, 100, 100}, {0, true, "G", 80, 80, 100},   {1, false, "G", 66, 11, 12},
-        {1, false, "X", 0, 11, 12},     {2, false, "G", 85, 100, 85},  {2, true, "G", 68, 80, 85},
-        {3, false, "G", 90, 100, 90},   {2, false, "D", -30, -30, 85}, {2, false, "X", 0, 0, 85},
-        {4, false, "G", 10, 11, 12},    {4, true, "G", 40, 80, 50},    {6, false, "G", 10, 11, 12},
-        {6, true, "G", 80, 80, 12},     {7, false, "G", 77, 77, 12},   {7, true, "X", 0, 0, 12},
-        {5, true, "G", 10, 11, 12},
+        {0, false, "G", 100, 100, 100, 200, 10}, {0, true, "G", 80, 80, 100, 160, 8},
+        {1, false, "G", 66, 11, 12, 132, 7},     {1, false, "X", 0, 11, 12, 0, 0},
+        {2, false, "G", 85, 100, 85, 170, 9},    {2, true, "G", 68, 80, 85, 136, 7},
+        {3, false, "G", 90, 100, 90, 180, 9},    {2, false, "D", -30, -30, 85, -60, -3},
+        {2, false, "X", 0, 0, 85, 0, 0},         {4, false, "G", 10, 11, 12, 20, 1},
+        {4, true, "G", 40, 80, 50, 80, 4},       {6, false, "G", 10, 11, 12, 20, 1},
+        {6, true, "G", 80, 80, 12, 160, 8},      {7, false, "G", 77, 77, 12, 154, 8},
+        {7, true, "X", 0, 0, 12, 0, 0},          {5, true, "G", 10, 11, 12, 20, 1},
     };
     for (const Case& c : cases) {
         firm.settings.set(setting::salesPriceRule, c.rule);
@@ -326,12 +330,11 @@ TEST_F(SalesSetPrices, EachRuleAsItsRowSays) {
         EXPECT_EQ(line[opitem::saleprice], c.price) << name.toStdString();
         EXPECT_EQ(line[opitem::saleprice2], c.before) << name.toStdString();
         EXPECT_EQ(line[opitem::discrate], c.rate) << name.toStdString();
-        // Three sold less one taken off, the tax in whole units, also where the prices stay.
-        const Decimal amount = line[opitem::saleprice] * 2;
+        // The slip is totalled again, also where the prices stay.
         const Row& header = rows.files[0][0];
-        EXPECT_EQ(header[outp::amount], amount) << name.toStdString();
-        EXPECT_EQ(header[outp::tax], (amount * 0.05_d).rounded(0)) << name.toStdString();
-        EXPECT_EQ(header[outp::oamount], amount) << name.toStdString();
+        EXPECT_EQ(header[outp::amount], c.amount) << name.toStdString();
+        EXPECT_EQ(header[outp::tax], c.tax) << name.toStdString();
+        EXPECT_EQ(header[outp::oamount], c.amount) << name.toStdString();
     }
 }
 

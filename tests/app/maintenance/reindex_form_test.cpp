@@ -92,7 +92,7 @@ TEST_F(Reindex, AsksAndBacksUpBeforeEmptying) {
     for (const auto& [text, action, done] :
          {std::tuple{"ZAP", "執行維護", "資料索引完成"}, {"NEW", "結構更新", "資料結構更新完成"}}) {
         firm.add(goods::table, {{goods::goodno, text}});
-        firm.add(helpzr::table, {});
+        firm.add(helpzr::table);
         firm.add(houtp::table, {{houtp::tradeno, text}});
         const QStringList before = stored({goods::goodno});
         type(text).expect("確定清除所有資料", Answer::no).click(action);
@@ -163,7 +163,7 @@ TEST_F(Reindex, BringsAnOlderStoreUpToDateAtTheStart) {
         firm.add(qitem::table, {{qitem::quotno, "Q"}, {qitem::line_no, place}, {qitem::pkno, id}});
     firm.add(qitem2::table, {{qitem2::quotno, "Q"}, {qitem2::pkno, 2}});
     crtzrlog(firm.store);
-    firm.add(syszrlog::table, {});
+    firm.add(syszrlog::table);
     const QStringList before = booksOf(firm.store);
     // An index of an older shape, which the sales lines' count by day could not be had from alone.
     for (const char* ageing : {"DROP TABLE phmst", "ALTER TABLE houtp DROP COLUMN imaxno", "ALTER TABLE ctm ADD gone",
@@ -203,7 +203,7 @@ TEST_F(Reindex, TakesOverDbfFiles) {
     const QString quotations = firm.folder.filePath("old/quot.dbf");
     putFile(quotations, contentOf(quotations).replace("20250310", "20251340").replace("17.0", "1X.0"));
     firm.settings.set(setting::accountingLinked, true);
-    firm.add(company::table, {});
+    firm.add(company::table);
 
     type("..\\old\\").expect("取代目前的資料", Answer::yes).expect("已移除 3 筆").click("結構更新");
     EXPECT_EQ(stored({quot::quotno, quot::datadate, quot::amount}), QStringList({"Q1  4242", "Q2 2025-03-11 0"}));

@@ -9,7 +9,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -21,7 +21,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 namespace kinds = trade::kinds;
-using Values = std::vector<std::pair<Name, Value>>;
 
 Date march(int day) {
     return {2024, 3, day};
@@ -36,7 +35,7 @@ Date march(int day) {
 ///     ZZ-…   3/7   S1        -         -        G2     8        3/25  1
 ///
 /// P1 is closed.
-struct PurchaseOrderReports : testing::Test {
+struct PurchaseOrderReports : ClerkAt<&registerForms> {
     PurchaseOrderReports() {
         firm.settings.set(setting::quantityDecimals, 0);
         add(stock::table, {{"stno", "A"}, {"stname", "總倉"}});
@@ -86,8 +85,6 @@ struct PurchaseOrderReports : testing::Test {
         Date due;
     };
 
-    void add(const TableDef& table, const Values& values) { firm.store.insert(table, rowOf(table, values)); }
-
     QString save(const trade::DocumentKind& kind, const Values& header, const std::vector<Values>& lines) {
         trade::Document draft{rowOf(*kind.table, header)};
         for (const Values& line : lines)
@@ -126,16 +123,6 @@ struct PurchaseOrderReports : testing::Test {
         });
     }
 
-    const RecordedOutput& preview(const QString& layout) {
-        firm.outputs.clear();
-        clerk.photograph().keys("{Alt+V}");
-        const RecordedOutput& output = firm.outputs.at(0);
-        EXPECT_EQ(output.report.layout, layout);
-        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
-            output.savePng(folder + "/" + layout + ".png");
-        return output;
-    }
-
     /// Each row's order, by the name that the test gave it, and goods.
     QStringList previewed(const QString& layout) {
         QStringList lines;
@@ -144,11 +131,6 @@ struct PurchaseOrderReports : testing::Test {
         return lines;
     }
 
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
     const QString longNumber = "ZZ-2024-0307-01";
     std::map<QString, QString> numbers, names; // of orders
     QStringList slips;

@@ -16,7 +16,7 @@
 #include "schema/tables/stock.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tkind.h"
-#include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -29,7 +29,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
 namespace kinds = trade::kinds;
-using Values = std::vector<std::pair<Name, Value>>;
 
 Date march(int day) {
     return {2024, 3, day};
@@ -51,11 +50,10 @@ Date march(int day) {
 ///     Q9         3/3   C2        -        -         -      G1 1 10
 ///     Q2         3/4   C2        2        外銷批發  B      G2 3 20, G3 1 30
 ///     Q3         3/6   C1        1        內銷      A      G2 2 20
-struct OrderReports : testing::Test {
+struct OrderReports : ReportClerkOf<&registerForms> {
     OrderReports() {
         firm.settings.set(setting::quantityDecimals, 0);
         firm.settings.set(setting::priceDecimals, 0);
-        firm.settings.set(setting::amountDecimals, 0);
         add(stock::table, {{"stno", "A"}, {"stname", "總倉"}});
         add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}});
         add(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永興行"}});
@@ -129,8 +127,6 @@ struct OrderReports : testing::Test {
         Date due;
     };
 
-    void add(const TableDef& table, const Values& values) { firm.store.insert(table, rowOf(table, values)); }
-
     QString save(const trade::DocumentKind& kind, const Values& header, const std::vector<Values>& lines) {
         trade::Document draft{rowOf(*kind.table, header)};
         for (const Values& line : lines)
@@ -195,17 +191,6 @@ struct OrderReports : testing::Test {
         });
     }
 
-    /// Previews the report of the form on top, in that layout.
-    const RecordedOutput& preview(const QString& layout) {
-        firm.outputs.clear();
-        clerk.photograph().keys("{Alt+V}");
-        const RecordedOutput& output = firm.outputs.at(0);
-        EXPECT_EQ(output.report.layout, layout);
-        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
-            output.savePng(folder + "/" + layout + ".png");
-        return output;
-    }
-
     /// Each row's values of those columns, with blanks between them.
     QStringList previewed(const QString& layout, const std::vector<Name>& columns = {"salcno", "goodno"}) {
         QStringList lines;
@@ -226,11 +211,6 @@ struct OrderReports : testing::Test {
         EXPECT_THAT(firm.outputs, IsEmpty());
     }
 
-    TestFirm firm;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    registerForms(forms);
-                }};
     std::map<QString, QString> numbers, names; // of orders
     const ColumnDef delivery = integerColumn("ptype");
     const ColumnDef sortOrder = integerColumn("sortorder");

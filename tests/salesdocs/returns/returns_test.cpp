@@ -4,7 +4,6 @@
 #include "core/settings/prices.h"
 #include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "salesdocs/forms.h"
 #include "salesdocs/returns/return_form.h"
 #include "schema/tables/bgoods.h"
@@ -18,8 +17,8 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
-#include "support/clerk.h"
 #include "support/random_documents.h"
+#include "support/report_clerk.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
 
@@ -32,7 +31,7 @@ using salesdocs::ReturnProfile;
 using testing::ElementsAre;
 using Layout = ReturnProfile::Layout;
 
-struct SalesReturns : testing::Test {
+struct SalesReturns : ClerkAt<&trade::registerForms, &salesdocs::registerForms> {
     SalesReturns() {
         settings.set(setting::amountDecimals, 0);
         firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "永和水電工程行"}, {ctm::usecredit, 900}});
@@ -73,15 +72,6 @@ struct SalesReturns : testing::Test {
                 store.value(bgoods::quantity, rowsWith({{bgoods::goodno, "G1"}, {bgoods::stno, warehouse}}))};
     }
     Row saved() { return *store.first(from(outback::table)); }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    salesdocs::registerForms(forms);
-                }};
 };
 
 TEST_F(SalesReturns, ACopiedSlipLessOneReturnedPutsGoodsBackAtEveryLevelAndAnEditAndADeleteUndoIt) {

@@ -1,7 +1,6 @@
 #include "core/settings/numbering_stock.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/change.h"
 #include "schema/tables/chitem.h"
@@ -11,8 +10,8 @@
 #include "schema/tables/seqno.h"
 #include "schema/tables/stock.h"
 #include "stockdocs/forms.h"
-#include "support/clerk.h"
 #include "support/files.h"
+#include "support/report_clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/form/document_form.h"
@@ -25,7 +24,7 @@ namespace {
 
 using testing::ElementsAre;
 
-struct Exchanges : testing::Test {
+struct Exchanges : ClerkAt<&trade::registerForms, &registerForms> {
     Exchanges() {
         settings.set(setting::quantityDecimals, 0);
         settings.set(setting::exchangeHead, "X");
@@ -73,15 +72,6 @@ struct Exchanges : testing::Test {
         }
     }
     void saveIt() { clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}"); }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 TEST_F(Exchanges, AnOutAndAnInLineOfOneGoodsMoveEachLevelAndAnEditAndADeleteMoveThemBack) {

@@ -1,7 +1,6 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
-#include "masterdata/forms.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
@@ -14,9 +13,9 @@
 #include "schema/tables/stock.h"
 #include "stockdocs/forms.h"
 #include "stockdocs/receipts/receipt_form.h"
-#include "support/clerk.h"
 #include "support/files.h"
 #include "support/random_documents.h"
+#include "support/report_clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -28,7 +27,7 @@ namespace {
 
 using testing::ElementsAre;
 
-struct Receipts : testing::Test {
+struct Receipts : ClerkAt<&trade::registerForms, &registerForms> {
     Receipts() {
         settings.set(setting::quantityDecimals, 0);
         settings.set(setting::priceDecimals, 2);
@@ -80,15 +79,6 @@ struct Receipts : testing::Test {
         clerk.photograph("instock");
         saveIt();
     }
-
-    TestFirm firm;
-    Settings& settings = firm.settings;
-    Store& store = firm.store;
-    Clerk clerk{firm, [](FormRegistry& forms) {
-                    masterdata::registerForms(forms);
-                    trade::registerForms(forms);
-                    registerForms(forms);
-                }};
 };
 
 TEST_F(Receipts, ALotReceivedRaisesEveryLevelAndTheOverPurchaseStockAtItsOwnCostAndAnEditAndADeleteGiveItBack) {
