@@ -10,6 +10,22 @@ constexpr int rowsPerPart = 2000;
 
 } // namespace
 
+bool coversMuchOf(Store& store, const TableDef& lines, const ColumnDef& date, Date begins, Date ends) {
+    const auto endOf = [&](bool last) {
+        const Query dates = from(lines, date.table).select({date}).where(Term(date) > Date()).orderBy({date}).limit(1);
+        Date found;
+        store.forEach(last ? dates.reversed() : dates,
+                      [&](const Row& row) { found = row.value(date.name).to<Date>(); });
+        return found;
+    };
+    const Date first = endOf(false), last = endOf(true);
+    if (first.isEmpty())
+        return false;
+    const Date start = begins.isEmpty() || begins < first ? first : begins;
+    const Date end = ends.isEmpty() || ends > last ? last : ends;
+    return start.daysTo(end) * 4 > first.daysTo(last);
+}
+
 Condition openingsLeftOut(const ColumnDef& hmark) {
     return Term(hmark) != 1;
 }

@@ -11,6 +11,11 @@ namespace qnvex {
 /// (`hmark` 1): no period report counts them, live or carried forward, whether or not the history tables are in use.
 Condition openingsLeftOut(const ColumnDef& hmark);
 
+/// Whether the period from `begins` to `ends`, a blank end open, covers more than a quarter of the days over which the
+/// lines stand by `date`: so many lines are read quicker in the file's order than through the index of their dates,
+/// which fetches each from another place in the file.
+bool coversMuchOf(Store& store, const TableDef& lines, const ColumnDef& date, Date begins, Date ends);
+
 /// Where the carried-forward rows stand: among the live ones in `order`, or after them, each part in `order`.
 enum class CarriedForward { among, after };
 

@@ -344,19 +344,7 @@ std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& cri
 
 bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>& period, const TableDef& lines,
                   const ColumnDef& date) {
-    const auto endOf = [&](bool last) {
-        Query dates = from(lines, date.table).select({date}).where(Term(date) > Date()).orderBy({date}).limit(1);
-        Date found;
-        session.store.forEach(last ? dates.reversed() : dates,
-                              [&](const Row& row) { found = row.value(date.name).to<Date>(); });
-        return found;
-    };
-    const Date first = endOf(false), last = endOf(true);
-    if (first.isEmpty())
-        return false;
-    const Date from = criteria[period], to = criteria.end(period);
-    const Date start = from.isEmpty() || from < first ? first : from, end = to.isEmpty() || to > last ? last : to;
-    return start.daysTo(end) * 4 > first.daysTo(last);
+    return qnvex::coversMuchOf(session.store, lines, date, criteria[period], criteria.end(period));
 }
 
 Term reached(const ColumnDef& column, bool inFileOrder) {

@@ -1,6 +1,7 @@
 #include "stockdocs/costing/month.h"
 
 #include "core/calendar/accounts_month.h"
+#include "core/output/gathering.h"
 #include "core/output/waiting.h"
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
@@ -64,17 +65,9 @@ std::vector<ColumnDef> monthColumns() {
 }
 
 /// Whether the month covers more than a quarter of the days over which goods were sold, as a firm's first closing
-/// does: so many lines are read quicker in the file's order than through the index of their dates, which fetches
-/// each from another place in the file.
+/// does.
 bool coversMuchOf(Store& store, const Month& month) {
-    const Query dates =
-        from(opitem::table).select({opitem::tradedate}).where(opitem::tradedate > Date()).orderBy({opitem::tradedate});
-    const Date first = store.value(opitem::tradedate, dates.limit(1));
-    const Date last = store.value(opitem::tradedate, dates.reversed().limit(1));
-    if (first.isEmpty())
-        return false;
-    const Date start = month.first < first ? first : month.first, end = month.last > last ? last : month.last;
-    return start.daysTo(end) * 4 > first.daysTo(last);
+    return qnvex::coversMuchOf(store, opitem::table, opitem::tradedate, month.first, month.last);
 }
 
 /// A receiving line's landed cost where its customs declaration has one.
