@@ -574,11 +574,9 @@ void addReturnedSlips(std::vector<Hold>& holds) {
                          .how = "退貨",
                          .misfit =
                              [&side](Store& store, const Row&, const Document& draft, const Document& stored) {
-                                 const Ledger& ledger = side.ledger;
-                                 if (ledger.partnerOf(draft.header).trimmed() !=
-                                     ledger.partnerOf(stored.header).trimmed())
-                                     return ledger.partnerCaption + "不可變更";
-                                 return cutBelowReturned(store, side, draft, stored);
+                                 const QString why = partnerMisfit(side.ledger.partner, side.ledger.partnerCaption,
+                                                                   draft.header, stored.header);
+                                 return why.isEmpty() ? cutBelowReturned(store, side, draft, stored) : why;
                              },
                          .carriedForward = &side.oldSlips,
                          .overdrawn =
