@@ -74,12 +74,7 @@ private:
     }
 
     void beforeEdit() override { checkClosingDate("日期小於關帳日(%1)無法修改"); }
-    /// A write-off's cheque goes with its write-off, before the question and again inside the delete's transaction.
-    void beforeDelete() override {
-        checkClosingDate("日期小於關帳日(%1)無法刪除");
-        trade::refuseHeldErase(store, book_.table, header());
-    }
-    void beforeErase() override { trade::refuseHeldErase(store, book_.table, header()); }
+    void beforeDelete() override { checkClosingDate("日期小於關帳日(%1)無法刪除"); }
     void beforeSave() override { checkClosingDate("日期小於關帳日(%1)無法存檔"); }
     /// A cashed cheque stays as the receipt, payment or advance that it belongs to paid it, as stored now.
     void beforeWrite() override {
@@ -199,6 +194,10 @@ private:
 void registerChequeForms(FormRegistry& forms) {
     forms.add<ReceivedChequeForm>("checkin");
     forms.add<IssuedChequeForm>("checkout");
+    // A write-off's cheque goes with its write-off, before the question and again inside the delete's transaction.
+    for (const TableDef* book : {&received().table, &issued().table})
+        forms.refusesErase(*book,
+                           [book](Store& store, const Row& stored) { trade::refuseHeldErase(store, *book, stored); });
 }
 
 } // namespace qnvex::accounts::cheques
