@@ -6,6 +6,7 @@
 #include "masterdata/goods/records.h"
 #include "masterdata/goods/search.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/master_codes.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/kind.h"
@@ -153,7 +154,7 @@ private:
     void showWarehouses() {
         const WorkTable held = stockByWarehouse(store, recordKey());
         if (held.empty())
-            throw Refusal("無分倉庫存");
+            throw Refusal(refusals::noStockByWarehouse);
         ask("looksqty", {.rows = held});
     }
 

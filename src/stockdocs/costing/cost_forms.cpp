@@ -11,6 +11,7 @@
 #include "schema/tables/tkind.h"
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/costing/costs.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/reports/criteria.h"
 
 namespace qnvex::stockdocs {
@@ -84,7 +85,7 @@ private:
             item.set(ticked, int(category.isEmpty() || item[goods::kindno] == category));
         showProposals(std::move(proposals));
         if (proposals_.empty())
-            throw Refusal("無此期間資料", BoxKind::stop);
+            throw Refusal(refusals::nothingInPeriod, BoxKind::stop);
         isFresh_ = true;
     }
 

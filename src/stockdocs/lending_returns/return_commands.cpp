@@ -6,6 +6,7 @@
 #include "schema/tables/retitem.h"
 #include "stockdocs/lending_returns/return_form.h"
 #include "stockdocs/lots/lots.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
@@ -49,7 +50,7 @@ Item LendingReturnForm::commands() {
     return beside({
         trade::batchFillButton(
             *this, "ogoodadd",
-            {.complete = returnsAll, .spareLines = true, .whenEmpty = "無資料代入", .stays = isReturned}),
+            {.complete = returnsAll, .spareLines = true, .whenEmpty = refusals::nothingToFill, .stays = isReturned}),
         trade::categoryFillButton(*this, listPrice),
         terminalImportButton(*this, "chkrebin", matched),
         lotBatchButton(*this, "retlotadd", retbor::stno, lineLot(), matched),

@@ -12,6 +12,7 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "stockdocs/lot_reports/lot_reports.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/reports/criteria.h"
 #include "trade/amounts/cost.h"
 
@@ -229,7 +230,7 @@ ReportKind lotStockReport() {
         }),
         .layout = "rplgqty",
         .run = lotStock,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -242,7 +243,7 @@ trade::MovementFilter periodFilter(const Criteria& criteria) {
     filter.from = criteria[period];
     filter.until = criteria.end(period);
     if (filter.from->isEmpty())
-        throw Refusal("請輸入起始日期");
+        throw Refusal(refusals::startDateMissing);
     if (filter.until->isEmpty())
         filter.until.reset();
     return filter;
@@ -290,7 +291,7 @@ ReportKind lotMovementReport() {
         }),
         .layout = "rplgio",
         .run = lotMovements,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -374,7 +375,7 @@ ReportKind lotPeriodReport() {
         }),
         .layout = "rpmonthlg",
         .run = lotPeriod,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "schema/tables/smpitemp.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
+#include "stockdocs/refusals.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
@@ -18,7 +19,7 @@ Item IssueForm::productButtons() {
         trade::requireEditing(*this);
         const auto chosen = ask("ogoodadd");
         if (!chosen || chosen->rows.empty())
-            throw Refusal(" 無資料代入");
+            throw Refusal(refusals::nothingToFill);
         products.removeIf([](const Row& line) { return !trade::hasGoodsAndQuantity(line); });
         for (const Row& row : chosen->rows)
             products.append()
@@ -146,7 +147,7 @@ void IssueForm::fromPurchaseOrders() {
     }
     const auto chosen = ask("spoadd", {.rows = openPurchaseLines(store)});
     if (!chosen || chosen->rows.empty())
-        throw Refusal(" 無資料代入");
+        throw Refusal(refusals::nothingToFill);
     items.removeIf([](const Row& line) { return !trade::hasGoods(line); });
     for (const Row& row : chosen->rows)
         items.append()

@@ -1,4 +1,5 @@
 #include "stockdocs/material_issues/issue_form.h"
+#include "stockdocs/refusals.h"
 
 #include "core/settings/links.h"
 #include "core/settings/operation.h"
@@ -182,7 +183,7 @@ void IssueForm::materialsFromInvoice() {
         return;
     WorkTable lines = exportRows(session, "iitem.dbf", get(smop::invono));
     if (lines.empty())
-        prompter.inform(" 此INVOICE明細無資料");
+        prompter.inform(refusals::invoiceWithoutLines);
     lines.sort({smpitemp::line_no});
     lineGrid().discard();
     items.removeAll();

@@ -11,6 +11,7 @@
 #include "schema/tables/smpitemp.h"
 #include "stockdocs/material_issues/issue_form.h"
 #include "stockdocs/material_issues/rules.h"
+#include "stockdocs/refusals.h"
 #include "trade/form/barcode_entry.h"
 #include "trade/form/header_fields.h"
 #include "trade/form/line_cells.h"
@@ -47,7 +48,7 @@ std::vector<Field> IssueForm::materialColumns() {
                                                .where(dgoods::goodno == at.row[smpitemp::goodno])
                                                .orderBy({dgoods::stno}));
         if (held.empty())
-            throw Refusal(" 無分倉庫存");
+            throw Refusal(refusals::noStockByWarehouse);
         const auto chosen = ask("looksqty", {.key = at.row[smpitemp::goodno], .rows = held});
         if (isEditing() && chosen && !chosen->key.isEmpty())
             at.row.set(smpitemp::stno, chosen->key);
@@ -70,7 +71,7 @@ std::vector<Field> IssueForm::materialColumns() {
         const QString order = at.row[smpitemp::pono];
         if (order.isEmpty() || store.any(from(pitem::table).where(pitem::pono == order)))
             return true;
-        throw Refusal("此資料不在檔內");
+        throw Refusal(refusals::notOnFile);
     };
     const auto remaining = [this](Entry& at) -> Value {
         return notIssued(store, at.row[smpitemp::pono], at.row[smpitemp::goodno], at.row[smpitemp::shipdate]);
@@ -192,7 +193,7 @@ int IssueForm::scan(const QString& text) {
     const QString code =
         store.any(from(goods::table).where(goods::goodno == typed)) ? typed : trade::goodsWithBarcode(store, typed);
     if (code.isEmpty())
-        throw Refusal("無此貨品代號,請檢查");
+        throw Refusal(refusals::noSuchGoodsCode);
     auto line = std::ranges::find_if(items, [&](const Row& row) { return row[smpitemp::goodno] == code; });
     if (line == items.end()) {
         items.append().set(smpitemp::goodno, code);

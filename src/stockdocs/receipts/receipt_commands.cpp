@@ -5,6 +5,7 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/smop.h"
 #include "stockdocs/receipts/receipt_form.h"
+#include "stockdocs/refusals.h"
 #include "trade/form/barcode_entry.h"
 #include "trade/form/fills.h"
 #include "trade/form/header_fields.h"
@@ -84,7 +85,7 @@ int ReceiptForm::scan(const QString& text) {
         code =
             store.any(from(goods::table).where(goods::goodno == typed)) ? typed : trade::goodsWithBarcode(store, typed);
         if (code.isEmpty())
-            throw Refusal("無此貨品代號,請檢查");
+            throw Refusal(refusals::noSuchGoodsCode);
     }
     const auto isScanned = [&](const Row& line) {
         if (byLot && code.isEmpty())
@@ -129,7 +130,7 @@ void ReceiptForm::copyIssue() {
     trade::bringIn(*this, lines,
                    {.lines = Fill::Lines::replace,
                     .spareLines = true,
-                    .whenEmpty = "無資料代入",
+                    .whenEmpty = refusals::nothingToFill,
                     .replaceQuestion = "此入庫單已有資料,是否刪除重新抓入"});
     const Row source = store.firstOrBlank(from(smop::table).where(smop::smopno == issue));
     set(instock::deptno, source[smop::deptno]);

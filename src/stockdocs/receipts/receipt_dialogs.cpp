@@ -11,6 +11,7 @@
 #include "schema/views.h"
 #include "stockdocs/lots/lots.h"
 #include "stockdocs/receipts/receipt_form.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/amounts/totals.h"
 #include "trade/print/slip_print.h"
@@ -84,7 +85,7 @@ std::unique_ptr<Form> archivedReceipt(FormContext context) {
 /// One without lines has nothing to print, not even a blank form.
 void costAsPrice(Session& session, const Row&, Report& report) {
     if (report.rows.empty())
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     const int decimals = session.decimals().amount;
     Decimal total;
     for (Row& line : report.rows) {

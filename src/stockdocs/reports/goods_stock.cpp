@@ -7,6 +7,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/sup.h"
 #include "stockdocs/goods_rows.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/reports/criteria.h"
 #include "stockdocs/reports/reports.h"
 #include "trade/amounts/cost.h"
@@ -43,7 +44,7 @@ Condition chosenOfCategory(const Criteria& criteria) {
 /// Only an empty selection is refused. One that these two answers empty prints without rows.
 WorkTable wantedOf(WorkTable items, const Criteria& criteria) {
     if (items.empty())
-        throw Refusal("無此資料", BoxKind::stop);
+        throw Refusal(refusals::noSuchData, BoxKind::stop);
     dropUnwantedZeros(criteria, items);
     dropUnwantedStopped(criteria, items);
     return items;
@@ -168,7 +169,7 @@ ReportKind stockValueReport() {
         }),
         .layout = [](Session&, const Criteria& criteria) { return layouts[criteria[valueFormat] - 1]; },
         .run = stockValue,
-        .whenEmpty = {BoxKind::stop, "無資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noData},
     };
 }
 
@@ -193,7 +194,7 @@ ReportKind safetyStockReport() {
         }),
         .layout = "rpgsaftqty",
         .run = belowSafetyStock,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

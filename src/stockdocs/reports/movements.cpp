@@ -13,6 +13,7 @@
 #include "schema/tables/tritem.h"
 #include "stockdocs/costing/closing.h"
 #include "stockdocs/goods_rows.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/reports/criteria.h"
 #include "stockdocs/reports/reports.h"
 #include "stockdocs/reports/stock_rows.h"
@@ -42,13 +43,13 @@ void writeKindTotals(WorkTable& rows, int decimals) {
 Report goodsMovements(Session& session, const Criteria& criteria) {
     trade::MovementFilter filter = goodsFilter(criteria);
     if (filter.fromGoods.isEmpty() && filter.toGoods.isEmpty())
-        throw Refusal("請輸入貨品代號");
+        throw Refusal(refusals::goodsCodeMissing);
     filter.fromWarehouse = filter.toWarehouse = criteria[stock::stno];
     filter.from = criteria[period];
     filter.until = criteria.end(period);
     WorkTable rows = movementsWithOpenings(session, filter);
     if (rows.empty())
-        throw Refusal("無此資料", BoxKind::stop);
+        throw Refusal(refusals::noSuchData, BoxKind::stop);
     rows.removeIf([](const Row& row) { return row[moved::tradeqty].isZero(); });
 
     const QString month = criteria[mscost::monthno].trimmed();
@@ -120,7 +121,7 @@ ReportKind transferReport() {
         }),
         .layout = "rpdstno",
         .run = transfersOfPeriod,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

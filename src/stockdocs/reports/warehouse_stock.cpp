@@ -6,6 +6,7 @@
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/reports/criteria.h"
 #include "stockdocs/reports/reports.h"
 #include "stockdocs/reports/stock_rows.h"
@@ -106,7 +107,7 @@ ReportKind warehouseStockReport() {
         }),
         .layout = warehouseLayout,
         .run = warehouseStock,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -137,7 +138,7 @@ ReportKind warehouseValueReport() {
         }),
         .layout = "rpsgood",
         .run = warehouseValue,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

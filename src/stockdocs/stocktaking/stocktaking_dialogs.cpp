@@ -8,6 +8,7 @@
 #include "schema/tables/stock.h"
 #include "schema/views.h"
 #include "stockdocs/lots/lots.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "stockdocs/terminal_import/terminal_import.h"
 #include "trade/lines/line_defaults.h"
@@ -60,7 +61,7 @@ void arrangeSheet(Session& session, const Criteria& criteria, Report& report) {
     const QString warehouse = criteria[stno];
     report.rows.removeIf([&](const Row& line) { return line[sgitem::stno] != warehouse; });
     if (report.rows.empty())
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     report.rows = report.rows.widened({brand});
     for (Row& line : report.rows)
         line.set(brand, trade::storedGoods(session.store, line[sgitem::goodno])[goods::model]);

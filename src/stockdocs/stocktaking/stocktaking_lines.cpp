@@ -3,6 +3,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/sgitem.h"
 #include "schema/tables/sgoods.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "trade/form/barcode_entry.h"
 #include "trade/form/fills.h"
@@ -60,8 +61,9 @@ Item StocktakingForm::commands() {
     };
     const auto requantified = [](Row& line) { difference(line); };
     Items fills{
-        trade::batchFillButton(*this, "ogoodadd",
-                               {.complete = atSlip, .whenEmpty = QString("無資料代入"), .stays = trade::hasGoods}),
+        trade::batchFillButton(
+            *this, "ogoodadd",
+            {.complete = atSlip, .whenEmpty = QString(refusals::nothingToFill), .stays = trade::hasGoods}),
         trade::categoryFillButton(*this, atSlip),
         button("尺寸色盤", [this] { bringSizes(); })
             .named("addsizecolor2")
@@ -114,7 +116,7 @@ int StocktakingForm::scan(const QString& barcode) {
                            .where(goods::gbarcode == barcode || goods::goodno == barcode.left(goods::goodno.width))
                            .orderBy({goods::goodno}));
     if (code.isEmpty())
-        throw Refusal("無此貨品條碼");
+        throw Refusal(refusals::noSuchBarcode);
     const QString warehouse = slipWarehouse();
     auto line = std::ranges::find(items, code, [](const Row& held) { return held[sgitem::goodno]; });
     if (line == items.end()) {

@@ -1,4 +1,5 @@
 #include "stockdocs/terminal_import/terminal_import.h"
+#include "stockdocs/refusals.h"
 
 #include "platform/dbf/csv.h"
 #include "platform/values/big5.h"
@@ -60,7 +61,7 @@ std::unique_ptr<Form> TerminalImport::make(FormContext context) const {
         const QString text = readTextFile(at.session.folder.filePath(at.row[path]));
         const WorkTable rows = parseTerminalFile(at.session.store, text, warehouse);
         if (rows.empty())
-            throw Refusal("無資料代入");
+            throw Refusal(refusals::nothingToFill);
         at.form.finish({.rows = rows});
     };
     return Prompt{caption,

@@ -10,6 +10,7 @@
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "stockdocs/lots/lots.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/terminal_import/terminal_import.h"
 #include "stockdocs/transfers/rules.h"
 #include "stockdocs/transfers/transfer_form.h"
@@ -98,7 +99,7 @@ Item TransferForm::barcodeEntry() {
         if (code.isEmpty())
             code = goodsStartingWith(store, barcode.trimmed());
         if (code.isEmpty())
-            throw Refusal("無此貨品條碼");
+            throw Refusal(refusals::noSuchBarcode);
         return trade::addScanned(items, code, [&](Row& added) { trade::takeUnits(added, storedGoods(store, code)); });
     };
     return trade::BarcodeEntry{

@@ -1,4 +1,5 @@
 #include "trade/form/barcode_entry.h"
+#include "trade/refusals.h"
 
 #include "core/session/refusal.h"
 #include "schema/tables/opitem.h"
@@ -130,7 +131,7 @@ int addScannedBarcode(Store& store, Cursor& lines, const QString& barcode,
                       const std::function<void(Row& added, const Row& goods)>& filled) {
     const QString code = goodsWithBarcode(store, barcode);
     if (code.isEmpty())
-        throw Refusal("無此貨品條碼");
+        throw Refusal(refusals::noSuchBarcode);
     return addScanned(lines, code, [&](Row& added) { filled(added, storedGoods(store, code)); });
 }
 

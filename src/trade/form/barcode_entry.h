@@ -28,8 +28,8 @@ struct BarcodeEntry {
 /// One more piece of the goods `code` on the first of `lines` that has them, or on a new line that `filled` completes
 /// after its goods code; gives that line's index. For a BarcodeEntry's `scan`.
 int addScanned(Cursor& lines, const QString& code, const std::function<void(Row& added)>& filled);
-/// The same for the goods whose barcode was scanned, `filled` reading their record; refused as "無此貨品條碼" where no
-/// goods has that barcode.
+/// The same for the goods whose barcode was scanned, `filled` reading their record; refused as
+/// `refusals::noSuchBarcode` where no goods has that barcode.
 int addScannedBarcode(Store& store, Cursor& lines, const QString& barcode,
                       const std::function<void(Row& added, const Row& goods)>& filled);
 

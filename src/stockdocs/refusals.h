@@ -1,0 +1,11 @@
+#pragma once
+
+#include "trade/refusals.h"
+
+// What the stock documents and their reports repeat when they refuse.
+
+namespace qnvex::refusals {
+
+inline constexpr auto noSuchGoodsCode = "無此貨品代號,請檢查";
+
+} // namespace qnvex::refusals
