@@ -1,9 +1,21 @@
-# Fails when a source under `folder` includes a layer that does not match `allowed`.
-file(GLOB_RECURSE sources ${folder}/*.cpp ${folder}/*.h)
+# Fails when a source under one of the folders `own` (under `folder`) includes a layer that does not match `allowed`,
+# or, in a layer without widgets, a header of Qt's widgets.
+string(REPLACE "|" ";" roots "${own}")
+set(sources)
+foreach(root ${roots})
+    file(GLOB_RECURSE found ${folder}/${root}/*.cpp ${folder}/${root}/*.h)
+    list(APPEND sources ${found})
+endforeach()
 foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include \"")
     list(FILTER includes EXCLUDE REGEX "\"(${allowed})/|\\.moc\"")
     if(includes)
         message(SEND_ERROR "${source} reaches outside its layer (${allowed}): ${includes}")
+    endif()
+    if(NOT widgets)
+        file(STRINGS ${source} screens REGEX "^#include <QtWidgets")
+        if(screens)
+            message(SEND_ERROR "${source} includes the screen in a layer without widgets: ${screens}")
+        endif()
     endif()
 endforeach()

@@ -12,12 +12,25 @@ add_precompiled_header(tests ${standard_headers} <QtWidgets> <QTest> <gmock/gmoc
 target_link_libraries(pch_widgets PUBLIC Qt6::Widgets)
 target_link_libraries(pch_tests PUBLIC Qt6::Widgets Qt6::Test GTest::gmock)
 
-# add_layer(<folder> [WIDGETS] USES <layers...> LIBRARIES <libraries...> EXCLUDE <regex>)
-# Makes a library of every source under src/<folder>. It may include only itself and the layers that it uses.
+# add_layer(<name> [WIDGETS] [FOLDER <folder> PARTS <subfolders...>] USES <layers...> LIBRARIES <libraries...>
+#           EXCLUDE <regex>)
+# Makes a library of every source under src/<name>, or only of the named subfolders of src/<folder>. It may include
+# only itself and the layers that it uses. A layer without WIDGETS cannot include a widget: it sees neither Qt's widget
+# headers nor a layer that does, and including them fails its build.
 function(add_layer name)
-    cmake_parse_arguments(arg "WIDGETS" "EXCLUDE" "USES;LIBRARIES" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp
-         ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
+    cmake_parse_arguments(arg "WIDGETS" "EXCLUDE;FOLDER" "USES;LIBRARIES;PARTS" ${ARGN})
+    if(arg_PARTS)
+        set(roots ${arg_PARTS})
+        list(TRANSFORM roots PREPEND ${arg_FOLDER}/)
+    else()
+        set(roots ${name})
+    endif()
+    set(sources)
+    foreach(root ${roots})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${root}/*.cpp
+             ${PROJECT_SOURCE_DIR}/src/${root}/*.h)
+        list(APPEND sources ${found})
+    endforeach()
     if(arg_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX ${arg_EXCLUDE})
     endif()
@@ -25,13 +38,15 @@ function(add_layer name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${arg_USES} Qt6::Gui PRIVATE ${arg_LIBRARIES})
     if(arg_WIDGETS)
-        target_link_libraries(${name} PUBLIC Qt6::Widgets)
+        # Private: a layer above that includes widgets says so itself.
+        target_link_libraries(${name} PRIVATE Qt6::Widgets)
         target_precompile_headers(${name} REUSE_FROM pch_widgets)
     else()
         target_precompile_headers(${name} REUSE_FROM pch_plain)
     endif()
+    set_target_properties(${name} PROPERTIES LAYER_WIDGETS "${arg_WIDGETS}")
 
-    set(allowed ${name})
+    set(allowed ${roots})
     foreach(used ${arg_USES})
         get_target_property(reachable ${used} REACHABLE_LAYERS)
         list(APPEND allowed ${reachable})
@@ -39,9 +54,10 @@ function(add_layer name)
     list(REMOVE_DUPLICATES allowed)
     set_target_properties(${name} PROPERTIES REACHABLE_LAYERS "${allowed}")
     list(JOIN allowed "|" pattern)
+    list(JOIN roots "|" own)
     add_custom_command(TARGET ${name} PRE_LINK VERBATIM
-        COMMAND ${CMAKE_COMMAND} -Dfolder=${PROJECT_SOURCE_DIR}/src/${name} -Dallowed=${pattern}
-                -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+        COMMAND ${CMAKE_COMMAND} -Dfolder=${PROJECT_SOURCE_DIR}/src -Down=${own} -Dallowed=${pattern}
+                -Dwidgets=${arg_WIDGETS} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
 endfunction()
 
 # generate_into_layer(<layer> TOOL <folder of its sources> FROM <folder> TO <folder under generated/> OUTPUTS <files...>)
