@@ -10,6 +10,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::invoices {
 namespace {
@@ -19,15 +20,6 @@ constexpr auto leavesOutVoided = logicalColumn("novoid");
 constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
 /// The part of a tax-included slip's total that is not taxed.
 constexpr auto untaxed = numberColumn("ntxamount", 14, 4);
-
-/// The tax type of a slip whose amounts include the tax.
-constexpr int taxIncluded = 2;
-
-/// The tax of a tax-included slip as it is contained in its taxable amount.
-Decimal containedTax(const Row& slip, int decimals) {
-    const Decimal taxed = slip[outp::taxamount] - slip[outp::taxamount0];
-    return taxed - (taxed / 1.05_d).rounded(decimals);
-}
 
 Report invoicedSlips(Session& session, const Criteria& criteria) {
     Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) &&
@@ -49,11 +41,11 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
     const bool backsOutTax = criteria[taxBackedOut] && session.settings[setting::taxByGoods];
     const Decimals decimals = session.decimals();
     for (Row& slip : slips) {
-        if (slip[outp::taxmark] != taxIncluded)
+        if (trade::taxTypeOf(slip) != trade::TaxType::included)
             continue;
         slip.set(untaxed, slip[outp::tamount] - slip[outp::taxamount]);
         if (backsOutTax)
-            slip.set(outp::tax, containedTax(slip, decimals.amount));
+            slip.set(outp::tax, trade::containedTax(slip[outp::taxamount] - slip[outp::taxamount0], decimals.amount));
     }
     // The criteria as the run read them, for a site's own layout.
     return {.rows = std::move(slips),

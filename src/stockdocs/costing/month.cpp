@@ -22,8 +22,6 @@ using trade::Movement;
 using trade::MovementProfile;
 
 constexpr char calculating[] = "月結計算中,請稍候..";
-constexpr int taxIncluded = 2;
-constexpr Decimal withTax = 1.05_d;
 
 /// Where a kind of movement goes in a month's row.
 struct Destination {
@@ -142,7 +140,8 @@ private:
         if (source.kind == Movement::receiving && (isClosing_ || session_.settings[setting::importCostLinked]))
             price = landedOr(price);
         const Term value = price * source.quantity;
-        return sql::choose(in(source.header.name, inp::taxmark) == taxIncluded, value / withTax, value);
+        return sql::choose(in(source.header.name, inp::taxmark) == static_cast<int>(trade::TaxType::included),
+                           value / trade::withTax, value);
     }
 
     Decimal average(const Decimal& amount, const Decimal& quantity) const {

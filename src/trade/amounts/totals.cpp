@@ -89,6 +89,10 @@ Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decim
     return amount;
 }
 
+Decimal containedTax(const Decimal& taxed, int decimals) {
+    return taxed - (taxed / withTax).rounded(decimals);
+}
+
 Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent) {
     return (base * percent * 0.01_d).rounded(decimals);
 }

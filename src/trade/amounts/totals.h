@@ -51,6 +51,9 @@ enum class Counted { withGoods, every };
 Decimal amountOf(const std::vector<Row>& lines, int decimals, const Column<Decimal>& price = common::saleprice,
                  Counted counted = Counted::withGoods);
 
+/// The tax inside `taxed`, an amount that includes it: what is left once its net part, rounded to `decimals`, is
+/// taken off.
+Decimal containedTax(const Decimal& taxed, int decimals);
 /// `percent` of `base`, rounded to `decimals`.
 Decimal taxAt(const Decimal& base, int decimals, const Decimal& percent = 5);
 /// 5% of `base` where tax is added, whatever setting 2:121 says.

@@ -163,7 +163,7 @@ ReceiptRows invoiceRows(Session& session, const Report& invoice) {
         foot.push_back(total("發票金額:", invoiced));
         if (session.settings[setting::receiptInvoiceShowsTaxFree]) {
             const Decimal taxable = (invoiced - amountOf(invoice, "lnTaxamount0")).rounded(0);
-            const Decimal taxPart = taxable - (taxable / withTax).rounded(0);
+            const Decimal taxPart = containedTax(taxable, 0);
             // Seven and five columns, where eight and six would push the tax past the end of the row.
             foot.emplace_back(RowKind::foot, "應稅:$" + big5::padLeft(numberField(taxable, 7), 7) + "稅額:$" +
                                                  big5::padLeft(numberField(taxPart, 5), 5));
