@@ -154,9 +154,10 @@ void PurchaseOrderForm::copySales() {
 }
 
 void PurchaseOrderForm::plainSubtotal() {
+    const int places = amountDecimals();
     Decimal amount;
     for (const Row& line : items)
-        amount += line[pitem::tradeqty] * line[pitem::saleprice];
+        amount += trade::lineAmount(line, places);
     set(po::amount, amount);
     retax();
 }

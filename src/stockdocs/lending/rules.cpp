@@ -8,6 +8,7 @@
 
 namespace qnvex::stockdocs {
 
+// Unlike every other slip, a lending slip's amount adds the lines' products unrounded; only its total is rounded.
 Decimal lentAmount(const std::vector<Row>& lines) {
     Decimal amount;
     for (const Row& line : lines)

@@ -155,6 +155,14 @@ TEST_F(Purchasing, ACustomerOrderInAForeignCurrencyIsPricedInIt) {
     EXPECT_THAT(onLines(pitem::saleprice), ElementsAre(4, 0.8_d));
 }
 
+/// A fill totals the order as the lines do: each line's amount is rounded before it is added.
+TEST_F(Purchasing, AFilledOrderAddsUpItsLinesRoundedEach) {
+    store.update(goods::table, {{goods::cost, 0.3_d}}, goods::goodno != "");
+    clerk.open("po").keys("{Alt+A}").click("代訂單").keys("{Enter}");
+    // 6 × 0.3 = 1.8 and 5 × 0.3 = 1.5 are 2 and 2 at no decimals.
+    EXPECT_EQ(clerk.text("amount"), "4");
+}
+
 /// A requisition is taken as it stands; sales of the supplier's goods are summed per goods item and priced anew.
 TEST_F(Purchasing, ARequisitionAndTheSupplierGoodsSoldBecomeTheLines) {
     firm.add(prepo::table, {{prepo::prepono, "R1"},
