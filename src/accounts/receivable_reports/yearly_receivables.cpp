@@ -4,11 +4,14 @@
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "core/calendar/calendar.h"
+#include "core/output/gathering.h"
 #include "core/session/refusal.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtback.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 
@@ -43,13 +46,21 @@ Report yearlyReceivables(Session& session, const Criteria& criteria) {
     std::map<QString, Row> customers;
     session.store.forEach(from(ctm::table).select({ctm::ctmno, ctm::ctmname, ctm::salesno}).where(ofCustomers),
                           [&](const Row& row) { customers.emplace(row[ctm::ctmno], row); });
-    const auto documents = [&](const TableDef& table, const ColumnDef& date, const ColumnDef& group) {
-        return session.store.fetch(from(table).where(Term(date) >= first && Term(date) <= last &&
-                                                     criteria.range(ctm::ctmno, Term(in(table.name, outp::ctmno))) &&
-                                                     session.user.groups.admitting(group)));
+    // Carried forward with history ticked, as the live ones, under the live table's name; the openings that the
+    // carry-forward writes among the slips are never counted.
+    const auto documents = [&](const TableDef& table, const TableDef& carried, const ColumnDef& date,
+                               const ColumnDef& group, const Condition& counted) {
+        const auto of = [&](const TableDef& source) {
+            return from(source, table.name)
+                .where(Term(date) >= first && Term(date) <= last &&
+                       criteria.range(ctm::ctmno, Term(in(table.name, outp::ctmno))) &&
+                       session.user.groups.admitting(group) && counted);
+        };
+        return gatherRows(session.store, criteria.history(), of(table), of(carried), {});
     };
-    const WorkTable slips = documents(outp::table, outp::tradedate, outp::dtgno);
-    const WorkTable returns = documents(outback::table, outback::tradedate, outback::dtgno);
+    const WorkTable slips =
+        documents(outp::table, houtp::table, outp::tradedate, outp::dtgno, openingsLeftOut(outp::hmark));
+    const WorkTable returns = documents(outback::table, houtback::table, outback::tradedate, outback::dtgno, {});
     reading.commit();
 
     std::vector<ColumnDef> columns{salesperson, customer, customerName};
@@ -112,7 +123,7 @@ ReportKind yearlyReport() {
             {label("期間最長十二個月，每月一欄；只填起始日期時計算十二個月。")},
             {range(ctm::salesno, "業務代號 從", refer::salesperson)},
             {masterdata::customerRange(ctm::ctmno)},
-            {dataGroupBox()},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
         }),
         .layout = "rppcytot",
         .run = yearlyReceivables,

@@ -1,6 +1,8 @@
 #include "accounts/forms.h"
+#include "core/settings/modules.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/outback.h"
@@ -75,6 +77,20 @@ TEST_F(MoneyOwedReports, EachCustomerOfEachSalespersonMonthByMonthAndWhatIsOpen)
     EXPECT_THAT(previewed("rppcytot", {"salesno", "ctmno", "m1", "m2", "m3", "m4", "total", "unpaid"}),
                 ElementsAre("S1 C1 1000 0 350 0 1350 1000", "S2 C2 0 300 0 0 300 0"));
     clerk.fill("tradedate_to", firm.session.format(Date(2025, 1, 1))).expect("期間不可超過十二個月").keys("{Alt+V}");
+}
+
+// The openings that the carry-forward writes among the slips are never owed; a slip carried forward is, with history.
+TEST_F(MoneyOwedReports, AYearOfReceivablesTakesCarriedForwardSlipsAndNeverTheOpenings) {
+    firm.settings.set(setting::historyTables, true);
+    slip(outp::table, "S1", Date(2024, 1, 10), 1000, 400, {{"ctmno", "C1"}});
+    slip(outp::table, "O1", Date(2024, 1, 1), 5000, 0, {{"ctmno", "C1"}, {"hmark", 1}});
+    slip(houtp::table, "H1", Date(2024, 2, 2), 200, 50, {{"ctmno", "C1"}});
+    clerk.open("pcytot").fill("ctmno", "").fill("ctmno_to", "").fill("salesno", "").fill("salesno_to", "");
+    clerk.fill("tradedate", firm.session.format(Date(2024, 1, 1))).fill("tradedate_to", "");
+    const std::vector<Name> columns{"ctmno", "m1", "m2", "total", "unpaid"};
+    EXPECT_THAT(previewed("rppcytot", columns), ElementsAre("C1 1000 200 1200 750"));
+    clerk.click("history");
+    EXPECT_THAT(previewed("rppcytot", columns), ElementsAre("C1 1000 0 1000 600"));
 }
 
 // Twelve months from December head their columns by the year and month, in the order and with the separator of the
