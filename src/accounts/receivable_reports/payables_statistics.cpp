@@ -3,8 +3,11 @@
 
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
+#include "schema/tables/hinp.h"
+#include "schema/tables/hinpback.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/sup.h"
@@ -21,14 +24,20 @@ constexpr auto owed = numberColumn("amount5", 16, 4);
 Report payablesStatistics(Session& session, const Criteria& criteria) {
     const trade::Ledger& ledger = trade::payables();
     const HomeAmounts home(session, ledger);
-    const auto documents = [&](const TableDef& table) {
+    // Carried forward with history ticked, as the live ones, under the live table's name; the openings that the
+    // carry-forward writes among the receiving slips are never counted.
+    const auto documents = [&](const TableDef& table, const TableDef& carried, const Condition& counted) {
         const auto own = [&](const auto& column) { return in(table.name, column); };
-        return session.store.fetch(from(table).where(criteria.between(inp::monthsec, own(inp::monthsec)) &&
-                                                     criteria.range(inp::supno, own(inp::supno))));
+        const auto of = [&](const TableDef& source) {
+            return from(source, table.name)
+                .where(criteria.between(inp::monthsec, own(inp::monthsec)) &&
+                       criteria.range(inp::supno, own(inp::supno)) && counted);
+        };
+        return gatherRows(session.store, criteria.history(), of(table), of(carried), {});
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    const WorkTable slips = documents(inp::table);
-    const WorkTable returns = documents(inpback::table);
+    const WorkTable slips = documents(inp::table, hinp::table, openingsLeftOut(inp::hmark));
+    const WorkTable returns = documents(inpback::table, hinpback::table, {});
     std::map<QString, QString> names;
     session.store.forEach(
         from(sup::table).select({sup::supno, sup::supname}).where(criteria.range(inp::supno, Term(sup::supno))),
@@ -76,6 +85,7 @@ ReportKind payablesStatisticsReport() {
         .criteria = rows({
             {monthRange(inp::monthsec, "帳款月份 從")},
             {range(inp::supno, "廠商代號 從", refer::supplier)},
+            {historyBox()},
         }),
         .layout = "rptsupde1",
         .run = payablesStatistics,

@@ -2,6 +2,7 @@
 #include "core/settings/modules.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/hinp.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -149,6 +150,18 @@ TEST_F(MoneyOwedReports, PayablesStatisticsGiveWhatEachSupplierIsStillOwed) {
         .fill("supno_to", "");
     EXPECT_THAT(previewed("rptsupde1", {"supno", "amount1", "amount2", "amount3", "amount4", "amount5"}),
                 ElementsAre("V1 1100 100 70 20 980"));
+
+    // An opening that the carry-forward wrote is never owed; a slip carried forward is, with history.
+    firm.settings.set(setting::historyTables, true);
+    slip(inp::table, "O1", Date(2024, 3, 1), 5000, 0, {{"supno", "V1"}, {"monthsec", "11303"}, {"hmark", 1}});
+    slip(hinp::table, "H1", Date(2024, 3, 2), 300, 100, {{"supno", "V1"}, {"monthsec", "11303"}});
+    clerk.keys("{Esc}");
+    clerk.open("ptsupde1")
+        .fill("monthsec", "11303")
+        .fill("monthsec_to", "11303")
+        .fill("supno", "")
+        .fill("supno_to", "");
+    EXPECT_THAT(previewed("rptsupde1", {"supno", "amount1", "amount5"}), ElementsAre("V1 1400 1180"));
 }
 
 } // namespace
