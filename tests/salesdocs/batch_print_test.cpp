@@ -1,7 +1,10 @@
+#include "core/settings/modules.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "support/clerk.h"
@@ -48,6 +51,8 @@ struct BatchPrint : testing::Test {
         return firm.outputs.at(0);
     }
 
+    Store& store() { return firm.store; }
+
     TestFirm firm;
     Clerk clerk{firm, [](FormRegistry& forms) {
                     masterdata::registerForms(forms);
@@ -76,6 +81,29 @@ TEST_F(BatchPrint, TheChosenSlipsPrintOneAfterAnotherEachWithItsOwnTotals) {
     EXPECT_THAT(slips, ElementsAre(numbers[0], numbers[0], numbers[2]));
     clerk.fill("ctmno", "").fill("ctmno_to", "").fill("tradeno", numbers[1]).fill("tradeno_to", numbers[1]);
     EXPECT_EQ(printed().report.rows.size(), 1);
+}
+
+// An opening that the carry-forward wrote is no slip to print; a slip carried forward is one, with history ticked.
+TEST_F(BatchPrint, TheCarriedForwardSlipsPrintWithHistoryAndTheOpeningsNever) {
+    firm.settings.set(setting::historyTables, true);
+    store().update(outp::table, {{outp::hmark, 1}}, outp::tradeno == numbers[1]);
+    firm.add(
+        houtp::table,
+        {{houtp::tradeno, "H1"}, {houtp::tradedate, Date(2024, 3, 1)}, {houtp::ctmno, "C1"}, {houtp::tamount, 70}});
+    firm.add(hopitem::table,
+             {{hopitem::tradeno, "H1"}, {hopitem::tradedate, Date(2024, 3, 1)}, {hopitem::goodno, "G2"}});
+    clerk.open("pdayoutp")
+        .fill("tradedate", firm.session.format(Date(2024, 3, 1)))
+        .fill("tradedate_to", firm.session.format(Date(2024, 3, 2)));
+    const auto slips = [&] {
+        QStringList numbered;
+        for (const Row& row : printed().report.rows)
+            numbered << row[outp::tradeno] + " " + row.value("sliptotal").toText();
+        return numbered;
+    };
+    EXPECT_THAT(slips(), ElementsAre("H1 70", numbers[0] + " 116", numbers[0] + " 116"));
+    clerk.click("history");
+    EXPECT_THAT(slips(), ElementsAre(numbers[0] + " 116", numbers[0] + " 116"));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // 銷貨單整批列印表: the sales slips of a period, of a range of numbers and of customers, printed one after another,
 // each a document of its own pages.
 
+#include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/prints/prints.h"
+#include "schema/tables/hopitem.h"
+#include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
@@ -18,22 +21,27 @@ constexpr auto slipTax = numberColumn("sliptax", 14, 4);
 constexpr auto slipTotal = numberColumn("sliptotal", 14, 4);
 
 Report batchOfSlips(Session& session, const Criteria& criteria) {
-    // A line whose slip is missing is no slip to print.
+    // A line whose slip is missing is no slip to print, nor is an opening that the carry-forward wrote.
     const Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::tradeno) &&
-                             criteria.chosen(outp::ctmno) && session.user.groups.admitting(opitem::dtgno);
-    WorkTable rows = session.store.fetch(from(opitem::table)
-                                             .join(outp::table, outp::tradeno == opitem::tradeno)
-                                             .alsoSelect({outp::taxmark,
-                                                          outp::addresss,
-                                                          outp::recpno,
-                                                          outp::salesno,
-                                                          outp::remark,
-                                                          {slipAmount, outp::amount},
-                                                          {slipTax, outp::tax},
-                                                          {slipTotal, outp::tamount}})
-                                             .where(wanted)
-                                             .orderBy({outp::tradedate, outp::tradeno, opitem::line_no, opitem::pkno}));
-    return {.rows = std::move(rows)};
+                             criteria.chosen(outp::ctmno) && session.user.groups.admitting(opitem::dtgno) &&
+                             openingsLeftOut(outp::hmark);
+    // Carried forward with history ticked, under the live tables' names, among the live ones in the same order.
+    const auto linesOf = [&](const TableDef& lines, const TableDef& slips) {
+        return from(lines, opitem::table.name)
+            .join(slips, outp::tradeno == opitem::tradeno, outp::table.name)
+            .alsoSelect({outp::taxmark,
+                         outp::addresss,
+                         outp::recpno,
+                         outp::salesno,
+                         outp::remark,
+                         {slipAmount, outp::amount},
+                         {slipTax, outp::tax},
+                         {slipTotal, outp::tamount}})
+            .where(wanted);
+    };
+    return {.rows = gatherRows(session.store, criteria.history(), linesOf(opitem::table, outp::table),
+                               linesOf(hopitem::table, houtp::table),
+                               {outp::tradedate, outp::tradeno, opitem::line_no, opitem::pkno})};
 }
 
 ReportKind batchReport() {
@@ -44,7 +52,7 @@ ReportKind batchReport() {
             {range(key(outp::tradeno, "銷貨單號 從", {outp::tradeno, "seekoutp"}).acceptsUnknown(), Prefill::nothing)},
             {masterdata::customerRange(outp::ctmno)},
             {masterdata::customerList(outp::ctmno)},
-            {dataGroupBox()},
+            {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
         }),
         .layout = "rpdayoutp",
         .run = batchOfSlips,
