@@ -6,6 +6,7 @@
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/period_purchases/period_purchases.h"
 #include "reports/profit/profit_reports.h"
+#include "reports/projects/projects.h"
 #include "reports/rankings/rankings.h"
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
@@ -24,6 +25,7 @@ void registerForms(FormRegistry& forms) {
     registerDeliveries(forms);
     registerPeriodPurchases(forms);
     registerCustomerGoods(forms);
+    registerProjectReports(forms);
 }
 
 } // namespace qnvex::reports

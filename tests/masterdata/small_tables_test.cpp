@@ -2,6 +2,7 @@
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
 #include "schema/tables/capname.h"
+#include "schema/tables/case.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmaddri.h"
@@ -183,6 +184,14 @@ TEST_F(SmallTables, GroupsAndProjectsAreKept) {
     saveRecord();
     EXPECT_THAT(clerk.keys("{Alt+R}").column("casename"), ElementsAre("新廠工程"));
     clerk.keys("{Esc}");
+
+    // The budget bar is the same form over the same records: a budget typed there is the project's.
+    clerk.keys("{Esc}").open("case2");
+    EXPECT_EQ(clerk.form().windowTitle(), "專案預算建立系統");
+    EXPECT_EQ(clerk.text("caseno"), "P1");
+    clerk.keys("{Alt+E}").fill("budget", "1000");
+    saveRecord();
+    EXPECT_EQ(firm.store.value(case_::budget, from(case_::table).where(case_::caseno == "P1")), 1000);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sample/names.h"
 #include "schema/tables/account.h"
 #include "schema/tables/capname.h"
+#include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
 #include "schema/tables/dept.h"
@@ -99,6 +100,14 @@ public:
                           Row(stock::table).set(stock::stno, warehouses[index++]).set(stock::stname, name));
         for (const auto& [code, name] : departments)
             store_.insert(dept::table, Row(dept::table).set(dept::deptno, code).set(dept::deptname, name));
+        // Three projects with their budgets for orders and for purchases, one of them long closed.
+        for (int index = 0; const char* name : {"新廠房機電工程", "門市整修", "舊倉庫拆除"}) {
+            Row project(case_::table);
+            project.set(case_::caseno, QString("PJ%1").arg(++index, 3, 10, QChar('0'))).set(case_::casename, name);
+            project.set(case_::budget, 500000 * index).set(case_::budget2, 300000 * index);
+            project.set(case_::begindate, founded_).set(case_::datadate, founded_).set(case_::closemark, index == 3);
+            store_.insert(case_::table, project);
+        }
         for (int index = 0; index < size_.salespeople; ++index) {
             Row person(sales::table);
             person.set(sales::deptno, departmentOf(index));

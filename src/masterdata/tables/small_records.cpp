@@ -47,6 +47,13 @@ RecordEditor projects() {
     };
 }
 
+/// The project pad's budget bar: the projects' own form under the bar's caption, so that a budget has one editor.
+RecordEditor projectBudgets() {
+    RecordEditor editor = projects();
+    editor.caption = "專案預算建立系統";
+    return editor;
+}
+
 Query addressLists(Session& session, const ViewArguments&) {
     return from(ctmaddr::table).where(oneOf(ctmaddr::ctmno, visibleCustomers(session).select({ctm::ctmno})));
 }
@@ -132,6 +139,7 @@ Picker goodsGroupPicker() {
 
 void registerSmallRecords(FormRegistry& forms) {
     forms.add("case", projects);
+    forms.add("case2", projectBudgets);
     forms.add("ctmaddr", deliveryAddresses);
     forms.add("seekctmaddr", addressListPicker);
     forms.add("sizegroup", sizeGroups);
