@@ -323,6 +323,9 @@ private:
         const auto& [customer, warehouse] = masters_.customers[purchase.customer];
         Document draft{headerFor(session_, sale_, customer, purchase.date, warehouse)};
         draft.header.set(outp::sendtype, warehouse == 0 ? "自送" : "貨運").set(outp::payment, "月結30天");
+        // One customer in ten buys for the first project and one for the second.
+        if (const int project = purchase.customer % 10; project < 2)
+            draft.header.set(outp::caseno, QString("PJ%1").arg(project + 1, 3, 10, QChar('0')));
         for (const auto& [article, wanted] : purchase.articles) {
             Row line =
                 lineFor(sale_, goodsOf(article), wanted, goodsOf(article)[goods::listprice], customer[ctm::discrate]);

@@ -36,6 +36,11 @@ public:
     const Row& entries() const { return entries_; }
 
     Condition range(const ColumnDef& column, const std::optional<Term>& on = {}) const;
+    /// The same where the form has the range, and nothing where it has none: as a list's twin for a range of projects
+    /// adds one to the list's own criteria.
+    Condition rangeWhereAsked(const ColumnDef& column, const std::optional<Term>& on = {}) const {
+        return entries_.has(column.name) ? range(column, on) : Condition();
+    }
     Condition equals(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     Condition contains(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     Condition startsWith(const ColumnDef& column, const std::optional<Term>& on = {}) const;

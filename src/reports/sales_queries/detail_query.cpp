@@ -3,6 +3,7 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
 #include "reports/sales_queries/kinds.h"
 #include "reports/shared/sales_lines.h"
@@ -41,14 +42,16 @@ Report detailLines(Session& session, const Criteria& criteria) {
     LineQuery query{
         .wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
                   criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) && criteria.between(outp::monthsec) &&
-                  codesBetween(criteria, outp::stno, outp::stno) && inGroups(session, opitem::dtgno),
+                  codesBetween(criteria, outp::stno, outp::stno) && criteria.rangeWhereAsked(outp::caseno) &&
+                  inGroups(session, opitem::dtgno),
         .slip = {{outp::tax},
                  {outp::salesno},
                  {outp::stno},
                  {outp::remark},
                  {outp::recpno, invoiceNumber.name},
                  {outp::amount},
-                 {outp::tamount}},
+                 {outp::tamount},
+                 {outp::caseno}},
         .order = {opitem::tradedate},
         .needs = {opitem::tradeno, opitem::goodno, opitem::btype, outp::stno, outp::tax, outp::amount, outp::tamount},
     };
@@ -106,6 +109,10 @@ ReportKind detailQuery() {
         .layout = "rpdayoa",
         .run = detailLines,
     };
+}
+
+ReportKind projectSales() {
+    return masterdata::byProject(detailQuery(), outp::caseno, "專案銷貨明細報表", "rpcasedayoa");
 }
 
 } // namespace qnvex::reports::queries

@@ -7,6 +7,8 @@
 namespace qnvex::reports::queries {
 
 ReportKind detailQuery();
+/// The same sales lines for a range of projects, by project.
+ReportKind projectSales();
 ReportKind giveaways();
 ReportKind slowMovers();
 ReportKind creditLines();

@@ -15,6 +15,7 @@ Range upToGreatest(const ColumnDef& column, const QString& caption, const Refere
 
 void registerSalesQueries(FormRegistry& forms) {
     forms.add("pdayoa", queries::detailQuery);
+    forms.add("pcasedayoa", queries::projectSales);
     forms.add("pdayof", queries::giveaways);
     forms.add("pgunout", queries::slowMovers);
     forms.add("pcreditc", queries::creditLines);

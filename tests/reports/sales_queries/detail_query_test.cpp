@@ -1,6 +1,7 @@
 #include "core/calendar/accounts_month.h"
 #include "core/settings/modules.h"
 #include "reports/forms.h"
+#include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
@@ -133,6 +134,29 @@ TEST_F(DetailQuery, EachCriterionNarrowsTheLines) {
             << one.entries.front().first.toStdString();
     }
     EXPECT_EQ(clerk.text("goodno_list"), "");
+}
+
+// T1 and H1 are of project K1, T2 of K2; T3 of none. Each project's lines are those of the sales detail list that
+// name it, in that list's order, and add up alike.
+TEST_F(DetailQuery, AProjectsSalesAreTheListsLinesOfThatProject) {
+    for (const QString code : {"K1", "K2"})
+        add(case_::table, {{"caseno", code}, {"casename", "專案" + code}});
+    for (const auto& [table, number, project] :
+         {std::tuple{&outp::table, "T1", "K1"}, {&houtp::table, "H1", "K1"}, {&outp::table, "T2", "K2"}})
+        firm.store.update(*table, {{outp::caseno, Term(project)}}, Term(in(table->name, outp::tradeno)) == number);
+    const QStringList all = listed();
+    clerk.keys("{Alt+H}").open("pcasedayoa").fill("caseno", "K1").fill("caseno_to", "K2");
+    const auto ofProjects = [&] {
+        return previewed("rpcasedayoa", {"caseno", "tradeno", "goodno", "tax", "amount", "tamount"});
+    };
+    EXPECT_THAT(ofProjects(), ElementsAre("K1 H1 A10 2 40 42", "K1 T1 A1 0 0 0", "K1 T1 A10 0 0 0", "K1 T1 B 5 100 105",
+                                          "K2 T2 A1 0 0 0", "K2 T2 AX 3 60 63"));
+    EXPECT_THAT(all, ElementsAre("T2 A1 0 0 0", "T2 AX 3 60 63", "H1 A10 2 40 42", "T1 A1 0 0 0", "T1 A10 0 0 0",
+                                 "T1 B 5 100 105"));
+    EXPECT_THAT(firm.outputs.front().texts(), testing::Contains("K1 小計"));
+    clerk.fill("caseno_to", "K1");
+    EXPECT_THAT(ofProjects(),
+                ElementsAre("K1 H1 A10 2 40 42", "K1 T1 A1 0 0 0", "K1 T1 A10 0 0 0", "K1 T1 B 5 100 105"));
 }
 
 TEST_F(DetailQuery, DataGroupsAdmitWholeItemsAndNoLineWithoutAGroup) {

@@ -1,0 +1,19 @@
+#include "masterdata/shared/by_project.h"
+
+#include "masterdata/references.h"
+
+namespace qnvex::masterdata {
+
+ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption, const char* layout) {
+    list.caption = caption;
+    list.criteria = stack({rows({{range(project, "專案代號 從", refer::project)}}), std::move(list.criteria)});
+    list.layout = layout;
+    list.run = [run = std::move(list.run), project](Session& session, const Criteria& criteria) {
+        Report report = run(session, criteria);
+        report.rows.sort({project});
+        return report;
+    };
+    return list;
+}
+
+} // namespace qnvex::masterdata
