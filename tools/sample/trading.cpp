@@ -323,9 +323,7 @@ private:
         const auto& [customer, warehouse] = masters_.customers[purchase.customer];
         Document draft{headerFor(session_, sale_, customer, purchase.date, warehouse)};
         draft.header.set(outp::sendtype, warehouse == 0 ? "自送" : "貨運").set(outp::payment, "月結30天");
-        // One customer in ten buys for the first project and one for the second.
-        if (const int project = purchase.customer % 10; project < 2)
-            draft.header.set(outp::caseno, QString("PJ%1").arg(project + 1, 3, 10, QChar('0')));
+        draft.header.set(outp::caseno, projectOf(purchase.customer));
         for (const auto& [article, wanted] : purchase.articles) {
             Row line =
                 lineFor(sale_, goodsOf(article), wanted, goodsOf(article)[goods::listprice], customer[ctm::discrate]);
@@ -374,9 +372,18 @@ private:
     }
 
     /// The customer wants the same again.
+    /// One customer in ten buys for the first project and one for the second.
+    static QString projectOf(int customer) {
+        const int project = customer % 10;
+        return project < 2 ? QString("PJ%1").arg(project + 1, 3, 10, QChar('0')) : QString();
+    }
+
     void takeOrder(const Purchase& purchase) {
         const auto& [customer, warehouse] = masters_.customers[purchase.customer];
         Document draft{headerFor(session_, order_, customer, purchase.date, warehouse)};
+        // Every fourth order is for the first project.
+        if (ordered_ % 4 == 3)
+            draft.header.set(salc::caseno, projectOf(0));
         const Date due = purchase.date.addDays(dice_.between(7, 21));
         for (const auto& [article, quantity] : purchase.articles)
             draft.lines.push_back(

@@ -4,10 +4,16 @@
 
 namespace qnvex::masterdata {
 
-ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption, const char* layout) {
+ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
+                     std::map<QString, QString> layouts) {
     list.caption = caption;
     list.criteria = stack({rows({{range(project, "專案代號 從", refer::project)}}), std::move(list.criteria)});
-    list.layout = layout;
+    list.layout = [rule = std::move(list.layout), layouts = std::move(layouts)](Session& session,
+                                                                                const Criteria& criteria) {
+        const QString chosen = rule(session, criteria);
+        const auto twin = layouts.find(chosen);
+        return twin == layouts.end() ? chosen : twin->second;
+    };
     list.run = [run = std::move(list.run), project](Session& session, const Criteria& criteria) {
         Report report = run(session, criteria);
         report.rows.sort({project});

@@ -112,7 +112,7 @@ ReportKind detailQuery() {
 }
 
 ReportKind projectSales() {
-    return masterdata::byProject(detailQuery(), outp::caseno, "專案銷貨明細報表", "rpcasedayoa");
+    return masterdata::byProject(detailQuery(), outp::caseno, "專案銷貨明細報表", {{"rpdayoa", "rpcasedayoa"}});
 }
 
 } // namespace qnvex::reports::queries

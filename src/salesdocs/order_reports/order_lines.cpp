@@ -3,6 +3,7 @@
 #include "core/session/refusal.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/order_reports/frame.h"
 #include "salesdocs/order_reports/reports.h"
@@ -45,7 +46,8 @@ std::map<QString, Value> lineVariables(Session& session, const Criteria& criteri
 
 Report orderedLines(Session& session, const Criteria& criteria) {
     // A line whose order is gone has no kind, and no kind drops it.
-    Condition wanted = chosenLines(session, criteria) && criteria.between(salc::datadate, sitem::datadate);
+    Condition wanted = chosenLines(session, criteria) && criteria.between(salc::datadate, sitem::datadate) &&
+                       criteria.rangeWhereAsked(salc::caseno);
     if (criteria.isFilled(kindName))
         wanted &= salc::salcno == "" || kindIs(criteria, salc::tkindno);
     std::vector<SortKey> order{sitem::datadate};
@@ -53,7 +55,7 @@ Report orderedLines(Session& session, const Criteria& criteria) {
         order.insert(order.begin(), sitem::salcno);
     const Query query = from(sitem::table)
                             .leftJoin(salc::table, salc::salcno == sitem::salcno)
-                            .alsoSelect({salc::tkindno})
+                            .alsoSelect({salc::tkindno, salc::caseno})
                             .where(wanted)
                             .orderBy(order);
     std::map<QString, Value> variables = lineVariables(session, criteria, salc::datadate);
@@ -104,6 +106,11 @@ ReportKind periodOrders() {
     };
 }
 
+ReportKind projectOrders() {
+    return masterdata::byProject(periodOrders(), salc::caseno, "專案訂單明細報表",
+                                 {{"rpdaysc", "rpcasedaysc"}, {"rpdaysc2", "rpcasedaysc2"}});
+}
+
 Report dueLines(Session& session, const Criteria& criteria) {
     const Query query = from(sitem::table)
                             .leftJoin(goods::table, goods::goodno == sitem::goodno)
@@ -135,6 +142,7 @@ ReportKind dueOrders() {
 
 void registerOrderLineReports(FormRegistry& forms) {
     forms.add("pdaysc", periodOrders);
+    forms.add("pcasedaysc", projectOrders);
     forms.add("psdaysc", dueOrders);
 }
 

@@ -4,6 +4,7 @@
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "salesdocs/forms.h"
+#include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/hopitem.h"
@@ -11,6 +12,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
+#include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/stock.h"
@@ -233,6 +235,26 @@ TEST_F(OrderReports, PeriodOrdersAreDeliveredOpenOrAll) {
 
     clerk.fill("datadate", firm.session.format(march(5))).fill("ctmno", "C1").fill("goodno_to", "G1");
     EXPECT_THAT(previewed("rpdaysc"), ElementsAre("O1 G1"));
+}
+
+// O1 and O3 are for project K1, O2 for K2. A project's lines are the period list's lines of that project, in its
+// order; still to deliver, order by order.
+TEST_F(OrderReports, AProjectsOrdersAreThePeriodListsLinesOfThatProject) {
+    for (const auto& [name, project] : {std::pair{"O1", "K1"}, {"O2", "K2"}, {"O3", "K1"}})
+        firm.store.update(salc::table, {{salc::caseno, Term(project)}}, salc::salcno == numbers.at(name));
+    add(case_::table, {{"caseno", "K1"}, {"casename", "新廠房"}});
+    add(case_::table, {{"caseno", "K2"}, {"casename", "門市整修"}});
+    clerk.open("pcasedaysc").fill("caseno", "K1").fill("caseno_to", "K2");
+    choose(delivery, 3);
+    clerk.click("bysalcno");
+    EXPECT_THAT(previewed("rpcasedaysc", {"caseno", "salcno", "goodno"}),
+                ElementsAre("K1 O1 G1", "K1 O1 G2", "K1 O3 G2", "K2 O2 G1", "K2 O2 G3"));
+    EXPECT_THAT(firm.outputs.front().texts(), testing::Contains("K1 小計"));
+    clerk.click("opentotals");
+    EXPECT_THAT(previewed("rpcasedaysc2", {"caseno", "salcno", "goodno"}),
+                ElementsAre("K1 O1 G1", "K1 O1 G2", "K1 O3 G2", "K2 O2 G1", "K2 O2 G3"));
+    clerk.fill("caseno", "K2");
+    EXPECT_THAT(previewed("rpcasedaysc2", {"caseno", "salcno", "goodno"}), ElementsAre("K2 O2 G1", "K2 O2 G3"));
 }
 
 TEST_F(OrderReports, PeriodOrdersAreNarrowedByKindListsAndDataGroups) {
