@@ -52,8 +52,10 @@ private:
     std::map<QString, int> rowOf_;
 };
 
-Condition ofGoods(const Criteria& criteria, const Term& goods) {
-    return criteria.range(opitem::goodno, goods) && criteria.listed(opitem::goodno, goods);
+/// The period leads the reading of the lines: a range of goods, which mostly takes all of them, never leads it to the
+/// index of the goods, through which a month's lines of every goods item are the whole file's.
+Condition ofGoods(const Criteria& criteria, const ColumnDef& goods) {
+    return criteria.range(opitem::goodno, unindexed(goods)) && criteria.listed(opitem::goodno, unindexed(goods));
 }
 
 /// The sales as the profit reports count them, and the returns as what netting them in takes off. A long period is
@@ -63,7 +65,7 @@ void addSales(Session& session, const Criteria& criteria, Movements& movements) 
                              const ColumnDef& dtgno) {
         const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, table, date);
         return LineQuery{.wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) &&
-                                   ofGoods(criteria, reached(goods, inFileOrder)) && inGroups(session, dtgno),
+                                   ofGoods(criteria, goods) && inGroups(session, dtgno),
                          .anyOrder = true,
                          .wholeFile = inFileOrder};
     };
@@ -82,7 +84,7 @@ void addPurchases(Session& session, const Criteria& criteria, Movements& movemen
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, ipitem::table, ipitem::tradedate);
     forEachReceivedTotal(session, criteria,
                          {.wanted = criteria.between(outp::tradedate, reached(ipitem::tradedate, inFileOrder)) &&
-                                    ofGoods(criteria, reached(ipitem::goodno, inFileOrder)),
+                                    ofGoods(criteria, ipitem::goodno),
                           .wholeFile = inFileOrder},
                          [&](const QString& goods, const Decimal& quantity, const Decimal& amount) {
                              movements.add(goods, bought, quantity, amount);
