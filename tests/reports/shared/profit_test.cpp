@@ -61,12 +61,17 @@ struct ProfitLines : testing::Test {
                                              .returnCosting = costing,
                                              .fillsZeroCosts = fillsZeroCosts,
                                              .salesOfSlip = salesOfSlip});
-        QStringList shown;
+        return shown(lines);
+    }
+
+    /// Each line's goods item, quantity, sales amount and cost amount.
+    static QStringList shown(const WorkTable& lines) {
+        QStringList all;
         for (const Row& row : lines)
-            shown << QString("%1 %2 %3 %4")
-                         .arg(row[opitem::goodno], row[opitem::tradeqty].toString(), row[opitem::saleprice].toString(),
-                              row[opitem::saleprice2].toString());
-        return shown;
+            all << QString("%1 %2 %3 %4")
+                       .arg(row[opitem::goodno], row[opitem::tradeqty].toString(), row[opitem::saleprice].toString(),
+                            row[opitem::saleprice2].toString());
+        return all;
     }
 
     TestFirm firm;
@@ -177,14 +182,6 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfLinesJoined
 
 TEST_F(ProfitLines, TheReturnsAloneAddUpToWhatNettingThemInTakesOff) {
     const Criteria criteria{Row(WorkTable({withHistory}).shape())};
-    const auto shown = [&](const WorkTable& rows) {
-        QStringList all;
-        for (const Row& row : rows)
-            all << QString("%1 %2 %3 %4")
-                       .arg(row[opitem::goodno], row[opitem::tradeqty].toString(), row[opitem::saleprice].toString(),
-                            row[opitem::saleprice2].toString());
-        return all;
-    };
     const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice, opitem::saleprice2};
     for (const bool anyOrder : {false, true}) {
         const ProfitQuery query{.sales = {.anyOrder = anyOrder},
