@@ -28,20 +28,24 @@ ColumnDef levelColumn(const Criteria& criteria) {
     }
 }
 
-LineQuery linesOf(Session& session, const Criteria& criteria, const ColumnDef& date, const ColumnDef& dtgno) {
+/// A long period is read in the file's order, the sales in stretches at once.
+LineQuery linesOf(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& date,
+                  const ColumnDef& dtgno) {
     const ColumnDef chosen = levelColumn(criteria);
-    return {.wanted = criteria.between(outp::tradedate, date) && inGroups(session, dtgno),
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, lines, date);
+    return {.wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) && inGroups(session, dtgno),
             .goods = {{chosen, categoryCode.name}},
             .needs = {categoryCode},
-            .anyOrder = true};
+            .anyOrder = true,
+            .wholeFile = inFileOrder};
 }
 
 /// Quantities and sales amounts as the profit reports count them, returns netted in where those net them; goods not
 /// on file, or of no category, add up under a blank one.
 Report categoryTotals(Session& session, const Criteria& criteria) {
-    ProfitQuery query{.sales = linesOf(session, criteria, opitem::tradedate, opitem::dtgno)};
+    ProfitQuery query{.sales = linesOf(session, criteria, opitem::table, opitem::tradedate, opitem::dtgno)};
     if (netsReturns(session.settings))
-        query.returns = linesOf(session, criteria, obitem::tradedate, obitem::dtgno);
+        query.returns = linesOf(session, criteria, obitem::table, obitem::tradedate, obitem::dtgno);
     WorkTable totals =
         profitTotals(session, criteria, query, {categoryCode}, {opitem::tradeqty, opitem::saleprice}).widened({share});
     const Decimal all = totals.sum(opitem::saleprice);
@@ -56,7 +60,7 @@ ReportKind categoryTotalsReport() {
     return {
         .caption = "貨品類別銷貨統計",
         .criteria = rows({
-            {range(outp::tradedate, "銷貨期間 從")},
+            {range(outp::tradedate, "銷貨期間 從", Prefill::thisMonth)},
             {options(level, "統計依", {"貨品類別", "中類", "大類"}).initially(category)},
             {beside({historyBox("參考歷史銷貨"), dataGroupBox()})},
         }),

@@ -52,40 +52,43 @@ private:
     std::map<QString, int> rowOf_;
 };
 
+/// The period leads the reading of the lines: a range of goods, which mostly takes all of them, never leads it to the
+/// index of the goods, through which a month's lines of every goods item are the whole file's.
 Condition ofGoods(const Criteria& criteria, const ColumnDef& goods) {
-    return criteria.range(opitem::goodno, Term(goods)) && criteria.listed(opitem::goodno, Term(goods));
+    return criteria.range(opitem::goodno, unindexed(goods)) && criteria.listed(opitem::goodno, unindexed(goods));
 }
 
-/// The sales as the profit reports count them, and the returns as what netting them in takes off.
+/// The sales as the profit reports count them, and the returns as what netting them in takes off. A long period is
+/// read in the file's order, the sales in stretches at once.
 void addSales(Session& session, const Criteria& criteria, Movements& movements) {
-    const auto linesOf = [&](const ColumnDef& goods, const ColumnDef& date, const ColumnDef& dtgno) {
-        return LineQuery{.wanted = criteria.between(outp::tradedate, date) && ofGoods(criteria, goods) &&
-                                   inGroups(session, dtgno),
-                         .anyOrder = true};
+    const auto linesOf = [&](const TableDef& table, const ColumnDef& goods, const ColumnDef& date,
+                             const ColumnDef& dtgno) {
+        const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, table, date);
+        return LineQuery{.wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) &&
+                                   ofGoods(criteria, goods) && inGroups(session, dtgno),
+                         .anyOrder = true,
+                         .wholeFile = inFileOrder};
     };
-    const LineQuery sales = linesOf(opitem::goodno, opitem::tradedate, opitem::dtgno);
+    const ProfitQuery query{.sales = linesOf(opitem::table, opitem::goodno, opitem::tradedate, opitem::dtgno),
+                            .returns = linesOf(obitem::table, obitem::goodno, obitem::tradedate, obitem::dtgno)};
     const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice};
-    std::map<QString, std::pair<Decimal, Decimal>> ofSales;
-    for (const Row& total : profitTotals(session, criteria, {.sales = sales}, {opitem::goodno}, sums)) {
-        ofSales[total[opitem::goodno]] = {total[opitem::tradeqty], total[opitem::saleprice]};
+    for (const Row& total : profitTotals(session, criteria, {.sales = query.sales}, {opitem::goodno}, sums))
         movements.add(total[opitem::goodno], sold, total[opitem::tradeqty], total[opitem::saleprice]);
-    }
-    const ProfitQuery netted{.sales = sales, .returns = linesOf(obitem::goodno, obitem::tradedate, obitem::dtgno)};
-    for (const Row& total : profitTotals(session, criteria, netted, {opitem::goodno}, sums)) {
-        const auto& [quantity, amount] = ofSales[total[opitem::goodno]];
-        if (quantity != total[opitem::tradeqty] || amount != total[opitem::saleprice])
-            movements.add(total[opitem::goodno], takenBack, quantity - total[opitem::tradeqty],
-                          amount - total[opitem::saleprice]);
-    }
+    // Netted in, a return takes its quantity and its sales amount off.
+    for (const Row& total : returnTotals(session, criteria, query, {opitem::goodno}, sums))
+        if (!total[opitem::tradeqty].isZero() || !total[opitem::saleprice].isZero())
+            movements.add(total[opitem::goodno], takenBack, -total[opitem::tradeqty], -total[opitem::saleprice]);
 }
 
 void addPurchases(Session& session, const Criteria& criteria, Movements& movements) {
-    const std::vector<ColumnDef> columns{ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
-    for (const Row& line : receivedLines(
-             session, criteria,
-             {.wanted = criteria.between(outp::tradedate, ipitem::tradedate) && ofGoods(criteria, ipitem::goodno),
-             .needs = columns}))
-        movements.add(line[ipitem::goodno], bought, line[ipitem::tradeqty], receivedAmount(session, line));
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, ipitem::table, ipitem::tradedate);
+    forEachReceivedTotal(session, criteria,
+                         {.wanted = criteria.between(outp::tradedate, reached(ipitem::tradedate, inFileOrder)) &&
+                                    ofGoods(criteria, ipitem::goodno),
+                          .wholeFile = inFileOrder},
+                         [&](const QString& goods, const Decimal& quantity, const Decimal& amount) {
+                             movements.add(goods, bought, quantity, amount);
+                         });
 
     const Condition returned =
         criteria.between(outp::tradedate, ibitem::tradedate) && ofGoods(criteria, ibitem::goodno);
@@ -154,7 +157,7 @@ ReportKind monthlyAveragesReport() {
     return {
         .caption = "平均銷售採購分析",
         .criteria = rows({
-            {range(outp::tradedate, "分析期間 從")},
+            {range(outp::tradedate, "分析期間 從", Prefill::thisMonth)},
             {masterdata::goodsRange(opitem::goodno)},
             {masterdata::goodsList(opitem::goodno)},
             {beside({historyBox("參考歷史"), dataGroupBox()})},
@@ -169,7 +172,7 @@ ReportKind goodsMovementsReport() {
     return {
         .caption = "貨品進銷退貨分析",
         .criteria = rows({
-            {range(outp::tradedate, "交易期間 從")},
+            {range(outp::tradedate, "交易期間 從", Prefill::thisMonth)},
             {masterdata::goodsRange(opitem::goodno)},
             {masterdata::goodsList(opitem::goodno)},
             {beside({historyBox("參考歷史"), dataGroupBox()})},

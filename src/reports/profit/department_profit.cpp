@@ -1,6 +1,7 @@
 // What each department earned in each month of a year: gross profit of its sales, returns netted in where the
 // profit reports net them.
 
+#include "core/output/gathering.h"
 #include "masterdata/references.h"
 #include "reports/profit/profit_reports.h"
 #include "reports/shared/months.h"
@@ -17,38 +18,42 @@ constexpr auto profit = numberColumn("profit", 14, 4);
 constexpr auto yearSales = numberColumn("amount", 14, 3);
 constexpr auto margin = numberColumn("pqty1", 10, 3);
 
-LineQuery yearOf(Session& session, const Criteria& criteria, const ColumnDef& date, const ColumnDef& deptno,
-                 const ColumnDef& dtgno) {
+/// A year is read in the file's order, where it covers much of the lines, the sales in stretches at once.
+LineQuery yearOf(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& date,
+                 const ColumnDef& deptno, const ColumnDef& dtgno) {
     const auto [first, last] = daysOfYear(criteria[yearNumber].toInt(), session.dateStyle());
-    return {.wanted = between(Term(date), first, last) && criteria.range(outp::deptno, Term(deptno)) &&
+    const bool inFileOrder = coversMuchOf(session.store, lines, date, first, last);
+    return {.wanted = between(reached(date, inFileOrder), first, last) && criteria.range(outp::deptno, Term(deptno)) &&
                       inGroups(session, dtgno),
             .slip = {{deptno, outp::deptno.name}},
             .needs = {date, deptno},
-            .anyOrder = true};
+            .anyOrder = true,
+            .wholeFile = inFileOrder};
 }
 
 Report departmentYear(Session& session, const Criteria& criteria) {
-    ProfitQuery query{.sales = yearOf(session, criteria, opitem::tradedate, outp::deptno, opitem::dtgno),
+    ProfitQuery query{.sales = yearOf(session, criteria, opitem::table, opitem::tradedate, outp::deptno, opitem::dtgno),
                       .returnCosting = {.zeroAtGoodsCost = true}};
     if (netsReturns(session.settings))
-        query.returns = yearOf(session, criteria, obitem::tradedate, outback::deptno, obitem::dtgno);
-    WorkTable lines({outp::deptno, opitem::tradedate, profit});
+        query.returns = yearOf(session, criteria, obitem::table, obitem::tradedate, outback::deptno, obitem::dtgno);
+    // Each department's days, which its months are added up of.
+    WorkTable days({outp::deptno, opitem::tradedate, profit});
     std::map<QString, Decimal> sales;
-    forEachProfitLine(session, criteria, query, [&](const Row& line) {
-        const QString department = line.value(outp::deptno.name).toText();
-        Row& row = lines.append();
+    for (const Row& day : profitTotals(session, criteria, query, {outp::deptno, opitem::tradedate})) {
+        const QString department = day.value(outp::deptno.name).toText();
+        Row& row = days.append();
         row.set(outp::deptno, department);
-        row.set(opitem::tradedate, line[opitem::tradedate]);
-        row.set(profit, line[opitem::saleprice] - line[opitem::saleprice2]);
-        sales[department] += line[opitem::saleprice];
-    });
+        row.set(opitem::tradedate, day[opitem::tradedate]);
+        row.set(profit, day[opitem::saleprice] - day[opitem::saleprice2]);
+        sales[department] += day[opitem::saleprice];
+    }
     ColumnDef department = outp::deptno;
     department.table = {};
     std::vector<ColumnDef> columns{department};
     columns.insert(columns.end(), monthColumns.begin(), monthColumns.end());
     columns.insert(columns.end(), {yearTotal, yearSales, margin});
     WorkTable rows(columns);
-    for (const Row& spread : spreadOverMonths(lines, outp::deptno, monthOfDate(opitem::tradedate), profit)) {
+    for (const Row& spread : spreadOverMonths(days, outp::deptno, monthOfDate(opitem::tradedate), profit)) {
         Row& row = rows.append(spread);
         const Decimal sold = sales[row.value(department.name).toText()];
         row.set(yearSales, sold);

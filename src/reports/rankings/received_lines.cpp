@@ -2,6 +2,8 @@
 
 #include "core/output/gathering.h"
 #include "core/settings/system.h"
+#include "platform/store/cells.h"
+#include "platform/values/code_index.h"
 #include "schema/tables/hipitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sup.h"
@@ -18,6 +20,45 @@ WorkTable receivedLines(Session& session, const Criteria& criteria, const Receiv
     };
     return gatherRows(session.store, criteria, linesOf(ipitem::table), linesOf(hipitem::table),
                       {ipitem::tradedate, ipitem::tradeno, ipitem::line_no}, query.needs);
+}
+
+void forEachReceivedTotal(Session& session, const Criteria& criteria, const ReceivedLines& query,
+                          const ReceivedTotalVisitor& visit) {
+    const std::vector<Selected> read{ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
+    const auto linesOf = [&](const TableDef& lines) {
+        return from(lines, "ipitem").select(read).where(query.wanted && openingsLeftOut(ipitem::hmark));
+    };
+    // Each goods item's quantity and amount, by the number of its code.
+    struct Sums {
+        CodeIndex goods;
+        std::vector<std::pair<Decimal, Decimal>> of;
+    };
+    const int decimals = session.settings[setting::amountDecimals];
+    const auto add = [&](Sums& sums, const Cells& line) {
+        const auto [number, added] = sums.goods.insert(line.text(0));
+        if (added)
+            sums.of.emplace_back();
+        auto& [quantity, amount] = sums.of[size_t(number)];
+        const trade::AnalysedLine received{.quantity = line.numberAs(ipitem::tradeqty, 1),
+                                           .price = line.numberAs(ipitem::saleprice, 2),
+                                           .rate = line.numberAs(ipitem::exrate, 3)};
+        quantity += received.quantity;
+        amount += trade::analysedAmounts(received, {}, decimals).sales;
+    };
+    const Query live = linesOf(ipitem::table);
+    const std::vector<Query> stretches =
+        query.wholeFile ? session.store.inStretches(live, stretchesAtOnce()) : std::vector<Query>{live};
+    // The carried-forward lines in one more.
+    std::vector<Sums> parts(stretches.size() + 1);
+    Transaction reading(session.store, Transaction::Mode::read);
+    session.store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) { add(parts[size_t(part)], line); });
+    if (criteria.history())
+        session.store.forEachCells(linesOf(hipitem::table), [&](const Cells& line) { add(parts.back(), line); });
+    reading.commit();
+    for (const Sums& sums : parts)
+        for (int number = 0; number < sums.goods.size(); ++number)
+            visit(QString::fromUtf8(sums.goods.at(number)), sums.of[size_t(number)].first,
+                  sums.of[size_t(number)].second);
 }
 
 Decimal receivedAmount(const Session& session, const Row& line) {

@@ -250,21 +250,32 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
     return lines;
 }
 
-void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
-                       const std::function<void(const Row&)>& visit) {
+namespace {
+
+/// The lines of the query, or only its returns, costed one at a time.
+void eachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query, bool withSales,
+                    const std::function<void(const Row&)>& visit) {
     const Costing costing(session, query);
     RowCosting rows(costing);
     Transaction reading(session.store, Transaction::Mode::read);
-    forEachSoldLine(session, criteria, costing.sales(), [&](Row& line) {
-        rows.sold(line);
-        visit(line);
-    });
+    if (withSales)
+        forEachSoldLine(session, criteria, costing.sales(), [&](Row& line) {
+            rows.sold(line);
+            visit(line);
+        });
     if (query.returns)
         forEachReturnedLine(session, criteria, costing.returns(), [&](Row& line) {
             rows.returned(line);
             visit(line);
         });
     reading.commit();
+}
+
+} // namespace
+
+void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::function<void(const Row&)>& visit) {
+    eachProfitLine(session, criteria, query, true, visit);
 }
 
 namespace {
@@ -407,28 +418,30 @@ private:
     std::vector<std::pair<int, Decimal Figures::*>> sumPlaces_;
 };
 
-} // namespace
-
-WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
-                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
+/// The lines of the query, or only its returns, added up by `keys`.
+WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                   const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums, bool withSales) {
     const std::vector<ColumnDef> summed =
         sums.empty() ? std::vector<ColumnDef>{opitem::saleprice, opitem::saleprice2} : sums;
     const Costing costing(session, query);
     Transaction reading(session.store, Transaction::Mode::read);
     // A year of lines in the file's order is read in stretches at once, each added up apart, and the stretches' totals
     // then added up in their order: what comes first of a group is still of its first line.
-    const int stretches = query.sales.wholeFile ? stretchesAtOnce() : 1;
+    const int stretches = withSales && query.sales.wholeFile ? stretchesAtOnce() : 1;
     std::vector<TotalsByBytes> parts;
     parts.reserve(size_t(stretches));
     for (int part = 0; part < stretches; ++part)
         parts.emplace_back(costing, keys, summed);
-    const bool byTexts = std::ranges::all_of(keys, [](const ColumnDef& key) { return key.kind == Kind::text; });
-    const bool inPlace = byTexts && forEachSoldLineInPlace(
-                                        session, criteria, costing.sales(), stretches,
-                                        [&](int part, const LineCells& line) { parts[size_t(part)].add(line, false); });
+    // A day is numbered by the bytes of its text as a code is.
+    const bool byTexts = std::ranges::all_of(
+        keys, [](const ColumnDef& key) { return key.kind == Kind::text || key.kind == Kind::date; });
+    const bool inPlace = byTexts && (!withSales || forEachSoldLineInPlace(session, criteria, costing.sales(), stretches,
+                                                                          [&](int part, const LineCells& line) {
+                                                                              parts[size_t(part)].add(line, false);
+                                                                          }));
     if (!inPlace) {
         RunningTotals totals(keys, summed);
-        forEachProfitLine(session, criteria, query, [&](const Row& line) { totals.add(line); });
+        eachProfitLine(session, criteria, query, withSales, [&](const Row& line) { totals.add(line); });
         reading.commit();
         return std::move(totals).result();
     }
@@ -443,6 +456,18 @@ WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQ
     for (size_t part = 1; part < parts.size(); ++part)
         parts.front().absorb(std::move(parts[part]));
     return std::move(parts.front()).result();
+}
+
+} // namespace
+
+WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
+    return totalsOf(session, criteria, query, keys, sums, true);
+}
+
+WorkTable returnTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
+    return query.returns ? totalsOf(session, criteria, query, keys, sums, false) : WorkTable(keys);
 }
 
 Decimal percentOf(const Decimal& part, const Decimal& whole) {

@@ -51,9 +51,14 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
 /// The same lines one at a time, sales and then returns, read at one moment, for a report that only adds them up.
 void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::function<void(const Row&)>& visit);
-/// The lines added up by `keys`, in key order: the sales and cost amounts, or `sums`, over the group, and the other
-/// columns of its first line. A year of lines is never held.
+/// The lines added up by `keys`, texts or days, in key order: the sales and cost amounts, or `sums`, over the group,
+/// and the other columns of its first line. A year of lines is never held.
 WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
+                       const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums = {});
+
+/// The return lines alone, added up by `keys` as profitTotals() adds them up among the sales: what netting them in
+/// takes off. No rows where the query nets no returns in.
+WorkTable returnTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums = {});
 
 /// A part in percent of a whole: 0 when either is 0, and never positive over a negative whole.

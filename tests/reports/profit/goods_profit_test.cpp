@@ -1,6 +1,9 @@
+#include "core/settings/modules.h"
 #include "core/settings/printing.h"
+#include "core/settings/system.h"
 #include "reports/forms.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hipitem.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
@@ -56,6 +59,13 @@ struct GoodsProfit : ReportClerk {
                     {"cost", cost},
                     {"line_no", at},
                     {"pkno", ++lines}});
+    }
+
+    /// Opens a report of a period over March 2024, where the lines are.
+    void openOverMarch(const QString& function) {
+        clerk.keys("{Esc}").open(function);
+        clerk.fill("tradedate", firm.session.format(Date(2024, 3, 1)))
+            .fill("tradedate_to", firm.session.format(Date(2024, 3, 31)));
     }
 
     void choose(const ColumnDef& options, const Value& value) {
@@ -125,7 +135,7 @@ TEST_F(GoodsProfit, CategoriesAddUpTheirGoodsAtTheLevelChosen) {
         firm.store.update(goods::table,
                           {{goods::kindno, Term(QString(category))}, {goods::mkindno, Term(QString(middle))}},
                           goods::goodno == code);
-    clerk.keys("{Esc}").open("pgktot");
+    openOverMarch("pgktot");
     const std::vector<Name> columns{"kindno", "tradeqty", "saleprice", "pqty1"};
     EXPECT_THAT(previewed("rpgktot", columns), ElementsAre(" 1 5 20", "K1 1 10 40", "K2 1 10 40"));
     choose(integerColumn("ktype"), 2);
@@ -137,18 +147,19 @@ TEST_F(GoodsProfit, CategoriesAddUpTheirGoodsAtTheLevelChosen) {
 
 TEST_F(GoodsProfit, EachGoodsItemsPurchasesAndSalesWithTheirReturnsSideBySide) {
     const auto received = [&](const TableDef& table, const QString& goods, Decimal quantity, Decimal price,
-                              Decimal rate) {
-        add(table, {{"tradeno", "I1"},
-                    {"goodno", goods},
-                    {"tradedate", Date(2024, 3, 1)},
-                    {"tradeqty", quantity},
-                    {"saleprice", price},
-                    {"exrate", rate}});
+                              Decimal rate, int hmark = 0) {
+        Values values{{"tradeno", "I1"},      {"goodno", goods},    {"tradedate", Date(2024, 3, 1)},
+                      {"tradeqty", quantity}, {"saleprice", price}, {"exrate", rate}};
+        if (hmark != 0)
+            values.emplace_back("hmark", hmark);
+        add(table, values);
     };
     received(ipitem::table, "G1", 5, 8, 0);
     received(ipitem::table, "G2", 3, 4, 30);
     received(ibitem::table, "G1", 1, 8, 0);
-    clerk.keys("{Esc}").open("pginout");
+    // What the carry-forward opens G3 with was received in no period.
+    received(ipitem::table, "G3", 9, 1, 0, 1);
+    openOverMarch("pginout");
     const std::vector<Name> columns{"goodno", "iqty",    "iamount", "ibqty",   "ibamount",
                                     "oqty",   "oamount", "obqty",   "obamount"};
     EXPECT_THAT(previewed("rpginout", columns), ElementsAre("G1 5 40 1 8 2 40 2 40", "G2 3 360 0 0 1 10 0 0",
@@ -164,6 +175,24 @@ TEST_F(GoodsProfit, EachGoodsItemsPurchasesAndSalesWithTheirReturnsSideBySide) {
         previewed("rpmoutavg", {"goodno", "sqty", "samount", "savg", "pqty", "pamount", "pavg"}),
         ElementsAre("G1 0 0 0 4 32 1.333", "G2 1 10 0.333 3 360 1", "G2X 1 5 0.333 0 0 0", "G3 1 10 0.333 0 0 0"));
     EXPECT_EQ(variable("lnMonths"), 3);
+
+    // Carried forward, 2 of G1 at 8 and 1 of G3 at 2.5 at rate 3 count with history ticked: 7.5 to the dollar.
+    firm.settings.set(setting::historyTables, true);
+    firm.settings.set(setting::amountDecimals, 0);
+    received(hipitem::table, "G1", 2, 8, 0);
+    received(hipitem::table, "G3", 1, 2.5_d, 3);
+    openOverMarch("pginout");
+    EXPECT_THAT(previewed("rpginout", {"goodno", "iqty", "iamount"}),
+                ElementsAre("G1 7 56", "G2 3 360", "G2X 0 0", "G3 1 8"));
+}
+
+TEST_F(GoodsProfit, TheAnalysesOfAPeriodOpenAtThisMonth) {
+    const Date today = firm.session.today();
+    for (const QString function : {"pgktot", "pginout", "pmoutavg"}) {
+        clerk.keys("{Esc}").open(function);
+        EXPECT_EQ(clerk.text("tradedate"), firm.session.format(today.firstOfMonth())) << function.toStdString();
+        EXPECT_EQ(clerk.text("tradedate_to"), firm.session.format(today.lastOfMonth())) << function.toStdString();
+    }
 }
 
 } // namespace

@@ -61,12 +61,17 @@ struct ProfitLines : testing::Test {
                                              .returnCosting = costing,
                                              .fillsZeroCosts = fillsZeroCosts,
                                              .salesOfSlip = salesOfSlip});
-        QStringList shown;
+        return shown(lines);
+    }
+
+    /// Each line's goods item, quantity, sales amount and cost amount.
+    static QStringList shown(const WorkTable& lines) {
+        QStringList all;
         for (const Row& row : lines)
-            shown << QString("%1 %2 %3 %4")
-                         .arg(row[opitem::goodno], row[opitem::tradeqty].toString(), row[opitem::saleprice].toString(),
-                              row[opitem::saleprice2].toString());
-        return shown;
+            all << QString("%1 %2 %3 %4")
+                       .arg(row[opitem::goodno], row[opitem::tradeqty].toString(), row[opitem::saleprice].toString(),
+                            row[opitem::saleprice2].toString());
+        return all;
     }
 
     TestFirm firm;
@@ -166,11 +171,27 @@ TEST_F(ProfitLines, TotalsOfAWholeFileReadInStretchesAtOnceAreThoseOfLinesJoined
         }
         return shown;
     };
-    for (const ColumnDef& key : {ColumnDef(opitem::ctmno), ColumnDef(opitem::goodno)}) {
+    // By day too: the returns have none.
+    for (const ColumnDef& key : {ColumnDef(opitem::ctmno), ColumnDef(opitem::goodno), ColumnDef(opitem::tradedate)}) {
         const QStringList joined = totals(key, false, false);
-        EXPECT_EQ(joined.size(), key.name == opitem::ctmno.name ? 39 : 54);
+        EXPECT_EQ(joined.size(), key.name == opitem::ctmno.name ? 39 : key.name == opitem::goodno.name ? 54 : 10);
         EXPECT_EQ(totals(key, true, false), joined) << key.name.view();
         EXPECT_EQ(totals(key, true, true), joined) << key.name.view();
+    }
+}
+
+TEST_F(ProfitLines, TheReturnsAloneAddUpToWhatNettingThemInTakesOff) {
+    const Criteria criteria{Row(WorkTable({withHistory}).shape())};
+    const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice, opitem::saleprice2};
+    for (const bool anyOrder : {false, true}) {
+        const ProfitQuery query{.sales = {.anyOrder = anyOrder},
+                                .returns = LineQuery{.anyOrder = anyOrder},
+                                .returnCosting = {.atGoodsCost = true}};
+        // R1 takes back 1 of G1 at 20, at its average cost of 8.
+        EXPECT_THAT(shown(returnTotals(firm.session, criteria, query, {opitem::goodno}, sums)),
+                    ElementsAre("G1 -1 -20 -8"));
+        EXPECT_THAT(shown(returnTotals(firm.session, criteria, {.sales = query.sales}, {opitem::goodno}, sums)),
+                    ElementsAre());
     }
 }
 
