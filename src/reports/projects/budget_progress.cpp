@@ -3,6 +3,7 @@
 
 #include "masterdata/references.h"
 #include "reports/projects/projects.h"
+#include "reports/shared/profit.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 
@@ -15,11 +16,6 @@ constexpr auto ordersLeft = numberColumn("left1", 15, 4);
 constexpr auto ordersUsed = numberColumn("used1", 7, 2);
 constexpr auto purchasesLeft = numberColumn("left2", 15, 4);
 constexpr auto purchasesUsed = numberColumn("used2", 7, 2);
-
-/// Of a budget of nothing, nothing is used.
-Decimal percentOf(const Decimal& used, const Decimal& budget) {
-    return budget.isZero() ? Decimal() : (used * 100 / budget).rounded(2);
-}
 
 Report budgetProgress(Session& session, const Criteria& criteria) {
     Condition wanted = criteria.range(case_::caseno) && criteria.range(case_::ctmno);
@@ -34,9 +30,9 @@ Report budgetProgress(Session& session, const Criteria& criteria) {
                              .widened({ordersLeft, ordersUsed, purchasesLeft, purchasesUsed});
     for (Row& project : projects)
         project.set(ordersLeft, project[case_::budget] - project[case_::buduse])
-            .set(ordersUsed, percentOf(project[case_::buduse], project[case_::budget]))
+            .set(ordersUsed, percentOf(project[case_::buduse], project[case_::budget]).rounded(2))
             .set(purchasesLeft, project[case_::budget2] - project[case_::buduse2])
-            .set(purchasesUsed, percentOf(project[case_::buduse2], project[case_::budget2]));
+            .set(purchasesUsed, percentOf(project[case_::buduse2], project[case_::budget2]).rounded(2));
     return {.rows = std::move(projects)};
 }
 
