@@ -49,8 +49,9 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"pdayos", {"salesno", "S01"}},
     // The sample firm's purchase orders are all still to come.
     {"pdaypo", {"ptype", "3"}},
-    // So is the project's order.
+    // So are the projects' orders.
     {"pcasedaysc", {"ptype", "3"}},
+    {"pcasedaypo", {"ptype", "3"}},
     // The invoice run draws from the book that the firm is given below.
     {"outptax", {"recpseqno", "B00001"}},
     {"ppobal", {"ptype", "3"}},

@@ -44,6 +44,9 @@ void Buyer::place(int supplier, int warehouse, const std::vector<Asked>& wanted,
                     .copyFrom(line, {poitem::goodno, poitem::shipdate, poitem::tradeqty, poitem::saleprice,
                                      poitem::unit, poitem::punit1, poitem::pquan1, poitem::pqty1, poitem::pqty4}));
     }
+    // Every fifth order buys for the first project.
+    if (placed_ % 5 == 0)
+        draft.header.set(po::caseno, projectCode(1));
     const trade::Document order = trade::save(session_, order_.kind, draft);
     for (Delivery* delivery : {&coming, &owed})
         for (Arrival& line : delivery->lines)

@@ -103,7 +103,7 @@ public:
         // Three projects with their budgets for orders and for purchases, one of them long closed.
         for (int index = 0; const char* name : {"新廠房機電工程", "門市整修", "舊倉庫拆除"}) {
             Row project(case_::table);
-            project.set(case_::caseno, QString("PJ%1").arg(++index, 3, 10, QChar('0'))).set(case_::casename, name);
+            project.set(case_::caseno, projectCode(++index)).set(case_::casename, name);
             project.set(case_::budget, 500000 * index).set(case_::budget2, 300000 * index);
             project.set(case_::begindate, founded_).set(case_::datadate, founded_).set(case_::closemark, index == 3);
             store_.insert(case_::table, project);
@@ -278,6 +278,10 @@ int Masters::articleOf(const QString& goodno) const {
     const auto found =
         std::ranges::find_if(articles, [&](const Article& article) { return article.record[goods::goodno] == goodno; });
     return found == articles.end() ? -1 : int(found - articles.begin());
+}
+
+QString projectCode(int place) {
+    return QString("PJ%1").arg(place, 3, 10, QChar('0'));
 }
 
 Masters addMasters(Session& session, const Size& size, Dice& dice) {

@@ -36,7 +36,10 @@ struct Masters {
     int articleOf(const QString& goodno) const;
 };
 
-/// Stores the warehouses, staff, categories, partners and goods, and what the first suppliers quote.
+/// The code of the firm's project of that place, counted from 1: PJ001, PJ002 and PJ003, the last of them closed.
+QString projectCode(int place);
+
+/// Stores the warehouses, staff, categories, partners, goods and projects, and what the first suppliers quote.
 Masters addMasters(Session& session, const Size& size, Dice& dice);
 
 } // namespace qnvex::sample

@@ -375,7 +375,7 @@ private:
     /// One customer in ten buys for the first project and one for the second.
     static QString projectOf(int customer) {
         const int project = customer % 10;
-        return project < 2 ? QString("PJ%1").arg(project + 1, 3, 10, QChar('0')) : QString();
+        return project < 2 ? projectCode(project + 1) : QString();
     }
 
     void takeOrder(const Purchase& purchase) {
@@ -383,7 +383,7 @@ private:
         Document draft{headerFor(session_, order_, customer, purchase.date, warehouse)};
         // Every fourth order is for the first project.
         if (ordered_ % 4 == 3)
-            draft.header.set(salc::caseno, projectOf(0));
+            draft.header.set(salc::caseno, projectCode(1));
         const Date due = purchase.date.addDays(dice_.between(7, 21));
         for (const auto& [article, quantity] : purchase.articles)
             draft.lines.push_back(

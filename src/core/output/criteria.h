@@ -36,10 +36,12 @@ public:
     const Row& entries() const { return entries_; }
 
     Condition range(const ColumnDef& column, const std::optional<Term>& on = {}) const;
-    /// The same where the form has the range, and nothing where it has none: as a list's twin for a range of projects
-    /// adds one to the list's own criteria.
-    Condition rangeWhereAsked(const ColumnDef& column, const std::optional<Term>& on = {}) const {
-        return entries_.has(column.name) ? range(column, on) : Condition();
+    /// The range where the form has one, the value of its one box where it has a box alone, and nothing where it has
+    /// neither: as a list with a box for one project serves, under a range of projects, as the list of each of them.
+    Condition oneOrRange(const ColumnDef& column, const std::optional<Term>& on = {}) const {
+        if (entries_.has(rangeEnd(column).name))
+            return range(column, on);
+        return entries_.has(column.name) ? equals(column, on) : Condition();
     }
     Condition equals(const ColumnDef& column, const std::optional<Term>& on = {}) const;
     Condition contains(const ColumnDef& column, const std::optional<Term>& on = {}) const;

@@ -6,9 +6,13 @@ namespace qnvex::masterdata {
 
 /// A list of one kind of document for a range of projects, by project: the list's own criteria under the range, and
 /// its own rows, in project order, each project's in the list's order. The list's query takes the range, as
-/// `criteria.rangeWhereAsked(project)` on the column of its rows that names the project (the list itself has no such
-/// range, and is as it was), and so a project's list adds up as the list does for that project alone. Each layout
+/// `criteria.oneOrRange(project)` on the column of its rows that names the project (in the list itself that is its
+/// box for one project, or nothing), and so a project's list adds up as the list does for that project alone. A list
+/// with a box for one project leaves it out of the criteria that it gives here (`ProjectBox::none`). Each layout
 /// that the list would choose gives way to its twin by project in `layouts`; a site's own layout stands as it is.
+/// Whether a list shows its box for one project: not where the range of its twin by project stands above it.
+enum class ProjectBox { one, none };
+
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
                      std::map<QString, QString> layouts);
 

@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
 #include "purchasing/reports/reports.h"
 #include "schema/tables/ipitem.h"
@@ -59,7 +60,7 @@ std::map<QString, Value> criteriaVariables(const Session& session, const Criteri
 
 Report periodLines(Session& session, const Criteria& criteria) {
     // A line whose order is gone has no kind.
-    const Condition wanted = chosenLines(criteria) && criteria.equals(po::caseno) && criteria.ofKind(po::tkindno);
+    const Condition wanted = chosenLines(criteria) && criteria.oneOrRange(po::caseno) && criteria.ofKind(po::tkindno);
     const Query query = from(pitem::table)
                             .leftJoin(po::table, po::pono == pitem::pono)
                             .alsoSelect({po::tkindno, po::caseno})
@@ -71,23 +72,29 @@ Report periodLines(Session& session, const Criteria& criteria) {
     return {.rows = session.store.fetch(criteria.narrowed(query, {})), .variables = std::move(variables)};
 }
 
-ReportKind periodReport(Session& session) {
+ReportKind periodReport(Session& session, masterdata::ProjectBox project = masterdata::ProjectBox::one) {
     const bool projectIsNumber = trade::kinds::receiving().projectIsNumber(session.settings);
+    std::vector<Items> criteria{
+        {goodsRange()},
+        {range(pitem::supno, "廠商代號 從", refer::supplier)},
+        {range(po::datadate, "查詢日期 從")},
+        {deliveryOptions()},
+        {kindChoice()},
+    };
+    if (project == masterdata::ProjectBox::one)
+        criteria.push_back({key(po::caseno, "專案代號", refer::project).enabledIf(!projectIsNumber)});
+    criteria.insert(criteria.end(), {{masterdata::goodsList(pitem::goodno)}, {masterdata::supplierList(pitem::supno)}});
     return {
         .caption = "期間廠商採購明細列印",
-        .criteria = rows({
-            {goodsRange()},
-            {range(pitem::supno, "廠商代號 從", refer::supplier)},
-            {range(po::datadate, "查詢日期 從")},
-            {deliveryOptions()},
-            {kindChoice()},
-            {key(po::caseno, "專案代號", refer::project).enabledIf(!projectIsNumber)},
-            {masterdata::goodsList(pitem::goodno)},
-            {masterdata::supplierList(pitem::supno)},
-        }),
+        .criteria = rows(std::move(criteria)),
         .layout = "rpdaypo",
         .run = periodLines,
     };
+}
+
+ReportKind projectReport(Session& session) {
+    return masterdata::byProject(periodReport(session, masterdata::ProjectBox::none), po::caseno, "專案採購明細報表",
+                                 {{"rpdaypo", "rpcasedaypo"}});
 }
 
 std::vector<SortKey> order(const Criteria& criteria) {
@@ -170,7 +177,8 @@ ReportKind deliveryReport() {
 } // namespace
 
 void registerPurchaseReports(FormRegistry& forms) {
-    forms.add("pdaypo", periodReport);
+    forms.add("pdaypo", [](Session& session) { return periodReport(session); });
+    forms.add("pcasedaypo", projectReport);
     forms.add("ppobal", deliveryReport);
     registerQuotePrints(forms);
     registerGoodsFlowReport(forms);

@@ -42,7 +42,7 @@ Report detailLines(Session& session, const Criteria& criteria) {
     LineQuery query{
         .wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
                   criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) && criteria.between(outp::monthsec) &&
-                  codesBetween(criteria, outp::stno, outp::stno) && criteria.rangeWhereAsked(outp::caseno) &&
+                  codesBetween(criteria, outp::stno, outp::stno) && criteria.oneOrRange(outp::caseno) &&
                   inGroups(session, opitem::dtgno),
         .slip = {{outp::tax},
                  {outp::salesno},

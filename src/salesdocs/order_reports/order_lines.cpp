@@ -47,7 +47,7 @@ std::map<QString, Value> lineVariables(Session& session, const Criteria& criteri
 Report orderedLines(Session& session, const Criteria& criteria) {
     // A line whose order is gone has no kind, and no kind drops it.
     Condition wanted = chosenLines(session, criteria) && criteria.between(salc::datadate, sitem::datadate) &&
-                       criteria.rangeWhereAsked(salc::caseno);
+                       criteria.oneOrRange(salc::caseno);
     if (criteria.isFilled(kindName))
         wanted &= salc::salcno == "" || kindIs(criteria, salc::tkindno);
     std::vector<SortKey> order{sitem::datadate};

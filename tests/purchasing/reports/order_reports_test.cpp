@@ -184,6 +184,21 @@ TEST_F(PurchaseOrderReports, PeriodLinesAreNarrowedByKindProjectAndListsForOneRu
     EXPECT_FALSE(clerk.canUse("caseno"));
 }
 
+// P1 is for J1 and P2 for J2; the long-numbered order's lines have none. A project's lines are the period list's
+// lines of that project, which has no box of its own for one.
+TEST_F(PurchaseOrderReports, AProjectsOrderLinesAreThePeriodListsLinesOfThatProject) {
+    add(case_::table, {{"caseno", "J2"}});
+    firm.store.update(po::table, {{po::caseno, Term("J2")}}, po::pono == numbers["P2"]);
+    clerk.open("pcasedaypo").fill("datadate_to", firm.session.format(march(31)));
+    EXPECT_EQ(clerk.text("caseno"), "J1");
+    EXPECT_EQ(clerk.text("caseno_to"), "J2");
+    choose(delivery, 3);
+    EXPECT_THAT(previewed("rpcasedaypo"), ElementsAre("P1 G1", "P1 G2", "P2 G1"));
+    EXPECT_THAT(firm.outputs.front().texts(), testing::Contains("J1 小計"));
+    clerk.fill("caseno", "J2");
+    EXPECT_THAT(previewed("rpcasedaypo"), ElementsAre("P2 G1"));
+}
+
 TEST_F(PurchaseOrderReports, DeliveryStatusListsTheReceivingSlipsOfEachLine) {
     clerk.open("ppobal").fill("datadate_to", firm.session.format(march(31)));
     choose(delivery, 3);
