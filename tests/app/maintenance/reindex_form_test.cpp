@@ -4,6 +4,7 @@
 #include "core/session/activity_log.h"
 #include "core/settings/links.h"
 #include "core/settings/operation.h"
+#include "core/settings/server.h"
 #include "core/settings/variables.h"
 #include "core/users/password.h"
 #include "firm_on_disk.h"
@@ -24,6 +25,7 @@
 #include "schema/tables/usermark.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/server_firm.h"
 
 namespace qnvex::app {
 namespace {
@@ -104,6 +106,23 @@ TEST_F(Reindex, AsksAndBacksUpBeforeEmptying) {
         Store kept = Store::open(storePath(firm.lastKept()));
         EXPECT_EQ(linesOf(kept, from(goods::table).select({goods::goodno})), before);
     }
+}
+
+TEST_F(Reindex, OnTheServerRouteGivesTheServerWhatItLacksFirst) {
+    NEEDS_TEST_SERVER();
+    firm.settings.set(setting::dataRoute, "SQL");
+    pointAt(firm.session, {"127.0.0.1,1", "none", "a", "b", "PostgreSQL Unicode"});
+    firm.add(goods::table, {{goods::goodno, "新"}});
+    clerk.ask("autondx").expect("伺服器資料結構未更新,資料未變動").click("結構更新");
+    EXPECT_EQ(stored({goods::goodno}), QStringList({"G0", "G1", "G2", "新"}));
+    EXPECT_FALSE(QDir(firm.folder.filePath("bak")).exists());
+
+    pointAt(firm.session, newTestDatabase());
+    Store& server = firm.session.onServer().store;
+    runOnServer(server, "ALTER TABLE goods DROP COLUMN spec");
+    clerk.ask("autondx").expect("資料結構更新完成").click("結構更新");
+    EXPECT_THAT(firm.prompter.boxes.back().text.toStdString(), testing::HasSubstr("伺服器新增資料表 0 個,欄位 1 個"));
+    EXPECT_EQ(runOnServer(server, "SELECT count(spec) FROM goods")[0].at(0), 0);
 }
 
 TEST_F(Reindex, RunsTypedCommandsOnlyWithTheRight) {

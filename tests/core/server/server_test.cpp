@@ -4,6 +4,7 @@
 #include "core/settings/system.h"
 #include "platform/store/cursor.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
 #include "support/server_firm.h"
 
 #include <gmock/gmock.h>
@@ -45,6 +46,44 @@ TEST_F(OnServer, AnEmptyDatabaseGetsEveryTableAndRunsEveryView) {
             }
         }
     }
+}
+
+TEST_F(OnServer, TheFirstConnectionOfARunAddsWhatTheServerLacksWholeOrNotAtAll) {
+    const ServerLogin login = newTestDatabase();
+    const auto connect = [&] {
+        TestFirm run;
+        pointAt(run.session, login);
+        run.session.onServer();
+    };
+    pointAt(firm.session, login);
+    Store& server = firm.session.onServer().store;
+    server.insert(goods::table, Row(goods::table).set(goods::goodno, "A").set(goods::goodname, "螺絲"));
+    const auto columnsOfGoods = [&] { return runOnServer(server, "SELECT goodno, goodname, quantity FROM goods"); };
+    // As an older program left it: without a table, nor two columns of another.
+    for (const char* older : {"DROP TABLE opitem", "ALTER TABLE goods DROP COLUMN goodname",
+                              "ALTER TABLE goods DROP COLUMN quantity", "UPDATE pub_structure SET digest = 'older'"})
+        runOnServer(server, older);
+    // A check of the same name stands in the way of the second column, after the table and the first are made.
+    runOnServer(server, R"(ALTER TABLE goods ADD CONSTRAINT "goods.quantity" CHECK (true))");
+    EXPECT_THROW(connect(), StoreError);
+    EXPECT_FALSE(server.hasTable(opitem::table.name));
+    EXPECT_THROW(columnsOfGoods(), StoreError);
+    EXPECT_EQ(runOnServer(server, "SELECT digest FROM pub_structure")[0].at(0), "older");
+
+    runOnServer(server, R"(ALTER TABLE goods DROP CONSTRAINT "goods.quantity")");
+    connect();
+    EXPECT_TRUE(server.hasTable(opitem::table.name));
+    const WorkTable goods = columnsOfGoods();
+    ASSERT_EQ(goods.size(), 1);
+    EXPECT_EQ(goods[0].at(0), "A");
+    EXPECT_EQ(goods[0].at(1), "");
+    EXPECT_EQ(goods[0].at(2), 0);
+    // A run that finds the server as it left it adds nothing, even where somebody took something away by hand.
+    runOnServer(server, "DROP TABLE opitem");
+    connect();
+    EXPECT_FALSE(server.hasTable(opitem::table.name));
+    EXPECT_EQ(updateServerStructure(server, firm.prompter, true).tables, 1);
+    EXPECT_TRUE(server.hasTable(opitem::table.name));
 }
 
 TEST_F(OnServer, ScriptsLookUpAndWrite) {

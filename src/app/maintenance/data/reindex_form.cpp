@@ -4,7 +4,9 @@
 #include "app/maintenance/data/reindex.h"
 #include "app/maintenance/data/structure_update.h"
 #include "core/output/waiting.h"
+#include "core/server/server.h"
 #include "core/settings/environment.h"
+#include "core/settings/server.h"
 #include "framework/forms.h"
 
 namespace qnvex::app {
@@ -113,13 +115,26 @@ private:
         }
     }
 
+    /// On the server route the server gets the tables and columns that it lacks; its rows stay as they are.
+    QString updatedOnServer() {
+        if (settings[setting::dataRoute] != "SQL")
+            return {};
+        try {
+            const ServerStructure added = updateServerStructure(session.onServer().store, prompter, true);
+            return QString("\n伺服器新增資料表 %1 個,欄位 %2 個").arg(added.tables).arg(added.columns);
+        } catch (const StoreError& failure) {
+            throw Error("伺服器資料結構未更新,資料未變動\n" + failure.message());
+        }
+    }
+
     void restructure() {
         const QString source = typed().isEmpty() ? ownBackup : typed();
         if (source == noSource)
             confirmLoss("確定清除所有資料,重建空白的資料庫?");
         else if (!isOwnBackup(source))
             confirmLoss(QString("確定以 %1 的資料取代目前的資料?").arg(source));
-        prompter.inform("資料結構更新完成" + updated(source));
+        const QString onServer = updatedOnServer();
+        prompter.inform("資料結構更新完成" + updated(source) + onServer);
         if (get(advanceChecks) && source != noSource && forms.has("chkprein") && forms.has("chkpreout")) {
             prompter.inform("預收款檢核視窗開啟時,請直接點選確定鈕即可");
             ask("chkprein");

@@ -31,6 +31,8 @@ struct Dialect {
     std::string_view memo;
     std::string_view identity;
     std::string_view findTable;
+    std::string_view findColumns; // a row for each column of each table: the table's name, the column's
+    std::string_view addColumn;   // {0}: the table, {1}: the column with its type
 
     /// Each holds its lock until the transaction ends.
     std::string_view lockForWriting;

@@ -5,6 +5,9 @@
 
 #include <QDeadlineTimer>
 
+#include <map>
+#include <set>
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,6 +43,10 @@ public:
 
     void createTable(const TableDef& table) override;
     bool hasTable(const Name& name) override;
+    /// Every table of the database with the names of its columns, all in lower case.
+    std::map<QString, std::set<QString>> tables();
+    /// To a table that lacks it, blank in every row.
+    void addColumn(const TableDef& table, const ColumnDef& column);
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 

@@ -43,6 +43,13 @@ Sql typeOf(const Dialect& dialect, const TableDef& table, const ColumnDef& colum
     return {"integer"};
 }
 
+/// A column that is added later is blank in the rows that are there.
+Sql definition(const Dialect& dialect, const TableDef& table, const ColumnDef& column) {
+    Sql sql;
+    return sql << column.name << " " << typeOf(dialect, table, column) << (column.nullable ? "" : " NOT NULL")
+               << " DEFAULT " << sql::blank(column.kind);
+}
+
 } // namespace
 
 void OdbcConnection::createTable(const TableDef& table) {
@@ -50,8 +57,7 @@ void OdbcConnection::createTable(const TableDef& table) {
     Sql sql{"CREATE TABLE "};
     sql << table.name << " (";
     for (const ColumnDef& column : table.columns)
-        sql << column.name << " " << typeOf(dialect_, table, column) << (column.nullable ? "" : " NOT NULL")
-            << " DEFAULT " << sql::blank(column.kind) << ", ";
+        sql << definition(dialect_, table, column) << ", ";
     run(sql << id << " " << dialect_.identity << ")");
 
     for (const TagDef& tag : indexesOf(table)) {
@@ -64,6 +70,18 @@ void OdbcConnection::createTable(const TableDef& table) {
             index << ", " << id;
         run(index << ")");
     }
+}
+
+void OdbcConnection::addColumn(const TableDef& table, const ColumnDef& column) {
+    Sql name;
+    run(filled(dialect_.addColumn, {name << table.name, definition(dialect_, table, column)}));
+}
+
+std::map<QString, std::set<QString>> OdbcConnection::tables() {
+    std::map<QString, std::set<QString>> found;
+    for (const Row& row : run({std::string(dialect_.findColumns)}))
+        found[row.at(0).toText().toLower()].insert(row.at(1).toText().toLower());
+    return found;
 }
 
 bool OdbcConnection::hasTable(const Name& name) {
