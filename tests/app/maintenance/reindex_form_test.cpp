@@ -10,6 +10,7 @@
 #include "firm_on_disk.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "schema/catalogue.h"
 #include "schema/tables/baseqno.h"
 #include "schema/tables/company.h"
 #include "schema/tables/helpzr.h"
@@ -123,6 +124,51 @@ TEST_F(Reindex, OnTheServerRouteGivesTheServerWhatItLacksFirst) {
     clerk.ask("autondx").expect("資料結構更新完成").click("結構更新");
     EXPECT_THAT(firm.prompter.boxes.back().text.toStdString(), testing::HasSubstr("伺服器新增資料表 0 個,欄位 1 個"));
     EXPECT_EQ(runOnServer(server, "SELECT count(spec) FROM goods")[0].at(0), 0);
+}
+
+TEST_F(Reindex, MovesTheBooksToAnEmptyServerWholeOrNotAtAll) {
+    NEEDS_TEST_SERVER();
+    for (const int quantity : {1, 2, 3})
+        saveSlip(firm.session, slipOf(quantity));
+    const QStringList books = booksOf(firm.store);
+    clerk.ask("autondx").expect("請先設定 SQL 伺服器及資料庫").click("轉入伺服器");
+
+    pointAt(firm.session, newTestDatabase());
+    Store& server = firm.session.onServer().store;
+    const auto rowsOnServer = [&] {
+        qint64 rows = 0;
+        for (const Database& database : databases())
+            for (const TableDef* table : database.tables)
+                rows += server.count(from(*table));
+        return rows;
+    };
+    // The last table to go that has rows refuses them, as a full disk would.
+    const TableDef* last = nullptr;
+    for (const Database& database : databases())
+        for (const TableDef* table : database.tables)
+            last = firm.store.any(from(*table)) ? table : last;
+    const std::string refused = last->name.toString().toStdString();
+    runOnServer(server, "ALTER TABLE " + refused + " ADD CONSTRAINT refused CHECK (false)");
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::yes).expect("資料未轉入,伺服器未變動");
+    clerk.click("轉入伺服器");
+    EXPECT_EQ(rowsOnServer(), 0);
+    EXPECT_EQ(firm.settings[setting::dataRoute], "DBF");
+
+    runOnServer(server, "ALTER TABLE " + refused + " DROP CONSTRAINT refused");
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::no).click("轉入伺服器");
+    EXPECT_EQ(rowsOnServer(), 0);
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::yes).expect("資料已轉入伺服器");
+    clerk.click("轉入伺服器");
+    EXPECT_EQ(Settings(settingsPath(firm.session.folder))[setting::dataRoute], "SQL");
+    EXPECT_EQ(booksOf(server), books);
+    expectSoundBooks(firm.session.onServer());
+    expectSoundBooks(firm.session);
+    EXPECT_EQ(booksOf(server), booksOf(firm.store));
+
+    const qint64 moved = rowsOnServer();
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::yes).expect("伺服器的資料庫已有資料(");
+    clerk.click("轉入伺服器");
+    EXPECT_EQ(rowsOnServer(), moved);
 }
 
 TEST_F(Reindex, RunsTypedCommandsOnlyWithTheRight) {

@@ -4,8 +4,10 @@
 #include "app/maintenance/data/reindex.h"
 #include "app/maintenance/data/structure_update.h"
 #include "core/output/waiting.h"
+#include "core/server/moving.h"
 #include "core/server/server.h"
 #include "core/settings/environment.h"
+#include "core/settings/links.h"
 #include "core/settings/server.h"
 #include "framework/forms.h"
 
@@ -39,6 +41,7 @@ public:
                 button("執行維護", [this] { maintain(); }).icon(Icon::refresh).enabledIf(!updateOnly),
                 button("結構更新", [this] { restructure(); }).icon(Icon::importData),
                 button("惟一性檢核", [this] { checkFolder(); }).icon(Icon::search).enabledIf(!updateOnly),
+                button("轉入伺服器", [this] { moveToServer(); }).icon(Icon::exportData).enabledIf(!updateOnly),
                 gap(),
                 button("離     開", [this] { cancel(); }).named("closebtn").icon(Icon::close).alwaysGetsThrough(),
             }),
@@ -156,6 +159,29 @@ private:
             return checkUniqueness(session, folder, passes());
         };
         prompter.inform("資料檢核完成!,請重新進入系統" + checked());
+        finish();
+    }
+
+    /// The firm's books go to the empty database of the settings, and the data route turns to it.
+    void moveToServer() {
+        if (settings[setting::serverName].isEmpty() || settings[setting::serverDatabase].isEmpty())
+            return prompter.stop("請先設定 SQL 伺服器及資料庫");
+        const QString server =
+            QString("%1 的資料庫 %2").arg(settings[setting::serverName], settings[setting::serverDatabase]);
+        if (!prompter.confirm("確定將目前的資料轉入伺服器 " + server +
+                              "?\n轉入後資料路徑改為 SQL,本機的資料保留但不再使用"))
+            return;
+        try {
+            const SoleUse alone = soleUse();
+            const Waiting waiting(prompter, "資料轉入伺服器中,請稍後!");
+            moveBooksToServer(session, progressUnder("資料轉入伺服器中,請稍後!"));
+        } catch (const StoreError& failure) {
+            set(percentage, "");
+            throw Error("資料未轉入,伺服器未變動\n" + failure.message());
+        }
+        settings.set(setting::dataRoute, "SQL");
+        settings.save();
+        prompter.inform("資料已轉入伺服器 " + server + ",資料路徑改為 SQL,請重新進入系統");
         finish();
     }
 
