@@ -120,7 +120,7 @@ private:
 
     /// On the server route the server gets the tables and columns that it lacks; its rows stay as they are.
     QString updatedOnServer() {
-        if (settings[setting::dataRoute] != "SQL")
+        if (!booksOnServer(session))
             return {};
         try {
             const ServerStructure added = updateServerStructure(session.onServer().store, prompter, true);
