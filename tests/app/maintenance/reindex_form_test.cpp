@@ -131,7 +131,7 @@ TEST_F(Reindex, MovesTheBooksToAnEmptyServerWholeOrNotAtAll) {
     for (const int quantity : {1, 2, 3})
         saveSlip(firm.session, slipOf(quantity));
     const QStringList books = booksOf(firm.store);
-    clerk.ask("autondx").expect("請先設定 SQL 伺服器及資料庫").click("轉入伺服器");
+    clerk.ask("autondx").expect("設定 SQL 伺服器及資料庫").click("轉入伺服器");
 
     pointAt(firm.session, newTestDatabase());
     Store& server = firm.session.onServer().store;

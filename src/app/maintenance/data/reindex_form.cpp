@@ -165,7 +165,7 @@ private:
     /// The firm's books go to the empty database of the settings, and the data route turns to it.
     void moveToServer() {
         if (settings[setting::serverName].isEmpty() || settings[setting::serverDatabase].isEmpty())
-            return prompter.stop("請先設定 SQL 伺服器及資料庫");
+            return prompter.stop("請先於系統參數設定的連結參數設定頁設定 SQL 伺服器及資料庫");
         const QString server =
             QString("%1 的資料庫 %2").arg(settings[setting::serverName], settings[setting::serverDatabase]);
         if (!prompter.confirm("確定將目前的資料轉入伺服器 " + server +
