@@ -130,8 +130,10 @@ ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool al
     ServerStructure added;
     std::optional<Waiting> waiting;
     const auto lacking = [&] {
-        if (!waiting)
-            waiting.emplace(prompter, "資料結構更新中,請稍後!.............");
+        if (waiting)
+            return;
+        waiting.emplace(prompter, "資料結構更新中,請稍後!.............");
+        odbcOf(server).keepTextOrderOf(sysinitTable().name, "prgname");
     };
     for (const TableDef& table : serverTables())
         if (!present.contains(table.name.toString())) {
