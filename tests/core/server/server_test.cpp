@@ -1,8 +1,11 @@
+#include "core/numbering/kinds.h"
 #include "core/scripts/library.h"
 #include "core/session/activity_log.h"
 #include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "platform/store/cursor.h"
+#include "schema/tables/baseqno.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "support/server_firm.h"
@@ -101,6 +104,16 @@ TEST_F(OnServer, WhatIsAddedToTablesFromBeforeTextsHadAnOrderKeepsTheirsSoThatTh
     EXPECT_EQ(runOnServer(server, "SELECT count(*) FROM goods WHERE goodno = goodname")[0].at(0), 2);
     const WorkTable named = server.fetch(from(goods::table).orderBy({goods::goodname}));
     EXPECT_EQ(named[0][goods::goodname] + named[1][goods::goodname], "Bb");
+}
+
+TEST_F(OnServer, NumbersGoOnAfterTheHighestStoredThere) {
+    Store& server = giveServer(firm, {&ctm::table, &baseqno::table});
+    for (const char* code : {"C00001", "C00003", "C-0009", "c00007"})
+        server.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, code));
+    const NumberedKind& customers = numberedKind(Numbered::customer);
+    firm.settings.set(*customers.modeSetting, 0);
+    firm.settings.set(*customers.headSetting, "C");
+    EXPECT_EQ(Numbering(firm.session.onServer(), Numbered::customer).preview(), "C00004");
 }
 
 TEST_F(OnServer, ScriptsLookUpAndWrite) {
