@@ -1,7 +1,6 @@
 #include "firms.h"
 
-#include "core/server/server.h"
-#include "schema/catalogue.h"
+#include "core/server/moving.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
 
@@ -21,14 +20,7 @@ Firm* Firm::onServer() {
 void Firm::moveToServer() {
     serverLogin_ = newTestDatabase();
     pointAt(session(), serverLogin_);
-    Store& file = session().store;
-    Store& server = session().onServer().store;
-    Transaction transaction(server);
-    for (const Database& database : databases())
-        for (const TableDef* table : database.tables)
-            if (file.hasTable(table->name))
-                file.forEach(from(*table), [&](const Row& row) { server.insert(*table, row); });
-    transaction.commit();
+    moveBooksToServer(session());
 }
 
 } // namespace qnvex::bench

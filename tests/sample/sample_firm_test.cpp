@@ -1,6 +1,7 @@
 #include "sample/sample_firm.h"
 
 #include "accounts/cheques/registers.h"
+#include "core/server/moving.h"
 #include "core/text/check_digits.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
@@ -37,11 +38,39 @@
 #include "schema/tables/unitchg.h"
 #include "schema/tables/waker.h"
 #include "stockdocs/costing/closing.h"
+#include "support/server_session.h"
 #include "support/test_firm.h"
+#include "support/test_server.h"
 #include "trade/recheck/recheck.h"
 
 namespace qnvex::sample {
 namespace {
+
+/// What the documents keep up, and the re-checks rebuild.
+QList<Value> countersOf(Store& store) {
+    QList<Value> values;
+    for (const Query& rows : {from(goods::table), from(dgoods::table).where(dgoods::quantity != 0), from(ctm::table),
+                              from(sup::table), from(outp::table), from(outback::table), from(inp::table),
+                              from(inpback::table), from(sitem::table), from(pitem::table), from(salc::table),
+                              from(po::table), from(checkin::table), from(checkout::table), from(recpseq::table)})
+        store.forEach(rows, [&](const Row& row) { values += row.values(); });
+    return values;
+}
+
+/// Every re-total and re-check that the data-check menu offers.
+void recheckAll(Session& session) {
+    trade::retotalStock(session);
+    trade::retotalConsignedStock(session);
+    trade::retotalOrderStock(session);
+    trade::retotalOverPurchaseStock(session);
+    trade::retotalInTransitStock(session);
+    trade::recheckCredit(session, {});
+    trade::recheckReceipts(session, {}, {});
+    trade::recheckPayments(session, {}, {});
+    trade::recheckCustomerOrders(session, {});
+    trade::recheckPurchaseOrders(session, {});
+    trade::recheckPurchaseOrderIssues(session, {});
+}
 
 TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
     TestFirm firm;
@@ -102,16 +131,6 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         EXPECT_EQ(store.count(from(outp::table).where(startsWith(outp::recpno, track))), given) << qPrintable(track);
     });
 
-    const auto counters = [&] {
-        QList<Value> values;
-        for (const Query& rows :
-             {from(goods::table), from(dgoods::table).where(dgoods::quantity != 0), from(ctm::table), from(sup::table),
-              from(outp::table), from(outback::table), from(inp::table), from(inpback::table), from(sitem::table),
-              from(pitem::table), from(salc::table), from(po::table), from(checkin::table), from(checkout::table),
-              from(recpseq::table)})
-            store.forEach(rows, [&](const Row& row) { values += row.values(); });
-        return values;
-    };
     // Each month is closed on the one before, so the last closing holds the stock at its end.
     const Date lastDay = today.firstOfMonth().addDays(-1);
     const Query lastMonth = stockdocs::linesOfMonth(stockdocs::closingMonthCode(firm.session, lastDay));
@@ -119,20 +138,24 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
     const WorkTable moved = trade::stockTotals(firm.session, trade::MovementProfile::monthClosing, {.until = lastDay});
     EXPECT_EQ(store.fetch(lastMonth).sum(mscost::tradeqty), moved.sum(trade::moved::tradeqty));
 
-    // Every re-total and re-check that the data-check menu offers.
-    const QList<Value> posted = counters();
-    trade::retotalStock(firm.session);
-    trade::retotalConsignedStock(firm.session);
-    trade::retotalOrderStock(firm.session);
-    trade::retotalOverPurchaseStock(firm.session);
-    trade::retotalInTransitStock(firm.session);
-    trade::recheckCredit(firm.session, {});
-    trade::recheckReceipts(firm.session, {}, {});
-    trade::recheckPayments(firm.session, {}, {});
-    trade::recheckCustomerOrders(firm.session, {});
-    trade::recheckPurchaseOrders(firm.session, {});
-    trade::recheckPurchaseOrderIssues(firm.session, {});
-    EXPECT_TRUE(counters() == posted);
+    const QList<Value> posted = countersOf(store);
+    recheckAll(firm.session);
+    EXPECT_TRUE(countersOf(store) == posted);
+}
+
+TEST(SampleFirm, MovesToAnEmptyServerWhereTheReChecksGiveTheSameFigures) {
+    NEEDS_TEST_SERVER();
+    TestFirm firm;
+    fillFirm(firm.session);
+    pointAt(firm.session, newTestDatabase());
+    moveBooksToServer(firm.session);
+    Session& server = firm.session.onServer();
+    const QList<Value> moved = countersOf(server.store);
+    EXPECT_TRUE(moved == countersOf(firm.store));
+    recheckAll(server);
+    recheckAll(firm.session);
+    EXPECT_TRUE(countersOf(server.store) == moved);
+    EXPECT_TRUE(countersOf(firm.store) == moved);
 }
 
 } // namespace

@@ -15,6 +15,7 @@ inline Store& giveServer(TestFirm& firm, std::vector<const TableDef*> tables,
     tables.push_back(&sysinitTable());
     for (const TableDef* table : tables)
         createServerTable(server, *table);
+    noteServerStructure(server);
     return firm.session.onServer().store;
 }
 

@@ -17,7 +17,8 @@ std::optional<qint64> Series::highestIn(Store& store, const ColumnDef& column, b
     const qsizetype length = prefix.size() + digits;
     const Query downwards =
         from(tableOf(column)).select({column}).where(column >= format(0)).orderBy({column}).reversed();
-    Condition below = column < prefix + u':'; // the character after "9"
+    // Above every number of the series, in any order of texts: a server's puts punctuation before digits.
+    Condition below = column < prefixEnd(prefix + u'9');
     while (const auto row = store.first(downwards.where(below))) {
         const QString value = row->at(0).toText();
         const QString start = value.left(length);

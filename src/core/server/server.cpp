@@ -7,6 +7,10 @@
 #include "platform/store/odbc/odbc_connection.h"
 #include "schema/catalogue.h"
 
+#include <QCryptographicHash>
+
+#include <deque>
+
 namespace qnvex {
 namespace pub_phrase {
 
@@ -25,6 +29,10 @@ bool waitToRetry(Prompter& prompter, const QString& text) {
 
 } // namespace
 
+bool booksOnServer(const Session& session) {
+    return session.settings[setting::dataRoute] == "SQL";
+}
+
 Store getcnt(Session& session, const QString& server, const QString& database) {
     auto connection =
         std::make_unique<OdbcConnection>(ServerLogin{server, database, session.user.code, session.user.password,
@@ -39,27 +47,111 @@ Store getcnt(Session& session, const QString& server, const QString& database) {
     return Store(std::move(connection));
 }
 
-void createServerTable(Store& server, const TableDef& table) {
-    std::vector<ColumnDef> columns(table.columns.begin(), table.columns.end());
+namespace {
+
+namespace pub_structure {
+constexpr auto digest = in("pub_structure", textColumn("digest", 40));
+constexpr ColumnDef columns[] = {digest};
+constexpr TableDef table{"pub", "pub_structure", columns};
+} // namespace pub_structure
+
+/// Every table on the server has these, for deletes that only mark a row.
+TableDef withMarks(const TableDef& table, std::vector<ColumnDef>& columns) {
+    columns.assign(table.columns.begin(), table.columns.end());
     for (const ColumnDef& mark : std::initializer_list<ColumnDef>{deletedMark, deletedDate})
         if (!table.column(mark.name))
             columns.push_back(mark);
-    server.createTable({table.database, table.name, columns, table.tags});
+    return {table.database, table.name, columns, table.tags};
 }
 
-void createServerTables(Store& server, Prompter& prompter) {
-    if (server.hasTable(sysinitTable().name))
-        return;
-    std::vector<const TableDef*> tables{&sysinitTable(), &pub_phrase::table, &syszrlog::table};
-    for (const Database& database : databases())
-        tables.insert(tables.end(), database.tables.begin(), database.tables.end());
+/// Of the tables and their columns: what a server brought up to date by this program has.
+QString structureDigest() {
+    static const QString digest = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const TableDef& table : serverTables()) {
+            hash.addData(table.name.view());
+            for (const ColumnDef& column : table.columns)
+                hash.addData(QString(" %1 %2 %3 %4 %5;")
+                                 .arg(column.name.toString())
+                                 .arg(int(column.kind))
+                                 .arg(column.width)
+                                 .arg(column.decimals)
+                                 .arg(column.nullable)
+                                 .toUtf8());
+        }
+        return QString::fromLatin1(hash.result().toHex());
+    }();
+    return digest;
+}
 
-    const Waiting waiting(prompter, "Creating database...");
+QString noted(Store& server) {
+    return server.hasTable(pub_structure::table.name) ? server.value(pub_structure::digest, from(pub_structure::table))
+                                                      : QString();
+}
+
+OdbcConnection& odbcOf(Store& server) {
+    return dynamic_cast<OdbcConnection&>(server.connection());
+}
+
+} // namespace
+
+const std::vector<TableDef>& serverTables() {
+    static std::deque<std::vector<ColumnDef>> columns;
+    static const std::vector<TableDef> tables = [] {
+        std::vector<const TableDef*> ours{&sysinitTable(), &pub_phrase::table, &syszrlog::table, &pub_structure::table};
+        for (const Database& database : databases())
+            ours.insert(ours.end(), database.tables.begin(), database.tables.end());
+        std::vector<TableDef> marked;
+        for (const TableDef* table : ours)
+            marked.push_back(withMarks(*table, columns.emplace_back()));
+        return marked;
+    }();
+    return tables;
+}
+
+void createServerTable(Store& server, const TableDef& table) {
+    std::vector<ColumnDef> columns;
+    server.createTable(withMarks(table, columns));
+}
+
+void noteServerStructure(Store& server) {
+    if (!server.hasTable(pub_structure::table.name))
+        createServerTable(server, pub_structure::table);
+    server.remove(pub_structure::table, Condition());
+    server.insert(pub_structure::table, Row(pub_structure::table).set(pub_structure::digest, structureDigest()));
+}
+
+ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool always) {
+    if (!always && noted(server) == structureDigest())
+        return {};
+    // The write lock lets one workstation do it while the others wait, and then find it done.
     Transaction transaction(server);
-    for (const TableDef* table : tables)
-        if (!server.hasTable(table->name))
-            createServerTable(server, *table);
+    const auto present = odbcOf(server).tables();
+    ServerStructure added;
+    std::optional<Waiting> waiting;
+    const auto lacking = [&] {
+        if (waiting)
+            return;
+        waiting.emplace(prompter, "資料結構更新中,請稍後!.............");
+        odbcOf(server).keepTextOrderOf(sysinitTable().name, "prgname");
+    };
+    for (const TableDef& table : serverTables())
+        if (!present.contains(table.name.toString())) {
+            lacking();
+            server.createTable(table);
+            ++added.tables;
+        }
+    for (const TableDef& table : serverTables())
+        if (const auto found = present.find(table.name.toString()); found != present.end())
+            for (const ColumnDef& column : table.columns)
+                if (!found->second.contains(column.name.toString())) {
+                    lacking();
+                    odbcOf(server).addColumn(table, column);
+                    ++added.columns;
+                }
+    noteServerStructure(server);
     transaction.commit();
+    return added;
 }
 
 Session& Session::onServer() {
@@ -67,7 +159,7 @@ Session& Session::onServer() {
         return *this;
     if (!server_) {
         Store opened = getcnt(*this, settings[setting::serverName], settings[setting::serverDatabase]);
-        createServerTables(opened, prompter);
+        updateServerStructure(opened, prompter);
         serverStore_ = std::make_unique<Store>(std::move(opened));
         server_.reset(new Session(*this, *serverStore_));
     }

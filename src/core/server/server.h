@@ -18,12 +18,26 @@ inline constexpr auto phrefdata = in("pub_phrase", textColumn("phrefdata", 40));
 inline constexpr auto deletedMark = numberColumn("delmark", 3, 0);
 inline constexpr auto deletedDate = dateColumn("deldate");
 
+/// Whether the firm keeps its books on the server: its data route is "SQL".
+bool booksOnServer(const Session& session);
+
 /// A new connection as the logged-in user, through the driver of the settings. Fails as `unreachable`.
 Store getcnt(Session& session, const QString& server, const QString& database);
 
+/// The tables of ours on a server, with the marks above.
+const std::vector<TableDef>& serverTables();
 void createServerTable(Store& server, const TableDef& table);
-/// Makes every table of ours that a server's database lacks, unless that has been done before.
-void createServerTables(Store& server, Prompter& prompter);
+
+struct ServerStructure {
+    int tables = 0;
+    int columns = 0; // added to tables that were there
+};
+/// Adds the tables and columns of ours that the server lacks, in one transaction: when it fails, nothing is added.
+/// Unless `always`, only where the server was not last brought up to date by a program of this structure. A column
+/// that is added is blank in every row.
+ServerStructure updateServerStructure(Store& server, Prompter& prompter, bool always = false);
+/// Notes on the server that its tables are those of this program, whatever they are.
+void noteServerStructure(Store& server);
 
 /// Looks something up on the server. While that fails it is tried again, as often as the settings allow or until the
 /// person stops it; the answer is then nothing. `ask` gives null when the server's answer lacks the wanted column.

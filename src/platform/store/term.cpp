@@ -209,7 +209,11 @@ Term unindexed(const ColumnDef& column) {
 }
 
 Condition startsWith(const Term& term, const QString& prefix) {
-    return prefix.isEmpty() ? Condition() : term >= prefix && term < prefixEnd(prefix);
+    if (prefix.isEmpty())
+        return {};
+    // The range finds the rows by an index. A server's order may put letters of either case in it.
+    return term >= prefix && term < prefixEnd(prefix) &&
+           Condition(call("instr", {term.sql(), Term(prefix).sql()}) << " = 1", term.reads());
 }
 
 QString prefixEnd(const QString& prefix) {

@@ -1,9 +1,17 @@
 #include "app/forms.h"
 #include "app/maintenance/backup/backup.h"
+#include "core/server/moving.h"
+#include "core/server/server.h"
+#include "core/settings/links.h"
+#include "core/settings/server.h"
+#include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"
+#include "platform/store/sqlite/upkeep.h"
 #include "support/clerk.h"
 #include "support/failing_disk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 
 namespace qnvex::app {
 namespace {
@@ -130,6 +138,58 @@ TEST_F(Backups, RefuseAStoreWhoseIndexDisagreesWithItsTable) {
     EXPECT_THROW(restore(firm.session, sunday), StoreError);
     loseIndexEntries(firm.store, "lost");
     backUpSunday("資料檔已損毀");
+}
+
+TEST_F(Backups, OnTheServerRouteHoldTheServersBooksAndBringThemBackWholeOrNotAtAll) {
+    NEEDS_TEST_SERVER();
+    pointAt(firm.session, newTestDatabase());
+    moveBooksToServer(firm.session);
+    firm.settings.set(setting::dataRoute, "SQL");
+    firm.settings.set(setting::activityLog, true);
+    firm.settings.set(setting::serverLogSuffix, "tp");
+    firm.settings.save();
+    Session& server = firm.session.onServer();
+    const auto logged = [&](const char* number) {
+        return runOnServer(server.store,
+                           "SELECT count(*) FROM syszrlog_tp WHERE tradeno = '" + std::string(number) + "'")[0]
+            .at(0);
+    };
+    saveSlip(server, slipOf(1));
+    server.insertlog({.number = "S1"});
+    const QStringList before = booksOf(server.store);
+    clerk.ask("pbackup").photograph("pbackup_sql").expect("產生備份目錄", Answer::yes).expect("備份完成").keys("{F3}");
+    const QString backup = knownBackups(firm.session).at(0).folder;
+
+    saveSlip(server, slipOf(2));
+    server.insertlog({.number = "S2"});
+    const QStringList after = booksOf(server.store);
+    // The last table to go back that has rows refuses them, and the server rolls back what went before it.
+    std::string refused;
+    for (const TableDef& table : serverTables())
+        if (server.store.hasTable(table.name) && server.store.any(from(table)))
+            refused = table.name.toString().toStdString();
+    runOnServer(server.store, "ALTER TABLE " + refused + " ADD CONSTRAINT refused CHECK (false) NOT VALID");
+    clerk.ask("preduce").fill("folder", backup).expect("是否繼續", Answer::yes).expect("伺服器不接受").keys("{F3}");
+    EXPECT_EQ(booksOf(server.store), after);
+    EXPECT_EQ(logged("S2"), 1);
+    // The next start asks, as after any cut, and goes back to the books as they were.
+    runOnServer(server.store, "ALTER TABLE " + refused + " DROP CONSTRAINT refused");
+    firm.prompter.expect("上次的資料還原處理沒有完成", Answer::no);
+    firm.prompter.expect("已回到還原前的資料");
+    EXPECT_TRUE(finishUnfinishedRestore(firm.session));
+    EXPECT_EQ(booksOf(server.store), after);
+
+    clerk.ask("preduce").fill("folder", backup).expect("是否繼續", Answer::yes).expect("還原完成").keys("{F3}");
+    EXPECT_EQ(booksOf(server.store), before);
+    EXPECT_EQ(logged("S1"), 1);
+    EXPECT_EQ(logged("S2"), 0);
+    EXPECT_FALSE(unfinishedRestore(firm.session.folder));
+
+    // A backup from before the move holds none of the server's books.
+    const QDir older = firm.folder.filePath("older");
+    QDir().mkpath(older.path());
+    sqlite::backUp(firm.store, storePath(older));
+    EXPECT_THROW(restore(firm.session, older), Refusal);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "core/session/activity_log.h"
 #include "core/settings/links.h"
 #include "core/settings/operation.h"
+#include "core/settings/server.h"
 #include "core/settings/variables.h"
 #include "core/users/password.h"
 #include "firm_on_disk.h"
 #include "platform/dbf/reader.h"
 #include "platform/dbf/writer.h"
+#include "schema/catalogue.h"
 #include "schema/tables/baseqno.h"
 #include "schema/tables/company.h"
 #include "schema/tables/helpzr.h"
@@ -24,6 +26,7 @@
 #include "schema/tables/usermark.h"
 #include "support/clerk.h"
 #include "support/files.h"
+#include "support/server_firm.h"
 
 namespace qnvex::app {
 namespace {
@@ -104,6 +107,68 @@ TEST_F(Reindex, AsksAndBacksUpBeforeEmptying) {
         Store kept = Store::open(storePath(firm.lastKept()));
         EXPECT_EQ(linesOf(kept, from(goods::table).select({goods::goodno})), before);
     }
+}
+
+TEST_F(Reindex, OnTheServerRouteGivesTheServerWhatItLacksFirst) {
+    NEEDS_TEST_SERVER();
+    firm.settings.set(setting::dataRoute, "SQL");
+    pointAt(firm.session, {"127.0.0.1,1", "none", "a", "b", "PostgreSQL Unicode"});
+    firm.add(goods::table, {{goods::goodno, "新"}});
+    clerk.ask("autondx").expect("伺服器資料結構未更新,資料未變動").click("結構更新");
+    EXPECT_EQ(stored({goods::goodno}), QStringList({"G0", "G1", "G2", "新"}));
+    EXPECT_FALSE(QDir(firm.folder.filePath("bak")).exists());
+
+    pointAt(firm.session, newTestDatabase());
+    Store& server = firm.session.onServer().store;
+    runOnServer(server, "ALTER TABLE goods DROP COLUMN spec");
+    clerk.ask("autondx").expect("資料結構更新完成").click("結構更新");
+    EXPECT_THAT(firm.prompter.boxes.back().text.toStdString(), testing::HasSubstr("伺服器新增資料表 0 個,欄位 1 個"));
+    EXPECT_EQ(runOnServer(server, "SELECT count(spec) FROM goods")[0].at(0), 0);
+}
+
+TEST_F(Reindex, MovesTheBooksToAnEmptyServerWholeOrNotAtAll) {
+    NEEDS_TEST_SERVER();
+    for (const int quantity : {1, 2, 3})
+        saveSlip(firm.session, slipOf(quantity));
+    const QStringList books = booksOf(firm.store);
+    clerk.ask("autondx").expect("設定 SQL 伺服器及資料庫").click("轉入伺服器");
+
+    pointAt(firm.session, newTestDatabase());
+    Store& server = firm.session.onServer().store;
+    const auto rowsOnServer = [&] {
+        qint64 rows = 0;
+        for (const Database& database : databases())
+            for (const TableDef* table : database.tables)
+                rows += server.count(from(*table));
+        return rows;
+    };
+    // The last table to go that has rows refuses them, as a full disk would.
+    const TableDef* last = nullptr;
+    for (const Database& database : databases())
+        for (const TableDef* table : database.tables)
+            last = firm.store.any(from(*table)) ? table : last;
+    const std::string refused = last->name.toString().toStdString();
+    runOnServer(server, "ALTER TABLE " + refused + " ADD CONSTRAINT refused CHECK (false)");
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::yes).expect("資料未轉入,伺服器未變動");
+    clerk.click("轉入伺服器");
+    EXPECT_EQ(rowsOnServer(), 0);
+    EXPECT_EQ(firm.settings[setting::dataRoute], "DBF");
+
+    runOnServer(server, "ALTER TABLE " + refused + " DROP CONSTRAINT refused");
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::no).click("轉入伺服器");
+    EXPECT_EQ(rowsOnServer(), 0);
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::yes).expect("資料已轉入伺服器");
+    clerk.click("轉入伺服器");
+    EXPECT_EQ(Settings(settingsPath(firm.session.folder))[setting::dataRoute], "SQL");
+    EXPECT_EQ(booksOf(server), books);
+    expectSoundBooks(firm.session.onServer());
+    expectSoundBooks(firm.session);
+    EXPECT_EQ(booksOf(server), booksOf(firm.store));
+
+    const qint64 moved = rowsOnServer();
+    clerk.ask("autondx").expect("確定將目前的資料轉入伺服器", Answer::yes).expect("伺服器的資料庫已有資料(");
+    clerk.click("轉入伺服器");
+    EXPECT_EQ(rowsOnServer(), moved);
 }
 
 TEST_F(Reindex, RunsTypedCommandsOnlyWithTheRight) {

@@ -49,9 +49,10 @@ TEST_P(Queries, Conditions) {
         {startsWith(slip::no, "S"), "S2 S1 S4"},
         {startsWith(slip::name, "退"), "S1 S4"},
         {contains(slip::name, "_"), "s3"},
-        {slip::name > "退貨", onServer() ? "S4" : "S2 S4"},
-        {sql::upper(slip::name) > "退貨", onServer() ? "S4" : "S2 S4"},
-        {unindexed(slip::name) > "退貨", onServer() ? "S4" : "S2 S4"},
+        // Big5 lacks 😀, which the file puts after its characters and the server before them.
+        {slip::name > "退貨", onServer() ? "S2" : "S2 S4"},
+        {sql::upper(slip::name) > "退貨", onServer() ? "S2" : "S2 S4"},
+        {unindexed(slip::name) > "退貨", onServer() ? "S2" : "S2 S4"},
         {within(unindexed(slip::no), "S1", "S2"), "S2 S1"},
         {Condition((Sql{"name"} << Sql{" GLOB ?", {"?_%*"}})), "s3"},
         {Condition((Sql{"name"} << Sql{" GLOB ?", {"*[*]"}})), ""},
@@ -133,11 +134,22 @@ TEST_P(Queries, DataGroupsAgreeInMemoryAndInSql) {
 
 TEST_P(Queries, OrdersAreBig5OnAFileWithTiesInStoredOrder) {
     const Query slips = from(slip::table);
-    EXPECT_EQ(numbers(slips.orderBy({slip::name})), onServer() ? "s3 S2 S1 S4" : "s3 S1 S4 S2");
+    EXPECT_EQ(numbers(slips.orderBy({slip::name})), onServer() ? "s3 S4 S1 S2" : "s3 S1 S4 S2");
     EXPECT_EQ(numbers(slips.orderBy({descending(slip::day)})), "S2 s3 S4 S1");
     EXPECT_EQ(numbers(slips.orderBy({slip::day}).reversed()), "s3 S2 S4 S1");
     EXPECT_EQ(numbers(from(slip::table, "twin").orderByTag("slipd").limit(3)), "S1 S4 s3");
     EXPECT_EQ(numbers(slips.alsoSelect({{total, slip::amount / 3}}).orderBy({total})), "S4 S2 s3 S1");
+}
+
+TEST_P(Queries, ChineseNamesComeInOneOrderOnBoth) {
+    for (const char* name : {"張家水電行", "林記五金", "大安水電行", "永豐五金行", "黃氏企業社", "王記商行", "陳家五金",
+                             "劉氏建材", "蔡記工程", "吳家五金", "林口商行", "大同"})
+        fill(store, line::table, {{"N", name}});
+    const Query names = from(line::table).where(line::no == "N").orderBy({line::item});
+    EXPECT_EQ(listed(store.fetch(names), line::item), "大同 大安水電行 王記商行 永豐五金行 吳家五金 林口商行 林記五金 "
+                                                      "張家水電行 陳家五金 黃氏企業社 劉氏建材 蔡記工程");
+    EXPECT_EQ(listed(store.fetch(names.where(line::item > "林記五金" && line::item < "劉氏")), line::item),
+              "張家水電行 陳家五金 黃氏企業社");
 }
 
 TEST_P(Queries, AMissingJoinedRowIsBlank) {
@@ -184,8 +196,7 @@ TEST_P(Queries, GroupingByBytesGivesTheSameGroupsInTheSameOrder) {
         EXPECT_EQ(listed(byBytes, total), listed(ordered, total));
     }
     const Query items = from(line::table).select({line::item, {total, sql::sum(line::qty)}});
-    EXPECT_EQ(listed(store.fetch(items.groupBy({line::item}, Grouping::byBytes)), total),
-              onServer() ? "3 1 10 9" : "3 1 9 10");
+    EXPECT_EQ(listed(store.fetch(items.groupBy({line::item}, Grouping::byBytes)), total), "3 1 9 10");
 }
 
 TEST_P(Queries, ArithmeticKeepsEveryDigit) {
@@ -313,7 +324,8 @@ TEST_P(Queries, ViewsReadTheirArguments) {
     const ViewDef::Order order[] = {{slip::day, true}};
     const ViewDef picker{.table = &slip::table,
                          .fields = fields,
-                         .filter = R"("slip"."no" >= :key AND "slip"."no" < :key_end AND "slip"."name" <> ':key')",
+                         .filter = R"("slip"."no" >= :key AND "slip"."no" < :key_end AND instr("slip"."no", :key) = 1)"
+                                   R"( AND "slip"."name" <> ':key')",
                          .groupColumn = &slip::group,
                          .order = order};
     const WorkTable rows = store.fetch(from(picker, {.key = "S", .groups = {true, "A10"}}));

@@ -1,6 +1,8 @@
 #include "app/maintenance/backup/backup.h"
 
 #include "core/output/waiting.h"
+#include "core/server/server.h"
+#include "core/server/server_copy.h"
 #include "core/session/environment.h"
 #include "core/session/refusal.h"
 #include "core/settings/variables.h"
@@ -51,6 +53,24 @@ bool madeFolder(const QString& path) {
 QString storeIn(const QDir& backup) {
     const QString below = storePath(dataFolder(backup));
     return QFile::exists(below) ? below : storePath(backup);
+}
+
+/// The copy of the server's books, beside that of the file.
+QString serverCopyBeside(const QString& storeCopy) {
+    return QFileInfo(storeCopy).dir().filePath("qnvex.server.sqlite");
+}
+
+void backUpServer(Session& session, const QString& storeCopy) {
+    if (booksOnServer(session))
+        copyServer(session.local().onServer().store, serverCopyBeside(storeCopy));
+}
+
+void checkCopies(const QString& storeCopy) {
+    for (const QString& path : {storeCopy, serverCopyBeside(storeCopy)})
+        if (path == storeCopy || QFile::exists(path)) {
+            Store written = Store::open(path);
+            sqlite::checkIntegrity(written);
+        }
 }
 
 /// Where there are no drive letters, the drive is given as the folder that it is mounted on.
@@ -108,11 +128,8 @@ void writeWeekday(Session& session, const QString& day) {
         [&] { copySubfolder(session.folder, aside, "rpt"); },
         [&] { copySubfolder(session.folder, aside, "prg"); },
         [&] { copySubfolder(session.folder, aside, "data"), copySettings(session.folder, aside); },
-        [&] { sqlite::backUp(session.store, copy); },
-        [&] {
-            Store written = Store::open(copy);
-            sqlite::checkIntegrity(written);
-        },
+        [&] { sqlite::backUp(session.local().store, copy), backUpServer(session, copy); },
+        [&] { checkCopies(copy); },
         [&] { swapIn(day, aside.path()); },
     };
     const Waiting waiting(session.prompter, progressLine(session, 0));
@@ -156,12 +173,14 @@ void writeUnfinishedRestore(const QDir& folder, const UnfinishedRestore& restore
     note.commit();
 }
 
-/// The store in one transaction, then the settings and the subfolders, each file for good; the note of the restore
-/// goes only once all of them are on the disk.
+/// The server's books and the store, each in one transaction, then the settings and the subfolders, each file for
+/// good; the note of the restore goes only once all of them are on the disk.
 void putInPlace(Session& session, const QDir& from) {
+    if (booksOnServer(session))
+        putServerBack(session.local().onServer().store, serverCopyBeside(storeIn(from)));
     {
         Store source = Store::open(storeIn(from));
-        sqlite::overwrite(session.store, source);
+        sqlite::overwrite(session.local().store, source);
     }
     try {
         // The settings name the version of the data, so an older backup is brought up to date at the next start.
@@ -206,7 +225,8 @@ QDir keepPresentData(Session& session) {
     for (const QString& name : subfolders)
         copySubfolder(session.folder, kept, name);
     copySettings(session.folder, kept);
-    sqlite::backUp(session.store, storePath(kept));
+    sqlite::backUp(session.local().store, storePath(kept));
+    backUpServer(session, storePath(kept));
     removal.dismiss();
     return kept;
 }
@@ -257,6 +277,13 @@ QDir restore(Session& session, const QDir& backup) {
         sqlite::checkIntegrity(source);
         if (!source.hasTable(goods::table.name))
             throw Refusal(shown(backup) + " 不是本系統的備份", BoxKind::stop);
+    }
+    if (booksOnServer(session)) {
+        // Otherwise the file would go back and the server's books stay as they are.
+        if (!QFile::exists(serverCopyBeside(storeIn(backup))))
+            throw Refusal(shown(backup) + " 沒有伺服器的資料,資料路徑為 SQL 時不能以它還原", BoxKind::stop);
+        Store source = Store::open(serverCopyBeside(storeIn(backup)));
+        sqlite::checkIntegrity(source);
     }
     if (QFile::exists(settingsPath(backup)))
         const Settings readable(settingsPath(backup));

@@ -4,7 +4,11 @@
 #include "app/maintenance/data/reindex.h"
 #include "app/maintenance/data/structure_update.h"
 #include "core/output/waiting.h"
+#include "core/server/moving.h"
+#include "core/server/server.h"
 #include "core/settings/environment.h"
+#include "core/settings/links.h"
+#include "core/settings/server.h"
 #include "framework/forms.h"
 
 namespace qnvex::app {
@@ -37,6 +41,7 @@ public:
                 button("執行維護", [this] { maintain(); }).icon(Icon::refresh).enabledIf(!updateOnly),
                 button("結構更新", [this] { restructure(); }).icon(Icon::importData),
                 button("惟一性檢核", [this] { checkFolder(); }).icon(Icon::search).enabledIf(!updateOnly),
+                button("轉入伺服器", [this] { moveToServer(); }).icon(Icon::exportData).enabledIf(!updateOnly),
                 gap(),
                 button("離     開", [this] { cancel(); }).named("closebtn").icon(Icon::close).alwaysGetsThrough(),
             }),
@@ -113,13 +118,26 @@ private:
         }
     }
 
+    /// On the server route the server gets the tables and columns that it lacks; its rows stay as they are.
+    QString updatedOnServer() {
+        if (!booksOnServer(session))
+            return {};
+        try {
+            const ServerStructure added = updateServerStructure(session.onServer().store, prompter, true);
+            return QString("\n伺服器新增資料表 %1 個,欄位 %2 個").arg(added.tables).arg(added.columns);
+        } catch (const StoreError& failure) {
+            throw Error("伺服器資料結構未更新,資料未變動\n" + failure.message());
+        }
+    }
+
     void restructure() {
         const QString source = typed().isEmpty() ? ownBackup : typed();
         if (source == noSource)
             confirmLoss("確定清除所有資料,重建空白的資料庫?");
         else if (!isOwnBackup(source))
             confirmLoss(QString("確定以 %1 的資料取代目前的資料?").arg(source));
-        prompter.inform("資料結構更新完成" + updated(source));
+        const QString onServer = updatedOnServer();
+        prompter.inform("資料結構更新完成" + updated(source) + onServer);
         if (get(advanceChecks) && source != noSource && forms.has("chkprein") && forms.has("chkpreout")) {
             prompter.inform("預收款檢核視窗開啟時,請直接點選確定鈕即可");
             ask("chkprein");
@@ -141,6 +159,29 @@ private:
             return checkUniqueness(session, folder, passes());
         };
         prompter.inform("資料檢核完成!,請重新進入系統" + checked());
+        finish();
+    }
+
+    /// The firm's books go to the empty database of the settings, and the data route turns to it.
+    void moveToServer() {
+        if (settings[setting::serverName].isEmpty() || settings[setting::serverDatabase].isEmpty())
+            return prompter.stop("請先於系統參數設定的連結參數設定頁設定 SQL 伺服器及資料庫");
+        const QString server =
+            QString("%1 的資料庫 %2").arg(settings[setting::serverName], settings[setting::serverDatabase]);
+        if (!prompter.confirm("確定將目前的資料轉入伺服器 " + server +
+                              "?\n轉入後資料路徑改為 SQL,本機的資料保留但不再使用"))
+            return;
+        try {
+            const SoleUse alone = soleUse();
+            const Waiting waiting(prompter, "資料轉入伺服器中,請稍後!");
+            moveBooksToServer(session, progressUnder("資料轉入伺服器中,請稍後!"));
+        } catch (const StoreError& failure) {
+            set(percentage, "");
+            throw Error("資料未轉入,伺服器未變動\n" + failure.message());
+        }
+        settings.set(setting::dataRoute, "SQL");
+        settings.save();
+        prompter.inform("資料已轉入伺服器 " + server + ",資料路徑改為 SQL,請重新進入系統");
         finish();
     }
 

@@ -27,10 +27,15 @@ struct Dialect {
     std::string_view inserted;           // gives the new id. {0}: table and columns, {1}: VALUES …
     std::string_view cut;                // {0}: a text, {1}: its width in Big5 bytes
 
-    std::string_view text; // {0}: the width
+    std::string_view textOrder;     // makes the order of texts, unless it is there; empty where the server has it
+    std::string_view textOrderName; // in the words of `text` and `memo`
+    std::string_view textOrderOf;   // the name of a column's order, from the table's name and the column's
+    std::string_view text;          // {0}: the width, {1}: the order
     std::string_view memo;
     std::string_view identity;
     std::string_view findTable;
+    std::string_view findColumns; // a row for each column of each table: the table's name, the column's
+    std::string_view addColumn;   // {0}: the table, {1}: the column with its type
 
     /// Each holds its lock until the transaction ends.
     std::string_view lockForWriting;

@@ -114,7 +114,8 @@ Sql level(std::string_view pattern, int depth) {
 } // namespace
 
 OdbcConnection::OdbcConnection(const ServerLogin& login, bool speaksEnglish)
-    : dialect_(dialectOf(login.driver)), name_(QUuid::createUuid().toString()), speaksEnglish_(speaksEnglish) {
+    : dialect_(dialectOf(login.driver)), name_(QUuid::createUuid().toString()), speaksEnglish_(speaksEnglish),
+      textOrder_(dialect_.textOrderName) {
     auto removal = qScopeGuard([this] { QSqlDatabase::removeDatabase(name_); });
     QSqlDatabase::addDatabase("QODBC", name_).setDatabaseName(connectionString(login));
     database().setConnectOptions("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=5");

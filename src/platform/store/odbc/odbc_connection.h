@@ -5,6 +5,9 @@
 
 #include <QDeadlineTimer>
 
+#include <map>
+#include <set>
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,7 +19,7 @@ namespace qnvex {
 
 struct Dialect;
 
-/// A store on an SQL server. Writers take turns, as they do on a file. Texts are in the order of their code points.
+/// A store on an SQL server. Writers take turns, as they do on a file. Texts are in the order of the dialect.
 /// A connection that was lost is opened again by the next statement, but never in the middle of a transaction.
 class OdbcConnection final : public Connection {
 public:
@@ -40,6 +43,13 @@ public:
 
     void createTable(const TableDef& table) override;
     bool hasTable(const Name& name) override;
+    /// Every table of the database with the names of its columns, all in lower case.
+    std::map<QString, std::set<QString>> tables();
+    /// To a table that lacks it, blank in every row.
+    void addColumn(const TableDef& table, const ColumnDef& column);
+    /// Tables and columns made from now on order their texts as that column does, so that their texts compare with
+    /// those of tables made before texts had the order of our own. Nothing changes where there is no such column.
+    void keepTextOrderOf(const Name& table, const Name& column);
     void attach(const QString& path, const Name& database) override;
     Sql fitted(const ColumnDef& column, const Term& term) const override;
 
@@ -61,6 +71,7 @@ private:
     const QString name_; // under which Qt keeps the connection
     const bool speaksEnglish_;
     State state_ = State::idle;
+    std::string textOrder_;                            // of the texts of tables and columns made by this connection
     Transaction::Mode held_ = Transaction::Mode::read; // the turn that the transaction has taken
     QDeadlineTimer resting_;                           // after an attempt to connect that timed out
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where

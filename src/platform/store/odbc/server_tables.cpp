@@ -24,16 +24,16 @@ Sql numberType(const TableDef& table, const ColumnDef& column) {
     return sql;
 }
 
-Sql typeOf(const Dialect& dialect, const TableDef& table, const ColumnDef& column) {
+Sql typeOf(const Dialect& dialect, const Sql& order, const TableDef& table, const ColumnDef& column) {
     switch (column.kind) {
     case Kind::text:
-        return filled(dialect.text, {digits(column.width)});
+        return filled(dialect.text, {digits(column.width), order});
     case Kind::date:
-        return filled(dialect.text, {digits(10)});
+        return filled(dialect.text, {digits(10), order});
     case Kind::dateTime:
-        return filled(dialect.text, {digits(19)});
+        return filled(dialect.text, {digits(19), order});
     case Kind::memo:
-        return filled(dialect.memo, {});
+        return filled(dialect.memo, {{}, order});
     case Kind::number:
         return numberType(table, column);
     case Kind::integer:
@@ -43,15 +43,24 @@ Sql typeOf(const Dialect& dialect, const TableDef& table, const ColumnDef& colum
     return {"integer"};
 }
 
+/// A column that is added later is blank in the rows that are there.
+Sql definition(const Dialect& dialect, const Sql& order, const TableDef& table, const ColumnDef& column) {
+    Sql sql;
+    return sql << column.name << " " << typeOf(dialect, order, table, column) << (column.nullable ? "" : " NOT NULL")
+               << " DEFAULT " << sql::blank(column.kind);
+}
+
 } // namespace
 
 void OdbcConnection::createTable(const TableDef& table) {
+    // Each time, since a transaction that rolls back takes it away again.
+    if (!dialect_.textOrder.empty())
+        run({std::string(dialect_.textOrder)});
     const Name id = rowId(table).name;
     Sql sql{"CREATE TABLE "};
     sql << table.name << " (";
     for (const ColumnDef& column : table.columns)
-        sql << column.name << " " << typeOf(dialect_, table, column) << (column.nullable ? "" : " NOT NULL")
-            << " DEFAULT " << sql::blank(column.kind) << ", ";
+        sql << definition(dialect_, {textOrder_}, table, column) << ", ";
     run(sql << id << " " << dialect_.identity << ")");
 
     for (const TagDef& tag : indexesOf(table)) {
@@ -64,6 +73,26 @@ void OdbcConnection::createTable(const TableDef& table) {
             index << ", " << id;
         run(index << ")");
     }
+}
+
+void OdbcConnection::keepTextOrderOf(const Name& table, const Name& column) {
+    if (dialect_.textOrderOf.empty())
+        return;
+    const WorkTable found = run({std::string(dialect_.textOrderOf), {table.toString(), column.toString()}});
+    if (!found.empty())
+        textOrder_ = found[0].at(0).toText().toStdString();
+}
+
+void OdbcConnection::addColumn(const TableDef& table, const ColumnDef& column) {
+    Sql name;
+    run(filled(dialect_.addColumn, {name << table.name, definition(dialect_, {textOrder_}, table, column)}));
+}
+
+std::map<QString, std::set<QString>> OdbcConnection::tables() {
+    std::map<QString, std::set<QString>> found;
+    for (const Row& row : run({std::string(dialect_.findColumns)}))
+        found[row.at(0).toText().toLower()].insert(row.at(1).toText().toLower());
+    return found;
 }
 
 bool OdbcConnection::hasTable(const Name& name) {

@@ -1,0 +1,31 @@
+#include "core/server/moving.h"
+
+#include "core/server/server.h"
+#include "core/session/refusal.h"
+#include "schema/catalogue.h"
+
+namespace qnvex {
+
+void moveBooksToServer(Session& session, const std::function<void(int, int)>& progress) {
+    Store& file = session.local().store;
+    Store& server = session.local().onServer().store;
+    std::vector<const TableDef*> books;
+    for (const Database& database : databases())
+        for (const TableDef* table : database.tables)
+            if (file.hasTable(table->name))
+                books.push_back(table);
+
+    Transaction reading(file, Transaction::Mode::read);
+    Transaction writing(server);
+    for (const TableDef* table : books)
+        if (server.any(from(*table)))
+            throw Refusal(QString("伺服器的資料庫已有資料(%1),無法轉入").arg(table->name.toString()), BoxKind::stop);
+    for (int done = 0; const TableDef* table : books) {
+        file.forEach(from(*table), [&](const Row& row) { server.insert(*table, row); });
+        if (progress)
+            progress(++done, int(books.size()));
+    }
+    writing.commit();
+}
+
+} // namespace qnvex
