@@ -1,6 +1,7 @@
 #include "core/settings/report_formats.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
+#include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/gitem.h"
 #include "schema/tables/goods.h"
@@ -160,6 +161,22 @@ TEST_F(PurchasePapers, ReportHistoryButNoOpeningSlips) {
     clerk.open("pdayib");
     preview();
     EXPECT_THAT(printed(inp::tradeno), ElementsAre(returned, returned, returned));
+}
+
+// The slip carried forward is of project K1 and the live one of K2: each project's lines, and the totals of their
+// slips.
+TEST_F(PurchasePapers, AProjectsReceivingIsThePeriodListsOfThatProject) {
+    for (const char* code : {"K1", "K2"})
+        firm.add(case_::table, {{case_::caseno, code}});
+    firm.store.update(hinp::table, {{hinp::caseno, Term("K1")}}, hinp::tradeno == "H1");
+    firm.store.update(inp::table, {{inp::caseno, Term("K2")}}, inp::tradeno == received);
+    clerk.open("pcasedayia").fill("tradeno", "").fill("tradeno_to", "");
+    EXPECT_THAT(preview().texts(), IsSupersetOf({"K1 小計", "K2 小計", "1,510", "76", "1,586"}));
+    EXPECT_THAT(printed(inp::caseno), ElementsAre("K1", "K2", "K2", "K2"));
+    EXPECT_THAT(printed(inp::tradeno), ElementsAre("H1", received, received, received));
+    clerk.open("pcasedayia").fill("tradeno", "").fill("tradeno_to", "").fill("caseno", "K2");
+    EXPECT_THAT(preview().texts(), IsSupersetOf({"1,200", "60", "1,260"}));
+    EXPECT_THAT(printed(inp::tradeno), ElementsAre(received, received, received));
 }
 
 TEST_F(PurchasePapers, PrintInEveryFormat) {

@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
 #include "purchasing/reports/gathering.h"
 #include "purchasing/reports/reports.h"
@@ -86,7 +87,7 @@ ReportKind detailsReport() {
 
 Report receivingWithTotals(Session& session, const Criteria& criteria) {
     const auto wanted = [&](const ColumnDef& date, const ColumnDef& number) {
-        return criteria.between(inp::tradedate, date) && criteria.range(number) && criteria.equals(inp::caseno);
+        return criteria.between(inp::tradedate, date) && criteria.range(number) && criteria.oneOrRange(inp::caseno);
     };
     const int decimals = session.settings[setting::amountDecimals];
     Decimal amount, total;
@@ -98,17 +99,24 @@ Report receivingWithTotals(Session& session, const Criteria& criteria) {
             .variables = {{"lnTtamo", amount}, {"lnTtax", total - amount}, {"lnTtamo2", total}}};
 }
 
-ReportKind totalsReport(Session& session) {
+ReportKind totalsReport(Session& session, masterdata::ProjectBox project = masterdata::ProjectBox::one) {
     const bool projectIsNumber = trade::kinds::receiving().projectIsNumber(session.settings);
+    std::vector<Items> criteria{{period()}, {slipNumbers()}};
+    if (project == masterdata::ProjectBox::one)
+        criteria.push_back({key(inp::caseno, "專案代號", refer::project).enabledIf(!projectIsNumber)});
+    criteria.push_back({history()});
     return {
         .caption = "期間進貨資料列印",
-        .criteria = rows({{period()},
-                          {slipNumbers()},
-                          {key(inp::caseno, "專案代號", refer::project).enabledIf(!projectIsNumber)},
-                          {history()}}),
+        .criteria = rows(std::move(criteria)),
         .layout = "rpdayia",
         .run = receivingWithTotals,
     };
+}
+
+/// The receiving lines of each project of a range; the totals at the end are those of all their slips.
+ReportKind projectReport(Session& session) {
+    return masterdata::byProject(totalsReport(session, masterdata::ProjectBox::none), inp::caseno, "專案進貨明細報表",
+                                 {{"rpdayia", "rpcasedayia"}});
 }
 
 ReportKind returnsReport() {
@@ -192,7 +200,8 @@ ReportKind invoicesReport() {
 
 void registerReceivingReports(FormRegistry& forms) {
     forms.add("pdayi", detailsReport);
-    forms.add("pdayia", totalsReport);
+    forms.add("pdayia", [](Session& session) { return totalsReport(session); });
+    forms.add("pcasedayia", projectReport);
     forms.add("pdayib", returnsReport);
     forms.add("pdayis", supplierReport);
     forms.add("pdayig", goodsReport);
