@@ -168,8 +168,10 @@ Report lotStock(Session& session, const Criteria& criteria) {
     const Waiting waiting(session.prompter, adding);
 
     Transaction reading(session.store, Transaction::Mode::read);
-    const bool keepsZeros = criteria[printsZeros] != 2;
-    WorkTable ledger = trade::lotTotals(session, trade::MovementProfile::stockReport, filter, keepsZeros);
+    // The lots at nothing are those that the lines name, which the ledger alone knows.
+    WorkTable ledger = criteria[printsZeros] != 2
+                           ? trade::lotTotals(session, trade::MovementProfile::stockReport, filter, true)
+                           : trade::heldLots(session, filter);
     const std::optional<QSet<QString>> admitted = admittedGoods(session, criteria, filter);
     const QString part = criteria[bgoods::lotno].trimmed();
     if (admitted || !part.isEmpty())
@@ -327,38 +329,43 @@ const Column<Decimal>& columnOf(const QString& label) {
 Report lotPeriod(Session& session, const Criteria& criteria) {
     const trade::MovementFilter filter = periodFilter(criteria);
     const Waiting waiting(session.prompter, adding);
-    Transaction reading(session.store, Transaction::Mode::read);
-    const WorkTable moves = trade::lotMovementRows(session, filter);
-    const WorkTable openings = openingsOf(session, filter);
-    reading.commit();
+    const WorkTable ledger = trade::lotPeriodTotals(session, trade::MovementProfile::movementReport, filter);
 
     std::vector<ColumnDef> columns{dgoods::stno, goods::goodno, bgoods::lotno, openingQuantity};
     for (const KindColumn& kind : kindColumns)
         columns.push_back(kind.column);
     columns.insert(columns.end(), {otherMoves, closingQuantity});
     WorkTable rows(columns);
-    std::map<std::tuple<QString, QString, QString>, int> places;
-    const auto rowOf = [&](const Row& moved) -> Row& {
-        const auto [place, isNew] = places.try_emplace(
-            {moved[trade::moved::goodno], moved[trade::moved::stno], moved[trade::moved::lotno]}, rows.size());
+    const int closing = int(columns.size()) - 1;
+    // Each label's place among the columns, found once.
+    std::map<QString, int> places{{QString(), 3}};
+    const auto placeOf = [&](const QString& label) {
+        const auto [place, isNew] = places.try_emplace(label);
         if (isNew)
-            rows.append()
-                .set(dgoods::stno, moved[trade::moved::stno])
-                .set(goods::goodno, moved[trade::moved::goodno])
-                .set(bgoods::lotno, moved[trade::moved::lotno]);
-        return rows[place->second];
+            place->second = rows.shape()->indexOf(columnOf(label).name);
+        return place->second;
     };
-    const auto add = [](Row& row, const ColumnDef& column, const Decimal& quantity) {
-        row.set(column, row.value(column.name).toDecimal() + quantity);
-        row.set(closingQuantity, row[closingQuantity] + quantity);
+    // The parts of a lot lie together in the ledger, by goods, warehouse and lot.
+    std::vector<Decimal> sums(columns.size());
+    const Row* lot = nullptr;
+    const auto put = [&] {
+        if (!lot)
+            return;
+        Row& row =
+            rows.append().setAt(0, (*lot)[moved::stno]).setAt(1, (*lot)[moved::goodno]).setAt(2, (*lot)[moved::lotno]);
+        for (int column = 3; column < int(sums.size()); ++column)
+            row.setAt(column, std::exchange(sums[size_t(column)], Decimal()));
     };
-    for (const Row& held : openings)
-        if (!held[moved::tradeqty].isZero())
-            add(rowOf(held), openingQuantity, held[moved::tradeqty]);
-    for (const Row& move : moves)
-        if (!move[moved::tradedate].isEmpty())
-            add(rowOf(move), columnOf(move[moved::gmark2]), move[moved::tradeqty]);
-    rows.sort({goods::goodno, dgoods::stno, bgoods::lotno});
+    for (const Row& part : ledger) {
+        if (!lot || part[moved::goodno] != (*lot)[moved::goodno] || part[moved::stno] != (*lot)[moved::stno] ||
+            part[moved::lotno] != (*lot)[moved::lotno]) {
+            put();
+            lot = &part;
+        }
+        sums[size_t(placeOf(part[moved::gmark2]))] += part[moved::tradeqty];
+        sums[size_t(closing)] += part[moved::tradeqty];
+    }
+    put();
     return {.rows = std::move(rows),
             .variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
 }

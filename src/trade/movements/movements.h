@@ -129,6 +129,18 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
 WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {},
                     bool withEmptyLots = true);
 
+/// The lot ledger of a period, from one reading of the lines up to its end: by goods, warehouse and lot, what the lot
+/// held before the period where it held something (`gmark2` blank, the filter's start not included), and what it
+/// moved in the period from the lines of each label (`gmark2` the label's, also where they add up to nothing), as
+/// `lotTotals` counts them. The filter must have its start.
+WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const MovementFilter& filter);
+
+/// What each lot holds as of the filter's end, as the stock report counts it: `lotTotals` of `stockReport` without the
+/// lots at nothing. As of today or later, where nothing that it counts is dated after that end, it is what the posting
+/// keeps in the lot rows (`bgoods`, the first row of a lot), which are read in place of every line; the lot check
+/// (`lotDisagreements`) finds where they differ.
+WorkTable heldLots(Session& session, const MovementFilter& filter);
+
 /// Every movement that the movement report counts, source by source, with all the columns of `moved`.
 /// A row also has those of `lineColumns`, filled where its line table has them, stock receipts and exchanges apart.
 WorkTable movementRows(Session& session, const MovementFilter& filter, const std::vector<ColumnDef>& lineColumns = {});
