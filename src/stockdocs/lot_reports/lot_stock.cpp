@@ -255,7 +255,7 @@ WorkTable openingsOf(Session& session, const trade::MovementFilter& filter) {
     trade::MovementFilter earlier = filter;
     earlier.from.reset();
     earlier.until = filter.from->addDays(-1);
-    return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier);
+    return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier, false);
 }
 
 Report lotMovements(Session& session, const Criteria& criteria) {
@@ -269,7 +269,7 @@ Report lotMovements(Session& session, const Criteria& criteria) {
     reading.commit();
     rows.removeIf([](const Row& row) { return row[moved::tradeqty].isZero(); });
     for (const Row& held : openings)
-        if ((!onlyLot || held[moved::lotno] == lot) && !held[moved::tradeqty].isZero())
+        if (!onlyLot || held[moved::lotno] == lot)
             rows.append(held).set(moved::gmark2, opening).set(moved::tradedate, filter.from->addDays(-1));
     rows.sort({moved::goodno, moved::stno, moved::lotno, moved::tradedate, moved::tradeno});
     return {.rows = std::move(rows),
