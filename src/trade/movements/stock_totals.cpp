@@ -289,7 +289,7 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
-void addApart(Store& store, const MovementQuery& query, PairTotals& totals, Keys& keys) {
+void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>& apart, Keys& keys) {
     const MovementSource& source = query.source;
     const Query lines = from(source.lines).where(query.ofLine);
     // Nor are the headers read of a kind that the firm does not use.
@@ -321,13 +321,14 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals, Keys
     const char label = keys.byPeriod() ? keys.partOf(source.label) : char(0);
     const auto partAt = [&](Date day) { return keys.byPeriod() ? int(keys.partOf(label, day)) : PairTotals::noPart; };
 
-    // A whole table of lines is read in stretches at once, each added up apart: sums come to the same in any order.
+    // A whole table of lines is read in stretches at once, each added up apart, into the totals of its place among
+    // the stretches, which every table's stretch there adds to: sums come to the same in any order.
     struct Joined {
         int warehouse; // -1 where the line holds its own
         Date date;
     };
     struct Stretch {
-        PairTotals totals;
+        PairTotals& totals;
         // The headers' warehouses come as texts, one for each slip; those of a run of slips are mostly the same.
         QString lastOnHeader;
         int lastOnHeaderAt = -1;
@@ -346,8 +347,11 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals, Keys
             return lastOnHeaderAt;
         }
     };
-    const std::vector<Query> stretches = store.inStretches(read, stretchesAtOnce());
-    std::vector<Stretch> parts(stretches.size());
+    const std::vector<Query> stretches = store.inStretches(read, int(apart.size()));
+    std::vector<Stretch> parts;
+    parts.reserve(stretches.size());
+    for (size_t part = 0; part < stretches.size(); ++part)
+        parts.push_back({apart[part]});
     store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
         Stretch& at = parts[size_t(part)];
         const auto itemAt = [&](Date day) {
@@ -376,8 +380,6 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals, Keys
             at.totals.add(joined.warehouse >= 0 ? joined.warehouse : at.totals.warehouseOf(line.text(warehouse)),
                           itemAt(isDatedOnHeader ? joined.date : lineDate), counted);
     });
-    for (Stretch& part : parts)
-        totals.absorb(std::move(part.totals));
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
@@ -421,9 +423,16 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
-    for (const MovementQuery& query : movementQueries(session.settings, profile, read, isWide))
-        (isWide ? addApart : addGrouped)(session.store, query, totals, keys);
+    std::vector<PairTotals> apart(static_cast<size_t>(stretchesAtOnce()));
+    for (const MovementQuery& query : movementQueries(session.settings, profile, read, isWide)) {
+        if (isWide)
+            addApart(session.store, query, apart, keys);
+        else
+            addGrouped(session.store, query, totals, keys);
+    }
     reading.commit();
+    for (PairTotals& part : apart)
+        totals.absorb(std::move(part));
     return totals.rows(admitted(filter), keys, withZeros);
 }
 
