@@ -9,6 +9,7 @@
 
 #include "core/settings/operation.h"
 #include "platform/store/sqlite/sqlite_connection.h"
+#include "platform/store/store.h"
 #include "platform/values/big5.h"
 
 #include <sqlite3.h>
@@ -118,17 +119,17 @@ std::vector<Source> sourcesOf(const Settings& settings) {
     };
 }
 
-/// Four stretches of a table's ids.
+/// The stretches of a table's ids that the program reads it in (`Store::inStretches`).
 std::vector<std::pair<sqlite3_int64, sqlite3_int64>> stretchesOf(const BareFile& file, const char* table) {
-    sqlite3_int64 first = 0, last = -1;
+    sqlite3_int64 from = 0, to = -1;
     Bare(file, (std::string("SELECT min(rowid), max(rowid) FROM ") + table).c_str()).run({}, [&](sqlite3_stmt* row) {
-        first = sqlite3_column_int64(row, 0);
-        last = sqlite3_column_int64(row, 1);
+        from = sqlite3_column_int64(row, 0);
+        to = sqlite3_column_int64(row, 1);
     });
+    const sqlite3_int64 rows = to - from + 1, count = std::clamp<sqlite3_int64>(rows / rowsPerStretch, 1, threads);
     std::vector<std::pair<sqlite3_int64, sqlite3_int64>> stretches;
-    const sqlite3_int64 each = (last - first) / threads + 1;
-    for (sqlite3_int64 from = first; from <= last; from += each)
-        stretches.emplace_back(from, std::min(from + each - 1, last));
+    for (sqlite3_int64 part = 0; part < count && rows > 0; ++part)
+        stretches.emplace_back(from + rows * part / count, from - 1 + rows * (part + 1) / count);
     return stretches;
 }
 

@@ -53,16 +53,6 @@ std::optional<QSet<QString>> admittedGoods(Session& session, const Criteria& cri
     return codes;
 }
 
-/// A lot's key, or a warehouse's of a goods item where `lot` is null, made in `key`.
-QByteArrayView keyOf(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
-                     std::optional<QByteArrayView> lot = {}) {
-    key.clear();
-    key.append(warehouse).append('\0').append(goods);
-    if (lot)
-        key.append('\0').append(*lot);
-    return key;
-}
-
 /// What the report shows of each lot beside its quantity, read where the engine holds the rows, in the file's order:
 /// the lot rows' dates and price and the warehouse's stock, of the lots and warehouses shown alone.
 struct LotDetails {
@@ -70,8 +60,8 @@ struct LotDetails {
         QByteArray key;
         for (const Row& row : ledger) {
             const QByteArray warehouse = row[moved::stno].toUtf8(), goods = row[moved::goodno].toUtf8();
-            lots.insert(keyOf(key, warehouse, goods, row[moved::lotno].toUtf8()));
-            if (const auto [pair, isNew] = pairs.insert(keyOf(key, warehouse, goods)); isNew)
+            lots.insert(trade::placeKey(key, warehouse, goods, row[moved::lotno].toUtf8()));
+            if (const auto [pair, isNew] = pairs.insert(trade::placeKey(key, warehouse, goods)); isNew)
                 stock.emplace_back();
         }
     }
@@ -109,7 +99,7 @@ struct LotDetails {
         QByteArray pairKey;
         store.forEachCellsAtOnce(queries, [&](int index, const Cells& row) {
             if (index == warehouses) {
-                const int pair = pairs.find(keyOf(pairKey, row.text(0), row.text(1)));
+                const int pair = pairs.find(trade::placeKey(pairKey, row.text(0), row.text(1)));
                 if (pair >= 0 && !held[size_t(pair)]) {
                     held[size_t(pair)] = true;
                     stock[size_t(pair)] = row.number(2);
@@ -117,7 +107,7 @@ struct LotDetails {
                 return;
             }
             Stretch& part = parts[size_t(index)];
-            const int lot = lots.find(keyOf(part.key, row.text(0), row.text(1), row.text(2)));
+            const int lot = lots.find(trade::placeKey(part.key, row.text(0), row.text(1), row.text(2)));
             if (lot < 0 || part.seen[size_t(lot)])
                 return;
             part.seen[size_t(lot)] = true;
@@ -202,7 +192,7 @@ Report lotStock(Session& session, const Criteria& criteria) {
         const Decimal price = !showsCosts                       ? Decimal()
                               : counted[moved::lotno].isEmpty() ? goodsCosts.at(item)
                                                                 : lotPrice;
-        const int pair = details.pairs.find(keyOf(key, warehouse.toUtf8(), item.toUtf8()));
+        const int pair = details.pairs.find(trade::placeKey(key, warehouse.toUtf8(), item.toUtf8()));
         rows.emplace_back(shape,
                           QList<Value>{warehouse, item, counted[moved::lotno], counted[moved::tradeqty],
                                        made.isNull() ? Value(Date()) : made, limit.isNull() ? Value(Date()) : limit,

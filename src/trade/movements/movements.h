@@ -118,6 +118,11 @@ inline constexpr auto lotno = textColumn("lotno", 30);
 
 } // namespace moved
 
+/// The key of a goods item in a warehouse, or of its lot there, by the codes' bytes, made in `key`: a flat index of
+/// codes (`CodeIndex`) finds a lot by it. No code holds the byte between the parts.
+QByteArrayView placeKey(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
+                        std::optional<QByteArrayView> lot = {});
+
 /// `stno`, `goodno` and `tradeqty` for each pair that has a counted line, zero totals too, by warehouse and goods.
 /// The linked systems' files are included; one that cannot be read is an Error.
 WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {});

@@ -174,8 +174,11 @@ public:
             columns.insert(columns.begin() + 2, moved::lotno);
         if (keys.byPeriod())
             columns.insert(columns.begin() + 3, moved::gmark2);
-        WorkTable rows(columns);
+        const ShapePtr shape = Shape::of(columns);
         const int quantity = int(columns.size()) - 1;
+        // Each row is made with its values, rather than blank and then filled.
+        std::vector<Row> made;
+        made.reserve(sums_.size());
         const auto append = [&](int place, std::span<const int> itemsOf) {
             const std::vector<int>& placed = places_[size_t(place)];
             for (const int item : itemsOf) {
@@ -185,14 +188,15 @@ public:
                 // What a lot held before a period is listed only where it held something.
                 if (sum.isZero() && (!withZeros || (keys.byPeriod() && partOf[size_t(item)] == 0)))
                     continue;
-                Row& row = rows.append()
-                               .setAt(0, warehouses.texts[size_t(place)])
-                               .setAt(1, goods.texts[size_t(goodsOf[size_t(item)])])
-                               .setAt(quantity, sum);
+                QList<Value> values;
+                values.reserve(quantity + 1);
+                values << warehouses.texts[size_t(place)] << goods.texts[size_t(goodsOf[size_t(item)])];
                 if (byLot)
-                    row.setAt(2, lots.texts[size_t(lotOf[size_t(item)])]);
+                    values << lots.texts[size_t(lotOf[size_t(item)])];
                 if (keys.byPeriod())
-                    row.setAt(3, keys.labels[size_t(partOf[size_t(item)])]);
+                    values << keys.labels[size_t(partOf[size_t(item)])];
+                // The codes are fitted already.
+                made.emplace_back(shape, std::move(values << columns[size_t(quantity)].fit(sum)), 0);
             }
         };
         // The few warehouses are put in order once, and the rows follow that order.
@@ -213,6 +217,7 @@ public:
                 first = end;
             }
         }
+        WorkTable rows(shape, std::move(made));
         // Codes that differ only by what their columns cut off are one.
         if (isFitted)
             return rows;
@@ -486,11 +491,10 @@ WorkTable heldLots(Session& session, const MovementFilter& filter) {
                                    .where(filter.admitting(reached(bgoods::goodno)) &&
                                           within(reached(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
                                [&](const Cells& row) {
-                                   const QByteArrayView goods = PairTotals::lotKey(lot, row.text(1), row.text(2));
-                                   key.clear();
-                                   key.append(row.text(0)).append(PairTotals::lotSeparator).append(goods);
-                                   if (lots.insert(key).second)
-                                       totals.add(totals.warehouseOf(row.text(0)), totals.itemOf(goods), row.number(3));
+                                   if (lots.insert(placeKey(key, row.text(0), row.text(1), row.text(2))).second)
+                                       totals.add(totals.warehouseOf(row.text(0)),
+                                                  totals.itemOf(PairTotals::lotKey(lot, row.text(1), row.text(2))),
+                                                  row.number(3));
                                });
     reading.commit();
     return totals.rows(admitted(filter), {.byLot = true}, false);

@@ -26,16 +26,6 @@ struct Held {
     Decimal of(int number) const { return number < int(quantities.size()) ? quantities[size_t(number)] : Decimal(); }
 };
 
-/// The key of a warehouse's goods item, or of its lot, made in `key`.
-QByteArrayView keyOf(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
-                     std::optional<QByteArrayView> lot = {}) {
-    key.clear();
-    key.append(warehouse).append('\0').append(goods);
-    if (lot)
-        key.append('\0').append(*lot);
-    return key;
-}
-
 /// The warehouse, goods item and lot of a key, the lot null for a pair.
 std::tuple<QString, QString, QString> partsOf(QByteArrayView key) {
     const QList<QByteArray> parts = key.toByteArray().split('\0');
@@ -61,14 +51,14 @@ WorkTable lotDisagreements(Session& session, const MovementFilter& filter) {
         from(dgoods::table)
             .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
             .where(filter.admitting(dgoods::goodno) && within(dgoods::stno, filter.fromWarehouse, filter.toWarehouse)),
-        [&](const Cells& row) { warehouses.add(keyOf(key, row.text(0), row.text(1)), row.number(2)); });
+        [&](const Cells& row) { warehouses.add(placeKey(key, row.text(0), row.text(1)), row.number(2)); });
     session.store.forEachCells(
         from(bgoods::table).select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity}).where(ofGoods),
         [&](const Cells& row) {
             const Decimal quantity = row.number(3);
-            if (!lots.add(keyOf(key, row.text(0), row.text(1), row.text(2)), quantity).second)
+            if (!lots.add(placeKey(key, row.text(0), row.text(1), row.text(2)), quantity).second)
                 return;
-            const int pair = warehouses.add(keyOf(key, row.text(0), row.text(1)), Decimal()).first;
+            const int pair = warehouses.add(placeKey(key, row.text(0), row.text(1)), Decimal()).first;
             heldByPair.resize(size_t(std::max(int(heldByPair.size()), pair + 1)));
             heldByPair[size_t(pair)] += quantity;
         });
@@ -77,41 +67,32 @@ WorkTable lotDisagreements(Session& session, const MovementFilter& filter) {
 
     using namespace lotcheck;
     WorkTable found({what, stno, goodno, lotno, stored, counted});
-    for (int pair = 0; pair < warehouses.keys.size(); ++pair) {
-        const Decimal quantity = warehouses.of(pair);
-        if (heldByPair[size_t(pair)] == quantity)
-            continue;
-        const auto [warehouse, goods, none] = partsOf(warehouses.keys.at(pair));
+    const auto disagree = [&](const char* kind, QByteArrayView key, const Decimal& kept, const Decimal& due) {
+        const auto [warehouse, goods, lot] = partsOf(key);
         found.append()
-            .set(what, "庫別")
+            .set(what, kind)
             .set(stno, warehouse)
             .set(goodno, goods)
-            .set(stored, heldByPair[size_t(pair)])
-            .set(counted, quantity);
-    }
+            .set(lotno, lot)
+            .set(stored, kept)
+            .set(counted, due);
+    };
+    for (int pair = 0; pair < warehouses.keys.size(); ++pair)
+        if (heldByPair[size_t(pair)] != warehouses.of(pair))
+            disagree("庫別", warehouses.keys.at(pair), heldByPair[size_t(pair)], warehouses.of(pair));
     // What each lot's movements add up to, by its number among the lots; lots that only the ledger has come after.
     std::vector<Decimal> movedBy(size_t(lots.keys.size()));
     for (const Row& row : ledger) {
-        const int lot =
-            lots.keys
-                .insert(keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(), row[moved::lotno].toUtf8()))
-                .first;
+        const int lot = lots.keys
+                            .insert(placeKey(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(),
+                                             row[moved::lotno].toUtf8()))
+                            .first;
         movedBy.resize(size_t(std::max(int(movedBy.size()), lot + 1)));
         movedBy[size_t(lot)] += row[moved::tradeqty];
     }
-    for (int lot = 0; lot < lots.keys.size(); ++lot) {
-        const Decimal kept = lots.of(lot);
-        if (kept == movedBy[size_t(lot)])
-            continue;
-        const auto [warehouse, goods, code] = partsOf(lots.keys.at(lot));
-        found.append()
-            .set(what, "批號")
-            .set(stno, warehouse)
-            .set(goodno, goods)
-            .set(lotno, code)
-            .set(stored, kept)
-            .set(counted, movedBy[size_t(lot)]);
-    }
+    for (int lot = 0; lot < lots.keys.size(); ++lot)
+        if (lots.of(lot) != movedBy[size_t(lot)])
+            disagree("批號", lots.keys.at(lot), lots.of(lot), movedBy[size_t(lot)]);
     found.sort({goodno, stno, what, lotno});
     return found;
 }
