@@ -472,7 +472,7 @@ WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFil
 
 WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
     if (!filter.from)
-        throw Error("a period of lots needs its start");
+        throw std::logic_error("a period of lots needs its start");
     return totalsOf(session, profile, filter, {.byLot = true, .periodFrom = filter.from});
 }
 
