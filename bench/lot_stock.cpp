@@ -1,6 +1,8 @@
 // The lot stock report, every goods item's lots in every warehouse as of today, run by its form to the first page of
-// the preview, and the lot ledger that it reads, against one GROUP BY of the lines by goods and lot.
+// the preview against the lot rows that it reads, read barely; and the lot ledger that the reports of a past day and of
+// a period read, against the same ledger worked out barely.
 
+#include "bare_lots.h"
 #include "desk.h"
 #include "firms.h"
 #include "measure.h"
@@ -9,20 +11,6 @@
 
 namespace qnvex::bench {
 namespace {
-
-/// Over the tables in which the sample firm has movements, each line by its own lot. Equal codes are equal bytes, so
-/// the groups are the same without Big5 order.
-constexpr char groupingByLot[] = R"(
-    SELECT goodno, lotno, sum(moved) FROM (
-        SELECT goodno, lotno, -tradeqty AS moved FROM opitem UNION ALL SELECT goodno, lotno, tradeqty FROM ipitem
-        UNION ALL SELECT goodno, lotno, tradeqty FROM obitem UNION ALL SELECT goodno, lotno, -tradeqty FROM ibitem)
-    GROUP BY goodno COLLATE binary, lotno COLLATE binary)";
-
-void groupLinesByLot(benchmark::State& state) {
-    const Bare totals(Firm::large().bare(), groupingByLot);
-    for (auto _ : state)
-        totals.run();
-}
 
 void previewLotStock(benchmark::State& state) {
     Desk desk(Firm::large(), "plgqty");
@@ -40,10 +28,10 @@ void workOutLedger(benchmark::State& state) {
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"preview the lot stock report against one GROUP BY of the lines by goods and lot", 3, previewLotStock,
-     groupLinesByLot, few},
-    {"work out the lot ledger against one GROUP BY of the lines by goods and lot", 3, workOutLedger, groupLinesByLot,
-     few},
+    {"preview the lot stock report of today against its lot rows read barely", 3, previewLotStock,
+     readLotsOfTodayBarely, few},
+    {"work out the lot ledger against the same worked out barely on four threads", 1.3, workOutLedger,
+     workOutLotsBarely, few},
 };
 
 } // namespace

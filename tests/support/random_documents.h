@@ -431,6 +431,16 @@ private:
             for (const auto& [lot, quantity] : stored)
                 summed[{std::get<0>(lot), std::get<1>(lot)}] += quantity;
             EXPECT_EQ(withoutZeros(summed), warehouseStock()) << "the lots add up to the warehouse";
+            // The lots of today, read from their rows, are what every line adds up to, row for row and in order.
+            const MovementFilter today{.until = firm_.session.today()};
+            const auto contents = [](const WorkTable& lots) {
+                std::vector<QList<Value>> rows;
+                for (const Row& row : lots)
+                    rows.push_back(row.values());
+                return rows;
+            };
+            EXPECT_EQ(contents(heldLots(firm_.session, today)),
+                      contents(lotTotals(firm_.session, MovementProfile::stockReport, today, false)));
         }
         for (const Row& item : firm_.store.fetch(from(goods::table))) {
             const QString code = item[goods::goodno];

@@ -54,16 +54,6 @@ std::optional<QSet<QString>> admittedGoods(Session& session, const Criteria& cri
     return codes;
 }
 
-/// A lot's key, or a warehouse's of a goods item where `lot` is null, made in `key`.
-QByteArrayView keyOf(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
-                     std::optional<QByteArrayView> lot = {}) {
-    key.clear();
-    key.append(warehouse).append('\0').append(goods);
-    if (lot)
-        key.append('\0').append(*lot);
-    return key;
-}
-
 /// What the report shows of each lot beside its quantity, read where the engine holds the rows, in the file's order:
 /// the lot rows' dates and price and the warehouse's stock, of the lots and warehouses shown alone.
 struct LotDetails {
@@ -71,8 +61,8 @@ struct LotDetails {
         QByteArray key;
         for (const Row& row : ledger) {
             const QByteArray warehouse = row[moved::stno].toUtf8(), goods = row[moved::goodno].toUtf8();
-            lots.insert(keyOf(key, warehouse, goods, row[moved::lotno].toUtf8()));
-            if (const auto [pair, isNew] = pairs.insert(keyOf(key, warehouse, goods)); isNew)
+            lots.insert(trade::placeKey(key, warehouse, goods, row[moved::lotno].toUtf8()));
+            if (const auto [pair, isNew] = pairs.insert(trade::placeKey(key, warehouse, goods)); isNew)
                 stock.emplace_back();
         }
     }
@@ -110,7 +100,7 @@ struct LotDetails {
         QByteArray pairKey;
         store.forEachCellsAtOnce(queries, [&](int index, const Cells& row) {
             if (index == warehouses) {
-                const int pair = pairs.find(keyOf(pairKey, row.text(0), row.text(1)));
+                const int pair = pairs.find(trade::placeKey(pairKey, row.text(0), row.text(1)));
                 if (pair >= 0 && !held[size_t(pair)]) {
                     held[size_t(pair)] = true;
                     stock[size_t(pair)] = row.number(2);
@@ -118,7 +108,7 @@ struct LotDetails {
                 return;
             }
             Stretch& part = parts[size_t(index)];
-            const int lot = lots.find(keyOf(part.key, row.text(0), row.text(1), row.text(2)));
+            const int lot = lots.find(trade::placeKey(part.key, row.text(0), row.text(1), row.text(2)));
             if (lot < 0 || part.seen[size_t(lot)])
                 return;
             part.seen[size_t(lot)] = true;
@@ -169,8 +159,10 @@ Report lotStock(Session& session, const Criteria& criteria) {
     const Waiting waiting(session.prompter, adding);
 
     Transaction reading(session.store, Transaction::Mode::read);
-    const bool keepsZeros = criteria[printsZeros] != 2;
-    WorkTable ledger = trade::lotTotals(session, trade::MovementProfile::stockReport, filter, keepsZeros);
+    // The lots at nothing are those that the lines name, which the ledger alone knows.
+    WorkTable ledger = criteria[printsZeros] != 2
+                           ? trade::lotTotals(session, trade::MovementProfile::stockReport, filter, true)
+                           : trade::heldLots(session, filter);
     const std::optional<QSet<QString>> admitted = admittedGoods(session, criteria, filter);
     const QString part = criteria[bgoods::lotno].trimmed();
     if (admitted || !part.isEmpty())
@@ -201,7 +193,7 @@ Report lotStock(Session& session, const Criteria& criteria) {
         const Decimal price = !showsCosts                       ? Decimal()
                               : counted[moved::lotno].isEmpty() ? goodsCosts.at(item)
                                                                 : lotPrice;
-        const int pair = details.pairs.find(keyOf(key, warehouse.toUtf8(), item.toUtf8()));
+        const int pair = details.pairs.find(trade::placeKey(key, warehouse.toUtf8(), item.toUtf8()));
         rows.emplace_back(shape,
                           QList<Value>{warehouse, item, counted[moved::lotno], counted[moved::tradeqty],
                                        made.isNull() ? Value(Date()) : made, limit.isNull() ? Value(Date()) : limit,
@@ -254,7 +246,7 @@ WorkTable openingsOf(Session& session, const trade::MovementFilter& filter) {
     trade::MovementFilter earlier = filter;
     earlier.from.reset();
     earlier.until = filter.from->addDays(-1);
-    return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier);
+    return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier, false);
 }
 
 Report lotMovements(Session& session, const Criteria& criteria) {
@@ -268,7 +260,7 @@ Report lotMovements(Session& session, const Criteria& criteria) {
     reading.commit();
     rows.removeIf([](const Row& row) { return row[moved::tradeqty].isZero(); });
     for (const Row& held : openings)
-        if ((!onlyLot || held[moved::lotno] == lot) && !held[moved::tradeqty].isZero())
+        if (!onlyLot || held[moved::lotno] == lot)
             rows.append(held).set(moved::gmark2, opening).set(moved::tradedate, filter.from->addDays(-1));
     rows.sort({moved::goodno, moved::stno, moved::lotno, moved::tradedate, moved::tradeno});
     return {.rows = std::move(rows),
@@ -328,38 +320,43 @@ const Column<Decimal>& columnOf(const QString& label) {
 Report lotPeriod(Session& session, const Criteria& criteria) {
     const trade::MovementFilter filter = periodFilter(criteria);
     const Waiting waiting(session.prompter, adding);
-    Transaction reading(session.store, Transaction::Mode::read);
-    const WorkTable moves = trade::lotMovementRows(session, filter);
-    const WorkTable openings = openingsOf(session, filter);
-    reading.commit();
+    const WorkTable ledger = trade::lotPeriodTotals(session, trade::MovementProfile::movementReport, filter);
 
     std::vector<ColumnDef> columns{dgoods::stno, goods::goodno, bgoods::lotno, openingQuantity};
     for (const KindColumn& kind : kindColumns)
         columns.push_back(kind.column);
     columns.insert(columns.end(), {otherMoves, closingQuantity});
     WorkTable rows(columns);
-    std::map<std::tuple<QString, QString, QString>, int> places;
-    const auto rowOf = [&](const Row& moved) -> Row& {
-        const auto [place, isNew] = places.try_emplace(
-            {moved[trade::moved::goodno], moved[trade::moved::stno], moved[trade::moved::lotno]}, rows.size());
+    const int closing = int(columns.size()) - 1;
+    // Each label's place among the columns, found once.
+    std::map<QString, int> places{{QString(), 3}};
+    const auto placeOf = [&](const QString& label) {
+        const auto [place, isNew] = places.try_emplace(label);
         if (isNew)
-            rows.append()
-                .set(dgoods::stno, moved[trade::moved::stno])
-                .set(goods::goodno, moved[trade::moved::goodno])
-                .set(bgoods::lotno, moved[trade::moved::lotno]);
-        return rows[place->second];
+            place->second = rows.shape()->indexOf(columnOf(label).name);
+        return place->second;
     };
-    const auto add = [](Row& row, const ColumnDef& column, const Decimal& quantity) {
-        row.set(column, row.value(column.name).toDecimal() + quantity);
-        row.set(closingQuantity, row[closingQuantity] + quantity);
+    // The parts of a lot lie together in the ledger, by goods, warehouse and lot.
+    std::vector<Decimal> sums(columns.size());
+    const Row* lot = nullptr;
+    const auto put = [&] {
+        if (!lot)
+            return;
+        Row& row =
+            rows.append().setAt(0, (*lot)[moved::stno]).setAt(1, (*lot)[moved::goodno]).setAt(2, (*lot)[moved::lotno]);
+        for (int column = 3; column < int(sums.size()); ++column)
+            row.setAt(column, std::exchange(sums[size_t(column)], Decimal()));
     };
-    for (const Row& held : openings)
-        if (!held[moved::tradeqty].isZero())
-            add(rowOf(held), openingQuantity, held[moved::tradeqty]);
-    for (const Row& move : moves)
-        if (!move[moved::tradedate].isEmpty())
-            add(rowOf(move), columnOf(move[moved::gmark2]), move[moved::tradeqty]);
-    rows.sort({goods::goodno, dgoods::stno, bgoods::lotno});
+    for (const Row& part : ledger) {
+        if (!lot || part[moved::goodno] != (*lot)[moved::goodno] || part[moved::stno] != (*lot)[moved::stno] ||
+            part[moved::lotno] != (*lot)[moved::lotno]) {
+            put();
+            lot = &part;
+        }
+        sums[size_t(placeOf(part[moved::gmark2]))] += part[moved::tradeqty];
+        sums[size_t(closing)] += part[moved::tradeqty];
+    }
+    put();
     return {.rows = std::move(rows),
             .variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
 }

@@ -38,6 +38,15 @@ void appendSigned(Store& store, const Query& query, int sign, WorkTable& rows) {
 
 } // namespace
 
+QByteArrayView placeKey(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
+                        std::optional<QByteArrayView> lot) {
+    key.clear();
+    key.append(warehouse).append('\0').append(goods);
+    if (lot)
+        key.append('\0').append(*lot);
+    return key;
+}
+
 Condition MovementFilter::admitting(const Term& goodsCode) const {
     // An equality lets the index on goods and date serve the period too.
     const bool isOneItem = !fromGoods.isEmpty() && fromGoods == toGoods;

@@ -118,6 +118,11 @@ inline constexpr auto lotno = textColumn("lotno", 30);
 
 } // namespace moved
 
+/// The key of a goods item in a warehouse, or of its lot there, by the codes' bytes, made in `key`: a flat index of
+/// codes (`CodeIndex`) finds a lot by it. No code holds the byte between the parts.
+QByteArrayView placeKey(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
+                        std::optional<QByteArrayView> lot = {});
+
 /// `stno`, `goodno` and `tradeqty` for each pair that has a counted line, zero totals too, by warehouse and goods.
 /// The linked systems' files are included; one that cannot be read is an Error.
 WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {});
@@ -128,6 +133,18 @@ WorkTable stockTotals(Session& session, MovementProfile profile, const MovementF
 /// only `withEmptyLots`.
 WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter = {},
                     bool withEmptyLots = true);
+
+/// The lot ledger of a period, from one reading of the lines up to its end: by goods, warehouse and lot, what the lot
+/// held before the period where it held something (`gmark2` blank, the filter's start not included), and what it
+/// moved in the period from the lines of each label (`gmark2` the label's, also where they add up to nothing), as
+/// `lotTotals` counts them. The filter must have its start.
+WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const MovementFilter& filter);
+
+/// What each lot holds as of the filter's end, as the stock report counts it: `lotTotals` of `stockReport` without the
+/// lots at nothing. As of today or later, where nothing that it counts is dated after that end, it is what the posting
+/// keeps in the lot rows (`bgoods`, the first row of a lot), which are read in place of every line; the lot check
+/// (`lotDisagreements`) finds where they differ.
+WorkTable heldLots(Session& session, const MovementFilter& filter);
 
 /// Every movement that the movement report counts, source by source, with all the columns of `moved`.
 /// A row also has those of `lineColumns`, filled where its line table has them, stock receipts and exchanges apart.

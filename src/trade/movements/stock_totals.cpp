@@ -1,9 +1,12 @@
 // Stock by warehouse and goods, added up afresh from the documents.
 
 #include "core/lookup/rows_by_key.h"
+#include "core/settings/links.h"
+#include "core/settings/modules.h"
 #include "platform/store/cells.h"
 #include "platform/values/big5.h"
 #include "platform/values/code_index.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "trade/movements/linked_systems.h"
 #include "trade/movements/movements.h"
@@ -42,6 +45,28 @@ struct Codes {
         }
         return isFitted;
     }
+};
+
+/// What the totals are kept apart by: the warehouse and the goods item, and its lot `byLot`. Where a period is
+/// given, a lot's lines before it are apart from those in it, which are apart by their source's label: each is a
+/// part of the lot's key, 0 before the period and the label's number in it.
+struct Keys {
+    bool byLot = false;
+    std::optional<Date> periodFrom = {};
+    std::vector<QString> labels = {QString()};
+
+    bool byPeriod() const { return periodFrom.has_value(); }
+
+    char partOf(const QString& label) {
+        const auto found = std::ranges::find(labels, label);
+        if (found != labels.end())
+            return char(found - labels.begin());
+        labels.push_back(label);
+        return char(labels.size() - 1);
+    }
+
+    /// Of a line of that label and date.
+    char partOf(char label, Date date) const { return date < *periodFrom ? char(0) : label; }
 };
 
 /// Totals by warehouse and goods of quantities that come one at a time. The goods and the warehouses are each numbered
@@ -98,15 +123,22 @@ public:
     }
 
     /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes. Where the items are
-    /// lots (`lotKey`), `lotno` follows `goodno`.
-    WorkTable rows(const std::function<bool(const QString& goods)>& admits, bool byLot = false,
+    /// lots (`lotKey`), `lotno` follows `goodno`, and the label of a period's part (`gmark2`, blank before the period)
+    /// follows that.
+    WorkTable rows(const std::function<bool(const QString& goods)>& admits, const Keys& keys,
                    bool withZeros = true) const {
+        const bool byLot = keys.byLot;
         // A goods item's code is fitted, put in order and tested once, however many lots and warehouses it has, and so
         // is a lot's; the items are then put in order by those places alone.
         Codes goods, lots;
         std::vector<int> goodsOf(size_t(goods_.size())), lotOf(size_t(goods_.size()));
+        std::vector<char> partOf(size_t(keys.byPeriod() ? goods_.size() : 0));
         for (int item = 0; item < goods_.size(); ++item) {
-            const QByteArrayView key = goods_.at(item);
+            QByteArrayView key = goods_.at(item);
+            if (keys.byPeriod()) {
+                partOf[size_t(item)] = key.back();
+                key.chop(2);
+            }
             const qsizetype end = byLot ? key.indexOf(lotSeparator) : key.size();
             goodsOf[size_t(item)] = goods.codes.insert(key.first(end)).first;
             if (byLot)
@@ -133,27 +165,38 @@ public:
                 quint64(goods.ranks[size_t(code)]) << 32 | quint32(byLot ? lots.ranks[size_t(lotOf[size_t(item)])] : 0);
             items.push_back(item);
         }
-        std::ranges::sort(items, {}, [&](int item) { return placeOf[size_t(item)]; });
+        std::ranges::sort(items, {}, [&](int item) {
+            return std::pair(placeOf[size_t(item)], keys.byPeriod() ? partOf[size_t(item)] : char(0));
+        });
 
         std::vector<ColumnDef> columns{moved::stno, moved::goodno, moved::tradeqty};
         if (byLot)
             columns.insert(columns.begin() + 2, moved::lotno);
-        WorkTable rows(columns);
-        const int quantity = byLot ? 3 : 2;
+        if (keys.byPeriod())
+            columns.insert(columns.begin() + 3, moved::gmark2);
+        const ShapePtr shape = Shape::of(columns);
+        const int quantity = int(columns.size()) - 1;
+        // Each row is made with its values, rather than blank and then filled.
+        std::vector<Row> made;
+        made.reserve(sums_.size());
         const auto append = [&](int place, std::span<const int> itemsOf) {
             const std::vector<int>& placed = places_[size_t(place)];
             for (const int item : itemsOf) {
                 if (item >= int(placed.size()) || placed[size_t(item)] < 0)
                     continue;
                 const Decimal& sum = sums_[size_t(placed[size_t(item)])].sum;
-                if (!withZeros && sum.isZero())
+                // What a lot held before a period is listed only where it held something.
+                if (sum.isZero() && (!withZeros || (keys.byPeriod() && partOf[size_t(item)] == 0)))
                     continue;
-                Row& row = rows.append()
-                               .setAt(0, warehouses.texts[size_t(place)])
-                               .setAt(1, goods.texts[size_t(goodsOf[size_t(item)])])
-                               .setAt(quantity, sum);
+                QList<Value> values;
+                values.reserve(quantity + 1);
+                values << warehouses.texts[size_t(place)] << goods.texts[size_t(goodsOf[size_t(item)])];
                 if (byLot)
-                    row.setAt(2, lots.texts[size_t(lotOf[size_t(item)])]);
+                    values << lots.texts[size_t(lotOf[size_t(item)])];
+                if (keys.byPeriod())
+                    values << keys.labels[size_t(partOf[size_t(item)])];
+                // The codes are fitted already.
+                made.emplace_back(shape, std::move(values << columns[size_t(quantity)].fit(sum)), 0);
             }
         };
         // The few warehouses are put in order once, and the rows follow that order.
@@ -174,6 +217,7 @@ public:
                 first = end;
             }
         }
+        WorkTable rows(shape, std::move(made));
         // Codes that differ only by what their columns cut off are one.
         if (isFitted)
             return rows;
@@ -184,13 +228,16 @@ public:
     /// Between a goods item's code and its lot's in the key of a lot: no code holds it.
     static constexpr char lotSeparator = '\0';
 
-    /// The key of a lot of a goods item, made in `key`.
-    static QByteArrayView lotKey(QByteArray& key, QByteArrayView goods, QByteArrayView lot) {
+    /// The key of a lot of a goods item, and of its part of a period where one is given, made in `key`.
+    static QByteArrayView lotKey(QByteArray& key, QByteArrayView goods, QByteArrayView lot, int part = noPart) {
         key.clear();
         key.append(goods).append(lotSeparator);
         key.append(lot);
+        if (part != noPart)
+            key.append(lotSeparator).append(char(part));
         return key;
     }
+    static constexpr int noPart = -1;
 
 private:
     CodeIndex warehouses_;
@@ -214,23 +261,32 @@ Term lotOf(const MovementSource& source) {
     return "";
 }
 
+/// Whether a line lies before the period, as a set query groups its lines.
+constexpr auto isBefore = numberColumn("before", 1, 0);
+
 /// Each source's totals by one set query, joined to the headers: for a few goods, whose lines an index finds.
-void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, bool byLot) {
+void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Keys& keys) {
     const MovementSource& source = query.source;
     std::vector<Selected> taken{
         {moved::stno, source.warehouse}, {moved::goodno, source.goods()}, {moved::tradeqty, sql::sum(source.quantity)}};
     std::vector<ColumnDef> groups{moved::stno, moved::goodno};
-    if (byLot) {
+    if (keys.byLot) {
         taken.emplace_back(moved::lotno, lotOf(source));
         groups.push_back(moved::lotno);
     }
+    if (keys.byPeriod()) {
+        taken.emplace_back(isBefore, sql::choose(query.date < *keys.periodFrom, 1, 0));
+        groups.push_back(isBefore);
+    }
+    const char label = keys.byPeriod() ? keys.partOf(source.label) : char(0);
     QByteArray key;
     store.forEach(query.lines.select(taken).groupBy(groups, Grouping::byBytes), [&](const Row& row) {
         const Decimal counted = source.sign * row[moved::tradeqty];
-        if (!byLot)
+        if (!keys.byLot)
             return totals.add(row[moved::stno], row[moved::goodno], counted);
+        const int part = keys.byPeriod() ? (row[isBefore].isZero() ? label : 0) : PairTotals::noPart;
         const int item = totals.itemOf(
-            PairTotals::lotKey(key, row[moved::goodno].toUtf8(), row.value(moved::lotno.name).toText().toUtf8()));
+            PairTotals::lotKey(key, row[moved::goodno].toUtf8(), row.value(moved::lotno.name).toText().toUtf8(), part));
         totals.add(totals.warehouseOf(row[moved::stno].toUtf8()), item, counted);
     });
 }
@@ -238,38 +294,51 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, bo
 /// The lines in the file's order, each finding its header among those read once, as the join would pair them: for
 /// many goods, whose lines a join would fetch line by line, each with its header, from all over the file. A line is
 /// read where the engine holds it: its codes are found by their bytes, and only its quantity is made a number.
-void addApart(Store& store, const MovementQuery& query, PairTotals& totals, bool byLot) {
+void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>& apart, Keys& keys) {
     const MovementSource& source = query.source;
     const Query lines = from(source.lines).where(query.ofLine);
     // Nor are the headers read of a kind that the firm does not use.
     if (!store.any(lines))
         return;
     const bool isOnHeader = source.warehouse.table == source.header.name;
+    // A period's lines are told from those before it by their date, on the line or on its header.
+    const bool isDatedOnHeader = keys.byPeriod() && query.date.table == source.header.name;
     std::optional<RowsByKey> headers;
     if (query.header != HeaderJoin::none) {
         std::vector<Selected> taken;
         if (isOnHeader)
             taken.emplace_back(moved::stno, source.warehouse);
+        if (isDatedOnHeader)
+            taken.emplace_back(moved::tradedate, query.date);
         const auto missing =
             query.header == HeaderJoin::inner ? RowsByKey::Missing::leftOut : RowsByKey::Missing::blank;
         headers.emplace(store, from(source.lines), source.header, source.header.name, source.number, taken,
                         query.ofHeader, missing);
     }
-    constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3, lot = 4;
+    constexpr int goods = 0, quantity = 1, warehouse = 2, number = 3, lot = 4, date = 5;
+    const bool isDatedOnLine = keys.byPeriod() && !isDatedOnHeader;
     const Query read = lines.select({{moved::goodno, source.goods()},
                                      {moved::tradeqty, source.quantity},
                                      {moved::stno, isOnHeader ? Term("") : Term(source.warehouse)},
                                      {moved::tradeno, headers ? Term(in(source.lines.name, source.number)) : Term("")},
-                                     {moved::lotno, byLot ? lotOf(source) : Term("")}});
+                                     {moved::lotno, keys.byLot ? lotOf(source) : Term("")},
+                                     {moved::tradedate, isDatedOnLine ? Term(query.date) : Term(Date())}});
+    const char label = keys.byPeriod() ? keys.partOf(source.label) : char(0);
+    const auto partAt = [&](Date day) { return keys.byPeriod() ? int(keys.partOf(label, day)) : PairTotals::noPart; };
 
-    // A whole table of lines is read in stretches at once, each added up apart: sums come to the same in any order.
+    // A whole table of lines is read in stretches at once, each added up apart, into the totals of its place among
+    // the stretches, which every table's stretch there adds to: sums come to the same in any order.
+    struct Joined {
+        int warehouse; // -1 where the line holds its own
+        Date date;
+    };
     struct Stretch {
-        PairTotals totals;
+        PairTotals& totals;
         // The headers' warehouses come as texts, one for each slip; those of a run of slips are mostly the same.
         QString lastOnHeader;
         int lastOnHeaderAt = -1;
-        // Of each header that the slip of the last line joins, its warehouse, or -1 where the line holds its own.
-        std::vector<int> joined;
+        // Of each header that the slip of the last line joins.
+        std::vector<Joined> joined;
         std::string lastNumber;
         bool hasLast = false;
         QByteArray key;
@@ -283,15 +352,22 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals, bool
             return lastOnHeaderAt;
         }
     };
-    const std::vector<Query> stretches = store.inStretches(read, stretchesAtOnce());
-    std::vector<Stretch> parts(stretches.size());
+    const std::vector<Query> stretches = store.inStretches(read, int(apart.size()));
+    std::vector<Stretch> parts;
+    parts.reserve(stretches.size());
+    for (size_t part = 0; part < stretches.size(); ++part)
+        parts.push_back({apart[part]});
     store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
         Stretch& at = parts[size_t(part)];
-        const int item =
-            at.totals.itemOf(byLot ? PairTotals::lotKey(at.key, line.text(goods), line.text(lot)) : line.text(goods));
+        const auto itemAt = [&](Date day) {
+            return at.totals.itemOf(keys.byLot
+                                        ? PairTotals::lotKey(at.key, line.text(goods), line.text(lot), partAt(day))
+                                        : line.text(goods));
+        };
         const Decimal counted = source.sign < 0 ? -line.number(quantity) : line.number(quantity);
+        const Date lineDate = isDatedOnLine ? line.valueAs(moved::tradedate, date).toDate() : Date();
         if (!headers) {
-            at.totals.add(at.totals.warehouseOf(line.text(warehouse)), item, counted);
+            at.totals.add(at.totals.warehouseOf(line.text(warehouse)), itemAt(lineDate), counted);
             return;
         }
         // The lines of a slip lie together.
@@ -301,14 +377,14 @@ void addApart(Store& store, const MovementQuery& query, PairTotals& totals, bool
             at.hasLast = true;
             at.joined.clear();
             headers->forEachJoined(slip, [&](RowsByKey::Values header) {
-                at.joined.push_back(isOnHeader ? at.headerWarehouse(header[0]) : -1);
+                at.joined.push_back({isOnHeader ? at.headerWarehouse(header[0]) : -1,
+                                     isDatedOnHeader ? header[isOnHeader ? 1 : 0].toDate() : Date()});
             });
         }
-        for (const int place : at.joined)
-            at.totals.add(place >= 0 ? place : at.totals.warehouseOf(line.text(warehouse)), item, counted);
+        for (const Joined& joined : at.joined)
+            at.totals.add(joined.warehouse >= 0 ? joined.warehouse : at.totals.warehouseOf(line.text(warehouse)),
+                          itemAt(isDatedOnHeader ? joined.date : lineDate), counted);
     });
-    for (Stretch& part : parts)
-        totals.absorb(std::move(part.totals));
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
@@ -318,47 +394,110 @@ bool takesManyGoods(Store& store, const MovementFilter& filter) {
            store.count(all.where(within(goods::goodno, filter.fromGoods, filter.toGoods))) * 4 > store.count(all);
 }
 
-/// By warehouse and goods, and by lot where `byLot`.
-WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilter& filter, bool byLot,
+/// The goods that the filter's range takes, tested on the totals, where the range cannot lead a reading to its index.
+std::function<bool(const QString& goods)> admitted(const MovementFilter& filter) {
+    return [first = Value(filter.fromGoods), last = Value(filter.toGoods)](const QString& goods) {
+        const Value code(goods);
+        return code >= first && (last.isBlank() || code <= last);
+    };
+}
+
+/// By warehouse and goods, and by lot and by period as `keys` say.
+WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilter& filter, Keys keys,
                    bool withZeros = true) {
     PairTotals totals;
-    WorkTable linked({moved::stno, moved::goodno, moved::tradeqty});
-    appendLinkedMovements(session, profile, filter, linked);
+    MovementFilter read = filter;
+    // The lines before the period are read with those in it.
+    if (keys.byPeriod())
+        read.from.reset();
+    WorkTable linked({moved::stno, moved::goodno, moved::tradeqty, moved::tradedate, moved::gmark2});
+    appendLinkedMovements(session, profile, read, linked);
     // The other systems' files name no lot: theirs is the blank one.
     QByteArray key;
     for (const Row& row : linked) {
         const QByteArray goods = row[moved::goodno].toUtf8();
+        const int part =
+            keys.byPeriod() ? keys.partOf(keys.partOf(row[moved::gmark2]), row[moved::tradedate]) : PairTotals::noPart;
         totals.add(totals.warehouseOf(row[moved::stno].toUtf8()),
-                   totals.itemOf(byLot ? PairTotals::lotKey(key, goods, {}) : QByteArrayView(goods)),
+                   totals.itemOf(keys.byLot ? PairTotals::lotKey(key, goods, {}, part) : QByteArrayView(goods)),
                    row[moved::tradeqty]);
     }
 
     Transaction reading(session.store, Transaction::Mode::read);
-    MovementFilter read = filter;
     const bool isWide = takesManyGoods(session.store, filter);
     // The range is tested on the totals, where it cannot lead the reading to the index.
     if (isWide)
         read.fromGoods = read.toGoods = QString();
-    for (const MovementQuery& query : movementQueries(session.settings, profile, read, isWide))
-        (isWide ? addApart : addGrouped)(session.store, query, totals, byLot);
+    std::vector<PairTotals> apart(static_cast<size_t>(stretchesAtOnce()));
+    for (const MovementQuery& query : movementQueries(session.settings, profile, read, isWide)) {
+        if (isWide)
+            addApart(session.store, query, apart, keys);
+        else
+            addGrouped(session.store, query, totals, keys);
+    }
     reading.commit();
-    const Value first(filter.fromGoods), last(filter.toGoods);
-    return totals.rows(
-        [&](const QString& goods) {
-            const Value code(goods);
-            return code >= first && (last.isBlank() || code <= last);
-        },
-        byLot, withZeros);
+    for (PairTotals& part : apart)
+        totals.absorb(std::move(part));
+    return totals.rows(admitted(filter), keys, withZeros);
+}
+
+/// Whether the lot rows hold what the stock report adds up as of the filter's end: the posting keeps them as every
+/// line moves them, whatever its date, so they do where no counted line is dated later, and no other system's files
+/// move the stock.
+bool lotRowsHold(Session& session, const MovementFilter& filter) {
+    const Settings& settings = session.settings;
+    if (!settings[setting::lotsModule] || settings[setting::manufacturingLinked] || settings[setting::repairLinked] ||
+        filter.from || (filter.until && *filter.until < session.today()))
+        return false;
+    if (!filter.until)
+        return true;
+    // Any line or slip of a counted kind dated later, through the index of its dates, whatever else it holds.
+    return std::ranges::none_of(
+        movementQueries(settings, MovementProfile::stockReport), [&](const MovementQuery& query) {
+            const MovementSource& source = query.source;
+            const TableDef& dated = query.date.table == source.header.name ? source.header : source.lines;
+            return session.store.any(from(dated).where(query.date > *filter.until));
+        });
 }
 
 } // namespace
 
 WorkTable stockTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
-    return totalsOf(session, profile, filter, false);
+    return totalsOf(session, profile, filter, {});
 }
 
 WorkTable lotTotals(Session& session, MovementProfile profile, const MovementFilter& filter, bool withEmptyLots) {
-    return totalsOf(session, profile, filter, true, withEmptyLots);
+    return totalsOf(session, profile, filter, {.byLot = true}, withEmptyLots);
+}
+
+WorkTable lotPeriodTotals(Session& session, MovementProfile profile, const MovementFilter& filter) {
+    if (!filter.from)
+        throw std::logic_error("a period of lots needs its start");
+    return totalsOf(session, profile, filter, {.byLot = true, .periodFrom = filter.from});
+}
+
+WorkTable heldLots(Session& session, const MovementFilter& filter) {
+    Transaction reading(session.store, Transaction::Mode::read);
+    if (!lotRowsHold(session, filter))
+        return lotTotals(session, MovementProfile::stockReport, filter, false);
+    // Only the first row of a lot counts, as in the posting.
+    PairTotals totals;
+    CodeIndex lots;
+    QByteArray key, lot;
+    const bool isWide = takesManyGoods(session.store, filter);
+    const auto reached = [&](const ColumnDef& column) { return isWide ? unindexed(column) : Term(column); };
+    session.store.forEachCells(from(bgoods::table)
+                                   .select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity})
+                                   .where(filter.admitting(reached(bgoods::goodno)) &&
+                                          within(reached(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
+                               [&](const Cells& row) {
+                                   if (lots.insert(placeKey(key, row.text(0), row.text(1), row.text(2))).second)
+                                       totals.add(totals.warehouseOf(row.text(0)),
+                                                  totals.itemOf(PairTotals::lotKey(lot, row.text(1), row.text(2))),
+                                                  row.number(3));
+                               });
+    reading.commit();
+    return totals.rows(admitted(filter), {.byLot = true}, false);
 }
 
 } // namespace qnvex::trade

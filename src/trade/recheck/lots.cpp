@@ -1,19 +1,36 @@
 #include "trade/recheck/lots.h"
 
+#include "platform/store/cells.h"
+#include "platform/values/code_index.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
 #include "trade/recheck/tally.h"
 
-#include <QHash>
-
 namespace qnvex::trade {
 namespace {
 
-using Pair = std::pair<QString, QString>;
-using Lot = std::tuple<QString, QString, QString>;
+/// The stock of lots or of warehouses, each numbered by its key's bytes: a warehouse's goods item, or the lot of one.
+/// Only the first row of a key counts, as in the posting.
+struct Held {
+    CodeIndex keys;
+    std::vector<Decimal> quantities;
 
-Lot lotOf(const Row& row) {
-    return {row[moved::stno], row[moved::goodno], row[moved::lotno]};
+    /// The key's number, and whether it is new.
+    std::pair<int, bool> add(QByteArrayView key, const Decimal& quantity) {
+        const auto added = keys.insert(key);
+        if (added.second)
+            quantities.push_back(quantity);
+        return added;
+    }
+
+    Decimal of(int number) const { return number < int(quantities.size()) ? quantities[size_t(number)] : Decimal(); }
+};
+
+/// The warehouse, goods item and lot of a key, the lot null for a pair.
+std::tuple<QString, QString, QString> partsOf(QByteArrayView key) {
+    const QList<QByteArray> parts = key.toByteArray().split('\0');
+    return {QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]),
+            parts.size() > 2 ? QString::fromUtf8(parts[2]) : QString()};
 }
 
 } // namespace
@@ -24,60 +41,58 @@ WorkTable lotDisagreements(Session& session, const MovementFilter& filter) {
     always.until.reset();
     const Condition ofGoods =
         filter.admitting(bgoods::goodno) && within(bgoods::stno, filter.fromWarehouse, filter.toWarehouse);
+    Held lots, warehouses;
+    // What the lots of a pair hold together, by the pair's number among the warehouses.
+    std::vector<Decimal> heldByPair;
+    QByteArray key;
     Transaction reading(session.store, Transaction::Mode::read);
     const WorkTable ledger = lotTotals(session, MovementProfile::retotal, always);
-    const WorkTable lots = session.store.fetch(
-        from(bgoods::table).select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity}).where(ofGoods));
-    const WorkTable warehouses = session.store.fetch(
+    session.store.forEachCells(
         from(dgoods::table)
             .select({dgoods::stno, dgoods::goodno, dgoods::quantity})
-            .where(filter.admitting(dgoods::goodno) && within(dgoods::stno, filter.fromWarehouse, filter.toWarehouse)));
+            .where(filter.admitting(dgoods::goodno) && within(dgoods::stno, filter.fromWarehouse, filter.toWarehouse)),
+        [&](const Cells& row) { warehouses.add(placeKey(key, row.text(0), row.text(1)), row.number(2)); });
+    session.store.forEachCells(
+        from(bgoods::table).select({bgoods::stno, bgoods::goodno, bgoods::lotno, bgoods::quantity}).where(ofGoods),
+        [&](const Cells& row) {
+            const Decimal quantity = row.number(3);
+            if (!lots.add(placeKey(key, row.text(0), row.text(1), row.text(2)), quantity).second)
+                return;
+            const int pair = warehouses.add(placeKey(key, row.text(0), row.text(1)), Decimal()).first;
+            heldByPair.resize(size_t(std::max(int(heldByPair.size()), pair + 1)));
+            heldByPair[size_t(pair)] += quantity;
+        });
     reading.commit();
-
-    // Only the first row of a key counts, as in the posting.
-    std::map<Lot, Decimal> held;
-    std::map<Pair, Decimal> heldByPair;
-    for (const Row& row : lots) {
-        const Lot key{row[bgoods::stno], row[bgoods::goodno], row[bgoods::lotno]};
-        if (held.try_emplace(key, row[bgoods::quantity]).second)
-            heldByPair[{row[bgoods::stno], row[bgoods::goodno]}] += row[bgoods::quantity];
-    }
-    std::map<Pair, Decimal> inWarehouse;
-    for (const Row& row : warehouses)
-        inWarehouse.try_emplace({row[dgoods::stno], row[dgoods::goodno]}, row[dgoods::quantity]);
-    std::map<Lot, Decimal> moves;
-    for (const Row& row : ledger)
-        moves[lotOf(row)] += row[moved::tradeqty];
+    heldByPair.resize(size_t(warehouses.keys.size()));
 
     using namespace lotcheck;
     WorkTable found({what, stno, goodno, lotno, stored, counted});
-    std::map<Pair, Decimal> pairs = inWarehouse;
-    for (const auto& [pair, quantity] : heldByPair)
-        pairs.try_emplace(pair);
-    for (const auto& [pair, quantity] : pairs) {
-        const Decimal sum = heldByPair.contains(pair) ? heldByPair.at(pair) : Decimal();
-        if (sum != quantity)
-            found.append()
-                .set(what, "庫別")
-                .set(stno, pair.first)
-                .set(goodno, pair.second)
-                .set(stored, sum)
-                .set(counted, quantity);
+    const auto disagree = [&](const char* kind, QByteArrayView key, const Decimal& kept, const Decimal& due) {
+        const auto [warehouse, goods, lot] = partsOf(key);
+        found.append()
+            .set(what, kind)
+            .set(stno, warehouse)
+            .set(goodno, goods)
+            .set(lotno, lot)
+            .set(stored, kept)
+            .set(counted, due);
+    };
+    for (int pair = 0; pair < warehouses.keys.size(); ++pair)
+        if (heldByPair[size_t(pair)] != warehouses.of(pair))
+            disagree("庫別", warehouses.keys.at(pair), heldByPair[size_t(pair)], warehouses.of(pair));
+    // What each lot's movements add up to, by its number among the lots; lots that only the ledger has come after.
+    std::vector<Decimal> movedBy(size_t(lots.keys.size()));
+    for (const Row& row : ledger) {
+        const int lot = lots.keys
+                            .insert(placeKey(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(),
+                                             row[moved::lotno].toUtf8()))
+                            .first;
+        movedBy.resize(size_t(std::max(int(movedBy.size()), lot + 1)));
+        movedBy[size_t(lot)] += row[moved::tradeqty];
     }
-    std::map<Lot, Decimal> all = moves;
-    for (const auto& [lot, quantity] : held)
-        all.try_emplace(lot);
-    for (const auto& [lot, quantity] : all) {
-        const Decimal kept = held.contains(lot) ? held.at(lot) : Decimal();
-        if (kept != quantity)
-            found.append()
-                .set(what, "批號")
-                .set(stno, std::get<0>(lot))
-                .set(goodno, std::get<1>(lot))
-                .set(lotno, std::get<2>(lot))
-                .set(stored, kept)
-                .set(counted, quantity);
-    }
+    for (int lot = 0; lot < lots.keys.size(); ++lot)
+        if (lots.of(lot) != movedBy[size_t(lot)])
+            disagree("批號", lots.keys.at(lot), lots.of(lot), movedBy[size_t(lot)]);
     found.sort({goodno, stno, what, lotno});
     return found;
 }

@@ -8,6 +8,8 @@
 #include "schema/tables/mbcitem.h"
 #include "schema/tables/mbcost.h"
 #include "schema/tables/monthsec.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/retitem.h"
 #include "stockdocs/costing/month.h"
@@ -60,6 +62,25 @@ TEST_F(LotReports, LotStockAddsUpToTheWarehousesAsOfAnyDay) {
                 ElementsAre("A L2 2024-09-01", "B L2 2024-09-01"));
     clerk.fill("limitdate", "").fill("kindno", "五金");
     EXPECT_THAT(previewed("rplgqty", {"goodno"}), ElementsAre("G1", "G1", "G1"));
+}
+
+// The lots of today, which their rows hold, leave out a slip dated later, as the ledger does, and take it in as of its
+// day; so does a second lot row that a lot may have, of which the first counts.
+TEST_F(LotReports, TheLotsOfTodayLeaveOutWhatASlipDatedLaterMoves) {
+    const Date tomorrow = firm.session.today().addDays(1);
+    save(kinds::salesSlip(), tomorrow, "G1", 5, 10, {{"ctmno", "C1"}, {"lotno", "L1"}});
+    add(bgoods::table, {{"stno", "A"}, {"goodno", "G1"}, {"lotno", "L2"}, {"quantity", 99}});
+    const std::vector<Name> columns{"stno", "lotno", "quantity"};
+    clerk.open("plgqty");
+    EXPECT_THAT(previewed("rplgqty", columns), ElementsAre("A L1 28", "A L2 6", "B L2 4", "A  5"));
+    clerk.fill("enddate", firm.session.format(tomorrow));
+    EXPECT_THAT(previewed("rplgqty", columns), ElementsAre("A L1 23", "A L2 6", "B L2 4", "A  5"));
+    // With nothing dated later, today's lots are their rows: a slip removed behind the posting's back leaves them as
+    // they were, which the lot check would report.
+    clerk.fill("enddate", firm.session.format(firm.session.today()));
+    firm.store.remove(opitem::table, opitem::tradedate == tomorrow);
+    firm.store.remove(outp::table, outp::tradedate == tomorrow);
+    EXPECT_THAT(previewed("rplgqty", columns), ElementsAre("A L1 23", "A L2 6", "B L2 4", "A  5"));
 }
 
 // Among lot rows enough to be read in several stretches at once, a lot's first row gives its dates and cost, as in the

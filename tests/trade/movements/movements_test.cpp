@@ -227,6 +227,51 @@ TEST_F(Movements, TheLotLedgerAddsUpToTheWarehousesAsThePostingKeepsTheLots) {
     EXPECT_EQ(lotMovementRows(session, {}, "L2")[1][moved::tradeno], moved.header[tran::tradeno]);
 }
 
+// A period's lot ledger keeps apart what each lot held before the period, where it held something, and what each label
+// moved in it, also to nothing; it is the ledger of the day before and the period's movements, read whole or through
+// the index of goods, whatever the period's start.
+TEST_F(Movements, APeriodsLotLedgerIsItsOpeningAndWhatEachLabelMovedInIt) {
+    enter(receiving, 10, {{ipitem::lotno, "L1"}});
+    enter(receiving, 3);
+    const Document later = enter(sale, 4, {{opitem::lotno, "L1"}});
+    store.update(opitem::table, {{opitem::tradedate, day.addDays(2)}}, opitem::tradeno == later.header[outp::tradeno]);
+    const Document back = enter(sale, 3);
+    store.update(opitem::table, {{opitem::tradedate, day.addDays(2)}}, opitem::tradeno == back.header[outp::tradeno]);
+    enter(kinds::transfer(), 1, {{tran::istno, "B"}, {tritem::lotno, "L1"}});
+    store.update(tritem::table, {{tritem::tradedate, day.addDays(1)}}, {});
+    const auto listed = [&](const WorkTable& rows) {
+        QStringList all;
+        for (const Row& row : rows)
+            all << row[moved::stno] + row[moved::goodno] + "/" + row[moved::lotno] + ":" + row[moved::gmark2] +
+                       row[moved::tradeqty].toString();
+        return all.join(u' ');
+    };
+    EXPECT_EQ(listed(lotPeriodTotals(session, movementReport, {.from = day.addDays(1)})),
+              "AG/:3 AG/:銷貨-3 AG/L1:10 AG/L1:銷貨-4 AG/L1:調出-1 BG/L1:調入1");
+
+    for (const Date first : {day, day.addDays(1), day.addDays(2), day.addDays(3)}) {
+        SCOPED_TRACE(first.toIso().toStdString());
+        const MovementFilter filter{.from = first};
+        std::map<QString, Decimal> expected;
+        for (const Row& held : lotTotals(session, movementReport, {.until = first.addDays(-1)}))
+            if (!held[moved::tradeqty].isZero())
+                expected[held[moved::stno] + held[moved::goodno] + "/" + held[moved::lotno] + ":"] +=
+                    held[moved::tradeqty];
+        for (const Row& move : lotMovementRows(session, filter))
+            expected[move[moved::stno] + move[moved::goodno] + "/" + move[moved::lotno] + ":" + move[moved::gmark2]] +=
+                move[moved::tradeqty];
+        std::map<QString, Decimal> found;
+        for (const Row& row : lotPeriodTotals(session, movementReport, filter))
+            found[row[moved::stno] + row[moved::goodno] + "/" + row[moved::lotno] + ":" + row[moved::gmark2]] +=
+                row[moved::tradeqty];
+        EXPECT_EQ(found, expected);
+        MovementFilter ofGoods = filter;
+        ofGoods.goods = {"G"};
+        EXPECT_EQ(listed(lotPeriodTotals(session, movementReport, ofGoods)),
+                  listed(lotPeriodTotals(session, movementReport, filter)));
+    }
+}
+
 // The lots go by goods, warehouse and lot, goods and lots each in the order of their Big5 bytes, which is not the
 // order of their UTF-8 bytes here, by either way of reading; a lot code that its column cuts off is the lot that it is
 // cut to.
