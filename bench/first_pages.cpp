@@ -1,6 +1,7 @@
 // Every registered report form of the large firm to its first page, at the criteria that it opens with and over a
 // year, each opened afresh in the program's window and timed from its Alt+V, or its run button, to the first page
-// painted in the previewer. A new report joins by being registered.
+// painted in the previewer. A new report joins by being registered; QNVEX_SWEEP=<pattern> keeps to the forms that
+// match, as in the tests' sweep.
 
 #include "first_pages.h"
 
@@ -13,6 +14,7 @@
 #include "schema/catalogue.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -42,7 +44,8 @@ private:
 /// The names of the registered forms that are reports, each made once to see.
 QStringList reportForms(Desk& desk) {
     QStringList reports;
-    for (const QString& name : desk.forms().names()) {
+    const QRegularExpression wanted(qEnvironmentVariable("QNVEX_SWEEP"));
+    for (const QString& name : desk.forms().names().filter(wanted)) {
         try {
             const std::unique_ptr<Form> made = desk.forms().make(desk.forms().context(name));
             if (dynamic_cast<ReportForm*>(made.get()))
