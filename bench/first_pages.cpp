@@ -8,6 +8,7 @@
 #include "desk.h"
 
 #include "core/calendar/accounts_month.h"
+#include "core/output/previewer.h"
 #include "framework/controls/criteria_fields.h"
 #include "framework/controls/field_box.h"
 #include "framework/kinds/report_form.h"
@@ -25,10 +26,36 @@ constexpr double mostSeconds = 1.5;
 /// A run still at work after this long is asked to stop, as F4 asks it, wherever it asks.
 constexpr int patience = 60'000; // ms
 
+/// Notes when the previewer first paints a page after it is started: a run may go on to further previews, as a slip for
+/// each cheque, after the first.
+class FirstPaint : public QObject {
+public:
+    void start() {
+        clock_.start();
+        seconds.reset();
+    }
+
+    std::optional<double> seconds;
+
+private:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!seconds && clock_.isValid() && event->type() == QEvent::Paint && widget &&
+            dynamic_cast<Previewer*>(widget->window()))
+            seconds = double(clock_.nsecsElapsed()) / 1e9;
+        return false;
+    }
+
+    QElapsedTimer clock_;
+};
+
 /// At one report form, where a dialog that the run opens is answered as a clerk answers it, with OK.
 class ReportDesk : public Desk {
 public:
-    using Desk::Desk;
+    ReportDesk(Firm& firm, const QString& function) : Desk(firm, function) { qApp->installEventFilter(&firstPaint); }
+    ~ReportDesk() override { qApp->removeEventFilter(&firstPaint); }
+
+    FirstPaint firstPaint;
 
 private:
     void waitFor(Form& dialog) override {
@@ -132,7 +159,7 @@ bool run(Desk& desk) {
 }
 
 /// Runs the form as it stands; where it says that a box it names is blank, fills that box and runs it once more.
-FirstPage firstPage(Firm& firm, Desk& desk) {
+FirstPage firstPage(Firm& firm, ReportDesk& desk) {
     QPointer<Form> form = &desk.form();
     std::vector<Box> said;
     firm.answerAsAClerk(&said);
@@ -151,15 +178,13 @@ FirstPage firstPage(Firm& firm, Desk& desk) {
                 QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, {}));
         });
         stop.start(patience);
-        QElapsedTimer timer;
-        timer.start();
+        desk.firstPaint.start();
         if (!run(desk))
             return {.said = {"no button runs it"}, .criteria = page.criteria};
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
         for (const Box& box : said)
             page.said << box.text.simplified();
-        if (desk.previewsShown > shown) {
-            page.seconds = seconds;
+        if (desk.previewsShown > shown && desk.firstPaint.seconds) {
+            page.seconds = desk.firstPaint.seconds;
             return page;
         }
         if (attempt > 0 || !form || (filled = fillNamedBox(*form, said)).isEmpty())
