@@ -19,18 +19,10 @@
 namespace qnvex::bench {
 namespace {
 
-/// A plain connection of a thread's own to the bare copy, with the program's cache.
+/// A plain connection of a thread's own to the bare copy, as the program's readers beside its own connection are.
 class Reader {
 public:
-    explicit Reader(const QString& path) : database_(nullptr, sqlite3_close_v2) {
-        sqlite3* opened = nullptr;
-        const int result =
-            sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        database_.reset(opened);
-        if (result != SQLITE_OK)
-            throw Error("bare SQLite cannot open " + path);
-        sqlite3_exec(opened, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-    }
+    explicit Reader(const BareFile& file) : database_(file.reader()) {}
 
     /// Each row of the statement, bound to the texts and numbers given.
     void run(const char* sql, const std::vector<std::variant<sqlite3_int64, const char*>>& values,
@@ -55,7 +47,7 @@ public:
     }
 
 private:
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
+    BareConnection database_;
     std::unordered_map<const char*, std::shared_ptr<sqlite3_stmt>> statements_;
 };
 
@@ -150,7 +142,7 @@ void costLinesBarely(benchmark::State& state, const char* key) {
     const int threads = stretchesAtOnce();
     std::vector<Reader> readers;
     for (int thread = 0; thread < threads; ++thread)
-        readers.emplace_back(firm.bare().path());
+        readers.emplace_back(firm.bare());
     const QByteArray sales = QString("SELECT tradeno, goodno, %1, tradeqty, saleprice, cost, exrate FROM opitem "
                                      "WHERE rowid BETWEEN ?3 AND ?4 AND +tradedate BETWEEN ?1 AND ?2")
                                  .arg(key)

@@ -73,6 +73,29 @@ void startAfresh() {
     malloc_trim(0);
 }
 
+Answer Firm::Operator::show(const Box& box) {
+    if (asAClerk) {
+        asAClerk->push_back(box);
+        if (box.preferred != Answer::none)
+            return box.preferred;
+        switch (box.kind) {
+        case BoxKind::yesNo:
+        case BoxKind::yesNoCancel:
+            return Answer::yes;
+        // A clerk who is offered to try again, and tried once, gives up.
+        case BoxKind::retryCancel:
+            return Answer::cancel;
+        case BoxKind::abortRetryIgnore:
+            return Answer::abort;
+        default:
+            return Answer::ok;
+        }
+    }
+    return box.text.contains("安全庫存") || box.text == "處理結束" ? Answer::ok
+           : box.text.contains("是否繼續")                         ? Answer::no
+                                                                   : Unattended::show(box);
+}
+
 Firm& Firm::small() {
     static Firm firm("small");
     return firm;
@@ -219,9 +242,9 @@ BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlit
                                        return big5::compareUtf8({static_cast<const char*>(a), size_t(sizeA)},
                                                                 {static_cast<const char*>(b), size_t(sizeB)});
                                    }));
-    // Whatever the store chooses, the floor pays for the same durability.
+    // Whatever the store chooses, the floor pays for the same durability, and has as much of the file at hand.
     sqlite3* product = static_cast<SqliteConnection&>(store.connection()).handle();
-    for (const char* name : {"journal_mode", "synchronous"}) {
+    for (const char* name : {"journal_mode", "synchronous", "cache_size"}) {
         QByteArray value;
         check(sqlite3_exec(
             product, qPrintable(QString("PRAGMA %1").arg(name)),
@@ -233,6 +256,19 @@ BareFile::BareFile(Store& store, const QString& path) : database_(nullptr, sqlit
         check(
             sqlite3_exec(database, qPrintable(QString("PRAGMA %1 = %2").arg(name, value)), nullptr, nullptr, nullptr));
     }
+}
+
+BareConnection BareFile::reader() const {
+    sqlite3* opened = nullptr;
+    const int result =
+        sqlite3_open_v2(path().toUtf8().constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    BareConnection reader(opened, sqlite3_close_v2);
+    if (result != SQLITE_OK)
+        throw Error("bare SQLite cannot open " + path());
+    const std::string cache = "PRAGMA cache_size = " + std::to_string(SqliteConnection::readerCacheSize);
+    if (sqlite3_exec(opened, cache.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error(QString("bare SQLite: ") + sqlite3_errmsg(opened));
+    return reader;
 }
 
 void BareFile::check(int result) const {

@@ -52,14 +52,16 @@ public:
     /// others at every call.
     trade::Document draftTransfer(int lines);
 
+    /// Until it is called again with null, every box is answered as a clerk at the screen answers it, by its default
+    /// button, and kept in `boxes`, where otherwise a box that no measure expects fails it.
+    void answerAsAClerk(std::vector<Box>* boxes) { prompter_.asAClerk = boxes; }
+
 private:
     /// Takes note of low stock and of the end of a closing, and does not go on to another slip after a save.
     struct Operator : sample::Unattended {
-        Answer show(const Box& box) override {
-            return box.text.contains("安全庫存") || box.text == "處理結束" ? Answer::ok
-                   : box.text.contains("是否繼續")                         ? Answer::no
-                                                                           : Unattended::show(box);
-        }
+        Answer show(const Box& box) override;
+
+        std::vector<Box>* asAClerk = nullptr;
     };
 
     explicit Firm(const QString& name);
@@ -75,8 +77,11 @@ private:
     sample::Dice dice_;
 };
 
-/// A copy of a store's file under a plain SQLite connection, with the store's durability and nothing else of ours: the
-/// default cache and no functions. Big5 order is there only for the indexes that writes keep; reads compare as bytes.
+using BareConnection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+
+/// A copy of a store's file under a plain SQLite connection, with the journal mode, sync and page cache of the store's
+/// own connection and nothing else of ours: no functions. Big5 order is there only for the indexes that writes keep;
+/// reads compare as bytes.
 class BareFile {
 public:
     BareFile(Store& store, const QString& path);
@@ -87,10 +92,13 @@ public:
     void check(int result) const;
     /// Of the copy, for a further plain connection to it.
     QString path() const { return folder_.filePath("bare.sqlite"); }
+    /// A further plain connection to the copy that only reads, for a thread of its own, with the page cache of the
+    /// store's readers beside its connection.
+    BareConnection reader() const;
 
 private:
     QTemporaryDir folder_;
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
+    BareConnection database_;
 };
 
 /// Empties SQLite's page cache in the store of every firm made so far and in every bare file, and gives the heap's free

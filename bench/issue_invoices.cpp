@@ -1,5 +1,5 @@
-// Issuing the invoices of a day's and of a month's sales slips through the real run, against bare SQLite writing the
-// same numbers in transactions of as many slips as the run commits at once.
+// Issuing the invoices of a day's and of a month's sales slips through the real run, against bare SQLite reading and
+// writing what each invoice needs, in transactions of as many slips as the run commits at once.
 
 #include "desk.h"
 #include "firms.h"
@@ -125,16 +125,40 @@ void issuing(benchmark::State& state, const Book& book, const std::function<Peri
     }
 }
 
-/// Each slip's number, as many slips to a transaction as the run commits at once: the book's counter and date, the
-/// register and the slip.
+/// Each slip's number, as many slips to a transaction as the run commits at once, with what the run reads to give it
+/// and to make the invoice: in the batch, the book and the numbers that its stretch of the range holds, then for each
+/// slip the slip as it is now, the book's counter and date, the register and the slip's number; once committed, each
+/// invoice's slip, customer and lines with their goods' names, what the eight-line invoice prints of them, and each
+/// salesperson's name once a batch.
 void byBareStatements(benchmark::State& state, const Book& book, const std::function<Period(Firm&)>& period) {
     Firm& firm = Firm::large();
     const Period& day = once(book, period);
     static const BareFile file(firm.session().store, firm.storeFile());
     const Bare begin(file, "BEGIN IMMEDIATE"), commit(file, "COMMIT");
+    const Bare readBegin(file, "BEGIN"), readEnd(file, "COMMIT");
+    const Bare bookRead(file, "SELECT * FROM recpseq WHERE tradeno = $1");
+    const Bare heldBySlips(file, "SELECT recpno FROM outp WHERE recpno BETWEEN $1 AND $2");
+    const Bare heldIssued(file, "SELECT recpno FROM outrecp WHERE recpno BETWEEN $1 AND $2");
+    const Bare heldRegistered(file, "SELECT recpno FROM id_recp WHERE recpno BETWEEN $1 AND $2");
+    const Bare slipNow(file, "SELECT tradeno, tradedate, recpno, taxmark FROM outp WHERE tradeno = $1");
     const Bare counter(file, "UPDATE recpseq SET nowcount3 = $1, rpdate3 = $2 WHERE tradeno = $3");
     const Bare registered(file, "INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES ($1, $2, $3, $4)");
-    const Bare given(file, "UPDATE outp SET recpno = $1 WHERE tradeno = $2");
+    const Bare given(file, "UPDATE outp SET recpno = $1 WHERE tradeno = $2 AND recpno = ''");
+    const Bare header(file, R"(
+        SELECT tradeno, recpno, tradedate, tradetime, ctmno, idno, addresss, salesno, stno, amount, tax, tamount,
+               taxmark, curtype, exrate, moneypay, monthsec, sender, payment, sendtype, remark, cashpay, retcash,
+               staxamo, taxamount, taxamount0, crdno
+        FROM outp WHERE tradeno = $1)");
+    const Bare buyer(file, R"(
+        SELECT ctmname, ctmnamer, ctmidno, idno, areano, addressr, addressc, attention, tel1, fax1
+        FROM ctm WHERE ctmno = $1)");
+    const Bare lines(file, R"(
+        SELECT opitem.tradeno, opitem.line_no, opitem.goodno, opitem.tradeqty, opitem.saleprice, opitem.salcno,
+               opitem.rem, opitem.saleprice2, goods.goodname, goods.rgoodno
+        FROM opitem LEFT JOIN goods ON goods.goodno = opitem.goodno
+        WHERE opitem.tradeno = $1 ORDER BY opitem.line_no, opitem.rowid)");
+    const Bare salesperson(file, "SELECT salesname FROM sales WHERE salesno = $1");
+    const Bare order(file, "SELECT ctmpo FROM salc WHERE salcno = $1");
     const Bare slipsCleared(file, "UPDATE outp SET recpno = '' WHERE tradeno BETWEEN $1 AND $2");
     const Bare registerCleared(file, "DELETE FROM id_recp WHERE tradeno BETWEEN $1 AND $2");
     const QByteArray first = day.firstSlip.toUtf8(), last = day.lastSlip.toUtf8();
@@ -144,6 +168,7 @@ void byBareStatements(benchmark::State& state, const Book& book, const std::func
     std::vector<std::pair<QByteArray, QByteArray>> numbers; // the slip's and the counter's
     for (int serial = 1; serial <= day.numbered.size(); ++serial)
         numbers.emplace_back(numberOf(book, serial).toUtf8(), zeroFilled(serial, 8).toUtf8());
+    const auto ignored = [](sqlite3_stmt*) {};
     for (auto _ : state) {
         untimed(state, [&] {
             begin.run();
@@ -151,16 +176,43 @@ void byBareStatements(benchmark::State& state, const Book& book, const std::func
             registerCleared.run({first.constData(), last.constData()});
             commit.run();
         });
-        for (qsizetype index = 0; index < day.numbered.size(); ++index) {
-            const QByteArray slip = day.numbered[index].toUtf8();
-            const auto& [number, digits] = numbers[size_t(index)];
-            if (index % invoices::slipsPerCommit == 0)
-                begin.run();
-            counter.run({digits.constData(), date.constData(), book.code});
-            registered.run({number.constData(), slip.constData(), today.constData(), user.constData()});
-            given.run({number.constData(), slip.constData()});
-            if ((index + 1) % invoices::slipsPerCommit == 0 || index + 1 == day.numbered.size())
-                commit.run();
+        for (qsizetype batch = 0; batch < day.numbered.size(); batch += invoices::slipsPerCommit) {
+            const qsizetype end = std::min(batch + invoices::slipsPerCommit, day.numbered.size());
+            std::vector<QByteArray> slips;
+            begin.run();
+            bookRead.run({book.code}, ignored);
+            const QByteArray held = numberOf(book, int(batch) + 1 + 499).toUtf8();
+            for (const Bare* holders : {&heldBySlips, &heldIssued, &heldRegistered})
+                holders->run({numbers[size_t(batch)].first.constData(), held.constData()}, ignored);
+            for (qsizetype index = batch; index < end; ++index) {
+                const QByteArray& slip = slips.emplace_back(day.numbered[index].toUtf8());
+                const auto& [number, digits] = numbers[size_t(index)];
+                slipNow.run({slip.constData()}, ignored);
+                counter.run({digits.constData(), date.constData(), book.code});
+                registered.run({number.constData(), slip.constData(), today.constData(), user.constData()});
+                given.run({number.constData(), slip.constData()});
+            }
+            commit.run();
+            readBegin.run();
+            std::map<std::string, std::string> salespeople;
+            for (const QByteArray& slip : slips) {
+                std::string customer, seller, firstOrder;
+                header.run({slip.constData()}, [&](sqlite3_stmt* row) {
+                    customer = textOf(row, 4);
+                    seller = textOf(row, 7);
+                });
+                buyer.run({customer.c_str()}, ignored);
+                lines.run({slip.constData()}, [&](sqlite3_stmt* row) {
+                    if (firstOrder.empty())
+                        firstOrder = textOf(row, 5);
+                });
+                if (!salespeople.contains(seller))
+                    salesperson.run({seller.c_str()},
+                                    [&](sqlite3_stmt* row) { salespeople.emplace(seller, textOf(row, 0)); });
+                if (!firstOrder.empty())
+                    order.run({firstOrder.c_str()}, ignored);
+            }
+            readEnd.run();
         }
     }
     int numbered = 0;
@@ -173,10 +225,10 @@ void byBareStatements(benchmark::State& state, const Book& book, const std::func
 constexpr int few = 5;
 
 const Measure measures[] = {
-    {"issue the invoices of a day's slips against bare SQLite writing the same numbers", 8,
+    {"issue the invoices of a day's slips against bare SQLite reading and writing what each needs", 2.5,
      [](auto& state) { issuing(state, dayBook, aDay); }, [](auto& state) { byBareStatements(state, dayBook, aDay); },
      few},
-    {"issue the invoices of a month's slips against bare SQLite writing the same numbers", 8,
+    {"issue the invoices of a month's slips against bare SQLite reading and writing what each needs", 2.5,
      [](auto& state) { issuing(state, monthBook, aMonth); },
      [](auto& state) { byBareStatements(state, monthBook, aMonth); }, 3},
 };

@@ -2,6 +2,7 @@
 
 #include "companion.h"
 #include "firms.h"
+#include "first_pages.h"
 #include "measure.h"
 #include "sales_form.h"
 
@@ -129,12 +130,44 @@ std::pair<bool, bool> printPeakMemory(const QString& part) {
     return {fits, asked};
 }
 
+/// A row that is no ratio: it prints its own lines, and tells whether it passed.
+struct Sweep {
+    const char* name;
+    bool (*passes)();
+};
+
+const Sweep sweeps[] = {
+    {"every report to its first page", everyReportToItsFirstPage},
+};
+
+constexpr const char* sweepOption = "--sweep";
+
+/// Each in a process of its own, with copies of the firms of its own, which it may change. Returns whether those asked
+/// for passed, and whether any was asked for.
+std::pair<bool, bool> printSweeps(const QString& part) {
+    bool passed = true, asked = false;
+    for (size_t index = 0; index < std::size(sweeps); ++index) {
+        if (!QString(sweeps[index].name).contains(part))
+            continue;
+        std::fflush(stdout);
+        QProcess alone;
+        alone.setProcessChannelMode(QProcess::ForwardedChannels);
+        alone.start(QCoreApplication::applicationFilePath(), {sweepOption, QString::number(index)});
+        if (!alone.waitForFinished(-1) || alone.exitStatus() != QProcess::NormalExit)
+            throw Error(QString("%1: %2").arg(sweeps[index].name, alone.errorString()));
+        passed &= alone.exitCode() == EXIT_SUCCESS;
+        asked = true;
+    }
+    return {passed, asked};
+}
+
 bool printMeasures(QString part) {
     const auto [fits, wantsMemory] = printPeakMemory(part);
+    const auto [swept, wantsSweep] = printSweeps(part);
     part.replace(QRegularExpression(R"([\\^$.|?*+()[{])"), ".");
     Ratios ratios;
     const bool found = benchmark::RunSpecifiedBenchmarks(&ratios, part.toStdString() + ".*/(ours|baseline)") > 0;
-    return ratios.print() && fits && (found || wantsMemory);
+    return ratios.print() && fits && swept && (found || wantsMemory || wantsSweep);
 }
 
 } // namespace
@@ -166,6 +199,8 @@ int main(int argc, char** argv) {
             std::printf("%f\n", qnvex::bench::peaks[arguments.value(2).toUInt()].megabytes());
             return EXIT_SUCCESS;
         }
+        if (arguments.value(1) == qnvex::bench::sweepOption)
+            return qnvex::bench::sweeps[arguments.value(2).toUInt()].passes() ? EXIT_SUCCESS : EXIT_FAILURE;
         return qnvex::bench::printMeasures(arguments.value(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

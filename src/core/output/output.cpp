@@ -8,6 +8,8 @@
 #include "platform/report/export/export.h"
 #include "platform/values/error.h"
 
+#include <QElapsedTimer>
+
 namespace qnvex {
 namespace {
 
@@ -83,6 +85,107 @@ void xreport2(Session& session, QWidget* parent, const std::vector<Report>& repo
     }
     // A run of invoices, each a few pages: they are laid out whole and shown as one.
     deliver(session, parent, reports, std::make_unique<report::PagesInMemory>(std::move(all)), request);
+}
+
+namespace {
+
+class SeriesPages : public report::PageSource {
+public:
+    SeriesPages(Session& session, Report first, FurtherReports further)
+        : session_(session), further_(std::move(further)) {
+        add(std::move(first));
+    }
+
+    QString title() const override { return parts_.front().pages->title(); }
+    QSizeF paper() const override { return parts_.front().pages->paper(); }
+
+    const report::Page* page(int index) override {
+        if (index < 0)
+            return nullptr;
+        // Of a report before the last, all of whose pages are known.
+        for (size_t part = parts_.size() - 1; part > 0 && index < parts_[part].first;)
+            if (index >= parts_[--part].first)
+                return parts_[part].pages->page(index - parts_[part].first);
+        for (;;) {
+            Part& last = parts_.back();
+            if (const report::Page* found = last.pages->page(index - last.first))
+                return found;
+            if (!next())
+                return nullptr;
+        }
+    }
+
+    std::optional<int> count() const override {
+        const Part& last = parts_.back();
+        const std::optional<int> own = last.pages->count();
+        return done_ && own ? std::optional(last.first + *own) : std::nullopt;
+    }
+
+    int countSoFar() const override { return parts_.back().first + parts_.back().pages->countSoFar(); }
+
+    bool layOutFurther(int milliseconds) override {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const int left = std::max(1, milliseconds - int(clock.elapsed()));
+            if (!parts_.back().pages->layOutFurther(left) && !next())
+                return false;
+            if (clock.elapsed() >= milliseconds)
+                return true;
+        }
+    }
+
+private:
+    struct Part {
+        std::unique_ptr<Report> report; // which its pages read
+        std::unique_ptr<report::PageSource> pages;
+        int first; // its first page among all
+    };
+
+    void add(Report report) {
+        const int first = parts_.empty() ? 0 : countSoFar();
+        auto held = std::make_unique<Report>(std::move(report));
+        std::unique_ptr<report::PageSource> pages = layOutPages(session_, *held);
+        parts_.push_back({std::move(held), std::move(pages), first});
+    }
+
+    /// Counts the last report's pages and makes the next one. False after the last.
+    bool next() {
+        if (done_)
+            return false;
+        while (parts_.back().pages->layOutFurther(1000)) {
+        }
+        std::optional<Report> further = further_();
+        if (!further) {
+            done_ = true;
+            return false;
+        }
+        add(std::move(*further));
+        return true;
+    }
+
+    Session& session_;
+    FurtherReports further_;
+    std::vector<Part> parts_;
+    bool done_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<report::PageSource> seriesPages(Session& session, Report first, FurtherReports further) {
+    return std::make_unique<SeriesPages>(session, std::move(first), std::move(further));
+}
+
+void xreport2(Session& session, QWidget* parent, Report first, const FurtherReports& further,
+              const OutputRequest& request) {
+    if (request.mode == OutputMode::preview && !session.divertOutput)
+        return deliver(session, parent, {}, seriesPages(session, std::move(first), further), request);
+    std::vector<Report> reports{std::move(first)};
+    while (std::optional<Report> report = further())
+        reports.push_back(std::move(*report));
+    if (reports.size() == 1)
+        return xreport2(session, parent, reports.front(), request);
+    xreport2(session, parent, reports, request);
 }
 
 void xreport(Session& session, QWidget* parent, const Report& report, OutputMode mode, int fileType) {

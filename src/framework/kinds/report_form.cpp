@@ -169,21 +169,47 @@ void ReportForm::runSeries(Criteria criteria, const OutputRequest& request) {
         stopKey_ = nullptr;
         prompter.progress({});
     });
-    // One run, one preview, print job or file, as the invoice run's; F4 keeps what was gathered before it.
-    std::vector<Report> reports;
-    for (int done = 0; done < parts.size(); ++done) {
-        const QString& part = parts[done];
-        prompter.progress(part, done, int(parts.size()));
-        if (stop())
-            break;
-        std::optional<Report> report = kind.series->report(session, criteria, {part, request.mode, stop});
-        if (stopped)
-            break;
-        if (!report)
-            continue;
-        complete(*report, layout);
-        reports.push_back(std::move(*report));
+    // The previewer shows the first part as soon as it is made and makes the others as it reaches them, without a word
+    // of progress, and without letting the screen catch up, which is the previewer's meanwhile: F4 pressed there
+    // stops the series after the part that is being made.
+    const bool previews = request.mode == OutputMode::preview && !session.divertOutput;
+    bool shown = false;
+    int done = 0;
+    const auto nextReport = [&]() -> std::optional<Report> {
+        while (done < parts.size()) {
+            const QString& part = parts[done];
+            const bool quietly = previews && shown;
+            if (!quietly)
+                prompter.progress(part, done, int(parts.size()));
+            ++done;
+            if (quietly ? (stopped = stopped || key.pressed) : stop())
+                return std::nullopt;
+            const auto asked = quietly ? std::function<bool()>([&] { return stopped = stopped || key.pressed; })
+                                       : std::function<bool()>(stop);
+            std::optional<Report> report = kind.series->report(session, criteria, {part, request.mode, asked});
+            if (stopped)
+                return std::nullopt;
+            if (!report)
+                continue;
+            complete(*report, layout);
+            return report;
+        }
+        return std::nullopt;
+    };
+    if (previews) {
+        std::optional<Report> first = nextReport();
+        if (!first)
+            return;
+        prompter.progress({});
+        shown = true;
+        xreport2(session, this, std::move(*first), nextReport, request);
+        afterOutput(request.mode);
+        return;
     }
+    // One run, one print job, file or diverted preview, as the invoice run's; F4 keeps what was gathered before it.
+    std::vector<Report> reports;
+    while (std::optional<Report> report = nextReport())
+        reports.push_back(std::move(*report));
     if (reports.empty())
         return;
     prompter.progress({});

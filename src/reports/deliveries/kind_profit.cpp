@@ -17,12 +17,12 @@ constexpr auto customerKind = textColumn("ctmkname", 20);
 /// Of a line or a kind: its gross profit.
 constexpr auto profit = numberColumn("amount", 14, 4);
 
-/// Each line with its customer's kind, blank for a customer not on file, and its gross profit.
-WorkTable withKinds(Session& session, const WorkTable& lines) {
+/// Each customer's totals with its kind, blank for a customer not on file, and its gross profit.
+WorkTable withKinds(Session& session, const WorkTable& customers) {
     std::map<QString, QString> kinds;
     for (const Row& customer : session.store.fetch(from(ctm::table).select({ctm::ctmno, ctm::ctmkname})))
         kinds.try_emplace(customer[ctm::ctmno], customer[ctm::ctmkname]);
-    WorkTable kinded = lines.widened({customerKind, profit});
+    WorkTable kinded = customers.widened({customerKind, profit});
     for (Row& line : kinded) {
         if (const auto found = kinds.find(line[opitem::ctmno]); found != kinds.end())
             line.set(customerKind, found->second);
@@ -32,12 +32,19 @@ WorkTable withKinds(Session& session, const WorkTable& lines) {
 }
 
 Report kindProfit(Session& session, const Criteria& criteria) {
+    // The slips' dates choose the lines, which are read in the file's order on the program's threads and added up by
+    // customer, whose kind then adds them up again: a year of lines is never held.
     const ProfitQuery query{.sales = {.wanted = criteria.between(outp::tradedate, outp::tradedate) &&
-                                                criteria.chosen(opitem::ctmno) && criteria.chosen(opitem::goodno) &&
+                                                criteria.range(opitem::ctmno, reached(opitem::ctmno, true)) &&
+                                                criteria.listed(opitem::ctmno, reached(opitem::ctmno, true)) &&
+                                                criteria.range(opitem::goodno, reached(opitem::goodno, true)) &&
+                                                criteria.listed(opitem::goodno, reached(opitem::goodno, true)) &&
                                                 ofCustomerKind(criteria, opitem::ctmno) &&
                                                 inGroups(session, opitem::dtgno),
-                                      .needs = {opitem::ctmno}}};
-    WorkTable kinds = withKinds(session, profitLines(session, criteria, query))
+                                      .needs = {opitem::ctmno},
+                                      .anyOrder = true,
+                                      .wholeFile = true}};
+    WorkTable kinds = withKinds(session, profitTotals(session, criteria, query, {opitem::ctmno}))
                           .totals({customerKind}, {opitem::saleprice, opitem::saleprice2, profit});
     putPercentages(kinds, session.decimals().amount);
     std::map<QString, Value> variables{{"lnGamount", kinds.sum(opitem::saleprice)}, {"lnGamountm", kinds.sum(profit)}};

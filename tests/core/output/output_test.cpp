@@ -97,6 +97,55 @@ TEST_F(Output, TheOlderEntryAsksForPagesAndWritesText) {
     EXPECT_TRUE(contentOf(file).contains("472.50"));
 }
 
+QStringList textsOf(const report::Page& page) {
+    QStringList texts;
+    for (const report::TextItem& item : page.texts)
+        texts << item.text;
+    return texts;
+}
+
+TEST_F(Output, ASeriesMakesEachReportOnlyOnceThePagesBeforeItAreLaidOut) {
+    // Three reports of the three customers' pages each, the second and third made when asked for.
+    int asked = 0;
+    const auto further = [&]() -> std::optional<Report> {
+        if (++asked > 2)
+            return std::nullopt;
+        Report next = report;
+        next.criteria = {QString("第%1份").arg(asked + 1)};
+        return next;
+    };
+    const std::unique_ptr<report::PageSource> pages = seriesPages(firm.session, report, further);
+    const report::Pages alone = layOut(firm.session, report);
+    ASSERT_NE(pages->page(0), nullptr);
+    EXPECT_EQ(textsOf(*pages->page(2)), textsOf(alone.pages[2]));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(pages->count(), std::nullopt);
+
+    // The second report's first page, as it alone has it.
+    ASSERT_NE(pages->page(3), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(textsOf(*pages->page(3)).contains("第2份"));
+    EXPECT_EQ(textsOf(*pages->page(0)), textsOf(alone.pages[0]));
+
+    while (pages->layOutFurther(1000)) {
+    }
+    EXPECT_EQ(pages->count(), 9);
+    EXPECT_EQ(pages->page(9), nullptr);
+    EXPECT_EQ(asked, 3);
+    const report::Pages all = pages->allPages();
+    ASSERT_EQ(all.pages.size(), 9u);
+    EXPECT_EQ(textsOf(all.pages[8]), textsOf(*pages->page(8)));
+    EXPECT_TRUE(textsOf(all.pages[8]).contains("第3份"));
+    EXPECT_EQ(asked, 3);
+
+    // Diverted, as to a test's record, or put out otherwise than to the previewer, every report is made first.
+    asked = 0;
+    xreport2(firm.session, nullptr, report, further, {OutputMode::preview});
+    ASSERT_EQ(firm.outputs.size(), 3u);
+    EXPECT_EQ(firm.outputs[2].document, firm.outputs[0].document);
+    EXPECT_TRUE(firm.outputs[2].texts().contains("第3份"));
+}
+
 /// The rows a few at a time, noting how many of the parts handed out are still held elsewhere, whole or copied.
 class CountedParts : public RowStream {
 public:

@@ -232,7 +232,7 @@ void SqliteConnection::configure() {
     execute({"PRAGMA journal_mode = TRUNCATE"});
     execute({"PRAGMA synchronous = FULL"});
     // A large transaction that spills its cache locks the readers out until it ends.
-    execute({"PRAGMA cache_size = -32768"});
+    execute(Sql{"PRAGMA cache_size = "} << std::to_string(cacheSize));
 }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
@@ -527,7 +527,7 @@ Connection::ReadBeside SqliteConnection::readerBeside() {
                 // It reads a stretch of a table once: a cache as large as the store's would only add to what the
                 // program holds while the stretches are read, each reader's filled with pages that it never reads
                 // again.
-                reader->execute({"PRAGMA cache_size = -512"});
+                reader->execute(Sql{"PRAGMA cache_size = "} << std::to_string(readerCacheSize));
             }
             reader->begin(0, Transaction::Mode::read);
             for (const auto& [name, path] : files)

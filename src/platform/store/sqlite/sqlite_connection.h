@@ -24,6 +24,9 @@ public:
 
     /// For what only SQLite can do, such as backups.
     sqlite3* handle() const { return database_.get(); }
+    /// The page cache of the store's connection, and of a reader beside it, which reads a stretch of a table once: as
+    /// `PRAGMA cache_size` takes it, KiB below 0.
+    static constexpr int cacheSize = -32768, readerCacheSize = -512;
     /// How long to wait for another workstation before giving up.
     void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     /// Throws the StoreError for a result code that is not a success.
