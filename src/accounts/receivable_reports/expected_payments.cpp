@@ -40,7 +40,9 @@ Report expectedPayments(Session& session, const Criteria& criteria, const Side& 
     const trade::Ledger& ledger = side.ledger;
     const Date first = criteria[dueDate], last = criteria.end(dueDate);
     const Column<QString> partner = ledger.of(ledger.slips, ledger.partner);
-    Condition wanted = criteria.range(ledger.partner, Term(partner));
+    const HomeAmounts home(session, ledger);
+    // A firm has a hundred thousand slips, most of them settled: only those that may be open are read.
+    Condition wanted = criteria.range(ledger.partner, Term(partner)) && home.mayBeUnpaid(ledger);
     if (const ColumnDef* group = ledger.slips.column("dtgno"))
         wanted &= session.user.groups.admitting(*group);
     Transaction reading(session.store, Transaction::Mode::read);
@@ -50,7 +52,6 @@ Report expectedPayments(Session& session, const Criteria& criteria, const Side& 
                           [&](const Row& row) { partners.emplace(ledger.partnerOf(row), row); });
     reading.commit();
 
-    const HomeAmounts home(session, ledger);
     WorkTable rows({dueDate, outp::tradeno, outp::tradedate, partnerCode, partnerName, total, settled, open});
     for (const Row& slip : slips) {
         const Decimal unpaid = home.unpaid(slip);
