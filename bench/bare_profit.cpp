@@ -131,7 +131,21 @@ void atOnce(std::vector<Reader>& readers, const std::function<void(Reader& reade
         thread.join();
 }
 
-void costLinesBarely(benchmark::State& state, const char* key) {
+/// What the lines are added up by: a column of theirs, or with none their slip's salesperson; and the salesperson whose
+/// slips alone count, where one is named.
+struct Keyed {
+    const char* lineKey;
+    std::string onlyOf = {};
+};
+
+/// A slip as its lines are costed and keyed.
+struct Slip {
+    int taxmark;
+    std::string salesperson;
+};
+
+void costLinesBarely(benchmark::State& state, const Keyed& keyed) {
+    const char* const key = keyed.lineKey ? keyed.lineKey : "''";
     Firm& firm = Firm::large();
     const Settings& settings = firm.session().settings;
     const trade::AnalysisTax tax = trade::AnalysisTax::of(settings);
@@ -149,9 +163,9 @@ void costLinesBarely(benchmark::State& state, const char* key) {
                                  .toUtf8();
     const QByteArray returns = QString(sales).replace("opitem", "obitem").toUtf8();
     const Source sources[] = {
-        {"SELECT tradeno, taxmark FROM outp WHERE rowid BETWEEN ?1 AND ?2", sales.constData(),
+        {"SELECT tradeno, taxmark, salesno FROM outp WHERE rowid BETWEEN ?1 AND ?2", sales.constData(),
          "SELECT min(rowid), max(rowid) FROM opitem", false},
-        {"SELECT tradeno, taxmark FROM outback WHERE rowid BETWEEN ?1 AND ?2", returns.constData(),
+        {"SELECT tradeno, taxmark, salesno FROM outback WHERE rowid BETWEEN ?1 AND ?2", returns.constData(),
          "SELECT min(rowid), max(rowid) FROM obitem", true},
     };
     const char* slipEnds[] = {"SELECT min(rowid), max(rowid) FROM outp", "SELECT min(rowid), max(rowid) FROM outback"};
@@ -165,17 +179,17 @@ void costLinesBarely(benchmark::State& state, const char* key) {
             const Source& s = sources[source];
             // The slips in stretches at once, then found by their numbers in one hash.
             const auto slipStretches = stretchesOf(readers[0], slipEnds[source], threads);
-            std::vector<std::unordered_map<std::string, int>> slipParts(slipStretches.size());
+            std::vector<std::unordered_map<std::string, Slip>> slipParts(slipStretches.size());
             atOnce(
                 readers,
                 [&](Reader& reader, int stretch) {
                     const auto [first, last] = slipStretches[stretch];
                     reader.run(s.slips, {first, last}, [&](sqlite3_stmt* row) {
-                        slipParts[stretch].emplace(textOf(row, 0), sqlite3_column_int(row, 1));
+                        slipParts[stretch].emplace(textOf(row, 0), Slip{sqlite3_column_int(row, 1), textOf(row, 2)});
                     });
                 },
                 int(slipStretches.size()));
-            std::unordered_map<std::string, int> slips = std::move(slipParts.front());
+            std::unordered_map<std::string, Slip> slips = std::move(slipParts.front());
             for (size_t part = 1; part < slipParts.size(); ++part)
                 slips.merge(slipParts[part]);
             const auto lineStretches = stretchesOf(readers[0], s.ends, threads);
@@ -188,6 +202,7 @@ void costLinesBarely(benchmark::State& state, const char* key) {
                     // changes, and a key's totals only when the key does.
                     std::string slip, code, key;
                     int taxmark = 0;
+                    const Slip* header = nullptr;
                     const GoodsItem* found = nullptr;
                     Sums* sums = nullptr;
                     const auto same = [](const std::string& known, sqlite3_stmt* row, int column) {
@@ -201,15 +216,21 @@ void costLinesBarely(benchmark::State& state, const char* key) {
                     reader.run(s.lines, {from.constData(), to.constData(), first, last}, [&](sqlite3_stmt* row) {
                         if (!same(slip, row, 0)) {
                             take(slip, row, 0);
-                            const auto header = slips.find(slip);
-                            taxmark = header == slips.end() ? 0 : header->second;
+                            const auto of = slips.find(slip);
+                            header = of == slips.end() ? nullptr : &of->second;
+                            taxmark = header ? header->taxmark : 0;
+                            sums = keyed.lineKey ? sums : nullptr;
                         }
+                        if (!keyed.onlyOf.empty() && (!header || header->salesperson != keyed.onlyOf))
+                            return;
                         if (!same(code, row, 1)) {
                             take(code, row, 1);
                             const auto item = goods.find(code);
                             found = item == goods.end() ? nullptr : &item->second;
                         }
-                        if (!sums || !same(key, row, 2)) {
+                        if (!keyed.lineKey && !sums)
+                            sums = &mine[header ? header->salesperson : std::string()];
+                        else if (!sums || !same(key, row, 2)) {
                             take(key, row, 2);
                             sums = &mine[key];
                         }
@@ -244,11 +265,19 @@ void costLinesBarely(benchmark::State& state, const char* key) {
 } // namespace
 
 void costGoodsLinesBarely(benchmark::State& state) {
-    costLinesBarely(state, "goodno");
+    costLinesBarely(state, {"goodno"});
 }
 
 void costCustomerLinesBarely(benchmark::State& state) {
-    costLinesBarely(state, "ctmno");
+    costLinesBarely(state, {"ctmno"});
+}
+
+void costSalespersonLinesBarely(benchmark::State& state) {
+    costLinesBarely(state, {nullptr});
+}
+
+void costCustomerLinesOfBarely(benchmark::State& state, const QString& salesperson) {
+    costLinesBarely(state, {"ctmno", salesperson.toStdString()});
 }
 
 } // namespace qnvex::bench

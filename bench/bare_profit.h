@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QString>
+
 namespace qnvex::bench {
 
 /// What the profit per goods and per customer of the last twelve months work out, as the best bare program would: the
@@ -9,5 +11,8 @@ namespace qnvex::bench {
 /// hashes, and added up by goods item or customer.
 void costGoodsLinesBarely(benchmark::State& state);
 void costCustomerLinesBarely(benchmark::State& state);
+/// The same lines added up by their slips' salesperson; and those of one salesperson's slips by customer.
+void costSalespersonLinesBarely(benchmark::State& state);
+void costCustomerLinesOfBarely(benchmark::State& state, const QString& salesperson);
 
 } // namespace qnvex::bench

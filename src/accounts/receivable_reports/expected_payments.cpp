@@ -40,17 +40,33 @@ Report expectedPayments(Session& session, const Criteria& criteria, const Side& 
     const trade::Ledger& ledger = side.ledger;
     const Date first = criteria[dueDate], last = criteria.end(dueDate);
     const Column<QString> partner = ledger.of(ledger.slips, ledger.partner);
-    Condition wanted = criteria.range(ledger.partner, Term(partner));
+    const HomeAmounts home(session, ledger);
+    // A firm has a hundred thousand slips, most of them settled: only those that may be open are read.
+    Condition wanted = criteria.range(ledger.partner, Term(partner)) && home.mayBeUnpaid(ledger);
     if (const ColumnDef* group = ledger.slips.column("dtgno"))
         wanted &= session.user.groups.admitting(*group);
+    // Nor is a column read that the figures and the list do not take: a column far along a slip costs every row.
+    std::vector<Selected> read;
+    std::vector<ColumnDef> columns{outp::tradeno,  outp::tradedate, ledger.partner, outp::tamount,
+                                   outp::otamount, outp::moneypay,  outp::discount, outp::exrate,
+                                   outp::tax,      outp::otax,      outp::taxmark};
+    if (side.expected)
+        columns.push_back(*side.expected);
+    for (const ColumnDef& column : columns)
+        if (const ColumnDef* own = ledger.slips.column(column.name))
+            read.emplace_back(*own);
     Transaction reading(session.store, Transaction::Mode::read);
-    const WorkTable slips = session.store.fetch(from(ledger.slips).where(wanted));
+    const WorkTable slips = session.store.fetch(from(ledger.slips).select(read).where(wanted));
+    std::vector<Selected> terms;
+    for (const ColumnDef& column : {ColumnDef(ledger.partner), ColumnDef(ledger.partnerName), ColumnDef(ctm::debtday),
+                                    ColumnDef(ctm::payday), ColumnDef(ctm::paytype)})
+        if (const ColumnDef* own = ledger.partners.column(column.name))
+            terms.emplace_back(*own);
     std::map<QString, Row> partners;
-    session.store.forEach(from(ledger.partners).where(criteria.range(ledger.partner)),
+    session.store.forEach(from(ledger.partners).select(terms).where(criteria.range(ledger.partner)),
                           [&](const Row& row) { partners.emplace(ledger.partnerOf(row), row); });
     reading.commit();
 
-    const HomeAmounts home(session, ledger);
     WorkTable rows({dueDate, outp::tradeno, outp::tradedate, partnerCode, partnerName, total, settled, open});
     for (const Row& slip : slips) {
         const Decimal unpaid = home.unpaid(slip);

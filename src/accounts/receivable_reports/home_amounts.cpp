@@ -43,6 +43,13 @@ Decimal HomeAmounts::unpaid(const OwnFigures& slip) const {
     return ((slip.total - slip.received - slip.discount) * rate).rounded(amountPlaces_);
 }
 
+Condition HomeAmounts::mayBeUnpaid(const trade::Ledger& ledger) const {
+    if (homeMode_)
+        return {};
+    const auto own = [&](const Column<Decimal>& column) { return ledger.of(ledger.slips, column); };
+    return own(outp::tamount) - own(outp::moneypay) - own(outp::discount) != Decimal(0);
+}
+
 Decimal HomeAmounts::whole(const Row& document) const {
     return homeMode_ ? document[outp::otamount] : whole({document[outp::tamount], {}, {}, document[outp::exrate]});
 }

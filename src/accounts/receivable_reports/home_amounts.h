@@ -31,6 +31,9 @@ public:
     /// The same where the slip had received `received` and been allowed `discount`, in its own currency.
     Decimal unpaid(const Row& slip, const Decimal& received, const Decimal& discount) const;
     Decimal unpaid(const OwnFigures& slip) const;
+    /// The slips of the ledger of which unpaid() may be anything, for a reading to narrow itself to first: those whose
+    /// total is not what was received and allowed, or in home-decimals mode every one, whose figures are rounded apart.
+    Condition mayBeUnpaid(const trade::Ledger& ledger) const;
     /// The whole of a return.
     Decimal whole(const Row& document) const;
     Decimal whole(const OwnFigures& document) const;

@@ -1,5 +1,7 @@
 #include "platform/report/listing.h"
 
+#include <limits>
+
 namespace qnvex::report {
 
 Listings listingsOf(Run& run) {
@@ -24,7 +26,15 @@ Lines::Lines(Run& run, const std::vector<const Cell*>& columns, const Place& doc
         if (run.holds(group.when, run.all()))
             groups_.push_back(&group);
     }
-    if (!columns_.empty()) {
+    document_ = document;
+    if (!columns_.empty() && run.streams() && !groups_.empty()) {
+        planned_ = false;
+        plannedRows_ = document.begin;
+        for (const GroupLayout* group : groups_)
+            headersCoverRows_ |= run.coversRows(group->header);
+        for (const Cell* column : run.applying(run.layout.columns, run.all()))
+            detailsCoverRows_ |= run.coversRows({*column});
+    } else if (!columns_.empty()) {
         plan(document, 0);
         add({Entry::Kind::total, 0, document});
     }
@@ -54,6 +64,84 @@ void Lines::plan(const Place& place, int level) {
     }
 }
 
+void Lines::planRow() {
+    const int row = plannedRows_;
+    const bool ended = row >= document_.end;
+    Place place = document_;
+    place.row = row;
+    std::vector<std::vector<Value>> keys;
+    size_t from = 0; // the first level whose group changes here
+    if (!ended) {
+        for (const GroupLayout* group : groups_)
+            keys.push_back(run_.values(group->by, place));
+        while (from < open_.size() && keys[from] == open_[from].key)
+            ++from;
+    }
+    if (!open_.empty() && (ended || from < groups_.size())) {
+        entries_.back().isOpen = false; // the rows of the innermost group
+        for (size_t level = open_.size(); level-- > from;) {
+            Entry& header = entries_[open_[level].header];
+            header.place.end = row;
+            header.isOpen = false;
+            const int parentBegins = level == 0 ? document_.begin : entries_[open_[level - 1].header].place.begin;
+            add({Entry::Kind::footer, int(level), header.place});
+            if (groups_[level]->newPage && header.place.begin != parentBegins)
+                entries_[open_[level].header].newPageUntil = steps_;
+        }
+        open_.resize(from);
+    }
+    if (ended) {
+        add({Entry::Kind::total, 0, document_});
+        planned_ = true;
+        return;
+    }
+    if (from < groups_.size()) {
+        for (size_t level = from; level < groups_.size(); ++level) {
+            open_.push_back({std::move(keys[level]), entries_.size()});
+            add({Entry::Kind::header, int(level), {row, row, row + 1}});
+            entries_.back().isOpen = true;
+        }
+        add({Entry::Kind::rows, int(groups_.size()), {row, row, row + 1}});
+        entries_.back().isOpen = true;
+    } else {
+        ++entries_.back().place.end;
+        ++steps_;
+    }
+    for (const OpenGroup& group : open_)
+        entries_[group.header].place.end = row + 1;
+    ++plannedRows_;
+}
+
+void Lines::planTo(size_t step) {
+    while (!planned_ && steps_ <= step)
+        planRow();
+}
+
+bool Lines::waitsForEnd(const Entry& entry) const {
+    if (!entry.isOpen)
+        return false;
+    if (entry.kind == Entry::Kind::rows)
+        return detailsCoverRows_;
+    return headersCoverRows_ || groups_[entry.level]->newPage;
+}
+
+size_t Lines::steps() {
+    planTo(std::numeric_limits<size_t>::max() - 1);
+    return steps_;
+}
+
+bool Lines::has(size_t step) {
+    planTo(step);
+    return step < steps_;
+}
+
+size_t Lines::expectedSteps() const {
+    const int rows = plannedRows_ - document_.begin;
+    if (planned_ || rows <= 0)
+        return planned_ ? steps_ : size_t(document_.end - document_.begin);
+    return size_t(double(steps_) * (document_.end - document_.begin) / rows);
+}
+
 void Lines::add(Entry entry) {
     entry.first = steps_;
     entry.newPageUntil = 0;
@@ -64,6 +152,7 @@ void Lines::add(Entry entry) {
 const Line* Lines::line(size_t step) {
     if (step < kept_)
         throw std::logic_error("a line that was forgotten");
+    planTo(step);
     while (current_.step <= step)
         makeNext();
     const std::optional<Line>& made = made_[step - kept_].line;
@@ -106,12 +195,16 @@ void Lines::forgetBefore(size_t step) {
 
 void Lines::makeNext() {
     const size_t step = current_.step;
+    planTo(step);
     if (step >= steps_)
         throw std::logic_error("a line after the last");
     while (step >= entries_[entry_].first + (entries_[entry_].kind == Entry::Kind::rows
                                                  ? size_t(entries_[entry_].place.end - entries_[entry_].place.begin)
                                                  : 1))
         ++entry_;
+    // The entry may grow as its end is found, and the entries after it be added.
+    while (!planned_ && waitsForEnd(entries_[entry_]))
+        planRow();
     Made made{std::nullopt, current_};
     made.line = make(entries_[entry_], step);
     made_.push_back(std::move(made));

@@ -34,11 +34,21 @@ Listings listingsOf(Run& run);
 /// Its steps are the places where a line may stand: a group's header or footer, a row, the total. A step may give no
 /// line, as a row does when the layout shows no details. Lines are made once each, in order of their steps, and kept
 /// until they are forgotten; a step before those kept can be made again from the mark that was taken at it.
+///
+/// The groups of rows that are held are found at once. Those of a stream are found as the steps are asked for, a row
+/// ahead of the line being made, so that a first page reads only the rows up to it; a group is read to its end before
+/// its first line only where that line needs it whole, for a new page or a figure over its rows.
 class Lines {
 public:
     Lines(Run& run, const std::vector<const Cell*>& columns, const Place& document);
 
-    size_t steps() const { return steps_; }
+    /// How many steps there are: of a stream, found by reading every row.
+    size_t steps();
+    /// Whether there is that step, finding the groups up to it.
+    bool has(size_t step);
+    /// So many steps as there are, or of a stream whose groups are not all found yet, as many as those found so far
+    /// suggest.
+    size_t expectedSteps() const;
     /// From now on, lines are made for their heights alone: what keeps to one line is neither worked out nor written
     /// out, but for the figures that are added up.
     void measure(bool measures) { measures_ = measures; }
@@ -67,6 +77,12 @@ private:
         Place place;
         size_t first;        // step
         size_t newPageUntil; // for the first entry of a part that begins a page: the first step after the part
+        bool isOpen = false; // of a stream's group, or its rows, whose end is not yet found
+    };
+    /// A group of a stream whose end is not yet found.
+    struct OpenGroup {
+        std::vector<Value> key;
+        size_t header; // its entry
     };
     struct Made {
         std::optional<Line> line;
@@ -74,6 +90,12 @@ private:
     };
 
     void plan(const Place& place, int level);
+    /// Finds the groups of the next row of a stream, or after the last the groups' ends and the total.
+    void planRow();
+    /// Finds groups until the step is found, or all are.
+    void planTo(size_t step);
+    /// Whether the entry must be whole before it is made, and is not yet.
+    bool waitsForEnd(const Entry& entry) const;
     void add(Entry entry);
     void makeNext();
     std::optional<Line> make(const Entry& entry, size_t step);
@@ -95,6 +117,12 @@ private:
     std::vector<const GroupLayout*> groups_;
     std::vector<Entry> entries_;
     size_t steps_ = 0;
+    Place document_;
+    bool planned_ = true;           // every group is found
+    int plannedRows_ = 0;           // of a stream, those whose groups are found
+    std::vector<OpenGroup> open_;   // outermost first
+    bool headersCoverRows_ = false; // a group's header needs the group whole
+    bool detailsCoverRows_ = false; // so does a row's line
 
     /// The value of a column's `once` at a row.
     struct OnceAt {

@@ -107,6 +107,14 @@ std::vector<Place> Run::split(const Place& place, const Cells& keys) {
     return parts;
 }
 
+bool Run::coversRows(const Cells& cells) const {
+    return std::ranges::any_of(cells, [&](const Cell& cell) {
+        return scope_->coversRows(cell.caption) || scope_->coversRows(cell.value) ||
+               std::ranges::any_of(std::initializer_list{&cell.when, &cell.once},
+                                   [&](const auto* option) { return *option && scope_->coversRows(**option); });
+    });
+}
+
 bool Run::holds(const Cells& conditions, const Place& place) {
     return std::ranges::none_of(values(conditions, place), &Value::isBlank);
 }

@@ -22,6 +22,13 @@ public:
     std::vector<Place> split(const Place& place, const Cells& keys);
 
     Value value(const Cell& cell, const Expression& expression, const Place& place);
+    /// The values of the cells at the place, such as the keys of a group at a row.
+    std::vector<Value> values(const Cells& cells, const Place& place);
+    /// Whether the rows are read a part at a time, so that what covers them all is best not worked out at once.
+    bool streams() const { return rows_.streams(); }
+    /// Whether what any of the cells shows in a line, or whether it shows, reads every row that its place covers (sum()
+    /// and its kin), so that it is worked out only where the place is whole.
+    bool coversRows(const Cells& cells) const;
     /// Whether all the conditions hold; true when there are none.
     bool holds(const Cells& conditions, const Place& place);
     /// False when the cell's condition fails, or it shows money to someone who may not see it.
@@ -51,7 +58,6 @@ public:
 private:
     void bindTo(Rows rows);
     WorkTable chosenRows();
-    std::vector<Value> values(const Cells& cells, const Place& place);
     const Formula& formula(const Cell& cell, const Expression& expression);
     void check(const Cell& cell);
     void checkAll();

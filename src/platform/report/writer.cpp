@@ -50,12 +50,12 @@ public:
         : run_(run), grid_(grid), sheet_(grid.sheet()), lines_(lines), place_(place), finished_(std::move(finished)),
           headings_(grid.headings(place)), top_(sheet_.area.top() + pageHeader(run, sheet_, place).height),
           bottom_(sheet_.area.bottom() - pageFooter(run, sheet_, place).height),
-          linesPerPage_(run.text(run.layout.lines, place).toInt()), last_(lines.steps() + 2) {
+          linesPerPage_(run.text(run.layout.lines, place).toInt()) {
         if (bottom_ - top_ - headings_.height < 8)
             throw Error("紙張太小,表頭之下已無空間");
     }
 
-    bool isDone() const { return state_.step > last_; }
+    bool isDone() const { return last_ && state_.step > *last_; }
     void measure(bool measures) {
         measures_ = measures;
         lines_.measure(measures);
@@ -83,9 +83,10 @@ public:
     }
 
 private:
+    /// The steps of the lines are asked for one by one, so that a stream's groups are found only as far as they are
+    /// laid out; their count is known once they end.
     void oneStep() {
         const size_t step = state_.step;
-        const size_t lineCount = lines_.steps();
         if (step == 0) {
             begin(0, 0);
             startPage();
@@ -93,10 +94,11 @@ private:
             if (!fits(headings_.height))
                 startPage();
             put(headings_);
-        } else if (step <= lineCount) {
+        } else if (lines_.has(step - 1)) {
             if (lines_.line(step - 1))
                 add(step - 1);
-        } else if (step == lineCount + 1) {
+        } else if (const size_t lineCount = lines_.steps(); step == lineCount + 1) {
+            last_ = lineCount + 2;
             begin(step, lineCount);
             // A document's pages keep their count of lines; a list's totals take its last line along.
             if (!fits(closing(run_, sheet_, place_).height) && !run_.layout.isDocument() && lineCount > 0)
@@ -332,7 +334,7 @@ private:
     const double top_;
     const double bottom_;
     const int linesPerPage_;
-    const size_t last_; // step
+    std::optional<size_t> last_; // step, once the lines' count is known
 
     State state_;
     Page content_; // of the page being filled
@@ -359,7 +361,7 @@ constexpr size_t measuredSteps = 1000;
 /// The lines that the columns' widths are measured from, which stay kept for the flow.
 std::vector<const Line*> measured(Lines& lines, size_t steps) {
     std::vector<const Line*> found;
-    for (size_t step = 0; step < std::min(steps, lines.steps()); ++step) {
+    for (size_t step = 0; step < steps && lines.has(step); ++step) {
         if (const Line* line = lines.line(step))
             found.push_back(line);
     }
@@ -469,8 +471,10 @@ private:
 
     bool isKept(int page) const { return page > wanted_ - around && page < wanted_ + around; }
 
-    int growthOf() const {
-        const size_t steps = lines_.steps();
+    /// Of a stream, from what its steps so far suggest, the steps that the columns are measured from and one found.
+    int growthOf() {
+        lines_.has(measuredSteps);
+        const size_t steps = lines_.expectedSteps();
         return steps > measuredSteps ? int((steps + measuredSteps - 1) / measuredSteps) : 1;
     }
 

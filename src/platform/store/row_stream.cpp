@@ -413,6 +413,49 @@ private:
     Finish finish_;
 };
 
+class ChainedStream : public RowStream {
+public:
+    ChainedStream(std::vector<std::shared_ptr<RowStream>> streams, std::function<int()> count)
+        : streams_(std::move(streams)), counted_(std::move(count)) {}
+
+    ShapePtr shape() const override { return streams_.front()->shape(); }
+
+    int count() override {
+        if (!count_ && counted_)
+            count_ = counted_();
+        if (!count_) {
+            count_ = 0;
+            for (const auto& stream : streams_)
+                *count_ += stream->count();
+        }
+        return *count_;
+    }
+
+    /// The start is the index of the stream, then where in it the part begins.
+    Part read(const Start& from) override {
+        const size_t index = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
+        Part part = streams_[index]->read(from.empty() ? Start() : Start(from.begin() + 1, from.end()));
+        const bool goesOn = !part.isLast || index + 1 < streams_.size();
+        const size_t next = part.isLast ? index + 1 : index;
+        part.next.insert(part.next.begin(), {Value(int(next))});
+        if (part.isLast)
+            part.next.resize(1);
+        part.isLast = !goesOn;
+        if (index > 0 && part.rows.shape() != shape()) {
+            // In the shape of the first stream's rows, by column name.
+            WorkTable placed(shape());
+            placed.append(part.rows);
+            part.rows = std::move(placed);
+        }
+        return part;
+    }
+
+private:
+    std::vector<std::shared_ptr<RowStream>> streams_;
+    std::function<int()> counted_;
+    std::optional<int> count_;
+};
+
 } // namespace
 
 WorkTable RowStream::all() {
@@ -442,6 +485,12 @@ std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::
 
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish) {
     return std::make_shared<FinishedStream>(std::move(stream), std::move(finish));
+}
+
+std::shared_ptr<RowStream> chained(std::vector<std::shared_ptr<RowStream>> streams, std::function<int()> count) {
+    if (streams.size() == 1 && !count)
+        return std::move(streams.front());
+    return std::make_shared<ChainedStream>(std::move(streams), std::move(count));
 }
 
 } // namespace qnvex

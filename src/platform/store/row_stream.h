@@ -55,4 +55,10 @@ std::shared_ptr<RowStream> merged(Store& store, Query first, Query second, std::
 /// The same rows, each part finished by `finish` after what the stream does to it.
 std::shared_ptr<RowStream> finished(std::shared_ptr<RowStream> stream, RowStream::Finish finish);
 
+/// The rows of each stream after those of the one before it, all in the shape of the first: a list whose order begins
+/// with what no one query can give in order, such as the customers' regions, as one stream for each of its values.
+/// Each part is one of a stream's, read at its own moment. At least one stream. `count`, where it is given, counts them
+/// all at once, quicker than each stream its own.
+std::shared_ptr<RowStream> chained(std::vector<std::shared_ptr<RowStream>> streams, std::function<int()> count = {});
+
 } // namespace qnvex

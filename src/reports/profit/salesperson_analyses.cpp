@@ -20,26 +20,32 @@ namespace {
 constexpr auto profit = numberColumn("amount", 14, 4);
 constexpr auto customerKind = textColumn("ctmkname", 20);
 
-/// Of the lines of sales, or of returns: their date, data group and goods, and their slip's salesperson and department.
+/// Of the lines of sales, or of returns: their table, date, data group and goods, and their slip's salesperson and
+/// department.
 struct LineSide {
+    const TableDef& lines;
     ColumnDef date, dtgno, goodno, salesno, deptno;
 };
-const LineSide sales{opitem::tradedate, opitem::dtgno, opitem::goodno, outp::salesno, outp::deptno};
-const LineSide returns{obitem::tradedate, obitem::dtgno, obitem::goodno, outback::salesno, outback::deptno};
+const LineSide sales{opitem::table, opitem::tradedate, opitem::dtgno, opitem::goodno, outp::salesno, outp::deptno};
+const LineSide returns{obitem::table,  obitem::tradedate, obitem::dtgno,
+                       obitem::goodno, outback::salesno,  outback::deptno};
 
-/// Narrowed by a goods range on the form that has one.
+/// Narrowed by a goods range on the form that has one. A period that covers much of the lines' days is read in the
+/// file's order, in stretches at once, as the profit reports read it.
 LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side, const std::vector<ColumnDef>& needs,
                   bool ofGoods) {
     std::vector<ColumnDef> needed{side.salesno, side.date};
     needed.insert(needed.end(), needs.begin(), needs.end());
     const ColumnDef salesno = side.salesno;
-    return {.wanted = criteria.between(outp::tradedate, side.date) && criteria.range(outp::salesno, side.salesno) &&
-                      criteria.equals(outp::deptno, side.deptno) &&
-                      (ofGoods ? criteria.range(opitem::goodno, side.goodno) : Condition()) &&
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, side.lines, side.date);
+    return {.wanted = criteria.between(outp::tradedate, reached(side.date, inFileOrder)) &&
+                      criteria.range(outp::salesno, side.salesno) && criteria.equals(outp::deptno, side.deptno) &&
+                      (ofGoods ? criteria.range(opitem::goodno, reached(side.goodno, inFileOrder)) : Condition()) &&
                       inGroups(session, side.dtgno),
             .slip = {{salesno}},
             .needs = needed,
-            .anyOrder = true};
+            .anyOrder = true,
+            .wholeFile = inFileOrder};
 }
 
 ProfitQuery salesOf(Session& session, const Criteria& criteria, const std::vector<ColumnDef>& needs, bool netted,
@@ -88,38 +94,47 @@ const auto returnsCost = numberColumn("bprice2", 14, 4);
 const auto netSales = numberColumn("nprice", 14, 4);
 const auto netCost = numberColumn("nprice2", 14, 4);
 
-/// The sales, the returns as what netting them in takes off, and what is left.
+/// The sales, the returns as what netting them in takes off, and what is left. The sales lines are read once: what
+/// netting takes off is the returns' own totals, which the net adds to the sales'.
 Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> keys{outp::salesno};
     const WorkTable sold = profitTotals(session, criteria, salesOf(session, criteria, {}, false), keys);
-    const ProfitQuery netted = salesOf(session, criteria, {}, true);
-    const WorkTable net = profitTotals(session, criteria, netted, keys);
-    std::map<QString, std::pair<Decimal, Decimal>> ofSales;
-    for (const Row& row : sold)
-        ofSales[row[outp::salesno]] = {row[opitem::saleprice], row[opitem::saleprice2]};
+    ProfitQuery netted = salesOf(session, criteria, {}, true);
+    netted.sales = {.wanted = Condition::never(), .slip = netted.sales.slip, .needs = netted.sales.needs};
+    const WorkTable returned = profitTotals(session, criteria, netted, keys);
+    // Each salesperson's sales and cost, and what the returns take off them.
+    std::map<Value, std::pair<Decimal, Decimal>> ofSales, ofReturns;
+    for (const auto& [totals, into] : {std::pair(&sold, &ofSales), {&returned, &ofReturns}})
+        for (const Row& row : *totals)
+            (*into)[row.value(outp::salesno.name)] = {row[opitem::saleprice], row[opitem::saleprice2]};
+    std::map<Value, bool> salespeople;
+    for (const auto* found : {&ofSales, &ofReturns})
+        for (const auto& [salesperson, figures] : *found)
+            salespeople[salesperson];
     WorkTable rows({outp::salesno, opitem::saleprice, opitem::saleprice2, returnsSales, returnsCost, netSales, netCost,
                     profit, opitem::pqty1});
-    for (const Row& total : net) {
-        const auto& [sales, cost] = ofSales[total[outp::salesno]];
+    for (const auto& [salesperson, unused] : salespeople) {
+        const auto& [sales, cost] = ofSales[salesperson];
+        const auto& [backSales, backCost] = ofReturns[salesperson];
         Row& row = rows.append();
-        row.set(outp::salesno, total[outp::salesno]);
+        row.set(outp::salesno, salesperson.toText());
         row.set(opitem::saleprice, sales);
         row.set(opitem::saleprice2, cost);
-        row.set(returnsSales, sales - total[opitem::saleprice]);
-        row.set(returnsCost, cost - total[opitem::saleprice2]);
-        row.set(netSales, total[opitem::saleprice]);
-        row.set(netCost, total[opitem::saleprice2]);
-        row.set(profit, total[opitem::saleprice] - total[opitem::saleprice2]);
+        row.set(returnsSales, -backSales);
+        row.set(returnsCost, -backCost);
+        row.set(netSales, sales + backSales);
+        row.set(netCost, cost + backCost);
+        row.set(profit, row[netSales] - row[netCost]);
         row.set(opitem::pqty1, percentOf(row[profit], row[netSales]).rounded(3));
     }
     return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, netted)}}};
 }
 
-std::vector<Items> criteriaOf(Items extra = {}) {
+std::vector<Items> criteriaOf(Items extra = {}, Prefill period = Prefill::stored) {
     std::vector<Items> criteria{
         {beside({key(outp::deptno, "部門代號", refer::department), dataGroupBox()})},
         {range(outp::salesno, "業務代號 從", refer::salesperson)},
-        {range(outp::tradedate, "銷售期間 從")},
+        {range(outp::tradedate, "銷售期間 從", period)},
     };
     if (!extra.empty())
         criteria.push_back(extra);
@@ -147,7 +162,7 @@ ReportKind salespersonCustomerKindsReport() {
 
 ReportKind salespersonReturnsReport() {
     return {.caption = "業務銷退貨毛利表",
-            .criteria = rows(criteriaOf()),
+            .criteria = rows(criteriaOf({}, Prefill::thisMonth)),
             .layout = "rpsaledob",
             .run = salesAgainstReturns,
             .whenEmpty = {BoxKind::stop, "無此資料"}};

@@ -43,15 +43,17 @@ const SlipSide ofSales{outp::salesno, outp::deptno, outp::caseno, outp::monthsec
 const SlipSide ofReturns{outback::salesno,  outback::deptno,  outback::caseno,
                          outback::monthsec, outback::paydate, false};
 
-/// The lines of the period by their own date, by the paid date of their slip or by its accounts month.
-Condition inPeriod(const Criteria& criteria, int kind, const ColumnDef& lineDate, const SlipSide& slip) {
+/// The lines of the period by their own date, by the paid date of their slip or by its accounts month. By their own
+/// date out of its index's reach where `inFileOrder`.
+Condition inPeriod(const Criteria& criteria, int kind, const ColumnDef& lineDate, const SlipSide& slip,
+                   bool inFileOrder = false) {
     switch (kind) {
     case byPaidDate:
         return criteria.between(outp::tradedate, slip.paydate) && (slip.paidInFull ? settledInFull() : Condition());
     case byAccountsMonth:
         return criteria.range(outp::monthsec, slip.monthsec);
     default:
-        return criteria.between(outp::tradedate, lineDate);
+        return criteria.between(outp::tradedate, reached(lineDate, inFileOrder));
     }
 }
 
@@ -78,20 +80,29 @@ Report customerProfit(Session& session, const Criteria& criteria) {
     if (salesperson.trimmed().isEmpty())
         throw Refusal("業務代號未輸入", BoxKind::stop);
     const int kind = criteria[dateKind];
+    // A year of a salesperson's lines is most of the file's: it is read in the file's order, in stretches at once.
+    const auto inFileOrder = [&](const TableDef& lines, const ColumnDef& date) {
+        return kind == bySalesDate && coversMuchOf(session, criteria, outp::tradedate, lines, date);
+    };
     const auto wanted = [&](const ColumnDef& date, const ColumnDef& customer, const ColumnDef& dtgno,
-                            const SlipSide& slip) {
-        return inPeriod(criteria, kind, date, slip) && criteria.chosen(customer) &&
+                            const SlipSide& slip, bool fileOrder) {
+        return inPeriod(criteria, kind, date, slip, fileOrder) &&
+               criteria.range(customer, reached(customer, fileOrder)) && criteria.listed(customer) &&
                criteria.equals(outp::salesno, slip.salesno) && criteria.equals(outp::deptno, slip.deptno) &&
                inGroups(session, dtgno);
     };
-    ProfitQuery query{.sales = {.wanted = wanted(opitem::tradedate, opitem::ctmno, opitem::dtgno, ofSales),
-                                .slip = {{outp::salesno}},
-                                .order = {opitem::ctmno},
-                                .needs = {opitem::ctmno, outp::salesno},
-                                .anyOrder = true},
-                      .returnCosting = {.atGoodsCost = true}};
+    const bool salesInFileOrder = inFileOrder(opitem::table, opitem::tradedate);
+    ProfitQuery query{
+        .sales = {.wanted = wanted(opitem::tradedate, opitem::ctmno, opitem::dtgno, ofSales, salesInFileOrder),
+                  .slip = {{outp::salesno}},
+                  .order = {opitem::ctmno},
+                  .needs = {opitem::ctmno, outp::salesno},
+                  .anyOrder = true,
+                  .wholeFile = salesInFileOrder},
+        .returnCosting = {.atGoodsCost = true}};
     if (netsReturns(session.settings))
-        query.returns = LineQuery{.wanted = wanted(obitem::tradedate, obitem::ctmno, obitem::dtgno, ofReturns),
+        query.returns = LineQuery{.wanted = wanted(obitem::tradedate, obitem::ctmno, obitem::dtgno, ofReturns,
+                                                   inFileOrder(obitem::table, obitem::tradedate)),
                                   .slip = {{outback::salesno}},
                                   .order = {obitem::ctmno},
                                   .needs = {obitem::ctmno, outback::salesno},

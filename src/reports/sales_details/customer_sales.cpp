@@ -1,5 +1,6 @@
 // What one customer, or every customer, bought over a period, line by line, by date or by the goods' main supplier.
 
+#include "core/output/gathering.h"
 #include "core/settings/prices.h"
 #include "core/settings/report_formats.h"
 #include "masterdata/partners/boxes.h"
@@ -10,6 +11,7 @@
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
@@ -66,34 +68,116 @@ Report customerSales(Session& session, const Criteria& criteria) {
 /// The customers' regions, by code.
 constexpr auto region = textColumn("placeno", 10);
 
-Report regionSales(Session& session, const Criteria& criteria) {
-    Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::ctmno) &&
-                       inGroups(session, opitem::dtgno);
-    if (session.settings[setting::processingFees])
-        wanted &= opitem::wkmark != 1;
-    WorkTable lines = soldLines(session, criteria,
-                                {.wanted = wanted,
-                                 .slip = {{outp::tax}, {outp::salesno}, {outp::remark}, {outp::recpno, "frecpno"}},
-                                 .order = {opitem::ctmno, opitem::tradedate, opitem::tradeno, opitem::btype},
-                                 .needs = {outp::tax, opitem::ctmno}});
+/// The customers of each region that the criteria take, by the region's code in its order; a customer's first row on
+/// file gives its region. Blank holds those of none, and lines whose customer is not on file go with them.
+std::map<Value, QStringList> customersByRegion(Session& session, const Criteria& criteria) {
     std::map<QString, QString> regions;
     session.store.forEach(
         from(ctm::table).select({ctm::ctmno, ctm::placeno}).where(criteria.range(opitem::ctmno, Term(ctm::ctmno))),
         [&](const Row& row) { regions.emplace(row[ctm::ctmno], row[ctm::placeno]); });
-    lines = lines.widened({region});
     const QString first = criteria[region], last = criteria.end(region);
-    for (Row& line : lines) {
-        const auto found = regions.find(line[opitem::ctmno]);
-        line.set(region, found == regions.end() ? QString() : found->second);
-    }
-    lines.removeIf([&](const Row& line) {
-        const Value code(line[region]);
-        return code < Value(first) || (!last.isEmpty() && code > Value(last));
+    std::map<Value, QStringList> customers;
+    customers[Value(QString())];
+    for (const auto& [customer, code] : regions)
+        customers[Value(code)].append(customer);
+    std::erase_if(customers, [&](const auto& each) {
+        return each.first < Value(first) || (!last.isEmpty() && Value(last) < each.first);
     });
-    // A slip's lines stay together, so that its tax stays on the last of them.
-    lines.sort({region, opitem::ctmno, opitem::tradedate, opitem::tradeno, opitem::btype});
-    taxOnLastLineOfSlip(lines);
-    return {.rows = std::move(lines)};
+    return customers;
+}
+
+/// The lines region by region, each region's read a part at a time by its customers and date, each part with whole
+/// slips, whose tax stays on the last of their lines.
+/// The lines that the criteria take, but for their regions; read through the index of the customers, or with
+/// `byDate` out of its reach, as what reads a period's lines whatever their customers is quicker through the dates.
+Condition linesWanted(Session& session, const Criteria& criteria, bool byDate) {
+    Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) &&
+                       criteria.range(opitem::ctmno, reached(opitem::ctmno, byDate)) &&
+                       criteria.listed(opitem::ctmno) && inGroups(session, opitem::dtgno);
+    if (session.settings[setting::processingFees])
+        wanted &= opitem::wkmark != 1;
+    return wanted;
+}
+
+/// What the lines of a period are at a glance, read once: how many, whether any is in
+/// another currency, and whether any names a customer that is not on file.
+struct Glance {
+    int count = 0;
+    bool foreign = false;
+    bool unknownCustomer = false;
+};
+
+Glance glanceAt(Session& session, const Criteria& criteria, const Condition& wanted, const QSet<QByteArray>& onFile) {
+    Glance glance;
+    const auto look = [&](const TableDef& lines) {
+        const Query read = from(lines, opitem::table.name)
+                               .select({opitem::ctmno, opitem::exrate})
+                               .where(wanted && openingsLeftOut(opitem::hmark));
+        session.store.forEachCells(read, [&](const Cells& line) {
+            ++glance.count;
+            const Decimal rate = line.numberAs(opitem::exrate, 1);
+            glance.foreign = glance.foreign || (!rate.isZero() && rate != 1);
+            glance.unknownCustomer = glance.unknownCustomer || !onFile.contains(line.text(0).toByteArray());
+        });
+    };
+    Transaction reading(session.store, Transaction::Mode::read);
+    look(opitem::table);
+    if (criteria.history())
+        look(hopitem::table);
+    reading.commit();
+    return glance;
+}
+
+Report regionSales(Session& session, const Criteria& criteria) {
+    const Condition wanted = linesWanted(session, criteria, false), byDate = linesWanted(session, criteria, true);
+    const std::map<Value, QStringList> customers = customersByRegion(session, criteria);
+    const Value none{QString()};
+    QSet<QByteArray> onFile;
+    session.store.forEachCells(from(ctm::table).select({ctm::ctmno}),
+                               [&](const Cells& customer) { onFile.insert(customer.text(0).toByteArray()); });
+    const Glance glance = glanceAt(session, criteria, byDate, onFile);
+    // Lines whose customer is not on file go with the customers of no region. Where there are none, as there seldom
+    // are, each region is read by the codes of its customers, which the index of the lines' customers gives.
+    const bool unknown = customers.contains(none) && glance.unknownCustomer;
+    QStringList placed; // the customers of some region
+    for (const auto& [code, codes] : customers)
+        if (code != none)
+            placed.append(codes);
+    std::vector<std::pair<Value, Condition>> ofRegions;
+    for (const auto& [code, codes] : customers)
+        ofRegions.emplace_back(code,
+                               code == none && unknown ? !oneOf(opitem::ctmno, placed) : oneOf(opitem::ctmno, codes));
+    if (ofRegions.empty())
+        ofRegions.emplace_back(none, Condition::never());
+    // Without a range of regions every line that the rest of the criteria take is listed, and counted at once.
+    const bool everyRegion = !criteria.isFilled(region) && criteria.end(region).isEmpty();
+    const LineQuery lines{.wanted = wanted,
+                          .slip = {{outp::tax}, {outp::salesno}, {outp::remark}, {outp::recpno, "frecpno"}},
+                          .order = {opitem::ctmno, opitem::tradedate, opitem::tradeno, opitem::btype},
+                          .also = {{region, Term(none)}},
+                          .needs = {outp::tax, opitem::ctmno}};
+    // The currency column is shown where a line listed is in another currency.
+    bool foreign = glance.foreign;
+    if (!everyRegion && foreign) {
+        Condition listed = Condition::never();
+        for (const auto& [code, ofRegion] : ofRegions)
+            listed = listed || ofRegion;
+        LineQuery inOtherCurrency = lines;
+        inOtherCurrency.wanted = byDate && listed && opitem::exrate != 0 && opitem::exrate != 1;
+        foreign = anySoldLine(session, criteria, inOtherCurrency);
+    }
+    std::vector<std::shared_ptr<RowStream>> regions;
+    for (const auto& [code, ofRegion] : ofRegions) {
+        LineQuery ofTheRegion = lines;
+        ofTheRegion.wanted = wanted && ofRegion;
+        ofTheRegion.also = {{region, Term(code)}};
+        regions.push_back(soldLineStream(session, criteria, ofTheRegion,
+                                         [](WorkTable& rows) { rows.keepOnLastOf({opitem::tradeno}, {outp::tax}); }));
+    }
+    std::function<int()> count;
+    if (everyRegion)
+        count = [count = glance.count] { return count; };
+    return {.variables = {{"lForeign", foreign}}, .stream = chained(std::move(regions), count)};
 }
 
 } // namespace
@@ -102,7 +186,7 @@ ReportKind regionSalesReport() {
     return {
         .caption = "區域別銷貨明細表",
         .criteria = rows({
-            {range(outp::tradedate, "銷貨期間 從")},
+            {range(outp::tradedate, "銷貨期間 從", Prefill::thisMonth)},
             {range(region, "區域別 從")},
             {masterdata::customerRange(opitem::ctmno)},
             {masterdata::customerList(opitem::ctmno)},

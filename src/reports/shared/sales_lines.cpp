@@ -69,6 +69,7 @@ Query linesOf(const Side& side, bool carried, const LineQuery& query) {
     std::vector<Selected> also = taken(query.slip, slips);
     for (Selected& one : taken(query.goods, goods::table))
         also.push_back(std::move(one));
+    also.insert(also.end(), query.also.begin(), query.also.end());
     return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening));
 }
 
@@ -211,6 +212,7 @@ std::optional<LinesApart> linesApart(Session& session, const Side& side, const L
         std::vector<Selected> also = slips.placeholders();
         for (Selected& one : taken(query.goods, goods::table))
             also.push_back(std::move(one));
+        also.insert(also.end(), query.also.begin(), query.also.end());
         return lines.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening));
     };
     const auto slipsOf = [&](bool carried) {
@@ -291,6 +293,15 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
                                           const RowStream::Finish& finish) {
     return lineStream(session, criteria, sales, query, finish);
+}
+
+bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query) {
+    const std::optional<LinesApart> apart = linesApart(session, sales, query);
+    Transaction reading(session.store, Transaction::Mode::read);
+    const bool found = session.store.any(apart ? apart->live : linesOf(sales, false, query)) ||
+                       (criteria.history() && session.store.any(apart ? apart->carried : linesOf(sales, true, query)));
+    reading.commit();
+    return found;
 }
 
 void forEachSoldLine(Session& session, const Criteria& criteria, const LineQuery& query,

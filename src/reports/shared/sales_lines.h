@@ -24,6 +24,8 @@ struct LineQuery {
     std::vector<Taken> slip = {};
     std::vector<Taken> goods = {};
     std::vector<ColumnDef> order = {};
+    /// Columns beside the line's own that the query works out, such as a value that all its lines share.
+    std::vector<Selected> also = {};
     /// Columns that the report's own code reads, beyond what the layout prints; empty with `whole`.
     std::vector<ColumnDef> needs = {};
     /// Every column of the line, whatever the layout reads: the report works on the rows before it prints them.
@@ -45,6 +47,10 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 /// its slips and finished by `finish`.
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
                                           const RowStream::Finish& finish);
+
+/// Whether there is any sales line that the query takes, live or, when the criteria ask for them, carried forward: such
+/// as a line in another currency, for a list that shows the currency only then.
+bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query);
 
 /// The same lines one at a time as they are read, live and then carried forward, each part in `order`, at one
 /// moment: a report that only adds them up need not hold a long period of lines. Each line is the visitor's to change.

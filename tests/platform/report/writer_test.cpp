@@ -38,6 +38,7 @@ public:
         const int end = std::min(first + partRows_, rows_.size());
         const ShapePtr own = Shape::of(rows_.shape()->columns());
         handedOut_.push_back(own);
+        readTo_ = std::max(readTo_, end);
         Part part{WorkTable(own), {{Value(end)}}, end == rows_.size()};
         for (int index = first; index < end; ++index)
             part.rows.append() = Row(own, rows_[index].values(), rows_[index].id());
@@ -46,12 +47,15 @@ public:
 
     /// The most parts that were still held when another was read.
     int mostHeld() const { return mostHeld_; }
+    /// The end of the farthest part read.
+    int readTo() const { return readTo_; }
 
 private:
     const WorkTable& rows_;
     int partRows_;
     std::vector<std::weak_ptr<const Shape>> handedOut_;
     int mostHeld_ = 0;
+    int readTo_ = 0;
 };
 
 class WriterTest : public testing::Test {
@@ -337,6 +341,51 @@ columns:
             ASSERT_NE(pages->page(index), nullptr);
             EXPECT_EQ(placed(*pages->page(index)), placed(drawn.pages[index]));
         }
+    }
+}
+
+// Two customers of 1,300 rows each, read seven at a time: a first page reads the rows that its columns are measured
+// from, not the whole first group, unless its header counts the group's rows; every page, its subtotals and its total
+// are those of the rows held.
+TEST_F(WriterTest, AStreamsGroupsAreFoundOnlyAsFarAsThePagesNeedThem) {
+    for (int row = 0; row < 2600; ++row)
+        add(QString("C%1").arg(row / 1300), "品", row % 7, Decimal(row % 13) + 0.5_d);
+    const auto listed = [](const QString& header) {
+        return readLayout("grouped",
+                          QString(R"(
+title: 銷貨明細
+groups:
+  - by: ctmno
+    header: "%1"
+    footer: "{ctmno} 小計"
+columns:
+  客戶: ctmno | once
+  數量: qty | quantity, sum
+  金額: qty * price | amount, sum
+total: "合計 {count()} 筆"
+)")
+                              .arg(header),
+                          {});
+    };
+    const struct {
+        QString header;
+        int firstPageReadsFewer;
+        int firstPageReadsAtLeast;
+    } cases[] = {{"客戶: {ctmno}", 1100, 1000}, {"客戶: {ctmno} 共 {count()} 筆", 1400, 1300}};
+    for (const auto& [header, fewer, atLeast] : cases) {
+        SCOPED_TRACE(header.toStdString());
+        const Layout layout = listed(header);
+        const Pages held = write(layout, rows, job);
+        const auto parted = std::make_shared<Parted>(rows, 7);
+        const std::unique_ptr<PageSource> pages = layOutPages(layout, Rows(parted), job);
+        ASSERT_NE(pages->page(0), nullptr);
+        EXPECT_LT(parted->readTo(), fewer);
+        EXPECT_GE(parted->readTo(), atLeast);
+        const Pages streamed = pages->allPages();
+        ASSERT_EQ(streamed.pages.size(), held.pages.size());
+        for (size_t page = 0; page < held.pages.size(); ++page)
+            EXPECT_EQ(placed(streamed.pages[page]), placed(held.pages[page])) << page;
+        EXPECT_THAT(texts(streamed.pages.back()), IsSupersetOf({"C1 小計", "合計 2600 筆"}));
     }
 }
 

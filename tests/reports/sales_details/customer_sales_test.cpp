@@ -94,6 +94,34 @@ TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
     EXPECT_THAT(previewed("rpdayopl", {"tradeno"}), ElementsAre("T1", "T1", "T3", "T2"));
 }
 
+// T4 names A5, who is not on file: over every customer, it stands among those of no region, by its code. The pages,
+// laid out from the lines a region at a time, are those of the lines gathered whole, to every subtotal and the total.
+TEST_F(CustomerSales, ByRegionALineOfACustomerNotOnFileHasNoRegionAndThePagesAreThoseOfTheLinesGathered) {
+    firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10");
+    slip(outp::table, "T4", "A5", Date(2024, 4, 1), 2);
+    line(opitem::table, "T4", "A5", "G1", Date(2024, 4, 1));
+    clerk.open("pdayopl").fill("tradedate", "01/01/2024").fill("tradedate_to", "12/31/2025");
+    clerk.fill("ctmno", "").fill("ctmno_to", "");
+    EXPECT_THAT(previewed("rpdayopl", {"placeno", "ctmno", "tradeno", "tax"}),
+                ElementsAre(" A1 T1 0", " A1 T1 5", " A1 H1 1", " A1 T3 0", " A5 T4 2", "N A10 T2 3"));
+    const RecordedOutput& streamed = firm.outputs.at(0);
+    const RecordedOutput gathered{streamed.report, layOut(firm.session, streamed.report)};
+    EXPECT_EQ(streamed.texts(), gathered.texts());
+    EXPECT_THAT(streamed.texts(), testing::IsSupersetOf({"A5 小計", "區域別 (未設定) 小計", "區域別 N 小計"}));
+}
+
+// A long history is no default: these lists open on this month, as the period lists of the lots and the expected
+// receivables do.
+TEST_F(CustomerSales, TheSalesByRegionAndTheSalespeoplesReturnsOpenOnThisMonth) {
+    const Date month = firm.session.today().firstOfMonth();
+    for (const QString form : {"pdayopl", "psaledob"}) {
+        SCOPED_TRACE(form.toStdString());
+        clerk.open(form);
+        EXPECT_EQ(clerk.text("tradedate"), month.toQDate().toString("MM/dd/yyyy"));
+        EXPECT_EQ(clerk.text("tradedate_to"), month.lastOfMonth().toQDate().toString("MM/dd/yyyy"));
+    }
+}
+
 // A1 bought on 2/1 and 6/1 of 2024, and on 3/1 by a slip carried forward; A10 on 1/5 of 2025; A2 never.
 TEST_F(CustomerSales, CustomersWithoutSalesInAPeriodShowTheirLatestSaleBeforeIt) {
     add(ctm::table, {{"ctmno", "A2"}, {"ctmname", "客戶A2"}});

@@ -145,6 +145,24 @@ Formula Scope::bindCall(const Expression& call) {
     };
 }
 
+bool Scope::coversRows(const Expression& expression) const {
+    static const QStringList overPlace = {"sum", "lowest", "highest", "count"};
+    QStringList named; // the fields already looked into
+    const std::function<bool(const Expression&)> covers = [&](const Expression& part) {
+        if (part.form == Expression::Form::call && overPlace.contains(part.name))
+            return true;
+        if (part.form == Expression::Form::name) {
+            const auto field = fields_.find(part.name);
+            if (field == fields_.end() || named.contains(part.name))
+                return false;
+            named.append(part.name);
+            return covers(field->second);
+        }
+        return std::ranges::any_of(part.arguments, covers);
+    };
+    return covers(expression);
+}
+
 Formula Scope::bindOverRows(const Expression& call) {
     const auto term = [&](int mostArguments = 1) {
         requireArguments(call, 1, mostArguments);

@@ -47,6 +47,9 @@ public:
     void define(const QString& name, Expression expression);
     /// Throws Error for an unknown name, or a wrong number of arguments.
     Formula bind(const Expression& expression);
+    /// Whether the expression reads every row that its place covers, as sum() and its kin do, itself or through the
+    /// fields that it names: it can be worked out only once the place is whole.
+    bool coversRows(const Expression& expression) const;
     /// Whether what is bound from now on prints where its page is known. Where it is not, the page number and the
     /// page count are refused rather than read as 1.
     void knowPage(bool known) { pageIsKnown_ = known; }
