@@ -50,9 +50,17 @@ void eachChosen(PageSource& pages, PageRange range, bool waitsForCount,
         throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(pages.countSoFar()));
 }
 
-/// Each line of the chosen pages that is kept, in order, while its page and the next are held.
+/// Each line of the chosen pages that is kept, in order, while its page and the next are held. A whole report that
+/// flows is taken without its pages, a strip at a time.
 void eachKeptLine(PageSource& pages, PageRange range, bool waitsForCount,
                   const std::function<void(const TextLine& line)>& use) {
+    if (flowsWhole(pages, range)) {
+        pages.eachStrip([&](const Page& strip) {
+            for (const TextLine& line : linesOf(strip))
+                use(line);
+        });
+        return;
+    }
     std::optional<Page> current;
     QStringList headerBefore;
     bool isFirst = true;
@@ -96,6 +104,10 @@ bool liesAs(const TextLine& line, const std::vector<TextItem>& items) {
 }
 
 } // namespace
+
+bool flowsWhole(const PageSource& pages, PageRange range) {
+    return (range.first <= 0 || range.last <= 0) && pages.flows();
+}
 
 std::vector<TextLine> linesOf(const Page& page) {
     TextLine items;
