@@ -370,7 +370,8 @@ QStringList tableRowsOf(const QString& html) {
 // A whole list goes into a spreadsheet, a text and a table of markup from its lines, without its pages: as the same
 // list laid out on one page long enough to hold it all was written from that page, with what each page repeats once.
 // So whatever its kind: groups, subtotals and totals, notes below the lines, texts that wrap, a document's header and
-// footer, paper turned for a wide list, a count of lines or a group that asks for a new page.
+// footer, paper turned for a wide list, a count of lines or a group that asks for a new page, and a column that the
+// first lines leave empty.
 TEST_F(WriterTest, AWholeListIsWrittenFromItsLinesAsFromOnePageThatHoldsItAll) {
     const Layout grouped = longList();
     const QString footed = R"(
@@ -429,6 +430,9 @@ totals:
 )",
                                   {})},
         {"a wide list", readLayout("wide", wide, {})},
+        // A column without a heading whose first text comes long after the first page.
+        {"a column that fills late",
+         readLayout("late", "columns:\n  品名: item\n  _late: if(ctmno = 'C13', ctmno, '')\n  數量: qty | sum\n", {})},
     };
     for (const auto& [name, layout] : layouts) {
         SCOPED_TRACE(name);

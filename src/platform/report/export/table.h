@@ -42,6 +42,12 @@ public:
     /// The second pass: every row in order. The row lasts until the next.
     void eachRow(const std::function<void(const Row& row)>& use);
 
+    /// A whole report that flows in one pass, for a writer that needs the columns' widths before the rows: the columns
+    /// are those of its first strip, their widths handed to `begin`, and then every row to `use`. False, once all were
+    /// handed on, where later lines showed other columns: the writer must then begin again from a table made whole.
+    static bool inOnePass(PageSource& pages, const std::function<void(const std::vector<double>& widths)>& begin,
+                          const std::function<void(const Row& row)>& use);
+
 private:
     struct Shape {
         std::vector<TextItem> items; // where each lies, without its text
