@@ -127,6 +127,27 @@ columns:
                           {});
     }
 
+    /// Texts that wrap in their columns and under their lines, one that `once` leaves out but a new page shows, a sum
+    /// of what `once` shows, subtotals and totals, and a figure in larger type.
+    const QString footed = R"(
+groups:
+  - by: ctmno
+    header: "客戶: {ctmno}"
+    footer: "小計 {ctmno}"
+columns:
+  客戶: ctmno | once
+  首品: item | width 20, once ctmno
+  品名: item | width 30
+  單價: price | price
+  客數: 1 | integer, sum, once ctmno
+  數量: qty | quantity, sum, size 13
+  金額: qty * price | amount, sum
+  說明: item | below
+totals:
+  稅額: 5
+  總計: 10
+)";
+
     WorkTable rows{{customer, item, quantity, price}};
     Job job{.environment = {.variables = {{"_xtitle", "大同貿易"},
                                           {"_xaddress", "台北市"},
@@ -253,27 +274,6 @@ TEST_F(WriterTest, APageLaidOutAloneIsThatPageLaidOutInOrder) {
 
 TEST_F(WriterTest, ThePagesCountedByTheHeightsOfTheirLinesAreThoseDrawn) {
     const Layout grouped = longList();
-    // Texts that wrap in their columns and under their lines, one that `once` leaves out but a new page shows, a sum
-    // of what `once` shows, subtotals and totals, a figure in larger type, a count of lines per page, and lines of a
-    // fixed height.
-    const QString footed = R"(
-groups:
-  - by: ctmno
-    header: "客戶: {ctmno}"
-    footer: "小計 {ctmno}"
-columns:
-  客戶: ctmno | once
-  首品: item | width 20, once ctmno
-  品名: item | width 30
-  單價: price | price
-  客數: 1 | integer, sum, once ctmno
-  數量: qty | quantity, sum, size 13
-  金額: qty * price | amount, sum
-  說明: item | below
-totals:
-  稅額: 5
-  總計: 10
-)";
     const std::vector<std::pair<std::string, Layout>> layouts{
         {"groups on new pages", grouped},
         {"footers and notes", readLayout("footed", footed, {})},
@@ -374,25 +374,9 @@ QStringList tableRowsOf(const QString& html) {
 // first lines leave empty.
 TEST_F(WriterTest, AWholeListIsWrittenFromItsLinesAsFromOnePageThatHoldsItAll) {
     const Layout grouped = longList();
-    const QString footed = R"(
+    const QString closed = footed + R"(
 page_footer: "製表: {_xtitle} 第 {pageno} 頁"
-groups:
-  - by: ctmno
-    header: "客戶: {ctmno}"
-    footer: "小計 {ctmno}"
-columns:
-  客戶: ctmno | once
-  首品: item | width 20, once ctmno
-  品名: item | width 30
-  單價: price | price
-  客數: 1 | integer, sum, once ctmno
-  數量: qty | quantity, sum, size 13
-  金額: qty * price | amount, sum
-  說明: item | below
 total: 合計
-totals:
-  稅額: 5
-  總計: 10
 footer:
   備註: "{ctmno}"
 signatures: [主管, 經辦]
@@ -402,8 +386,8 @@ signatures: [主管, 經辦]
         wide += QString("\n  c%1: price * %1 | amount, sum").arg(column);
     const std::vector<std::pair<std::string, Layout>> layouts{
         {"groups on new pages", grouped},
-        {"footers, notes and totals", readLayout("footed", footed, {})},
-        {"lines per page", readLayout("counted", footed + "lines: 9\n", {})},
+        {"footers, notes and totals", readLayout("closed", closed, {})},
+        {"lines per page", readLayout("counted", closed + "lines: 9\n", {})},
         {"fixed heights", readLayout("fixed", "row_height: 6\ncolumns:\n  品名: item\n  數量: qty | sum\n", {})},
         {"groups within groups without details", readLayout("summed", R"(
 details: false
