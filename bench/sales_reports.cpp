@@ -206,7 +206,7 @@ const Measure measures[] = {
      [](auto& state) { firstPageBarely(state, monthsBefore(1)); }, few},
     {"show the last page of a year of the period sales details against laying out every page of it", 0.8,
      lastPageOfAYear, everyPageOfAYear, 3},
-    {"show the last page of a year of the period sales details against bare SQLite reading the year's lines apart", 0,
+    {"show the last page of a year of the period sales details against bare SQLite reading the year's lines apart", 3,
      lastPageOfAYear, [](auto& state) { readingApartBarely(state, monthsBefore(12)); }, 3},
     {"preview the period sales details of a month to the first page, large firm against small", 0,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },

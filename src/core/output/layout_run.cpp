@@ -184,6 +184,17 @@ public:
     report::Pages allPages() override {
         return reading([&] { return pages_->allPages(); });
     }
+    bool flows() const override { return pages_->flows(); }
+    /// Each strip is made under a transaction of its own, and taken in after it.
+    void eachStrip(const std::function<void(const report::Page& strip)>& use) override {
+        std::optional<Transaction> reading(std::in_place, store_, Transaction::Mode::read);
+        pages_->eachStrip([&](const report::Page& strip) {
+            reading->commit();
+            use(strip);
+            reading.emplace(store_, Transaction::Mode::read);
+        });
+        reading->commit();
+    }
 
 private:
     template <class Work>

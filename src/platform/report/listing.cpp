@@ -26,6 +26,16 @@ Lines::Lines(Run& run, const std::vector<const Cell*>& columns, const Place& doc
         if (run.holds(group.when, run.all()))
             groups_.push_back(&group);
     }
+    for (const auto& each : {columns_, notes_}) {
+        for (const Cell* column : each) {
+            if (!column->once)
+                continue;
+            auto same = std::ranges::find(onceAt_, *column->once, [](const OnceAt& at) { return *at.once; });
+            if (same == onceAt_.end())
+                same = onceAt_.insert(onceAt_.end(), {&*column->once});
+            onceOf_.emplace_back(column, size_t(same - onceAt_.begin()));
+        }
+    }
     document_ = document;
     if (!columns_.empty() && run.streams() && !groups_.empty()) {
         planned_ = false;
@@ -295,16 +305,16 @@ bool Lines::isRepeat(const Cell& column, const Place& place) {
     if (!column.once || place.row == place.begin)
         return false;
     // What the line before found is kept, so that each row's is worked out once as the lines are made in order.
-    auto known = std::ranges::find(onceBefore_, &column, &OnceAt::column);
-    if (known == onceBefore_.end())
-        known = onceBefore_.insert(onceBefore_.end(), {&column, -1, {}});
+    OnceAt& known = onceAt_[std::ranges::find(onceOf_, &column, &std::pair<const Cell*, size_t>::first)->second];
+    if (known.row == place.row)
+        return known.repeats;
     Place above = place;
     --above.row;
-    Value here = run_.value(column, *column.once, place);
-    const bool repeats = (known->row == above.row ? known->value : run_.value(column, *column.once, above)) == here;
-    known->row = place.row;
-    known->value = std::move(here);
-    return repeats;
+    Value here = run_.value(column, *known.once, place);
+    known.repeats = (known.row == above.row ? known.value : run_.value(column, *known.once, above)) == here;
+    known.row = place.row;
+    known.value = std::move(here);
+    return known.repeats;
 }
 
 QString Lines::notesAt(const Place& place) {

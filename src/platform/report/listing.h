@@ -124,13 +124,16 @@ private:
     bool headersCoverRows_ = false; // a group's header needs the group whole
     bool detailsCoverRows_ = false; // so does a row's line
 
-    /// The value of a column's `once` at a row.
+    /// The value of a `once` at a row, and whether it repeats the row's above. The columns whose `once` is the same, as
+    /// a slip's number is for most of a slip's columns, share it, so that it is worked out once a row.
     struct OnceAt {
-        const Cell* column;
-        int row;
+        const Expression* once;
+        int row = -1;
         Value value;
+        bool repeats = false;
     };
-    std::vector<OnceAt> onceBefore_; // at the row last made
+    std::vector<OnceAt> onceAt_;                         // at the row last made
+    std::vector<std::pair<const Cell*, size_t>> onceOf_; // by column, its `once` there
 
     Mark current_;     // before the next step to be made
     size_t entry_ = 0; // of that step

@@ -21,4 +21,8 @@ void eachPage(PageSource& pages, PageRange range, const std::function<void(const
         throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(pages.count().value_or(0)));
 }
 
+void PageSource::eachStrip(const std::function<void(const Page& strip)>&) {
+    throw std::logic_error("a strip of what is only pages");
+}
+
 } // namespace qnvex::report

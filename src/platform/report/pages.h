@@ -81,6 +81,14 @@ public:
     virtual bool layOutFurther(int milliseconds) = 0;
     /// Every page, for what needs them all at once.
     virtual Pages allPages();
+
+    /// Whether the report can be had without its pages, as a list that goes on without end.
+    virtual bool flows() const { return false; }
+    /// Where it flows: the whole report as one page without a foot, handed to `use` in strips from the top, each
+    /// strip's items where they stand on that page. What a page begins and ends with comes once, each line once, and
+    /// nothing is said again for a new page; the page's number and count are 1. Throws Error when the layout fails on a
+    /// row.
+    virtual void eachStrip(const std::function<void(const Page& strip)>& use);
 };
 
 /// Pages that are all in memory.

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace qnvex::report {
@@ -42,15 +43,21 @@ std::vector<Chart> chartsOf(Run& run, const Place& place) {
 ///
 /// While it measures, it draws nothing of the lines and only adds up their heights, which take the same pages: so it
 /// counts them, and finds where each begins. A page that it measured any of is not handed on.
+///
+/// An endless flow has one page without a foot, which nothing turns: the whole list as a file that has no pages takes
+/// it, what the page begins with once and each line once, a strip at a time (`takeContent`).
 class Flow {
 public:
     using Finished = std::function<void(int page, Page content)>;
+    enum class Pages { turned, endless };
 
-    Flow(Run& run, Grid& grid, Lines& lines, const Place& place, Finished finished)
+    Flow(Run& run, Grid& grid, Lines& lines, const Place& place, Finished finished, Pages pages = Pages::turned)
         : run_(run), grid_(grid), sheet_(grid.sheet()), lines_(lines), place_(place), finished_(std::move(finished)),
           headings_(grid.headings(place)), top_(sheet_.area.top() + pageHeader(run, sheet_, place).height),
-          bottom_(sheet_.area.bottom() - pageFooter(run, sheet_, place).height),
-          linesPerPage_(run.text(run.layout.lines, place).toInt()) {
+          bottom_(pages == Pages::endless ? std::numeric_limits<double>::infinity()
+                                          : sheet_.area.bottom() - pageFooter(run, sheet_, place).height),
+          linesPerPage_(pages == Pages::endless ? 0 : run.text(run.layout.lines, place).toInt()),
+          isEndless_(pages == Pages::endless) {
         if (bottom_ - top_ - headings_.height < 8)
             throw Error("紙張太小,表頭之下已無空間");
     }
@@ -64,6 +71,11 @@ public:
     int page() const { return state_.page; }
     /// Where the page footer begins.
     double bottom() const { return bottom_; }
+    /// Below all that was put on the page being filled.
+    double y() const { return state_.y; }
+    /// What was put on the page so far, taken off it.
+    Page takeContent() { return std::exchange(content_, {}); }
+    size_t textsSoFar() const { return content_.texts.size(); }
 
     void step() {
         if (measures_)
@@ -71,6 +83,9 @@ public:
         oneStep();
         if (measures_)
             measuredUpTo_ = std::max(measuredUpTo_, state_.page);
+        // Nothing turns an endless page, so no line is ever taken over to another.
+        if (isEndless_ && state_.step > 1)
+            lines_.forgetBefore(state_.step - 1);
     }
 
     /// Goes back to the step that began that page, the page being filled then held as scratch.
@@ -235,7 +250,7 @@ private:
         begin(index + 1, index);
         const Line& line = *lines_.line(index);
         State& s = state_;
-        s.mustTurn |= line.startsPage;
+        s.mustTurn |= line.startsPage && !isEndless_;
         if (line.band == Band::groupHeader) {
             s.groups.resize(line.level);
             s.groups.push_back({line});
@@ -334,6 +349,7 @@ private:
     const double top_;
     const double bottom_;
     const int linesPerPage_;
+    const bool isEndless_;
     std::optional<size_t> last_; // step, once the lines' count is known
 
     State state_;
@@ -448,6 +464,32 @@ public:
         laidOut_.clear();
         keepsAll_ = false;
         return pages;
+    }
+
+    bool flows() const override { return owned_->layout.items.empty() && owned_->layout.chart.type.empty(); }
+
+    /// Lines of its own, made afresh, on the grid of the pages, so that the pages stay as they were.
+    void eachStrip(const std::function<void(const Page& strip)>& use) override {
+        // Of a few thousand texts: a file takes them in as a page's worth, and lines them up within it.
+        constexpr size_t stripTexts = 4000;
+        Lines lines(run_, listings_.columns, listings_.documents.front());
+        Place place = listings_.documents.front();
+        place.page = place.pageCount = 1;
+        const Sheet& sheet = grid_.sheet();
+        Page strip;
+        stamp(strip, pageHeader(run_, sheet, place).content, {0, sheet.area.top()});
+        Flow flow(
+            run_, grid_, lines, listings_.documents.front(),
+            [&](int, Page content) { stamp(strip, std::move(content), {}); }, Flow::Pages::endless);
+        while (!flow.isDone()) {
+            flow.step();
+            if (flow.textsSoFar() >= stripTexts) {
+                stamp(strip, flow.takeContent(), {});
+                use(std::exchange(strip, {}));
+            }
+        }
+        stamp(strip, pageFooter(run_, sheet, place).content, {0, flow.y()});
+        use(strip);
     }
 
     /// Measures the pages rather than drawing them.

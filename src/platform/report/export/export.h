@@ -20,7 +20,7 @@ void writeText(PageSource& pages, PageRange range, const QString& path);
 /// Rich text, which every word processor opens under the extension DOC.
 void writeWordDocument(const Pages& pages, const QString& path);
 void writeWordDocument(PageSource& pages, PageRange range, const QString& path);
-/// One file that needs no other.
+/// One file that needs no other: a whole report that flows as one table, and otherwise its pages as they print.
 void writeHtml(const Pages& pages, const QString& path);
 void writeHtml(PageSource& pages, PageRange range, const QString& path);
 

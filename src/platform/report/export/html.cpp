@@ -1,5 +1,6 @@
 #include "platform/report/export/export.h"
 #include "platform/report/export/files.h"
+#include "platform/report/export/table.h"
 
 #include <QTextStream>
 
@@ -49,6 +50,60 @@ void write(QTextStream& out, const TextItem& item) {
         << item.text.toHtmlEscaped() << "</p>\n";
 }
 
+constexpr auto tableStyle = R"(
+body { font-family: PMingLiU, "AR PL UMing TW", serif }
+table { border-collapse: collapse }
+td { white-space: pre; vertical-align: top; padding: 0.3mm 1mm }
+tr.h td { border-top: 1px solid; border-bottom: 1px solid }
+.r { text-align: right } .c { text-align: center } .b { font-weight: bold }
+)";
+
+/// The report as one table, its columns those that the spreadsheet has: a text covers the columns that it stands over.
+void writeTable(PageSource& pages, const QString& path) {
+    std::optional<StreamedFile> file;
+    std::optional<QTextStream> out;
+    const auto begin = [&](const std::vector<double>& widths) {
+        out.reset();
+        file.emplace(path);
+        out.emplace(&*file);
+        *out << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>"
+             << pages.title().toHtmlEscaped() << "</title>\n<style>" << tableStyle
+             << "</style></head><body>\n<table>\n";
+        for (const double width : widths)
+            *out << "<col style='width:" << width << "mm'>";
+        *out << '\n';
+    };
+    const auto put = [&](const PagedTable::Row& row) {
+        const double points = row.front().item->points;
+        *out << "<tr" << (row.front().item->band == Band::columnHeadings ? " class='h'" : "")
+             << " style='font-size:" << points << "pt'>";
+        int next = 0;
+        for (const auto& [item, first, last] : row) {
+            if (first > next)
+                *out << "<td colspan='" << first - next << "'></td>";
+            *out << "<td";
+            if (last > first)
+                *out << " colspan='" << last - first + 1 << "'";
+            const char* across = item->alignment & Qt::AlignRight ? "r" : item->alignment & Qt::AlignHCenter ? "c" : "";
+            if (*across || item->bold)
+                *out << " class='" << across << (*across && item->bold ? " " : "") << (item->bold ? "b" : "") << "'";
+            if (item->points != points)
+                *out << " style='font-size:" << item->points << "pt'";
+            *out << '>' << item->text.toHtmlEscaped() << "</td>";
+            next = last + 1;
+        }
+        *out << "</tr>\n";
+    };
+    // A file left uncommitted leaves the one at its path alone.
+    if (!PagedTable::inOnePass(pages, begin, put)) {
+        PagedTable table(pages, {});
+        begin(table.widths());
+        table.eachRow(put);
+    }
+    *out << "</table></body></html>\n" << Qt::flush;
+    file->commit();
+}
+
 } // namespace
 
 void writeHtml(const Pages& pages, const QString& path) {
@@ -57,6 +112,8 @@ void writeHtml(const Pages& pages, const QString& path) {
 }
 
 void writeHtml(PageSource& pages, PageRange range, const QString& path) {
+    if (flowsWhole(pages, range))
+        return writeTable(pages, path);
     const double width = pages.paper().width(), height = pages.paper().height();
     StreamedFile file(path);
     QTextStream out(&file);

@@ -30,21 +30,30 @@ void writeSpreadsheet(const Pages& pages, const QString& path) {
 }
 
 void writeSpreadsheet(PageSource& pages, PageRange range, const QString& path) {
-    PagedTable table(pages, range);
-    SheetWriter book(path);
-    for (size_t column = 0; column < table.widths().size(); ++column)
-        book.setWidth(int(column), std::clamp(table.widths()[column] / millimetresPerCharacter + 1, 1.0, 255.0));
+    std::optional<SheetWriter> book;
     int row = 0;
-    table.eachRow([&](const PagedTable::Row& cells) {
+    const auto begin = [&](const std::vector<double>& widths) {
+        book.emplace(path);
+        row = 0;
+        for (size_t column = 0; column < widths.size(); ++column)
+            book->setWidth(int(column), std::clamp(widths[column] / millimetresPerCharacter + 1, 1.0, 255.0));
+    };
+    const auto put = [&](const PagedTable::Row& cells) {
         for (const auto& [item, first, last] : cells) {
             const Workbook::Cell cell = cellOf(*item);
             // A left-aligned text runs on into its neighbours by itself, and unmerged rows can be sorted.
             const bool merges = last > first && (cell.look.align != Workbook::Align::left || cell.look.wrap);
-            book.put(row, first, cell, merges ? last : first);
+            book->put(row, first, cell, merges ? last : first);
         }
         ++row;
-    });
-    book.save();
+    };
+    // A file left unsaved leaves the one at its path alone.
+    if (!flowsWhole(pages, range) || !PagedTable::inOnePass(pages, begin, put)) {
+        PagedTable table(pages, range);
+        begin(table.widths());
+        table.eachRow(put);
+    }
+    book->save();
 }
 
 } // namespace qnvex::report

@@ -50,9 +50,17 @@ void eachChosen(PageSource& pages, PageRange range, bool waitsForCount,
         throw Error(QString("頁次超出範圍,本報表共 %1 頁").arg(pages.countSoFar()));
 }
 
-/// Each line of the chosen pages that is kept, in order, while its page and the next are held.
+/// Each line of the chosen pages that is kept, in order, while its page and the next are held. A whole report that
+/// flows is taken without its pages, a strip at a time.
 void eachKeptLine(PageSource& pages, PageRange range, bool waitsForCount,
                   const std::function<void(const TextLine& line)>& use) {
+    if (flowsWhole(pages, range)) {
+        pages.eachStrip([&](const Page& strip) {
+            for (const TextLine& line : linesOf(strip))
+                use(line);
+        });
+        return;
+    }
     std::optional<Page> current;
     QStringList headerBefore;
     bool isFirst = true;
@@ -95,7 +103,41 @@ bool liesAs(const TextLine& line, const std::vector<TextItem>& items) {
     });
 }
 
+/// The left edges of the columns, which the body of the report decides when it has one, and their widths.
+class Columns {
+public:
+    void add(const TextLine& line) {
+        for (const TextItem* item : line)
+            (item->band == Band::detail || item->band == Band::columnHeadings ? body_ : all_).insert(item->box.left());
+        right_ = std::max(right_, line.back()->box.right());
+    }
+
+    std::vector<double> edges() const {
+        std::vector<double> edges;
+        for (double left : body_.empty() ? all_ : body_) {
+            if (edges.empty() || left - edges.back() > tolerance)
+                edges.push_back(left);
+        }
+        return edges;
+    }
+
+    std::vector<double> widths(const std::vector<double>& edges) const {
+        std::vector<double> widths;
+        for (size_t i = 0; i < edges.size(); ++i)
+            widths.push_back((i + 1 < edges.size() ? edges[i + 1] : right_) - edges[i]);
+        return widths;
+    }
+
+private:
+    std::set<double> body_, all_;
+    double right_ = 0;
+};
+
 } // namespace
+
+bool flowsWhole(const PageSource& pages, PageRange range) {
+    return (range.first <= 0 || range.last <= 0) && pages.flows();
+}
 
 std::vector<TextLine> linesOf(const Page& page) {
     TextLine items;
@@ -116,16 +158,12 @@ std::vector<TextLine> linesOf(const Page& page) {
 }
 
 PagedTable::PagedTable(PageSource& pages, PageRange range, Measure measure) : pages_(pages), range_(range) {
-    // The left edges of the columns, which the body of the report decides when it has one.
-    std::set<double> body, all;
-    double right = 0;
+    Columns columns;
     size_t lastShape = 0;
     // What a page repeats, or the columns' edges, do not change with the count of pages, which this pass can learn on
     // the way where it takes every page.
     eachKeptLine(pages, range, false, [&](const TextLine& line) {
-        for (const TextItem* item : line)
-            (item->band == Band::detail || item->band == Band::columnHeadings ? body : all).insert(item->box.left());
-        right = std::max(right, line.back()->box.right());
+        columns.add(line);
         if (!measure)
             return;
         // Most lines lie as the one before.
@@ -143,12 +181,30 @@ PagedTable::PagedTable(PageSource& pages, PageRange range, Measure measure) : pa
             shape->greatest[index] = std::max(shape->greatest[index], measure(*line[index]));
         lastShape = size_t(shape - shapes_.begin());
     });
-    for (double left : body.empty() ? all : body) {
-        if (edges_.empty() || left - edges_.back() > tolerance)
-            edges_.push_back(left);
-    }
-    for (size_t i = 0; i < edges_.size(); ++i)
-        widths_.push_back((i + 1 < edges_.size() ? edges_[i + 1] : right) - edges_[i]);
+    edges_ = columns.edges();
+    widths_ = columns.widths(edges_);
+}
+
+bool PagedTable::inOnePass(PageSource& pages, const std::function<void(const std::vector<double>& widths)>& begin,
+                           const std::function<void(const Row& row)>& use) {
+    Columns first, whole;
+    std::vector<double> edges;
+    bool hasBegun = false;
+    pages.eachStrip([&](const Page& strip) {
+        const std::vector<TextLine> lines = linesOf(strip);
+        for (const TextLine& line : lines) {
+            whole.add(line);
+            if (!hasBegun)
+                first.add(line);
+        }
+        if (!std::exchange(hasBegun, true)) {
+            edges = first.edges();
+            begin(first.widths(edges));
+        }
+        for (const TextLine& line : lines)
+            use(cellsOf(line, edges));
+    });
+    return whole.edges() == edges && whole.widths(edges) == first.widths(edges);
 }
 
 void PagedTable::eachShape(const std::function<void(const Row& row, const std::vector<int>& greatest)>& use) const {

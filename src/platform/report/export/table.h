@@ -11,10 +11,14 @@ using TextLine = std::vector<const TextItem*>;
 /// From top to bottom, each from left to right.
 std::vector<TextLine> linesOf(const Page& page);
 
+/// Whether the range is the whole report, and the report flows without its pages.
+bool flowsWhole(const PageSource& pages, PageRange range);
+
 /// The chosen pages of a report as one table, without holding them. Page headers and footers are kept only where they
 /// say something new, as they do from one slip to the next. A first pass over the pages finds the columns, keeping
 /// only their edges and the few ways in which a line's texts lie; the rows then come in a second, each while its page
-/// is held, so that no more than two pages are held at once.
+/// is held, so that no more than two pages are held at once. A whole report that flows is read so without its pages,
+/// as the one page without a foot that holds it all (`PageSource::eachStrip`).
 class PagedTable {
 public:
     struct Cell {
@@ -37,6 +41,12 @@ public:
 
     /// The second pass: every row in order. The row lasts until the next.
     void eachRow(const std::function<void(const Row& row)>& use);
+
+    /// A whole report that flows in one pass, for a writer that needs the columns' widths before the rows: the columns
+    /// are those of its first strip, their widths handed to `begin`, and then every row to `use`. False, once all were
+    /// handed on, where later lines showed other columns: the writer must then begin again from a table made whole.
+    static bool inOnePass(PageSource& pages, const std::function<void(const std::vector<double>& widths)>& begin,
+                          const std::function<void(const Row& row)>& use);
 
 private:
     struct Shape {

@@ -23,6 +23,8 @@ struct Expression {
     static Expression call(const QString& function, std::vector<Expression> arguments) {
         return {.form = Form::call, .name = function, .arguments = std::move(arguments)};
     }
+
+    friend bool operator==(const Expression&, const Expression&) = default;
 };
 
 } // namespace qnvex::report
