@@ -13,6 +13,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -134,7 +135,7 @@ ReportKind salespersonGoodsReport() {
             .criteria = rows(criteriaOf({masterdata::goodsRange(opitem::goodno)})),
             .layout = "rpdsalesgood",
             .run = goodsPerSalesperson,
-            .whenEmpty = {BoxKind::stop, "無此資料"}};
+            .whenEmpty = {BoxKind::stop, refusals::noSuchData}};
 }
 
 ReportKind salespersonCustomerKindsReport() {
@@ -142,7 +143,7 @@ ReportKind salespersonCustomerKindsReport() {
             .criteria = rows(criteriaOf()),
             .layout = "rpctmksales",
             .run = customerKindsPerSalesperson,
-            .whenEmpty = {BoxKind::stop, "無此資料"}};
+            .whenEmpty = {BoxKind::stop, refusals::noSuchData}};
 }
 
 ReportKind salespersonReturnsReport() {
@@ -150,7 +151,7 @@ ReportKind salespersonReturnsReport() {
             .criteria = rows(criteriaOf()),
             .layout = "rpsaledob",
             .run = salesAgainstReturns,
-            .whenEmpty = {BoxKind::stop, "無此資料"}};
+            .whenEmpty = {BoxKind::stop, refusals::noSuchData}};
 }
 
 } // namespace qnvex::reports
