@@ -5,6 +5,7 @@
 #include "reports/projects/projects.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -50,7 +51,7 @@ ReportKind budgetProgressReport() {
         }),
         .layout = "rpcaseday",
         .run = budgetProgress,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

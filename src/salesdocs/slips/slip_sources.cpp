@@ -270,7 +270,7 @@ void SlipForm::copyInvoice() {
         takeAddressAndMonth(record);
     }
     if (lines.empty())
-        throw Refusal("此INVOICE明細無資料");
+        throw Refusal(refusals::invoiceWithoutLines);
     lines.sort({opitem::line_no});
     trade::bringIn(*this, lines, {Fill::Lines::replace, [this](Row& line) { completeLine(line); }});
     for (int index = 0; index < lines.size(); ++index)
