@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/refusals.h"
+#include "framework/refusals.h"
 
 // What the masters and the areas above them repeat when they refuse.
 
@@ -8,5 +8,12 @@ namespace qnvex::refusals {
 
 /// Goods that no warehouse holds, asked for their stock per warehouse.
 inline constexpr auto noStockByWarehouse = "無分倉庫存";
+/// A picker's search that found nothing.
+inline constexpr auto noSuchRecordFound = "查無此資料";
+/// A code typed into a box that is not on file, where the form says it shortly.
+inline constexpr auto notInFile = "資料不在檔內";
+inline constexpr auto noSuchCustomer = "檔內無此客戶資料";
+inline constexpr auto customerCodeBlank = "客戶代號無法為空白";
+inline constexpr auto supplierCodeBlank = "廠商代號無法為空白";
 
 } // namespace qnvex::refusals

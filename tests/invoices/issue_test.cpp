@@ -2,6 +2,7 @@
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "invoices/issue/run.h"
+#include "invoices/refusals.h"
 #include "schema/tables/company.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/opitem.h"
@@ -162,7 +163,7 @@ TEST_F(Issue, ANumberInUseIsDrawnAgainOnlyWhenTheClerkSaysSo) {
 TEST_F(Issue, ASpentRangeEndsTheRunAndClosesTheBook) {
     setBook(recpseq::final3, "00000101");
     const QString first = slip(1), second = slip(1), third = slip(1), duplicate = slip(2);
-    prompter.expect(trade::invoices::spentMessage);
+    prompter.expect(refusals::invoiceNumbersSpent);
     EXPECT_EQ(run().end, End::spent);
     EXPECT_EQ(numberOf(second), "KT00000101");
     EXPECT_EQ(numberOf(third), "");
@@ -250,7 +251,7 @@ TEST_F(Issue, AnIncompleteBookOrCompanyStopsTheRun) {
     prompter.expect("公司營業資料中的檢查碼或發票格式未設定正確,請檢查");
     EXPECT_EQ(run().end, End::company);
     store.update(company::table, {{company::chkrpno, 1}, {company::recpform, 12}}, {});
-    prompter.expect(trade::invoices::formatMessage);
+    prompter.expect(refusals::invoiceFormatIncomplete);
     EXPECT_EQ(run().end, End::format);
     // Nothing is drawn before the invoice can come out.
     EXPECT_EQ(numberOf(number), "");

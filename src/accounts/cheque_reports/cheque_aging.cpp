@@ -2,6 +2,7 @@
 
 #include "accounts/cheque_reports/cheque_criteria.h"
 #include "accounts/cheque_reports/cheque_reports.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "schema/tables/account.h"
 #include "schema/tables/checkin.h"
@@ -76,7 +77,7 @@ ReportKind chequeAgingReport() {
         }),
         .layout = "rpckage",
         .run = chequeAging,
-        .whenEmpty = {BoxKind::information, "無此期間資料"},
+        .whenEmpty = {BoxKind::information, refusals::nothingInPeriod},
     };
 }
 

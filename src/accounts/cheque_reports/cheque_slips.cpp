@@ -2,6 +2,7 @@
 
 #include "accounts/cheque_reports/cheque_criteria.h"
 #include "accounts/cheque_reports/cheque_reports.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "schema/tables/account.h"
 #include "schema/tables/checkout.h"
@@ -79,7 +80,7 @@ public:
         : ReportForm(std::move(context), {.caption = "票據簽收單列印",
                                           .layout = slipLayout,
                                           .run = chequesInRange,
-                                          .whenEmpty = {BoxKind::stop, "無此資料"}}) {
+                                          .whenEmpty = {BoxKind::stop, refusals::noSuchData}}) {
         arrange(rows({
             {range(key(checkout::checkno, "票據號碼 從", issuedCheque).acceptsUnknown())},
             {options(slipKind, "報表類型", {"一般", "2張", "支票套印"}).initially(slipEach)},
@@ -112,7 +113,7 @@ ReportKind chequePrint() {
             .criteria = rows({{openingKey(checkout::checkno, "票據號碼")}}),
             .layout = "rpcheckout",
             .run = openedCheque,
-            .whenEmpty = {BoxKind::stop, "無此資料"},
+            .whenEmpty = {BoxKind::stop, refusals::noSuchData},
             .paperOnly = true};
 }
 

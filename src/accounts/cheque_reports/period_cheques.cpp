@@ -4,6 +4,7 @@
 #include "accounts/cheque_reports/cheque_criteria.h"
 #include "accounts/cheque_reports/cheque_reports.h"
 #include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
@@ -116,7 +117,7 @@ ReportKind receivedChequesReport() {
         }),
         .layout = "rpckin",
         .run = receivedCheques,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -133,7 +134,7 @@ ReportKind issuedChequesReport() {
         }),
         .layout = "rpckout",
         .run = issuedCheques,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

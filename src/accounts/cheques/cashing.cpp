@@ -3,6 +3,7 @@
 
 #include "accounts/cheques/cheques.h"
 #include "accounts/cheques/registers.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "schema/tables/account.h"
 #include "schema/tables/checkin.h"
@@ -23,7 +24,7 @@ bool saveList(Prompter& prompter, Writes writes) {
     try {
         passedOver = writes();
     } catch (const StoreError& failure) {
-        throw Refusal("存檔不成功,請重存!\n" + failure.message());
+        throw saveFailed(failure);
     }
     if (!passedOver.isEmpty())
         prompter.show(
@@ -68,7 +69,7 @@ private:
         toFirstRow();
         if (list_.empty()) {
             moveTo(cutOff);
-            throw Refusal("無此期間資料", BoxKind::stop);
+            throw Refusal(refusals::nothingInPeriod, BoxKind::stop);
         }
         moveTo(Grid::of(*this));
     }
@@ -143,7 +144,7 @@ private:
         toFirstRow();
         if (list_.empty()) {
             moveTo(collectionDate);
-            throw Refusal("無此期間資料", BoxKind::stop);
+            throw Refusal(refusals::nothingInPeriod, BoxKind::stop);
         }
         moveTo(Grid::of(*this));
     }

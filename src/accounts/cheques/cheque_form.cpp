@@ -3,6 +3,7 @@
 
 #include "accounts/cheques/cheques.h"
 #include "accounts/cheques/registers.h"
+#include "accounts/refusals.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
@@ -73,9 +74,9 @@ private:
         moveTo(book_.checkno);
     }
 
-    void beforeEdit() override { checkClosingDate("日期小於關帳日(%1)無法修改"); }
-    void beforeDelete() override { checkClosingDate("日期小於關帳日(%1)無法刪除"); }
-    void beforeSave() override { checkClosingDate("日期小於關帳日(%1)無法存檔"); }
+    void beforeEdit() override { checkClosingDate(refusals::closedForEdit); }
+    void beforeDelete() override { checkClosingDate(refusals::closedForDelete); }
+    void beforeSave() override { checkClosingDate(refusals::closedForSave); }
     /// A cashed cheque stays as the receipt, payment or advance that it belongs to paid it, as stored now.
     void beforeWrite() override {
         if (header().id() == 0)

@@ -2,6 +2,7 @@
 
 #include "accounts/collection_reports/reports.h"
 #include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/refusals.h"
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
@@ -48,7 +49,7 @@ ReportKind periodPayables() {
         }),
         .layout = "rppaycash",
         .run = payablesOf,
-        .whenEmpty = {BoxKind::stop, "沒有資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noDataToList},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/collection_reports/reports.h"
 #include "accounts/collection_reports/write_off_rows.h"
 #include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/cashin.h"
@@ -78,7 +79,7 @@ ReportKind writeOffDetail(const CollectionBook& book, const WriteOffLines& profi
         .layout = [layout = profile.layout](Session&, const Criteria&) { return layout; },
         .run = [&book, profile](Session& session,
                                 const Criteria& criteria) { return linesOf(book, profile, session, criteria); },
-        .whenEmpty = {BoxKind::information, "查無資料"},
+        .whenEmpty = {BoxKind::information, refusals::nothingFound},
     };
 }
 

@@ -2,6 +2,7 @@
 // write-offs spent of them, one after another from what was left before the period.
 
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/refusals.h"
 #include "core/session/refusal.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
@@ -23,7 +24,7 @@ Report advanceUse(Session& session, const Criteria& criteria) {
     const trade::Ledger& ledger = trade::receivables();
     const Date first = criteria[period], last = criteria.end(period);
     if (first.isEmpty())
-        throw Refusal("請輸入起始日期");
+        throw Refusal(refusals::startDateMissing);
     const Condition ofCustomers = criteria.range(ctm::ctmno, Term(in(preout::table.name, preout::ctmno)));
     const Condition ofWriteOffs =
         criteria.range(ctm::ctmno, Term(in(cashin::table.name, cashin::ctmno))) && cashin::prepay != 0;
@@ -82,7 +83,7 @@ ReportKind advanceUseReport() {
         }),
         .layout = "rpppreinout",
         .run = advanceUse,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -5,6 +5,7 @@
 
 #include "accounts/receivable_reports/aging.h"
 #include "accounts/receivable_reports/home_amounts.h"
+#include "accounts/refusals.h"
 
 #include "accounts/receivable_reports/period_criteria.h"
 #include "framework/forms.h"
@@ -310,7 +311,7 @@ ReportKind agingReport() {
                 return QString(criteria[layoutKind] == totals ? "rpoutday1" : "rpoutday");
             },
         .run = aging,
-        .whenEmpty = {BoxKind::information, "無此期間資料"},
+        .whenEmpty = {BoxKind::information, refusals::nothingInPeriod},
     };
 }
 

@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/envelopes.h"
 #include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/refusals.h"
 
 #include "framework/forms.h"
 #include "framework/grid/grid.h"
@@ -93,7 +94,7 @@ ReportKind envelopeReport() {
                 if (!criteria[customLayout])
                     return QString("rpenvelop");
                 if (!criteria.isFilled(layoutFile))
-                    throw Refusal("請輸入報表名稱", BoxKind::information);
+                    throw Refusal(refusals::reportNameMissing, BoxKind::information);
                 return criteria[layoutFile].trimmed();
             },
         .run = envelopes,

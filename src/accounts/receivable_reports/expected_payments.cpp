@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/ctm.h"
@@ -104,7 +105,7 @@ ReportKind expectedReport(const Side& side) {
         }),
         .layout = side.layout,
         .run = [side](Session& session, const Criteria& criteria) { return expectedPayments(session, criteria, side); },
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

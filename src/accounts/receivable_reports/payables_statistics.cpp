@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/refusals.h"
 #include "core/output/gathering.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
@@ -89,7 +90,7 @@ ReportKind payablesStatisticsReport() {
         }),
         .layout = "rptsupde1",
         .run = payablesStatistics,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

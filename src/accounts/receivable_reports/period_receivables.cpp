@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
@@ -80,7 +81,7 @@ public:
         : ReportForm(std::move(context), {.caption = "期間應收帳款明細表",
                                           .layout = layoutOf,
                                           .run = periodReceivables,
-                                          .whenEmpty = {BoxKind::stop, "沒有資料"}}) {
+                                          .whenEmpty = {BoxKind::stop, refusals::noDataToList}}) {
         const auto shownFor = [](PeriodKind kind) {
             return [kind](Entry& at) { return at.form.get(periodKind) == kind; };
         };

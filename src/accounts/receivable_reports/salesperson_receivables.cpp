@@ -5,6 +5,7 @@
 #include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
 #include "accounts/receivable_reports/summary.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/outp.h"
@@ -24,7 +25,7 @@ Report salespersonReceivables(Session& session, const Criteria& criteria) {
                                  .lastSalesperson = criteria.end(outp::salesno)};
     Summary summary = summaryOf(session, {.ledger = trade::receivables()}, request);
     if (summary.rows.empty())
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     return {.rows = std::move(summary.rows),
             .variables = {{"cBmonth", paddedCode(request.month)},
                           {"cEmonth", paddedCode(request.lastMonth)},

@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/refusals.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "framework/forms.h"
@@ -167,7 +168,7 @@ private:
     void browse() {
         WorkTable rows = documents(session, criteriaOf(*this), Use::browse).widened({unpaid});
         if (rows.empty())
-            throw Refusal("無資料", BoxKind::information);
+            throw Refusal(refusals::noData, BoxKind::information);
         // A return's total is kept positive, though it counts against the customer.
         for (Row& row : rows) {
             const Decimal billed = row[returnState].isEmpty() ? row[outp::tamount] : -row[outp::tamount];

@@ -4,6 +4,7 @@
 #include "accounts/receivable_reports/summary.h"
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_criteria.h"
+#include "accounts/refusals.h"
 #include "accounts/statements/shortcut_menus.h"
 
 #include "core/calendar/accounts_month.h"
@@ -250,7 +251,7 @@ Report customerSummary(Session& session, const Criteria& criteria) {
                                  .withAdvances = criteria[withAdvances]};
     Summary summary = summaryOf(session, {.ledger = trade::receivables()}, request);
     if (!summary.found)
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     return {.rows = std::move(summary.rows),
             .variables = {{"lcMonthsec", paddedCode(request.month)},
                           {"xBeginno", paddedCode(request.firstPartner)},

@@ -3,6 +3,7 @@
 
 #include "accounts/receivable_reports/home_amounts.h"
 #include "accounts/receivable_reports/period_reports.h"
+#include "accounts/refusals.h"
 #include "core/calendar/calendar.h"
 #include "core/output/gathering.h"
 #include "core/session/refusal.h"
@@ -33,7 +34,7 @@ Report yearlyReceivables(Session& session, const Criteria& criteria) {
     const Date first = criteria[outp::tradedate];
     Date last = criteria.end(outp::tradedate);
     if (first.isEmpty())
-        throw Refusal("請輸入起始日期");
+        throw Refusal(refusals::startDateMissing);
     if (last.isEmpty())
         last = first.addMonths(months).addDays(-1);
     if (last < first || last >= first.addMonths(months))
@@ -127,7 +128,7 @@ ReportKind yearlyReport() {
         }),
         .layout = "rppcytot",
         .run = yearlyReceivables,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

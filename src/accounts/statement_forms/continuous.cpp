@@ -1,5 +1,6 @@
 #include "accounts/statement_forms/continuous.h"
 
+#include "accounts/refusals.h"
 #include "accounts/statement_forms/customers.h"
 #include "core/settings/printing.h"
 #include "masterdata/partners/boxes.h"
@@ -90,7 +91,7 @@ QStringList continuousCustomers(Session& session, const Criteria& criteria) {
 Report continuousStatement(Session& session, const Criteria& criteria) {
     const QString chosenMonth = criteria[month].left(10);
     if (chosenMonth.trimmed().isEmpty())
-        throw Refusal("對帳月份不可為空白", BoxKind::information);
+        throw Refusal(refusals::statementMonthMissing, BoxKind::information);
     const StatementRules rules = rulesOf(session);
     StatementFigures figures;
     Report report;
@@ -141,7 +142,7 @@ ReportKind continuousStatementForm() {
                               {dataGroupBox()}}),
             .layout = "rpctmchr",
             .run = continuousStatement,
-            .whenEmpty = {BoxKind::information, "查無資料"}};
+            .whenEmpty = {BoxKind::information, refusals::nothingFound}};
 }
 
 } // namespace qnvex::accounts

@@ -1,5 +1,6 @@
 #include "accounts/statement_forms/statement_forms.h"
 
+#include "accounts/refusals.h"
 #include "accounts/statement_forms/by_documents.h"
 #include "accounts/statement_forms/by_lines.h"
 #include "accounts/statement_forms/continuous.h"
@@ -40,7 +41,7 @@ public:
                                               return statement(session, criteria, step.part, step.stopAsked);
                                           },
                                       .readsForLayout = true},
-               .whenEmpty = {BoxKind::information, "無此查詢資料"}}) {
+               .whenEmpty = {BoxKind::information, refusals::nothingQueried}}) {
         for (const auto& [name, value] : declared.switches)
             switches[name] = value;
     }

@@ -1,6 +1,7 @@
 // The detailed customer statement: a statement per customer for one accounts month, with the month's lines, the
 // balance brought forward, what the month left unpaid and what was received.
 
+#include "accounts/refusals.h"
 #include "accounts/statement_forms/customers.h"
 #include "accounts/statements/shortcut_menus.h"
 #include "accounts/statements/statement_lines.h"
@@ -54,7 +55,7 @@ QString kindOf(const Criteria& criteria) {
 /// The customers with a slip or a return, of any month, in the range and on the list.
 QStringList customersOf(Session& session, const Criteria& criteria) {
     if (monthOf(criteria).trimmed().isEmpty())
-        throw Refusal("對帳月份不可為空白", BoxKind::information);
+        throw Refusal(refusals::statementMonthMissing, BoxKind::information);
     const QString department = criteria[outp::deptno];
     return partnersIn(session, {&outp::table, &outback::table}, outp::ctmno,
                       [&](const TableDef& table, const Column<QString>& customer) {
@@ -181,7 +182,7 @@ public:
                                           .criteria = criteria(),
                                           .layout = "rpctmde",
                                           .series = ReportSeries{.parts = customersOf, .report = statementFor},
-                                          .whenEmpty = {BoxKind::information, "無此查詢資料"}}) {
+                                          .whenEmpty = {BoxKind::information, refusals::nothingQueried}}) {
         switches["pctmprepay"] = false;
         switches["ptotkind"] = 0;
         switches["ptotdisc"] = 0;

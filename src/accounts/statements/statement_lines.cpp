@@ -1,5 +1,6 @@
 #include "accounts/statements/statement_lines.h"
 
+#include "accounts/refusals.h"
 #include "core/lookup/currency.h"
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
@@ -308,7 +309,7 @@ std::optional<Report> lineStatement(Session& session, WorkTable lines, const Lin
     sortLines(lines);
     if (lines.empty()) {
         if (options.saysWhenEmpty)
-            session.prompter.inform("查無資料");
+            session.prompter.inform(refusals::nothingFound);
         return {};
     }
     if (!options.ownLayout.trimmed().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "accounts/receivable_reports/period_criteria.h"
 #include "accounts/receivable_reports/summary.h"
+#include "accounts/refusals.h"
 #include "accounts/statement_forms/customers.h"
 #include "accounts/statements/shortcut_menus.h"
 #include "core/settings/operation.h"
@@ -162,7 +163,7 @@ ReportKind lineStatements() {
                     return session.settings[setting::statementSecondFormat] ? "rpsupdeb" : "rpsupde";
                 },
             .series = seriesOf(suppliersOnFile, lineStatement),
-            .whenEmpty = {BoxKind::information, "無此查詢資料"}};
+            .whenEmpty = {BoxKind::information, refusals::nothingQueried}};
 }
 
 ReportKind documentStatements() {
@@ -170,7 +171,7 @@ ReportKind documentStatements() {
             .criteria = criteriaScreen(true),
             .layout = "rpsupde3",
             .series = seriesOf(suppliersWithSlips, documentStatement),
-            .whenEmpty = {BoxKind::information, "無此查詢資料"}};
+            .whenEmpty = {BoxKind::information, refusals::nothingQueried}};
 }
 
 Report supplierSummary(Session& session, const Criteria& criteria) {
@@ -186,7 +187,7 @@ Report supplierSummary(Session& session, const Criteria& criteria) {
         {.ledger = payables(), .taxAndAdvances = false, .keepsToGroups = false, .monthEndsWithBroughtForward = true},
         request);
     if (!summary.found)
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     std::map<QString, Value> values = criteriaValues(session, criteria);
     values.insert({{"xBeginno", paddedCode(request.firstPartner)},
                    {"xEndno", paddedCode(request.lastPartner)},

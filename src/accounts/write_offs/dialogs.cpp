@@ -1,6 +1,7 @@
 // The small dialogs of the write-off: the details of the remittance and of the two other payments, and the bank query
 // of the cheque page.
 
+#include "accounts/refusals.h"
 #include "accounts/write_offs/write_off_form.h"
 #include "framework/kinds/picker.h"
 #include "framework/kinds/query_dialog.h"
@@ -32,7 +33,7 @@ QueryDialog bankQuery() {
         .find = find,
         .key = tbank::bankno,
         .list = "looktbank",
-        .whenEmpty = "查無此資料",
+        .whenEmpty = refusals::noSuchRecordFound,
     };
 }
 

@@ -1,5 +1,6 @@
 #include "accounts/write_offs/write_off_form.h"
 
+#include "accounts/refusals.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
@@ -142,7 +143,8 @@ Item WriteOffForm::headerFields() {
     const bool showsAdvance = settings[setting::writeOffShowsPrepaymentBalance];
     return rows({
         {trade::numberField(*this, "沖帳序號", "seekcashin"),
-         beside({trade::dateField(*this, "沖帳日期", "收款日期未輸入"), trade::calendarButton(*this), keyHint("F7")}),
+         beside({trade::dateField(*this, "沖帳日期", refusals::receiptDateMissing), trade::calendarButton(*this),
+                 keyHint("F7")}),
          trade::documentKindField(*this)},
         {beside({partnerField(), keyHint("F5")}), lookedUp(ctm::ctmname, "客戶名稱", cashin::ctmno).width(24),
          field(cashin::monthsec, "帳款月份").width(10),

@@ -1,4 +1,5 @@
 #include "app/forms.h"
+#include "app/refusals.h"
 #include "framework/forms.h"
 #include "schema/tables/helpzr.h"
 #include "schema/views.h"
@@ -74,7 +75,7 @@ public:
                                           .criteria = range(helpzr::helpno, "文件編號 從", topics),
                                           .layout = "rphelpzr",
                                           .run = topicsInRange,
-                                          .whenEmpty = {BoxKind::stop, "無此資料"}}) {}
+                                          .whenEmpty = {BoxKind::stop, refusals::noSuchData}}) {}
 
 private:
     /// Each topic is a run of its own.

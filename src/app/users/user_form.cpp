@@ -2,6 +2,7 @@
 
 #include "app/forms.h"
 #include "app/menu/menu.h"
+#include "app/refusals.h"
 #include "app/users/flows.h"
 #include "app/users/password_entry.h"
 #include "app/users/rights_rows.h"
@@ -120,7 +121,7 @@ private:
         const auto code = RecordForm::search();
         if (!code || store.any(from(usermark::table).where(usermark::logno == *code)))
             return code;
-        prompter.inform("查無資料");
+        prompter.inform(refusals::nothingFound);
         return store.value(usermark::logno, from(views::usermark_v));
     }
 

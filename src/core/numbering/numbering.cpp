@@ -4,6 +4,7 @@
 #include "core/numbering/kinds.h"
 #include "core/numbering/series.h"
 #include "core/session/refusal.h"
+#include "core/session/refusals.h"
 #include "platform/values/big5.h"
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
@@ -134,8 +135,7 @@ QString Numbering::take(Date date, const Log& log) const {
     const Draw next = draw(date, option_.rechecked);
     const qint64 serial = next.serial();
     if (serial > next.numbers.capacity())
-        throw Refusal(
-            QString("編號已用到 %1，無法再編新號，請調整單號設定").arg(next.numbers.format(next.numbers.capacity())));
+        throw Refusal(QString(refusals::numbersUsedUp).arg(next.numbers.format(next.numbers.capacity())));
     storeCounter(next, serial);
     transaction.commit();
 
@@ -168,7 +168,7 @@ QString Numbering::takeForOrder(const QString& order) const {
     const Series suffixes{order.trimmed() + u'-', orderSuffixDigits};
     const qint64 suffix = (*row)[*kind_.orderSuffix] + 1;
     if (suffix > suffixes.capacity())
-        throw Refusal(QString("編號已用到 %1，無法再編新號，請調整單號設定").arg(suffixes.format(suffixes.capacity())));
+        throw Refusal(QString(refusals::numbersUsedUp).arg(suffixes.format(suffixes.capacity())));
     store.update(orders, {{*kind_.orderSuffix, suffix}}, rowId(orders) == row->id());
     transaction.commit();
     return suffixes.format(suffix);

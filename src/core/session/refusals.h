@@ -21,5 +21,8 @@ inline constexpr auto nothingInPeriod = "無此期間資料";
 inline constexpr auto startDateMissing = "請輸入起始日期";
 inline constexpr auto reportNameMissing = "請輸入報表名稱";
 inline constexpr auto goodsCodeMissing = "請輸入貨品代號";
+/// A numbering that has no number left; %1 is the last one it can give.
+inline constexpr auto numbersUsedUp = "編號已用到 %1，無法再編新號，請調整單號設定";
+inline constexpr auto wrongPassword = "密碼不符,請重新輸入";
 
 } // namespace qnvex::refusals

@@ -1,6 +1,7 @@
 #include "core/users/login.h"
 
 #include "core/session/refusal.h"
+#include "core/session/refusals.h"
 #include "core/settings/variables.h"
 #include "core/users/password.h"
 #include "platform/values/text.h"
@@ -16,7 +17,7 @@ constexpr MenuCell lastCell{60, 200};
 
 User administrator(const Session& session, const QString& code, const QString& password) {
     if (code != "SA" || !passwordMatches(session.settings[setting::administratorPassword], password))
-        throw Refusal("密碼不符,請重新輸入", BoxKind::stop);
+        throw Refusal(refusals::wrongPassword, BoxKind::stop);
     return {.code = code, .shopFront = {.startsCheckout = true}, .hasEveryRight = true};
 }
 

@@ -6,6 +6,7 @@
 #include "framework/adjust/editors.h"
 #include "framework/form/site_script.h"
 #include "framework/forms.h"
+#include "framework/refusals.h"
 
 namespace qnvex {
 namespace {
@@ -93,7 +94,7 @@ private:
     void run(bool creates) {
         const QString file = get(fileName).trimmed();
         if (file.isEmpty())
-            throw Refusal("請輸入檔名");
+            throw Refusal(refusals::fileNameMissing);
         if (item().of == goodsName && settings[setting::goodsNameSuffix] == 0)
             throw Refusal("無此調整功能", BoxKind::information);
         if (item().of == storedLayout && !creates && !findSiteFile(session.folder, "rpt", file + ".yaml"))

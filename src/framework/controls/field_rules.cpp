@@ -2,6 +2,7 @@
 
 #include "core/settings/environment.h"
 #include "framework/form/registry.h"
+#include "framework/refusals.h"
 #include "platform/values/big5.h"
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
@@ -62,7 +63,7 @@ bool isStored(Session& session, const ColumnDef& column, const Value& code) {
         return session.store.any(from(tableOf(column)).where(column == code));
     } catch (const StoreError&) {
         if (session.isOnServer())
-            throw stopBox("無法連接資料通道,請重新執行");
+            throw stopBox(refusals::channelLost);
         throw;
     }
 }
@@ -72,7 +73,7 @@ void checkCode(const Field& field, Entry& at) {
     if (code.isBlank())
         return;
     if (field.onlyListed && !std::ranges::count(field.choices(at.session), code, &Option::value))
-        throw stopBox("此資料不在檔內");
+        throw stopBox(refusals::notOnFile);
     if (!field.reference)
         return;
     const ColumnDef& stored = field.reference->column;
@@ -80,7 +81,7 @@ void checkCode(const Field& field, Entry& at) {
     if (found && field.isMainKey)
         throw keyExists();
     if (!found && !field.isMainKey && !field.unknownTest(at))
-        throw stopBox("此資料不在檔內");
+        throw stopBox(refusals::notOnFile);
 }
 
 /// A picture in the working folder is kept by its path from there, which every workstation and print can follow. A

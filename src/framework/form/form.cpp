@@ -7,6 +7,7 @@
 #include "framework/form/registry.h"
 #include "framework/form/site_script.h"
 #include "framework/grid/grid.h"
+#include "framework/refusals.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -246,7 +247,7 @@ QString Form::scriptName() const {
 
 void Form::adjust() {
     if (!rights.allows(Right::adjust))
-        throw Refusal("本功能未授權,請洽資訊管理人員", BoxKind::stop);
+        throw Refusal(refusals::notLicensed, BoxKind::stop);
     ask("scr_stdadj");
 }
 

@@ -7,6 +7,7 @@
 #include "framework/controls/field_box.h"
 #include "framework/form/form.h"
 #include "framework/popups/path_popups.h"
+#include "framework/refusals.h"
 
 #include <QTimer>
 
@@ -121,9 +122,9 @@ void runClickProgram(Form& form, const QString& program) {
     try {
         script.run(readProgram(form.session, program), program + ".js");
     } catch (const ScriptError& error) {
-        form.prompter.stop("程式檔" + program + "未建立,請先建立!\n" + error.message());
+        form.prompter.stop(QString(refusals::scriptMissing).arg(program) + "\n" + error.message());
     } catch (const Error&) {
-        form.prompter.stop("程式檔" + program + "未建立,請先建立!");
+        form.prompter.stop(QString(refusals::scriptMissing).arg(program));
     }
 }
 

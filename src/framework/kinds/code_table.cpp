@@ -1,6 +1,7 @@
 #include "framework/kinds/code_table.h"
 
 #include "core/settings/printing.h"
+#include "framework/refusals.h"
 
 namespace qnvex {
 
@@ -68,7 +69,7 @@ void CodeTableForm::save() {
         checkCodes();
         transaction.commit();
     } catch (const StoreError& failure) {
-        throw Refusal("存檔不成功!請重存!\n" + failure.message(), BoxKind::stop);
+        throw Refusal(QString(refusals::recordNotSaved).arg(failure.message()), BoxKind::stop);
     }
     reload();
     prompter.inform("存檔完畢!");

@@ -1,6 +1,7 @@
 #include "framework/kinds/query_dialog.h"
 
 #include "framework/kinds/picker.h"
+#include "framework/refusals.h"
 #include "schema/catalogue.h"
 
 namespace qnvex {
@@ -67,7 +68,7 @@ private:
         if (!live && !(searchesHistory() && store.any(documentsOf(*query_.history).where(isTyped)))) {
             if (!query_.takesUnknown)
                 throw Refusal("此編號不存在檔內", BoxKind::information);
-            prompter.show({BoxKind::information, "此資料不在檔內"});
+            prompter.show({BoxKind::information, refusals::notOnFile});
         }
         const Row shown = live.value_or(Row(liveTable()));
         const ColumnDef& date = query_.date.column;

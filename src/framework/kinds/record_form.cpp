@@ -4,6 +4,7 @@
 
 #include "core/server/server.h"
 #include "core/settings/environment.h"
+#include "framework/refusals.h"
 
 namespace qnvex {
 
@@ -131,7 +132,7 @@ void RecordForm::showFirstRecord() {
         editor.start == first ? records_.first() : records_.last();
     showHeld();
     if (editor.start == last && !hasRecord() && session.isOnServer())
-        prompter.stop("檔內無任何資料");
+        prompter.stop(refusals::fileEmpty);
 }
 
 void RecordForm::showHeld(Mode mode) {
@@ -191,11 +192,11 @@ void RecordForm::reportEnd(Move where, bool isEmpty) {
     const bool asServer = editor.clientSide || session.isOnServer();
     const bool backwards = where == Move::previous;
     if (where == Move::first || where == Move::last) {
-        prompter.show({asServer ? BoxKind::stop : BoxKind::information, "檔內無任何資料"});
+        prompter.show({asServer ? BoxKind::stop : BoxKind::information, refusals::fileEmpty});
     } else if (asServer) {
         prompter.stop(backwards ? "檔內無任何資料或已是最上筆資料" : "檔內無任何資料或已是最後筆資料");
     } else {
-        const char* ifEmpty = backwards ? "檔內無任何資料" : "無任何資料";
+        const char* ifEmpty = backwards ? refusals::fileEmpty : "無任何資料";
         const char* atEnd = backwards ? "已最上一筆" : "已最後一筆";
         // Only running into an end sounds; stepping back with nothing shown is just told.
         if (!(backwards && isEmpty))
@@ -246,7 +247,7 @@ void RecordForm::edit() {
     // What is edited is what is stored now, however long the record has been on the screen.
     if (!reread()) {
         showNeighbour();
-        throw Refusal("此筆資料已被其他使用者刪除");
+        throw Refusal(refusals::deletedByOther);
     }
     showHeld();
     beforeEdit();

@@ -3,6 +3,7 @@
 #include "core/settings/server.h"
 #include "framework/form/registry.h"
 #include "framework/kinds/record_form.h"
+#include "framework/refusals.h"
 
 namespace qnvex {
 namespace {
@@ -54,7 +55,7 @@ bool RecordForm::storeRecord() {
         transaction.commit();
     } catch (const StoreError& failure) {
         if (failure.reason == StoreError::Reason::unreachable)
-            throw Refusal("存檔不成功!請重存!\n" + failure.message(), BoxKind::stop);
+            throw Refusal(QString(refusals::recordNotSaved).arg(failure.message()), BoxKind::stop);
         throw Refusal("存檔不成功!請檢查及重新輸入!(" + marks.replace(writing, 1, u'0') + ")\n" + failure.message());
     }
     putBack.dismiss();
@@ -67,7 +68,7 @@ void RecordForm::checkKey() {
     if (mode() == Mode::edit) {
         // Lines would otherwise be added to a record that another workstation has deleted.
         if (!store.any(from(records_.table()).where(rowId(records_.table()) == header().id())))
-            throw Refusal("此筆資料已被其他使用者刪除", BoxKind::stop);
+            throw Refusal(refusals::deletedByOther, BoxKind::stop);
     } else if (typed.isBlank()) {
         const Control* box = control(editor.key.name.toString());
         // A caption may end in a colon, which the message leaves out.
@@ -148,7 +149,7 @@ bool RecordForm::eraseRecord() {
         eraseRows();
         transaction.commit();
     } catch (const StoreError& failure) {
-        throw Refusal("存檔不成功!請重存!\n" + failure.message());
+        throw Refusal(QString(refusals::recordNotSaved).arg(failure.message()));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "framework/controls/button.h"
 #include "framework/controls/criteria_fields.h"
 #include "framework/form/form.h"
+#include "framework/refusals.h"
 
 namespace qnvex {
 
@@ -64,7 +65,7 @@ struct ReportKind {
     std::function<Report(Session&, const Criteria&)> run;
     /// In place of `run`, for a report of each part.
     std::optional<ReportSeries> series = {};
-    Box whenEmpty = {BoxKind::information, "無資料"};
+    Box whenEmpty = {BoxKind::information, refusals::noData};
     bool paperOnly = false;        // labels and the like: no report file and no data export
     bool standsAlone = false;      // a window of its own that keeps the keys until it closes
     EmptyRule printsEmpty = false; // a report without rows is put out all the same

@@ -6,6 +6,7 @@
 #include "core/users/login.h"
 #include "core/users/password.h"
 #include "framework/forms.h"
+#include "framework/refusals.h"
 #include "platform/devices/desktop.h"
 #include "schema/tables/usermark.h"
 
@@ -63,7 +64,7 @@ private:
     void screenKeyboard() {
         moveTo(usermark::logno);
         if (!startScreenKeyboard())
-            prompter.inform("本機沒有螢幕鍵盤程式");
+            prompter.inform(refusals::noScreenKeyboard);
         moveTo(usermark::logno);
     }
 };

@@ -1,6 +1,7 @@
 #include "core/server/server.h"
 #include "framework/forms.h"
 #include "framework/popups/popups.h"
+#include "framework/refusals.h"
 #include "schema/tables/phrase.h"
 
 namespace qnvex {
@@ -19,7 +20,7 @@ WorkTable serverPhrases(Store& server, const QString& group, const QString& refe
     try {
         return server.fetch(from(pub_phrase::table).where(offered).orderBy({pub_phrase::phrasename}));
     } catch (const StoreError&) {
-        throw Refusal("無法連接資料通道,請重新執行", BoxKind::stop, "訊息視窗");
+        throw Refusal(refusals::channelLost, BoxKind::stop, "訊息視窗");
     }
 }
 

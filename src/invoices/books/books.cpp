@@ -3,6 +3,7 @@
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
+#include "invoices/refusals.h"
 #include "platform/values/text.h"
 #include "schema/tables/company.h"
 #include "schema/tables/mach.h"
@@ -18,7 +19,7 @@ namespace {
 QString terminalOf(Session& session) {
     const QString terminal = session.user.shopFront.terminal.trimmed();
     if (terminal.isEmpty() || !session.store.any(from(mach::table).where(mach::machno == terminal)))
-        throw Refusal("機台在機台基本資料中未建立,請檢查", BoxKind::stop);
+        throw Refusal(refusals::terminalNotOnFile, BoxKind::stop);
     return terminal;
 }
 
@@ -47,7 +48,7 @@ std::optional<QString> lastMonthOf(Store& store, const QString& firstMonth, cons
 
 void checkRanges(const Row& book) {
     if (book[recpseq::final3] < book[recpseq::init3] || book[recpseq::final2] < book[recpseq::init2])
-        throw Refusal("發票終止號碼不可小於啟始號碼", BoxKind::stop);
+        throw Refusal(refusals::lastBeforeFirst, BoxKind::stop);
 }
 
 std::optional<QString> getnotna(Session& session, const Column<QString>& name, const ColumnDef& key,
@@ -56,7 +57,7 @@ std::optional<QString> getnotna(Session& session, const Column<QString>& name, c
         return QString();
     if (const auto found = session.store.first(rowsWith({{key, code.trimmed()}})))
         return (*found)[name];
-    session.prompter.inform("資料不在檔內");
+    session.prompter.inform(refusals::notInFile);
     return std::nullopt;
 }
 

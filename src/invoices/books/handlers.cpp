@@ -2,6 +2,7 @@
 
 #include "framework/forms.h"
 #include "invoices/books/forms.h"
+#include "invoices/refusals.h"
 #include "masterdata/shared/small_forms.h"
 #include "schema/tables/company.h"
 #include "schema/tables/recpitem.h"
@@ -50,7 +51,7 @@ private:
         using namespace recpitem;
         for (Row& line : stretches_) {
             if (line[erecpno] < line[brecpno])
-                throw Refusal("發票終止號碼不可小於啟始號碼", BoxKind::stop);
+                throw Refusal(refusals::lastBeforeFirst, BoxKind::stop);
             line.set(titleno, get(recpseq::titleno));
             if (line[brecpmonth].isEmpty())
                 line.set(brecpmonth, get(recpseq::brecpmoth).left(brecpmonth.width));

@@ -9,6 +9,7 @@
 #include "framework/forms.h"
 #include "invoices/issue/batch_dialog.h"
 #include "invoices/issue/run.h"
+#include "invoices/refusals.h"
 #include "masterdata/references.h"
 #include "schema/tables/company.h"
 #include "schema/tables/outp.h"
@@ -175,7 +176,7 @@ private:
     /// Ticks slips without a number and issues their invoices to the printer at once, if so asked.
     void issueBatch() {
         if (get(bookNo).trimmed().isEmpty())
-            throw Refusal("發票設定序號未輸入,請先選擇", BoxKind::information);
+            throw Refusal(refusals::noBookChosen, BoxKind::information);
         BatchDialog dialog(childContext("outptaxt"));
         dialog.exec();
         const auto batch = dialog.batch();

@@ -1,6 +1,7 @@
 #include "invoices/issue/run.h"
 
 #include "core/output/layout_run.h"
+#include "invoices/refusals.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/printing.h"
@@ -19,7 +20,6 @@ using namespace trade::invoices;
 
 using End = IssueOutcome::End;
 
-const QString bookRefused = "發票資料設定有誤,請重新確認";
 const QString companyUnset = "公司營業資料中的檢查碼或發票格式未設定正確,請檢查";
 
 /// One pass, with what it has learnt so far.
@@ -31,8 +31,8 @@ public:
     IssueOutcome operator()() {
         log(request.runId, "runbtn", "START");
         if (const auto lack = whatTheBookLacks()) {
-            log("input", "runbtn", "ABORT", bookRefused);
-            throw Refusal(bookRefused + "\n" + *lack, BoxKind::information);
+            log("input", "runbtn", "ABORT", refusals::invoiceSetupWrong);
+            throw Refusal(refusals::invoiceSetupWrong + ("\n" + *lack), BoxKind::information);
         }
         slips_ = gatherSlips(session, request);
         qsizetype next = 0;
@@ -77,7 +77,7 @@ private:
     std::optional<QString> whatTheBookLacks() {
         const QString number = request.book.trimmed();
         if (number.isEmpty())
-            return "發票設定序號未輸入,請先選擇";
+            return refusals::noBookChosen;
         const auto book = bookOf(store, number);
         if (!book)
             return "發票設定序號" + number + "不在檔內";
@@ -90,7 +90,7 @@ private:
     /// A run that gave and printed nothing, and said nothing, says why.
     void tellWhyNothingCameOut() {
         if (slips_.isEmpty())
-            return session.prompter.inform("無資料");
+            return session.prompter.inform(refusals::noData);
         if (inPeriod_ > 0)
             return;
         const auto book = bookOf(store, request.book);
@@ -296,8 +296,8 @@ private:
         }
         format_ = formatOf(session, (*company_)[company::recpform], request.lineCount);
         if (!format_) {
-            log(slip, "runbtn", "ABORT", formatMessage);
-            tell([this] { session.prompter.stop(formatMessage); });
+            log(slip, "runbtn", "ABORT", refusals::invoiceFormatIncomplete);
+            tell([this] { session.prompter.stop(refusals::invoiceFormatIncomplete); });
             return End::format;
         }
         // Each invoice then reads only what its layout prints of the lines; a layout that cannot be read is
@@ -372,8 +372,8 @@ private:
             return {};
         }
         if (drawn.spent) {
-            log(slip, "NODATA", "ABORT", spentMessage);
-            tell([this] { session.prompter.inform(spentMessage); });
+            log(slip, "NODATA", "ABORT", refusals::invoiceNumbersSpent);
+            tell([this] { session.prompter.inform(refusals::invoiceNumbersSpent); });
             end = End::spent;
             return {};
         }

@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "masterdata/addresses/addresses.h"
 #include "masterdata/addresses/tree.h"
+#include "masterdata/refusals.h"
 #include "platform/dbf/csv.h"
 #include "platform/values/big5.h"
 #include "schema/tables/addr.h"
@@ -104,7 +105,7 @@ private:
         showPlaces(placesUnder(store, parentPlace()));
         canSave_ = true;
         if (places_.empty())
-            prompter.stop("無此期間資料");
+            prompter.stop(refusals::nothingInPeriod);
         else
             moveTo("xbrowse1");
     }

@@ -7,6 +7,7 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/goods/records.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/copy_fields.h"
 #include "platform/values/big5.h"
 #include "schema/tables/bitem.h"
@@ -125,7 +126,7 @@ private:
     void fillFromPicker() {
         const auto ticked = ask("ogoodadd");
         if (!ticked)
-            throw Refusal("無資料代入");
+            throw Refusal(refusals::nothingToFill);
         dropBlankLines();
         for (const Row& item : ticked->rows)
             appendLine(item);
@@ -184,7 +185,7 @@ Item productBox() {
 Prompt billQuery() {
     const auto noticeUnknown = [](Entry& at) {
         if (!hasBill(at.session.store, at.row[bom::prodno]))
-            at.session.prompter.stop("資料不在檔內");
+            at.session.prompter.stop(refusals::notInFile);
     };
     return {"貨品組立資料查詢", productBox(), noticeUnknown};
 }

@@ -3,6 +3,7 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/goods/goods.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/master_codes.h"
 #include "schema/tables/kind.h"
 #include "schema/tables/sizegroup.h"
@@ -94,7 +95,7 @@ QueryDialog categoryQuery() {
         .find = find,
         .key = kind::line_no,
         .list = "lookkind",
-        .whenEmpty = "查無此資料",
+        .whenEmpty = refusals::noSuchRecordFound,
     };
 }
 

@@ -6,6 +6,7 @@
 #include "masterdata/goods/records.h"
 #include "masterdata/goods/search.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
@@ -86,7 +87,7 @@ QueryDialog goodsQuery(Session& session) {
             .find = findGoods,
             .key = goods::goodno,
             .list = "lookgood",
-            .whenEmpty = "查無此資料",
+            .whenEmpty = refusals::noSuchRecordFound,
             .emptyBox = BoxKind::stop};
 }
 

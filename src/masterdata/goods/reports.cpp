@@ -4,6 +4,7 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/goods/goods.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/choosers.h"
 #include "masterdata/shared/labels.h"
 #include "schema/tables/goods.h"
@@ -113,7 +114,7 @@ ReportKind goodsPrint(Session& session) {
         }),
         .layout = [](Session&, const Criteria& criteria) { return listTypes[criteria[listType] - 1].layout; },
         .run = goodsListing,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -136,7 +137,7 @@ LabelKind goodsLabels() {
         .papers = {{"連續標籤紙", continuousLabelSize, "lplabelg"}, {"A4 標籤紙", sheetLabelSize, "lplabelo"}},
         .select = oneLabelEach,
         .editor = "plabbrog",
-        .whenEmpty = "無此資料",
+        .whenEmpty = refusals::noSuchData,
     };
 }
 

@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "masterdata/mail/mail.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/small_forms.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/post.h"
@@ -109,7 +110,7 @@ Prompt registerQuery() {
         const Date sent = found ? (*found)[post::datadate] : Date();
         at.row.set(post::datadate, sent).set(rangeEnd(post::datadate), sent);
         if (!found)
-            at.session.prompter.stop("此資料不在檔內");
+            at.session.prompter.stop(refusals::notOnFile);
     };
     Range dates = range(field(post::datadate, "交寄日查詢範圍 從:").enabledIf(withoutNumber), Prefill::today);
     dates.to.caption = "至:";

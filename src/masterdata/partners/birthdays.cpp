@@ -9,6 +9,7 @@
 #include "masterdata/partners/partners.h"
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/ctm.h"
 
@@ -122,7 +123,7 @@ ReportKind birthdayReport() {
         }),
         .layout = "rpbirth",
         .run = birthdayList,
-        .whenEmpty = {BoxKind::information, "無此資料"},
+        .whenEmpty = {BoxKind::information, refusals::noSuchData},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "masterdata/partners/records.h"
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmkind.h"
 #include "schema/tables/sup.h"
@@ -56,7 +57,7 @@ Field ofVisibleCustomer(Field box) {
     return std::move(box).onLeave([code](Entry& at) {
         const QString typed = at.row[code];
         if (!typed.isEmpty() && !at.session.store.any(visibleCustomers(at.session).where(ctm::ctmno == typed)))
-            throw Refusal("此資料不在檔內", BoxKind::stop);
+            throw Refusal(refusals::notOnFile, BoxKind::stop);
     });
 }
 

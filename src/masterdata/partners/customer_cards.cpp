@@ -5,6 +5,7 @@
 #include "masterdata/partners/contacts.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "schema/tables/ctm.h"
 
 namespace qnvex::masterdata {
@@ -66,7 +67,7 @@ ReportKind customerCardReport() {
         }),
         .layout = "rppctmcard",
         .run = customerCards,
-        .whenEmpty = {BoxKind::information, "無此資料"},
+        .whenEmpty = {BoxKind::information, refusals::noSuchData},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "masterdata/partners/records.h"
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/address_box.h"
 #include "masterdata/shared/custom_fields.h"
 #include "schema/tables/ctm.h"
@@ -98,7 +99,7 @@ private:
             subWindowButton("自定頁", "ctmsusr").hotKey('N').icon(Icon::list).shownIf(customs.anyShown()),
             subWindowButton("照　片", "ctmpict").hotKey('F').icon(Icon::picture),
             gap(),
-            copyButton("ctmcopy", copiedCustomerFields(), "客戶代號無法為空白"),
+            copyButton("ctmcopy", copiedCustomerFields(), refusals::customerCodeBlank),
             button("廠商", convert)
                 .named("supbtn")
                 .hotKey('X')

@@ -3,6 +3,7 @@
 #include "core/session/refusal.h"
 #include "core/settings/operation.h"
 #include "core/text/check_digits.h"
+#include "masterdata/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/sup.h"
 
@@ -47,7 +48,7 @@ void checkMemberCard(Store& store, const Row& customer) {
 void makeSupplierOf(Session& session, const Row& customer) {
     const QString code = customer[ctm::ctmno];
     if (code.isEmpty())
-        throw Refusal("客戶代號無法為空白");
+        throw Refusal(refusals::customerCodeBlank);
     Row supplier(sup::table);
     supplier.copyFrom(customer, commonFieldsAnd({ctm::ctmno, ctm::salesno, ctm::csmark}))
         .set(sup::supno, code)

@@ -5,6 +5,7 @@
 #include "masterdata/partners/partners.h"
 #include "masterdata/partners/records.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/address_box.h"
 #include "masterdata/shared/custom_fields.h"
 #include "schema/tables/sup.h"
@@ -37,7 +38,7 @@ public:
             beside({identity(), label("　"), stack({terms(), framed("匯款帳號", bankAccount())})}),
             field(sup::rem, "備        註").phrases().lines(0),
             flow(5, CustomFields::ofSuppliers(settings).entryBoxes()),
-            beside({gap(), copyButton("supcopy", copiedSupplierFields(), "廠商代號無法為空白")}),
+            beside({gap(), copyButton("supcopy", copiedSupplierFields(), refusals::supplierCodeBlank)}),
         }));
     }
 

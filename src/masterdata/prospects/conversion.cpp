@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "core/session/refusal.h"
+#include "masterdata/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmp.h"
 
@@ -13,7 +14,7 @@ void turnIntoCustomer(Session& session, const QString& code) {
         Transaction transaction(store);
         const auto prospect = store.first(rowsWith({{ctmp::ctmno, code}}));
         if (!prospect)
-            throw Refusal("檔內無此客戶資料", BoxKind::stop);
+            throw Refusal(refusals::noSuchCustomer, BoxKind::stop);
         if (store.any(rowsWith({{ctm::ctmno, code}})))
             throw Refusal("此潛在客戶管理系統已轉客戶基本資料");
         store.insert(ctm::table, Row(ctm::table).copyFrom(*prospect).set(ctm::dtgno, session.user.group));

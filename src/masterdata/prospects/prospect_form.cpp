@@ -5,6 +5,7 @@
 #include "masterdata/prospects/conversion.h"
 #include "masterdata/prospects/prospects.h"
 #include "masterdata/references.h"
+#include "masterdata/refusals.h"
 #include "masterdata/shared/address_box.h"
 #include "masterdata/shared/master_codes.h"
 #include "masterdata/shared/small_forms.h"
@@ -141,7 +142,7 @@ Picker prospectPicker() {
 Prompt prospectQuery() {
     return {"潛在客戶查詢處理", key(ctmno, "客戶單號", {ctmno, "seekctmp"}), [](Entry& at) {
                 if (!keepStoredKey(at, ctmno))
-                    at.session.prompter.stop("檔內無此客戶資料");
+                    at.session.prompter.stop(refusals::noSuchCustomer);
             }};
 }
 

@@ -1,5 +1,6 @@
 #include "core/lookup/lookup.h"
 #include "framework/forms.h"
+#include "masterdata/refusals.h"
 #include "masterdata/tables/tables.h"
 #include "schema/tables/account.h"
 #include "schema/tables/currency.h"
@@ -41,7 +42,7 @@ Prompt accountQuery() {
         if (!at.row[accno].isEmpty() && at.session.store.any(rowsWith({{accno, at.row[accno]}})))
             return;
         if (!at.row[accno].isEmpty())
-            at.session.prompter.stop("資料不在檔內");
+            at.session.prompter.stop(refusals::notInFile);
         at.form.cancel();
     };
     return {"帳戶主檔查詢視窗", key(accno, "帳戶代號", {accno, "seekaccount"}), check};

@@ -2,6 +2,7 @@
 
 #include "mobile/queries/frozen_column.h"
 #include "mobile/window/companion_window.h"
+#include "trade/refusals.h"
 
 #include <QKeyEvent>
 #include <QTableView>
@@ -129,7 +130,7 @@ private:
         moveTo(p_.key.column);
         if (result_.empty()) {
             pages_.reset();
-            prompter.stop("無此資料");
+            prompter.stop(refusals::noSuchData);
         } else
             toLine(0);
     }

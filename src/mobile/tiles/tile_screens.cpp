@@ -78,7 +78,7 @@ private:
 
     void open(MenuCell cell, const QString& name) {
         if (settings[setting::userRights] && !session.rightsAt(cell).marks().startsWith(u'1')) {
-            prompter.inform("使用權限不足,不可使用此功能");
+            prompter.inform(notPermitted().message());
             return;
         }
         ask(name);

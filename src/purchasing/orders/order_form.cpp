@@ -6,6 +6,7 @@
 #include "core/settings/variables.h"
 #include "masterdata/partners/records.h"
 #include "masterdata/references.h"
+#include "purchasing/refusals.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
@@ -47,7 +48,8 @@ Item PurchaseOrderForm::headerFields() {
     const Items sources = sourceButtons();
     return rows({
         {trade::numberField(*this, "採購單號", "seekpo"),
-         beside({trade::dateField(*this, "下單日期", "日期未輸入"), trade::calendarButton(*this), keyHint("F7")}),
+         beside(
+             {trade::dateField(*this, "下單日期", refusals::dateMissing), trade::calendarButton(*this), keyHint("F7")}),
          trade::taxTypeField(*this, "稅        別"), trade::currencyFields(*this, trade::CurrencyShown::always)},
         {supplierFields(), lookedUp(sup::supname, "廠商名稱", po::supno, sup::supno).width(28),
          ofSupplier(sup::tel1, "電        話"), ofSupplier(sup::fax1, "傳        真")},

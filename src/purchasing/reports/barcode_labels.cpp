@@ -7,6 +7,7 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/labels.h"
+#include "purchasing/refusals.h"
 #include "purchasing/reports/reports.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/insitem.h"
@@ -46,7 +47,7 @@ std::unique_ptr<Form> makeBarcodeLabels(FormContext context) {
                                 from(goods::table).where(criteria.range(goods::goodno)).orderBy({goods::goodno}), 1);
             },
         .editor = "plabbrog",
-        .whenEmpty = "無此資料",
+        .whenEmpty = refusals::noSuchData,
     };
     for (const LabelSource& source : {LabelSource{"INP", "進貨單號", ipitem::table, ipitem::tradeno},
                                       LabelSource{"INS", "入庫單號", insitem::table, insitem::itradeno}}) {

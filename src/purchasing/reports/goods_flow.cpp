@@ -6,6 +6,7 @@
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
+#include "purchasing/refusals.h"
 #include "purchasing/reports/reports.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/pitem.h"
@@ -89,7 +90,7 @@ ReportKind goodsFlowReport() {
         }),
         .layout = "rpgflow",
         .run = goodsFlow,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "core/settings/printing.h"
 #include "framework/forms.h"
 #include "purchasing/orders/rules.h"
+#include "purchasing/refusals.h"
 #include "purchasing/reports/reports.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -26,7 +27,7 @@ enum GoodsCode { ours = 1, makers, suppliers };
 
 void completeOrder(Session& session, const Row& header, Report& report) {
     if (report.rows.empty())
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     const Row supplier = session.store.firstOrBlank(rowsWith({{sup::supno, header[po::supno]}}));
     report.variables.insert({
         {"cSupname", supplier[sup::supname]},
@@ -85,7 +86,7 @@ trade::SlipPrint orderPrint(Session& session) {
             .layoutBy = [plain](const Criteria& criteria) { return criteria[withPhotos] ? QString("rppop") : plain; },
             .arrangeLines = arrangeLines,
             .customLayout = "udf_rppoe",
-            .missingLayout = "報表檔未建立!"};
+            .missingLayout = refusals::layoutMissing};
 }
 
 } // namespace

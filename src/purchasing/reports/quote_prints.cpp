@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
+#include "purchasing/refusals.h"
 #include "purchasing/reports/reports.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sqitem.h"
@@ -81,7 +82,7 @@ ReportKind goodsQuotesReport() {
         }),
         .layout = "rpgsquot",
         .run = goodsQuotes,
-        .whenEmpty = {BoxKind::information, "無此查詢資料"},
+        .whenEmpty = {BoxKind::information, refusals::nothingQueried},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/lookup/lookup.h"
 #include "framework/forms.h"
+#include "purchasing/refusals.h"
 #include "purchasing/requirements/requirement_form.h"
 #include "purchasing/requirements/requirements.h"
 #include "schema/tables/require.h"
@@ -34,7 +35,7 @@ trade::SlipPrint requirementPrint() {
         .options = std::vector<Items>{{check(withPrices, "加印單價")}},
         .layoutBy = [](const Criteria& criteria) -> QString { return criteria[withPrices] ? "rpscbom2" : "rpscbom"; },
         .customLayout = "udfrpt_bomse",
-        .missingLayout = "報表檔未建立!",
+        .missingLayout = refusals::layoutMissing,
         // It says nothing of its own: a requirement without stored lines prints without lines.
         .printsUnstored = true};
 }

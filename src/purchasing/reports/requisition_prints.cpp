@@ -3,6 +3,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/prices.h"
 #include "framework/form/registry.h"
+#include "purchasing/refusals.h"
 #include "purchasing/requisitions/requisition_form.h"
 #include "schema/tables/case.h"
 #include "schema/tables/poitem.h"
@@ -20,7 +21,7 @@ constexpr auto byLineNumber = logicalColumn("bylineno");
 /// The supplier, buyer and project by name. A requisition without lines is not printed.
 void completeRequisition(Session& session, const Row& header, Report& report) {
     if (report.rows.empty())
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     Store& store = session.store;
     const Row supplier = store.firstOrBlank(rowsWith({{sup::supno, header[prepo::supno]}}));
     report.variables.insert({
@@ -52,7 +53,7 @@ trade::SlipPrint requisitionPrint(Session& session) {
             .options = std::vector<Items>{{check(byLineNumber, "依輸入順序排序")}},
             .arrangeLines = arrangeRequisition,
             .customLayout = "udf_rpprepo",
-            .missingLayout = "報表檔未建立!"};
+            .missingLayout = refusals::layoutMissing};
 }
 
 } // namespace

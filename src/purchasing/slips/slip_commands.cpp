@@ -1,6 +1,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "purchasing/refusals.h"
 #include "purchasing/slips/slip_form.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
@@ -23,7 +24,6 @@ using trade::storedGoods;
 
 /// The module of serial numbers is on no menu pad, but has rights of its own.
 constexpr MenuCell serialNumbersCell{55, 2};
-constexpr char otherCurrency[] = "代入的資料幣別與此進貨單不一致,故無法代入";
 
 } // namespace
 
@@ -164,13 +164,13 @@ void SlipForm::copyOrder() {
                                            {profile_.inPackages ? SortKey(pitem::goodno) : pitem::line_no});
     const auto order = store.first(from(po::table).where(po::pono == chosen->key));
     if (lines.empty() || !order)
-        throw Refusal(profile_.inPackages ? "無此採購單未出貨之資料" : "此採購單無未進貨貨品", BoxKind::stop);
+        throw Refusal(profile_.inPackages ? refusals::noUnshippedOrder : "此採購單無未進貨貨品", BoxKind::stop);
     trade::confirmReplacing(*this, words_.replaceQuestion);
 
     header().copyFrom(*order, {po::curtype, po::exrate}).set(inp::supno, lines[0][pitem::supno]);
     if (profile_.isFull())
         header().copyFrom(*order, {po::addresss, po::taxmark}).set(inp::remark, (*order)[po::rem].simplified());
-    takeSupplierOfCopy(profile_.inPackages ? "無此採購單未出貨之資料" : "此廠商未建立基本資料");
+    takeSupplierOfCopy(profile_.inPackages ? refusals::noUnshippedOrder : refusals::supplierNotOnFile);
     trade::bringIn(*this,
                    only({pitem::pono, pitem::goodno, pitem::tradeqty, pitem::saleprice, pitem::shipqty, pitem::shipdate,
                          pitem::rem, pitem::gnote1},
@@ -200,9 +200,9 @@ void SlipForm::copyOpenOrderLines() {
     const WorkTable open =
         openOrderLines(store, pitem::supno == get(inp::supno), {pitem::pono, pitem::goodno, pitem::shipdate});
     if (open.empty())
-        throw Refusal("無資料代入");
+        throw Refusal(refusals::nothingToFill);
     WorkTable chosen = ask("poadd", {.rows = open}).value_or(Choice()).rows;
-    trade::dropOtherCurrencies(*this, chosen, otherCurrency);
+    trade::dropOtherCurrencies(*this, chosen, refusals::purchaseOtherCurrency);
     keepOneProject(chosen);
     trade::bringIn(*this, chosen, {Fill::Lines::replace});
     moveTo(inp::supno);
@@ -210,15 +210,15 @@ void SlipForm::copyOpenOrderLines() {
 
 void SlipForm::copyQuotations() {
     if (get(inp::supno).isEmpty())
-        throw Refusal("請輸入廠商代號", BoxKind::stop);
+        throw Refusal(refusals::supplierCodeMissing, BoxKind::stop);
     WorkTable quoted = store.fetch(from(sqitem::table)
                                        .select({sqitem::goodno, sqitem::saleprice, sqitem::curtype})
                                        .where(sqitem::supno == get(inp::supno)));
     if (quoted.empty())
         throw Refusal("此無此詢價貨品,請確認!", BoxKind::stop);
     trade::confirmReplacing(*this, words_.replaceQuestion);
-    trade::dropOtherCurrencies(*this, quoted, otherCurrency);
-    takeSupplierOfCopy("此廠商未建立基本資料");
+    trade::dropOtherCurrencies(*this, quoted, refusals::purchaseOtherCurrency);
+    takeSupplierOfCopy(refusals::supplierNotOnFile);
     trade::bringIn(*this, quoted, {Fill::Lines::replace});
     moveTo(inp::supno);
 }
@@ -231,7 +231,7 @@ void SlipForm::copyReceipt() {
         throw Refusal(missing, BoxKind::stop);
     const WorkTable lines = store.fetch(from(ipitem::table).where(ipitem::tradeno == number).orderBy({ipitem::goodno}));
     if (lines.empty())
-        throw Refusal("無資料代入");
+        throw Refusal(refusals::nothingToFill);
     trade::confirmReplacing(*this, words_.replaceQuestion);
 
     header().copyFrom(*receipt, {inp::supno, inp::pono, inp::monthsec, inp::recpno, inp::stno, inp::sendtype,

@@ -1,6 +1,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "purchasing/refusals.h"
 #include "purchasing/slips/slip_form.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
@@ -161,14 +162,14 @@ void SlipForm::takeOrderLine(Row& line) {
     if (!isEditing())
         return;
     if (profile_.isFull() && get(inp::supno).isEmpty())
-        throw Refusal("請輸入廠商代號");
+        throw Refusal(refusals::supplierCodeMissing);
     const auto chosen = ask("seekpi", {.key = get(inp::supno)});
     if (!chosen || chosen->rows.empty())
         return;
     const Row& ordered = chosen->rows[0];
     if (!hasCurrencyOf(ordered))
         throw Refusal(profile_.inPackages ? "此採 購單幣別與進貨單幣別不同,故無法代入"
-                                          : "代入的資料幣別與此進貨單不一致,故無法代入");
+                                          : refusals::purchaseOtherCurrency);
     line.copyFrom(ordered, {pitem::pono, pitem::goodno, pitem::saleprice, pitem::shipdate})
         .set(ipitem::tradeqty, ordered[pitem::tradeqty] - ordered[pitem::shipqty]);
 }

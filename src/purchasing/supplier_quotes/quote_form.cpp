@@ -4,6 +4,7 @@
 
 #include "framework/forms.h"
 #include "masterdata/references.h"
+#include "purchasing/refusals.h"
 #include "purchasing/supplier_quotes/rules.h"
 #include "purchasing/supplier_quotes/supplier_quotes.h"
 #include "schema/tables/currency.h"
@@ -136,7 +137,7 @@ private:
     /// A quotation without a supplier would make its goods those of no supplier.
     void beforeSave() override {
         if (get(squot::supno).isEmpty())
-            throw Refusal("廠商代號無法為空白");
+            throw Refusal(refusals::supplierCodeBlank);
     }
 
     void beforeWrite() override { writing_ = true; }

@@ -6,6 +6,7 @@
 #include "reports/shared/months.h"
 #include "reports/shared/receipts.h"
 #include "schema/tables/cashin.h"
+#include "trade/refusals.h"
 
 #include <array>
 
@@ -76,7 +77,7 @@ ReportKind yearlyCollectionsReport() {
         }),
         .layout = "rpyctmcash",
         .run = yearlyCollections,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -103,7 +104,7 @@ ReportKind fivePeriodCollectionsReport() {
         .criteria = rows(criteria),
         .layout = "rpctmtot5",
         .run = fivePeriods,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -90,7 +91,7 @@ ReportKind twoPeriodReport() {
         }),
         .layout = "rpctmtot2",
         .run = twoPeriods,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

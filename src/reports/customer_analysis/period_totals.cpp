@@ -8,6 +8,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -74,7 +75,7 @@ ReportKind customerPeriodReport() {
         }),
         .layout = "rpotaxtot",
         .run = customerPeriod,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -115,7 +116,7 @@ ReportKind customerProfitReport() {
         }),
         .layout = "rpctmtotc",
         .run = customerProfits,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -136,7 +137,7 @@ ReportKind slipProfitReport() {
                 return QString(criteria[slipOrder] == 1 ? "rpoprofit" : "rpoprofit2");
             },
         .run = slipProfits,
-        .whenEmpty = {BoxKind::information, "無此資料"},
+        .whenEmpty = {BoxKind::information, refusals::noSuchData},
     };
 }
 

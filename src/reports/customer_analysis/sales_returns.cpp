@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -87,7 +88,7 @@ ReportKind salesReturnsReport() {
                 return QString(criteria[analysedBy] == byGoods ? "rpdob2" : "rpdob");
             },
         .run = salesAndReturns,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

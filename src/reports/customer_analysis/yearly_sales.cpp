@@ -8,6 +8,7 @@
 #include "schema/tables/salc.h"
 #include "trade/amounts/analysis.h"
 #include "trade/amounts/totals.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -74,7 +75,7 @@ ReportKind customerOrdersYearReport() {
         }),
         .layout = "rpdaystot",
         .run = yearlyOrders,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -89,7 +90,7 @@ ReportKind customerYearReport() {
         }),
         .layout = "rpyearoc",
         .run = yearlySales,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -18,6 +18,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
+#include "trade/refusals.h"
 #include "trade/settlement/settlement.h"
 
 #include <set>
@@ -290,7 +291,7 @@ Report allCustomers(Session& session, const Criteria& criteria) {
         returns += sums.returns;
     }
     if (rows.empty())
-        throw Refusal("查無資料", BoxKind::information);
+        throw Refusal(refusals::nothingFound, BoxKind::information);
     rows.sort({result::ctmno, result::goodno, result::clsmark});
     auto values = report.criteriaValues();
     values.insert(values.end(), {{"lnTpamo", previous}, {"lnAmo", sales}, {"lnTamo", balance}, {"lnAmob", returns}});
@@ -370,7 +371,7 @@ ReportKind monthGoodsReport() {
                 return QString(criteria[perCustomer] ? "rpoutpgtot22" : "rpoutpgtot2");
             },
         .series = ReportSeries{.parts = partsOf, .report = oneCustomer},
-        .whenEmpty = {BoxKind::information, "無此查詢資料"},
+        .whenEmpty = {BoxKind::information, refusals::nothingQueried},
     };
 }
 

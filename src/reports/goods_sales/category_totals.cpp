@@ -6,6 +6,7 @@
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -66,7 +67,7 @@ ReportKind categoryTotalsReport() {
         }),
         .layout = "rpgktot",
         .run = categoryTotals,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/analysis.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -164,7 +165,7 @@ ReportKind monthlyAveragesReport() {
         }),
         .layout = "rpmoutavg",
         .run = monthlyAverages,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -179,7 +180,7 @@ ReportKind goodsMovementsReport() {
         }),
         .layout = "rpginout",
         .run = goodsMovements,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -12,6 +12,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
+#include "trade/refusals.h"
 
 #include <map>
 
@@ -48,7 +49,7 @@ Decimal homeAmount(const Row& line, int decimals) {
 
 Report oneGoodsSales(Session& session, const Criteria& criteria) {
     if (criteria[opitem::goodno].trimmed().isEmpty())
-        throw Refusal("請輸入貨品代號", BoxKind::information);
+        throw Refusal(refusals::goodsCodeMissing, BoxKind::information);
     WorkTable lines = soldLines(session, criteria,
                                 {.wanted = criteria.between(outp::tradedate, opitem::tradedate) &&
                                            criteria.equals(opitem::goodno) && inGroups(session, opitem::dtgno),

@@ -8,6 +8,7 @@
 #include "schema/tables/poitem.h"
 #include "schema/tables/prepo.h"
 #include "schema/tables/sup.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -45,7 +46,7 @@ ReportKind requestsReport() {
         }),
         .layout = "rpdayprepo",
         .run = requestLines,
-        .whenEmpty = {BoxKind::information, "查無資料"},
+        .whenEmpty = {BoxKind::information, refusals::nothingFound},
     };
 }
 

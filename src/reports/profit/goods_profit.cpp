@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -108,7 +109,7 @@ ReportKind goodsProfitReport() {
         }),
         .layout = goodsProfitLayout,
         .run = goodsProfit,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

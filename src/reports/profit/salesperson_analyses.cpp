@@ -13,6 +13,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -149,7 +150,7 @@ ReportKind salespersonGoodsReport() {
             .criteria = rows(criteriaOf({masterdata::goodsRange(opitem::goodno)})),
             .layout = "rpdsalesgood",
             .run = goodsPerSalesperson,
-            .whenEmpty = {BoxKind::stop, "無此資料"}};
+            .whenEmpty = {BoxKind::stop, refusals::noSuchData}};
 }
 
 ReportKind salespersonCustomerKindsReport() {
@@ -157,7 +158,7 @@ ReportKind salespersonCustomerKindsReport() {
             .criteria = rows(criteriaOf()),
             .layout = "rpctmksales",
             .run = customerKindsPerSalesperson,
-            .whenEmpty = {BoxKind::stop, "無此資料"}};
+            .whenEmpty = {BoxKind::stop, refusals::noSuchData}};
 }
 
 ReportKind salespersonReturnsReport() {
@@ -165,7 +166,7 @@ ReportKind salespersonReturnsReport() {
             .criteria = rows(criteriaOf({}, Prefill::thisMonth)),
             .layout = "rpsaledob",
             .run = salesAgainstReturns,
-            .whenEmpty = {BoxKind::stop, "無此資料"}};
+            .whenEmpty = {BoxKind::stop, refusals::noSuchData}};
 }
 
 } // namespace qnvex::reports

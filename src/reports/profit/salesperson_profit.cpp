@@ -13,6 +13,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "trade/document/kinds.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -135,7 +136,7 @@ ReportKind customerProfitReport() {
         }),
         .layout = "rpsaltotc",
         .run = customerProfit,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -249,7 +250,7 @@ ReportKind salespersonProfitReport(Session& session) {
         }),
         .layout = salespersonLayout,
         .run = salespersonProfit,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
         .standsAlone = true,
     };
 }

@@ -6,6 +6,7 @@
 #include "reports/shared/profit.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -46,7 +47,7 @@ ReportKind budgetProgressReport() {
         }),
         .layout = "rpcaseday",
         .run = budgetProgress,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

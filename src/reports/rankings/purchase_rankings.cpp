@@ -9,6 +9,7 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/sup.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -55,7 +56,7 @@ ReportKind suppliersReport() {
         }),
         .layout = listOrChart("rpsuptot", "rpsuptoo"),
         .run = supplierRanking,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -73,7 +74,7 @@ ReportKind goodsReport() {
         }),
         .layout = listOrChart("rpigtot", "rpigtoto"),
         .run = goodsRanking,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -13,12 +13,13 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/analysis.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
 
 constexpr auto soldQuantity = numberColumn("sumqty", 13, 3);
-const Box nothingRanked{BoxKind::stop, "無此資料"};
+const Box nothingRanked{BoxKind::stop, refusals::noSuchData};
 
 Range period() {
     return range(outp::tradedate, "銷售期間 從");

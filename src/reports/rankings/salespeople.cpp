@@ -11,6 +11,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sales.h"
 #include "trade/amounts/analysis.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -63,7 +64,7 @@ ReportKind salespersonReport() {
         }),
         .layout = listOrChart("rpsaltot", "rpsaltoo"),
         .run = salespersonRanking,
-        .whenEmpty = {BoxKind::stop, "查無資料"},
+        .whenEmpty = {BoxKind::stop, refusals::nothingFound},
     };
 }
 
@@ -89,7 +90,7 @@ ReportKind ordersReport() {
         }),
         .layout = "rpssales",
         .run = ordersTaken,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -145,7 +146,7 @@ ReportKind departmentReport() {
         }),
         .layout = listOrChart("rpdeptot", "rpdeptoo"),
         .run = departmentRanking,
-        .whenEmpty = {BoxKind::stop, "查無資料"},
+        .whenEmpty = {BoxKind::stop, refusals::nothingFound},
     };
 }
 

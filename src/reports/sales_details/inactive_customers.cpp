@@ -7,6 +7,7 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports {
 namespace {
@@ -66,7 +67,7 @@ ReportKind inactiveCustomersReport() {
         }),
         .layout = "rpunctm",
         .run = inactiveCustomers,
-        .whenEmpty = {BoxKind::information, "無此資料"},
+        .whenEmpty = {BoxKind::information, refusals::noSuchData},
     };
 }
 

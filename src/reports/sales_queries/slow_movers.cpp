@@ -2,6 +2,7 @@
 
 #include "reports/sales_queries/kinds.h"
 #include "schema/tables/goods.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports::queries {
 namespace {
@@ -27,7 +28,7 @@ ReportKind slowMovers() {
             rows({{field(cutOff, "計算結止日").initially([](Session& session) { return Value(session.today()); })}}),
         .layout = "rpgunout",
         .run = slowGoods,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -23,6 +23,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/refusals.h"
 #include "trade/settlement/write_off.h"
 
 namespace qnvex::reports {
@@ -130,7 +131,7 @@ ReportKind collectedProfitReport() {
         }),
         .layout = "rpsprofit",
         .run = periodCollected,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 
@@ -146,7 +147,7 @@ ReportKind yearCollectedProfitReport() {
         }),
         .layout = "rpyscash",
         .run = yearCollected,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

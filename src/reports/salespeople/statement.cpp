@@ -10,6 +10,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
 #include "trade/amounts/totals.h"
+#include "trade/refusals.h"
 #include "trade/settlement/settlement.h"
 
 namespace qnvex::reports {
@@ -126,7 +127,7 @@ ReportKind statementReport() {
         }),
         .layout = "rpsalede",
         .series = ReportSeries{.parts = salespeopleIn, .report = statementFor},
-        .whenEmpty = {BoxKind::information, "無此查詢資料"},
+        .whenEmpty = {BoxKind::information, refusals::nothingQueried},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "salesdocs/cashier/cashier_form.h"
 
 #include "framework/adjust/editors.h"
+#include "salesdocs/refusals.h"
 
 #include "core/output/output.h"
 #include "core/settings/system.h"
@@ -146,7 +147,7 @@ Item CashierForm::smallButtons() {
 /// The till's own script is edited and compiled at once, where other forms offer the adjust window.
 void CashierForm::adjustOwnScript() {
     if (!rights.allows(Right::adjust))
-        throw Refusal("本功能未授權,請洽資訊管理人員", BoxKind::stop);
+        throw Refusal(refusals::notLicensed, BoxKind::stop);
     adjustScript(
         *this, scriptName(), std::nullopt,
         {.missing = "欄位名稱及程式調整檔", .compiling = "按確定編譯程式%1", .fault = "程式%1編寫錯誤,請修正"});
@@ -436,7 +437,7 @@ void CashierForm::pickCustomer() {
 void CashierForm::screenKeyboard() {
     moveTo(itemBoxName);
     if (!startScreenKeyboard())
-        prompter.inform("本機沒有螢幕鍵盤程式");
+        prompter.inform(refusals::noScreenKeyboard);
     moveTo(itemBoxName);
 }
 

@@ -8,6 +8,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
 #include "salesdocs/cashier/sale.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
@@ -101,7 +102,7 @@ void checkErasable(Session& session, const Document& stored) {
     const QString slip = stored.header[outp::tradeno];
     for (const Row& line : session.store.fetch(rowsWith({{cashtra::tradeno, slip}}).select({cashtra::cashino})))
         if (!session.store.any(receiptsOf(slip).where(cashin::cashino == line[cashtra::cashino])))
-            throw Refusal(QString("此單據已由收款單 %1 沖帳,無法刪除").arg(line[cashtra::cashino]));
+            throw Refusal(QString(refusals::settledByReceipt).arg(line[cashtra::cashino], "刪除"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/output/output.h"
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
@@ -18,8 +19,6 @@ namespace {
 
 namespace invoices = trade::invoices;
 
-const QString monthMessage = "發票購買序號不屬於此銷貨月份,請檢查";
-
 Row companyOf(Store& store, const Row& book) {
     return store.firstOrBlank(from(company::table).where(company::titleno == book[recpseq::titleno]));
 }
@@ -29,7 +28,7 @@ Row companyOf(Store& store, const Row& book) {
 invoices::Format ordinaryFormat(Session& session, const Row& company, const CounterDevices& devices) {
     const auto format = invoices::formatOf(session, company[company::recpform], devices.invoiceLines);
     if (!format || format->isA4() || format->isReceiptPrinter())
-        throw Refusal(invoices::formatMessage, BoxKind::stop);
+        throw Refusal(refusals::invoiceFormatIncomplete, BoxKind::stop);
     return *format;
 }
 
@@ -84,11 +83,11 @@ void checkReceiptBook(Session& session, const std::optional<Row>& book, const QS
     if (!book)
         throw Refusal("發票購買序號設定有誤,請檢查<" + number + ">");
     if (!invoices::serves(*book, date, session.dateStyle()))
-        throw Refusal(monthMessage);
+        throw Refusal(refusals::wrongInvoiceMonth);
     if (!invoices::isComplete(*book))
-        throw Refusal("發票資料設定有誤,請重新確認");
+        throw Refusal(refusals::invoiceSetupWrong);
     if (invoices::isSpent(*book))
-        throw Refusal(invoices::spentMessage);
+        throw Refusal(refusals::invoiceNumbersSpent);
 }
 
 /// The ordinary printer's: a book that is not there has every field blank, and so is incomplete.
@@ -96,9 +95,9 @@ void checkOrdinaryBook(Session& session, const Row& book, Date date) {
     if (!invoices::isComplete(book))
         throw Refusal(invoices::isCombined(book) ? "發票資料設定有誤,請重新確認02" : "發票資料設定有誤,請重新確認03");
     if (invoices::isSpent(book))
-        throw Refusal(invoices::spentMessage);
+        throw Refusal(refusals::invoiceNumbersSpent);
     if (!invoices::serves(book, date, session.dateStyle()))
-        throw Refusal(monthMessage);
+        throw Refusal(refusals::wrongInvoiceMonth);
 }
 
 } // namespace
@@ -149,7 +148,7 @@ void drawInvoice(Session& session, const InvoicePlan& plan, Row& header) {
     if (drawn.early)
         throw Refusal("銷貨日小於此發票最後日期");
     if (!drawn.ok())
-        throw Refusal(invoices::spentMessage);
+        throw Refusal(refusals::invoiceNumbersSpent);
     header.set(outp::recpno, drawn.last());
     if (perPage) {
         QString memo = header[outp::rem];

@@ -5,6 +5,7 @@
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/mach.h"
@@ -129,7 +130,7 @@ bool Sale::enter(const QString& typed) {
 void Sale::addGoods(const QString& code) {
     const trade::ScannedCode scanned = trade::readScannedCode(session_.settings, session_.store, code);
     if (scanned.goodno.isEmpty()) {
-        session_.prompter.inform("無此貨品,請重新輸入");
+        session_.prompter.inform(refusals::noSuchGoodsRetype);
         return;
     }
     Row& line = append(scanned.goodno);
@@ -144,7 +145,7 @@ void Sale::addGoods(const QString& code) {
 void Sale::takeCustomer(const QString& code) {
     const auto customer = session_.store.first(rowsWith({{ctm::ctmno, code}}).select({ctm::ctmno, ctm::idno}));
     if (!customer) {
-        session_.prompter.inform("無此客戶代號,請重新輸入");
+        session_.prompter.inform(refusals::noSuchCustomerRetype);
         return;
     }
     header().set(outp::ctmno, code).set(outp::idno, (*customer)[ctm::idno]);
@@ -196,7 +197,7 @@ void Sale::findByPhone(const QString& phone) {
         header().set(outp::ctmno, (*customer)[ctm::ctmno]).set(outp::idno, (*customer)[ctm::idno]);
         takeTaxType(header(), (*customer)[ctm::taxmark]);
     } else {
-        session_.prompter.inform("無此客戶代號,請重新輸入");
+        session_.prompter.inform(refusals::noSuchCustomerRetype);
         header().set(outp::taxmark, int(trade::TaxType::included));
     }
     total();
@@ -331,7 +332,7 @@ QStringList startWarnings(Session& session) {
             warnings << "庫別在庫別基本資料中未建立,請檢查";
         if (const QString machine = settings[setting::cashierMachine].trimmed();
             !machine.isEmpty() && !store.any(rowsWith({{mach::machno, machine}})))
-            warnings << "機台在機台基本資料中未建立,請檢查";
+            warnings << refusals::terminalNotOnFile;
     }
     // Asked also when the setting is blank, since a sale then has no discount goods at all.
     if (!store.any(rowsWith({{goods::goodno, settings[setting::cashierDiscountGoods].trimmed()}})))

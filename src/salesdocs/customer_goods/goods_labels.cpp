@@ -6,6 +6,7 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/labels.h"
 #include "salesdocs/customer_goods/customer_goods.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/goods.h"
 
@@ -55,7 +56,7 @@ masterdata::LabelKind customerGoodsLabelKind() {
                    {"A4 標籤紙", masterdata::sheetLabelSize, "lplabelogctm"}},
         .select = customerGoodsLabels,
         .editor = "plabbrocg",
-        .whenEmpty = "無此資料",
+        .whenEmpty = refusals::noSuchData,
     };
 }
 

@@ -7,6 +7,7 @@
 #include "platform/values/big5.h"
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/customer_goods/rules.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgood.h"
@@ -117,7 +118,7 @@ private:
     /// Another customer's stored lines in place of these. They keep that customer's code until the save.
     void copyLines() {
         if (recordKey().isEmpty())
-            throw Refusal("客戶代號無法為空白");
+            throw Refusal(refusals::customerCodeBlank);
         const auto model = ask("ctmcopy");
         if (!model || model->key.trimmed().isEmpty())
             return;

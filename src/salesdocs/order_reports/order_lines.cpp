@@ -7,6 +7,7 @@
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/order_reports/frame.h"
 #include "salesdocs/order_reports/reports.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
@@ -67,7 +68,7 @@ QString orderLayout(Session&, const Criteria& criteria) {
     if (!criteria[isCustom])
         return criteria[openTotals] ? "rpdaysc2" : "rpdaysc";
     if (!criteria.isFilled(customLayout))
-        throw Refusal("請輸入報表名稱", BoxKind::information);
+        throw Refusal(refusals::reportNameMissing, BoxKind::information);
     return criteria[customLayout].trimmed();
 }
 

@@ -4,6 +4,7 @@
 #include "masterdata/references.h"
 #include "platform/values/big5.h"
 #include "salesdocs/orders/order_form.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/quot.h"
 #include "schema/tables/salc.h"
@@ -67,7 +68,7 @@ void OrderForm::takeCustomerDefaults() {
     if (record[ctm::ctmno].isEmpty())
         return;
     if (!record[ctm::dtgno].isEmpty() && !session.user.groups.admits(record[ctm::dtgno], GroupTest::wholeItem))
-        throw Refusal(" 非群組無權限,故不選此客戶代號!");
+        throw Refusal(refusals::outsideGroup);
     if (profile_.inPacks) {
         takePackedCustomerTerms(record);
     } else {

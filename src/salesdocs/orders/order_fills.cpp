@@ -3,6 +3,7 @@
 #include "core/settings/operation.h"
 #include "platform/dbf/reader.h"
 #include "salesdocs/orders/order_form.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
@@ -132,7 +133,7 @@ void OrderForm::copyQuotation() {
         throw Refusal("無此報價單號,無資料代入");
     const WorkTable lines = quotationLines(store, number);
     if (lines.empty())
-        throw Refusal("無資料代入");
+        throw Refusal(refusals::nothingToFill);
     trade::confirmReplacing(*this, replaceQuestion);
     std::vector<ColumnDef> taken{quot::ctmno,   quot::salesno, quot::curtype, quot::exrate, quot::payment,
                                  quot::taxmark, quot::amount,  quot::tax,     quot::tamount};
@@ -153,7 +154,7 @@ void OrderForm::copyQuotationLines() {
     });
     const auto chosen = ask("quotadd2", {.rows = lines});
     if (!chosen || chosen->rows.empty())
-        throw Refusal("無資料代入");
+        throw Refusal(refusals::nothingToFill);
     trade::confirmReplacing(*this, replaceQuestion);
     takeLines(chosen->rows);
     moveTo(salc::ctmno);
@@ -189,7 +190,7 @@ void OrderForm::copyJob() {
     const WorkTable material =
         dbf::read(file).filtered([&](const Row& row) { return row.value("engeno").toText().trimmed() == project; });
     if (material.empty())
-        throw Refusal("無資料代入");
+        throw Refusal(refusals::nothingToFill);
     WorkTable lines({sitem::goodno, sitem::tradeqty, sitem::saleprice, sitem::rem});
     for (const Row& row : material)
         lines.append(row).set(sitem::rem, sitem::rem.fit(row.value("spec").toText()));

@@ -4,6 +4,7 @@
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
 #include "salesdocs/orders/order_form.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -135,7 +136,7 @@ void OrderForm::takePrice(Row& line) {
     subtotal();
     trade::convertPrice(session, line);
     if (settings[setting::warnPriceBelowStandardCost] && trade::hasGoods(line) && isBelowCost(store, line))
-        prompter.inform("單價小於標準成本");
+        prompter.inform(refusals::priceBelowCost);
 }
 
 /// The customer's earlier orders of the goods, which the list gathers. Closing it without a choice leaves the price.

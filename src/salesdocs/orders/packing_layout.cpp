@@ -6,6 +6,7 @@
 #include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "salesdocs/orders/order_form.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/salc.h"
@@ -60,7 +61,7 @@ Item OrderForm::packingHeader() {
     const bool pricesAtOrderRate = trade::orderPriceRule(settings) == trade::PriceRule::slipRate;
     return rows({
         {trade::numberField(*this, "訂單單號", "seeksalc"),
-         beside({trade::dateField(*this, "下單日期", "銷貨日期未輸入"), trade::calendarButton(*this)}),
+         beside({trade::dateField(*this, "下單日期", refusals::saleDateMissing), trade::calendarButton(*this)}),
          trade::taxTypeField(*this, "稅        別")},
         {customerField(), lookedUp(ctm::ctmname, "客戶名稱", salc::ctmno).width(30),
          trade::currencyFields(*this, trade::CurrencyShown::always)},
@@ -128,7 +129,7 @@ Field OrderForm::packedPriceCell() {
     const auto warnBelowCost = [this](Entry& at) {
         subtotal();
         if (settings[setting::warnPriceBelowStandardCost] && trade::hasGoods(at.row) && isBelowCost(store, at.row))
-            prompter.inform("單價小於標準成本");
+            prompter.inform(refusals::priceBelowCost);
     };
     return field(sitem::saleprice, "單        價")
         .price()

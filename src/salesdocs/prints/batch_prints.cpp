@@ -7,6 +7,7 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/prints/prints.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
@@ -56,7 +57,7 @@ ReportKind batchReport() {
         }),
         .layout = "rpdayoutp",
         .run = batchOfSlips,
-        .whenEmpty = {BoxKind::stop, "無此資料"},
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "core/settings/printing.h"
 #include "framework/forms.h"
 #include "salesdocs/prints/prints.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgood.h"
@@ -29,7 +30,6 @@ constexpr auto quotationFormat = integerColumn("format");
 constexpr auto byLineNumber = logicalColumn("bylineno");
 constexpr auto inSalesUnits = logicalColumn("inwunit");
 enum QuotationFormat { plain = 1, photos, withoutQuantities };
-constexpr auto missingLayout = "報表格式檔未建立!";
 constexpr int footerLines = 8;
 
 /// Only what printing a quotation reads: its header and lines.
@@ -87,14 +87,14 @@ SlipPrint quotationPrint() {
             },
             .arrangeLines = fillQuotation,
             .customLayout = "udf_rpquot",
-            .missingLayout = missingLayout};
+            .missingLayout = refusals::printLayoutMissing};
 }
 
 /// The header values that every print of an order shows besides its own columns. An order without lines is not
 /// printed.
 void completeOrder(Session& session, const Row& header, Report& report) {
     if (report.rows.empty())
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     const Settings& settings = session.settings;
     const Row customer = customerOf(session, header);
     report.variables.insert({
@@ -143,7 +143,7 @@ SlipPrint orderPrint(Session& session) {
         .layoutBy = [](const Criteria& criteria) -> QString { return criteria[inSalesUnits] ? "rpsalcw" : "rpsalc1"; },
         .arrangeLines = arrangeOrder,
         .customLayout = "udf_rpsalc",
-        .missingLayout = missingLayout};
+        .missingLayout = refusals::printLayoutMissing};
 }
 
 /// The lines of the order's own footer, blank unless the settings let each order choose one.
@@ -189,7 +189,7 @@ Report customerGoods(Session& session, const Criteria& criteria) {
         .rows = session.store.fetch(
             from(cgitem::table).where(cgitem::ctmno == criteria.key).orderBy({cgitem::ctmno, cgitem::goodno}))};
     if (report.rows.empty())
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     if (!criteria.seesPrices)
         for (Row& line : report.rows)
             for (const auto& price : {cgitem::saleprice, cgitem::saleprice2, cgitem::limitprice, cgitem::inprice})

@@ -2,6 +2,7 @@
 #include "core/settings/cost.h"
 #include "core/settings/prices.h"
 #include "salesdocs/quotations/quotation_form.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/quot.h"
@@ -79,7 +80,7 @@ void QuotationForm::copyQuotation() {
     const auto source =
         store.first(from(quot::table).where(quot::quotno == number && session.user.groups.admitting(quot::dtgno)));
     if (!source)
-        throw Refusal("此報價無資料");
+        throw Refusal(refusals::quotationWithoutLines);
     trade::confirmReplacing(*this, "此報價單已有資料,是否刪除重新抓入");
     header().copyFrom(*source, copiedHeader);
     lineGrid().discard();

@@ -7,6 +7,7 @@
 #include "core/settings/system.h"
 #include "masterdata/partners/records.h"
 #include "masterdata/references.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/qitem.h"
 #include "schema/tables/qitem2.h"
@@ -191,7 +192,7 @@ void QuotationForm::takeCustomer() {
     if (customer[ctm::ctmno].isEmpty())
         return;
     if (!customer[ctm::dtgno].isEmpty() && !session.user.groups.admits(customer[ctm::dtgno], GroupTest::wholeItem))
-        throw Refusal("非群組無權限,故不選此客戶代號!");
+        throw Refusal(refusals::outsideGroup);
     set(quot::payment, masterdata::customerTerms(customer));
     set(quot::salesno, customer[ctm::salesno]);
     takeTaxType(customer[ctm::taxmark], false);

@@ -3,6 +3,7 @@
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
 #include "salesdocs/quotations/quotation_form.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/qitem.h"
@@ -163,7 +164,7 @@ void QuotationForm::takePrice(Row& line) {
     trade::convertPrice(session, line);
     if (settings[setting::warnPriceBelowStandardCost] && trade::hasGoods(line) &&
         line[qitem::saleprice] < storedGoods(store, line[qitem::goodno])[goods::scost])
-        prompter.inform("單價小於標準成本");
+        prompter.inform(refusals::priceBelowCost);
 }
 
 /// Closing the list without a choice leaves the price as it was.

@@ -7,6 +7,7 @@
 #include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
 #include "masterdata/references.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
@@ -82,7 +83,7 @@ Item ReturnForm::headerFields() {
     const bool full = profile_.isFull();
     return rows({
         {trade::numberField(*this, "退貨單號", "seekoutpback"),
-         beside({trade::dateField(*this, "退貨日期", "日期未輸入"), hintIf(full, "F7")}),
+         beside({trade::dateField(*this, "退貨日期", refusals::dateMissing), hintIf(full, "F7")}),
          beside({trade::taxTypeField(*this, "營 業 稅"), hintIf(full, "F11")}), trade::currencyFields(*this)},
         {customer, lookedUp(ctm::ctmname, "客戶名稱", outback::ctmno).width(30),
          ofCustomer(ctm::tel1, "電        話").shownIf(full), ofCustomer(ctm::fax1, "傳 真").shownIf(full)},

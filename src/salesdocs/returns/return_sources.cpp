@@ -1,6 +1,7 @@
 #include "core/calendar/accounts_month.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/returns/return_form.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -52,7 +53,7 @@ Item ReturnForm::commands() {
         trade::batchFillButton(*this, "ogoodadd",
                                {.complete = profile_.isFull() ? std::function<void(Row&)>(priced) : batchPriced,
                                 .spareLines = profile_.isFull(),
-                                .whenEmpty = QString("無資料代入")}),
+                                .whenEmpty = QString(refusals::nothingToFill)}),
     };
     if (profile_.isFull()) {
         const auto scan = [this](const QString& barcode) {
@@ -68,7 +69,7 @@ Item ReturnForm::commands() {
                                trade::BarcodeEntry{.startCaption = "刷條碼",
                                                    .quantityCaption = "退貨數量",
                                                    .partner = outback::ctmno,
-                                                   .withoutPartner = "請先輸入客戶代號",
+                                                   .withoutPartner = refusals::customerCodeFirst,
                                                    .scan = scan}});
     }
     all.push_back(gap());
@@ -84,7 +85,7 @@ void ReturnForm::copySlip() {
     WorkTable lines = returnLinesOf(session, number, profile_.isFull());
     const auto slip = store.first(from(outp::table).where(outp::tradeno == number));
     if (!slip)
-        throw Refusal("此資料不在檔內");
+        throw Refusal(refusals::notOnFile);
     trade::confirmReplacing(*this, replaceQuestion);
     header().copyFrom(*slip, {outp::curtype, outp::exrate, outp::ctmno, outp::salcno, outp::addresss, outp::remark,
                               outp::salesno, outp::stno, outp::recpno, outp::sendtype, outp::amount, outp::tax,
@@ -103,7 +104,7 @@ void ReturnForm::copySlip() {
     trade::bringIn(*this, lines,
                    {.lines = trade::Fill::Lines::replace,
                     .spareLines = true,
-                    .whenEmpty = QString("無資料代入"),
+                    .whenEmpty = QString(refusals::nothingToFill),
                     .leftOut = {obitem::pkno}});
 }
 

@@ -1,6 +1,7 @@
 // What a sales return keeps, whichever of its three forms saves it.
 
 #include "core/lookup/lookup.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/returns/return_form.h"
 #include "salesdocs/stamp.h"
 #include "schema/tables/cashtrb.h"
@@ -22,7 +23,7 @@ constexpr char deduction[] = "1";
 void refuseWrittenOff(Session& session, const Row& header, const QString& verb) {
     const QString receipt = getfldname(session.store, cashtrb::cashino, cashtrb::tradeno, header[outback::tradeno]);
     if (!receipt.isEmpty())
-        throw Refusal(QString("此單據已由收款單 %1 沖帳,無法%2").arg(receipt, verb));
+        throw Refusal(QString(refusals::settledByReceipt).arg(receipt, verb));
 }
 
 /// A line entered without passing its number's cell comes after those that have one.

@@ -7,6 +7,7 @@
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "masterdata/references.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -56,8 +57,9 @@ Item SlipForm::simpleHeader() {
     };
     const bool bySlipRate = trade::salesPriceRule(settings) == trade::PriceRule::slipRate;
     return rows({
-        {trade::numberField(*this, "銷貨單號", "seekoutp"), trade::dateField(*this, "銷貨日期", "銷貨日期未輸入"),
-         field(outp::recpno, "發票號碼").skipped(), trade::taxTypeField(*this, "稅        別")},
+        {trade::numberField(*this, "銷貨單號", "seekoutp"),
+         trade::dateField(*this, "銷貨日期", refusals::saleDateMissing), field(outp::recpno, "發票號碼").skipped(),
+         trade::taxTypeField(*this, "稅        別")},
         {simpleCustomerField(), lookedUp(ctm::ctmname, "客戶名稱", outp::ctmno).width(30),
          beside({ofCustomer(ctm::attention, "聯  絡  人")}), check(outp::stmark, "不計存貨").skipped()},
         {addressField(),
@@ -119,7 +121,7 @@ Item SlipForm::simpleTools() {
         all.push_back(trade::BarcodeEntry{.startCaption = "條碼",
                                           .quantityCaption = "銷貨數量",
                                           .partner = outp::ctmno,
-                                          .withoutPartner = "請先輸入客戶代號",
+                                          .withoutPartner = refusals::customerCodeFirst,
                                           .scan = [this](const QString& code) {
                                               const int index = scan(code);
                                               priceAtListRate(items[index]);
@@ -270,13 +272,13 @@ void SlipForm::warnBelowSafety(const Row& line) {
         return;
     const Row item = trade::storedGoods(store, line[opitem::goodno]);
     if (item[goods::quantity] - line[opitem::tradeqty] < item[goods::safeqty])
-        prompter.inform("注意!銷貨後,庫存量將小於安全庫存");
+        prompter.inform(refusals::belowSafetyStock);
 }
 
 void SlipForm::warnBelowStandardCost(const Row& line) {
     if (settings[setting::warnPriceBelowStandardCost] && trade::hasGoods(line) &&
         line[opitem::saleprice] < trade::storedGoods(store, line[opitem::goodno])[goods::scost])
-        prompter.inform("單價小於標準成本");
+        prompter.inform(refusals::priceBelowCost);
 }
 
 /// A line that the bulk fill brought: the bulk fill's price rule, and in the list-price layout a list price and

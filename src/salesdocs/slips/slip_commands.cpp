@@ -3,6 +3,7 @@
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "platform/values/big5.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/ctmgood.h"
@@ -170,7 +171,7 @@ Item SlipForm::sideButtons() {
                                   .endCaption = "結束輸入",
                                   .showsLot = settings[setting::scanLotNumbers],
                                   .partner = outp::ctmno,
-                                  .withoutPartner = "請先輸入客戶代號",
+                                  .withoutPartner = refusals::customerCodeFirst,
                                   .scan = [this](const QString& code) { return scan(code); },
                                   .requantified =
                                       [this](Row& line) {

@@ -5,6 +5,7 @@
 #include "masterdata/partners/records.h"
 #include "masterdata/references.h"
 #include "platform/values/big5.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
@@ -110,7 +111,7 @@ void SlipForm::takeCustomerDefaults() {
     if (code.isEmpty())
         return;
     if (!record[ctm::dtgno].isEmpty() && !session.user.groups.admits(record[ctm::dtgno], GroupTest::wholeItem))
-        throw Refusal("非群組無權限,故不選此客戶代號!");
+        throw Refusal(refusals::outsideGroup);
 
     takeTerms(record);
     takeAddressAndMonth(record);

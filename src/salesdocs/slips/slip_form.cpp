@@ -8,6 +8,7 @@
 #include "core/settings/sizes_and_colours.h"
 #include "core/settings/system.h"
 #include "masterdata/references.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
@@ -125,7 +126,7 @@ Item SlipForm::headerFields() {
         currency.push_back(keyHint("F8"));
     return rows({
         {trade::numberField(*this, "銷貨單號", "seekoutp"),
-         beside({trade::dateField(*this, "銷貨日期", "銷貨日期未輸入"), keyHint("F7"),
+         beside({trade::dateField(*this, "銷貨日期", refusals::saleDateMissing), keyHint("F7"),
                  field(outp::tradetime, "出貨時間").skipped().onEnter(whenBlank(outp::tradetime, now))}),
          trade::taxTypeField(*this, "加值稅別"), beside(currency)},
         {customerField(), lookedUp(ctm::ctmname, "客戶名稱", outp::ctmno).width(38),

@@ -115,8 +115,6 @@ private:
     QString importedFile_;
 };
 
-inline constexpr char otherCurrency[] = "代入的資料幣別與此銷貨單不一致,故無法代入";
-
 void registerSlipForm(FormRegistry& forms);
 void registerLineDialogs(FormRegistry& forms);
 void registerSourceDialogs(FormRegistry& forms);

@@ -4,6 +4,7 @@
 #include "core/settings/operation.h"
 #include "core/settings/prices.h"
 #include "core/settings/system.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/dgoods.h"
@@ -169,7 +170,7 @@ void SlipForm::takeOrderLine(Row& line) {
     if (chosen && !chosen->rows.empty()) {
         Row& ordered = chosen->rows[0];
         if (!hasCurrencyOf(ordered))
-            throw Refusal(otherCurrency);
+            throw Refusal(refusals::saleOtherCurrency);
         ordered.set(sitem::saleprice, ordered[sitem::saleprice].rounded(decimals.price));
         leaveUnshipped(ordered, decimals);
         line.copyFrom(ordered).copyFrom(trade::storedGoods(store, ordered[sitem::goodno]), {goods::cobmk});

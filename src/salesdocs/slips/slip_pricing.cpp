@@ -3,6 +3,7 @@
 #include "core/settings/prices.h"
 #include "core/settings/printing.h"
 #include "platform/values/big5.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cgitem.h"
@@ -129,7 +130,7 @@ void SlipForm::takeQuantity(Row& line) {
     settlePrice(line);
     if (settings[setting::warnBelowSafetyStock] && mode() == Mode::add &&
         item[goods::quantity] - quantity < item[goods::safeqty])
-        prompter.inform("注意!銷貨後,庫存量將小於安全庫存");
+        prompter.inform(refusals::belowSafetyStock);
 }
 
 /// The goods' own quantity breaks, where the settings ask for them, weighed against what the line would cost now.
@@ -178,7 +179,7 @@ void SlipForm::completeLine(Row& line) {
 int SlipForm::scan(const QString& code) {
     const Scan read = decode(session, code);
     if (read.goodno.isEmpty())
-        throw Refusal("無此貨品,請重新輸入");
+        throw Refusal(refusals::noSuchGoodsRetype);
     auto line = settings[setting::compositeBarcodes] ? items.end() : std::ranges::find_if(items, [&](const Row& held) {
         return held[opitem::goodno] == read.goodno && (read.lot.isEmpty() || held[opitem::lotno] == read.lot);
     });

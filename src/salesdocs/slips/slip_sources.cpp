@@ -4,6 +4,7 @@
 #include "core/settings/modules.h"
 #include "core/settings/operation.h"
 #include "platform/dbf/reader.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
 #include "salesdocs/slips/text_import.h"
 #include "schema/tables/bgoods.h"
@@ -53,12 +54,12 @@ Original originalOf(const Session& session, const Row& numbers, bool whole) {
                                  opitem::salcno},
                                 open),
                     {salc::ctmno},
-                    "此訂單無資料"};
+                    refusals::orderWithoutLines};
         return {rowsWith({{salc::salcno, number}}),
                 open,
                 {salc::ctmno, salc::salesno, salc::addresss, salc::payment, salc::deptno, salc::taxmark, salc::udfkey1,
                  salc::udfkey2, salc::udfkey3},
-                "此訂單無資料"};
+                refusals::orderWithoutLines};
     }
     if (const QString number = numbers[quot::quotno]; !number.isEmpty()) {
         using namespace qitem;
@@ -69,7 +70,7 @@ Original originalOf(const Session& session, const Row& numbers, bool whole) {
                                         .where(quotno == number && session.user.groups.admitting(dtgno))
                                         .orderBy({line_no})),
                 {quot::ctmno, quot::salesno, quot::addresss, quot::payment},
-                "此報價無資料"};
+                refusals::quotationWithoutLines};
     }
     const QString number = numbers[inp::tradeno];
     return {rowsWith({{inp::tradeno, number}}),
@@ -190,9 +191,9 @@ void SlipForm::copyOpenOrderLines() {
     const WorkTable open = openOrderLines(session, wanted, {sitem::salcno, sitem::goodno, sitem::shipdate});
     WorkTable chosen =
         open.empty() ? open : ask(asksCriteria ? "salcadd2" : "salcadd", {.rows = open}).value_or(Choice()).rows;
-    trade::dropOtherCurrencies(*this, chosen, otherCurrency);
+    trade::dropOtherCurrencies(*this, chosen, refusals::saleOtherCurrency);
     if (chosen.empty())
-        throw Refusal("無資料代入");
+        throw Refusal(refusals::nothingToFill);
     const QString orderer = chosen[0][sitem::ctmno];
     if (std::ranges::any_of(chosen, [&](const Row& line) { return line[sitem::ctmno] != orderer; }))
         throw Refusal("所選的訂單不是同一客戶,故無法代入");
@@ -213,7 +214,7 @@ void SlipForm::copyWholeOrders() {
         return std::ranges::none_of(orders,
                                     [&](const Row& order) { return order[sitem::salcno] == line[sitem::salcno]; });
     });
-    trade::dropOtherCurrencies(*this, open, otherCurrency);
+    trade::dropOtherCurrencies(*this, open, refusals::saleOtherCurrency);
     trade::bringIn(*this, open, {.complete = [this](Row& line) { completeLine(line); }});
 }
 
@@ -241,7 +242,7 @@ Item SlipForm::invoiceField() {
     const auto pick = [this] {
         WorkTable invoices = exportRows(session, "invoice.dbf");
         if (invoices.empty())
-            throw Refusal("無資料");
+            throw Refusal(refusals::noData);
         invoices.sort({outp::invono});
         if (const auto chosen = ask("lookinvo", {.rows = invoices}); chosen && isEditing())
             set(outp::invono, chosen->key);
@@ -258,7 +259,7 @@ void SlipForm::copyInvoice() {
     const WorkTable invoice = exportRows(session, "invoice.dbf", get(outp::invono));
     if (invoice.empty()) {
         moveTo(outp::invono);
-        throw Refusal("無資料");
+        throw Refusal(refusals::noData);
     }
     WorkTable lines = trade::only(
         {opitem::goodno, opitem::line_no, opitem::shipdate, opitem::salcno, opitem::tradeqty, opitem::saleprice},
@@ -269,7 +270,7 @@ void SlipForm::copyInvoice() {
         takeAddressAndMonth(record);
     }
     if (lines.empty())
-        throw Refusal("此INVOICE明細無資料");
+        throw Refusal(refusals::invoiceWithoutLines);
     lines.sort({opitem::line_no});
     trade::bringIn(*this, lines, {Fill::Lines::replace, [this](Row& line) { completeLine(line); }});
     for (int index = 0; index < lines.size(); ++index)
@@ -278,14 +279,14 @@ void SlipForm::copyInvoice() {
 
 void SlipForm::importFile() {
     if (!getoinchk(settings))
-        throw Refusal("參數銷貨匯入檔案格式至少要選擇一個");
+        throw Refusal(refusals::noImportFormat);
     if (const auto path = prompter.chooseFile({.prompt = "請選擇檔案", .filter = "文字檔 (*.txt)"}))
         takeImport(getoin(session, *path), trade::pricing::textImport);
 }
 
 void SlipForm::importFromFolder() {
     if (!getoinchk(settings))
-        throw Refusal("參數銷貨匯入檔案格式至少要選擇一個");
+        throw Refusal(refusals::noImportFormat);
     const QString typed = settings[setting::salesImportFolder];
     const QDir folder(session.pathOf(typed));
     if (typed.isEmpty() || !folder.exists())

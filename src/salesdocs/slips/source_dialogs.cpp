@@ -3,6 +3,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/prices.h"
 #include "masterdata/references.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/bom.h"
@@ -78,7 +79,7 @@ Prompt orderLineCriteria() {
                    (at.row[dueBy].isEmpty() || line[sitem::shipdate] <= at.row[dueBy]);
         });
         if (found.empty())
-            throw Refusal("無資料");
+            throw Refusal(refusals::noData);
         if (const auto chosen = at.form.ask("salcadd", {.rows = found}))
             at.form.finish(*chosen);
         return at.form.isFinished();
@@ -117,7 +118,7 @@ Prompt components() {
     const auto explode = [](Entry& at) {
         const WorkTable parts = componentsOf(at.session.store, at.row[bom::prodno], at.row[opitem::tradeqty]);
         if (parts.empty())
-            throw Refusal("無資料代入");
+            throw Refusal(refusals::nothingToFill);
         at.form.finish({.rows = parts});
     };
     return {"依組件表代入",

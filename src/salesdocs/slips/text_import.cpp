@@ -3,6 +3,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/import.h"
 #include "platform/values/big5.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -78,12 +79,12 @@ private:
             const Decimal limit = column.name == outp::taxmark.name ? 4 : 100'000'000;
             if (const auto number = Decimal::parse(written); number && number->abs() < limit)
                 return *number;
-            throw badLine(index_, "的數字不正確: " + written);
+            throw badLine(index_, QString(refusals::lineNumberWrong).arg(written));
         }
         if (column.name == outp::ctmno.name && !session_.store.any(rowsWith({{ctm::ctmno, written}})))
             throw badLine(index_, "的客戶不存在: " + written);
         if (column.name == outp::stno.name && !session_.store.any(rowsWith({{stock::stno, written}})))
-            throw badLine(index_, "的庫別不存在: " + written);
+            throw badLine(index_, QString(refusals::lineWarehouseMissing).arg(written));
         return written;
     }
 
@@ -102,7 +103,7 @@ private:
                 return;
             }
         }
-        throw badLine(index_, "的貨品不存在: " + written);
+        throw badLine(index_, QString(refusals::lineGoodsMissing).arg(written));
     }
 
     Session& session_;

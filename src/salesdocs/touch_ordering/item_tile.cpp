@@ -1,5 +1,6 @@
 #include "salesdocs/touch_ordering/item_tile.h"
 
+#include "salesdocs/refusals.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/prices/price_options.h"
 
@@ -100,8 +101,7 @@ private:
         } catch (const StoreError&) {
             if (!variant_.onServer)
                 throw;
-            throw Refusal(taxing_ ? "通道無法建立，請重新進入系統。" : "無法建立通道,請重新進入系統",
-                          BoxKind::information);
+            throw Refusal(taxing_ ? "通道無法建立，請重新進入系統。" : refusals::noChannel, BoxKind::information);
         }
     }
 
@@ -119,7 +119,7 @@ private:
         const QString remark = scanned.remark;
         const std::optional<Decimal> codedPrice = scanned.price;
         if (!goods) {
-            messages_ << "無此貨品,請重新輸入";
+            messages_ << refusals::noSuchGoodsRetype;
             finish(-1);
             return;
         }
@@ -513,7 +513,7 @@ Session& serverTables(Session& session) {
     try {
         return session.onServer();
     } catch (const StoreError&) {
-        throw Refusal("無法建立通道,請重新進入系統", BoxKind::information);
+        throw Refusal(refusals::noChannel, BoxKind::information);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/session/refusal.h"
 #include "framework/grid/grid.h"
 #include "salesdocs/cashier/sale.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/lite_flavours.h"
 #include "salesdocs/touch_ordering/lite_goods.h"
@@ -218,7 +219,7 @@ private:
 
     void save() {
         settle();
-        const QString number = saveSalesSlip(session, order_, "尚未點餐");
+        const QString number = saveSalesSlip(session, order_, refusals::nothingOrdered);
         clearOrder();
         show();
         ask("output", {.key = number});

@@ -7,6 +7,7 @@
 #include "core/session/refusal.h"
 #include "core/settings/touch_ordering.h"
 #include "framework/forms.h"
+#include "salesdocs/refusals.h"
 
 namespace qnvex::salesdocs::touch {
 
@@ -16,13 +17,10 @@ inline void putOnShopFrontServer(FormRegistry& forms, const QString& name, FormR
     });
 }
 
-/// What a tile says when a read of the server's tables fails.
-inline constexpr char serverReadFailed[] = "無法建立通道,請重新進入系統";
-
 /// A read of a touch. On the server's tables one that fails refuses the touch with `refusal`; on this workstation's
 /// a failure is what it is.
 template <class Read>
-auto readingServer(const Session& session, Read read, const char* refusal = serverReadFailed) {
+auto readingServer(const Session& session, Read read, const char* refusal = refusals::noChannel) {
     try {
         return read();
     } catch (const StoreError&) {

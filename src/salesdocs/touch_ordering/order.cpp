@@ -1,5 +1,6 @@
 #include "salesdocs/touch_ordering/order.h"
 
+#include "salesdocs/refusals.h"
 #include "salesdocs/touch_ordering/on_server.h"
 
 #include "core/session/refusal.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int standardCost = 0; // 1:328
 
 /// The reads of the menu-goods marks and of the category's flavours have a text of their own.
-constexpr char marksFailed[] = "通道無法建立,請重新進入系統";
 
 /// The items of a set meal that the choice names, in the order of its groups and their items, each with its quantity.
 std::vector<Row> setMealLines(Store& store, const Keys& keys, const QString& chosen) {
@@ -90,7 +90,7 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
                                    .where(qkmmg::tsmno == keys.menu.trimmed() && qkmmg::kpkno == keys.category &&
                                           qkmmg::pkno == keys.goodsRow));
         },
-        marksFailed);
+        refusals::channelNotBuilt);
     Row marks = menuRow.value_or(Row(qkmmg::table));
     if (marks[qkmmg::stopmark] == 1)
         throw Refusal("此商品已停售", BoxKind::information);
@@ -103,7 +103,7 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
                     return store.first(
                         from(qkmmk::table).where(qkmmk::tsmno == keys.menu.trimmed() && qkmmk::pkno == keys.category));
                 },
-                marksFailed)) {
+                refusals::channelNotBuilt)) {
             marks.set(qkmmg::tstqty, (*category)[qkmmk::tstqty]);
             ofCategory = true;
         }

@@ -7,6 +7,7 @@
 #include "framework/controls/button.h"
 #include "framework/grid/grid.h"
 #include "salesdocs/cashier/sale.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/customer_screen.h"
 #include "salesdocs/touch_ordering/on_server.h"
@@ -219,7 +220,7 @@ private:
             return;
         const Decimal typed = Decimal::parse(answer->key).value_or(line[opitem::tradeqty]);
         if (typed <= 0)
-            throw Refusal("數量必須大於零");
+            throw Refusal(refusals::quantityNotPositive);
         lineKeyed(key).set(opitem::tradeqty, typed);
         figures();
         refresh();
@@ -263,7 +264,7 @@ private:
     void takeCustomer() {
         const QString customer = get(customerBox).trimmed();
         if (!customer.isEmpty() && !store.any(rowsWith({{ctm::ctmno, customer}})))
-            throw Refusal("無此客戶代號");
+            throw Refusal(refusals::noSuchCustomerCode);
         order_.header.set(outp::ctmno, customer);
     }
 
@@ -288,7 +289,7 @@ private:
     touch_tables::TableOrder tableOrder() {
         settle();
         if (order_.lines.empty())
-            throw Refusal("尚未點餐");
+            throw Refusal(refusals::nothingOrdered);
         takeCustomer();
         figures();
         touch_tables::TableOrder order = standing_;
@@ -328,9 +329,9 @@ private:
         }
         settle();
         if (order_.lines.empty())
-            throw Refusal("尚未點餐");
+            throw Refusal(refusals::nothingOrdered);
         takeCustomer();
-        const QString number = saveSalesSlip(session, order_, "尚未點餐");
+        const QString number = saveSalesSlip(session, order_, refusals::nothingOrdered);
         clearOrder();
         show();
         ask("output", {.key = number});

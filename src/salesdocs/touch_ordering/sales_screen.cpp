@@ -6,6 +6,7 @@
 #include "framework/grid/grid.h"
 #include "platform/values/big5.h"
 #include "salesdocs/cashier/sale.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/slips/rules.h"
 #include "salesdocs/touch_ordering/item_tile.h"
 #include "salesdocs/touch_ordering/on_server.h"
@@ -95,7 +96,7 @@ public:
 private:
     void confirm() {
         if (get(editedQuantity) <= 0)
-            throw Refusal("數量必須大於零");
+            throw Refusal(refusals::quantityNotPositive);
         WorkTable answer({editedQuantity, editedPrice});
         answer.append().set(editedQuantity, get(editedQuantity)).set(editedPrice, get(editedPrice));
         finish({.rows = answer});
@@ -386,7 +387,7 @@ private:
         if (!customer.isEmpty() && !readingServer(session, [&] {
                 return store.any(rowsWith({{ctm::ctmno, customer}}));
             }))
-            throw Refusal("無此客戶代號");
+            throw Refusal(refusals::noSuchCustomerCode);
         order_.header.set(outp::ctmno, customer);
     }
 
@@ -404,10 +405,10 @@ private:
     void saveSlip() {
         settle();
         if (order_.lines.empty())
-            throw Refusal("尚未點選商品");
+            throw Refusal(refusals::nothingChosen);
         takeCustomer();
         order_.header.set(outp::tax, get(taxBox));
-        const QString number = saveSalesSlip(session, order_, "尚未點選商品");
+        const QString number = saveSalesSlip(session, order_, refusals::nothingChosen);
         clearSlip();
         show();
         ask("output", {.key = number});

@@ -1,6 +1,7 @@
 #include "salesdocs/touch_tables/lite_tables.h"
 
 #include "core/session/refusal.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/qkarea.h"
 #include "schema/tables/qktable.h"
 #include "schema/tables/toutp.h"
@@ -100,7 +101,7 @@ After LiteTables::tap(MapChoice& map, int table, const QString& number) {
         }
         case Command::clear: {
             if (map.picked.contains(table))
-                throw Refusal("本桌已選入,不必重覆選取", BoxKind::stop);
+                throw Refusal(refusals::tableChosen, BoxKind::stop);
             map.picked << table;
             numbers_[table] = number.trimmed();
             After after;
@@ -129,7 +130,7 @@ After LiteTables::move(MapChoice& map, int table, const QString& number) {
         std::optional<QString> cannotTake(int target) override {
             const auto row = tables.area();
             if (row && !row->value(cell("ttime", target).name).toText().trimmed().isEmpty())
-                return targetNotFree;
+                return refusals::targetNotFree;
             return std::nullopt;
         }
         bool take(int source, int target) override {

@@ -2,6 +2,7 @@
 
 #include "core/session/refusal.h"
 #include "core/users/password.h"
+#include "salesdocs/refusals.h"
 #include "schema/tables/possch.h"
 #include "schema/tables/psusermark.h"
 
@@ -34,7 +35,7 @@ Staff verifyStaff(Store& store, const QString& code, const QString& password, co
         throw Refusal("無此人員代號", BoxKind::stop);
     const QString stored = (*row)[psusermark::logid];
     if (!passwordMatches(stored, password))
-        throw Refusal("密碼不符,請重新輸入", BoxKind::stop);
+        throw Refusal(refusals::wrongPassword, BoxKind::stop);
     if (!isPasswordDigest(stored))
         store.update(psusermark::table, {{psusermark::logid, passwordDigest(password)}}, psusermark::logno == member);
     const QString salesperson = (*row)[psusermark::salesno].trimmed();

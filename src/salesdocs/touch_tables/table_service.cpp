@@ -2,6 +2,7 @@
 
 #include "core/session/refusal.h"
 #include "core/settings/dining_tables.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/touch_tables/second_screen.h"
 #include "schema/tables/psusermark.h"
 #include "schema/tables/qkarea.h"
@@ -107,7 +108,7 @@ After TableService::guarded(const std::function<After()>& action) {
             session_.prompter.show({refusal.kind, refusal.message()});
     } catch (const StoreError& error) {
         session_.prompter.show({BoxKind::information, error.reason == StoreError::Reason::unreachable
-                                                          ? QStringLiteral("無法建立通道,請重新進入系統")
+                                                          ? QString(refusals::noChannel)
                                                           : error.message()});
     } catch (const Error& error) {
         session_.prompter.stop(error.message());
@@ -120,7 +121,7 @@ After TableService::tap(MapChoice& map, int table) {
         const auto found = row(table);
         const QString state = found ? trimmed(*found, qktable::nowcond) : QString();
         if (state == settled && map.command != int(Command::clear))
-            throw inform("請先清桌後,再行點餐!");
+            throw inform(refusals::clearTableFirst);
         Row tapped = found.value_or(Row(qktable::table));
         tapped.set(qktable::pkno, table);
         switch (Command(map.command)) {
@@ -145,7 +146,7 @@ After TableService::select(int table, int& selected) {
     return guarded([&] {
         const auto found = row(table);
         if (found && trimmed(*found, qktable::nowcond) == settled)
-            throw inform("請先清桌後,再行點餐!");
+            throw inform(refusals::clearTableFirst);
         After after;
         if (selected != 0)
             after.marks.emplace_back(selected, Mark::none);
@@ -178,7 +179,7 @@ After TableService::order(MapChoice& map, const Row& table) {
     if (who.salesperson.trimmed().isEmpty()) {
         session_.prompter.inform("請輸入正確的資訊");
         if (const auto holder = session_.store.first(from(qktable::table).where(thisTable && !free)))
-            throw inform("目前此桌" + trimmed(*holder, qktable::opuser) + "已在點餐中");
+            throw inform(QString(refusals::tableInUse).arg(trimmed(*holder, qktable::opuser)));
         return After{};
     }
     // The test and the taking are one statement, so that two terminals never both hold the table.
@@ -186,7 +187,7 @@ After TableService::order(MapChoice& map, const Row& table) {
         session_.store.update(qktable::table, {{qktable::opmark, 1}, {qktable::opuser, host}}, thisTable && free);
     if (taken == 0)
         if (const auto holder = session_.store.first(from(qktable::table).where(thisTable)))
-            throw inform("目前此桌" + trimmed(*holder, qktable::opuser) + "已在點餐中");
+            throw inform(QString(refusals::tableInUse).arg(trimmed(*holder, qktable::opuser)));
     if (!who.shift.trimmed().isEmpty())
         shift = who.shift.trimmed();
     After after;
@@ -232,7 +233,7 @@ After TableService::release(int table) {
 After TableService::clear(MapChoice& map, const Row& table) {
     const int key = table[qktable::pkno];
     if (map.picked.contains(key))
-        throw stop("本桌已選入,不必重覆選取");
+        throw stop(refusals::tableChosen);
     After after;
     after.restartsTimer = false;
     map.picked << key;
@@ -344,7 +345,7 @@ After moveStandingOrder(Session& session, MapChoice& map, int table, const QStri
     {
         Transaction transaction(session.store);
         if (!tables.take(source, table))
-            throw stop(targetNotFree);
+            throw stop(refusals::targetNotFree);
         session.store.update(toutp::table, {{toutp::deskno, number}}, toutp::tradeno == slip);
         transaction.commit();
     }
@@ -369,7 +370,7 @@ After TableService::move(MapChoice& map, const Row& table) {
         }
         std::optional<QString> cannotTake(int) override {
             if (!trimmed(tapped, qktable::nowcond).isEmpty())
-                return targetNotFree;
+                return refusals::targetNotFree;
             if (tapped[qktable::tablebind] == 1)
                 return "本桌已併桌,無法執行換桌作業,請重新點選";
             return std::nullopt;
@@ -406,9 +407,9 @@ After TableService::merge(MapChoice& map, int key) {
     if (state == reserved || state == settled || (!first && state == dining))
         throw stop("本桌" + state + "無法執行併桌作業,請重新選擇");
     if (!found)
-        throw stop("本桌已撤桌無法執行併桌作業,請重新選擇");
+        throw stop(refusals::tableCleared);
     if ((*found)[qktable::tablebind] == 1)
-        throw stop("本桌已併桌,無法再執行併桌作業,請重新選擇");
+        throw stop(refusals::tableMerged);
     After after;
     after.restartsTimer = false;
     if (first) {
@@ -431,10 +432,10 @@ After TableService::mergePicked(MapChoice& map) {
         if (map.mergeMainKey == 0 || members.isEmpty())
             throw stop("請選擇併桌的桌位");
         Transaction transaction(session_.store);
-        const Row main = readRow(map.mergeMainKey, "本桌已撤桌無法執行併桌作業,請重新選擇");
+        const Row main = readRow(map.mergeMainKey, refusals::tableCleared);
         if (main[qktable::tablebind] == 1 || trimmed(main, qktable::nowcond) == reserved ||
             trimmed(main, qktable::nowcond) == settled)
-            throw stop("本桌已併桌,無法再執行併桌作業,請重新選擇");
+            throw stop(refusals::tableMerged);
         auto joining = stateOf(main);
         joining.push_back({qktable::tablebind, 1});
         joining.push_back({qktable::btableno, trimmed(main, qktable::tableno)});

@@ -97,9 +97,6 @@ public:
 /// transaction, which takes the target only while it is still free, as another terminal may have seated it meanwhile.
 After moveStandingOrder(Session& session, MapChoice& map, int table, const QString& number, MovingTables& tables);
 
-/// The refusal of a move to a table that is not free.
-inline constexpr auto targetNotFree = "本桌不是空桌,無法執行換桌作業,請重新點選";
-
 /// The dining tables of one area and what staff do with them, without a screen. Each change is one transaction
 /// against the tables that every terminal shares: the session's own store, or the server's with `session.onServer()`.
 class TableService {

@@ -2,6 +2,7 @@
 
 #include "core/users/password.h"
 #include "platform/devices/desktop.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/touch_ordering/tile_panel.h"
 #include "salesdocs/touch_tables/staff.h"
 #include "schema/tables/possch.h"
@@ -142,7 +143,7 @@ private:
     void screenKeyboard() {
         moveTo(passwordBox);
         if (!startScreenKeyboard())
-            prompter.inform("本機沒有螢幕鍵盤程式");
+            prompter.inform(refusals::noScreenKeyboard);
         moveTo(passwordBox);
     }
 

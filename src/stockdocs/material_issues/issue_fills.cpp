@@ -111,7 +111,7 @@ void IssueForm::productsFromSalesSlip() {
         const Row& range = period->rows[0];
         const WorkTable sold = periodSalesProducts(session, range.value("from").toDate(), range.value("to").toDate());
         if (sold.empty())
-            prompter.inform(" 此期間無資料");
+            prompter.inform("此期間無資料");
         replaceProducts(sold, true);
         return;
     }

@@ -162,7 +162,7 @@ Item IssueForm::invoiceField() {
             return;
         WorkTable invoices = exportRows(session, "invoice.dbf");
         if (invoices.empty())
-            throw Refusal(" 無資料");
+            throw Refusal(refusals::noData);
         invoices.sort({smop::invono});
         if (const auto chosen = ask("lookinvo", {.rows = invoices}); chosen && !chosen->key.isEmpty())
             set(smop::invono, chosen->key);
@@ -224,7 +224,7 @@ trade::Document IssueForm::draft() {
 
 void IssueForm::convert() {
     if (isEditing())
-        throw Refusal(" 於存檔後，才可以入庫單 ");
+        throw Refusal("於存檔後，才可以入庫單");
     if (!hasRecord())
         return;
     convertToReceipt(session, recordKey());

@@ -110,14 +110,14 @@ QString convertToReceipt(Session& session, const QString& issue) {
         if (!header)
             throw trade::deletedMeanwhile(issue);
         if (!(*header)[smop::inpno].isEmpty())
-            throw Refusal(" 已轉過入庫單，不可以再轉");
+            throw Refusal("已轉過入庫單，不可以再轉");
         const WorkTable products =
             store.fetch(from(smpitemg::table).where(smpitemg::smopno == issue).orderBy({smpitemg::line_no}));
         if (products.empty())
-            throw Refusal(" 明細無資料，無法轉入庫單");
+            throw Refusal("明細無資料，無法轉入庫單");
         const Numbering numbering(session, Numbered::stockReceipt);
         if (numbering.mode() == NumberMode::typed)
-            throw Refusal(" 不是流水號不可以轉入庫單");
+            throw Refusal("不是流水號不可以轉入庫單");
         const trade::Document receipt = trade::save(session, stockReceipt(), receiptOf(session, *header, products));
         number = receipt.header[instock::itradeno];
         store.update(smop::table, {{smop::inpno, number}}, smop::smopno == issue);
@@ -127,7 +127,7 @@ QString convertToReceipt(Session& session, const QString& issue) {
     } catch (const Error& error) {
         throw saveFailed(error);
     }
-    session.prompter.inform(" 轉檔成功，入庫單號為：" + number);
+    session.prompter.inform("轉檔成功，入庫單號為：" + number);
     return number;
 }
 

@@ -3,6 +3,7 @@
 #include "schema/tables/sgoods.h"
 #include "schema/tables/stock.h"
 #include "schema/views.h"
+#include "stockdocs/refusals.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "trade/form/header_fields.h"
 
@@ -25,7 +26,7 @@ StocktakingForm::StocktakingForm(FormContext context)
 Item StocktakingForm::headerFields() {
     return rows({
         {trade::numberField(*this, "盤點單號", "seekchkst"),
-         beside({trade::dateField(*this, "盤點日期", "日期未輸入"), keyHint("F5")})},
+         beside({trade::dateField(*this, "盤點日期", refusals::dateMissing), keyHint("F5")})},
         {beside({key(sgoods::stno, "代入庫別", refer::warehouse),
                  lookedUp(stock::stname, "", sgoods::stno).width(12).tip("庫別名稱")}),
          trade::projectFields(*this)},

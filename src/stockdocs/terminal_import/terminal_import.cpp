@@ -31,7 +31,7 @@ WorkTable parseTerminalFile(Store& store, const QString& text, const ColumnDef& 
             continue;
         const QString code = cells[0].isEmpty() ? QString() : goodsOf(store, cells[0]);
         if (code.isEmpty())
-            throw badLine(index, "的貨品不存在: " + cells[0]);
+            throw badLine(index, QString(refusals::lineGoodsMissing).arg(cells[0]));
         const QString counted = cells.value(1);
         const auto quantity = counted.isEmpty() ? std::optional(Decimal(1)) : Decimal::parse(counted);
         if (!quantity || quantity->abs() >= 100'000'000)
@@ -41,7 +41,7 @@ WorkTable parseTerminalFile(Store& store, const QString& text, const ColumnDef& 
             throw badLine(index, "的批號太長: " + lot);
         const QString place = cells.value(3);
         if (!place.isEmpty() && !store.any(from(stock::table).where(stock::stno == place)))
-            throw badLine(index, "的庫別不存在: " + place);
+            throw badLine(index, QString(refusals::lineWarehouseMissing).arg(place));
 
         const auto [found, isNew] = seen.try_emplace({code, lot, place}, rows.size());
         if (isNew)

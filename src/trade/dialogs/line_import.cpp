@@ -3,6 +3,7 @@
 #include "platform/script/script.h"
 #include "trade/dialogs/dialogs.h"
 #include "trade/lines/line_file.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -32,7 +33,7 @@ std::unique_ptr<Form> LineImport::make(FormContext context) const {
         const QString text = importedText(at.session, at.session.folder.filePath(at.row[path]), at.form.name);
         const WorkTable lines = parseLines(at.session.store, text);
         if (lines.empty())
-            throw Refusal("無資料代入");
+            throw Refusal(refusals::nothingToFill);
         at.form.finish({.rows = lines});
     };
     return Prompt{caption,

@@ -41,6 +41,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "trade/document/refusals.h"
 #include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
 
@@ -63,7 +64,7 @@ QString currencyMisfit(const Row& draft, const Row& stored) {
 /// of it.
 QString settledSlipMisfit(const Ledger& ledger, const Row& draft, const Row& stored) {
     if (ledger.partnerOf(draft).trimmed() != ledger.partnerOf(stored).trimmed())
-        return ledger.partnerCaption + "不可變更";
+        return QString(refusals::unchangeable).arg(ledger.partnerCaption);
     if (const QString why = currencyMisfit(draft, stored); !why.isEmpty())
         return why;
     if (draft[outp::tamount] < stored[outp::moneypay] + stored[outp::discount])
@@ -74,7 +75,7 @@ QString settledSlipMisfit(const Ledger& ledger, const Row& draft, const Row& sto
 /// A return is offset in full, so an offset one keeps its partner, its currency and rate, and its total.
 QString offsetReturnMisfit(const Ledger& ledger, const Row& draft, const Row& stored) {
     if (ledger.partnerOf(draft).trimmed() != ledger.partnerOf(stored).trimmed())
-        return ledger.partnerCaption + "不可變更";
+        return QString(refusals::unchangeable).arg(ledger.partnerCaption);
     if (const QString why = currencyMisfit(draft, stored); !why.isEmpty())
         return why;
     if (draft[outback::tamount] != stored[outback::tamount])
@@ -85,7 +86,7 @@ QString offsetReturnMisfit(const Ledger& ledger, const Row& draft, const Row& st
 /// A document that another names for its partner's goods keeps its partner.
 QString partnerMisfit(const ColumnDef& partner, const QString& caption, const Row& draft, const Row& stored) {
     return draft.value(partner.name).toText().trimmed() != stored.value(partner.name).toText().trimmed()
-               ? caption + "不可變更"
+               ? QString(refusals::unchangeable).arg(caption)
                : QString();
 }
 
@@ -320,7 +321,7 @@ QString cashedChequeMisfit(Store& store, const Ledger& ledger, const Row& cheque
                         .where(own(checkin::cashino) == cheque[checkin::cashino] &&
                                own(checkin::checkno) == cheque[checkin::checkno] &&
                                own(checkin::amount) == cheque[checkin::amount] && own(checkin::outchk) == cashed));
-    return std::ranges::count_if(draft.cheques, alike) < cashedAlike ? "不可刪除或變更" : QString();
+    return std::ranges::count_if(draft.cheques, alike) < cashedAlike ? refusals::notToDeleteOrChange : QString();
 }
 
 /// `says` is the refusal of the side's slips and returns.
@@ -489,7 +490,7 @@ void addAdvanceCheques(std::vector<Hold>& holds, const Ledger& ledger, const QSt
                              const bool kept = edited[preout::checkno] == cheque[checkin::checkno] &&
                                                edited[preout::amount] == cheque[checkin::amount] &&
                                                ledger.partnerOf(edited).trimmed() == ledger.partnerOf(cheque).trimmed();
-                             return kept ? QString() : "不可刪除或變更";
+                             return kept ? QString() : refusals::notToDeleteOrChange;
                          },
                      .namesStoredOnly = false});
 }
@@ -621,7 +622,7 @@ const std::vector<Hold>& allHolds() {
         std::vector<Hold> all;
         // The sales side's own words name neither slip nor return.
         addSettlement(all, receivables(), "銷貨單", "收款單", "此單據已由%2 %3 %4");
-        addSettlement(all, payables(), "進貨單", "付款單", "此%1已由%2 %3 %4");
+        addSettlement(all, payables(), "進貨單", "付款單", refusals::heldBy);
         addAdvances(all, receivables(), "預收款", "收款單", "訂單", "預收", sitem::salcno);
         addAdvances(all, payables(), "預付款", "付款單", "採購單", "預付", pitem::pono);
         addCheques(all, receivables(), "收款單");

@@ -8,6 +8,7 @@
 
 #include "core/session/refusal.h"
 #include "trade/document/kind.h"
+#include "trade/document/refusals.h"
 
 namespace qnvex::trade {
 
@@ -46,7 +47,7 @@ struct Hold {
     /// the balance to which an advance belongs, the write-off to which a cheque belongs.
     std::function<Condition(const Row& held)> holdersOf = {};
     /// The refusal's opening, from the held caption, the holder's caption, its number and `how`.
-    QString says = "此%1已由%2 %3 %4";
+    QString says = refusals::heldBy;
     /// Why an edit of the held document no longer fits the holding row, or an empty text where it still does.
     /// Without it, an edit is free: the holder does not care what else changes.
     std::function<QString(Store&, const Row& holder, const Document& draft, const Document& stored)> misfit = {};

@@ -4,6 +4,7 @@
 #include "schema/tables/case.h"
 #include "trade/document/holds.h"
 #include "trade/document/lines.h"
+#include "trade/document/refusals.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/settlement.h"
 
@@ -151,7 +152,7 @@ void checkNumberIsFree(Session& session, const DocumentKind& kind, const QString
     const Query same = from(*kind.table).where(kind.number == number);
     if (session.store.any(same))
         throw Refusal(kind.duplicateMessage ? kind.duplicateMessage(session, *session.store.first(same))
-                                            : "此編號已存在檔內",
+                                            : keyExists().message(),
                       BoxKind::stop);
 }
 
@@ -209,7 +210,7 @@ const Document* pointerTo(const std::optional<Document>& document) {
 } // namespace
 
 Document save(Session& session, const DocumentKind& kind, const Document& draft) {
-    Action action{session, kind, "savebtn", "日期小於關帳日(%1)無法存檔", draft.header[kind.number]};
+    Action action{session, kind, "savebtn", refusals::closedForSave, draft.header[kind.number]};
     return action.run([&] {
         action.log(action.logsAroundClosingDate() ? "START_CLS" : "START");
         action.checkClosingDate(draft.header);
@@ -262,7 +263,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 }
 
 bool erase(Session& session, const DocumentKind& kind, const QString& number) {
-    const Action action{session, kind, "delbtn", "日期小於關帳日(%1)無法刪除", number};
+    const Action action{session, kind, "delbtn", refusals::closedForDelete, number};
     const auto erasable = [&] {
         Document stored = loadExisting(session.store, kind, number);
         action.checkClosingDate(stored.header);
@@ -301,7 +302,7 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
 }
 
 void checkEditable(Session& session, const DocumentKind& kind, const Row& header) {
-    const Action action{session, kind, "editbtn", "日期小於關帳日(%1)無法修改", header[kind.number]};
+    const Action action{session, kind, "editbtn", refusals::closedForEdit, header[kind.number]};
     action.run([&] { action.checkClosingDate(header); });
 }
 

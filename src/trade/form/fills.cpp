@@ -5,6 +5,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -106,7 +107,7 @@ Command batchFillButton(DocumentForm& form, const char* picker, Fill fill) {
         const auto& partner = form.kind.partner;
         const auto chosen = form.ask(picker, {.key = partner ? form.header()[partner->column] : QString()});
         if (!chosen || chosen->rows.empty())
-            throw Refusal("無資料代入");
+            throw Refusal(refusals::nothingToFill);
         bringIn(form, goodsAndQuantities(chosen->rows, fill.alsoTaken), fill);
     };
     return button("整批", bring)

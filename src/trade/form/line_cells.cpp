@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/sup.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -44,12 +45,12 @@ QString checkedGoods(DocumentForm& form, const QString& typed) {
     if (!byBarcode && form.switches["pfuzzyseek"].toBool())
         return matchLoosely(form, typed);
     if (!byBarcode && !form.settings[setting::addGoodsFromLine])
-        throw Refusal("資料不存在,請重新輸入");
+        throw Refusal(refusals::goodsNotOnFile);
     if (byBarcode || form.settings[setting::goodsNumbering] == 0)
-        throw Refusal("資料不存,在請重新輸入");
+        throw Refusal(refusals::goodsNotOnFileScanned);
     // A clerk who may not add goods is told, as where adding from a line is off.
     if (!form.forms.rightsOf("newgoods").allows(Right::open))
-        throw Refusal("資料不存在,請重新輸入");
+        throw Refusal(refusals::goodsNotOnFile);
     if (!form.prompter.confirm("資料不在檔內,是否新增?"))
         throw Refusal();
     const auto created = form.ask("newgoods", {.key = typed});

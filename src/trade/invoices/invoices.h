@@ -15,9 +15,6 @@ namespace qnvex::trade::invoices {
 /// The two ranges of a book. A combined book draws every invoice from the triplicate one.
 enum class Range { triplicate = 1, duplicate = 2 };
 
-/// The text that ends a run when a range is used up.
-inline const QString spentMessage = "發票號碼已用完,請輸入另一組新的號碼";
-
 /// The book of that number, or nothing. Trailing blanks of the number do not matter.
 std::optional<Row> bookOf(Store& store, const QString& book);
 
@@ -152,7 +149,6 @@ struct Format {
 };
 /// Nothing for a code outside 1 to 11. `lineCount` is the rows per form of formats 2 and 11, 0 meaning 8.
 std::optional<Format> formatOf(Session& session, int recpform, int lineCount = 0);
-inline const QString formatMessage = "(發票格式)資料不完全，無法列印發票";
 
 /// What the printed invoice of a slip is made of, besides its number.
 struct PrintChoices {

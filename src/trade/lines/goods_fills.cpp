@@ -4,6 +4,7 @@
 #include "framework/form/form.h"
 #include "framework/grid/grid.h"
 #include "schema/tables/goods.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 
@@ -11,7 +12,7 @@ Command batchGoodsButton(Form& form, Cursor& lines, std::function<bool(const Row
     const auto bring = [&form, &lines, isBlank = std::move(isBlank), take] {
         const auto ticked = form.ask("ogoodadd");
         if (!ticked || ticked->rows.empty())
-            throw Refusal("無資料代入");
+            throw Refusal(refusals::nothingToFill);
         lines.removeIf(isBlank);
         for (const Row& item : ticked->rows)
             take(lines.append(), item);

@@ -5,6 +5,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/refusals.h"
 
 #include <QStringDecoder>
 
@@ -40,14 +41,14 @@ WorkTable parseLines(Store& store, const QString& text) {
         const bool isCode = store.any(from(goods::table).where(goods::goodno == typed));
         const QString code = isCode || typed.isEmpty() ? typed : goodsWithBarcode(store, typed);
         if (code.isEmpty())
-            throw badLine(index, "的貨品不存在: " + typed);
+            throw badLine(index, QString(refusals::lineGoodsMissing).arg(typed));
 
         Row& row = rows.append().set(opitem::goodno, code);
         for (const auto& [cell, column, absent] : {std::tuple(1, opitem::tradeqty, 1), {2, opitem::saleprice, 0}}) {
             const QString written = cells.value(cell);
             const auto number = written.isEmpty() ? Decimal(absent) : Decimal::parse(written);
             if (!number || number->abs() >= 100'000'000)
-                throw badLine(index, "的數字不正確: " + written);
+                throw badLine(index, QString(refusals::lineNumberWrong).arg(written));
             row.set(column, *number);
         }
     }

@@ -3,6 +3,7 @@
 #include "core/session/refusal.h"
 #include "core/session/site_files.h"
 #include "trade/print/slip_report.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -24,7 +25,7 @@ QString chosenLayout(const SlipPrint& print, const Session& session, const Crite
     const QString typed = criteria[customLayout].trimmed();
     if (print.missingLayout.isEmpty()) {
         if (typed.isEmpty())
-            throw Refusal("請輸入報表名稱", BoxKind::information);
+            throw Refusal(refusals::reportNameMissing, BoxKind::information);
         return typed;
     }
     if (typed.isEmpty() || !findSiteFile(session.folder, "rpt", typed + ".yaml"))
@@ -37,7 +38,7 @@ Report printedSlip(const SlipPrint& print, Session& session, const Criteria& cri
     if (!slip && print.printsUnstored)
         slip = Document{.header = Row(*print.kind.table).set(print.kind.number, criteria.key)};
     if (!slip)
-        throw Refusal("無資料", BoxKind::information);
+        throw Refusal(refusals::noData, BoxKind::information);
     Report report = slipReport(session, print.kind, *slip);
     if (print.complete)
         print.complete(session, slip->header, report);

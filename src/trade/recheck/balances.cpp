@@ -18,12 +18,11 @@
 #include "schema/tables/smpitemp.h"
 #include "trade/recheck/recheck.h"
 #include "trade/recheck/tally.h"
+#include "trade/refusals.h"
 #include "trade/settlement/settlement.h"
 
 namespace qnvex::trade {
 namespace {
-
-constexpr char stepFailed[] = "存檔不成功!請重存!(%1)";
 
 Condition within(const Term& code, const CodeRange& range) {
     return qnvex::within(code, range.from, range.to);
@@ -75,7 +74,7 @@ void recheckReturns(Session& session, const Side& side, const CodeRange& range) 
 }
 
 void recheckSettlements(Session& session, const Side& side, const CodeRange& slips, const CodeRange& returns) {
-    rebuild(session, stepFailed,
+    rebuild(session, refusals::stepNotSaved,
             {[&] { recheckSlips(session, side, slips); }, [&] { recheckReturns(session, side, returns); }});
 }
 
@@ -83,7 +82,7 @@ void recheckSettlements(Session& session, const Side& side, const CodeRange& sli
 void recheckDelivered(Session& session, const Column<QString>& order, const CodeRange& range,
                       const std::vector<const TableDef*>& deliveries,
                       const Column<Decimal>& delivered = sitem::shipqty) {
-    rebuild(session, stepFailed, {[&] {
+    rebuild(session, refusals::stepNotSaved, {[&] {
                 session.prompter.progress("已交數量歸零中...請稍後.....");
                 Tally tally(session, {order, in(order.table, sitem::goodno), in(order.table, sitem::shipdate)});
                 for (const TableDef* lines : deliveries)
@@ -100,7 +99,7 @@ void recheckCredit(Session& session, const CodeRange& customers) {
         const auto rate = in(amount.table, outp::exrate);
         return sql::round(amount * sql::choose(rate == 0, 1, rate), session.settings[setting::amountDecimals]);
     };
-    rebuild(session, rebuildFailed, {[&] {
+    rebuild(session, refusals::notSaved, {[&] {
                 session.prompter.progress(pleaseWait);
                 Tally tally(session, {ctm::ctmno});
                 tally.add(1, rowsWithin(outp::table, ctm::ctmno, customers), inHomeCurrency(outp::tamount));

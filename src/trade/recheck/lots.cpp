@@ -5,6 +5,7 @@
 #include "schema/tables/bgoods.h"
 #include "schema/tables/dgoods.h"
 #include "trade/recheck/tally.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -99,7 +100,7 @@ WorkTable lotDisagreements(Session& session, const MovementFilter& filter) {
 
 void retotalLots(Session& session) {
     constexpr char pleaseWait[] = "重新計算批號庫存,請耐心等待..";
-    rebuild(session, rebuildFailed, {[&] {
+    rebuild(session, refusals::notSaved, {[&] {
                 session.prompter.progress(pleaseWait);
                 Tally lots(session, {bgoods::stno, bgoods::goodno, bgoods::lotno});
                 for (const Row& row : lotTotals(session, MovementProfile::retotal))

@@ -10,6 +10,7 @@
 #include "trade/movements/movements.h"
 #include "trade/recheck/recheck.h"
 #include "trade/recheck/tally.h"
+#include "trade/refusals.h"
 
 namespace qnvex::trade {
 namespace {
@@ -22,7 +23,7 @@ struct Lines {
 };
 
 void retotalCounter(Session& session, const ColumnDef& counter, const std::vector<Lines>& sources) {
-    rebuild(session, rebuildFailed, {[&] {
+    rebuild(session, refusals::notSaved, {[&] {
                 session.prompter.progress(pleaseWait);
                 Tally tally(session, {goods::goodno});
                 for (const auto& [sign, rows] : sources)
@@ -66,11 +67,11 @@ void rewriteConsignedStock(Session& session) {
 } // namespace
 
 void retotalStock(Session& session) {
-    rebuild(session, rebuildFailed, {[&] { rewriteStock(session); }});
+    rebuild(session, refusals::notSaved, {[&] { rewriteStock(session); }});
 }
 
 void retotalConsignedStock(Session& session) {
-    rebuild(session, rebuildFailed, {[&] { rewriteConsignedStock(session); }});
+    rebuild(session, refusals::notSaved, {[&] { rewriteConsignedStock(session); }});
 }
 
 void retotalOrderStock(Session& session) {

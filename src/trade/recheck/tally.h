@@ -32,6 +32,4 @@ private:
 /// those that had been done.
 void rebuild(Session& session, const QString& failure, const std::vector<std::function<void()>>& steps);
 
-inline constexpr char rebuildFailed[] = "存檔不成功,請重存!";
-
 } // namespace qnvex::trade

@@ -1,6 +1,7 @@
 #include "trade/settlement/ledger.h"
 
 #include "core/settings/operation.h"
+#include "trade/document/refusals.h"
 
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashotra.h"
@@ -84,7 +85,7 @@ const Ledger& receivables() {
         .bringsInEarlierMonths = true,
         .advanceCaption = "預收款管理系統",
         .advanceDateCaption = "收款日期",
-        .advanceDateMissing = "收款日期未輸入",
+        .advanceDateMissing = refusals::receiptDateMissing,
         .chequeOfAnotherPartner = "此支票號碼的客戶名稱與預收款的客戶不同,確認嗎?",
         .advanceCheque = {checkin::amount, checkin::cashdate, checkin::paybank, checkin::accno, checkin::outplace}};
     return ledger;

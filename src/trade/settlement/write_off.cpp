@@ -15,6 +15,7 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/document.h"
+#include "trade/document/refusals.h"
 #include "trade/settlement/settlement.h"
 
 #include <ranges>
@@ -193,7 +194,7 @@ void checkWriteOff(Session& session, const Ledger& ledger, const Document& write
         throw Refusal("放棄存檔,請修改沖帳資料!");
     if (writeOff.isNew() && header[cashin::datadate].isEmpty() &&
         Numbering(session, ledger.writeOffNumbering).isDated())
-        throw Refusal("收款日期未輸入", BoxKind::stop);
+        throw Refusal(refusals::receiptDateMissing, BoxKind::stop);
 }
 
 void totalWriteOff(Document& writeOff, int decimals) {

@@ -1,6 +1,7 @@
 #include "app/exchange/labels/label_data.h"
 #include "app/exchange/transfer_folder.h"
 #include "app/forms.h"
+#include "app/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/goods/fields.h"
 #include "platform/files/paths.h"
@@ -76,9 +77,9 @@ private:
 
     bool checked() {
         if (get(folder).trimmed().isEmpty())
-            return refuse("請輸入匯出路徑", folder);
+            return refuse(refusals::exportFolderMissing, folder);
         if (get(fileName).trimmed().isEmpty())
-            return refuse("請輸入檔名", fileName);
+            return refuse(refusals::fileNameMissing, fileName);
         if (chosen().empty())
             return refuse(textFormat() ? "請至少選一個輸出欄位 txt" : "請至少選一個輸出欄位 dbf");
         return true;
@@ -96,7 +97,7 @@ private:
         };
         WorkTable gathered = gatherLabels(session, source);
         if (gathered.empty())
-            return prompter.stop("無此資料");
+            return prompter.stop(refusals::noSuchData);
         const auto edited = ask("inputob", {.rows = std::move(gathered)});
         if (!edited)
             return;

@@ -1,6 +1,7 @@
 #include "app/exchange/sets/exchange_forms.h"
 
 #include "app/exchange/transfer_folder.h"
+#include "app/refusals.h"
 #include "platform/files/paths.h"
 
 namespace qnvex::app::exchange {
@@ -44,7 +45,7 @@ private:
 
     void exportNow() {
         if (get(exportFolder).trimmed().isEmpty()) {
-            prompter.inform("請輸入匯出路徑");
+            prompter.inform(refusals::exportFolderMissing);
             moveTo(exportFolder);
             return;
         }
@@ -131,7 +132,7 @@ Command storing(const QString& caption, std::function<void(Entry&)> action) {
                       try {
                           action(at);
                       } catch (const StoreError&) {
-                          at.session.prompter.inform("存檔不成功,請重存!");
+                          at.session.prompter.inform(refusals::notSaved);
                       }
                   })
         .asStop();

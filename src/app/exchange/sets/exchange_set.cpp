@@ -3,6 +3,7 @@
 #include "app/exchange/sets/held_documents.h"
 #include "app/exchange/sets/repricing.h"
 #include "app/maintenance/data/older_rows.h"
+#include "app/refusals.h"
 #include "core/session/refusal.h"
 #include "platform/files/paths.h"
 
@@ -58,7 +59,7 @@ bool importSet(Session& session, const ExchangeSet& set, const QString& typed, c
     const QString path = typed.trimmed();
     const auto named = set.files.named(path);
     if (!named)
-        throw Refusal(set.notOfSet + "\n本作業匯入" + set.namesTaken() + "的檔案");
+        throw Refusal(QString(refusals::notOfThisRun).arg(set.notOfSet, set.namesTaken()));
     dbf::SetRows rows = dbf::readSet(set.files, session.pathOf(path.left(named->second)));
     // Asked of what will be stored, before the transaction; the import leaves out the kept documents again inside it.
     if (choices.stored == dbf::Stored::kept)

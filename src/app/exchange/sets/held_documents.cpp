@@ -1,5 +1,6 @@
 #include "app/exchange/sets/held_documents.h"
 
+#include "app/refusals.h"
 #include "core/session/refusal.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/outp.h"
@@ -74,7 +75,7 @@ QString changedByOthers(const trade::DocumentKind& kind, const trade::Document& 
     std::vector<ColumnDef> header = columnsOf(kind.foreign);
     std::erase_if(header, [&](const ColumnDef& column) { return restated(kind, column); });
     if (const auto changed = firstChanged(header, after.header, stored.header))
-        return changed->name.toString() + " 不可變更";
+        return QString(refusals::columnUnchangeable).arg(changed->name.toString());
     for (const auto& [table, rows] : kind.lineTables()) {
         const std::vector<ColumnDef> foreign = columnsOf(table.foreign);
         if (foreign.empty())
@@ -89,7 +90,7 @@ QString changedByOthers(const trade::DocumentKind& kind, const trade::Document& 
                                                                           : trade::common::pkno.name)
                              .toText());
             if (const auto changed = firstChanged(foreign, *kept, line))
-                return changed->name.toString() + " 不可變更";
+                return QString(refusals::columnUnchangeable).arg(changed->name.toString());
         }
     }
     return {};

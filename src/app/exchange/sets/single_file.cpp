@@ -5,6 +5,7 @@
 #include "app/exchange/sets/named_masters.h"
 #include "app/exchange/transfer_folder.h"
 #include "app/maintenance/data/older_rows.h"
+#include "app/refusals.h"
 #include "core/session/refusal.h"
 #include "platform/files/paths.h"
 
@@ -96,7 +97,7 @@ bool importFile(Session& session, const SingleFiles& kinds, const QString& typed
         if (path.contains(kind.file.suffix))
             named.push_back(&kind);
     if (named.empty())
-        throw Refusal(kinds.notOfSet + "\n本作業匯入" + kinds.namesTaken() + "的檔案");
+        throw Refusal(QString(refusals::notOfThisRun).arg(kinds.notOfSet, kinds.namesTaken()));
     if (named.size() > 1)
         return false;
     const SingleFile& kind = *named.front();

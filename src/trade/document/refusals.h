@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/session/refusals.h"
+
+// What the rules of documents, stock, prices and money repeat when they refuse. They know nothing of the screen, so
+// this header stands on the core's alone; `trade/refusals.h` includes it for the forms and the areas above.
+
+namespace qnvex::refusals {
+
+inline constexpr auto receiptDateMissing = "收款日期未輸入";
+/// A document dated before the closing date %1.
+inline constexpr auto closedForSave = "日期小於關帳日(%1)無法存檔";
+inline constexpr auto closedForDelete = "日期小於關帳日(%1)無法刪除";
+inline constexpr auto closedForEdit = "日期小於關帳日(%1)無法修改";
+/// The opening of a held document's refusal: its caption %1, the holder's caption %2 and number %3, and how %4.
+inline constexpr auto heldBy = "此%1已由%2 %3 %4";
+/// Why a held document may not be edited so: its %1 changed.
+inline constexpr auto unchangeable = "%1不可變更";
+/// Why a held cheque may not be edited so.
+inline constexpr auto notToDeleteOrChange = "不可刪除或變更";
+
+} // namespace qnvex::refusals
