@@ -8,6 +8,7 @@
 
 #include "accounts/cheques/registers.h"
 #include "core/calendar/accounts_month.h"
+#include "core/lookup/lookup.h"
 #include "core/settings/operation.h"
 #include "purchasing/orders/rules.h"
 #include "purchasing/slips/rules.h"
@@ -29,6 +30,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/po.h"
 #include "schema/tables/poitem.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
@@ -265,6 +267,8 @@ private:
         const auto& [supplier, warehouse, arriving] = delivery;
         Document draft{headerFor(session_, receiving_, masters_.suppliers[supplier], date, warehouse)};
         draft.header.set(inp::pono, arriving.front().order);
+        // For the project of its purchase order, as a slip brought in from the order is.
+        draft.header.set(inp::caseno, getfldname(session_.store, po::caseno, po::pono, arriving.front().order));
         for (const Arrival& arrival : arriving) {
             Row line = lineFor(receiving_, goodsOf(arrival.article), arrival.quantity, arrival.price, 100);
             line.set(ipitem::pono, arrival.order).set(ipitem::shipdate, arrival.due);

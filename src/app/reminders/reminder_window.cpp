@@ -99,7 +99,7 @@ private:
 
     void print() {
         if (!shown_)
-            throw Refusal("請選擇選單中的功能,方可做列印的動作");
+            throw Refusal(" 請選擇選單中的功能,方可做列印的動作");
         ask("phintform", {.rows = rows_[shown_->number - 1], .options = {{"list", shown_->number}}});
     }
 
