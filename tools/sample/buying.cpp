@@ -64,6 +64,9 @@ trade::Document Buyer::requisitionFor(const Row& supplier, const std::vector<Row
                               .set(prepo::datadate, date)
                               .set(prepo::exrate, 1)
                               .set(prepo::payment, "月結30天")};
+    // Every other requisition asks for the second project.
+    if (placed_ % 2 == 0)
+        draft.header.set(prepo::caseno, projectCode(2));
     for (const Row& line : lines)
         draft.lines.push_back(
             Row(requisition_.line)

@@ -93,9 +93,11 @@ void Lines::planRow() {
             Entry& header = entries_[open_[level].header];
             header.place.end = row;
             header.isOpen = false;
+            // A copy: adding the footer may move the entries.
+            const auto place = header.place;
             const int parentBegins = level == 0 ? document_.begin : entries_[open_[level - 1].header].place.begin;
-            add({Entry::Kind::footer, int(level), header.place});
-            if (groups_[level]->newPage && header.place.begin != parentBegins)
+            add({Entry::Kind::footer, int(level), place});
+            if (groups_[level]->newPage && place.begin != parentBegins)
                 entries_[open_[level].header].newPageUntil = steps_;
         }
         open_.resize(from);

@@ -7,6 +7,8 @@
 namespace qnvex::reports {
 
 ReportKind requestsReport();
+/// The same lines for a range of projects, by project.
+ReportKind projectRequestsReport();
 ReportKind purchasesReport();
 ReportKind receiptsReport();
 

@@ -6,6 +6,7 @@ namespace qnvex::reports {
 
 void registerPeriodPurchases(FormRegistry& forms) {
     forms.add("pdayprepo", requestsReport);
+    forms.add("pcasedaypr", projectRequestsReport);
     forms.add("ptdayi", purchasesReport);
     forms.add("ptinstock", receiptsReport);
 }

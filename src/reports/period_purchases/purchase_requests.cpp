@@ -2,6 +2,7 @@
 
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
 #include "reports/period_purchases/kinds.h"
 #include "schema/tables/goods.h"
@@ -22,11 +23,12 @@ Range fromBlank(Range codes) {
 Report requestLines(Session& session, const Criteria& criteria) {
     // The dates start from the requests' headers and choose lines by their own date.
     const Condition wanted = criteria.chosen(poitem::goodno) && criteria.chosen(poitem::supno) &&
-                             criteria.between(prepo::datadate, poitem::datadate);
+                             criteria.between(prepo::datadate, poitem::datadate) && criteria.oneOrRange(prepo::caseno);
     const Query lines = from(poitem::table)
                             .leftJoin(sup::table, sup::supno == poitem::supno)
                             .leftJoin(goods::table, goods::goodno == poitem::goodno)
-                            .alsoSelect({sup::supname, goods::goodname})
+                            .leftJoin(prepo::table, prepo::prepono == poitem::prepono)
+                            .alsoSelect({sup::supname, goods::goodname, prepo::caseno})
                             .where(wanted)
                             .orderBy({poitem::prepono, poitem::datadate, poitem::line_no});
     return {.rows = session.store.fetch(criteria.narrowed(lines, {}))};
@@ -48,6 +50,10 @@ ReportKind requestsReport() {
         .run = requestLines,
         .whenEmpty = {BoxKind::information, refusals::nothingFound},
     };
+}
+
+ReportKind projectRequestsReport() {
+    return masterdata::byProject(requestsReport(), prepo::caseno, "專案請購明細報表", {{"rpdayprepo", "rpcasedaypr"}});
 }
 
 } // namespace qnvex::reports

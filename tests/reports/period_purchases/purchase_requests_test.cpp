@@ -1,4 +1,5 @@
 #include "reports/forms.h"
+#include "schema/tables/case.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/poitem.h"
 #include "schema/tables/prepo.h"
@@ -62,6 +63,20 @@ TEST_F(PurchaseRequests, ChoosesLinesByTheirOwnDateAndWholeCodes) {
     EXPECT_EQ(clerk.text("goodno_list"), "");
     clerk.fill("supno_list", ",S1");
     EXPECT_THAT(previewed("rpdayprepo", {"prepono", "goodno"}), ElementsAre("P2 A10"));
+}
+
+// P1 and P3 are for K1, P2 for K2: a project's lines are the period list's lines of its requests.
+TEST_F(PurchaseRequests, AProjectsRequestsAreThePeriodListsLinesOfThatProject) {
+    for (const QString code : {"K1", "K2"})
+        add(case_::table, {{"caseno", code}});
+    for (const auto& [number, project] : {std::pair{"P1", "K1"}, {"P2", "K2"}, {"P3", "K1"}})
+        firm.store.update(prepo::table, {{prepo::caseno, Term(project)}}, prepo::prepono == number);
+    clerk.keys("{Esc}").open("pcasedaypr");
+    const std::vector<Name> shown{"caseno", "prepono", "goodno"};
+    EXPECT_THAT(previewed("rpcasedaypr", shown), ElementsAre("K1 P1 A1", "K1 P3 A05", "K2 P2 A1", "K2 P2 A10"));
+    EXPECT_THAT(firm.outputs.front().texts(), testing::Contains("K2 小計"));
+    clerk.fill("caseno_to", "K1");
+    EXPECT_THAT(previewed("rpcasedaypr", shown), ElementsAre("K1 P1 A1", "K1 P3 A05"));
 }
 
 TEST_F(PurchaseRequests, NothingInTheRangesSaysSo) {
