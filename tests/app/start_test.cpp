@@ -7,6 +7,8 @@
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
 #include "support/clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 
 namespace qnvex::app {
 namespace {
@@ -87,9 +89,11 @@ TEST_F(Start, GreetsWithTheRemindersThatTheUserGetsAndRefusesACheckoutWithoutIts
 }
 
 TEST_F(Start, LogsTheRunInTheWorkstationsOwnLogWhenTheDataIsOnAServer) {
+    NEEDS_TEST_SERVER();
     storeDataVersion(firm.settings);
     firm.settings.set(setting::activityLog, true);
     firm.settings.set(setting::dataRoute, "SQL");
+    pointAt(firm.session, newTestDatabase());
     start();
     ASSERT_TRUE(admitted);
     EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::sysname == "進入系統")), 1);

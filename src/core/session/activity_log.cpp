@@ -43,7 +43,9 @@ void createUnlessThere(Store& store, const TableDef& table) {
 /// The name of the server's table that the row goes to; nothing for the local one.
 std::optional<QString> serverTableOf(const Session& session, const Activity& activity) {
     using enum Activity::Route;
-    const bool byProgram = session.isOnServer() || session.settings[setting::dataRoute] == "SQL";
+    // Before the login the server cannot be reached, as nobody is there to reach it as.
+    const bool byProgram =
+        session.isOnServer() || (!session.awaitsLogin && session.settings[setting::dataRoute] == "SQL");
     if (activity.route == local || (activity.route == ofProgram && !byProgram))
         return std::nullopt;
     const QString given = activity.serverTable.trimmed();

@@ -62,9 +62,10 @@ public:
         kinds_.insert_or_assign(name.toLower(), std::type_index(typeid(Kind)));
     }
 
-    /// The form works on the SQL server's tables: its session's store is the server's, for every rule that it runs and
-    /// every dialog that it opens. With `when`, only where that holds for the session that opens it and the arguments,
-    /// as a setting says.
+    /// The form works on the SQL server's tables even where the firm keeps its books on this workstation's: its
+    /// session's store is the server's, for every rule that it runs and every dialog that it opens. With `when`, only
+    /// where that holds for the session that opens it and the arguments, as a setting says. Every other form works
+    /// where the books are (Session::books()).
     using ServerTest = std::function<bool(const Session&, const Arguments&)>;
     void putOnServer(const QString& name, ServerTest when = {}) {
         onServer_.insert_or_assign(name.toLower(), std::move(when));

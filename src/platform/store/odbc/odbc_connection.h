@@ -26,6 +26,9 @@ public:
 
     /// Is asked, when a transaction cannot begin for want of the server, whether to make that next attempt.
     std::function<bool(int attempt)> triesAgain = [](int) { return false; };
+    /// Hears of each failure that the server explains, before it is thrown: its message is for the person, and its
+    /// detail, the server's own words, is for a record that the person does not read.
+    std::function<void(const StoreError&)> heard = [](const StoreError&) {};
 
     /// Runs a statement in the server's own words. The result's columns are named and typed by the server.
     WorkTable run(const Sql& sql);
@@ -56,6 +59,7 @@ private:
     void start(const Sql& lock);
     [[noreturn]] void fail(const QSqlError& error);
     StoreError unreachable(const char* chinese, const char* english, const QString& detail) const;
+    StoreError told(StoreError failure) const;
 
     const Dialect& dialect_;
     const QString name_; // under which Qt keeps the connection
