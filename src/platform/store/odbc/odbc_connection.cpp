@@ -146,7 +146,8 @@ StoreError OdbcConnection::unreachable(const char* chinese, const char* english,
 }
 
 StoreError OdbcConnection::told(StoreError failure) const {
-    heard(failure);
+    if (tells_)
+        heard(failure);
     return failure;
 }
 
@@ -229,11 +230,14 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
     sentOnce_.erase(write.text);
     const std::string name = "qn" + std::to_string(prepared_.size() + 1);
     try {
+        // A refusal here is expected, and only the one that ends the write is told.
+        tells_ = false;
+        const auto telling = qScopeGuard([this] { tells_ = true; });
         send(filled(dialect_.prepare, {{name}, {numbered(write.text)}}));
     } catch (const StoreError& failure) {
         // One whose parameters the server cannot type on their own goes as it is.
         if (failure.reason == Reason::unreachable || state_ == State::doomed)
-            throw;
+            throw told(failure);
         prepared_.emplace(write.text, "");
         return {};
     }

@@ -67,6 +67,7 @@ private:
     State state_ = State::idle;
     Transaction::Mode held_ = Transaction::Mode::read; // the turn that the transaction has taken
     QDeadlineTimer resting_;                           // after an attempt to connect that timed out
+    bool tells_ = true;                                // false while a failure is expected and handled here
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
     // the server would not prepare it), and those sent once, which are prepared when they come again. The driver keeps
     // the statement that executes each, by its text; any other statement lives until the next is sent.
