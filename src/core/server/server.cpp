@@ -79,6 +79,7 @@ Session& Session::onServer() {
         serverStore_ = std::make_unique<Store>(std::move(opened));
         server_.reset(new Session(*this, *serverStore_));
     }
+    server_->folderLock = folderLock;
     server_->alwaysChinese = alwaysChinese;
     server_->divertOutput = divertOutput;
     server_->today_ = today_;

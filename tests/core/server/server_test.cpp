@@ -3,6 +3,7 @@
 #include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "platform/store/cursor.h"
+#include "platform/store/folder_lock.h"
 #include "schema/tables/goods.h"
 #include "support/server_firm.h"
 
@@ -45,6 +46,20 @@ TEST_F(OnServer, AnEmptyDatabaseGetsEveryTableAndRunsEveryView) {
             }
         }
     }
+}
+
+TEST_F(OnServer, TheBooksThereAreReachedAsTheRunOnThisWorkstationIs) {
+    FolderLock lock(firm.folder.path());
+    firm.session.folderLock = &lock;
+    Session& books = keepBooksIn(firm.session, newTestDatabase());
+    EXPECT_TRUE(books.isOnServer());
+    // Maintenance on the books holds the data folder alone as the run's lock.
+    EXPECT_EQ(books.folderLock, &lock);
+    EXPECT_EQ(&books.books(), &books);
+    EXPECT_EQ(&books.local(), &firm.session);
+    // Until somebody has logged in, the server is not reached.
+    firm.session.awaitsLogin = true;
+    EXPECT_EQ(&firm.session.books(), &firm.session);
 }
 
 TEST_F(OnServer, ScriptsLookUpAndWrite) {
