@@ -361,7 +361,9 @@ TEST_F(Sweep, EveryFormOpensOnTheServerWhenTheBooksAreThereAndLeavesTheFileAlone
     // The server is reached as a user whom the firm has not made a salesperson, as the till would have.
     firm.prompter.answerWhenever("登入者帳號在業務基本資料未建立", Answer::ok);
     TouchedTables touched(firm.store);
-    forEveryForm([this] { EXPECT_TRUE(clerk.form().session.isOnServer()); });
+    forEveryForm([this] {
+        EXPECT_TRUE(clerk.form().session.isOnServer() || clerk.forms().keepsOnWorkstation(clerk.form().name));
+    });
     EXPECT_THAT(touched.names(), testing::IsEmpty());
 }
 

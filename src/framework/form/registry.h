@@ -71,6 +71,11 @@ public:
         onServer_.insert_or_assign(name.toLower(), std::move(when));
     }
 
+    /// The form works on this workstation's tables whatever the data route: maintenance that mends the file, and that
+    /// reaches the server by itself where it must, opens also while the server cannot be reached.
+    void keepOnWorkstation(const QString& name) { onWorkstation_.insert(name.toLower()); }
+    bool keepsOnWorkstation(const QString& name) const { return onWorkstation_.contains(name.toLower()); }
+
     bool has(const QString& name) const { return factories_.contains(name.toLower()); }
     QStringList names() const;
     /// The forms that were declared as that kind, or made as that class: `forms.namesOf<BrowseWindow>()`.
@@ -117,6 +122,7 @@ private:
     std::map<QString, Factory> factories_;
     std::map<QString, std::type_index> kinds_; // of those declared by kind or class
     std::map<QString, ServerTest> onServer_;   // by name: when, always if empty
+    std::set<QString> onWorkstation_;
     std::map<QString, MenuCell> cells_;
     std::map<QString, QString> addsFor_;
     std::vector<std::pair<Name, EraseCheck>> eraseChecks_; // by table
