@@ -25,6 +25,7 @@ void runConsole(const QDir& folder, Prompter& prompter) {
     }
     Session session(folder, settings, store, prompter);
     session.folderLock = lock ? &*lock : nullptr;
+    session.awaitsLogin = true;
     prompter.inEnglish = session.speaksEnglish();
     MainWindow(session).forms().ask("zrtool");
 }

@@ -4,6 +4,7 @@
 #include "core/settings/report_formats.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
+#include "framework/login/login_form.h"
 #include "schema/creation.h"
 #include "schema/tables/dept.h"
 #include "schema/tables/seqno.h"
@@ -11,6 +12,8 @@
 #include "support/clerk.h"
 #include "support/lost_renames.h"
 #include "support/room.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 
 #include <QTabWidget>
 
@@ -90,6 +93,33 @@ TEST_F(Parameters, StoredChoicesAreShownAndOutlastTheNextSave) {
     save();
     EXPECT_TRUE(Settings(path)[setting::userRights]);
     EXPECT_EQ(Settings(path)[setting::salesSlipFormat], 12);
+}
+
+TEST_F(Parameters, WhereTheBooksAreOnTheServerSoAreTheSettingsThatBothWorkstationsSave) {
+    NEEDS_TEST_SERVER();
+    const ServerLogin login = newTestDatabase();
+    const auto admit = [&](TestFirm& workstation, FormRegistry& forms) {
+        keepBooksIn(workstation.session, login);
+        EXPECT_TRUE(admitUser(workstation.session, forms, "getpass"));
+    };
+    // The first workstation there puts its own.
+    firm.settings.set(setting::quantityDecimals, 1);
+    admit(firm, clerk.forms());
+    TestFirm other;
+    Clerk there(other, registerForms);
+    admit(other, there.forms());
+    EXPECT_EQ(other.settings[setting::quantityDecimals], 1);
+
+    // One changes the date style, the other the decimals, and each change stands.
+    there.open("setmark").keys("3").expect("系統參數更新完成").keys("{F3}");
+    clerk.open("setmark").fill("quantityDecimals", "3");
+    save();
+    TestFirm third;
+    Clerk later(third, registerForms);
+    admit(third, later.forms());
+    EXPECT_EQ(third.settings[setting::dateStyle], 2);
+    EXPECT_EQ(third.settings[setting::quantityDecimals], 3);
+    EXPECT_EQ(Settings(path)[setting::dateStyle], 2) << "the file keeps what the server holds";
 }
 
 TEST_F(Parameters, QuittingKeepsATypedCounterButNoSetting) {

@@ -1,12 +1,21 @@
 #include "app/forms.h"
 #include "app/menu/menu.h"
 #include "app/start/start.h"
+#include "core/server/server.h"
 #include "core/session/activity_log.h"
 #include "core/session/run_log.h"
 #include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
+#include "core/users/password.h"
+#include "schema/tables/useritem.h"
+#include "schema/tables/usermark.h"
 #include "support/clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
+#include "support/touched_tables.h"
+
+#include <gmock/gmock.h>
 
 namespace qnvex::app {
 namespace {
@@ -87,12 +96,49 @@ TEST_F(Start, GreetsWithTheRemindersThatTheUserGetsAndRefusesACheckoutWithoutIts
 }
 
 TEST_F(Start, LogsTheRunInTheWorkstationsOwnLogWhenTheDataIsOnAServer) {
+    NEEDS_TEST_SERVER();
     storeDataVersion(firm.settings);
     firm.settings.set(setting::activityLog, true);
-    firm.settings.set(setting::dataRoute, "SQL");
+    // Nobody logs in while user rights are off, so the connection is made as the database's user beforehand.
+    keepBooksIn(firm.session, newTestDatabase());
     start();
     ASSERT_TRUE(admitted);
     EXPECT_EQ(firm.store.count(from(syszrlog::table).where(syszrlog::sysname == "進入系統")), 1);
+}
+
+TEST_F(Start, OnTheServerRouteTheUserLogsInToTheServerAndIsFoundAmongItsUsers) {
+    NEEDS_TEST_SERVER();
+    ServerLogin login = newTestDatabase();
+    Store server(std::make_unique<OdbcConnection>(login));
+    createServerTables(server, firm.prompter);
+    // A clerk of the firm is a user of the server, with a password that fits the login's box.
+    login.user = "c" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    login.password = "8462";
+    for (const QString& statement : {"CREATE ROLE " + login.user + " LOGIN PASSWORD '8462'",
+                                     "GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login.user,
+                                     "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + login.user})
+        runOnServer(server, statement.toStdString());
+    server.insert(usermark::table, Row(usermark::table)
+                                       .set(usermark::logno, login.user)
+                                       .set(usermark::logname, "會計")
+                                       .set(usermark::logid, passwordDigest(login.password)));
+    server.insert(useritem::table, Row(useritem::table)
+                                       .set(useritem::logno, login.user)
+                                       .set(useritem::funno, "001-001")
+                                       .set(useritem::usright, "1111111111"));
+    storeDataVersion(firm.settings);
+    firm.settings.set(setting::userRights, true);
+    firm.settings.set(setting::dataRoute, "SQL");
+    pointAt(firm.session, login);
+    TouchedTables touched(firm.store);
+
+    // The server turns a wrong password away, in words of its own that the clerk does not read.
+    start().expect("通道無法建立,請重新進入").keys(login.user + "{Enter}wrong{Enter}{Enter}");
+    EXPECT_FALSE(firm.prompter.boxes.back().text.contains("password")) << firm.prompter.boxes.back().text.toStdString();
+    clerk.fill("password", login.password).keys("{Enter}");
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(firm.session.user.name, "會計");
+    EXPECT_THAT(touched.names(), testing::IsEmpty());
 }
 
 TEST_F(Start, EmptiesTheLogOnlyIntoAnArchiveOfItsOwn) {

@@ -27,7 +27,10 @@
 #include "support/clerk.h"
 #include "support/date_texts.h"
 #include "support/room.h"
+#include "support/server_session.h"
 #include "support/source_tree.h"
+#include "support/test_server.h"
+#include "support/touched_tables.h"
 #include "sweep_firm.h"
 
 #include <QtWidgets>
@@ -321,6 +324,7 @@ private:
 
     /// A slip's form reaches only the one of its prints that the settings choose.
     QString slipToPrint(const QString& name) {
+        Store& books = firm.session.books().store;
         for (const auto& [prints, slips] : {std::pair{"pinpb", &inpback::table},
                                             {"pinp", &inp::table},
                                             {"poutpback", &outback::table},
@@ -329,7 +333,7 @@ private:
                                             {"ptran", &tran::table},
                                             {"pchk", &sgoods::table}})
             if (name.startsWith(prints))
-                return firm.store.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
+                return books.first(from(*slips)).value_or(Row(*slips))[inp::tradeno];
         for (const auto& [print, number] : {std::pair{"psalc", ColumnDef(salc::salcno)},
                                             {"psalc1", ColumnDef(salc::salcno)},
                                             {"pquot", ColumnDef(quot::quotno)},
@@ -339,10 +343,7 @@ private:
                                             {"pprein", ColumnDef(prein::cashino)},
                                             {"pcheckout", ColumnDef(checkout::checkno)}})
             if (name == print)
-                return firm.store.first(from(tableOf(number)))
-                    .value_or(Row(tableOf(number)))
-                    .value(number.name)
-                    .toText();
+                return books.first(from(tableOf(number))).value_or(Row(tableOf(number))).value(number.name).toText();
         return {};
     }
 
@@ -355,6 +356,18 @@ private:
 
 TEST_F(Sweep, EveryFormOpensInAnEmptyFirm) {
     forEveryForm([this] { expectFit(); });
+}
+
+TEST_F(Sweep, EveryFormOpensOnTheServerWhenTheBooksAreThereAndLeavesTheFileAlone) {
+    NEEDS_TEST_SERVER();
+    keepBooksIn(firm.session, newTestDatabase());
+    // The server is reached as a user whom the firm has not made a salesperson, as the till would have.
+    firm.prompter.answerWhenever("登入者帳號在業務基本資料未建立", Answer::ok);
+    TouchedTables touched(firm.store);
+    forEveryForm([this] {
+        EXPECT_TRUE(clerk.form().session.isOnServer() || clerk.forms().keepsOnWorkstation(clerk.form().name));
+    });
+    EXPECT_THAT(touched.names(), testing::IsEmpty());
 }
 
 TEST_F(Sweep, EveryFormFitsAndTakesKeysInTheSampleFirm) {

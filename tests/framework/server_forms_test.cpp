@@ -1,4 +1,6 @@
+#include "core/session/activity_log.h"
 #include "core/settings/server.h"
+#include "core/settings/system.h"
 #include "framework/sample_forms.h"
 #include "support/outside_readers.h"
 #include "support/source_tree.h"
@@ -7,6 +9,7 @@ namespace qnvex {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 struct ServerForms : SampleForms {
     void SetUp() override { NEEDS_TEST_SERVER(); }
@@ -83,6 +86,21 @@ TEST_F(ServerForms, OfferTheServersCodesAndPhrases) {
 
     startLines().keys("{F2}");
     EXPECT_THAT(clerk.column("goodno"), ElementsAre("A", "B", "C"));
+}
+
+TEST_F(ServerForms, TellTheClerkWhyInChineseAndKeepTheServersOwnWordsInTheLog) {
+    moveToServer(newTestDatabase());
+    firm.settings.set(setting::activityLog, true);
+    runOnServer(*store, "ALTER TABLE opitem ADD CONSTRAINT fewer CHECK (tradeqty < 10)");
+    startLines().keys("A{Enter}20{Enter}");
+    clerk.expect("存檔不成功").keys("{F3}");
+    const QString told = firm.prompter.boxes.back().text;
+    EXPECT_THAT(told.toStdString(), HasSubstr("伺服器不接受這項存取"));
+    EXPECT_FALSE(told.contains(QRegularExpression("[A-Za-z]{3}"))) << told.toStdString();
+    const WorkTable logged = firm.store.fetch(from(syszrlog::table).where(syszrlog::sysname == "伺服器訊息"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_THAT(logged[0][syszrlog::rem].toStdString(), HasSubstr("fewer"));
+    EXPECT_EQ(store->count(from(opitem::table)), 0);
 }
 
 TEST_F(ServerForms, DoNotOpenWithoutTheServer) {

@@ -105,11 +105,11 @@ TEST_F(IssueForm, APrintThatCannotComeOutGivesNoNumberOrSaysWhichItGave) {
     EXPECT_FALSE(store.any(from(id_recp::table)));
 
     int sent = 0;
-    session.divertOutput = [&](std::span<const Report> reports, const report::Pages& pages,
+    session.divertOutput = [&](Session& made, std::span<const Report> reports, const report::Pages& pages,
                                const OutputRequest& request) {
         if (++sent > 1)
             throw Error("無法列印,請檢查印表機 P1");
-        recorded(reports, pages, request);
+        recorded(made, reports, pages, request);
     };
     clerk.expect(slips[1] + ": KT40718266\n" + slips[2] + ": KT40718267").click("prtbtn");
     EXPECT_EQ(outputs.size(), 1u);

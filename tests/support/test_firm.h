@@ -28,8 +28,8 @@ inline Row rowOf(const TableDef& table, const NamedValues& values, const NamedVa
 class TestFirm {
 public:
     TestFirm() {
-        session.divertOutput = [this](std::span<const Report> reports, const report::Pages& pages,
-                                      const OutputRequest& request) { record(reports, pages, request); };
+        session.divertOutput = [this](Session& made, std::span<const Report> reports, const report::Pages& pages,
+                                      const OutputRequest& request) { record(made, reports, pages, request); };
     }
 
     /// Stores a row: `firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}})`, or a blank one.
@@ -56,11 +56,13 @@ public:
     Session session{QDir(folder.path()), settings, store, prompter};
     /// What would have been printed or previewed.
     std::vector<RecordedOutput> outputs;
-    /// Each report by itself, with its own pages; reports that went out as one document have one `document` number.
-    void record(std::span<const Report> reports, const report::Pages& pages, const OutputRequest& request) {
+    /// Each report by itself, with its own pages, laid out again by the session that made it: a report made on the
+    /// server reads its rows there. Reports that went out as one document have one `document` number.
+    void record(Session& made, std::span<const Report> reports, const report::Pages& pages,
+                const OutputRequest& request) {
         const int document = outputs.empty() ? 0 : outputs.back().document + 1;
         for (const Report& report : reports)
-            outputs.push_back({report, reports.size() == 1 ? pages : layOut(session, report), request, document});
+            outputs.push_back({report, reports.size() == 1 ? pages : layOut(made, report), request, document});
     }
 };
 

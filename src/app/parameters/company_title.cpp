@@ -35,7 +35,7 @@ public:
 
 private:
     void accept() override {
-        saveSettings(settings, [this](Settings& changed) {
+        saveSettings(session, [this](Settings& changed) {
             for (const TitleLine& line : titleLines)
                 changed.set(line.setting, get(line.column()));
         });

@@ -1,6 +1,7 @@
 #include "app/parameters/setting_entries.h"
 
 #include "core/calendar/calendar.h"
+#include "core/server/server.h"
 #include "core/session/refusal.h"
 
 namespace qnvex::app {
@@ -70,11 +71,13 @@ void storeEntry(Settings& settings, const SettingInfo& setting, const Value& ent
         settings.set(stored, entry);
 }
 
-void saveSettings(Settings& settings, const std::function<void(Settings&)>& change) {
-    Settings changed = settings;
+void saveSettings(Session& session, const std::function<void(Settings&)>& change) {
+    Settings changed = session.settings;
+    readServerSettings(session, changed);
     change(changed);
     changed.save();
-    settings = std::move(changed);
+    putServerSettings(session, changed);
+    session.settings = std::move(changed);
 }
 
 } // namespace qnvex::app

@@ -2,7 +2,7 @@
 
 // How a setting is held while it is being edited.
 
-#include "core/settings/settings.h"
+#include "core/session/session.h"
 #include "platform/store/column.h"
 
 namespace qnvex::app {
@@ -14,7 +14,8 @@ Value entryOf(const Settings& settings, const SettingInfo& setting);
 void checkEntry(const SettingInfo& setting, const Value& entry);
 void storeEntry(Settings& settings, const SettingInfo& setting, const Value& entry);
 
-/// Saves what `change` does. When the file cannot be written, this run's settings stay as they were too.
-void saveSettings(Settings& settings, const std::function<void(Settings&)>& change);
+/// Saves what `change` does, to the file and, where the books are on the server, to the server's row. When the file
+/// cannot be written, this run's settings stay as they were too.
+void saveSettings(Session& session, const std::function<void(Settings&)>& change);
 
 } // namespace qnvex::app

@@ -141,7 +141,7 @@ private:
     /// Only what was changed here is written, so another workstation's changes stand.
     void save() {
         log({}, "參數設定", "START");
-        saveSettings(settings, [this](Settings& changed) {
+        saveSettings(session, [this](Settings& changed) {
             for (const auto& [setting, column, atOpening] : edited_)
                 if (const Value& entry = entries().value(column.name); entry != atOpening)
                     storeEntry(changed, *setting, entry);

@@ -26,7 +26,7 @@ void deliver(Session& session, QWidget* parent, std::span<const Report> reports,
         std::vector<Report> held;
         for (const Report& report : reports)
             held.push_back(report.held());
-        session.divertOutput(held, pages->allPages(), request);
+        session.divertOutput(session, held, pages->allPages(), request);
     } else if (request.mode == OutputMode::printer)
         session.printer.print(*pages, request.range);
     else

@@ -104,7 +104,7 @@ bool sqlrun(Script& script, Session& session, Handles& handles, const Arguments&
     } catch (const StoreError& failure) {
         session.prompter.stop(
             session.inLanguage("通道無法建立,請重新進入", "Connection can not be established, please re-enter the") +
-            "\n" + failure.message().section(u'\n', 1));
+            "\n" + failure.detail);
         return false;
     }
 }

@@ -44,6 +44,14 @@ Store getcnt(Session& session, const QString& server, const QString& database) {
         return attempt <= session.settings[setting::transactionAttempts] &&
                waitToRetry(session.prompter, text + QString::number(attempt).rightJustified(5));
     };
+    // The clerk reads what went wrong; the server's own words are kept in this workstation's log, whose remark holds
+    // them, for whoever looks after the server.
+    connection->heard = [&session](const StoreError& failure) {
+        session.insertlog({.program = "伺服器訊息",
+                           .command = "SQL",
+                           .remark = failure.message() + "\n" + failure.detail,
+                           .route = Activity::Route::local});
+    };
     return Store(std::move(connection));
 }
 
@@ -163,10 +171,15 @@ Session& Session::onServer() {
         serverStore_ = std::make_unique<Store>(std::move(opened));
         server_.reset(new Session(*this, *serverStore_));
     }
+    server_->folderLock = folderLock;
     server_->alwaysChinese = alwaysChinese;
     server_->divertOutput = divertOutput;
     server_->today_ = today_;
     return *server_;
+}
+
+Session& Session::books() {
+    return !awaitsLogin && booksOnServer(*this) ? onServer() : *this;
 }
 
 std::optional<Value> askServer(Session& session, const std::function<Value()>& ask) {

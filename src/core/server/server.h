@@ -51,4 +51,14 @@ int getsqlmark(Session& session, const QString& program);
 /// A row per program: `prgname`, and a column per settings string.
 const TableDef& sysinitTable();
 
+/// The row of `sysinit` that holds the settings strings of a firm whose books are on the server, for both programs.
+inline constexpr auto firmSettings = "qnvex";
+/// Where the books are on the server, so are the settings strings: once a user is admitted they are read from there,
+/// and the first workstation to find none there puts its own.
+void takeServerSettings(Session& session);
+/// For a session on the server: reads the strings that the server holds now into `settings`, so that a save leaves
+/// another workstation's changes standing, and puts them all there.
+void readServerSettings(Session& session, Settings& settings);
+void putServerSettings(Session& session, const Settings& settings);
+
 } // namespace qnvex

@@ -16,6 +16,21 @@ Query rowOf(const QString& program) {
     return from(sysinitTable()).where(prgname == prgname.fit(program));
 }
 
+void putString(Store& server, const std::optional<Row>& stored, const QString& program, const ColumnDef& column,
+               const QString& text) {
+    if (stored)
+        server.update(sysinitTable(), {{column, text}}, rowId(sysinitTable()) == stored->id());
+    else
+        server.insert(sysinitTable(), Row(sysinitTable()).set(prgname, program).set(column, text));
+}
+
+void takeStrings(const Row& stored, Settings& settings) {
+    // A string that was never saved would blank the workstation's own.
+    for (const char id : settingStringIds)
+        if (const QString text = stored.value(columnOf(id).name).toText(); !text.isEmpty())
+            settings.setString(id, text);
+}
+
 } // namespace
 
 const TableDef& sysinitTable() {
@@ -40,10 +55,7 @@ int savesqlmark(Session& session, const QString& program, const QString& column)
         Store& server = session.onServer().store;
         const auto stored = server.first(rowOf(program));
         failure = stored ? -2 : -3;
-        if (stored)
-            server.update(sysinitTable(), {{columnOf(*id), text}}, rowId(sysinitTable()) == stored->id());
-        else
-            server.insert(sysinitTable(), Row(sysinitTable()).set(prgname, program).set(columnOf(*id), text));
+        putString(server, stored, program, columnOf(*id), text);
         return 1;
     } catch (const StoreError& error) {
         if (failure != -1)
@@ -61,11 +73,41 @@ int getsqlmark(Session& session, const QString& program) {
     }
     if (!stored)
         return -2;
-    // A string that was never saved would blank the workstation's own.
-    for (const char id : settingStringIds)
-        if (const QString text = stored->value(columnOf(id).name).toText(); !text.isEmpty())
-            session.settings.setString(id, text);
+    takeStrings(*stored, session.settings);
     return 1;
+}
+
+void takeServerSettings(Session& session) {
+    Session& books = session.books();
+    if (!books.isOnServer())
+        return;
+    Store& server = books.store;
+    Transaction transaction(server);
+    if (const auto stored = server.first(rowOf(firmSettings)))
+        takeStrings(*stored, session.settings);
+    else
+        putServerSettings(books, session.settings);
+    transaction.commit();
+}
+
+void readServerSettings(Session& session, Settings& settings) {
+    if (!session.isOnServer())
+        return;
+    if (const auto stored = session.store.first(rowOf(firmSettings)))
+        takeStrings(*stored, settings);
+}
+
+void putServerSettings(Session& session, const Settings& settings) {
+    if (!session.isOnServer())
+        return;
+    Transaction transaction(session.store);
+    std::optional<Row> stored = session.store.first(rowOf(firmSettings));
+    for (const char id : settingStringIds) {
+        putString(session.store, stored, firmSettings, columnOf(id),
+                  big5::padRight(settings.string(id), settingStringLength));
+        stored = stored ? stored : session.store.first(rowOf(firmSettings));
+    }
+    transaction.commit();
 }
 
 } // namespace qnvex

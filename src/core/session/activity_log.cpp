@@ -1,5 +1,6 @@
 #include "core/session/activity_log.h"
 
+#include "core/server/server.h"
 #include "core/session/session.h"
 #include "core/settings/server.h"
 #include "core/settings/system.h"
@@ -43,7 +44,8 @@ void createUnlessThere(Store& store, const TableDef& table) {
 /// The name of the server's table that the row goes to; nothing for the local one.
 std::optional<QString> serverTableOf(const Session& session, const Activity& activity) {
     using enum Activity::Route;
-    const bool byProgram = session.isOnServer() || session.settings[setting::dataRoute] == "SQL";
+    // Before the login the server cannot be reached, as nobody is there to reach it as.
+    const bool byProgram = session.isOnServer() || (!session.awaitsLogin && booksOnServer(session));
     if (activity.route == local || (activity.route == ofProgram && !byProgram))
         return std::nullopt;
     const QString given = activity.serverTable.trimmed();

@@ -56,6 +56,7 @@ Environment::Environment(const QDir& workingFolder, Prompter& prompter, Program 
       store_(openStore(dataFolder(workingFolder), prompter)),
       session_(workingFolder.absolutePath(), settings_, store_, prompter) {
     session_.folderLock = &lock_;
+    session_.awaitsLogin = true;
     session_.alwaysChinese = program == Program::companion;
     prompter.inEnglish = session_.speaksEnglish();
     for (const char* name : {"upd", "bak", "jpg", "prg"})

@@ -84,14 +84,20 @@ public:
     /// The folder that files for other installations last went to or came from in this run; empty before the first.
     QString lastTransferFolder;
     /// When set, it receives the reports that would go to the printer or the previewer: those of one document together,
-    /// with the pages of all.
-    std::function<void(std::span<const Report>, const report::Pages&, const OutputRequest&)> divertOutput;
+    /// with the pages of all, and the session that made them, on whose store their rows are to be read.
+    std::function<void(Session&, std::span<const Report>, const report::Pages&, const OutputRequest&)> divertOutput;
 
     /// This run with the SQL server's tables as its store, so that the same forms and rules work there. The first call
     /// connects, and fails as `unreachable` when it cannot.
     Session& onServer();
     bool isOnServer() const { return local_ != this; }
     Session& local() { return *local_; }
+    /// Where the firm keeps its books, by the data route: this workstation's tables, or on "SQL" onServer(). Every
+    /// form works there, and so no form need know the route. Until somebody has logged in it is this workstation's,
+    /// since the server is reached as the user who logs in.
+    Session& books();
+    /// The run has yet to admit its user: the login, and what comes before it, work on this workstation's tables.
+    bool awaitsLogin = false;
 
     /// The working date. Opening a form renews it.
     Date today() const { return today_; }

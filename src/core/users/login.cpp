@@ -10,6 +10,8 @@
 #include "schema/tables/useritem2.h"
 #include "schema/tables/usermark.h"
 
+#include <QScopeGuard>
+
 namespace qnvex {
 namespace {
 
@@ -72,7 +74,12 @@ void replacePlainPassword(Store& store, const QString& code, const QString& pass
 
 void logIn(Session& session, const QString& typedCode, const QString& password) {
     const QString code = session.user.code = usermark::logno.fit(typedCode.trimmed()).toText();
-    const auto record = session.store.first(from(usermark::table).where(usermark::logno == code));
+    // The users are kept with the books, which the server opens to the one who logs in.
+    session.user.password = password;
+    const auto restored =
+        qScopeGuard([&, was = std::exchange(session.awaitsLogin, false)] { session.awaitsLogin = was; });
+    Session& books = session.books();
+    const auto record = books.store.first(from(usermark::table).where(usermark::logno == code));
     if (!record) {
         session.user = administrator(session, code, password);
         session.user.password = password;
@@ -82,8 +89,8 @@ void logIn(Session& session, const QString& typedCode, const QString& password) 
     if (!passwordMatches(stored, password))
         throw Refusal("密碼不符;請重新輸入", BoxKind::stop);
     if (!isPasswordDigest(stored))
-        replacePlainPassword(session.store, code, password);
-    session.user = recordedUser(session, *record);
+        replacePlainPassword(books.store, code, password);
+    session.user = recordedUser(books, *record);
     session.user.password = password;
 }
 

@@ -156,7 +156,9 @@ std::unique_ptr<Form> FormRegistry::make(FormContext context) const {
     auto& [session, forms, name, rights, arguments, caller] = context;
     const auto server = onServer_.find(factory->first);
     const bool onServer = server != onServer_.end() && (!server->second || server->second(session, arguments));
-    Session& chosen = onServer ? session.onServer() : session;
+    Session& chosen = onServer                                  ? session.onServer()
+                      : onWorkstation_.contains(factory->first) ? session.local()
+                                                                : session.books();
     return factory->second({chosen, forms, name, rights, std::move(arguments), caller});
 }
 

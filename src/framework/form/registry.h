@@ -62,13 +62,19 @@ public:
         kinds_.insert_or_assign(name.toLower(), std::type_index(typeid(Kind)));
     }
 
-    /// The form works on the SQL server's tables: its session's store is the server's, for every rule that it runs and
-    /// every dialog that it opens. With `when`, only where that holds for the session that opens it and the arguments,
-    /// as a setting says.
+    /// The form works on the SQL server's tables even where the firm keeps its books on this workstation's: its
+    /// session's store is the server's, for every rule that it runs and every dialog that it opens. With `when`, only
+    /// where that holds for the session that opens it and the arguments, as a setting says. Every other form works
+    /// where the books are (Session::books()).
     using ServerTest = std::function<bool(const Session&, const Arguments&)>;
     void putOnServer(const QString& name, ServerTest when = {}) {
         onServer_.insert_or_assign(name.toLower(), std::move(when));
     }
+
+    /// The form works on this workstation's tables whatever the data route: maintenance that mends the file, and that
+    /// reaches the server by itself where it must, opens also while the server cannot be reached.
+    void keepOnWorkstation(const QString& name) { onWorkstation_.insert(name.toLower()); }
+    bool keepsOnWorkstation(const QString& name) const { return onWorkstation_.contains(name.toLower()); }
 
     bool has(const QString& name) const { return factories_.contains(name.toLower()); }
     QStringList names() const;
@@ -116,6 +122,7 @@ private:
     std::map<QString, Factory> factories_;
     std::map<QString, std::type_index> kinds_; // of those declared by kind or class
     std::map<QString, ServerTest> onServer_;   // by name: when, always if empty
+    std::set<QString> onWorkstation_;
     std::map<QString, MenuCell> cells_;
     std::map<QString, QString> addsFor_;
     std::vector<std::pair<Name, EraseCheck>> eraseChecks_; // by table

@@ -1,5 +1,6 @@
 #include "framework/login/login_form.h"
 
+#include "core/server/server.h"
 #include "core/session/run_log.h"
 #include "core/settings/system.h"
 #include "core/settings/variables.h"
@@ -78,10 +79,14 @@ void registerLoginForms(FormRegistry& forms) {
 
 bool admitUser(Session& session, FormRegistry& forms, const QString& loginForm, bool dataGroups) {
     session.user = {.code = "SA", .groups = {.restricted = dataGroups}};
+    session.awaitsLogin = true;
     const bool admitted = !session.settings[setting::userRights] || forms.ask(loginForm);
     logRun(session, "進入系統");
     if (!admitted)
         logRun(session, "密碼錯EXIT");
+    session.awaitsLogin = !admitted;
+    if (admitted)
+        takeServerSettings(session);
     return admitted;
 }
 

@@ -13,9 +13,12 @@ class StoreError : public Error {
 public:
     enum class Reason { locked, duplicate, conflict, readOnly, full, damaged, missing, unreachable, other };
 
-    StoreError(Reason reason, const QString& message) : Error(message), reason(reason) {}
+    StoreError(Reason reason, const QString& message, QString detail = {})
+        : Error(message), reason(reason), detail(std::move(detail)) {}
 
     Reason reason;
+    /// The engine's own words, as a server gives them in its language: for the activity log, not for the person.
+    QString detail;
 };
 
 /// Fewer rows than this are read in one stretch: a thread and a reader of their own cost more.

@@ -1,8 +1,8 @@
 #pragma once
 
-// The shop front's screens work on the SQL server's tables where the firm keeps its shop front there (6:395): their
-// tiles, the dining tables and the orders standing at them, and the slips they save. The windows that they open
-// follow them there.
+// The shop front's screens work on the SQL server's tables where the firm keeps its shop front there (6:395), though
+// its books are on this workstation's: their tiles, the dining tables and the orders standing at them, and the slips
+// they save. The windows that they open follow them there. Where the books are on the server, so is every form.
 
 #include "core/session/refusal.h"
 #include "core/settings/touch_ordering.h"

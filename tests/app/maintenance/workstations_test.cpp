@@ -507,7 +507,7 @@ TEST(Workstations, SaveWhileAnotherHasALongReportInItsPreview) {
     for (int row = 0; row < 600; ++row)
         firm.add(syszrlog::table, {{syszrlog::datadate, Date::today()}});
     transaction.commit();
-    firm.session.divertOutput = [&](std::span<const Report>, const report::Pages&, const OutputRequest&) {
+    firm.session.divertOutput = [&](Session&, std::span<const Report>, const report::Pages&, const OutputRequest&) {
         Workstation(firm, saveForEver).nextLine();
     };
     Clerk(firm, registerLogQuery).open("pstlog").keys("{Alt+V}");

@@ -4,6 +4,7 @@
 #include "core/settings/server.h"
 #include "core/settings/system.h"
 #include "platform/store/cursor.h"
+#include "platform/store/folder_lock.h"
 #include "schema/tables/baseqno.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -114,6 +115,20 @@ TEST_F(OnServer, NumbersGoOnAfterTheHighestStoredThere) {
     firm.settings.set(*customers.modeSetting, 0);
     firm.settings.set(*customers.headSetting, "C");
     EXPECT_EQ(Numbering(firm.session.onServer(), Numbered::customer).preview(), "C00004");
+}
+
+TEST_F(OnServer, TheBooksThereAreReachedAsTheRunOnThisWorkstationIs) {
+    FolderLock lock(firm.folder.path());
+    firm.session.folderLock = &lock;
+    Session& books = keepBooksIn(firm.session, newTestDatabase());
+    EXPECT_TRUE(books.isOnServer());
+    // Maintenance on the books holds the data folder alone as the run's lock.
+    EXPECT_EQ(books.folderLock, &lock);
+    EXPECT_EQ(&books.books(), &books);
+    EXPECT_EQ(&books.local(), &firm.session);
+    // Until somebody has logged in, the server is not reached.
+    firm.session.awaitsLogin = true;
+    EXPECT_EQ(&firm.session.books(), &firm.session);
 }
 
 TEST_F(OnServer, ScriptsLookUpAndWrite) {

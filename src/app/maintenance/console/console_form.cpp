@@ -196,6 +196,7 @@ private:
 
 void registerConsole(FormRegistry& forms) {
     forms.add<Console>("zrtool");
+    forms.keepOnWorkstation("zrtool");
 }
 
 } // namespace qnvex::app

@@ -192,6 +192,7 @@ private:
 
 void registerReindexForm(FormRegistry& forms) {
     forms.add<ReindexForm>("autondx");
+    forms.keepOnWorkstation("autondx");
 }
 
 } // namespace qnvex::app

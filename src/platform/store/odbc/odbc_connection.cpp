@@ -3,6 +3,7 @@
 #include "platform/store/odbc/dialect.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlField>
@@ -31,6 +32,14 @@ const char* messageOf(Reason reason) {
     default:
         return "伺服器不接受這項存取";
     }
+}
+
+/// A number too wide for its column breaks the range that is named after the column, and the message names it too.
+QString brokenRange(const QString& detail) {
+    static const QRegularExpression range(R"range(CHECK constraint "([^".]+\.[^"]+)")range",
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch broken = range.match(detail);
+    return broken.hasMatch() ? QString("數值超出欄位 %1 的長度").arg(broken.captured(1)) : QString();
 }
 
 /// Everything goes as text, so that no number passes through floating point.
@@ -134,7 +143,13 @@ QSqlDatabase OdbcConnection::database() const {
 }
 
 StoreError OdbcConnection::unreachable(const char* chinese, const char* english, const QString& detail) const {
-    return {Reason::unreachable, QString(speaksEnglish_ ? english : chinese) + "\n" + detail.trimmed()};
+    return {Reason::unreachable, QString(speaksEnglish_ ? english : chinese), detail.trimmed()};
+}
+
+StoreError OdbcConnection::told(StoreError failure) const {
+    if (tells_)
+        heard(failure);
+    return failure;
 }
 
 void OdbcConnection::open() {
@@ -148,7 +163,7 @@ void OdbcConnection::open() {
     attempt.start();
     if (!server.open()) {
         resting_.setRemainingTime(attempt.hasExpired(1000) ? attempt.elapsed() : 0);
-        throw unreachable(noChannel, noChannelInEnglish, server.lastError().text());
+        throw told(unreachable(noChannel, noChannelInEnglish, server.lastError().text()));
     }
     QSqlQuery(server).exec(QString::fromUtf8(dialect_.opening));
     // A new session on the server knows none of the statements that an earlier one prepared.
@@ -216,11 +231,14 @@ std::string OdbcConnection::preparedAs(const Sql& write) {
     sentOnce_.erase(write.text);
     const std::string name = "qn" + std::to_string(prepared_.size() + 1);
     try {
+        // A refusal here is expected, and only the one that ends the write is told.
+        tells_ = false;
+        const auto telling = qScopeGuard([this] { tells_ = true; });
         send(filled(dialect_.prepare, {{name}, {numbered(write.text)}}));
     } catch (const StoreError& failure) {
         // One whose parameters the server cannot type on their own goes as it is.
         if (failure.reason == Reason::unreachable || state_ == State::doomed)
-            throw;
+            throw told(failure);
         prepared_.emplace(write.text, "");
         return {};
     }
@@ -240,14 +258,15 @@ void OdbcConnection::fail(const QSqlError& error) {
     const QString detail = error.databaseText();
     if (!answers("SELECT 1")) {
         database().close();
-        throw unreachable(noChannel, noChannelInEnglish, detail);
+        throw told(unreachable(noChannel, noChannelInEnglish, detail));
     }
     const auto known = std::ranges::find_if(dialect_.symptoms, [&](const Dialect::Symptom& symptom) {
         const QString sign = symptom.sign;
         return sign[0].isDigit() ? error.nativeErrorCode().split(u';').contains(sign) : detail.contains(sign);
     });
     const Reason reason = known == dialect_.symptoms.end() ? Reason::other : known->reason;
-    throw StoreError(reason, QString(messageOf(reason)) + "\n" + detail.trimmed());
+    const QString range = reason == Reason::other ? brokenRange(detail) : QString();
+    throw told(StoreError(reason, range.isEmpty() ? messageOf(reason) : range, detail.trimmed()));
 }
 
 WorkTable OdbcConnection::run(const Sql& sql) {
@@ -323,8 +342,7 @@ void OdbcConnection::begin(int depth, Transaction::Mode mode) {
                 throw;
             if (!triesAgain(++attempt))
                 throw unreachable("通道連結不成功(Set Trans. Error),請重存",
-                                  "Connection is not successful(Set Trans. Error),please re-save",
-                                  failure.message().section(u'\n', 1));
+                                  "Connection is not successful(Set Trans. Error),please re-save", failure.detail);
         }
     }
 }
@@ -342,9 +360,9 @@ void OdbcConnection::commit(int depth) {
         send(level(dialect_.release, depth));
     // Never a second attempt: the server has rolled back, and would report success for committing nothing.
     if (state_ == State::doomed || (depth == 0 && !database().commit()))
-        throw unreachable("存檔通道連結不成功(Set Commit. Error),請重存",
-                          "Save connection is not successful(Set Commit. Error),please re-save",
-                          database().lastError().databaseText());
+        throw told(unreachable("存檔通道連結不成功(Set Commit. Error),請重存",
+                               "Save connection is not successful(Set Commit. Error),please re-save",
+                               database().lastError().databaseText()));
     if (depth == 0)
         state_ = State::idle;
 }

@@ -29,6 +29,9 @@ public:
 
     /// Is asked, when a transaction cannot begin for want of the server, whether to make that next attempt.
     std::function<bool(int attempt)> triesAgain = [](int) { return false; };
+    /// Hears of each failure that the server explains, before it is thrown: its message is for the person, and its
+    /// detail, the server's own words, is for a record that the person does not read.
+    std::function<void(const StoreError&)> heard = [](const StoreError&) {};
 
     /// Runs a statement in the server's own words. The result's columns are named and typed by the server.
     WorkTable run(const Sql& sql);
@@ -66,6 +69,7 @@ private:
     void start(const Sql& lock);
     [[noreturn]] void fail(const QSqlError& error);
     StoreError unreachable(const char* chinese, const char* english, const QString& detail) const;
+    StoreError told(StoreError failure) const;
 
     const Dialect& dialect_;
     const QString name_; // under which Qt keeps the connection
@@ -74,6 +78,7 @@ private:
     std::string textOrder_;                            // of the texts of tables and columns made by this connection
     Transaction::Mode held_ = Transaction::Mode::read; // the turn that the transaction has taken
     QDeadlineTimer resting_;                           // after an attempt to connect that timed out
+    bool tells_ = true;                                // false while a failure is expected and handled here
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
     // the server would not prepare it), and those sent once, which are prepared when they come again. The driver keeps
     // the statement that executes each, by its text; any other statement lives until the next is sent.

@@ -1,0 +1,141 @@
+// A firm at factory settings whose data route is "SQL" keeps its books on the server: it works a day there by keys,
+// and its file is left as it was, every table empty and none of them read.
+
+#include "app/forms.h"
+#include "core/server/server.h"
+#include "schema/catalogue.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/company.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/recpseq.h"
+#include "schema/tables/stock.h"
+#include "schema/tables/sup.h"
+#include "support/clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
+#include "support/touched_tables.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex::app {
+namespace {
+
+using testing::IsEmpty;
+
+/// Quantities by goods and warehouse, as "G00001 A".
+using Stock = std::map<QString, Decimal>;
+
+struct ServerRoute : testing::Test {
+    void SetUp() override {
+        NEEDS_TEST_SERVER();
+        books = &keepBooksIn(firm.session, newTestDatabase()).store;
+        for (const auto& [code, name] : {std::pair{"A", "總倉"}, {"B", "門市"}})
+            books->insert(stock::table, Row(stock::table).set(stock::stno, code).set(stock::stname, name));
+        books->insert(sup::table, Row(sup::table).set(sup::supno, "V00001").set(sup::supname, "永豐五金"));
+        books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00001").set(ctm::ctmname, "大安水電行"));
+        for (const auto& [code, name] : {std::pair{"G00001", "不鏽鋼螺絲"}, {"G00002", "墊片"}})
+            books->insert(goods::table,
+                          Row(goods::table).set(goods::goodno, code).set(goods::goodname, name).set(goods::unit, "支"));
+        firm.prompter.answerWhenever("是否繼續", Answer::no);
+    }
+
+    void type(const QString& form, const QString& keys) { clerk.open(form).keys("{Alt+A}" + keys + "{F3}{Esc}"); }
+
+    Stock inWarehouses() {
+        Stock held;
+        for (const Row& row : books->fetch(from(dgoods::table)))
+            held[row[dgoods::goodno] + " " + row[dgoods::stno]] += row[dgoods::quantity];
+        return held;
+    }
+
+    /// What a report previewed from its form shows, added up by goods and, where it shows them, warehouse.
+    Stock reported(const QString& form, const QString& quantity) {
+        clerk.open(form);
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        Stock shown;
+        for (const Row& row : firm.outputs.at(0).report.rows)
+            shown[row.value("goodno").toText() + (row.has("stno") ? " " + row.value("stno").toText() : "")] +=
+                row.value(quantity).toDecimal();
+        clerk.keys("{Esc}");
+        return shown;
+    }
+
+    /// The tables of the file that hold a row.
+    QStringList filledOnTheFile() {
+        QStringList filled;
+        for (const Database& database : databases())
+            for (const TableDef* table : database.tables)
+                if (firm.store.hasTable(table->name) && firm.store.any(from(*table)))
+                    filled << table->name.toString();
+        return filled;
+    }
+
+    TestFirm firm;
+    TouchedTables touched{firm.store};
+    Store* books = nullptr;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(ServerRoute, AFirmWorksADayOnTheServerAndLeavesItsFileAlone) {
+    type("input", "{Enter}V00001{Enter}{Enter}A{Enter}G00001{Enter}100{Enter}5{Enter}G00002{Enter}170{Enter}2{Enter}");
+    type("output", "{Enter}C00001{Enter}A{Enter}G00001{Enter}62{Enter}9{Enter}");
+    // The slip is corrected: two screws fewer.
+    clerk.open("output").keys("{Alt+E}").fill("tradeqty", "60").keys("{F3}{Esc}");
+    type("output", "{Enter}C00001{Enter}A{Enter}G00002{Enter}98{Enter}4{Enter}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 40}, {"G00002 A", 72}}));
+    EXPECT_EQ(reported("pdgqty", "quantity"), inWarehouses());
+
+    // The customer pays the first slip and part of the second, written off by the form.
+    clerk.open("cashin").keys("{Alt+A}").fill("ctmno", "C00001").keys("{Enter}{Alt+B}");
+    clerk.fill("cashpay", "700").keys("{Alt+W}{F3}{Esc}");
+    EXPECT_EQ(books->count(from(cashin::table)), 1);
+
+    // The count finds a screw missing.
+    clerk.open("chkstock").keys("{Alt+A}{Enter}A{Enter}G00001{Enter}A{Enter}39{Enter}{Enter}{F3}{Esc}");
+    EXPECT_EQ(inWarehouses(), (Stock{{"G00001 A", 39}, {"G00002 A", 72}}));
+    EXPECT_EQ(reported("pdgqty", "quantity"), inWarehouses());
+
+    // The invoices of the day's slips, from a book kept on the server.
+    books->insert(
+        company::table,
+        rowOf(company::table, {{"titleno", "C1"}, {"titlename", "許功蓋貿易"}, {"chkrpno", 1}, {"recpform", 1}}));
+    const Date today = firm.session.today();
+    const QString month = QString::number(today.year() - 1911) + QString::number(today.month()).rightJustified(2, u'0');
+    books->insert(recpseq::table, rowOf(recpseq::table, {{"tradeno", "B1"},
+                                                         {"titleno", "C1"},
+                                                         {"brecpmoth", month},
+                                                         {"erecpmoth", month},
+                                                         {"rphead3", "KT"},
+                                                         {"init3", "40718265"},
+                                                         {"final3", "40718299"},
+                                                         {"rphead2", "KD"},
+                                                         {"init2", "00000001"},
+                                                         {"final2", "00000050"}}));
+    clerk.open("outptax").fill("recpseqno", "B1").click("prtbtn").keys("{Esc}");
+    EXPECT_EQ(books->count(from(outp::table).where(outp::recpno != "")), 2);
+
+    // A second customer buys, and each gets a statement of the month: one run, one output of two reports, each with
+    // its goods named as the server holds them.
+    books->insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C00002").set(ctm::ctmname, "林記五金"));
+    type("output", "{Enter}C00002{Enter}A{Enter}G00001{Enter}5{Enter}9{Enter}");
+    clerk.open("pctmde");
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}{Esc}");
+    ASSERT_EQ(firm.outputs.size(), 2);
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("墊片"));
+    EXPECT_THAT(firm.outputs[1].texts(), testing::Contains("不鏽鋼螺絲"));
+
+    // The day's sales, as the server gave them.
+    EXPECT_EQ(reported("pdayo", "tradeqty"), (Stock{{"G00001", 65}, {"G00002", 98}}));
+
+    EXPECT_THAT(touched.names(), IsEmpty());
+    EXPECT_THAT(filledOnTheFile(), IsEmpty());
+}
+
+} // namespace
+} // namespace qnvex::app
