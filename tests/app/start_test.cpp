@@ -110,7 +110,7 @@ TEST_F(Start, OnTheServerRouteTheUserLogsInToTheServerAndIsFoundAmongItsUsers) {
     NEEDS_TEST_SERVER();
     ServerLogin login = newTestDatabase();
     Store server(std::make_unique<OdbcConnection>(login));
-    createServerTables(server, firm.prompter);
+    updateServerStructure(server, firm.prompter);
     // A clerk of the firm is a user of the server, with a password that fits the login's box.
     login.user = "c" + QUuid::createUuid().toString(QUuid::Id128).left(12);
     login.password = "8462";
