@@ -36,11 +36,12 @@ public:
     const Row& entries() const { return entries_; }
 
     Condition range(const ColumnDef& column, const std::optional<Term>& on = {}) const;
-    /// The range where the form has one, the value of its one box where it has a box alone, and nothing where it has
-    /// neither: as a list with a box for one project serves, under a range of projects, as the list of each of them.
+    /// The range where the form has one, and never a blank code then; the value of its one box where it has a box
+    /// alone; and nothing where it has neither: as a list with a box for one project serves, under a range of
+    /// projects, as the list of each of them, which a document of no project is not in.
     Condition oneOrRange(const ColumnDef& column, const std::optional<Term>& on = {}) const {
         if (entries_.has(rangeEnd(column).name))
-            return range(column, on);
+            return range(column, on) && on.value_or(column) != "";
         return entries_.has(column.name) ? equals(column, on) : Condition();
     }
     Condition equals(const ColumnDef& column, const std::optional<Term>& on = {}) const;

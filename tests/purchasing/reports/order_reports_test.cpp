@@ -197,6 +197,9 @@ TEST_F(PurchaseOrderReports, AProjectsOrderLinesAreThePeriodListsLinesOfThatProj
     EXPECT_THAT(firm.outputs.front().texts(), testing::Contains("J1 小計"));
     clerk.fill("caseno", "J2");
     EXPECT_THAT(previewed("rpcasedaypo"), ElementsAre("P2 G1"));
+    // Lines of no project are in no project's list, whatever the range.
+    clerk.fill("caseno", "").fill("caseno_to", "");
+    EXPECT_THAT(previewed("rpcasedaypo"), ElementsAre("P1 G1", "P1 G2", "P2 G1"));
 }
 
 TEST_F(PurchaseOrderReports, DeliveryStatusListsTheReceivingSlipsOfEachLine) {
