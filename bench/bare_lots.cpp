@@ -8,7 +8,6 @@
 #include "firms.h"
 
 #include "core/settings/operation.h"
-#include "platform/store/sqlite/sqlite_connection.h"
 #include "platform/store/store.h"
 #include "platform/values/big5.h"
 
@@ -22,37 +21,17 @@ namespace {
 
 constexpr int threads = 4;
 
-/// What the store's own connection has for a setting.
-QByteArray pragmaOf(Store& store, const char* name) {
-    sqlite3* product = static_cast<SqliteConnection&>(store.connection()).handle();
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(product, qPrintable(QString("PRAGMA %1").arg(name)), -1, &statement, nullptr);
-    QByteArray value;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    return value;
-}
-
 /// A thread's connection to the bare copy, and its statements, each bound to today and a stretch of ids.
 class Thread {
 public:
-    Thread(const BareFile& file, const std::vector<std::pair<QByteArray, QByteArray>>& settings)
-        : database_(nullptr, sqlite3_close_v2) {
-        sqlite3* opened = nullptr;
-        const int result = sqlite3_open_v2(file.path().toUtf8().constData(), &opened,
-                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        database_.reset(opened);
-        if (result != SQLITE_OK)
-            throw Error("bare SQLite cannot open " + file.path());
+    /// Opened as the program's readers are, with their cache.
+    explicit Thread(const BareFile& file) : database_(file.reader()) {
         // The schema names it; the reads compare as bytes.
-        sqlite3_create_collation(opened, "big5", SQLITE_UTF8, nullptr,
+        sqlite3_create_collation(database_.get(), "big5", SQLITE_UTF8, nullptr,
                                  [](void*, int sizeA, const void* a, int sizeB, const void* b) {
                                      return big5::compareUtf8({static_cast<const char*>(a), size_t(sizeA)},
                                                               {static_cast<const char*>(b), size_t(sizeB)});
                                  });
-        for (const auto& [name, value] : settings)
-            sqlite3_exec(opened, ("PRAGMA " + name + " = " + value).constData(), nullptr, nullptr, nullptr);
     }
 
     void each(const std::string& sql, const char* today, sqlite3_int64 first, sqlite3_int64 last,
@@ -77,7 +56,7 @@ public:
     void end() { sqlite3_exec(database_.get(), "COMMIT", nullptr, nullptr, nullptr); }
 
 private:
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
+    BareConnection database_;
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>> statements_;
 };
 
@@ -222,13 +201,9 @@ private:
 void workOutLotsBarely(benchmark::State& state) {
     Firm& firm = Firm::large();
     const QByteArray today = firm.session().today().toIso().toUtf8();
-    const std::vector<std::pair<QByteArray, QByteArray>> settings{
-        {"journal_mode", pragmaOf(firm.session().store, "journal_mode")},
-        {"synchronous", pragmaOf(firm.session().store, "synchronous")},
-        {"cache_size", pragmaOf(firm.session().store, "cache_size")}};
     std::vector<Thread> readers;
     for (int thread = 0; thread < threads; ++thread)
-        readers.emplace_back(firm.bare(), settings);
+        readers.emplace_back(firm.bare());
     const std::vector<Source> sources = sourcesOf(firm.session().settings);
     std::vector<std::vector<std::pair<sqlite3_int64, sqlite3_int64>>> lineStretches, slipStretches;
     std::vector<std::string> lineStatements, slipStatements;

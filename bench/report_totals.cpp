@@ -99,14 +99,8 @@ struct Kept {
 /// beside its own connection, and its statements of the lines of each table.
 class Reader {
 public:
-    Reader(const BareFile& file, const std::vector<Lines>& tables) : database_(nullptr, sqlite3_close_v2) {
-        sqlite3* opened = nullptr;
-        const int result = sqlite3_open_v2(file.path().toUtf8().constData(), &opened,
-                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        database_.reset(opened);
-        if (result != SQLITE_OK)
-            throw Error("bare SQLite cannot open " + file.path());
-        sqlite3_exec(opened, "PRAGMA cache_size = -512", nullptr, nullptr, nullptr);
+    Reader(const BareFile& file, const std::vector<Lines>& tables) : database_(file.reader()) {
+        sqlite3* opened = database_.get();
         for (const Lines& table : tables) {
             const QByteArray sql = QByteArray(table.lines) + " AND rowid BETWEEN ?3 AND ?4";
             sqlite3_stmt* prepared = nullptr;
@@ -130,7 +124,7 @@ public:
     }
 
 private:
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database_;
+    BareConnection database_;
     std::vector<std::shared_ptr<sqlite3_stmt>> lines_;
 };
 
