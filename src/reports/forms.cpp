@@ -3,6 +3,7 @@
 #include "reports/customer_analysis/customer_analysis.h"
 #include "reports/customer_goods/customer_goods.h"
 #include "reports/deliveries/deliveries.h"
+#include "reports/front_desk/front_desk.h"
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/period_purchases/period_purchases.h"
 #include "reports/profit/profit_reports.h"
@@ -26,6 +27,7 @@ void registerForms(FormRegistry& forms) {
     registerPeriodPurchases(forms);
     registerCustomerGoods(forms);
     registerProjectReports(forms);
+    registerFrontDeskReports(forms);
 }
 
 } // namespace qnvex::reports

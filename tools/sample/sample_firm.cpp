@@ -8,6 +8,7 @@
 #include "sample/masters.h"
 #include "sample/sales_screen.h"
 #include "sample/shop_front.h"
+#include "sample/till_shifts.h"
 #include "sample/trading.h"
 #include "sample/unattended.h"
 #include "schema/tables/cgitem.h"
@@ -64,6 +65,7 @@ void fillFirm(Session& session, const Size& size) {
     addSalesScreenGoods(session);
     addLiteFront(session);
     doBusiness(session, size, masters, dice);
+    addTillShifts(session);
     addCustomerGoodsLists(session);
 }
 

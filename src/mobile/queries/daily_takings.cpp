@@ -1,5 +1,6 @@
 #include "mobile/queries/daily_takings.h"
 
+#include "core/output/gathering.h"
 #include "masterdata/partners/search.h"
 #include "mobile/forms.h"
 #include "mobile/pickers/pickers.h"
@@ -33,44 +34,44 @@ Condition departmentPassing(const QString& list) {
 } // namespace
 
 DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
-    const int places = session.decimals().amount;
     const DataGroups& groups = session.user.groups;
-    const auto rounded = [places](const Decimal& amount) { return amount.rounded(places); };
-    const auto sum = [places](const Term& amount) { return sql::sum(sql::round(amount, places)); };
     const WorkTable shape =
         WorkTable(Shape::of(outp::table))
             .widened({ctm::ctmname, ctm::shortname, backpay, chkprepay, preamt, advanceRest, otherTakings, cashTaken});
+    const int places = session.decimals().amount;
     // Each kind of document is shown as the slips are, with its customer's names and what the grid works out.
-    const auto asSlips = [&session, shape, rounded](auto fill) {
-        return [&session, shape, rounded, fill](const WorkTable& documents) {
+    const auto asSlips = [&session, shape, places](auto fill) {
+        return [&session, shape, places, fill](const WorkTable& documents) {
             WorkTable rows(shape.shape());
             for (const Row& document : documents)
                 fill(document, rows.append());
             nameCustomers(session, rows, {ctm::ctmname, ctm::shortname});
-            for (Row& row : rows)
-                row.set(advanceRest, rounded(row[preamt] - row[chkprepay]))
-                    .set(otherTakings, rounded(row[outp::ckpay] + row[outp::pcardpay] + row[outp::debtamt]))
-                    .set(cashTaken, rounded(trade::takingsOf(row).cash));
+            for (Row& row : rows) {
+                const trade::Takings takings = trade::takingsOf(row);
+                row.set(advanceRest, (row[preamt] - row[chkprepay]).rounded(places))
+                    .set(otherTakings, (takings.cheque + takings.other).rounded(places))
+                    .set(cashTaken, takings.cash.rounded(places));
+            }
             return rows;
         };
     };
 
+    const Condition slipsWanted =
+        openingsLeftOut(outp::hmark) && (wanted.omitVoided ? outp::outmark != 1 : Condition()) &&
+        passing(outp::salesno, wanted.salespeople) && passing(outp::deptno, wanted.departments);
+    const Condition advancesWanted =
+        passing(preout::salesno, wanted.salespeople) && departmentPassing(wanted.departments);
+    const Condition returnsWanted =
+        passing(outback::salesno, wanted.salespeople) && passing(outback::deptno, wanted.departments);
     const Query slips =
-        from(outp::table)
-            .where(outp::tradedate == wanted.day && groups.admitting(outp::dtgno) &&
-                   (wanted.omitVoided ? outp::outmark != 1 : Condition()) &&
-                   passing(outp::salesno, wanted.salespeople) && passing(outp::deptno, wanted.departments));
+        from(outp::table).where(outp::tradedate == wanted.day && groups.admitting(outp::dtgno) && slipsWanted);
     const Condition advancesSeen =
         groups.restricted ? oneOf(preout::ctmno, masterdata::visibleCustomers(session).select({ctm::ctmno}))
                           : Condition();
-    const Query advances =
-        from(preout::table)
-            .where(preout::datadate == wanted.day && advancesSeen && passing(preout::salesno, wanted.salespeople) &&
-                   departmentPassing(wanted.departments));
+    const Query advances = from(preout::table).where(preout::datadate == wanted.day && advancesSeen && advancesWanted);
     const Query returns =
         from(outback::table)
-            .where(outback::tradedate == wanted.day && groups.admitting(outback::dtgno) &&
-                   passing(outback::salesno, wanted.salespeople) && passing(outback::deptno, wanted.departments));
+            .where(outback::tradedate == wanted.day && groups.admitting(outback::dtgno) && returnsWanted);
 
     DayTakings day;
     day.rows = {
@@ -97,18 +98,19 @@ DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
          })},
     };
 
-    // The totals are of every row, not of a page.
-    const Row ofSlips = session.store.firstOrBlank(slips.select({{outp::tamount, sum(outp::tamount)},
-                                                                 {outp::billpay, sum(outp::billpay)},
-                                                                 {outp::crdpay, sum(trade::cardTaken())},
-                                                                 {cashTaken, sum(trade::cashTaken())}}));
-    day.sales = ofSlips[outp::tamount];
-    day.vouchers = ofSlips[outp::billpay];
-    day.cards = ofSlips[outp::crdpay];
-    day.cash = ofSlips[cashTaken];
-    day.advances = session.store.firstOrBlank(advances.select({{preout::preamt, sum(preout::preamt)}}))[preout::preamt];
-    day.returns =
-        session.store.firstOrBlank(returns.select({{outback::tamount, sum(outback::tamount)}}))[outback::tamount];
+    // The totals are of every document of the day, not of a page: the day's tally by the documents' own dates.
+    const WorkTable tallied = trade::talliedDocuments(session, {.first = wanted.day,
+                                                                .last = wanted.day,
+                                                                .byShift = false,
+                                                                .slips = slipsWanted,
+                                                                .advances = advancesWanted,
+                                                                .returns = returnsWanted});
+    day.sales = tallied.sum(outp::tamount);
+    day.vouchers = tallied.sum(outp::billpay);
+    day.cards = tallied.sum(outp::crdpay);
+    day.cash = tallied.sum(cashTaken);
+    day.advances = tallied.sum(preamt);
+    day.returns = tallied.sum(backpay);
     return day;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/session/session.h"
 #include "framework/grid/pages.h"
+#include "trade/settlement/shift_tally.h"
 
 namespace qnvex::mobile {
 
@@ -13,21 +14,22 @@ struct TakingsConditions {
     bool omitVoided = false;
 };
 
-/// What a row holds besides the columns of a sales slip: a return's amount, an advance's cheque part and its whole
-/// amount, and what the grid shows of them and of the slips, each rounded to the amount decimals.
-inline constexpr auto backpay = numberColumn("backpay", 14, 4);
-inline constexpr auto chkprepay = numberColumn("chkprepay", 14, 4);
-inline constexpr auto preamt = numberColumn("preamt", 14, 4);
+/// What a row holds besides the columns of a sales slip, as the day's tally holds it: a return's amount, an advance's
+/// cheque part and its whole amount, and what the grid shows of them and of the slips, each rounded to the amount
+/// decimals.
+inline constexpr auto backpay = trade::tally::returned;
+inline constexpr auto chkprepay = trade::tally::advanceCheque;
+inline constexpr auto preamt = trade::tally::advance;
 /// An advance less its cheques; a slip's cheques, cards of its own and debts; its cash less the change.
-inline constexpr auto advanceRest = numberColumn("restprepay", 14, 4);
+inline constexpr auto advanceRest = trade::tally::advanceCash;
 inline constexpr auto otherTakings = numberColumn("othpay", 14, 4);
-inline constexpr auto cashTaken = numberColumn("cashtaken", 14, 4);
+inline constexpr auto cashTaken = trade::tally::cash;
 
 struct DayTakings {
     /// The day's sales slips, then its advances, then its returns, each in stored order, shown as rows of the slips'
     /// columns with the customer's `ctmname` and `shortname`.
     std::vector<Paged> rows;
-    /// Sums over the rows, each value rounded to the amount decimals first.
+    /// Sums over the rows, each value rounded to the amount decimals first: the day's tally, by the documents' dates.
     Decimal sales, returns, advances, vouchers, cards, cash;
 };
 

@@ -13,15 +13,16 @@ void payAtTill(Row& slip, const Decimal& handed) {
 }
 
 Takings takingsOf(const Row& slip) {
-    return {.cash = slip[outp::cashpay] - slip[outp::retcash], .card = slip[outp::crdpay]};
-}
-
-Term cashTaken() {
-    return outp::cashpay - outp::retcash;
-}
-
-Term cardTaken() {
-    return outp::crdpay;
+    const auto held = [&slip](const ColumnDef& column) {
+        return slip.shape()->find(column.name) < 0 ? Decimal() : slip.value(column.name).toDecimal();
+    };
+    return {.cash = held(outp::cashpay) - held(outp::retcash),
+            .card = held(outp::crdpay),
+            .cheque = held(outp::ckpay),
+            .vouchers = held(outp::billpay),
+            .other = held(outp::pcardpay) + held(outp::debtamt),
+            .advances = held(outp::prepay),
+            .points = held(outp::usepoint)};
 }
 
 } // namespace qnvex::trade
