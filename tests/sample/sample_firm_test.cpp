@@ -115,6 +115,9 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&checkin::table, checkin::outchk == int(accounts::cheques::outstanding)},
         {&preout::table, {}},
         {&prein::table, {}},
+        // The till's sales of two shifts at two terminals, the night's after midnight, which the shift report shows.
+        {&outp::table, outp::schno == "2" && outp::machno == "POS2"},
+        {&outp::table, outp::schno == "3" && outp::tradedate == today && outp::tradetime < "07:00"},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -2,7 +2,9 @@
 
 #include "salesdocs/cashier/checkout.h"
 #include "salesdocs/cashier/sale.h"
+#include "sample/invoicing.h"
 #include "sample/masters.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/mach.h"
 #include "schema/tables/opitem.h"
@@ -18,21 +20,15 @@ struct TillSale {
     const char* time;
     const char* shift;
     const char* terminal;
-    const char* goods;
     int quantity;
     const char* card = "";
 };
 
 /// The evening shift at both terminals; the night shift at the first, from before midnight to after it.
 constexpr TillSale tillSales[] = {
-    {0, "15:20", "2", "POS1", "F001", 2},
-    {0, "16:05", "2", "POS2", "F007", 3, "4311952000123456"},
-    {0, "18:40", "2", "POS1", "F006", 1},
-    {0, "19:10", "2", "POS2", "F004", 2},
-    {0, "22:30", "2", "POS1", "F002", 1, "5520180099887766"},
-    {0, "23:25", "3", "POS1", "F003", 2},
-    {1, "00:40", "3", "POS1", "F011", 4},
-    {1, "01:55", "3", "POS1", "F001", 1, "4000123412341234"},
+    {0, "15:20", "2", "POS1", 2}, {0, "16:05", "2", "POS2", 3, "4311952000123456"}, {0, "18:40", "2", "POS1", 1},
+    {0, "19:10", "2", "POS2", 2}, {0, "22:30", "2", "POS1", 1, "5520180099887766"}, {0, "23:25", "3", "POS1", 2},
+    {1, "00:40", "3", "POS1", 4}, {1, "01:55", "3", "POS1", 1, "4000123412341234"},
 };
 
 } // namespace
@@ -53,6 +49,15 @@ void addTillShifts(Session& session) {
 
     const Date yesterday = session.today().addDays(-1);
     const trade::DocumentKind till = salesdocs::cashier::cashierKind();
+    std::vector<std::pair<QString, Date>> invoiced;
+    // Out of the fullest lots of the first warehouse, which hold far more than a sale takes.
+    const WorkTable lots = store.fetch(from(bgoods::table)
+                                           .select({bgoods::goodno, bgoods::lotno})
+                                           .where(bgoods::stno == warehouses[0] && bgoods::quantity >= 10)
+                                           .orderBy({descending(bgoods::quantity), bgoods::goodno, bgoods::lotno})
+                                           .limit(std::ssize(tillSales)));
+    if (lots.empty())
+        return;
     for (const TillSale& sale : tillSales) {
         trade::Document draft{Row(outp::table)};
         Row& header = draft.header;
@@ -63,12 +68,14 @@ void addTillShifts(Session& session) {
             .set(outp::machno, sale.terminal)
             .set(outp::stno, warehouses[0])
             .set(outp::crdno, salesdocs::cashier::lastFourDigits(sale.card));
-        const Decimal price = store.value(goods::listprice, rowsWith({{goods::goodno, sale.goods}}));
+        const Row& lot = lots[int(&sale - tillSales) % lots.size()];
+        const Decimal price = store.value(goods::listprice, rowsWith({{goods::goodno, lot[bgoods::goodno]}}));
         header.set(outp::imaxno, 1);
         draft.lines.emplace_back(opitem::table)
             .set(opitem::line_no, 1)
             .set(opitem::pkno, 1)
-            .set(opitem::goodno, sale.goods)
+            .set(opitem::goodno, lot[bgoods::goodno])
+            .set(opitem::lotno, lot[bgoods::lotno])
             .set(opitem::tradeqty, sale.quantity)
             .set(opitem::saleprice, price);
         // Paid in cash to the next hundred, or by card to the dollar.
@@ -77,8 +84,11 @@ void addTillShifts(Session& session) {
             const int total = header[outp::tamount].rounded(0).toInt();
             header.set(outp::retcash, (total + 99) / 100 * 100 - total);
         }
-        trade::save(session, till, draft);
+        invoiced.emplace_back(trade::save(session, till, draft).header[outp::tradeno], header[outp::tradedate]);
     }
+    // As every slip before today, they have their invoices; today's are invoiced tomorrow.
+    std::erase_if(invoiced, [&](const auto& slip) { return slip.second == session.today(); });
+    invoiceSlips(session, invoiced);
 }
 
 } // namespace qnvex::sample
