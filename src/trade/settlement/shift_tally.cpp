@@ -61,10 +61,6 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
     const int places = session.decimals().amount;
     const DataGroups& groups = session.user.groups;
     const std::vector<ColumnDef> slipColumns = talliedSlipColumns();
-    std::vector<ColumnDef> columns = slipColumns;
-    columns.insert(columns.end(), tallyColumns().begin(), tallyColumns().end());
-    WorkTable documents(columns);
-
     // A night shift's slips of the morning after the last day are of the last day.
     const Date lastDated = request.byShift && !request.last.isEmpty() ? request.last.addDays(1) : request.last;
     const Condition slipsWanted = within(outp::tradedate, request.first, lastDated) && groups.admitting(outp::dtgno) &&
@@ -84,9 +80,10 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
 
     Transaction reading(session.store, Transaction::Mode::read);
     const std::map<QString, QString> nights = nightShifts(session.store);
-    const WorkTable slips =
+    WorkTable documents =
         gatherRows(session.store, request.history, selecting(outp::table, {}, slipColumns).where(slipsWanted),
-                   selecting(houtp::table, outp::table.name, slipColumns).where(slipsWanted), {outp::tradedate});
+                   selecting(houtp::table, outp::table.name, slipColumns).where(slipsWanted), {outp::tradedate})
+            .widened(tallyColumns());
     const std::vector<ColumnDef> returnColumns{outback::tradeno, outback::tradedate, outback::tradetime,
                                                outback::ctmno,   outback::salesno,   outback::deptno,
                                                outback::tamount, outback::cashpay};
@@ -97,31 +94,39 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
     reading.commit();
 
     const auto rounded = [places](const Decimal& amount) { return amount.rounded(places); };
-    for (const Row& slip : slips) {
-        Date day = slip[outp::tradedate];
+    const Shape& shape = *documents.shape();
+    std::vector<int> amounts;
+    for (const ColumnDef& column :
+         {outp::amount, outp::tax, outp::tamount, outp::discount, outp::cashpay, outp::retcash, outp::crdpay,
+          outp::ckpay, outp::billpay, outp::pcardpay, outp::debtamt, outp::prepay})
+        amounts.push_back(shape.indexOf(column.name));
+    const int date = shape.indexOf(outp::tradedate.name), time = shape.indexOf(outp::tradetime.name),
+              shift = shape.indexOf(outp::schno.name), kind = shape.indexOf(tally::kind.name),
+              counted = shape.indexOf(tally::day.name), cash = shape.indexOf(tally::cash.name),
+              other = shape.indexOf(tally::other.name), slips = shape.indexOf(tally::slips.name),
+              drawer = shape.indexOf(tally::drawer.name);
+    for (Row& slip : documents) {
+        Date day = slip.at(date).toDate();
         if (request.byShift)
-            if (const auto night = nights.find(slip[outp::schno].trimmed()); night != nights.end()) {
-                const QString time = slip[outp::tradetime].trimmed();
-                if (!time.isEmpty() && time < night->second)
+            if (const auto night = nights.find(slip.at(shift).toText().trimmed()); night != nights.end()) {
+                const QString hour = slip.at(time).toText().trimmed();
+                if (!hour.isEmpty() && hour < night->second)
                     day = day.addDays(-1);
             }
         if ((!request.first.isEmpty() && day < request.first) || (!request.last.isEmpty() && day > request.last))
-            continue;
+            continue; // of a night outside the days, left out below as of no kind
         const Takings takings = takingsOf(slip);
-        Row& document = documents.append();
-        document.copyFrom(slip);
-        for (const ColumnDef& column :
-             {outp::amount, outp::tax, outp::tamount, outp::discount, outp::cashpay, outp::retcash, outp::crdpay,
-              outp::ckpay, outp::billpay, outp::pcardpay, outp::debtamt, outp::prepay})
-            document.set(column, rounded(document.value(column.name).toDecimal()));
-        document.set(tally::kind, int(Tallied::slip))
-            .set(tally::day, day)
-            .set(tally::cash, rounded(takings.cash))
-            .set(tally::other, rounded(takings.other))
-            .set(tally::slips, 1)
-            .set(tally::drawer, rounded(takings.cash));
+        for (const int place : amounts)
+            if (const Decimal amount = slip.at(place).toDecimal(), shown = rounded(amount); shown != amount)
+                slip.setAt(place, shown);
+        slip.setAt(kind, int(Tallied::slip))
+            .setAt(counted, day)
+            .setAt(cash, rounded(takings.cash))
+            .setAt(other, rounded(takings.other))
+            .setAt(slips, 1)
+            .setAt(drawer, rounded(takings.cash));
     }
-    documents.sort({tally::day, outp::machno, outp::schno, outp::tradedate, outp::tradetime, outp::tradeno});
+    documents.removeIf([kind](const Row& slip) { return slip.at(kind).isBlank(); });
 
     for (const Row& advance : received) {
         const Decimal amount = rounded(advance[preout::preamt]), cheque = rounded(advance[preout::chkpay]);

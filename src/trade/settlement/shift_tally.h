@@ -49,8 +49,8 @@ inline constexpr auto drawer = numberColumn("drawer", 14, 4);
 std::vector<ColumnDef> talliedSlipColumns();
 
 /// Every document of the request in the user's data groups (advances, which have none, by their customers'): the
-/// sales slips in the order of their day, terminal, shift, date and time, then the advances, then the returns, each
-/// in the order of its date, each with the slip's columns of talliedSlipColumns() and the tally's.
+/// sales slips, then the advances, then the returns, each in the order of its date, each with the slip's columns of
+/// talliedSlipColumns() and the tally's.
 WorkTable talliedDocuments(Session& session, const TallyRequest& request);
 
 /// The same added up by day, terminal and shift, in that order: one row for each, with the sums of the amounts, the

@@ -35,10 +35,12 @@ struct ShiftTally : testing::Test {
         firm.add(table, more);
     }
 
-    /// Each document as its number and the day it counts on, as days after `day`.
+    /// Each document as its number and the day it counts on, as days after `day`, by day, kind and number.
     QStringList tallied(TallyRequest request) {
         QStringList found;
-        for (const Row& document : talliedDocuments(firm.session, request))
+        WorkTable documents = talliedDocuments(firm.session, request);
+        documents.sort({tally::day, tally::kind, outp::tradeno});
+        for (const Row& document : documents)
             found << document[outp::tradeno] + " " + QString::number(day.daysTo(document[tally::day]));
         return found;
     }
@@ -64,19 +66,19 @@ TEST_F(ShiftTally, ANightShiftCountsOnTheDayItBeganAndOpeningsAndOtherGroupsStay
     firm.add(outback::table, {{outback::tradeno, "R"}, {outback::tradedate, day}, {outback::tamount, 30}});
 
     const TallyRequest theDay{.first = day, .last = day};
-    EXPECT_THAT(tallied(theDay), ElementsAre("G 0", "K 0", "F 0", "A 0", "B 0", "I 0", "P 0", "R 0"));
+    EXPECT_THAT(tallied(theDay), ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "K 0", "P 0", "R 0"));
     TallyRequest withHistory = theDay;
     withHistory.history = true;
-    EXPECT_THAT(tallied(withHistory), ElementsAre("G 0", "K 0", "L 0", "F 0", "A 0", "B 0", "I 0", "P 0", "R 0"));
+    EXPECT_THAT(tallied(withHistory), ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "K 0", "L 0", "P 0", "R 0"));
     TallyRequest byDate = theDay;
     byDate.byShift = false;
-    EXPECT_THAT(tallied(byDate), ElementsAre("G 0", "K 0", "F 0", "C 0", "A 0", "P 0", "R 0"));
+    EXPECT_THAT(tallied(byDate), ElementsAre("A 0", "C 0", "F 0", "G 0", "K 0", "P 0", "R 0"));
     EXPECT_THAT(tallied({.first = day.addDays(-1), .last = day.addDays(1)}),
-                ElementsAre("C -1", "G 0", "K 0", "F 0", "A 0", "B 0", "I 0", "D 1", "H 1", "P 0", "R 0"));
+                ElementsAre("C -1", "A 0", "B 0", "F 0", "G 0", "I 0", "K 0", "P 0", "R 0", "D 1", "H 1"));
 
     // The advance of no customer is of no group's.
     firm.session.user.groups = {.restricted = true, .list = "A"};
-    EXPECT_THAT(tallied(theDay), ElementsAre("G 0", "F 0", "A 0", "B 0", "I 0", "R 0"));
+    EXPECT_THAT(tallied(theDay), ElementsAre("A 0", "B 0", "F 0", "G 0", "I 0", "R 0"));
 }
 
 TEST_F(ShiftTally, EachMeansIsRoundedAsTheSlipShowsItAndAddsUpByShift) {
@@ -97,10 +99,11 @@ TEST_F(ShiftTally, EachMeansIsRoundedAsTheSlipShowsItAndAddsUpByShift) {
     firm.add(outback::table,
              {{outback::tradeno, "R"}, {outback::tradedate, day}, {outback::tamount, 30}, {outback::cashpay, 30}});
 
-    const WorkTable documents = talliedDocuments(firm.session, {.first = day, .last = day});
+    WorkTable documents = talliedDocuments(firm.session, {.first = day, .last = day});
+    documents.sort({outp::tradeno});
     // 100.4 less 0.5 is 99.9, so 100: the cash is rounded as the slip's figure, not its parts.
-    EXPECT_EQ(documents[2][tally::cash], 100);
-    EXPECT_EQ(documents[1][tally::other], 3);
+    EXPECT_EQ(documents[1][tally::cash], 100);
+    EXPECT_EQ(documents[0][tally::other], 3);
     const WorkTable shifts = talliedShifts(documents);
     EXPECT_THAT(listed(shifts, {"schno", "slips", "amount", "tamount", "cashtaken", "crdpay", "ckpay", "othtaken",
                                 "billpay", "prepay", "preamt", "restprepay", "backpay", "returns", "drawer"}),
