@@ -76,26 +76,8 @@ DayTakings dailyTakings(Session& session, const TakingsConditions& wanted) {
     DayTakings day;
     day.rows = {
         {slips, asSlips([](const Row& slip, Row& row) { row.copyFrom(slip); })},
-        {advances, asSlips([](const Row& advance, Row& row) {
-             row.set(outp::tradeno, advance[preout::cashino])
-                 .set(outp::tradetime, advance[preout::tradetime])
-                 .set(outp::tradedate2, advance[preout::datadate2])
-                 .set(outp::ctmno, advance[preout::ctmno])
-                 .set(outp::salesno, advance[preout::salesno])
-                 .set(outp::deptno, advance[preout::deptno]) // cut to the slips' width
-                 .set(chkprepay, advance[preout::chkpay])
-                 .set(preamt, advance[preout::preamt]);
-         })},
-        {returns, asSlips([](const Row& back, Row& row) {
-             row.set(outp::tradeno, back[outback::tradeno])
-                 .set(outp::tradetime, back[outback::tradetime])
-                 .set(outp::tradedate, back[outback::tradedate])
-                 .set(outp::tradedate2, back[outback::tradedate2])
-                 .set(outp::ctmno, back[outback::ctmno])
-                 .set(outp::salesno, back[outback::salesno])
-                 .set(outp::deptno, back[outback::deptno])
-                 .set(backpay, back[outback::tamount]);
-         })},
+        {advances, asSlips(trade::advanceAsSlip)},
+        {returns, asSlips(trade::returnAsSlip)},
     };
 
     // The totals are of every document of the day, not of a page: the day's tally by the documents' own dates.

@@ -43,11 +43,33 @@ const std::vector<ColumnDef>& tallyColumns() {
 
 } // namespace
 
+void advanceAsSlip(const Row& advance, Row& row) {
+    row.set(outp::tradeno, advance[preout::cashino])
+        .set(outp::tradetime, advance[preout::tradetime])
+        .set(outp::tradedate2, advance[preout::datadate2])
+        .set(outp::ctmno, advance[preout::ctmno])
+        .set(outp::salesno, advance[preout::salesno])
+        .set(outp::deptno, advance[preout::deptno])
+        .set(tally::advanceCheque, advance[preout::chkpay])
+        .set(tally::advance, advance[preout::preamt]);
+}
+
+void returnAsSlip(const Row& back, Row& row) {
+    row.set(outp::tradeno, back[outback::tradeno])
+        .set(outp::tradetime, back[outback::tradetime])
+        .set(outp::tradedate, back[outback::tradedate])
+        .set(outp::tradedate2, back[outback::tradedate2])
+        .set(outp::ctmno, back[outback::ctmno])
+        .set(outp::salesno, back[outback::salesno])
+        .set(outp::deptno, back[outback::deptno])
+        .set(tally::returned, back[outback::tamount]);
+}
+
 std::vector<ColumnDef> talliedSlipColumns() {
-    return {outp::tradeno, outp::tradedate, outp::tradetime, outp::schno,   outp::machno,  outp::ctmno,
-            outp::salesno, outp::deptno,    outp::crdno,     outp::outmark, outp::amount,  outp::tax,
-            outp::tamount, outp::discount,  outp::cashpay,   outp::retcash, outp::crdpay,  outp::ckpay,
-            outp::billpay, outp::pcardpay,  outp::debtamt,   outp::prepay,  outp::usepoint};
+    return {outp::tradeno, outp::tradedate, outp::tradedate2, outp::tradetime, outp::schno,   outp::machno,
+            outp::ctmno,   outp::salesno,   outp::deptno,     outp::crdno,     outp::outmark, outp::amount,
+            outp::tax,     outp::tamount,   outp::discount,   outp::cashpay,   outp::retcash, outp::crdpay,
+            outp::ckpay,   outp::billpay,   outp::pcardpay,   outp::debtamt,   outp::prepay,  outp::usepoint};
 }
 
 std::vector<ColumnDef> talliedSums() {
@@ -73,8 +95,8 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
             : Condition();
     const Query advances =
         from(preout::table)
-            .select({preout::cashino, preout::datadate, preout::tradetime, preout::ctmno, preout::salesno,
-                     preout::deptno, preout::chkpay, preout::preamt})
+            .select({preout::cashino, preout::datadate, preout::datadate2, preout::tradetime, preout::ctmno,
+                     preout::salesno, preout::deptno, preout::chkpay, preout::preamt})
             .where(within(preout::datadate, request.first, request.last) && advancesSeen && request.advances)
             .orderBy({preout::datadate});
 
@@ -84,9 +106,9 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
         gatherRows(session.store, request.history, selecting(outp::table, {}, slipColumns).where(slipsWanted),
                    selecting(houtp::table, outp::table.name, slipColumns).where(slipsWanted), {outp::tradedate})
             .widened(tallyColumns());
-    const std::vector<ColumnDef> returnColumns{outback::tradeno, outback::tradedate, outback::tradetime,
-                                               outback::ctmno,   outback::salesno,   outback::deptno,
-                                               outback::tamount, outback::cashpay};
+    const std::vector<ColumnDef> returnColumns{outback::tradeno,   outback::tradedate, outback::tradedate2,
+                                               outback::tradetime, outback::ctmno,     outback::salesno,
+                                               outback::deptno,    outback::tamount,   outback::cashpay};
     const WorkTable returns = gatherRows(
         session.store, request.history, selecting(outback::table, {}, returnColumns).where(returnsWanted),
         selecting(houtback::table, outback::table.name, returnColumns).where(returnsWanted), {outback::tradedate});
@@ -129,32 +151,23 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
     documents.removeIf([kind](const Row& slip) { return slip.at(kind).isBlank(); });
 
     for (const Row& advance : received) {
-        const Decimal amount = rounded(advance[preout::preamt]), cheque = rounded(advance[preout::chkpay]);
-        documents.append()
-            .set(tally::kind, int(Tallied::advance))
+        Row& row = documents.append();
+        advanceAsSlip(advance, row);
+        const Decimal amount = rounded(row[tally::advance]), cheque = rounded(row[tally::advanceCheque]);
+        row.set(tally::kind, int(Tallied::advance))
             .set(tally::day, advance[preout::datadate])
-            .set(outp::tradeno, advance[preout::cashino])
-            .set(outp::tradetime, advance[preout::tradetime])
-            .set(outp::ctmno, advance[preout::ctmno])
-            .set(outp::salesno, advance[preout::salesno])
-            .set(outp::deptno, advance[preout::deptno]) // cut to the slips' width
             .set(tally::advance, amount)
             .set(tally::advanceCheque, cheque)
             .set(tally::advanceCash, amount - cheque)
             .set(tally::drawer, amount - cheque);
     }
     for (const Row& back : returns) {
+        Row& row = documents.append();
+        returnAsSlip(back, row);
         const Decimal paidBack = rounded(back[outback::cashpay]);
-        documents.append()
-            .set(tally::kind, int(Tallied::return_))
+        row.set(tally::kind, int(Tallied::return_))
             .set(tally::day, back[outback::tradedate])
-            .set(outp::tradeno, back[outback::tradeno])
-            .set(outp::tradedate, back[outback::tradedate])
-            .set(outp::tradetime, back[outback::tradetime])
-            .set(outp::ctmno, back[outback::ctmno])
-            .set(outp::salesno, back[outback::salesno])
-            .set(outp::deptno, back[outback::deptno])
-            .set(tally::returned, rounded(back[outback::tamount]))
+            .set(tally::returned, rounded(row[tally::returned]))
             .set(tally::returnedCash, paidBack)
             .set(tally::returns, 1)
             .set(tally::drawer, -paidBack);

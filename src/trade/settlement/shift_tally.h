@@ -45,6 +45,12 @@ inline constexpr auto returns = integerColumn("returns");
 inline constexpr auto drawer = numberColumn("drawer", 14, 4);
 } // namespace tally
 
+/// An advance and a return as a row of the slips' columns: their number, date, time, customer, salesperson and
+/// department where a slip keeps its own (an advance's department cut to the slip's width), and their amounts as
+/// stored in the tally's columns.
+void advanceAsSlip(const Row& advance, Row& row);
+void returnAsSlip(const Row& back, Row& row);
+
 /// The slip's columns that a document of the tally holds.
 std::vector<ColumnDef> talliedSlipColumns();
 
