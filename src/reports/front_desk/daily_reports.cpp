@@ -23,6 +23,7 @@ trade::TallyRequest requested(const Criteria& criteria) {
     return {.first = criteria[outp::tradedate],
             .last = criteria.end(outp::tradedate),
             .history = criteria.history(),
+            .groups = GroupTest::wholeItem,
             .slips = criteria.range(outp::machno) && criteria.range(outp::schno) &&
                      (criteria[omitVoided] ? outp::outmark != 1 : Condition()),
             .advances = noneWhenNarrowed,
@@ -63,7 +64,7 @@ Item criteriaPanel() {
         {range(outp::tradedate, "營業日期 從", Prefill::today)},
         {range(outp::machno, "機台代號 從", Prefill::nothing)},
         {range(outp::schno, "班別代號 從", Prefill::nothing)},
-        {beside({check(omitVoided, "排除作廢").initially(true), historyBox("參考歷史銷貨")})},
+        {beside({check(omitVoided, "排除作廢").initially(true), historyBox("參考歷史銷貨"), dataGroupBox()})},
     });
 }
 

@@ -85,13 +85,15 @@ WorkTable talliedDocuments(Session& session, const TallyRequest& request) {
     const std::vector<ColumnDef> slipColumns = talliedSlipColumns();
     // A night shift's slips of the morning after the last day are of the last day.
     const Date lastDated = request.byShift && !request.last.isEmpty() ? request.last.addDays(1) : request.last;
-    const Condition slipsWanted = within(outp::tradedate, request.first, lastDated) && groups.admitting(outp::dtgno) &&
-                                  openingsLeftOut(outp::hmark) && request.slips;
-    const Condition returnsWanted =
-        within(outback::tradedate, request.first, request.last) && groups.admitting(outback::dtgno) && request.returns;
+    const Condition slipsWanted = within(outp::tradedate, request.first, lastDated) &&
+                                  groups.admitting(outp::dtgno, request.groups) && openingsLeftOut(outp::hmark) &&
+                                  request.slips;
+    const Condition returnsWanted = within(outback::tradedate, request.first, request.last) &&
+                                    groups.admitting(outback::dtgno, request.groups) && request.returns;
     const Condition advancesSeen =
         groups.restricted
-            ? oneOf(preout::ctmno, from(ctm::table).select({ctm::ctmno}).where(groups.admitting(ctm::dtgno)))
+            ? oneOf(preout::ctmno,
+                    from(ctm::table).select({ctm::ctmno}).where(groups.admitting(ctm::dtgno, request.groups)))
             : Condition();
     const Query advances =
         from(preout::table)

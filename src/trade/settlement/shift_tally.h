@@ -19,6 +19,8 @@ struct TallyRequest {
     bool byShift = true;
     /// With the sales slips and the returns carried forward to history, less the carry-forward's openings.
     bool history = false;
+    /// How a document's data group is matched with the user's: the desktop's reports take whole items of the list.
+    GroupTest groups = GroupTest::substring;
     /// Each further condition on its own table: `outp`, `preout`, `outback`.
     Condition slips = {}, advances = {}, returns = {};
 };
