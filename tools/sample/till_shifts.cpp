@@ -24,11 +24,18 @@ struct TillSale {
     const char* card = "";
 };
 
-/// The evening shift at both terminals; the night shift at the first, from before midnight to after it.
+/// The evening shift at both terminals; the night shift at the first, from before midnight to after it; this morning's
+/// shift at the second.
 constexpr TillSale tillSales[] = {
-    {0, "15:20", "2", "POS1", 2}, {0, "16:05", "2", "POS2", 3, "4311952000123456"}, {0, "18:40", "2", "POS1", 1},
-    {0, "19:10", "2", "POS2", 2}, {0, "22:30", "2", "POS1", 1, "5520180099887766"}, {0, "23:25", "3", "POS1", 2},
-    {1, "00:40", "3", "POS1", 4}, {1, "01:55", "3", "POS1", 1, "4000123412341234"},
+    {0, "15:20", "2", "POS1", 2},
+    {0, "16:05", "2", "POS2", 3, "4311952000123456"},
+    {0, "18:40", "2", "POS1", 1},
+    {0, "19:10", "2", "POS2", 2},
+    {0, "22:30", "2", "POS1", 1, "5520180099887766"},
+    {0, "23:25", "3", "POS1", 2},
+    {1, "00:40", "3", "POS1", 4},
+    {1, "01:55", "3", "POS1", 1, "4000123412341234"},
+    {1, "09:30", "1", "POS2", 2, "4563180012345678"},
 };
 
 } // namespace

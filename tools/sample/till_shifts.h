@@ -4,8 +4,8 @@
 
 namespace qnvex::sample {
 
-/// Two terminals of the front desk and a night shift past midnight, and yesterday's till sales over the evening and
-/// the night shifts: paid in cash and by card, the night's last ones after midnight.
+/// Two terminals of the front desk and a night shift past midnight, and the till's sales of yesterday's evening and
+/// night shifts and of this morning's: paid in cash and by card, the night's last ones after midnight.
 void addTillShifts(Session& session);
 
 } // namespace qnvex::sample
