@@ -134,19 +134,27 @@ ProfitQuery projectLines(Session& session, const Criteria& criteria, bool return
 
 std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> receivedByGoods(Session& session,
                                                                                    const Criteria& criteria) {
-    const auto of = [&](const TableDef& lines, const TableDef& slips) {
-        const Condition wanted = charged(criteria, inp::caseno, inp::tradedate);
-        // The lines are found through their slips' numbers: the store would read every line to find its slip.
-        return from(lines, ipitem::table.name)
-            .join(slips, inp::tradeno == ipitem::tradeno, inp::table.name)
-            .select({inp::caseno, ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate})
-            .where(oneOf(ipitem::tradeno, from(slips, inp::table.name).select({inp::tradeno}).where(wanted)) &&
-                   wanted && openingsLeftOut(ipitem::hmark));
+    const auto slipsOf = [&](const TableDef& slips) {
+        return from(slips, inp::table.name)
+            .select({inp::tradeno, inp::caseno})
+            .where(charged(criteria, inp::caseno, inp::tradedate));
     };
+    // The lines are found through their slips' numbers: joined to their slips, every line would be read.
+    const auto linesOf = [&](const TableDef& lines, const TableDef& slips) {
+        return from(lines, ipitem::table.name)
+            .select({ipitem::tradeno, ipitem::goodno, ipitem::tradeqty, ipitem::saleprice, ipitem::exrate})
+            .where(oneOf(ipitem::tradeno, slipsOf(slips).select({inp::tradeno})) && openingsLeftOut(ipitem::hmark));
+    };
+    Transaction reading(session.store, Transaction::Mode::read);
+    std::map<QString, QString> projectOf;
+    for (const Row& slip : gatherRows(session.store, criteria.history(), slipsOf(inp::table), slipsOf(hinp::table), {}))
+        projectOf.emplace(slip[inp::tradeno], slip[inp::caseno]);
+    const WorkTable lines = gatherRows(session.store, criteria.history(), linesOf(ipitem::table, inp::table),
+                                       linesOf(hipitem::table, hinp::table), {});
+    reading.commit();
     std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> received;
-    for (const Row& line : gatherRows(session.store, criteria.history(), of(ipitem::table, inp::table),
-                                      of(hipitem::table, hinp::table), {})) {
-        auto& [quantity, amount] = received[{line[inp::caseno], line[ipitem::goodno]}];
+    for (const Row& line : lines) {
+        auto& [quantity, amount] = received[{projectOf[line[ipitem::tradeno]], line[ipitem::goodno]}];
         quantity += line[ipitem::tradeqty];
         amount += receivedAmount(session, line);
     }
