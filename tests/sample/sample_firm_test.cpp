@@ -115,6 +115,9 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&checkin::table, checkin::outchk == int(accounts::cheques::outstanding)},
         {&preout::table, {}},
         {&prein::table, {}},
+        // Receipts and payments of projects, which the project lists show by project.
+        {&cashin::table, cashin::caseno != QString()},
+        {&cashout::table, cashout::caseno != QString()},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

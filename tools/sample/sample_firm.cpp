@@ -6,6 +6,7 @@
 #include "core/settings/variables.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
+#include "sample/projects.h"
 #include "sample/sales_screen.h"
 #include "sample/shop_front.h"
 #include "sample/trading.h"
@@ -64,6 +65,7 @@ void fillFirm(Session& session, const Size& size) {
     addSalesScreenGoods(session);
     addLiteFront(session);
     doBusiness(session, size, masters, dice);
+    chargeWriteOffsToProjects(session);
     addCustomerGoodsLists(session);
 }
 
