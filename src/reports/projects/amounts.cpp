@@ -2,7 +2,6 @@
 
 #include "reports/projects/charged.h"
 #include "reports/projects/kinds.h"
-#include "trade/refusals.h"
 
 namespace qnvex::reports::projects {
 namespace {
@@ -43,13 +42,7 @@ Report projectAmounts(Session& session, const Criteria& criteria) {
 } // namespace
 
 ReportKind amountsReport() {
-    return {
-        .caption = "專案金額統計分析",
-        .criteria = rows(projectCriteria("單據日期 從")),
-        .layout = "rpcasedayx",
-        .run = projectAmounts,
-        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
-    };
+    return periodReport("專案金額統計分析", "單據日期 從", "rpcasedayx", projectAmounts);
 }
 
 } // namespace qnvex::reports::projects

@@ -30,6 +30,7 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "trade/amounts/analysis.h"
+#include "trade/refusals.h"
 
 namespace qnvex::reports::projects {
 namespace {
@@ -72,11 +73,18 @@ ChargedTable tableOf(Charge kind) {
 
 } // namespace
 
-std::vector<Items> projectCriteria(const QString& periodCaption) {
+ReportKind periodReport(const QString& caption, const QString& periodCaption, const QString& layout,
+                        std::function<Report(Session&, const Criteria&)> run) {
     return {
-        {range(project, "專案代號 從", refer::project)},
-        {range(period, periodCaption, Prefill::nothing)},
-        {beside({historyBox(), dataGroupBox()})},
+        .caption = caption,
+        .criteria = rows({
+            {range(project, "專案代號 從", refer::project)},
+            {range(period, periodCaption, Prefill::nothing)},
+            {beside({historyBox(), dataGroupBox()})},
+        }),
+        .layout = [layout](Session&, const Criteria&) { return layout; },
+        .run = std::move(run),
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

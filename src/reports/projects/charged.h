@@ -5,7 +5,7 @@
 
 #include "core/output/criteria.h"
 #include "core/session/session.h"
-#include "framework/controls/criteria_fields.h"
+#include "framework/kinds/report_form.h"
 #include "reports/shared/profit.h"
 
 namespace qnvex::reports::projects {
@@ -13,8 +13,10 @@ namespace qnvex::reports::projects {
 /// The project of a row of these reports.
 inline constexpr auto project = textColumn("caseno", 10);
 
-/// 專案代號 從, the period, and 參考歷史 with the data group beside it.
-std::vector<Items> projectCriteria(const QString& period);
+/// A report over the documents charged to the projects of a range in a period: 專案代號 從, the period, and 參考歷史
+/// with the data group beside it; it says 無此資料 where they choose nothing.
+ReportKind periodReport(const QString& caption, const QString& period, const QString& layout,
+                        std::function<Report(Session&, const Criteria&)> run);
 
 /// A document of a project of the range, dated within the period: where the document keeps its project and its date.
 /// A document of no project is in no project's report.

@@ -3,7 +3,6 @@
 #include "reports/projects/charged.h"
 #include "reports/projects/kinds.h"
 #include "schema/tables/opitem.h"
-#include "trade/refusals.h"
 
 namespace qnvex::reports::projects {
 namespace {
@@ -47,13 +46,7 @@ Report projectGoods(Session& session, const Criteria& criteria) {
 } // namespace
 
 ReportKind goodsReport() {
-    return {
-        .caption = "專案貨品統計分析",
-        .criteria = rows(projectCriteria("單據日期 從")),
-        .layout = "rpcasegood",
-        .run = projectGoods,
-        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
-    };
+    return periodReport("專案貨品統計分析", "單據日期 從", "rpcasegood", projectGoods);
 }
 
 } // namespace qnvex::reports::projects

@@ -5,7 +5,6 @@
 #include "reports/projects/charged.h"
 #include "reports/projects/kinds.h"
 #include "schema/tables/opitem.h"
-#include "trade/refusals.h"
 
 namespace qnvex::reports::projects {
 namespace {
@@ -63,13 +62,7 @@ Report projectProfit(Session& session, const Criteria& criteria) {
 } // namespace
 
 ReportKind profitReport() {
-    return {
-        .caption = "專案毛利分析報表",
-        .criteria = rows(projectCriteria("單據日期 從")),
-        .layout = "rpcasetotc",
-        .run = projectProfit,
-        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
-    };
+    return periodReport("專案毛利分析報表", "單據日期 從", "rpcasetotc", projectProfit);
 }
 
 } // namespace qnvex::reports::projects

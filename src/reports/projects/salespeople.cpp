@@ -6,7 +6,6 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "trade/amounts/analysis.h"
-#include "trade/refusals.h"
 
 namespace qnvex::reports::projects {
 namespace {
@@ -64,13 +63,7 @@ Report projectSalespeople(Session& session, const Criteria& criteria) {
 } // namespace
 
 ReportKind salespeopleReport() {
-    return {
-        .caption = "專案業務金額分析",
-        .criteria = rows(projectCriteria("銷貨期間 從")),
-        .layout = "rpcasesales",
-        .run = projectSalespeople,
-        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
-    };
+    return periodReport("專案業務金額分析", "銷貨期間 從", "rpcasesales", projectSalespeople);
 }
 
 } // namespace qnvex::reports::projects
