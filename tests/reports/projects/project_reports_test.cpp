@@ -170,6 +170,12 @@ TEST_F(ProjectReports, AProjectsProfitIsItsSalesLessReturnsLessTheCostOfWhatItSo
     firm.session.user.seesCosts = false;
     EXPECT_THAT(previewed("rpcasetotc", columns), ElementsAre("K1 160 10 150 0 0 0 0 188", "K2 30 0 30 0 0 0 0 0"));
     EXPECT_THAT(firm.outputs[0].texts(), testing::Not(testing::Contains("銷貨成本")));
+    // Nor does the export carry them.
+    clerk.expect("以原始資料匯出EXCEL", Answer::yes).keys("{Alt+E}");
+    QFile exported(firm.prompter.openedFiles.value(0));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_THAT(QString::fromUtf8(exported.readAll()).split("\r\n"),
+                testing::Contains("\"K1\",160.0000,10.0000,150.0000,0.0000,0.0000,0.0000,0.00,188.0000"));
 }
 
 // With the project following the slip number, a sales slip saved is its own project, and every project report finds
