@@ -1,6 +1,6 @@
 #include "accounts/collection_reports/write_off_rows.h"
-#include "masterdata/shared/by_project.h"
 
+#include "masterdata/shared/by_project.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"

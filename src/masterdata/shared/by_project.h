@@ -13,10 +13,10 @@ namespace qnvex::masterdata {
 /// Whether a list shows its box for one project: not where the range of its twin by project stands above it.
 enum class ProjectBox { one, none };
 
-/// Whether the list runs as its twin by project: a list that adds up its rows then keeps each project's apart.
-bool isByProject(const Criteria& criteria, const ColumnDef& project);
-
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
                      std::map<QString, QString> layouts);
+
+/// Whether the list runs as its twin by project: a list that adds up its rows then keeps each project's apart.
+bool isByProject(const Criteria& criteria, const ColumnDef& project);
 
 } // namespace qnvex::masterdata
