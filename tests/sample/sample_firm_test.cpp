@@ -32,6 +32,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
@@ -115,9 +116,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&checkin::table, checkin::outchk == int(accounts::cheques::outstanding)},
         {&preout::table, {}},
         {&prein::table, {}},
-        // Receipts and payments of projects, which the project lists show by project.
+        // Receipts, payments and material issues of projects, which the project reports show by project.
         {&cashin::table, cashin::caseno != QString()},
         {&cashout::table, cashout::caseno != QString()},
+        {&smop::table, smop::caseno != QString()},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -2,12 +2,14 @@
 
 #include "core/calendar/accounts_month.h"
 #include "core/settings/operation.h"
+#include "sample/masters.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/smop.h"
 #include "trade/document/save.h"
 #include "trade/settlement/write_off.h"
 
@@ -62,11 +64,22 @@ void payProjectsApart(Session& session) {
     }
 }
 
+/// Every third tasting is held in the renovated shop, and what it takes out is the renovation's.
+void chargeTastings(Session& session) {
+    const WorkTable issues = session.store.fetch(from(smop::table).select({smop::smopno}).orderBy({smop::smopno}));
+    Transaction transaction(session.store);
+    for (int index = 0; index < issues.size(); index += 3)
+        session.store.update(smop::table, {{smop::caseno, projectCode(2)}},
+                             smop::smopno == issues[index][smop::smopno]);
+    transaction.commit();
+}
+
 } // namespace
 
-void chargeWriteOffsToProjects(Session& session) {
+void chargeToProjects(Session& session) {
     chargeReceipts(session);
     payProjectsApart(session);
+    chargeTastings(session);
 }
 
 } // namespace qnvex::sample

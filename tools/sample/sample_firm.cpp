@@ -65,7 +65,7 @@ void fillFirm(Session& session, const Size& size) {
     addSalesScreenGoods(session);
     addLiteFront(session);
     doBusiness(session, size, masters, dice);
-    chargeWriteOffsToProjects(session);
+    chargeToProjects(session);
     addCustomerGoodsLists(session);
 }
 
