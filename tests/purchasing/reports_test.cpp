@@ -1,4 +1,5 @@
 #include "core/settings/report_formats.h"
+#include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "purchasing/forms.h"
 #include "schema/tables/case.h"
@@ -177,6 +178,24 @@ TEST_F(PurchasePapers, AProjectsReceivingIsThePeriodListsOfThatProject) {
     clerk.open("pcasedayia").fill("tradeno", "").fill("tradeno_to", "").fill("caseno", "K2");
     EXPECT_THAT(preview().texts(), IsSupersetOf({"1,200", "60", "1,260"}));
     EXPECT_THAT(printed(inp::tradeno), ElementsAre(received, received, received));
+}
+
+// With the project following the slip number, a receiving slip is a project of its own, whose list finds it; the
+// period's list then has no box for a project.
+TEST_F(PurchasePapers, ASlipWhoseNumberIsItsProjectIsInThatProjectsList) {
+    firm.settings.set(setting::projectFollowsNumber, true);
+    firm.settings.set(setting::receivingProjectFollowsNumber, true);
+    const QString number = save(trade::kinds::receiving());
+    clerk.open("pdayia");
+    EXPECT_FALSE(clerk.canUse("caseno"));
+    clerk.open("pcasedayia")
+        .fill("tradeno", "")
+        .fill("tradeno_to", "")
+        .fill("caseno", number)
+        .fill("caseno_to", number);
+    preview();
+    EXPECT_THAT(printed(inp::caseno), ElementsAre(number, number, number));
+    EXPECT_THAT(printed(inp::tradeno), ElementsAre(number, number, number));
 }
 
 TEST_F(PurchasePapers, PrintInEveryFormat) {

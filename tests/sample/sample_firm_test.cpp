@@ -32,6 +32,7 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
@@ -118,6 +119,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         // The till's sales of two shifts at two terminals, the night's after midnight, which the shift report shows.
         {&outp::table, outp::schno == "2" && outp::machno == "POS2"},
         {&outp::table, outp::schno == "3" && outp::tradedate == today && outp::tradetime < "07:00"},
+        // Receipts, payments and material issues of projects, which the project reports show by project.
+        {&cashin::table, cashin::caseno != QString()},
+        {&cashout::table, cashout::caseno != QString()},
+        {&smop::table, smop::caseno != QString()},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -6,6 +6,7 @@
 #include "core/settings/variables.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
+#include "sample/projects.h"
 #include "sample/sales_screen.h"
 #include "sample/shop_front.h"
 #include "sample/till_shifts.h"
@@ -66,6 +67,7 @@ void fillFirm(Session& session, const Size& size) {
     addLiteFront(session);
     doBusiness(session, size, masters, dice);
     addTillShifts(session);
+    chargeToProjects(session);
     addCustomerGoodsLists(session);
 }
 

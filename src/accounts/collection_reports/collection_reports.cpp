@@ -1,8 +1,10 @@
 #include "accounts/collection_reports/collection_reports.h"
 
 #include "accounts/collection_reports/reports.h"
+#include "accounts/refusals.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/by_project.h"
 #include "masterdata/shared/choosers.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/hcashin.h"
@@ -31,6 +33,14 @@ namespace {
 
 QString capitalised(const QString& name) {
     return name.left(1).toUpper() + name.mid(1);
+}
+
+/// A list of write-offs for a range of projects, by project, which says so when the range has none.
+ReportKind ofProjects(ReportKind list, const QString& caption, std::map<QString, QString> layouts) {
+    ReportKind projects = masterdata::byProject(std::move(list), cashin::caseno, caption, std::move(layouts));
+    projects.whenEmpty = {BoxKind::stop, refusals::noSuchData};
+    projects.printsEmpty = false;
+    return projects;
 }
 
 } // namespace
@@ -84,6 +94,13 @@ const CollectionBook& payments() {
 void registerCollectionReports(FormRegistry& forms) {
     const CollectionBook& book = receipts();
     forms.add("pdayci", [&book] { return receiptsDetail(book); });
+    forms.add("pcasedayci", [&book] {
+        return ofProjects(receiptsDetail(book), "專案收款明細報表",
+                          {{"rpdayci", "rpcasedayci"},
+                           {"rpdayci2", "rpcasedayci2"},
+                           {"rpdayci3", "rpcasedayci3"},
+                           {"rpdayci4", "rpcasedayci4"}});
+    });
     forms.add("pcashin", [&book] {
         return writeOffDetail(book, {.caption = "期間應收沖帳明細表",
                                      .dateCaption = "收款日期 從",
@@ -101,6 +118,10 @@ void registerCollectionReports(FormRegistry& forms) {
 
     const CollectionBook& paid = payments();
     forms.add("pdayco", [&paid] { return partnerWriteOffs(paid, "期間付款明細表", "rpdayso"); });
+    forms.add("pcasedayco", [&paid] {
+        return ofProjects(partnerWriteOffs(paid, "期間付款明細表", "rpdayso"), "專案付款明細報表",
+                          {{"rpdayso", "rpcasedayco"}});
+    });
     forms.add("pcashout", [&paid] {
         return writeOffDetail(paid, {.caption = "期間應付沖帳明細表",
                                      .dateCaption = "付款日期 從",

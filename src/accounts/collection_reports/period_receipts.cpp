@@ -4,6 +4,7 @@
 #include "accounts/collection_reports/write_off_rows.h"
 #include "accounts/receivable_reports/period_criteria.h"
 #include "framework/forms.h"
+#include "masterdata/shared/by_project.h"
 #include "schema/tables/cashin.h"
 
 namespace qnvex::accounts {
@@ -17,9 +18,13 @@ Report partnerWriteOffsOf(const CollectionBook& book, Session& session, const Cr
     const Column<QString> partner = book.partnerCode();
     const WriteOffChoice choice{.book = book,
                                 .criteria = criteria,
-                                .wanted = criteria.between(cashin::datadate) && criteria.equals(partner),
+                                .wanted = criteria.between(cashin::datadate) && criteria.equals(partner) &&
+                                          criteria.oneOrRange(cashin::caseno),
                                 .withHistory = criteria.history()};
-    WorkTable rows = choice.fetch(session, {cashin::datadate}, {cashin::datadate}, false);
+    std::vector<ColumnDef> needs = {cashin::datadate};
+    if (masterdata::isByProject(criteria, cashin::caseno))
+        needs.push_back(cashin::caseno);
+    WorkTable rows = choice.fetch(session, {cashin::datadate}, needs, false);
     rows.sort({cashin::datadate});
 
     const trade::Ledger& ledger = book.ledger;

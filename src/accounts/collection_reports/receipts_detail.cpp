@@ -4,6 +4,7 @@
 #include "accounts/collection_reports/write_off_rows.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/by_project.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/dept.h"
 #include "trade/amounts/totals.h"
@@ -44,8 +45,9 @@ std::map<QString, Value> criteriaVariables(const Session& session, const Collect
 }
 
 /// One row per department, in department order and those without one first: the first write-off's, with the amounts
-/// of all of them in the home currency, each rounded before it is added.
-WorkTable departmentTotals(WorkTable writeOffs, int decimals) {
+/// of all of them in the home currency, each rounded before it is added. For a range of projects, one per project and
+/// department.
+WorkTable departmentTotals(WorkTable writeOffs, int decimals, const Criteria& criteria) {
     for (Row& writeOff : writeOffs) {
         const Decimal rate = trade::rateOf(writeOff);
         const auto home = [&](const Decimal& amount) { return (amount * rate).rounded(decimals); };
@@ -53,6 +55,8 @@ WorkTable departmentTotals(WorkTable writeOffs, int decimals) {
         for (const ColumnDef& column : departmentSums)
             writeOff.set(column, home(writeOff.value(column.name).toDecimal()));
     }
+    if (masterdata::isByProject(criteria, cashin::caseno))
+        return writeOffs.totals({cashin::caseno, cashin::deptno}, departmentSums);
     return writeOffs.totals({cashin::deptno}, departmentSums);
 }
 
@@ -80,10 +84,12 @@ Report receiptsOf(const CollectionBook& book, Session& session, const Criteria& 
         needs.insert(needs.end(), {cashin::deptno, cashin::exrate, cashin::oth2pay});
         needs.insert(needs.end(), departmentSums.begin(), departmentSums.end());
     }
+    if (masterdata::isByProject(criteria, cashin::caseno))
+        needs.push_back(cashin::caseno);
     WorkTable rows = choice.fetch(session, {partner, cashin::datadate}, needs, true);
     rows.sort({partner, cashin::datadate});
     if (criteria[byDepartment])
-        rows = departmentTotals(std::move(rows), amountDecimalsOf(session, book));
+        rows = departmentTotals(std::move(rows), amountDecimalsOf(session, book), criteria);
     return {.rows = std::move(rows), .variables = std::move(variables)};
 }
 

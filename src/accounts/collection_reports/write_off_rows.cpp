@@ -1,5 +1,6 @@
 #include "accounts/collection_reports/write_off_rows.h"
 
+#include "masterdata/shared/by_project.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
@@ -31,7 +32,8 @@ void gather(Session& session, LinesByWriteOff& lines, const Query& query) {
 } // namespace
 
 WriteOffChoice chooseWriteOffs(const CollectionBook& book, const Criteria& criteria, bool byDepartment) {
-    Condition wanted = criteria.between(cashin::datadate) && criteria.chosen(book.partnerCode());
+    Condition wanted = criteria.between(cashin::datadate) && criteria.chosen(book.partnerCode()) &&
+                       criteria.oneOrRange(cashin::caseno);
     if (byDepartment)
         wanted &= criteria.range(cashin::deptno);
     return {.book = book, .criteria = criteria, .wanted = wanted, .withHistory = criteria.history()};
@@ -103,12 +105,18 @@ WorkTable writeOffLines(Session& session, const WriteOffChoice& choice, bool che
                    .where(choice.numbers(checkin::cashino)));
 
     const ColumnDef partner = book.partnerCode();
-    const std::vector<ColumnDef> ofEveryRow = {partner, cashin::datadate, cashin::curtype, cashin::totpay};
+    std::vector<ColumnDef> ofEveryRow = {partner, cashin::datadate, cashin::curtype, cashin::totpay};
     WorkTable rows({partner, cashin::cashino, cashin::datadate, rowKind, tradeNumber, tradeDate, amount, settled,
                     cashin::curtype, cashin::cashpay, cashin::checkpay, cashin::dispay, cashin::prepay, cashin::backpay,
                     cashin::totpay, cashin::ttpay, cashin::oth1pay, cashin::oth2pay});
+    // Each row of a project's list names the project.
+    if (masterdata::isByProject(choice.criteria, cashin::caseno)) {
+        ofEveryRow.push_back(cashin::caseno);
+        rows = rows.widened({cashin::caseno});
+    }
 
-    std::vector<ColumnDef> needs = {cashin::cashino, partner, cashin::datadate, cashin::curtype, cashin::totpay};
+    std::vector<ColumnDef> needs = {cashin::cashino};
+    needs.insert(needs.end(), ofEveryRow.begin(), ofEveryRow.end());
     needs.insert(needs.end(), takenIn.begin(), takenIn.end());
     const WorkTable writeOffs = choice.fetch(session, {cashin::datadate, partner}, needs, false);
     const std::pair<const char*, const LinesByWriteOff*> kinds[] = {

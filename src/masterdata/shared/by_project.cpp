@@ -4,6 +4,10 @@
 
 namespace qnvex::masterdata {
 
+bool isByProject(const Criteria& criteria, const ColumnDef& project) {
+    return criteria.entries().has(rangeEnd(project).name);
+}
+
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
                      std::map<QString, QString> layouts) {
     list.caption = caption;

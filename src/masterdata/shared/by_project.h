@@ -16,4 +16,7 @@ enum class ProjectBox { one, none };
 ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& caption,
                      std::map<QString, QString> layouts);
 
+/// Whether the list runs as its twin by project: a list that adds up its rows then keeps each project's apart.
+bool isByProject(const Criteria& criteria, const ColumnDef& project);
+
 } // namespace qnvex::masterdata

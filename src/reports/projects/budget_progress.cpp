@@ -2,21 +2,21 @@
 // as those orders' saves keep it on the project.
 
 #include "masterdata/references.h"
-#include "reports/projects/projects.h"
+#include "reports/projects/kinds.h"
 #include "reports/shared/profit.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ctm.h"
 #include "trade/refusals.h"
 
-namespace qnvex::reports {
+namespace qnvex::reports::projects {
 namespace {
 
 constexpr auto withClosed = logicalColumn("withclosed");
-/// What is left of each budget, and how much of it was used, in percent.
+/// What is left of each budget, and how much of it was used, in percent: a small budget may be overrun many times.
 constexpr auto ordersLeft = numberColumn("left1", 15, 4);
-constexpr auto ordersUsed = numberColumn("used1", 7, 2);
+constexpr auto ordersUsed = numberColumn("used1", 15, 2);
 constexpr auto purchasesLeft = numberColumn("left2", 15, 4);
-constexpr auto purchasesUsed = numberColumn("used2", 7, 2);
+constexpr auto purchasesUsed = numberColumn("used2", 15, 2);
 
 Report budgetProgress(Session& session, const Criteria& criteria) {
     Condition wanted = criteria.range(case_::caseno) && criteria.range(case_::ctmno);
@@ -37,6 +37,8 @@ Report budgetProgress(Session& session, const Criteria& criteria) {
     return {.rows = std::move(projects)};
 }
 
+} // namespace
+
 ReportKind budgetProgressReport() {
     return {
         .caption = "專案預算進度報表",
@@ -51,10 +53,4 @@ ReportKind budgetProgressReport() {
     };
 }
 
-} // namespace
-
-void registerProjectReports(FormRegistry& forms) {
-    forms.add("pcaseday", budgetProgressReport);
-}
-
-} // namespace qnvex::reports
+} // namespace qnvex::reports::projects

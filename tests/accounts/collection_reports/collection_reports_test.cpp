@@ -2,7 +2,9 @@
 #include "core/settings/modules.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
+#include "schema/tables/case.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cashout.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
@@ -16,7 +18,10 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "schema/tables/sup.h"
 #include "support/report_clerk.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
 
 #include <gmock/gmock.h>
 
@@ -135,6 +140,79 @@ TEST_F(ReceiptsDetail, SummaryListsWriteOffsByCustomerOrTotalsThemByDepartmentIn
 
     clerk.fill("ctmno_list", ",C9").expect("無資料").keys("{Alt+V}");
     EXPECT_EQ(clerk.text("ctmno_list"), "");
+}
+
+// W1 and H1 are of project K1 and W2 of K2; W3 is of none. In each of its forms, a project's receipts are the receipts
+// list's rows of that project, in the list's order, and add up as they do there.
+TEST_F(ReceiptsDetail, AProjectsReceiptsAreTheListsWriteOffsOfThatProjectInEachOfItsForms) {
+    for (const QString code : {"K1", "K2", "K3"})
+        add(case_::table, {{"caseno", code}, {"casename", "專案" + code}});
+    for (const auto& [table, number, project] :
+         {std::tuple{&cashin::table, "W1", "K1"}, {&hcashin::table, "H1", "K1"}, {&cashin::table, "W2", "K2"}})
+        firm.store.update(*table, {{cashin::caseno, Term(project)}}, Term(in(table->name, cashin::cashino)) == number);
+    const auto inBoth = [&](const QString& list, const std::vector<Name>& columns, const QStringList& ofProjects,
+                            const std::function<void()>& choose) {
+        clerk.open("pdayci").fill("datadate", firm.session.format(march(1)));
+        choose();
+        const QStringList all = previewed(list, columns);
+        clerk.keys("{Alt+H}").open("pcasedayci").fill("caseno", "K1").fill("caseno_to", "K2");
+        clerk.fill("datadate", firm.session.format(march(1)));
+        choose();
+        std::vector<Name> withProject{"caseno"};
+        withProject.insert(withProject.end(), columns.begin(), columns.end());
+        const QStringList shown = previewed("rpcase" + list.mid(2), withProject);
+        EXPECT_EQ(shown, ofProjects) << list.toStdString();
+        clerk.keys("{Alt+H}");
+        return all;
+    };
+    const auto nothing = [] {};
+    EXPECT_THAT(
+        inBoth("rpdayci2", {"cashino", "ctmno", "totpay"}, {"K1 H1 A01 50", "K1 W1 A01 180", "K2 W2 B01 30"}, nothing),
+        ElementsAre("H1 A01 50", "W1 A01 180", "W2 B01 30", "W3 B01 9"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"專案: K1 專案K1", "K1 小計"}));
+    const auto byDepartment = [&] { clerk.click("bydept"); };
+    EXPECT_THAT(
+        inBoth("rpdayci3", {"deptno", "cashpay", "totpay"}, {"K1  40 50", "K1 01 100 180", "K2 02 0 30"}, byDepartment),
+        ElementsAre(" 49 59", "01 100 180", "02 0 30"));
+    const auto detail = [&] { choose("rtype", "{Right}"); };
+    EXPECT_THAT(inBoth("rpdayci4", {"cashino", "tradeno", "cashpay"},
+                       {"K1 H1 HS1 0", "K1 H1 HR1 40", "K1 W1 S1 0", "K1 W1 S9 0", "K1 W1 CK1 100", "K2 W2 R1 0"},
+                       detail),
+                ElementsAre("H1 HS1 0", "H1 HR1 40", "W1 S1 0", "W1 S9 0", "W1 CK1 100", "W2 R1 0"));
+    // With each customer on sheets of its own, a project's customers are too.
+    clerk.open("pcasedayci").fill("datadate", firm.session.format(march(1))).click("sheets");
+    EXPECT_EQ(preview("rpcasedayci").pages.pages.size(), 2);
+
+    // History left out, and a project without receipts: where the list would put out its headings over nothing, the
+    // project's says so.
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpcasedayci", {"caseno", "cashino"}), ElementsAre("K1 W1", "K2 W2"));
+    clerk.fill("caseno", "K3").fill("caseno_to", "K3");
+    choose("rtype", "{Right}");
+    clerk.expect("無此資料").keys("{Alt+V}");
+}
+
+TEST_F(CollectionReports, OnTheServerRouteAProjectsReceiptsAndPaymentsAreThoseTheServerHolds) {
+    NEEDS_TEST_SERVER();
+    Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
+    books.insert(case_::table, rowOf(case_::table, {{"caseno", "K1"}, {"casename", "新廠房"}}));
+    books.insert(ctm::table, rowOf(ctm::table, {{"ctmno", "A01"}, {"ctmname", "大同商行"}}));
+    books.insert(sup::table, rowOf(sup::table, {{"supno", "V1"}, {"supname", "大華五金"}}));
+    for (const auto& [table, number, project] : {std::tuple{&cashin::table, "W1", "K1"},
+                                                 {&cashin::table, "W2", ""},
+                                                 {&cashout::table, "P1", "K1"},
+                                                 {&cashout::table, "P2", ""}})
+        books.insert(*table, rowOf(*table, {{"cashino", number},
+                                            {"datadate", march(5)},
+                                            {"ctmno", "A01"},
+                                            {"supno", "V1"},
+                                            {"caseno", project},
+                                            {"totpay", 10}}));
+    clerk.open("pcasedayci");
+    EXPECT_THAT(previewed("rpcasedayci2", {"caseno", "cashino", "ctmname"}), ElementsAre("K1 W1 大同商行"));
+    clerk.keys("{Alt+H}").open("pcasedayco");
+    EXPECT_THAT(previewed("rpcasedayco", {"caseno", "cashino", "supname"}), ElementsAre("K1 P1 大華五金"));
+    EXPECT_EQ(firm.store.count(from(cashin::table)), 0);
 }
 
 TEST_F(ReceiptsDetail, WriteOffDetailListsEachReceiptsReturnsBeforeItsSlipsWithTheReceiptsHeader) {

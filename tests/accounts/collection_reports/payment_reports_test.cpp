@@ -5,6 +5,7 @@
 #include "framework/kinds/report_form.h"
 #include "masterdata/forms.h"
 #include "schema/tables/account.h"
+#include "schema/tables/case.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashotrb.h"
 #include "schema/tables/cashout.h"
@@ -89,6 +90,27 @@ TEST_F(PeriodPayments, OneSuppliersPaymentsTakeInHistoryInOneOrderOfDates) {
     EXPECT_THAT(previewed("rpdayso", {"cashino"}), ElementsAre("P3"));
     clerk.fill("datadate", day(6)).fill("datadate_to", day(9));
     clerk.expect("無資料").keys("{Alt+V}");
+}
+
+// P2 and H1 are of project K1 and P3 of K2; P1 is of none. A project's payments are those of the period's payments
+// list of that project, in its order.
+TEST_F(PeriodPayments, AProjectsPaymentsAreTheListsPaymentsOfThatProject) {
+    for (const QString code : {"K1", "K2", "K3"})
+        add(case_::table, {{"caseno", code}, {"casename", "專案" + code}});
+    for (const auto& [table, number, project] :
+         {std::tuple{&cashout::table, "P2", "K1"}, {&hcashout::table, "H1", "K1"}, {&cashout::table, "P3", "K2"}})
+        firm.store.update(*table, {{cashout::caseno, Term(project)}},
+                          Term(in(table->name, cashout::cashino)) == number);
+    clerk.open("pcasedayco").fill("caseno", "K1").fill("caseno_to", "K2").fill("datadate", day(1));
+    EXPECT_THAT(previewed("rpcasedayco", {"caseno", "cashino", "supno", "totpay"}),
+                ElementsAre("K1 H1 V1 40", "K1 P2 V2 20", "K2 P3 V1 30"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"專案: K1 專案K1", "K1 小計", "合計 3 筆"}));
+    clerk.fill("supno", "V1");
+    EXPECT_THAT(previewed("rpcasedayco", {"caseno", "cashino"}), ElementsAre("K1 H1", "K2 P3"));
+    clerk.click("history");
+    EXPECT_THAT(previewed("rpcasedayco", {"caseno", "cashino"}), ElementsAre("K2 P3"));
+    clerk.fill("caseno", "K3").fill("caseno_to", "K3");
+    clerk.expect("無此資料").keys("{Alt+V}");
 }
 
 TEST_F(PeriodPayments, PeriodPaymentsByDayBySupplierOrPlainWithHistoryAndAList) {

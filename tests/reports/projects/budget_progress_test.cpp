@@ -66,6 +66,13 @@ TEST_F(BudgetProgress, EachProjectsBudgetsAgainstWhatItsOrdersUsedAndTheClosedOn
     EXPECT_THAT(progress(), ElementsAre("K2 0 0 0 0 0 0 0 0", "K3 100 0 100 0 0 0 0 0"));
 }
 
+// A budget far overrun, as a small budget set before the orders came in, shows by how much.
+TEST_F(BudgetProgress, ABudgetOverrunManyTimesShowsItsPercentage) {
+    firm.store.update(case_::table, {{case_::budget2, 5}, {case_::buduse2, 12611.416_d}}, case_::caseno == "K1");
+    clerk.open("pcaseday");
+    EXPECT_THAT(progress(), ElementsAre("K1 1000 0 1000 0 5 12611.416 -12606.416 252228.32", "K2 0 0 0 0 0 0 0 0"));
+}
+
 TEST_F(BudgetProgress, AFirmWithoutProjectsSaysSo) {
     firm.store.remove(case_::table, Condition());
     clerk.open("pcaseday");

@@ -1,0 +1,52 @@
+// 專案貨品統計分析: how much of each goods item each project sold, took back and received over a period.
+
+#include "reports/projects/charged.h"
+#include "reports/projects/kinds.h"
+#include "schema/tables/opitem.h"
+
+namespace qnvex::reports::projects {
+namespace {
+
+constexpr auto goodsItem = textColumn("goodno", 20);
+constexpr auto soldQuantity = numberColumn("salesqty", 15, 3);
+constexpr auto sold = numberColumn("salesamt", 15, 4);
+constexpr auto returnedQuantity = numberColumn("backqty", 15, 3);
+constexpr auto returned = numberColumn("backamt", 15, 4);
+constexpr auto receivedQuantity = numberColumn("inpqty", 15, 3);
+constexpr auto received = numberColumn("inpamt", 15, 4);
+
+Report projectGoods(Session& session, const Criteria& criteria) {
+    WorkTable rows({project, goodsItem, soldQuantity, sold, returnedQuantity, returned, receivedQuantity, received});
+    std::map<std::pair<QString, QString>, int> rowOf;
+    const auto rowFor = [&](const QString& code, const QString& goods) -> Row& {
+        const auto [place, added] = rowOf.emplace(std::pair{code, goods}, rows.size());
+        if (added)
+            rows.append().set(project, code).set(goodsItem, goods);
+        return rows[place->second];
+    };
+    const std::vector<ColumnDef> keys{project, opitem::goodno};
+    const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice};
+    // The lines' amounts as the profit reports count them; a return's come negative.
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const Row& line : profitTotals(session, criteria, projectLines(session, criteria, false), keys, sums))
+        rowFor(line[project], line[opitem::goodno])
+            .set(soldQuantity, line[opitem::tradeqty])
+            .set(sold, line[opitem::saleprice]);
+    for (const Row& line : returnTotals(session, criteria, projectLines(session, criteria, true), keys, sums))
+        rowFor(line[project], line[opitem::goodno])
+            .set(returnedQuantity, -line[opitem::tradeqty])
+            .set(returned, -line[opitem::saleprice]);
+    for (const auto& [key, figures] : receivedByGoods(session, criteria))
+        rowFor(key.first, key.second).set(receivedQuantity, figures.first).set(received, figures.second);
+    reading.commit();
+    rows.sort({project, goodsItem});
+    return {.rows = std::move(rows), .variables = {{"cTaxnote", taxNote(session)}}};
+}
+
+} // namespace
+
+ReportKind goodsReport() {
+    return periodReport("專案貨品統計分析", "單據日期 從", "rpcasegood", projectGoods);
+}
+
+} // namespace qnvex::reports::projects

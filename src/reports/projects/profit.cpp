@@ -1,0 +1,68 @@
+// 專案毛利分析報表: what each project earned over a period. Its sales less its returns, less the cost of the goods
+// that its sales lines took out and of the material issued to it; what was received for it is shown beside, and is
+// no cost: its goods are costed when they are sold or issued, and a purchase order is no cost at all.
+
+#include "reports/projects/charged.h"
+#include "reports/projects/kinds.h"
+#include "schema/tables/opitem.h"
+
+namespace qnvex::reports::projects {
+namespace {
+
+constexpr auto sold = numberColumn("salesamt", 15, 4);
+constexpr auto returned = numberColumn("backamt", 15, 4);
+constexpr auto net = numberColumn("netamt", 15, 4);
+constexpr auto goodsCostSold = numberColumn("cost", 15, 4);
+constexpr auto issued = numberColumn("smopcost", 15, 4);
+constexpr auto profit = numberColumn("profit", 15, 4);
+constexpr auto margin = numberColumn("pqty1", 10, 2);
+constexpr auto purchases = numberColumn("inpamt", 15, 4);
+
+Report projectProfit(Session& session, const Criteria& criteria) {
+    WorkTable rows({project, sold, returned, net, goodsCostSold, issued, profit, margin, purchases});
+    std::map<QString, int> rowOf;
+    const auto rowFor = [&](const QString& code) -> Row& {
+        const auto [place, added] = rowOf.emplace(code, rows.size());
+        if (added)
+            rows.append().set(project, code);
+        return rows[place->second];
+    };
+    const ProfitQuery lines = projectLines(session, criteria, true);
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const Row& total : profitTotals(session, criteria, lines, {project}))
+        rowFor(total[project]).set(net, total[opitem::saleprice]).set(goodsCostSold, total[opitem::saleprice2]);
+    for (const Row& total : returnTotals(session, criteria, lines, {project}))
+        rowFor(total[project]).set(returned, -total[opitem::saleprice]);
+    for (const auto& [code, cost] : issuedCost(session, criteria))
+        rowFor(code).set(issued, cost);
+    const auto receiving = chargedAmounts(session, criteria, Charge::receiving);
+    const auto sentBack = chargedAmounts(session, criteria, Charge::purchaseReturns);
+    for (const auto& [code, amount] : receiving)
+        rowFor(code).add(purchases, amount);
+    for (const auto& [code, amount] : sentBack)
+        rowFor(code).add(purchases, -amount);
+    reading.commit();
+
+    const bool seesCosts = session.seesCosts();
+    for (Row& row : rows) {
+        row.set(sold, row[net] + row[returned]);
+        row.set(profit, row[net] - row[goodsCostSold] - row[issued]);
+        row.set(margin, percentOf(row[profit], row[net]).rounded(2));
+        // The rows can be exported too, so leaving the columns out of the page is not enough.
+        if (!seesCosts)
+            for (const ColumnDef& column : {goodsCostSold, issued, profit, margin})
+                row.set(column, 0);
+    }
+    rows.sort({project});
+    return {.rows = std::move(rows),
+            .variables = {
+                {"cTaxnote", taxNote(session)}, {"cRetcost", returnCostNote(session, lines)}, {"lCost", seesCosts}}};
+}
+
+} // namespace
+
+ReportKind profitReport() {
+    return periodReport("專案毛利分析報表", "單據日期 從", "rpcasetotc", projectProfit);
+}
+
+} // namespace qnvex::reports::projects
