@@ -58,6 +58,35 @@ tr.h td { border-top: 1px solid; border-bottom: 1px solid }
 .r { text-align: right } .c { text-align: center } .b { font-weight: bold }
 )";
 
+/// Written as it stands where nothing in it needs escaping, as nearly every text of a report does not.
+struct Escaped {
+    const QString& text;
+};
+
+QTextStream& operator<<(QTextStream& out, Escaped escaped) {
+    const QString& text = escaped.text;
+    const bool isPlain = std::ranges::none_of(
+        text, [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\''; });
+    return isPlain ? out << text : out << text.toHtmlEscaped();
+}
+
+/// A size of type as the markup gives it, worked out once for the sizes that come again, row after row.
+class TypeSizes {
+public:
+    const QString& of(double points) {
+        if (points != points_ || text_.isEmpty()) {
+            points_ = points;
+            text_.clear();
+            QTextStream(&text_) << " style='font-size:" << points << "pt'";
+        }
+        return text_;
+    }
+
+private:
+    double points_ = 0;
+    QString text_;
+};
+
 /// The report as one table, its columns those that the spreadsheet has: a text covers the columns that it stands over.
 void writeTable(PageSource& pages, const QString& path) {
     std::optional<StreamedFile> file;
@@ -73,10 +102,11 @@ void writeTable(PageSource& pages, const QString& path) {
             *out << "<col style='width:" << width << "mm'>";
         *out << '\n';
     };
+    TypeSizes rowSizes, cellSizes;
     const auto put = [&](const PagedTable::Row& row) {
         const double points = row.front().item->points;
-        *out << "<tr" << (row.front().item->band == Band::columnHeadings ? " class='h'" : "")
-             << " style='font-size:" << points << "pt'>";
+        *out << "<tr" << (row.front().item->band == Band::columnHeadings ? " class='h'" : "") << rowSizes.of(points)
+             << '>';
         int next = 0;
         for (const auto& [item, first, last] : row) {
             if (first > next)
@@ -88,8 +118,8 @@ void writeTable(PageSource& pages, const QString& path) {
             if (*across || item->bold)
                 *out << " class='" << across << (*across && item->bold ? " " : "") << (item->bold ? "b" : "") << "'";
             if (item->points != points)
-                *out << " style='font-size:" << item->points << "pt'";
-            *out << '>' << item->text.toHtmlEscaped() << "</td>";
+                *out << cellSizes.of(item->points);
+            *out << '>' << Escaped{item->text} << "</td>";
             next = last + 1;
         }
         *out << "</tr>\n";
