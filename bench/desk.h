@@ -51,6 +51,9 @@ public:
     void enterLine(const QString& goodno);
 };
 
+/// The small firm with its books on the server (Firm::onServer()); null, with the measure skipped, without a server.
+Firm* firmOnServer(benchmark::State& state);
+
 /// Outside the timing.
 void untimed(benchmark::State& state, const std::function<void()>& work);
 

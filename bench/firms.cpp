@@ -282,6 +282,13 @@ Bare::Bare(const BareFile& file, const char* sql) : file_(file) {
     statement_.reset(prepared, sqlite3_finalize);
 }
 
+Sql& listOf(Sql& sql, const std::vector<QString>& values) {
+    sql << "(";
+    for (size_t index = 0; index < values.size(); ++index)
+        sql.bind(values[index]) << (index + 1 < values.size() ? ", " : ")");
+    return sql;
+}
+
 std::string textOf(sqlite3_stmt* row, int column) {
     return {reinterpret_cast<const char*>(sqlite3_column_text(row, column)), size_t(sqlite3_column_bytes(row, column))};
 }

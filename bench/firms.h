@@ -21,7 +21,7 @@ public:
     static Firm& small();
     static Firm& large();
     /// A further copy of the small firm, with all its rows in a new database of the test server, where
-    /// session().onServer() reaches them; null when no test server runs.
+    /// session().onServer() reaches them and its data route takes every form; null when no test server runs.
     static Firm* onServer();
 
     Session& session() { return environment_.session(); }
@@ -119,6 +119,9 @@ private:
     const BareFile& file_;
     std::shared_ptr<sqlite3_stmt> statement_;
 };
+
+/// "(?, ?…)" for the values, which it binds: a list for IN in a bare statement over a store's own connection.
+Sql& listOf(Sql& sql, const std::vector<QString>& values);
 
 /// A text cell of a row that a Bare statement hands over, as its bytes.
 std::string textOf(sqlite3_stmt* row, int column);

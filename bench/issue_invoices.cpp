@@ -1,11 +1,13 @@
 // Issuing the invoices of a day's and of a month's sales slips through the real run, against bare SQLite reading and
-// writing what each invoice needs, in transactions of as many slips as the run commits at once.
+// writing what each invoice needs, in transactions of as many slips as the run commits at once; and a month's on the
+// server, against the same reads and writes sent as bare statements over the store's own connection.
 
 #include "desk.h"
 #include "firms.h"
 #include "measure.h"
 
 #include "invoices/issue/run.h"
+#include "platform/store/connection.h"
 #include "schema/tables/company.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/outp.h"
@@ -14,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <set>
 
 namespace qnvex::bench {
 namespace {
@@ -33,19 +36,18 @@ struct Period {
 };
 
 /// Yesterday, the last full day of the sample firm's sales.
-Date yesterday(Firm& firm) {
-    return firm.session().today().addDays(-1);
+Date yesterday(Session& session) {
+    return session.today().addDays(-1);
 }
 
 /// The last full month of its sales.
-Date lastMonth(Firm& firm) {
-    return firm.session().today().firstOfMonth().addMonths(-1);
+Date lastMonth(Session& session) {
+    return session.today().firstOfMonth().addMonths(-1);
 }
 
 /// The sample firm keeps no invoices: a company that prints them in the first format, and a combined book of the
 /// period's month, the first time. A book serves only the months it names: one for each.
-Period prepare(Firm& firm, const Book& book, Date first, Date last) {
-    Session& session = firm.session();
+Period prepare(Session& session, const Book& book, Date first, Date last) {
     Store& store = session.store;
     const Date day = first;
     if (!store.any(from(company::table).where(company::titleno == "01")))
@@ -82,22 +84,22 @@ Period prepare(Firm& firm, const Book& book, Date first, Date last) {
     return slips;
 }
 
-Period aDay(Firm& firm) {
-    return prepare(firm, dayBook, yesterday(firm), yesterday(firm));
+Period aDay(Session& session) {
+    return prepare(session, dayBook, yesterday(session), yesterday(session));
 }
 
-Period aMonth(Firm& firm) {
-    const Date first = lastMonth(firm);
-    return prepare(firm, monthBook, first, first.addMonths(1).addDays(-1));
+Period aMonth(Session& session) {
+    const Date first = lastMonth(session);
+    return prepare(session, monthBook, first, first.addMonths(1).addDays(-1));
 }
 
 /// The period's slips, worked out once a run for the program and the floor alike: worked out for each, a run that goes
 /// on past midnight gave the floor the next day's slips, and the numbers that the program had given the day before.
-const Period& once(const Book& book, const std::function<Period(Firm&)>& period) {
+const Period& once(const Book& book, const std::function<Period(Session&)>& period) {
     static std::map<QString, Period> found;
     if (const auto known = found.find(book.code); known != found.end())
         return known->second;
-    return found.emplace(book.code, period(Firm::large())).first->second;
+    return found.emplace(book.code, period(Firm::large().session())).first->second;
 }
 
 /// The numbers that the book gives the period's slips, in order.
@@ -105,10 +107,9 @@ QString numberOf(const Book& book, int serial) {
     return book.letters + zeroFilled(serial, 8);
 }
 
-void issuing(benchmark::State& state, const Book& book, const std::function<Period(Firm&)>& period) {
-    Firm& firm = Firm::large();
-    const Period& day = once(book, period);
-    Store& store = firm.session().store;
+/// The period's slips by the program's run in the session's books.
+void issuing(benchmark::State& state, Session& session, const Book& book, const Period& day) {
+    Store& store = session.store;
     const invoices::IssueRequest request{.book = book.code, .firstSlip = day.firstSlip, .lastSlip = day.lastSlip};
     for (auto _ : state) {
         untimed(state, [&] {
@@ -119,7 +120,7 @@ void issuing(benchmark::State& state, const Book& book, const std::function<Peri
                          recpseq::tradeno == book.code);
             transaction.commit();
         });
-        const invoices::IssueOutcome outcome = invoices::issueInvoices(firm.session(), request, {});
+        const invoices::IssueOutcome outcome = invoices::issueInvoices(session, request, {});
         if (outcome.issued.size() != size_t(day.numbered.size()))
             throw Error(QString("%1 invoices issued of %2").arg(outcome.issued.size()).arg(day.numbered.size()));
     }
@@ -130,7 +131,7 @@ void issuing(benchmark::State& state, const Book& book, const std::function<Peri
 /// slip the slip as it is now, the book's counter and date, the register and the slip's number; once committed, each
 /// invoice's slip, customer and lines with their goods' names, what the eight-line invoice prints of them, and each
 /// salesperson's name once a batch.
-void byBareStatements(benchmark::State& state, const Book& book, const std::function<Period(Firm&)>& period) {
+void byBareStatements(benchmark::State& state, const Book& book, const std::function<Period(Session&)>& period) {
     Firm& firm = Firm::large();
     const Period& day = once(book, period);
     static const BareFile file(firm.session().store, firm.storeFile());
@@ -162,7 +163,7 @@ void byBareStatements(benchmark::State& state, const Book& book, const std::func
     const Bare slipsCleared(file, "UPDATE outp SET recpno = '' WHERE tradeno BETWEEN $1 AND $2");
     const Bare registerCleared(file, "DELETE FROM id_recp WHERE tradeno BETWEEN $1 AND $2");
     const QByteArray first = day.firstSlip.toUtf8(), last = day.lastSlip.toUtf8();
-    const QByteArray date = yesterday(firm).toIso().toUtf8();
+    const QByteArray date = yesterday(firm.session()).toIso().toUtf8();
     const QByteArray today = firm.session().today().toIso().toUtf8();
     const QByteArray user = firm.session().user.code.toUtf8();
     std::vector<std::pair<QByteArray, QByteArray>> numbers; // the slip's and the counter's
@@ -222,15 +223,136 @@ void byBareStatements(benchmark::State& state, const Book& book, const std::func
         throw Error(QString("the floor numbered %1 slips of %2").arg(numbered).arg(day.numbered.size()));
 }
 
+/// The last month of the small firm's books on the server, worked out once a run.
+const Period& aMonthOnServer(Firm& firm) {
+    static const Period period = aMonth(firm.session().onServer());
+    return period;
+}
+
+void issuingOnServer(benchmark::State& state) {
+    if (Firm* firm = firmOnServer(state))
+        issuing(state, firm->session().onServer(), monthBook, aMonthOnServer(*firm));
+}
+
+/// The same month's invoices on the server over the store's own connection, as the best bare program sends them there,
+/// where each statement is a round trip: each batch's slips in one transaction that takes the store's turn, each kind
+/// of read and write once for all of them: the book and the numbers that the batch's stretch of the range holds, the
+/// slips as they are now, the book's counter and date, the register and the slips' numbers; once committed, the
+/// invoices' slips, customers and lines with their goods' names, the columns that the eight-line invoice prints, their
+/// salespeople and their orders.
+void issuingOnServerBarely(benchmark::State& state) {
+    Firm* firm = firmOnServer(state);
+    if (!firm)
+        return;
+    const Period& month = aMonthOnServer(*firm);
+    Store& store = firm->session().onServer().store;
+    Connection& connection = store.connection();
+    const Value first = month.firstSlip, last = month.lastSlip;
+    const Value date = yesterday(firm->session()), today = firm->session().today(), user = firm->session().user.code;
+    const auto ignored = [](std::span<const Value>) {};
+    const auto in = [](std::string text, const std::vector<QString>& values) {
+        Sql sql{std::move(text)};
+        return listOf(sql, values);
+    };
+    for (auto _ : state) {
+        untimed(state, [&] {
+            Transaction writing(store);
+            connection.execute({"UPDATE outp SET recpno = '' WHERE tradeno BETWEEN ? AND ?", {first, last}});
+            connection.execute({"DELETE FROM id_recp WHERE tradeno BETWEEN ? AND ?", {first, last}});
+            writing.commit();
+        });
+        for (qsizetype batch = 0; batch < month.numbered.size(); batch += invoices::slipsPerCommit) {
+            const qsizetype end = std::min(batch + invoices::slipsPerCommit, month.numbered.size());
+            const std::vector<QString> slips(month.numbered.begin() + batch, month.numbered.begin() + end);
+            std::vector<QString> numbers;
+            for (qsizetype index = batch; index < end; ++index)
+                numbers.push_back(numberOf(monthBook, int(index) + 1));
+            const Value from = numbers.front(), to = numberOf(monthBook, int(batch) + 1 + 499);
+            Transaction writing(store);
+            connection.query({"SELECT * FROM recpseq WHERE tradeno = ?", {monthBook.code}}, ignored);
+            connection.query({R"(
+                SELECT recpno FROM outp WHERE recpno BETWEEN ? AND ? UNION ALL
+                SELECT recpno FROM outrecp WHERE recpno BETWEEN ? AND ? UNION ALL
+                SELECT recpno FROM id_recp WHERE recpno BETWEEN ? AND ?)",
+                              {from, to, from, to, from, to}},
+                             ignored);
+            connection.query(in("SELECT tradeno, tradedate, recpno, taxmark FROM outp WHERE tradeno IN ", slips),
+                             ignored);
+            connection.execute({"UPDATE recpseq SET nowcount3 = ?, rpdate3 = ? WHERE tradeno = ?",
+                                {zeroFilled(int(end), 8), date, monthBook.code}});
+            Sql registered{"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES "};
+            Sql given{"UPDATE outp SET recpno = CASE tradeno"};
+            for (size_t index = 0; index < slips.size(); ++index) {
+                registered << (index > 0 ? ", (" : "(");
+                registered.bind(numbers[index]) << ", ";
+                registered.bind(slips[index]) << ", ";
+                registered.bind(today) << ", ";
+                registered.bind(user) << ")";
+                given << " WHEN ";
+                given.bind(slips[index]) << " THEN ";
+                given.bind(numbers[index]);
+            }
+            given << " END WHERE recpno = '' AND tradeno IN ";
+            connection.execute(registered);
+            connection.execute(listOf(given, slips));
+            writing.commit();
+            Transaction reading(store, Transaction::Mode::read);
+            std::set<QString> customers, sellers, orders;
+            connection.query(in(R"(
+                SELECT tradeno, recpno, tradedate, tradetime, ctmno, idno, addresss, salesno, stno, amount, tax, tamount,
+                       taxmark, curtype, exrate, moneypay, monthsec, sender, payment, sendtype, remark, cashpay, retcash,
+                       staxamo, taxamount, taxamount0, crdno
+                FROM outp WHERE tradeno IN )",
+                                slips),
+                             [&](std::span<const Value> row) {
+                                 customers.insert(row[4].toText());
+                                 sellers.insert(row[7].toText());
+                             });
+            QString slipBefore;
+            connection.query(in(R"(
+                SELECT opitem.tradeno, opitem.line_no, opitem.goodno, opitem.tradeqty, opitem.saleprice, opitem.salcno,
+                       opitem.rem, opitem.saleprice2, goods.goodname, goods.rgoodno
+                FROM opitem LEFT JOIN goods ON goods.goodno = opitem.goodno WHERE opitem.tradeno IN )",
+                                slips)
+                                 << R"( ORDER BY opitem.tradeno, opitem.line_no, opitem."_id")",
+                             [&](std::span<const Value> row) {
+                                 if (const QString slip = row[0].toText(); slip != slipBefore) {
+                                     slipBefore = slip;
+                                     if (!row[5].toText().isEmpty())
+                                         orders.insert(row[5].toText());
+                                 }
+                             });
+            const auto all = [](const std::set<QString>& codes) { return std::vector(codes.begin(), codes.end()); };
+            connection.query(in(R"(
+                SELECT ctmno, ctmname, ctmnamer, ctmidno, idno, areano, addressr, addressc, attention, tel1, fax1
+                FROM ctm WHERE ctmno IN )",
+                                all(customers)),
+                             ignored);
+            connection.query(in("SELECT salesno, salesname FROM sales WHERE salesno IN ", all(sellers)), ignored);
+            if (!orders.empty())
+                connection.query(in("SELECT salcno, ctmpo FROM salc WHERE salcno IN ", all(orders)), ignored);
+            reading.commit();
+        }
+    }
+    int numbered = 0;
+    connection.query({"SELECT count(*) FROM outp WHERE tradeno BETWEEN ? AND ? AND recpno <> ''", {first, last}},
+                     [&](std::span<const Value> row) { numbered = row[0].to<int>(); });
+    if (numbered != month.numbered.size())
+        throw Error(QString("the floor numbered %1 slips of %2").arg(numbered).arg(month.numbered.size()));
+}
+
 constexpr int few = 5;
 
 const Measure measures[] = {
     {"issue the invoices of a day's slips against bare SQLite reading and writing what each needs", 2.5,
-     [](auto& state) { issuing(state, dayBook, aDay); }, [](auto& state) { byBareStatements(state, dayBook, aDay); },
-     few},
+     [](auto& state) { issuing(state, Firm::large().session(), dayBook, once(dayBook, aDay)); },
+     [](auto& state) { byBareStatements(state, dayBook, aDay); }, few},
     {"issue the invoices of a month's slips against bare SQLite reading and writing what each needs", 2.5,
-     [](auto& state) { issuing(state, monthBook, aMonth); },
+     [](auto& state) { issuing(state, Firm::large().session(), monthBook, once(monthBook, aMonth)); },
      [](auto& state) { byBareStatements(state, monthBook, aMonth); }, 3},
+    {"issue the invoices of a month's slips on the server against bare statements over the same connection reading and "
+     "writing what they need",
+     2.5, issuingOnServer, issuingOnServerBarely, 3},
 };
 
 } // namespace

@@ -2,7 +2,8 @@
 // read to their last line, the report form's own run from its criteria. The customers ranked by their profit over a
 // year are measured with the profit per customer, which is the same run (long_periods.cpp). The previews of the period
 // sales details, to their first page, are measured against bare SQLite doing what that page needs: counting the lines,
-// reading the first of them with the names that they print, and adding up the slips' totals.
+// reading the first of them with the names that they print, and adding up the slips' totals; on the server, a month's
+// against bare statements over the store's own connection.
 
 #include "desk.h"
 #include "firms.h"
@@ -11,6 +12,7 @@
 
 #include "core/output/output.h"
 #include "framework/kinds/report_form.h"
+#include "platform/store/connection.h"
 #include "schema/tables/outp.h"
 
 #include <sqlite3.h>
@@ -19,6 +21,7 @@
 #include <malloc.h>
 
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace qnvex::bench {
@@ -58,6 +61,8 @@ Report aYearOfSales(Desk& desk) {
 /// Pressed at the form, to the first page painted in the previewer.
 void previewingSales(benchmark::State& state, std::pair<Date, Date> period, Firm& firm = Firm::large()) {
     Desk desk(firm, "pdayo");
+    if (desk.form().session.isOnServer() == firm.serverLogin().database.isEmpty())
+        throw Error("the report is not where the firm keeps its books");
     setPeriod(desk, outp::tradedate, period);
     previewing(state, desk);
 }
@@ -162,6 +167,60 @@ void firstPageBarely(benchmark::State& state, std::pair<Date, Date> period) {
     }
 }
 
+/// The month on the server, pressed at the form, which takes the books there by the firm's data route.
+void previewingOnServer(benchmark::State& state) {
+    if (Firm* firm = firmOnServer(state))
+        previewingSales(state, monthsBefore(1), *firm);
+}
+
+/// The same first page over the store's own connection to the server, as the best bare program asks for it there,
+/// where each statement is a round trip: in one reading that takes its turn as the store's readings take it, the
+/// slips' totals, the count, the first thousand lines with their slips' columns, and the names of their customers and
+/// goods in one statement each.
+void firstPageOnServerBarely(benchmark::State& state) {
+    Firm* firm = firmOnServer(state);
+    if (!firm)
+        return;
+    Store& store = firm->session().onServer().store;
+    Connection& connection = store.connection();
+    const Value from = monthsBefore(1).first, to = monthsBefore(1).second;
+    const auto statement = [&](std::string text) {
+        for (size_t at = 0; (at = text.find('$', at)) != std::string::npos;)
+            text.replace(at, 2, "?");
+        return Sql{std::move(text), {from, to}};
+    };
+    const Sql slips =
+        statement("SELECT amount, tax, exrate FROM outp WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1");
+    const Sql counted = statement("SELECT count(*) FROM opitem WHERE tradedate BETWEEN $1 AND $2 AND hmark <> 1");
+    const Sql first = statement(monthSql + std::string(" LIMIT 1000"));
+    for (auto _ : state) {
+        Transaction reading(store, Transaction::Mode::read);
+        Decimal figures;
+        qsizetype bytes = 0;
+        connection.query(slips, [&](std::span<const Value> row) {
+            const Decimal rate = row[2].toDecimal().isZero() ? Decimal(1) : row[2].toDecimal();
+            figures += row[0].toDecimal() * rate + (row[1].toDecimal() * rate).rounded(0);
+        });
+        connection.query(counted, [&](std::span<const Value> row) { figures += row[0].toDecimal(); });
+        std::set<QString> names[2]; // the codes of the customers and of the goods
+        connection.query(first, [&](std::span<const Value> row) {
+            for (const Value& value : row)
+                value.is<Decimal>() ? void(figures += value.toDecimal()) : void(bytes += value.toText().size());
+            names[0].insert(row[3].toText());
+            names[1].insert(row[6].toText());
+        });
+        const auto name = [&](std::span<const Value> row) { bytes += row[1].toText().size(); };
+        for (const auto& [table, codes] : {std::pair("SELECT ctmno, ctmname FROM ctm WHERE ctmno IN ", &names[0]),
+                                           {"SELECT goodno, goodname, unit FROM goods WHERE goodno IN ", &names[1]}}) {
+            Sql sql{table};
+            connection.query(listOf(sql, std::vector(codes->begin(), codes->end())), name);
+        }
+        reading.commit();
+        benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 /// The year's pages laid out afresh for each repetition, untimed, and then `work` done on them.
 void onPagesOfAYear(benchmark::State& state, const std::function<void(report::PageSource&)>& work) {
     Desk desk(Firm::large(), "pdayo");
@@ -208,6 +267,9 @@ const Measure measures[] = {
      lastPageOfAYear, everyPageOfAYear, 3},
     {"show the last page of a year of the period sales details against bare SQLite reading the year's lines apart", 3,
      lastPageOfAYear, [](auto& state) { readingApartBarely(state, monthsBefore(12)); }, 3},
+    {"preview the period sales details of a month to the first page on the server against bare statements over the "
+     "same connection doing what it needs",
+     3, previewingOnServer, firstPageOnServerBarely, few},
     {"preview the period sales details of a month to the first page, large firm against small", 0,
      [](auto& state) { previewingSales(state, monthsBefore(1)); },
      [](auto& state) { previewingSales(state, monthsBefore(1), Firm::small()); }, few},

@@ -1,6 +1,8 @@
+#include "desk.h"
 #include "firms.h"
 
 #include "core/server/moving.h"
+#include "core/settings/server.h"
 #include "support/server_session.h"
 #include "support/test_database.h"
 
@@ -17,10 +19,20 @@ Firm* Firm::onServer() {
     return firm.get();
 }
 
+Firm* firmOnServer(benchmark::State& state) {
+    Firm* firm = Firm::onServer();
+    if (!firm)
+        state.SkipWithError("there is no server: run it with scripts/bench");
+    return firm;
+}
+
 void Firm::moveToServer() {
     serverLogin_ = newTestDatabase();
     pointAt(session(), serverLogin_);
     moveBooksToServer(session());
+    // As a firm does once its books have moved: every form of a clerk who has logged in then works there.
+    session().settings.set(setting::dataRoute, "SQL");
+    session().awaitsLogin = false;
 }
 
 } // namespace qnvex::bench

@@ -1,6 +1,7 @@
 // The server route: a save through the program's ODBC store against the same rows sent over libpq in one go.
 
 #include "bare_writes.h"
+#include "desk.h"
 #include "firms.h"
 #include "measure.h"
 
@@ -79,15 +80,8 @@ private:
     std::unique_ptr<PGconn, void (*)(PGconn*)> connection_;
 };
 
-Firm* serverFirm(benchmark::State& state) {
-    Firm* firm = Firm::onServer();
-    if (!firm)
-        state.SkipWithError("there is no server: run it with scripts/bench");
-    return firm;
-}
-
 void byTheRules(benchmark::State& state) {
-    Firm* firm = serverFirm(state);
+    Firm* firm = firmOnServer(state);
     if (!firm)
         return;
     Session& server = firm->session().onServer();
@@ -113,7 +107,7 @@ std::vector<std::pair<int, std::vector<QByteArray>>> asTexts(const BareWrites& w
 }
 
 void byBareStatements(benchmark::State& state) {
-    Firm* firm = serverFirm(state);
+    Firm* firm = firmOnServer(state);
     if (!firm)
         return;
     BareServer server(firm->serverLogin());

@@ -36,6 +36,11 @@ Block Block::splitOff(double room) {
 }
 
 void stamp(Page& page, Page content, QPointF offset) {
+    // A strip or a page begun afresh takes what was made whole.
+    if (offset.isNull() && page.texts.empty() && page.shapes.empty() && page.pictures.empty()) {
+        page = std::move(content);
+        return;
+    }
     for (ShapeItem& shape : content.shapes)
         page.shapes.emplace_back(std::move(shape)).points.translate(offset);
     for (PictureItem& picture : content.pictures)

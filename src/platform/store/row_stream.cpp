@@ -151,6 +151,23 @@ private:
     RowStream::Complete complete_;
 };
 
+/// What is read in it is read at one moment. Within a transaction that is open already it is, and a level of its own
+/// would cost two round trips on a server for each of the stream's questions.
+class OneMoment {
+public:
+    explicit OneMoment(Store& store) {
+        if (!store.inTransaction())
+            reading_.emplace(store, Transaction::Mode::read);
+    }
+    void commit() {
+        if (reading_)
+            reading_->commit();
+    }
+
+private:
+    std::optional<Transaction> reading_;
+};
+
 /// The rows of a query, or of two in the order of their keys, both read at one moment for each part. A part takes
 /// from each query the rows up to the lesser of the last keys that either read, so that the rows after it, which
 /// neither has read yet, cannot come before them.
@@ -169,7 +186,7 @@ public:
 
     int count() override {
         if (!count_) {
-            Transaction reading(store_, Transaction::Mode::read);
+            OneMoment reading(store_);
             count_ = first_.count() + (second_ ? second_->count() : 0);
             reading.commit();
         }
@@ -198,7 +215,7 @@ private:
             const int most = std::max(int(blocks.known.size()), 1);
             const std::optional<Value> after =
                 blocks.known.empty() ? std::nullopt : std::optional<Value>(blocks.known.back().key);
-            Transaction reading(store_, Transaction::Mode::read);
+            OneMoment reading(store_);
             std::vector<Block> found = first_.blocksAfter(after, most);
             bool complete = std::ssize(found) < most;
             if (second_) {
@@ -247,7 +264,7 @@ private:
         const size_t first = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
         const int wanted = first == 0 ? firstPartRows(first_.partRows()) : first_.partRows();
         const auto tooBig = [&](size_t block) { return blocks_->known[block].rows > 4 * first_.partRows(); };
-        Transaction reading(store_, Transaction::Mode::read);
+        OneMoment reading(store_);
         if (has(first) && tooBig(first)) {
             reading.commit();
             return readPlaced({{}, {}, {false, !second_}, {Value(int(first))}});
@@ -312,7 +329,7 @@ private:
         Reader::Placed placed[2];
         WorkTable rows[2] = {WorkTable(shape()), WorkTable(shape())};
         {
-            Transaction reading(store_, Transaction::Mode::read);
+            OneMoment reading(store_);
             for (int side = 0; side < 2; ++side) {
                 if (next[2][side].toBool()) {
                     placed[side].isLast = true;

@@ -2,6 +2,7 @@
 #include "platform/report/export/files.h"
 #include "platform/report/export/table.h"
 
+#include <QStringEncoder>
 #include <QTextStream>
 
 namespace qnvex::report {
@@ -58,25 +59,95 @@ tr.h td { border-top: 1px solid; border-bottom: 1px solid }
 .r { text-align: right } .c { text-align: center } .b { font-weight: bold }
 )";
 
+/// Written as it stands where nothing in it needs escaping, as nearly every text of a report does not.
+struct Escaped {
+    const QString& text;
+};
+
+/// Markup gathered as UTF-8 and written to its file a piece at a time: a year's twelve million cells would each go
+/// through a text stream several times.
+class Markup {
+public:
+    explicit Markup(QIODevice& file) : file_(file) {}
+
+    Markup& operator<<(const char* text) {
+        bytes_ += text;
+        return *this;
+    }
+    Markup& operator<<(char character) {
+        bytes_ += character;
+        return *this;
+    }
+    Markup& operator<<(int number) {
+        bytes_ += QByteArray::number(number);
+        return *this;
+    }
+    Markup& operator<<(QStringView text) {
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + encoder_.requiredSpace(text.size()));
+        bytes_.resize(encoder_.appendToBuffer(bytes_.data() + at, text) - bytes_.data());
+        return *this;
+    }
+    Markup& operator<<(Escaped escaped) {
+        const QString& text = escaped.text;
+        const bool isPlain = std::ranges::none_of(
+            text, [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\''; });
+        return isPlain ? *this << QStringView(text) : *this << QStringView(text.toHtmlEscaped());
+    }
+    /// Writes what was gathered once there is enough of it, or at the end.
+    void flush(qsizetype atLeast = 0) {
+        if (bytes_.size() >= atLeast) {
+            file_.write(bytes_);
+            bytes_.clear();
+        }
+    }
+
+private:
+    QIODevice& file_;
+    QByteArray bytes_;
+    QStringEncoder encoder_{QStringEncoder::Utf8};
+};
+
+/// A size of type as the markup gives it, worked out once for the sizes that come again, row after row.
+class TypeSizes {
+public:
+    const QString& of(double points) {
+        if (points != points_ || text_.isEmpty()) {
+            points_ = points;
+            text_.clear();
+            QTextStream(&text_) << " style='font-size:" << points << "pt'";
+        }
+        return text_;
+    }
+
+private:
+    double points_ = 0;
+    QString text_;
+};
+
 /// The report as one table, its columns those that the spreadsheet has: a text covers the columns that it stands over.
 void writeTable(PageSource& pages, const QString& path) {
     std::optional<StreamedFile> file;
-    std::optional<QTextStream> out;
+    std::optional<Markup> out;
     const auto begin = [&](const std::vector<double>& widths) {
         out.reset();
         file.emplace(path);
-        out.emplace(&*file);
-        *out << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>"
-             << pages.title().toHtmlEscaped() << "</title>\n<style>" << tableStyle
-             << "</style></head><body>\n<table>\n";
+        out.emplace(*file);
+        QString head;
+        QTextStream stream(&head);
+        stream << "<!DOCTYPE html>\n<html lang='zh-Hant'><head><meta charset='utf-8'><title>"
+               << pages.title().toHtmlEscaped() << "</title>\n<style>" << tableStyle
+               << "</style></head><body>\n<table>\n";
         for (const double width : widths)
-            *out << "<col style='width:" << width << "mm'>";
-        *out << '\n';
+            stream << "<col style='width:" << width << "mm'>";
+        stream << '\n' << Qt::flush;
+        *out << QStringView(head);
     };
+    TypeSizes rowSizes, cellSizes;
     const auto put = [&](const PagedTable::Row& row) {
         const double points = row.front().item->points;
         *out << "<tr" << (row.front().item->band == Band::columnHeadings ? " class='h'" : "")
-             << " style='font-size:" << points << "pt'>";
+             << QStringView(rowSizes.of(points)) << '>';
         int next = 0;
         for (const auto& [item, first, last] : row) {
             if (first > next)
@@ -88,11 +159,12 @@ void writeTable(PageSource& pages, const QString& path) {
             if (*across || item->bold)
                 *out << " class='" << across << (*across && item->bold ? " " : "") << (item->bold ? "b" : "") << "'";
             if (item->points != points)
-                *out << " style='font-size:" << item->points << "pt'";
-            *out << '>' << item->text.toHtmlEscaped() << "</td>";
+                *out << QStringView(cellSizes.of(item->points));
+            *out << '>' << Escaped{item->text} << "</td>";
             next = last + 1;
         }
         *out << "</tr>\n";
+        out->flush(1 << 16);
     };
     // A file left uncommitted leaves the one at its path alone.
     if (!PagedTable::inOnePass(pages, begin, put)) {
@@ -100,7 +172,8 @@ void writeTable(PageSource& pages, const QString& path) {
         begin(table.widths());
         table.eachRow(put);
     }
-    *out << "</table></body></html>\n" << Qt::flush;
+    *out << "</table></body></html>\n";
+    out->flush();
     file->commit();
 }
 

@@ -3,6 +3,9 @@
 #include "platform/values/error.h"
 
 #include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstring>
 
 #include <set>
 
@@ -135,6 +138,84 @@ private:
 
 } // namespace
 
+/// Each kept line as the number of the way it lies and, for each of its texts, its alignment and its text, in a file
+/// that is gone with it: laying the report out again would take as long as the first pass.
+class PagedTable::Spool {
+public:
+    Spool() {
+        if (!file_.open())
+            throw Error("暫存檔無法建立: " + file_.errorString());
+    }
+
+    void add(size_t shape, const TextLine& line) {
+        put(uint32_t(shape));
+        for (const TextItem* item : line) {
+            put(uint32_t(item->alignment.toInt()));
+            put(uint32_t(item->text.size()));
+            buffer_.append(reinterpret_cast<const char*>(item->text.utf16()), item->text.size() * 2);
+        }
+        if (buffer_.size() >= chunk)
+            flush();
+    }
+
+    /// Each line again, its items where the way it lies puts them, while the next is not yet read.
+    void eachLine(const std::vector<Shape>& shapes, const std::function<void(const TextLine& line)>& use) {
+        flush();
+        if (!file_.seek(0))
+            throw Error("暫存檔無法讀取: " + file_.errorString());
+        std::vector<TextItem> items;
+        TextLine line;
+        buffer_.clear();
+        at_ = 0;
+        while (has(4)) {
+            const Shape& shape = shapes[take()];
+            items.assign(shape.items.begin(), shape.items.end());
+            line.clear();
+            for (TextItem& item : items) {
+                item.alignment = Qt::Alignment::fromInt(int(take()));
+                const qsizetype length = take();
+                has(length * 2);
+                item.text = QString(reinterpret_cast<const QChar*>(buffer_.constData() + at_), length);
+                at_ += length * 2;
+                line.push_back(&item);
+            }
+            use(line);
+        }
+    }
+
+private:
+    static constexpr qsizetype chunk = 1 << 20;
+
+    void put(uint32_t number) { buffer_.append(reinterpret_cast<const char*>(&number), sizeof number); }
+    void flush() {
+        if (file_.write(buffer_) != buffer_.size())
+            throw Error("暫存檔無法寫入: " + file_.errorString());
+        buffer_.clear();
+    }
+    /// Whether so many bytes are there to be read, reading on where the buffer holds fewer.
+    bool has(qsizetype bytes) {
+        if (buffer_.size() - at_ < bytes) {
+            buffer_.remove(0, at_);
+            at_ = 0;
+            buffer_ += file_.read(std::max(chunk, bytes));
+        }
+        return buffer_.size() - at_ >= bytes;
+    }
+    uint32_t take() {
+        has(4);
+        uint32_t number = 0;
+        std::memcpy(&number, buffer_.constData() + at_, sizeof number);
+        at_ += sizeof number;
+        return number;
+    }
+
+    QTemporaryFile file_;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+};
+
+PagedTable::~PagedTable() = default;
+
 bool flowsWhole(const PageSource& pages, PageRange range) {
     return (range.first <= 0 || range.last <= 0) && pages.flows();
 }
@@ -158,6 +239,8 @@ std::vector<TextLine> linesOf(const Page& page) {
 }
 
 PagedTable::PagedTable(PageSource& pages, PageRange range, Measure measure) : pages_(pages), range_(range) {
+    if (measure && flowsWhole(pages, range))
+        spool_ = std::make_unique<Spool>();
     Columns columns;
     size_t lastShape = 0;
     // What a page repeats, or the columns' edges, do not change with the count of pages, which this pass can learn on
@@ -180,6 +263,8 @@ PagedTable::PagedTable(PageSource& pages, PageRange range, Measure measure) : pa
         for (size_t index = 0; index < line.size(); ++index)
             shape->greatest[index] = std::max(shape->greatest[index], measure(*line[index]));
         lastShape = size_t(shape - shapes_.begin());
+        if (spool_)
+            spool_->add(lastShape, line);
     });
     edges_ = columns.edges();
     widths_ = columns.widths(edges_);
@@ -217,6 +302,8 @@ void PagedTable::eachShape(const std::function<void(const Row& row, const std::v
 }
 
 void PagedTable::eachRow(const std::function<void(const Row& row)>& use) {
+    if (spool_)
+        return spool_->eachLine(shapes_, [&](const TextLine& line) { use(cellsOf(line, edges_)); });
     eachKeptLine(pages_, range_, true, [&](const TextLine& line) { use(cellsOf(line, edges_)); });
 }
 

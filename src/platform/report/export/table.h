@@ -18,7 +18,8 @@ bool flowsWhole(const PageSource& pages, PageRange range);
 /// say something new, as they do from one slip to the next. A first pass over the pages finds the columns, keeping
 /// only their edges and the few ways in which a line's texts lie; the rows then come in a second, each while its page
 /// is held, so that no more than two pages are held at once. A whole report that flows is read so without its pages,
-/// as the one page without a foot that holds it all (`PageSource::eachStrip`).
+/// as the one page without a foot that holds it all (`PageSource::eachStrip`); where it is measured, it is read once,
+/// its lines kept in a file of their own for the second pass, as the way each lies and its texts.
 class PagedTable {
 public:
     struct Cell {
@@ -32,6 +33,7 @@ public:
 
     /// The first pass. Throws Error when the range holds no page.
     PagedTable(PageSource& pages, PageRange range, Measure measure = {});
+    ~PagedTable();
 
     /// Of the columns, in millimetres.
     const std::vector<double>& widths() const { return widths_; }
@@ -54,8 +56,11 @@ private:
         std::vector<int> greatest;
     };
 
+    class Spool;
+
     PageSource& pages_;
     PageRange range_;
+    std::unique_ptr<Spool> spool_; // of a whole report that flows, where it is measured
     std::vector<double> edges_;
     std::vector<double> widths_;
     std::vector<Shape> shapes_;

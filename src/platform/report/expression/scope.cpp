@@ -226,30 +226,41 @@ Formula Scope::bindLookUp(const Expression& lookUp) {
         for (int index = first; index < end; ++index) {
             const Value& value = rows_[index].at(keyIndex);
             const QString identity = identityOf(value);
-            if (!found.contains(identity) && !asked.contains(identity)) {
+            if (!found.rows.contains(identity) && !asked.contains(identity)) {
                 asked.insert(identity);
                 values.push_back(value);
             }
         }
         const std::vector<std::optional<Row>> rows = environment_.findRows(*table, key, values, columns);
+        found.last = nullptr;
         for (size_t index = 0; index < values.size() && index < rows.size(); ++index)
-            found.insert(identityOf(values[index]), rows[index]);
+            found.rows.insert(identityOf(values[index]), rows[index]);
     };
     return [this, table, keys, &wanted, &columns, &found, identityOf, keyIndex, lookUpStretch](const Place& place) {
-        Environment::Keys values;
+        std::vector<Value> keyValues;
+        keyValues.reserve(keys.size());
+        for (const auto& [column, formula] : keys)
+            keyValues.push_back(formula(place));
+        if (found.last && keyValues == found.lastKeys && (!*found.last || (*found.last)->has(wanted.name)))
+            return *found.last ? (*found.last)->value(wanted.name) : wanted.blank();
         QString identity;
-        for (const auto& [column, formula] : keys) {
-            values.emplace_back(column, formula(place));
-            identity += identityOf(values.back().second);
-        }
-        auto row = found.find(identity);
-        if (row == found.end() && keyIndex >= 0 && place.row >= 0 && place.row < rows_.size()) {
+        for (const Value& value : keyValues)
+            identity += identityOf(value);
+        auto row = found.rows.find(identity);
+        if (row == found.rows.end() && keyIndex >= 0 && place.row >= 0 && place.row < rows_.size()) {
             lookUpStretch(place.row);
-            row = found.find(identity);
+            row = found.rows.find(identity);
         }
         // A look-up bound after the row was read asks for a column that it lacks.
-        if (row == found.end() || (*row && !(*row)->has(wanted.name)))
-            row = found.insert(identity, environment_.findRow(*table, values, columns));
+        if (row == found.rows.end() || (*row && !(*row)->has(wanted.name))) {
+            Environment::Keys values;
+            for (size_t index = 0; index < keys.size(); ++index)
+                values.emplace_back(keys[index].first, keyValues[index]);
+            found.last = nullptr;
+            row = found.rows.insert(identity, environment_.findRow(*table, values, columns));
+        }
+        found.last = &*row;
+        found.lastKeys = std::move(keyValues);
         return *row ? (*row)->value(wanted.name) : wanted.blank();
     };
 }

@@ -70,8 +70,16 @@ private:
     std::map<QString, Expression> fields_;
     QStringList fieldsBeingBound_;
     bool pageIsKnown_ = true;
-    /// By table and key columns: the rows found by key values, and the columns that the layout's look-ups read of them.
-    std::map<QString, QHash<QString, std::optional<Row>>> foundRows_;
+    /// The rows that the look-ups of a table by the same key columns found, by their key values; and the row last
+    /// looked up, which the next look-up of the same keys takes without a search, as a line's goods item gives both its
+    /// name and its unit.
+    struct Found {
+        QHash<QString, std::optional<Row>> rows;
+        std::vector<Value> lastKeys;
+        const std::optional<Row>* last = nullptr; // in `rows`, until a row is added
+    };
+    /// By table and key columns: the rows found, and the columns that the layout's look-ups read of them.
+    std::map<QString, Found> foundRows_;
     std::map<QString, std::vector<ColumnDef>> lookedUpColumns_;
 };
 
