@@ -67,6 +67,7 @@ private:
     void abandon();
     void switchTo(EntryMode mode);
     void pickCustomer();
+    void pickFromCatalogue();
     void screenKeyboard();
     void adjustOwnScript();
     void chooseInvoiceBook();

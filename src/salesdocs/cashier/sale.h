@@ -5,6 +5,7 @@
 
 #include "core/session/session.h"
 #include "platform/store/cursor.h"
+#include "platform/values/date.h"
 
 namespace qnvex::salesdocs::cashier {
 
@@ -42,6 +43,8 @@ public:
         : session_(session), header_(std::move(header)), lines_(lines) {}
 
     EntryMode mode = EntryMode::item;
+    /// The moment at which goods are entered, for the stops of sale and the promotions.
+    std::function<DateTime()> clock = [] { return DateTime::now(); };
     /// The `pkno` of the line last added, or of the grid line last touched; 0 for none.
     int currentLine = 0;
 

@@ -63,6 +63,9 @@ private:
     void priceByRule(Row& line, const trade::PriceOptions& options);
     void completeLine(Row& line);
     int scan(const QString& code);
+    void refuseUnsold(const Row& line);
+    void promote(Row& line);
+    Decimal currentPrice(const Row& line) const;
 
     // slip_sources.cpp: lines from other documents and from files.
     Items sourceButtons();

@@ -22,10 +22,15 @@ namespace qnvex::salesdocs {
 Item SlipForm::lineColumns() {
     const auto enterGoods = [this](Entry& at) {
         const QString former = at.before.toText();
+        const bool entered = at.changed && trade::hasGoods(at.row);
+        if (entered)
+            refuseUnsold(at.row);
         if (!former.isEmpty() && former != at.row[opitem::goodno])
             forgetFormerGoods(at.row);
         priceEnteredGoods(at.row);
         takeGoodsDefaults(at.row, trade::pricing::gridDefault);
+        if (entered)
+            promote(at.row);
         if (at.row[opitem::tradeqty] != 0)
             settlePrice(at.row);
     };

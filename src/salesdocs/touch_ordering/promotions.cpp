@@ -1,6 +1,7 @@
 #include "salesdocs/touch_ordering/promotions.h"
 
 #include "core/settings/touch_ordering.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/holitem.h"
@@ -80,10 +81,6 @@ int flag(const Row& row, const QString& name) {
 }
 QString text(const Row& row, const char* name) {
     return row.value(name).toText();
-}
-
-QString clockText(int hour, int minute) {
-    return QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
 }
 
 /// The ordered line, the promotion lines and the rest of one touch, with what it needs to know more than once.
@@ -317,19 +314,11 @@ QString refusalText(PromotionRefusal refusal) {
     case PromotionRefusal::timeLimitedSale:
         return "此商品為限時銷售";
     case PromotionRefusal::timedPromotion:
-        return "此商品為限時促銷";
+        return refusals::promotedOnOtherDays;
     case PromotionRefusal::none:
         break;
     }
     return {};
-}
-
-bool inPeriod(const Row& promotion, const DateTime& now) {
-    const Date today = now.date();
-    const QString time = now.time().toString("hh:mm");
-    return promotion.value("begdate").toDate() <= today && today <= promotion.value("enddate").toDate() &&
-           clockText(flag(promotion, "beghour"), flag(promotion, "begmin")) <= time &&
-           time <= clockText(flag(promotion, "endhour"), flag(promotion, "endmin"));
 }
 
 PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,

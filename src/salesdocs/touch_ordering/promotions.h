@@ -9,6 +9,7 @@
 #include "core/session/session.h"
 #include "platform/values/date.h"
 #include "salesdocs/touch_ordering/catalogue.h"
+#include "trade/prices/shop_front.h"
 
 namespace qnvex::salesdocs::touch {
 
@@ -65,8 +66,7 @@ QString refusalText(PromotionRefusal refusal);
 PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,
                          const DateTime& now);
 
-/// Whether a promotion row is in force at `now`: its dates, both included, and its daily hours, both included. Hours
-/// that end before they begin never hold.
-bool inPeriod(const Row& promotion, const DateTime& now);
+/// Whether a promotion row is in force at `now`, as the till and the item tiles see it too.
+using trade::inPeriod;
 
 } // namespace qnvex::salesdocs::touch
