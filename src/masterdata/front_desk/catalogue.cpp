@@ -19,9 +19,10 @@ const ColumnDef& goodsColumn(int index) {
 RecordEditor cataloguePages() {
     Items goodsKeys;
     for (int index = 0; index < goodsOnAPage; ++index)
-        goodsKeys.push_back(beside(
-            {key(goodsColumn(index), QString::number(index + 1), refer::goodsItem).width(14),
-             lookedUp(goods::goodname, "", goodsColumn(index)).named(QString("goodname%1").arg(index + 1)).width(16)}));
+        goodsKeys.push_back(beside({key(goodsColumn(index), QString::number(index + 1), refer::goodsItem).width(14),
+                                    lookedUp(goods::goodname, "", goodsColumn(index), goods::goodno)
+                                        .named(QString("goodname%1").arg(index + 1))
+                                        .width(16)}));
     return {
         .caption = "商品目錄建立系統",
         .source = posgset::table,

@@ -124,7 +124,8 @@ private:
         } else {
             columns.push_back(field(line("tradeqty"), "需購數量").quantity());
             columns.push_back(goodsOf("goodno2", "tsmno2", "gpkno2"));
-            columns.push_back(lookedUp(goods::goodname, "加購品名", line("goodno2")).named("addonname").width(14));
+            columns.push_back(
+                lookedUp(goods::goodname, "加購品名", line("goodno2"), goods::goodno).named("addonname").width(14));
             columns.push_back(field(line("tradeqty2"), "加購數量").quantity());
             columns.push_back(field(line("promprice"), "加購價").price());
         }
