@@ -211,7 +211,7 @@ TEST_F(FrontDesk, APromotionsTermsReachTheLinesOfAnotherWorkstationAndItsDeleteS
     EXPECT_FALSE(store.any(from(prom1::table)) || store.any(from(promotion1::table)));
 }
 
-TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTile) {
+TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTileAndTheTill) {
     settings.set(setting::touchQuantityPromotions, true);
     clerk.open("prom2").keys("{Alt+A}P2{Enter}買二加購");
     clerk.fill("begdate", "2026/12/01").fill("enddate", "2026/12/31").fill("endhour", "23").fill("endmin", "59");
@@ -230,6 +230,18 @@ TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTile) {
     ASSERT_EQ(windows.addOns.size(), 1u);
     EXPECT_EQ(windows.addOns[0].goodno, "G2");
     EXPECT_EQ(windows.addOns[0].promotionPrice, 10);
+
+    clerk.open("output3");
+    dynamic_cast<cashier::CashierForm&>(clerk.form()).sale.clock = [] { return tuesdayNoon; };
+    clerk.keys("G1{Enter}G1{Enter}");
+    EXPECT_EQ(clerk.formName(), "getitemg");
+    clerk.click("okbtn");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G1", "G2"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00", "100.00", "10.00"));
+    EXPECT_THAT(clerk.column("okind"), ElementsAre("", "", "促"));
+    // The goods that earned it earn no second one.
+    clerk.keys("G1{Enter}");
+    EXPECT_EQ(clerk.column("goodno").size(), 4);
 }
 
 TEST_F(FrontDesk, AWithdrawnItemTypedAtTwoWorkstationsIsRefusedTwiceAndGoesByItsLine) {

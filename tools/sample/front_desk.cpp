@@ -36,10 +36,11 @@ void addTimedPromotion(Store& store, Date today) {
     int line = 0;
     for (const auto& [goods, price, rate] : {std::tuple("柳橙汁", 50, 0), {"麻醬麵", 0, 90}}) {
         const Row offered = menuGoods(store, goods);
+        ++line;
         Row promoted(promotion1::table);
         writeTerms(promoted, name, today);
         promoted.set(promotion1::promno, "P001")
-            .set(promotion1::line_no, ++line)
+            .set(promotion1::line_no, line)
             .set(promotion1::pkno, line)
             .set(promotion1::goodno, offered[qkmmg::goodno])
             .set(promotion1::tsmno, offered[qkmmg::tsmno])

@@ -62,6 +62,7 @@ CashierForm::CashierForm(FormContext context)
     switches["preclineno"] = 0;
     switches["pwintype"] = 0;
     printsItself = true;
+    sale.windows = &windows;
     hold(itemBox);
     hold(cashBox);
     const std::vector<TillKey> keys = functionKeys();

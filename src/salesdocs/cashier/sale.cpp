@@ -7,6 +7,7 @@
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
 #include "salesdocs/refusals.h"
+#include "salesdocs/touch_ordering/promotions.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/mach.h"
@@ -150,7 +151,17 @@ void Sale::addGoods(const QString& code) {
     price.writeTo(line);
     promotion.writeTo(line);
     line.set(opitem::rem, scanned.remark);
+    offerAddOn(scanned.goodno, now);
     total();
+}
+
+/// As the item tiles offer it: once the sale holds enough of the goods, the add-on at its promotion price.
+void Sale::offerAddOn(const QString& goodno, const DateTime& now) {
+    if (windows == nullptr)
+        return;
+    const QString name = session_.store.value(goods::goodname, rowsWith({{goods::goodno, goodno}}));
+    touch::sellAddOnOn(session_, session_.store, lines_, goodno, name, *windows, now,
+                       [this]() -> Row& { return append({}); });
 }
 
 void Sale::takeCustomer(const QString& code) {

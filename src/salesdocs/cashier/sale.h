@@ -7,6 +7,10 @@
 #include "platform/store/cursor.h"
 #include "platform/values/date.h"
 
+namespace qnvex::salesdocs::touch {
+class OrderingWindows;
+}
+
 namespace qnvex::salesdocs::cashier {
 
 /// What the item box takes next, as the mode box names it.
@@ -45,6 +49,8 @@ public:
     EntryMode mode = EntryMode::item;
     /// The moment at which goods are entered, for the stops of sale and the promotions.
     std::function<DateTime()> clock = [] { return DateTime::now(); };
+    /// Where the add-on of a quantity promotion is offered; none offers it.
+    touch::OrderingWindows* windows = nullptr;
     /// The `pkno` of the line last added, or of the grid line last touched; 0 for none.
     int currentLine = 0;
 
@@ -63,6 +69,7 @@ public:
 
 private:
     void addGoods(const QString& code);
+    void offerAddOn(const QString& goodno, const DateTime& now);
     void takeCustomer(const QString& code);
     void remove(const QString& number);
     void discountLine(const QString& rate);

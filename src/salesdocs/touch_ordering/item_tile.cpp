@@ -22,7 +22,6 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
-#include "schema/tables/promotion2.h"
 #include "trade/amounts/totals.h"
 #include "trade/customer_screen/customer_screen.h"
 
@@ -284,52 +283,13 @@ private:
     }
 
     void offerAddOn(const QString& goodno) {
-        const std::optional<Row> row = trade::quantityPromotionOf(session_, store_, goods_[goods::goodno], now_);
-        if (!row || windows_ == nullptr)
+        if (windows_ == nullptr)
             return;
-        Decimal counted;
-        for (const Row& line : draft_.lines) {
-            const QString kind = line[opitem::okind].trimmed();
-            if (line[opitem::goodno].trimmed() == goodno.trimmed() && kind != "附" && kind != "折" && kind != "促" &&
-                line[opitem::gnote15].trimmed() != "Y")
-                counted += line[opitem::tradeqty].rounded(decimals_.quantity);
-        }
-        const Row addOn = store_.firstOrBlank(from(goods::table).where(goods::goodno == (*row)[promotion2::goodno2]));
-        AddOnOffer offer{.goodsName = name_,
-                         .goodno = (*row)[promotion2::goodno2],
-                         .name = addOn[goods::goodname],
-                         .listPrice = addOn[goods::listprice],
-                         .cost = addOn[goods::cost],
-                         .promotionPrice = (*row)[promotion2::promprice],
-                         .promotionRate = (*row)[promotion2::promdis],
-                         .required = (*row)[promotion2::tradeqty],
-                         .offered = (*row)[promotion2::tradeqty2],
-                         .counted = counted};
-        // As the window has always been told: the required quantity over the counted one.
-        if (!counted.isZero())
-            offer.allowed = (offer.required / counted).truncated() * offer.offered;
-        if (offer.required.sign() <= 0 || offer.required > counted)
-            return;
-        const AddOnTaken taken = windows_->addOn(offer);
-        if (!taken.taken || taken.quantity.sign() <= 0)
-            return;
-        for (Row& line : draft_.lines)
-            if (line[opitem::goodno].trimmed() == goodno.trimmed())
-                line.set(opitem::gnote15, "Y");
-        const Decimal price = offer.promotionPrice.sign() > 0
-                                  ? offer.promotionPrice
-                                  : (offer.promotionRate * offer.listPrice / 100).rounded(decimals_.price);
-        Row line(opitem::table);
-        line.set(opitem::line_no, draft_.lines.back()[opitem::line_no] + 1)
-            .set(opitem::goodno, offer.goodno)
-            .set(opitem::tradeqty, taken.quantity)
-            .set(opitem::saleprice, price)
-            .set(opitem::saleprice2, price)
-            .set(opitem::pkno, draft_.takeLineKey())
-            .set(opitem::cost, offer.cost)
-            .set(opitem::okind, "促")
-            .set(opitem::gnote15, "Y");
-        draft_.lines.push_back(std::move(line));
+        sellAddOnOn(session_, store_, draft_.lines, goodno, name_, *windows_, now_, [this]() -> Row& {
+            Row line(opitem::table);
+            line.set(opitem::line_no, draft_.lines.back()[opitem::line_no] + 1).set(opitem::pkno, draft_.takeLineKey());
+            return draft_.lines.emplace_back(std::move(line));
+        });
     }
 
     /// The figures of the whole slip, its tax base, and the current line.

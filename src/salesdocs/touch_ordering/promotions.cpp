@@ -321,6 +321,42 @@ QString refusalText(PromotionRefusal refusal) {
     return {};
 }
 
+bool countsForAddOn(const Row& line, const QString& goodno) {
+    const QString kind = line[opitem::okind].trimmed();
+    return line[opitem::goodno].trimmed() == goodno.trimmed() && kind != "附" && kind != "折" && kind != "促" &&
+           line[opitem::gnote15].trimmed() != "Y";
+}
+
+std::optional<AddOnSale> sellAddOn(Session& session, Store& store, const QString& goodno, const QString& goodsName,
+                                   const Decimal& counted, OrderingWindows& windows, const DateTime& now) {
+    const std::optional<Row> row = trade::quantityPromotionOf(session, store, goodno, now);
+    if (!row)
+        return std::nullopt;
+    const Row addOn = store.firstOrBlank(from(goods::table).where(goods::goodno == (*row)[promotion2::goodno2]));
+    AddOnOffer offer{.goodsName = goodsName,
+                     .goodno = (*row)[promotion2::goodno2],
+                     .name = addOn[goods::goodname],
+                     .listPrice = addOn[goods::listprice],
+                     .cost = addOn[goods::cost],
+                     .promotionPrice = (*row)[promotion2::promprice],
+                     .promotionRate = (*row)[promotion2::promdis],
+                     .required = (*row)[promotion2::tradeqty],
+                     .offered = (*row)[promotion2::tradeqty2],
+                     .counted = counted};
+    // As the window has always been told: the required quantity over the counted one.
+    if (!counted.isZero())
+        offer.allowed = (offer.required / counted).truncated() * offer.offered;
+    if (offer.required.sign() <= 0 || offer.required > counted)
+        return std::nullopt;
+    const AddOnTaken taken = windows.addOn(offer);
+    if (!taken.taken || taken.quantity.sign() <= 0)
+        return std::nullopt;
+    const Decimal price = offer.promotionPrice.sign() > 0
+                              ? offer.promotionPrice
+                              : (offer.promotionRate * offer.listPrice / 100).rounded(session.decimals().price);
+    return AddOnSale{.goodno = offer.goodno, .quantity = taken.quantity, .price = price, .cost = offer.cost};
+}
+
 PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,
                          const DateTime& now) {
     return Step(session, order, goods, windows, now).run();
