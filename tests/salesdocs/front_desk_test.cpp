@@ -211,7 +211,7 @@ TEST_F(FrontDesk, APromotionsTermsReachTheLinesOfAnotherWorkstationAndItsDeleteS
     EXPECT_FALSE(store.any(from(prom1::table)) || store.any(from(promotion1::table)));
 }
 
-TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTileAndTheTill) {
+TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTileTheTillAndTheSlip) {
     settings.set(setting::touchQuantityPromotions, true);
     clerk.open("prom2").keys("{Alt+A}P2{Enter}買二加購");
     clerk.fill("begdate", "2026/12/01").fill("enddate", "2026/12/31").fill("endhour", "23").fill("endmin", "59");
@@ -242,6 +242,13 @@ TEST_F(FrontDesk, AQuantityPromotionSavedInItsFormOffersItsAddOnAtTheTileAndTheT
     // The goods that earned it earn no second one.
     clerk.keys("G1{Enter}");
     EXPECT_EQ(clerk.column("goodno").size(), 4);
+
+    clerk.open("output").keys("{Alt+A}").fill("tradedate", firm.session.format(tuesdayNoon.date()));
+    clerk.keys("C1{Enter}W1{Enter}G1{Enter}2{Enter}");
+    EXPECT_EQ(clerk.formName(), "getitemg");
+    clerk.click("okbtn").photograph("slip with add-on");
+    EXPECT_THAT(clerk.column("goodno"), ElementsAre("G1", "G2"));
+    EXPECT_THAT(clerk.column("saleprice"), ElementsAre("100.00", "10.00"));
 }
 
 TEST_F(FrontDesk, AWithdrawnItemTypedAtTwoWorkstationsIsRefusedTwiceAndGoesByItsLine) {

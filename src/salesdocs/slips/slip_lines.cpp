@@ -83,7 +83,12 @@ Field SlipForm::quantityCell() {
     return field(opitem::tradeqty, "銷貨數量")
         .quantity()
         .onEnter(enter)
-        .onLeave([this](Entry& at) { takeQuantity(at.row); })
+        .onLeave([this](Entry& at) {
+            takeQuantity(at.row);
+            // Last, since the add-on's line may move the lines in memory.
+            if (at.changed && trade::hasGoods(at.row))
+                offerAddOn(at.row[opitem::goodno]);
+        })
         .onRightClick([this](Entry& at) { calculateQuantity(at.row); })
         .onDoubleClick([this](Entry& at) {
             if (settings[setting::secondQuantityUnit] != 0)

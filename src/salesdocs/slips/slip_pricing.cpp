@@ -5,6 +5,7 @@
 #include "platform/values/big5.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
+#include "salesdocs/touch_ordering/promotions.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/goods.h"
@@ -157,6 +158,22 @@ void SlipForm::refuseUnsold(const Row& line) {
     trade::refuseWithdrawn(session, store, goodno, day);
     if (trade::timedPromotionOf(session, store, goodno, {}, DateTime(day, QTime::currentTime())).refused)
         throw Refusal(refusals::promotedOnOtherDays, BoxKind::information);
+}
+
+/// Once the slip holds enough of the goods, its quantity promotion offers the add-on, as at the till; the add-on's line
+/// is completed as every line that was not typed.
+void SlipForm::offerAddOn(const QString& goodno) {
+    const int before = items.size();
+    Decimal last;
+    for (const Row& line : items)
+        last = std::max(last, line[opitem::line_no]);
+    touch::sellAddOnOn(session, store, items, goodno, getfldname(store, goods::goodname, goods::goodno, goodno),
+                       addOnWindows_, DateTime(get(outp::tradedate), QTime::currentTime()),
+                       [&]() -> Row& { return items.append().set(opitem::line_no, last + 1); });
+    if (items.size() == before)
+        return;
+    completeLine(items[items.size() - 1]);
+    subtotal();
 }
 
 /// A time-limited promotion in force on the slip's day, at this hour, prices goods just entered from what the line
