@@ -159,8 +159,7 @@ void Sale::addGoods(const QString& code) {
 void Sale::offerAddOn(const QString& goodno, const DateTime& now) {
     if (windows == nullptr)
         return;
-    const QString name = session_.store.value(goods::goodname, rowsWith({{goods::goodno, goodno}}));
-    touch::sellAddOnOn(session_, session_.store, lines_, goodno, name, *windows, now,
+    touch::sellAddOnOn(session_, session_.store, lines_, goodno, {}, *windows, now,
                        [this]() -> Row& { return append({}); });
 }
 

@@ -164,12 +164,13 @@ void SlipForm::refuseUnsold(const Row& line) {
 /// is completed as every line that was not typed.
 void SlipForm::offerAddOn(const QString& goodno) {
     const int before = items.size();
-    Decimal last;
-    for (const Row& line : items)
-        last = std::max(last, line[opitem::line_no]);
-    touch::sellAddOnOn(session, store, items, goodno, getfldname(store, goods::goodname, goods::goodno, goodno),
-                       addOnWindows_, DateTime(get(outp::tradedate), QTime::currentTime()),
-                       [&]() -> Row& { return items.append().set(opitem::line_no, last + 1); });
+    touch::sellAddOnOn(session, store, items, goodno, {}, addOnWindows_,
+                       DateTime(get(outp::tradedate), QTime::currentTime()), [this]() -> Row& {
+                           Decimal last;
+                           for (const Row& line : items)
+                               last = std::max(last, line[opitem::line_no]);
+                           return items.append().set(opitem::line_no, last + 1);
+                       });
     if (items.size() == before)
         return;
     completeLine(items[items.size() - 1]);

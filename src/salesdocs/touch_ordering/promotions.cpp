@@ -1,5 +1,6 @@
 #include "salesdocs/touch_ordering/promotions.h"
 
+#include "core/lookup/lookup.h"
 #include "core/settings/touch_ordering.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/touch_ordering/order.h"
@@ -328,12 +329,15 @@ bool countsForAddOn(const Row& line, const QString& goodno) {
 }
 
 std::optional<AddOnSale> sellAddOn(Session& session, Store& store, const QString& goodno, const QString& goodsName,
-                                   const Decimal& counted, OrderingWindows& windows, const DateTime& now) {
+                                   const std::function<Decimal()>& countedOnLines, OrderingWindows& windows,
+                                   const DateTime& now) {
     const std::optional<Row> row = trade::quantityPromotionOf(session, store, goodno, now);
     if (!row)
         return std::nullopt;
+    const Decimal counted = countedOnLines();
     const Row addOn = store.firstOrBlank(from(goods::table).where(goods::goodno == (*row)[promotion2::goodno2]));
-    AddOnOffer offer{.goodsName = goodsName,
+    AddOnOffer offer{.goodsName =
+                         goodsName.isEmpty() ? getfldname(store, goods::goodname, goods::goodno, goodno) : goodsName,
                      .goodno = (*row)[promotion2::goodno2],
                      .name = addOn[goods::goodname],
                      .listPrice = addOn[goods::listprice],

@@ -79,21 +79,26 @@ struct AddOnSale {
 /// Whether a line of the sale counts towards the quantity promotion of goods `goodno`: not a component, discount or
 /// promotion line, nor one that an add-on has used.
 bool countsForAddOn(const Row& line, const QString& goodno);
-/// Once `counted` of the goods (the lines that count, their quantities rounded) reach the quantity promotion in force
-/// at `now`, the add-on window offers its add-on; what it takes, priced, or nothing. The caller marks the goods'
-/// lines used (`gnote15` "Y") and adds the add-on's line.
+/// Once `counted` of the goods (the lines that count, their quantities rounded), asked only where a quantity
+/// promotion is in force at `now`, reach its quantity, the add-on window offers its add-on; what it takes, priced, or
+/// nothing. An empty `goodsName` is read from the goods. The caller marks the goods' lines used (`gnote15` "Y") and
+/// adds the add-on's line.
 std::optional<AddOnSale> sellAddOn(Session& session, Store& store, const QString& goodno, const QString& goodsName,
-                                   const Decimal& counted, OrderingWindows& windows, const DateTime& now);
+                                   const std::function<Decimal()>& counted, OrderingWindows& windows,
+                                   const DateTime& now);
 
 /// The same on a sale's `lines`, which already hold the goods just sold: the goods' lines are then used, and the
 /// add-on is the line that `newLine` adds to the sale, numbered as the sale numbers its lines.
 template <class Lines>
 void sellAddOnOn(Session& session, Store& store, Lines& lines, const QString& goodno, const QString& goodsName,
                  OrderingWindows& windows, const DateTime& now, const std::function<Row&()>& newLine) {
-    Decimal counted;
-    for (const Row& line : lines)
-        if (countsForAddOn(line, goodno))
-            counted += line[opitem::tradeqty].rounded(session.decimals().quantity);
+    const auto counted = [&] {
+        Decimal quantity;
+        for (const Row& line : lines)
+            if (countsForAddOn(line, goodno))
+                quantity += line[opitem::tradeqty].rounded(session.decimals().quantity);
+        return quantity;
+    };
     const std::optional<AddOnSale> sold = sellAddOn(session, store, goodno, goodsName, counted, windows, now);
     if (!sold)
         return;
