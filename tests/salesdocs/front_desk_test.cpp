@@ -164,12 +164,13 @@ TEST_F(FrontDesk, APromotionOfMondaysOnlyRefusesTheGoodsOnATuesdayEverywhere) {
     EXPECT_THAT(sold(tuesdayNoon, refused), ElementsAre(refused, refused, refused, refused));
 }
 
-TEST_F(FrontDesk, AnItemWithdrawnInItsFormIsRefusedEverywhereUntilSellingResumes) {
+// The ordering screens stop a menu's goods by the menu's own mark, and sell it here.
+TEST_F(FrontDesk, AnItemWithdrawnInItsFormIsRefusedByTheTileTheTillAndTheSlipUntilSellingResumes) {
     clerk.open("endsales").keys("{Alt+E}G1{Enter}").fill("besdate", "2026/12/20").fill("eesdate", "2026/12/31");
     clerk.photograph().expect("存檔完畢!").keys("{F3}");
     const QString refused = QString(refusals::withdrawnFromSale)
                                 .arg(firm.session.format(Date(2026, 12, 20)), firm.session.format(Date(2026, 12, 31)));
-    EXPECT_THAT(sold(tuesdayNoon, refused), ElementsAre(refused, refused, refused, refused));
+    EXPECT_THAT(sold(tuesdayNoon, refused), ElementsAre(refused, "100", refused, refused));
     EXPECT_EQ(store.value(endsales::line_no, from(endsales::table)), 1);
 
     clerk.open("endsales").keys("{Alt+E}").clickCell(0, "gmark").photograph("endsales resumed");

@@ -18,7 +18,6 @@
 #include "schema/tables/qktstgi.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/save.h"
-#include "trade/prices/shop_front.h"
 
 namespace qnvex::salesdocs::touch {
 namespace {
@@ -95,9 +94,6 @@ Ordered orderGoods(Session& session, Order& order, const Tile& goods, const QStr
     Row marks = menuRow.value_or(Row(qkmmg::table));
     if (marks[qkmmg::stopmark] == 1)
         throw Refusal("此商品已停售", BoxKind::information);
-    // Goods withdrawn from sale for a period are refused here as at the till and the item tiles.
-    if (!goods.goodno.trimmed().isEmpty())
-        readingServer(session, [&] { trade::refuseWithdrawn(session, store, goods.goodno, now.date()); });
     // Goods without flavours of their own take their category's.
     bool ofCategory = false;
     if (marks[qkmmg::tstqty] == 0)
