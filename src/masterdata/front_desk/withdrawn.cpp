@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "masterdata/front_desk/front_desk.h"
 #include "masterdata/references.h"
+#include "masterdata/shared/small_forms.h"
 #include "schema/tables/endsales.h"
 #include "schema/tables/goods.h"
 #include "schema/views.h"
@@ -33,17 +34,10 @@ public:
 private:
     /// A new row takes the place after the last stored one, read under the save's lock, and today's date.
     void write() override {
-        const Row stored =
-            store.firstOrBlank(from(endsales::table).select({{endsales::line_no, sql::max(Term(endsales::line_no))}}));
-        Decimal last = stored[endsales::line_no];
-        for (const Row& row : rows)
-            last = std::max(last, row[endsales::line_no]);
-        for (Row& row : rows) {
-            if (row[endsales::line_no] == 0)
-                row.set(endsales::line_no, last += 1);
+        numberNewRows(store, rows, endsales::line_no);
+        for (Row& row : rows)
             if (row[endsales::datadate].isEmpty())
                 row.set(endsales::datadate, session.today());
-        }
         CodeTableForm::write();
         copyToShopFront(session, {{endsales::table, Condition()}});
     }
