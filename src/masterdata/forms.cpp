@@ -3,6 +3,7 @@
 #include "masterdata/addresses/addresses.h"
 #include "masterdata/bills/bills.h"
 #include "masterdata/expenses/expenses.h"
+#include "masterdata/front_desk/front_desk.h"
 #include "masterdata/goods/goods.h"
 #include "masterdata/mail/mail.h"
 #include "masterdata/partners/partners.h"
@@ -46,6 +47,7 @@ void registerForms(FormRegistry& forms) {
     registerPartnerPrints(forms);
     registerBirthdays(forms);
     registerMailingLabels(forms);
+    registerFrontDesk(forms);
 }
 
 } // namespace qnvex::masterdata

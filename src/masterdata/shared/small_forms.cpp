@@ -12,6 +12,16 @@ Field linePosition(const ColumnDef& column) {
     });
 }
 
+void numberNewRows(Store& store, Cursor& rows, const ColumnDef& column) {
+    const Row stored = store.firstOrBlank(from(rows.table()).select({{column, sql::max(Term(column))}}));
+    Decimal last = stored.value(column.name).toDecimal();
+    for (const Row& row : rows)
+        last = std::max(last, row.value(column.name).toDecimal());
+    for (Row& row : rows)
+        if (row.value(column.name).toDecimal().isZero())
+            row.set(column, last += 1);
+}
+
 bool keepStoredKey(Entry& at, const Column<QString>& key) {
     const Query records = from(tableOf(key));
     if (at.session.store.any(records.where(key == at.row[key])))

@@ -88,14 +88,7 @@ public:
 
 private:
     void write() override {
-        const Row stored =
-            store.firstOrBlank(from(capname::table).select({{capname::pkno, sql::max(Term(capname::pkno))}}));
-        int last = stored[capname::pkno];
-        for (const Row& row : rows)
-            last = std::max(last, row[capname::pkno]);
-        for (Row& row : rows)
-            if (row[capname::pkno] == 0)
-                row.set(capname::pkno, ++last);
+        numberNewRows(store, rows, capname::pkno);
         CodeTableForm::write();
     }
 };

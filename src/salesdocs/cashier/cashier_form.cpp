@@ -1,6 +1,7 @@
 #include "salesdocs/cashier/cashier_form.h"
 
 #include "framework/adjust/editors.h"
+#include "salesdocs/cashier/catalogue_pad.h"
 #include "salesdocs/refusals.h"
 
 #include "core/output/output.h"
@@ -61,6 +62,7 @@ CashierForm::CashierForm(FormContext context)
     switches["preclineno"] = 0;
     switches["pwintype"] = 0;
     printsItself = true;
+    sale.windows = &windows;
     hold(itemBox);
     hold(cashBox);
     const std::vector<TillKey> keys = functionKeys();
@@ -195,6 +197,7 @@ std::vector<CashierForm::TillKey> CashierForm::functionKeys() {
         // The help's words for the gift name Ctrl+L, and the gift has always been Ctrl+V: both give it.
         {Qt::CTRL | Qt::Key_L, "贈品", gift, editing, false, "CTRL+ L", Qt::CTRL | Qt::Key_V},
         mode(Qt::CTRL | Qt::Key_E, "單折", EntryMode::lineDiscount),
+        {Qt::CTRL | Qt::Key_G, "商品目錄", [this] { pickFromCatalogue(); }, editing},
     };
 }
 
@@ -427,6 +430,18 @@ void CashierForm::switchTo(EntryMode mode) {
     moveTo(itemBoxName);
 }
 
+/// A goods touched on the catalogue pad is entered as its code would be typed.
+void CashierForm::pickFromCatalogue() {
+    settle();
+    if (cataloguePages(store).empty()) {
+        prompter.inform(refusals::nothingFound);
+    } else if (const auto chosen = ask("posgpad"); chosen && !chosen->key.isEmpty()) {
+        sale.mode = EntryMode::item;
+        sale.enter(chosen->key);
+    }
+    switchTo(EntryMode::item);
+}
+
 void CashierForm::pickCustomer() {
     settle();
     if (const auto chosen = ask(refer::customer.picker, {.key = get(itemBox)}); chosen && !chosen->key.isEmpty())
@@ -450,6 +465,7 @@ void CashierForm::chooseInvoiceBook() {
 
 void registerCashierForm(FormRegistry& forms) {
     forms.add<CashierForm>("output3");
+    registerCataloguePad(forms);
 }
 
 } // namespace qnvex::salesdocs::cashier

@@ -6,6 +6,7 @@
 #include "salesdocs/cashier/checkout.h"
 #include "salesdocs/cashier/invoicing.h"
 #include "salesdocs/cashier/sale.h"
+#include "salesdocs/touch_ordering/ordering_windows.h"
 #include "trade/form/document_form.h"
 
 namespace qnvex::salesdocs::cashier {
@@ -15,6 +16,8 @@ public:
     explicit CashierForm(FormContext context);
 
     Sale sale;
+    /// The add-on window of the quantity promotions, as the touch screens ask it.
+    touch::AskingWindows windows{*this};
     /// What Ctrl+X switches: whether the checkout prints.
     bool prints = true;
 
@@ -67,6 +70,7 @@ private:
     void abandon();
     void switchTo(EntryMode mode);
     void pickCustomer();
+    void pickFromCatalogue();
     void screenKeyboard();
     void adjustOwnScript();
     void chooseInvoiceBook();

@@ -1,11 +1,13 @@
 #include "salesdocs/cashier/sale.h"
 
 #include "core/lookup/lookup.h"
+#include "core/session/refusal.h"
 #include "core/settings/operation.h"
 #include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "platform/values/big5.h"
 #include "salesdocs/refusals.h"
+#include "salesdocs/touch_ordering/promotions.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/mach.h"
@@ -16,6 +18,7 @@
 #include "trade/amounts/totals.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/prices/price_options.h"
+#include "trade/prices/shop_front.h"
 
 namespace qnvex::salesdocs::cashier {
 namespace {
@@ -133,13 +136,31 @@ void Sale::addGoods(const QString& code) {
         session_.prompter.inform(refusals::noSuchGoodsRetype);
         return;
     }
-    Row& line = append(scanned.goodno);
+    // Goods withdrawn from sale, or sold only on a promotion's other days, are refused before they take a line.
+    const DateTime now = clock();
+    trade::refuseWithdrawn(session_, session_.store, scanned.goodno, now.date());
     const trade::PriceQuestion question{
         .customer = header()[outp::ctmno], .goods = scanned.goodno, .scannedPrice = scanned.price};
-    trade::priceOf(session_, question, trade::cashierPriceRule(session_.settings), trade::pricing::cashier)
-        .writeTo(line);
+    const trade::Price price =
+        trade::priceOf(session_, question, trade::cashierPriceRule(session_.settings), trade::pricing::cashier);
+    const trade::TimedPromotion promotion =
+        trade::timedPromotionOf(session_, session_.store, scanned.goodno, price.price.value_or(Decimal()), now);
+    if (promotion.refused)
+        throw Refusal(refusals::promotedOnOtherDays, BoxKind::information);
+    Row& line = append(scanned.goodno);
+    price.writeTo(line);
+    promotion.writeTo(line);
     line.set(opitem::rem, scanned.remark);
+    offerAddOn(scanned.goodno, now);
     total();
+}
+
+/// As the item tiles offer it: once the sale holds enough of the goods, the add-on at its promotion price.
+void Sale::offerAddOn(const QString& goodno, const DateTime& now) {
+    if (windows == nullptr)
+        return;
+    touch::sellAddOnOn(session_, session_.store, lines_, goodno, {}, *windows, now,
+                       [this]() -> Row& { return append({}); });
 }
 
 void Sale::takeCustomer(const QString& code) {

@@ -5,6 +5,11 @@
 
 #include "core/session/session.h"
 #include "platform/store/cursor.h"
+#include "platform/values/date.h"
+
+namespace qnvex::salesdocs::touch {
+class OrderingWindows;
+}
 
 namespace qnvex::salesdocs::cashier {
 
@@ -42,6 +47,10 @@ public:
         : session_(session), header_(std::move(header)), lines_(lines) {}
 
     EntryMode mode = EntryMode::item;
+    /// The moment at which goods are entered, for the stops of sale and the promotions.
+    std::function<DateTime()> clock = [] { return DateTime::now(); };
+    /// Where the add-on of a quantity promotion is offered; none offers it.
+    touch::OrderingWindows* windows = nullptr;
     /// The `pkno` of the line last added, or of the grid line last touched; 0 for none.
     int currentLine = 0;
 
@@ -60,6 +69,7 @@ public:
 
 private:
     void addGoods(const QString& code);
+    void offerAddOn(const QString& goodno, const DateTime& now);
     void takeCustomer(const QString& code);
     void remove(const QString& number);
     void discountLine(const QString& rate);

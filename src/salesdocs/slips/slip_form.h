@@ -1,6 +1,7 @@
 #pragma once
 
 #include "salesdocs/slips/rules.h"
+#include "salesdocs/touch_ordering/ordering_windows.h"
 #include "trade/form/document_form.h"
 #include "trade/prices/price_options.h"
 
@@ -63,6 +64,10 @@ private:
     void priceByRule(Row& line, const trade::PriceOptions& options);
     void completeLine(Row& line);
     int scan(const QString& code);
+    void refuseUnsold(const Row& line);
+    void promote(Row& line);
+    void offerAddOn(const QString& goodno);
+    Decimal currentPrice(const Row& line) const;
 
     // slip_sources.cpp: lines from other documents and from files.
     Items sourceButtons();
@@ -113,6 +118,9 @@ private:
     QString lastCustomer_;
     /// Removed once the new slip that it filled has been saved.
     QString importedFile_;
+
+    /// The add-on window of the quantity promotions, as the touch screens and the till ask it.
+    touch::AskingWindows addOnWindows_{*this};
 };
 
 void registerSlipForm(FormRegistry& forms);

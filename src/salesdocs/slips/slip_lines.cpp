@@ -22,10 +22,15 @@ namespace qnvex::salesdocs {
 Item SlipForm::lineColumns() {
     const auto enterGoods = [this](Entry& at) {
         const QString former = at.before.toText();
+        const bool entered = at.changed && trade::hasGoods(at.row);
+        if (entered)
+            refuseUnsold(at.row);
         if (!former.isEmpty() && former != at.row[opitem::goodno])
             forgetFormerGoods(at.row);
         priceEnteredGoods(at.row);
         takeGoodsDefaults(at.row, trade::pricing::gridDefault);
+        if (entered)
+            promote(at.row);
         if (at.row[opitem::tradeqty] != 0)
             settlePrice(at.row);
     };
@@ -78,7 +83,12 @@ Field SlipForm::quantityCell() {
     return field(opitem::tradeqty, "銷貨數量")
         .quantity()
         .onEnter(enter)
-        .onLeave([this](Entry& at) { takeQuantity(at.row); })
+        .onLeave([this](Entry& at) {
+            takeQuantity(at.row);
+            // Last, since the add-on's line may move the lines in memory.
+            if (at.changed && trade::hasGoods(at.row))
+                offerAddOn(at.row[opitem::goodno]);
+        })
         .onRightClick([this](Entry& at) { calculateQuantity(at.row); })
         .onDoubleClick([this](Entry& at) {
             if (settings[setting::secondQuantityUnit] != 0)

@@ -5,6 +5,7 @@
 #include "platform/values/big5.h"
 #include "salesdocs/refusals.h"
 #include "salesdocs/slips/slip_form.h"
+#include "salesdocs/touch_ordering/promotions.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/goods.h"
@@ -14,6 +15,7 @@
 #include "trade/amounts/cost.h"
 #include "trade/amounts/units.h"
 #include "trade/lines/line_defaults.h"
+#include "trade/prices/shop_front.h"
 
 namespace qnvex::salesdocs {
 namespace {
@@ -137,10 +139,49 @@ void SlipForm::takeQuantity(Row& line) {
 void SlipForm::followGoodsBreaks(Row& line, const Row& item, const trade::PriceOptions& options) {
     if (trade::isGift(settings, line))
         return;
-    const Decimal current = line[opitem::saleprice] != 0  ? line[opitem::saleprice]
-                            : line[opitem::discrate] != 0 ? trade::discountedPrice(line, decimals.price)
-                                                          : line[opitem::saleprice2];
-    trade::goodsBreakPriceOf(session, questionFor(line), options, item, line[opitem::tradeqty], current).writeTo(line);
+    trade::goodsBreakPriceOf(session, questionFor(line), options, item, line[opitem::tradeqty], currentPrice(line))
+        .writeTo(line);
+}
+
+/// What the line would cost now: its price, or its standard price at its discount.
+Decimal SlipForm::currentPrice(const Row& line) const {
+    return line[opitem::saleprice] != 0  ? line[opitem::saleprice]
+           : line[opitem::discrate] != 0 ? trade::discountedPrice(line, decimals.price)
+                                         : line[opitem::saleprice2];
+}
+
+/// Goods entered on the slip are refused as the till refuses them, on the slip's day: withdrawn from sale, or sold
+/// only on a time-limited promotion's other days.
+void SlipForm::refuseUnsold(const Row& line) {
+    const QString goodno = line[opitem::goodno];
+    const Date day = get(outp::tradedate);
+    trade::refuseWithdrawn(session, store, goodno, day);
+    if (trade::timedPromotionOf(session, store, goodno, {}, DateTime(day, QTime::currentTime())).refused)
+        throw Refusal(refusals::promotedOnOtherDays, BoxKind::information);
+}
+
+/// Once the slip holds enough of the goods, its quantity promotion offers the add-on, as at the till; the add-on's line
+/// is completed as every line that was not typed.
+void SlipForm::offerAddOn(const QString& goodno) {
+    const int before = items.size();
+    touch::sellAddOnOn(session, store, items, goodno, {}, addOnWindows_,
+                       DateTime(get(outp::tradedate), QTime::currentTime()), [this]() -> Row& {
+                           Decimal last;
+                           for (const Row& line : items)
+                               last = std::max(last, line[opitem::line_no]);
+                           return items.append().set(opitem::line_no, last + 1);
+                       });
+    if (items.size() == before)
+        return;
+    completeLine(items[items.size() - 1]);
+    subtotal();
+}
+
+/// A time-limited promotion in force on the slip's day, at this hour, prices goods just entered from what the line
+/// has come to, as the till's promotion prices from what its rule found.
+void SlipForm::promote(Row& line) {
+    const DateTime now(get(outp::tradedate), QTime::currentTime());
+    trade::timedPromotionOf(session, store, line[opitem::goodno], currentPrice(line), now).writeTo(line);
 }
 
 /// A user who sees no prices never passes the price cells, so their rules run here, and no rate means no discount.
@@ -184,6 +225,7 @@ int SlipForm::scan(const QString& code) {
         return held[opitem::goodno] == read.goodno && (read.lot.isEmpty() || held[opitem::lotno] == read.lot);
     });
     if (line == items.end()) {
+        refuseUnsold(Row(opitem::table).set(opitem::goodno, read.goodno));
         Row& added =
             items.append().set(opitem::goodno, read.goodno).set(opitem::lotno, read.lot).set(opitem::rem, read.remark);
         trade::PriceQuestion question = questionFor(added);
@@ -191,6 +233,7 @@ int SlipForm::scan(const QString& code) {
         trade::priceOf(session, question, trade::salesPriceRule(settings), trade::pricing::barcode).writeTo(added);
         const auto basis = trade::costBasisOr(settings, trade::CostBasis::standard);
         added.set(opitem::cost, *trade::unitCost(session, basis, added, trade::rateOf(header())));
+        promote(added);
         line = items.end() - 1;
     }
     line->set(opitem::tradeqty,

@@ -3,6 +3,7 @@
 #include "salesdocs/refusals.h"
 #include "trade/lines/line_defaults.h"
 #include "trade/prices/price_options.h"
+#include "trade/prices/shop_front.h"
 
 #include "core/session/refusal.h"
 #include "core/settings/cost.h"
@@ -18,12 +19,9 @@
 #include "salesdocs/touch_ordering/pole_display.h"
 #include "schema/tables/bitem.h"
 #include "schema/tables/bom.h"
-#include "schema/tables/endsales.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
-#include "schema/tables/promotion1.h"
-#include "schema/tables/promotion2.h"
 #include "trade/amounts/totals.h"
 #include "trade/customer_screen/customer_screen.h"
 
@@ -109,7 +107,7 @@ private:
         const QString key = big5::left(code, codeWidth);
         if (!variant_.onServer)
             result_.flagged = store_.firstOrBlank(from(goods::table).where(goods::goodno == key))[goods::pgmark] == 1;
-        refuseStopSale(key);
+        trade::refuseWithdrawn(session_, store_, key, now_.date());
 
         // The server's twin reads no composite codes.
         const trade::ScannedCode scanned = trade::readScannedCode(settings_, store_, code, !variant_.onServer);
@@ -139,20 +137,6 @@ private:
         const int line = appendGoods(price, {});
         appendComponents(goods_[goods::goodno]);
         finish(line);
-    }
-
-    void refuseStopSale(const QString& key) {
-        const std::optional<Row> stop =
-            store_.first(from(endsales::table).where(endsales::goodno == key).orderBy({endsales::line_no}));
-        if (!stop || (*stop)[endsales::gmark] != 0)
-            return;
-        const Date from = (*stop)[endsales::besdate], to = (*stop)[endsales::eesdate];
-        const Date today = now_.date();
-        // An empty first day lies before every day; an empty last day ends nothing.
-        if ((from.isEmpty() || from <= today) && !to.isEmpty() && today <= to)
-            throw Refusal("此商品目前於" + from.toString(session_.dateStyle()) + "~" +
-                              to.toString(session_.dateStyle()) + "停賣狀態,請選擇其它商品",
-                          BoxKind::information);
     }
 
     Decimal unitCost(const Row& goods) const {
@@ -204,16 +188,14 @@ private:
             base = priceByBreaks(draft_.lines[line]);
         if (appended && settings_[setting::touchAddsComponents])
             appendComponents(goodno);
-        bool stopped = false;
-        if (settings_[setting::touchTimedPromotions])
-            stopped = applyTimedPromotion(draft_.lines[line], base);
-        if (settings_[setting::touchQuantityPromotions] && !stopped)
+        const bool stopped = applyTimedPromotion(draft_.lines[line], base);
+        if (!stopped)
             offerAddOn(goodno);
         if (!stopped)
             return line;
         // Goods sold only on other days: this touch is undone, its line or its one more and its components alike;
         // the line ids it took stay taken.
-        messages_ << "此商品為限時促銷";
+        messages_ << refusals::promotedOnOtherDays;
         const Row header = draft_.header;
         draft_ = order_;
         draft_.header = header;
@@ -291,85 +273,23 @@ private:
         return price;
     }
 
-    bool holdsToday(const Row& row, bool withDay10) const {
-        bool hasRules = false;
-        for (int day = 1; day <= 7; ++day)
-            hasRules = hasRules || row.value(QString("day%1").arg(day)).toDecimal() != 0;
-        if (withDay10)
-            hasRules = hasRules || row.value("day10").toDecimal() != 0;
-        return !hasRules || row.value(QString("day%1").arg(now_.date().toQDate().dayOfWeek())).toDecimal() == 1;
-    }
-
-    std::optional<Row> inForce(const TableDef& table, const Column<QString>& goodno) {
-        for (const Row& row : store_.fetch(from(table).where(goodno == goods_[goods::goodno])))
-            if (inPeriod(row, now_))
-                return row;
-        return std::nullopt;
-    }
-
     /// Reprices the line from the price of this touch, never from what an earlier touch made of it. True when the
     /// goods sells only on other days.
     bool applyTimedPromotion(Row& line, const Decimal& base) {
-        const std::optional<Row> row = inForce(promotion1::table, promotion1::goodno);
-        if (!row)
-            return false;
-        if (!holdsToday(*row, true))
-            return (*row)[promotion1::day10] == 1;
-        const Decimal price = (*row)[promotion1::promprice], rate = (*row)[promotion1::promdis];
-        if (price.isZero() && rate.isZero())
-            return false;
-        const Decimal promoted = price.isZero() ? (base * rate / 100).rounded(decimals_.price) : price;
-        line.set(opitem::saleprice2, promoted).set(opitem::saleprice, promoted).set(opitem::okind, "促");
-        return false;
+        const trade::TimedPromotion promotion =
+            trade::timedPromotionOf(session_, store_, goods_[goods::goodno], base, now_);
+        promotion.writeTo(line);
+        return promotion.refused;
     }
 
     void offerAddOn(const QString& goodno) {
-        const std::optional<Row> row = inForce(promotion2::table, promotion2::goodno);
-        if (!row || !holdsToday(*row, false) || windows_ == nullptr)
+        if (windows_ == nullptr)
             return;
-        Decimal counted;
-        for (const Row& line : draft_.lines) {
-            const QString kind = line[opitem::okind].trimmed();
-            if (line[opitem::goodno].trimmed() == goodno.trimmed() && kind != "附" && kind != "折" && kind != "促" &&
-                line[opitem::gnote15].trimmed() != "Y")
-                counted += line[opitem::tradeqty].rounded(decimals_.quantity);
-        }
-        const Row addOn = store_.firstOrBlank(from(goods::table).where(goods::goodno == (*row)[promotion2::goodno2]));
-        AddOnOffer offer{.goodsName = name_,
-                         .goodno = (*row)[promotion2::goodno2],
-                         .name = addOn[goods::goodname],
-                         .listPrice = addOn[goods::listprice],
-                         .cost = addOn[goods::cost],
-                         .promotionPrice = (*row)[promotion2::promprice],
-                         .promotionRate = (*row)[promotion2::promdis],
-                         .required = (*row)[promotion2::tradeqty],
-                         .offered = (*row)[promotion2::tradeqty2],
-                         .counted = counted};
-        // As the window has always been told: the required quantity over the counted one.
-        if (!counted.isZero())
-            offer.allowed = (offer.required / counted).truncated() * offer.offered;
-        if (offer.required.sign() <= 0 || offer.required > counted)
-            return;
-        const AddOnTaken taken = windows_->addOn(offer);
-        if (!taken.taken || taken.quantity.sign() <= 0)
-            return;
-        for (Row& line : draft_.lines)
-            if (line[opitem::goodno].trimmed() == goodno.trimmed())
-                line.set(opitem::gnote15, "Y");
-        const Decimal price = offer.promotionPrice.sign() > 0
-                                  ? offer.promotionPrice
-                                  : (offer.promotionRate * offer.listPrice / 100).rounded(decimals_.price);
-        Row line(opitem::table);
-        line.set(opitem::line_no, draft_.lines.back()[opitem::line_no] + 1)
-            .set(opitem::goodno, offer.goodno)
-            .set(opitem::tradeqty, taken.quantity)
-            .set(opitem::saleprice, price)
-            .set(opitem::saleprice2, price)
-            .set(opitem::pkno, draft_.takeLineKey())
-            .set(opitem::cost, offer.cost)
-            .set(opitem::okind, "促")
-            .set(opitem::gnote15, "Y");
-        draft_.lines.push_back(std::move(line));
+        sellAddOnOn(session_, store_, draft_.lines, goodno, name_, *windows_, now_, [this]() -> Row& {
+            Row line(opitem::table);
+            line.set(opitem::line_no, draft_.lines.back()[opitem::line_no] + 1).set(opitem::pkno, draft_.takeLineKey());
+            return draft_.lines.emplace_back(std::move(line));
+        });
     }
 
     /// The figures of the whole slip, its tax base, and the current line.

@@ -1,6 +1,8 @@
 #include "salesdocs/touch_ordering/promotions.h"
 
+#include "core/lookup/lookup.h"
 #include "core/settings/touch_ordering.h"
+#include "salesdocs/refusals.h"
 #include "salesdocs/touch_ordering/order.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/holitem.h"
@@ -80,10 +82,6 @@ int flag(const Row& row, const QString& name) {
 }
 QString text(const Row& row, const char* name) {
     return row.value(name).toText();
-}
-
-QString clockText(int hour, int minute) {
-    return QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
 }
 
 /// The ordered line, the promotion lines and the rest of one touch, with what it needs to know more than once.
@@ -317,19 +315,50 @@ QString refusalText(PromotionRefusal refusal) {
     case PromotionRefusal::timeLimitedSale:
         return "此商品為限時銷售";
     case PromotionRefusal::timedPromotion:
-        return "此商品為限時促銷";
+        return refusals::promotedOnOtherDays;
     case PromotionRefusal::none:
         break;
     }
     return {};
 }
 
-bool inPeriod(const Row& promotion, const DateTime& now) {
-    const Date today = now.date();
-    const QString time = now.time().toString("hh:mm");
-    return promotion.value("begdate").toDate() <= today && today <= promotion.value("enddate").toDate() &&
-           clockText(flag(promotion, "beghour"), flag(promotion, "begmin")) <= time &&
-           time <= clockText(flag(promotion, "endhour"), flag(promotion, "endmin"));
+bool countsForAddOn(const Row& line, const QString& goodno) {
+    const QString kind = line[opitem::okind].trimmed();
+    return line[opitem::goodno].trimmed() == goodno.trimmed() && kind != "附" && kind != "折" && kind != "促" &&
+           line[opitem::gnote15].trimmed() != "Y";
+}
+
+std::optional<AddOnSale> sellAddOn(Session& session, Store& store, const QString& goodno, const QString& goodsName,
+                                   const std::function<Decimal()>& countedOnLines, OrderingWindows& windows,
+                                   const DateTime& now) {
+    const std::optional<Row> row = trade::quantityPromotionOf(session, store, goodno, now);
+    if (!row)
+        return std::nullopt;
+    const Decimal counted = countedOnLines();
+    const Row addOn = store.firstOrBlank(from(goods::table).where(goods::goodno == (*row)[promotion2::goodno2]));
+    AddOnOffer offer{.goodsName =
+                         goodsName.isEmpty() ? getfldname(store, goods::goodname, goods::goodno, goodno) : goodsName,
+                     .goodno = (*row)[promotion2::goodno2],
+                     .name = addOn[goods::goodname],
+                     .listPrice = addOn[goods::listprice],
+                     .cost = addOn[goods::cost],
+                     .promotionPrice = (*row)[promotion2::promprice],
+                     .promotionRate = (*row)[promotion2::promdis],
+                     .required = (*row)[promotion2::tradeqty],
+                     .offered = (*row)[promotion2::tradeqty2],
+                     .counted = counted};
+    // As the window has always been told: the required quantity over the counted one.
+    if (!counted.isZero())
+        offer.allowed = (offer.required / counted).truncated() * offer.offered;
+    if (offer.required.sign() <= 0 || offer.required > counted)
+        return std::nullopt;
+    const AddOnTaken taken = windows.addOn(offer);
+    if (!taken.taken || taken.quantity.sign() <= 0)
+        return std::nullopt;
+    const Decimal price = offer.promotionPrice.sign() > 0
+                              ? offer.promotionPrice
+                              : (offer.promotionRate * offer.listPrice / 100).rounded(session.decimals().price);
+    return AddOnSale{.goodno = offer.goodno, .quantity = taken.quantity, .price = price, .cost = offer.cost};
 }
 
 PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,

@@ -9,6 +9,8 @@
 #include "core/session/session.h"
 #include "platform/values/date.h"
 #include "salesdocs/touch_ordering/catalogue.h"
+#include "schema/tables/opitem.h"
+#include "trade/prices/shop_front.h"
 
 namespace qnvex::salesdocs::touch {
 
@@ -65,8 +67,52 @@ QString refusalText(PromotionRefusal refusal);
 PromotionRefusal promote(Session& session, Order& order, const JustOrdered& goods, OrderingWindows& windows,
                          const DateTime& now);
 
-/// Whether a promotion row is in force at `now`: its dates, both included, and its daily hours, both included. Hours
-/// that end before they begin never hold.
-bool inPeriod(const Row& promotion, const DateTime& now);
+/// Whether a promotion row is in force at `now`, as the till and the item tiles see it too.
+using trade::inPeriod;
+
+/// The add-on that a quantity promotion of goods `goodno` sells where the goods are sold by their number (the item
+/// tiles, the till), as its window takes it.
+struct AddOnSale {
+    QString goodno;
+    Decimal quantity, price, cost;
+};
+/// Whether a line of the sale counts towards the quantity promotion of goods `goodno`: not a component, discount or
+/// promotion line, nor one that an add-on has used.
+bool countsForAddOn(const Row& line, const QString& goodno);
+/// Once `counted` of the goods (the lines that count, their quantities rounded), asked only where a quantity
+/// promotion is in force at `now`, reach its quantity, the add-on window offers its add-on; what it takes, priced, or
+/// nothing. An empty `goodsName` is read from the goods. The caller marks the goods' lines used (`gnote15` "Y") and
+/// adds the add-on's line.
+std::optional<AddOnSale> sellAddOn(Session& session, Store& store, const QString& goodno, const QString& goodsName,
+                                   const std::function<Decimal()>& counted, OrderingWindows& windows,
+                                   const DateTime& now);
+
+/// The same on a sale's `lines`, which already hold the goods just sold: the goods' lines are then used, and the
+/// add-on is the line that `newLine` adds to the sale, numbered as the sale numbers its lines.
+template <class Lines>
+void sellAddOnOn(Session& session, Store& store, Lines& lines, const QString& goodno, const QString& goodsName,
+                 OrderingWindows& windows, const DateTime& now, const std::function<Row&()>& newLine) {
+    const auto counted = [&] {
+        Decimal quantity;
+        for (const Row& line : lines)
+            if (countsForAddOn(line, goodno))
+                quantity += line[opitem::tradeqty].rounded(session.decimals().quantity);
+        return quantity;
+    };
+    const std::optional<AddOnSale> sold = sellAddOn(session, store, goodno, goodsName, counted, windows, now);
+    if (!sold)
+        return;
+    for (Row& line : lines)
+        if (line[opitem::goodno].trimmed() == goodno.trimmed())
+            line.set(opitem::gnote15, "Y");
+    newLine()
+        .set(opitem::goodno, sold->goodno)
+        .set(opitem::tradeqty, sold->quantity)
+        .set(opitem::saleprice, sold->price)
+        .set(opitem::saleprice2, sold->price)
+        .set(opitem::cost, sold->cost)
+        .set(opitem::okind, "促")
+        .set(opitem::gnote15, "Y");
+}
 
 } // namespace qnvex::salesdocs::touch
