@@ -379,8 +379,12 @@ Condition ofCustomerKind(const Criteria& criteria, const ColumnDef& customer) {
 Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure) {
     Decimal sum;
     for (const Row& row : rows)
-        sum += (figure(row) * trade::rateOf(row)).rounded(decimals);
+        sum += homeFigure(row, decimals, figure);
     return sum;
+}
+
+Decimal homeFigure(const Row& row, int decimals, const std::function<Decimal(const Row&)>& figure) {
+    return (figure(row) * trade::rateOf(row)).rounded(decimals);
 }
 
 Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {

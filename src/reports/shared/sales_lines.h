@@ -116,6 +116,8 @@ Condition ofCustomerKind(const Criteria& criteria, const ColumnDef& customer);
 
 /// The sum over the rows of `figure` in home currency, each rounded first.
 Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure);
+/// What one row adds to that sum.
+Decimal homeFigure(const Row& row, int decimals, const std::function<Decimal(const Row&)>& figure);
 
 /// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
 /// admitted.
