@@ -126,6 +126,8 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
         for (const Selected& one : goodsColumns)
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
+        // What the query works out of the line's own columns is read with them.
+        placeholders.insert(placeholders.end(), query.also.begin(), query.also.end());
         Query read = bare.alsoSelect(placeholders).where(parts->line && openingLeftOut(side.lineOpening));
         if (!query.whole)
             read = criteria.narrowed(read, wanted);

@@ -24,7 +24,8 @@ struct LineQuery {
     std::vector<Taken> slip = {};
     std::vector<Taken> goods = {};
     std::vector<ColumnDef> order = {};
-    /// Columns beside the line's own that the query works out, such as a value that all its lines share.
+    /// Columns beside the line's own that the query works out, such as a value that all its lines share; with
+    /// `anyOrder`, only of the line's own columns.
     std::vector<Selected> also = {};
     /// Columns that the report's own code reads, beyond what the layout prints; empty with `whole`.
     std::vector<ColumnDef> needs = {};
