@@ -1,5 +1,6 @@
 #include "stockdocs/reports/stock_rows.h"
 
+#include "core/lookup/rows_by_key.h"
 #include "core/output/waiting.h"
 #include "core/settings/links.h"
 #include "platform/store/cells.h"
@@ -185,6 +186,36 @@ WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& f
 
 namespace qnvex::stockdocs {
 
+namespace {
+
+/// How many of the source's lines the query takes, each as often as the join pairs it with a header: in stretches of
+/// the file at once, each line finding its header among those read once, by the bytes of its number.
+qint64 movingLines(Store& store, const trade::MovementQuery& query) {
+    const trade::MovementSource& source = query.source;
+    const Query lines = from(source.lines).where(query.ofLine);
+    if (!store.any(lines))
+        return 0;
+    std::optional<RowsByKey> headers;
+    if (query.header != trade::HeaderJoin::none)
+        headers.emplace(store, from(source.lines), source.header, source.header.name, source.number,
+                        std::vector<Selected>{}, query.ofHeader,
+                        query.header == trade::HeaderJoin::inner ? RowsByKey::Missing::leftOut
+                                                                 : RowsByKey::Missing::blank);
+    const std::vector<Query> stretches = store.inStretches(
+        lines.select({{trade::moved::tradeno, in(source.lines.name, source.number)}}), stretchesAtOnce());
+    std::vector<qint64> counts(stretches.size());
+    store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
+        qint64& counted = counts[size_t(part)];
+        if (!headers)
+            ++counted;
+        else
+            headers->forEachJoined(line.text(0), [&](RowsByKey::Values) { ++counted; });
+    });
+    return std::accumulate(counts.begin(), counts.end(), qint64(0));
+}
+
+} // namespace
+
 std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,
                                                        RowStream::Finish finish) {
     const Settings& settings = session.settings;
@@ -209,14 +240,13 @@ std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const t
     // something: those of every goods item at once, each source's lines counted in the file's order, in stretches of
     // their table at once.
     std::vector<trade::MovementQuery> dated;
-    std::vector<Query> counts;
     // Nor does the range of goods, which takes most of them, lead the reading to the index of the lines' goods.
     trade::MovementFilter wide = filter;
     wide.fromGoods = wide.toGoods = QString();
     wide.goods.clear();
+    qint64 count = 0;
     for (const trade::MovementQuery& counted :
          trade::movementQueries(settings, trade::MovementProfile::movementReport, wide, true)) {
-        // Each header is tested once, rather than joined to each of its lines.
         trade::MovementQuery& of = dated.emplace_back(counted);
         const Condition ofGoods = filter.admitting(unindexed(counted.source.goods()));
         of.ofLine &= ofGoods;
@@ -224,14 +254,8 @@ std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const t
         of.lines = counted.lines.where(ofGoods && Term(counted.date) != Date());
         trade::MovementQuery moving = of;
         moving.ofLine &= counted.source.quantity != 0;
-        moving.lines = of.lines.where(counted.source.quantity != 0);
-        for (const Query& stretch : session.store.inStretches(trade::testedAgainstHeaders(moving), stretchesAtOnce()))
-            counts.push_back(stretch.select({{numberColumn("n"), sql::count()}}));
+        count += movingLines(session.store, moving);
     }
-    std::vector<qint64> counted(counts.size());
-    session.store.forEachCellsAtOnce(
-        counts, [&](int index, const Cells& row) { counted[size_t(index)] = row.number(0).toInt(); });
-    qint64 count = std::accumulate(counted.begin(), counted.end(), qint64(0));
     const WorkTable openings = trade::stockTotals(session, trade::MovementProfile::movementReport, earlierThan(filter));
     reading.commit();
     for (const Row& opening : openings)
