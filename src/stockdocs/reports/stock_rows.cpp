@@ -121,15 +121,18 @@ public:
         : session_(session), filter_(std::move(filter)), firsts_(std::move(firsts)), count_(count),
           finish_(std::move(finish)) {}
 
+    /// That of the first part, which is kept for the first reading.
     ShapePtr shape() const override {
         if (!shape_)
-            shape_ = const_cast<MovementStream*>(this)->read({}).rows.shape();
+            first_ = const_cast<MovementStream*>(this)->read({});
         return shape_;
     }
 
     int count() override { return count_; }
 
     Part read(const Start& from) override {
+        if (from.empty() && first_)
+            return *std::exchange(first_, std::nullopt);
         const size_t part = from.empty() ? 0 : size_t(from.front().front().toDecimal().toInt());
         trade::MovementFilter ofPart = filter_;
         if (part > 0)
@@ -157,6 +160,7 @@ private:
     int count_;
     Finish finish_;
     mutable ShapePtr shape_;
+    mutable std::optional<Part> first_;
 };
 
 } // namespace
