@@ -228,6 +228,7 @@ std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const t
     // The parts begin at every so many goods codes on file; a code not on file goes with the part whose range holds it.
     constexpr int goodsPerPart = 100, goodsOfFirstPart = 40;
     std::vector<QString> firsts{filter.fromGoods};
+    const Waiting waiting(session.prompter, adding);
     Transaction reading(session.store, Transaction::Mode::read);
     int index = 0;
     session.store.forEach(
