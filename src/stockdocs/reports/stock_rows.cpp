@@ -186,10 +186,6 @@ WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& f
     return rows;
 }
 
-} // namespace qnvex::stockdocs
-
-namespace qnvex::stockdocs {
-
 namespace {
 
 /// How many of the source's lines the query takes, each as often as the join pairs it with a header: in stretches of
