@@ -6,7 +6,11 @@
 #include "schema/tables/dgoods.h"
 #include "schema/tables/htritem.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
+#include "stockdocs/reports/stock_rows.h"
 #include "trading_firm.h"
 
 namespace qnvex::stockdocs {
@@ -99,6 +103,47 @@ TEST_F(StockReports, OpeningsAndMovementsAddUpToTheStock) {
 
     clerk.fill("goodno", "").fill("goodno_to", "").fill("goodno_list", ",G1").expect("請輸入貨品代號").keys("{Alt+V}");
     EXPECT_EQ(clerk.text("goodno_list"), "");
+}
+
+TEST_F(StockReports, ManyGoodsItemsMovementsComeAFewItemsAtATimeAsTheyDoAllAtOnce) {
+    // Openings before the period, movements in it, one that moves nothing, and a code not on file among the codes of
+    // the parts.
+    const auto sold = [&](const QString& number, const QString& code, Decimal quantity) {
+        add(outp::table, {{"tradeno", number}, {"stno", "A"}, {"tradedate", march(15)}, {"ctmno", "C1"}});
+        add(opitem::table,
+            {{"tradeno", number}, {"goodno", code}, {"tradeqty", quantity}, {"tradedate", march(15)}, {"ctmno", "C1"}});
+    };
+    for (int item = 100; item < 250; ++item) {
+        const QString code = QString("G%1").arg(item), number = QString("T%1").arg(item);
+        add(goods::table, {{"goodno", code}});
+        add(tran::table, {{"tradeno", number}, {"tradedate", march(1)}});
+        add(tritem::table, {{"tradeno", number},
+                            {"stno", "A"},
+                            {"istno", "B"},
+                            {"goodno", code},
+                            {"tradeqty", item % 7 + 1},
+                            {"tradedate", march(1)}});
+        if (item % 3 == 0)
+            sold(QString("S%1").arg(item), code, 1);
+    }
+    sold("S1995", "G1995", 3);
+    sold("S23", "G23", 0);
+    const std::vector<Name> columns{"goodno", "stno", "tradedate", "gmark2", "tradeno", "tradeqty", "ctmname"};
+    for (const std::optional<Date> start : {std::optional(march(10)), std::optional(Date())}) {
+        const trade::MovementFilter filter{.from = start, .until = march(31)};
+        const std::shared_ptr<RowStream> stream = movementsWithOpeningsStream(firm.session, filter, {});
+        ASSERT_TRUE(stream);
+        WorkTable whole = movementsWithOpenings(firm.session, filter);
+        whole.removeIf([](const Row& row) { return row.value("tradeqty").toDecimal().isZero(); });
+        const WorkTable streamed = stream->all();
+        EXPECT_EQ(stream->count(), streamed.size());
+        EXPECT_EQ(listed(streamed, columns), listed(whole, columns));
+        EXPECT_GT(streamed.size(), 300);
+    }
+    // The form shows the same.
+    clerk.open("pgio").fill("period", firm.session.format(march(10))).click("continuous");
+    EXPECT_THAT(previewed("rpgio2", {"goodno", "gmark2", "tradeqty"}),
+                IsSupersetOf({"G1995 銷貨 -3", "G249 銷貨 -1", "G249 上期庫存 -5", "G249 上期庫存 5"}));
 }
 
 TEST_F(StockReports, GoodsStockIsTotalledByRawMaterial) {

@@ -49,10 +49,12 @@ Report yearlyReceivables(Session& session, const Criteria& criteria) {
                           [&](const Row& row) { customers.emplace(row[ctm::ctmno], row); });
     // Carried forward with history ticked, as the live ones, under the live table's name; the openings that the
     // carry-forward writes among the slips are never counted.
+    // Only what the figures read of them.
     const auto documents = [&](const TableDef& table, const TableDef& carried, const ColumnDef& date,
-                               const ColumnDef& group, const Condition& counted) {
+                               const ColumnDef& group, const Condition& counted, const std::vector<Selected>& taken) {
         const auto of = [&](const TableDef& source) {
             return from(source, table.name)
+                .select(taken)
                 .where(Term(date) >= first && Term(date) <= last &&
                        criteria.range(ctm::ctmno, Term(in(table.name, outp::ctmno))) &&
                        session.user.groups.admitting(group) && counted);
@@ -60,8 +62,12 @@ Report yearlyReceivables(Session& session, const Criteria& criteria) {
         return gatherRows(session.store, criteria.history(), of(table), of(carried), {});
     };
     const WorkTable slips =
-        documents(outp::table, houtp::table, outp::tradedate, outp::dtgno, openingsLeftOut(outp::hmark));
-    const WorkTable returns = documents(outback::table, houtback::table, outback::tradedate, outback::dtgno, {});
+        documents(outp::table, houtp::table, outp::tradedate, outp::dtgno, openingsLeftOut(outp::hmark),
+                  {outp::ctmno, outp::tradedate, outp::tamount, outp::otamount, outp::moneypay, outp::discount,
+                   outp::exrate, outp::tax, outp::otax, outp::taxmark});
+    const WorkTable returns = documents(
+        outback::table, houtback::table, outback::tradedate, outback::dtgno, {},
+        {outback::ctmno, outback::tradedate, outback::tamount, outback::otamount, outback::exrate, outback::paymark});
     reading.commit();
 
     std::vector<ColumnDef> columns{salesperson, customer, customerName};

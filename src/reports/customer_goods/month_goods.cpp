@@ -21,7 +21,10 @@
 #include "trade/refusals.h"
 #include "trade/settlement/settlement.h"
 
+#include <QSet>
+
 #include <set>
+#include <unordered_map>
 
 namespace qnvex::reports {
 namespace {
@@ -71,12 +74,14 @@ public:
             return side.monthsec == month_.trimmed();
         return criteria_.between(outp::tradedate, Term(side.tradedate));
     }
-    /// Nothing is before an empty month code or an empty from date.
+    /// Nothing is before an empty month code or an empty from date. Most documents are, which are read quicker in the
+    /// file's order than through the index of their months or days.
     template <class Month, class Day>
     std::optional<Condition> before(const Timing<Month, Day>& side) const {
         if (byMonth_)
-            return month_.trimmed().isEmpty() ? std::nullopt : std::optional(side.monthsec < month_.trimmed());
-        return from_.isEmpty() ? std::nullopt : std::optional(side.tradedate < from_);
+            return month_.trimmed().isEmpty() ? std::nullopt
+                                              : std::optional(unindexed(side.monthsec) < month_.trimmed());
+        return from_.isEmpty() ? std::nullopt : std::optional(unindexed(side.tradedate) < from_);
     }
 
     bool byMonth() const { return byMonth_; }
@@ -104,7 +109,8 @@ QStringList customersIn(Session& session, const Criteria& criteria) {
     const QStringList listed = criteria.codes(outp::ctmno);
     std::set<Value> codes;
     const auto take = [&](const TableDef& table, const Condition& wanted, const ColumnDef& code) {
-        for (const Row& row : session.store.fetch(from(table).select({Selected(code)}).where(wanted)))
+        const Query each = from(table).select({Selected(code)}).where(wanted).groupBy({code}, Grouping::byBytes);
+        for (const Row& row : session.store.fetch(each))
             if (const QString customer = row.value(code.name).toText();
                 listed.isEmpty() || listed.contains(customer.trimmed()))
                 codes.insert(customer);
@@ -118,21 +124,53 @@ QStringList customersIn(Session& session, const Criteria& criteria) {
     return ordered;
 }
 
-/// The lines of the documents that `header` chooses, each with its amount in the document's currency.
-void addLines(Session& session, WorkTable& groups, const TableDef& lines, const TableDef& documents,
-              const ColumnDef& lineNumber, const ColumnDef& documentNumber, const std::vector<Selected>& columns,
-              const Condition& wanted, const QString& kind) {
-    const int decimals = session.decimals().amount;
-    const WorkTable read = session.store.fetch(
-        from(lines).leftJoin(documents, Term(documentNumber) == Term(lineNumber)).select(columns).where(wanted));
-    for (const Row& line : read) {
-        Row row(groups.shape());
-        row.set(result::goodno, line[opitem::goodno]);
-        row.set(result::tradeqty, line[opitem::tradeqty]);
-        row.set(result::saleprice2, trade::lineAmount(line, decimals));
-        row.set(result::clsmark, kind);
-        groups.append(row);
+/// The customers of one run: one, whose documents their index finds, or several, whose documents of the period are
+/// read together and told apart by their codes.
+class Customers {
+public:
+    explicit Customers(QStringList codes) : codes_(std::move(codes)) {
+        for (const QString& code : codes_)
+            kept_.insert(code);
     }
+
+    const QStringList& codes() const { return codes_; }
+    /// Of the documents or lines whose customer is `code`.
+    Condition of(const ColumnDef& code) const {
+        return codes_.size() == 1 ? Term(code) == codes_.front() : Condition();
+    }
+    bool has(const QString& code) const { return kept_.contains(code); }
+
+private:
+    QStringList codes_;
+    QSet<QString> kept_;
+};
+
+/// The lines of the documents that `chosen` takes, each with its amount in the document's currency, by customer. A
+/// document's number is its own, so its lines are those that name it: the documents of the period are read through
+/// their index, and then their lines through theirs, where a join would read every line.
+void addLines(Session& session, std::map<QString, WorkTable>& byCustomer, const Customers& customers,
+              const TableDef& lines, const TableDef& documents, const ColumnDef& lineNumber,
+              const ColumnDef& documentNumber, const ColumnDef& customer, const std::vector<Selected>& columns,
+              const Condition& wanted, const Condition& chosen, const QString& kind) {
+    const int decimals = session.decimals().amount;
+    std::vector<Selected> taken = columns;
+    taken.emplace_back(customer);
+    const Query numbers = from(documents).select({Selected(documentNumber)}).where(chosen);
+    session.store.forEach(
+        from(lines).select(taken).where(wanted && customers.of(customer) && oneOf(Term(lineNumber), numbers)),
+        [&](const Row& line) {
+            const QString code = line.value(customer.name).toText();
+            if (!customers.has(code))
+                return;
+            auto found = byCustomer.find(code);
+            if (found == byCustomer.end())
+                found = byCustomer.emplace(code, WorkTable(resultColumns)).first;
+            Row& row = found->second.append();
+            row.set(result::goodno, line[opitem::goodno]);
+            row.set(result::tradeqty, line[opitem::tradeqty]);
+            row.set(result::saleprice2, trade::lineAmount(line, decimals));
+            row.set(result::clsmark, kind);
+        });
 }
 
 /// The days that the statement of the month covers for a customer who closes on `closingDay`: the calendar month, or
@@ -157,41 +195,51 @@ public:
         : session_(session), criteria_(criteria), period_(criteria), decimals_(session.decimals().amount),
           priceDecimals_(session.decimals().price) {}
 
-    Balances balancesOf(const QString& customer) const {
-        const Condition slipsOf = outp::ctmno == customer && inGroups(session_, outp::dtgno);
-        const Condition backsOf = outback::ctmno == customer && inGroups(session_, outback::dtgno) && counted();
-        const std::vector<Selected> slipFigures{outp::tamount, outp::moneypay, outp::discount, outp::exrate};
-        const std::vector<Selected> backFigures{outback::tamount, outback::exrate};
-        Balances sums;
+    /// Of each customer that has documents to count.
+    std::map<QString, Balances> balancesOf(const Customers& customers) const {
+        const std::vector<Selected> slipFigures{outp::ctmno, outp::tamount, outp::moneypay, outp::discount,
+                                                outp::exrate};
+        const std::vector<Selected> backFigures{outback::ctmno, outback::tamount, outback::exrate};
+        const Condition slipsOf = customers.of(outp::ctmno) && inGroups(session_, outp::dtgno) && stillOpen();
+        const Condition backsOf = customers.of(outback::ctmno) && inGroups(session_, outback::dtgno) && counted();
+        std::map<QString, Balances> sums;
+        const auto add = [&](const Query& documents, const ColumnDef& customer, Decimal Balances::*into, bool takesOff,
+                             const std::function<Decimal(const Row&)>& figure) {
+            session_.store.forEach(documents, [&](const Row& document) {
+                const QString code = document.value(customer.name).toText();
+                if (!customers.has(code))
+                    return;
+                const Decimal amount = homeFigure(document, decimals_, figure);
+                sums[code].*into += takesOff ? -amount : amount;
+            });
+        };
         if (const auto before = period_.before(slips)) {
-            sums.previous += homeSum(
-                session_.store.fetch(from(outp::table).select(slipFigures).where(slipsOf && stillOpen() && *before)),
-                decimals_, trade::unpaidOf);
-            sums.previous -= homeSum(
-                session_.store.fetch(from(outback::table).select(backFigures).where(backsOf && *period_.before(backs))),
-                decimals_, returned);
+            add(from(outp::table).select(slipFigures).where(slipsOf && *before), outp::ctmno, &Balances::previous,
+                false, trade::unpaidOf);
+            add(from(outback::table).select(backFigures).where(backsOf && *period_.before(backs)), outback::ctmno,
+                &Balances::previous, true, returned);
         }
-        sums.sales =
-            homeSum(session_.store.fetch(
-                        from(outp::table).select(slipFigures).where(slipsOf && stillOpen() && period_.within(slips))),
-                    decimals_, trade::unpaidOf);
-        sums.returns = homeSum(
-            session_.store.fetch(from(outback::table).select(backFigures).where(backsOf && period_.within(backs))),
-            decimals_, returned);
+        add(from(outp::table).select(slipFigures).where(slipsOf && period_.within(slips)), outp::ctmno,
+            &Balances::sales, false, trade::unpaidOf);
+        add(from(outback::table).select(backFigures).where(backsOf && period_.within(backs)), outback::ctmno,
+            &Balances::returns, false, returned);
         return sums;
     }
 
-    /// One row per goods item and kind, the sales before the returns.
-    WorkTable goodsOf(const QString& customer, const Balances& sums) const {
-        WorkTable lines(resultColumns);
-        addLines(session_, lines, obitem::table, outback::table, obitem::tradeno, outback::tradeno,
-                 {obitem::goodno, obitem::tradeqty, obitem::saleprice},
-                 obitem::ctmno == customer && counted() && period_.within(backs) && inGroups(session_, obitem::dtgno),
-                 returnMark);
-        addLines(session_, lines, opitem::table, outp::table, opitem::tradeno, outp::tradeno,
-                 {opitem::goodno, opitem::tradeqty, opitem::saleprice},
-                 opitem::ctmno == customer && stillOpen() && period_.within(slips) && inGroups(session_, opitem::dtgno),
-                 "");
+    /// Of each customer that has lines, the returns before the sales, each in the order read.
+    std::map<QString, WorkTable> linesOf(const Customers& customers) const {
+        std::map<QString, WorkTable> lines;
+        addLines(session_, lines, customers, obitem::table, outback::table, obitem::tradeno, outback::tradeno,
+                 obitem::ctmno, {obitem::goodno, obitem::tradeqty, obitem::saleprice},
+                 inGroups(session_, obitem::dtgno), counted() && period_.within(backs), returnMark);
+        addLines(session_, lines, customers, opitem::table, outp::table, opitem::tradeno, outp::tradeno, opitem::ctmno,
+                 {opitem::goodno, opitem::tradeqty, opitem::saleprice}, inGroups(session_, opitem::dtgno),
+                 stillOpen() && period_.within(slips), "");
+        return lines;
+    }
+
+    /// One row per goods item and kind of a customer's lines, the sales before the returns.
+    WorkTable goodsOf(const QString& customer, const WorkTable& lines, const Balances& sums) const {
         WorkTable groups = lines.totals({result::goodno, result::clsmark}, {result::tradeqty, result::saleprice2});
         WorkTable rows(resultColumns);
         for (const Row& group : groups) {
@@ -257,9 +305,16 @@ public:
     }
 
 private:
+    /// The unit of the goods item's first row, read once for all goods; blank for one not on file.
     QString unitOf(const QString& goodsCode) const {
-        return session_.store.firstOrBlank(
-            from(goods::table).select({goods::unit}).where(goods::goodno == goodsCode))[goods::unit];
+        if (!units_) {
+            units_.emplace();
+            session_.store.forEach(from(goods::table).select({goods::goodno, goods::unit}), [&](const Row& item) {
+                units_->try_emplace(item[goods::goodno], item[goods::unit]);
+            });
+        }
+        const auto found = units_->find(goodsCode);
+        return found == units_->end() ? QString() : found->second;
     }
 
     Session& session_;
@@ -267,6 +322,7 @@ private:
     Period period_;
     int decimals_;
     int priceDecimals_;
+    mutable std::optional<std::unordered_map<QString, QString>> units_;
 };
 
 /// The single report is one part that covers every customer; printed per customer, each is a part.
@@ -278,13 +334,18 @@ QStringList partsOf(Session& session, const Criteria& criteria) {
 }
 
 Report allCustomers(Session& session, const Criteria& criteria) {
-    const QStringList customers = customersIn(session, criteria);
+    const Customers customers(customersIn(session, criteria));
     const MonthGoods report(session, criteria);
+    const std::map<QString, Balances> balances = report.balancesOf(customers);
+    const std::map<QString, WorkTable> lines = report.linesOf(customers);
+    const WorkTable none(resultColumns);
     WorkTable rows(resultColumns);
     Decimal previous, sales, balance, returns;
-    for (const QString& customer : customers) {
-        const Balances sums = report.balancesOf(customer);
-        rows.append(report.goodsOf(customer, sums));
+    for (const QString& customer : customers.codes()) {
+        const auto balanced = balances.find(customer);
+        const Balances sums = balanced == balances.end() ? Balances() : balanced->second;
+        const auto lined = lines.find(customer);
+        rows.append(report.goodsOf(customer, lined == lines.end() ? none : lined->second, sums));
         previous += sums.previous;
         sales += sums.sales;
         balance += sums.balance();
@@ -303,7 +364,11 @@ std::optional<Report> oneCustomer(Session& session, const Criteria& criteria, co
         return allCustomers(session, criteria);
     const MonthGoods report(session, criteria);
     const QString customer = step.part;
-    WorkTable rows = report.goodsOf(customer, report.balancesOf(customer));
+    const Customers one({customer});
+    const std::map<QString, Balances> balances = report.balancesOf(one);
+    const std::map<QString, WorkTable> lines = report.linesOf(one);
+    WorkTable rows = report.goodsOf(customer, lines.contains(customer) ? lines.at(customer) : WorkTable(resultColumns),
+                                    balances.contains(customer) ? balances.at(customer) : Balances());
     if (step.stopAsked() || rows.empty())
         return {};
     for (Row& row : rows)

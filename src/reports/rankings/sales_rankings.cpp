@@ -5,6 +5,7 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "reports/rankings/rankings.h"
+#include "reports/shared/profit.h"
 #include "reports/shared/ranking.h"
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/ctm.h"
@@ -128,46 +129,36 @@ ReportKind customersReport() {
 constexpr auto byQuantity = logicalColumn("byqty");
 constexpr auto inCodeOrder = logicalColumn("bycode");
 
-/// The lines of the period, or of returns, each with what it counts for in `saleprice`, and negative for a return.
-WorkTable goodsLines(Session& session, const Criteria& criteria, bool returns) {
+/// The lines of the period, or of returns, that the criteria choose. The period leads the reading, never the range of
+/// goods, which mostly takes all of them; a long period is read in the file's order, the sales in stretches at once.
+LineQuery goodsLines(Session& session, const Criteria& criteria, bool returns) {
+    const TableDef& lines = returns ? obitem::table : opitem::table;
     const ColumnDef goodsCode = returns ? ColumnDef(obitem::goodno) : ColumnDef(opitem::goodno);
     const ColumnDef date = returns ? ColumnDef(obitem::tradedate) : ColumnDef(opitem::tradedate);
     const ColumnDef group = returns ? ColumnDef(obitem::dtgno) : ColumnDef(opitem::dtgno);
     const ColumnDef salesperson = returns ? ColumnDef(outback::salesno) : ColumnDef(outp::salesno);
     const ColumnDef departmentCode = returns ? ColumnDef(outback::deptno) : ColumnDef(outp::deptno);
-    const LineQuery query{
-        .wanted = criteria.between(outp::tradedate, date) && criteria.chosen(goodsCode) &&
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, lines, date);
+    return {
+        .wanted = criteria.between(outp::tradedate, reached(date, inFileOrder)) &&
+                  criteria.range(goodsCode, unindexed(goodsCode)) && criteria.listed(goodsCode, unindexed(goodsCode)) &&
                   criteria.range(outp::salesno, salesperson) && criteria.equals(outp::deptno, departmentCode) &&
                   inGroups(session, group),
-        .slip = returns ? std::vector<Taken>{{outback::deptno}, {outback::taxmark}, {outback::salesno}}
-                        : std::vector<Taken>{{outp::deptno}, {outp::taxmark}, {outp::salesno}},
-        .order = {opitem::goodno},
-        .needs = {opitem::goodno, opitem::tradeqty, opitem::saleprice, opitem::exrate, opitem::line_no,
-                  returns ? ColumnDef(outback::taxmark) : ColumnDef(outp::taxmark)},
+        .needs = {opitem::goodno, opitem::line_no},
+        .anyOrder = true,
+        .wholeFile = inFileOrder,
     };
-    WorkTable lines = returns ? returnedLines(session, criteria, query) : soldLines(session, criteria, query);
-    const trade::AnalysisTax tax = trade::AnalysisTax::ofSlips(session.settings);
-    const int decimals = session.decimals().amount;
-    for (Row& line : lines) {
-        const Decimal quantity = returns ? -line[opitem::tradeqty] : line[opitem::tradeqty];
-        // A line whose slip is gone has no tax type, and counts as it stands.
-        const trade::AnalysedLine analysed{.quantity = quantity,
-                                           .price = line[opitem::saleprice],
-                                           .rate = line[opitem::exrate],
-                                           .taxType = trade::taxTypeOf(line)};
-        line.set(opitem::tradeqty, quantity);
-        line.set(opitem::saleprice, trade::analysedAmounts(analysed, tax, decimals).sales);
-    }
-    return lines;
 }
 
+/// Each goods item's quantity and what it counts for, by the slips' tax alone, less the returns where 2:131 asks.
 Report goodsRanking(Session& session, const Criteria& criteria) {
-    WorkTable lines = goodsLines(session, criteria, false);
+    ProfitQuery query{.sales = goodsLines(session, criteria, false), .taxBySlips = true};
     if (session.settings[setting::statisticsDeductReturns])
-        lines.append(goodsLines(session, criteria, true));
+        query.returns = goodsLines(session, criteria, true);
     const ColumnDef by = criteria[byQuantity] ? ColumnDef(opitem::tradeqty) : ColumnDef(opitem::saleprice);
     WorkTable rows =
-        ranked(lines.totals({opitem::goodno}, {opitem::saleprice, opitem::tradeqty}), by, criteria, opitem::line_no);
+        ranked(profitTotals(session, criteria, query, {opitem::goodno}, {opitem::saleprice, opitem::tradeqty}), by,
+               criteria, opitem::line_no);
     if (criteria[inCodeOrder])
         rows.sort({opitem::goodno});
     return rankingReport(std::move(rows), criteria, session.decimals().amount);

@@ -119,8 +119,9 @@ private:
 class Costing {
 public:
     Costing(Session& session, const ProfitQuery& query)
-        : query_(query), tax_(trade::AnalysisTax::of(session.settings)), decimals_(session.decimals().amount),
-          priceDecimals_(session.decimals().price),
+        : query_(query), tax_(query.taxBySlips ? trade::AnalysisTax::ofSlips(session.settings)
+                                               : trade::AnalysisTax::of(session.settings)),
+          decimals_(session.decimals().amount), priceDecimals_(session.decimals().price),
           fillsZeroCosts_(query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage])) {}
 
     LineQuery sales() const {

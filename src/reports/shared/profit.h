@@ -33,6 +33,8 @@ struct ProfitQuery {
     /// Each sales line counts its slip's `amount` and `tax` for its sales amount, as a report of one row per slip
     /// does; both are added to the columns.
     bool salesOfSlip = false;
+    /// The tax as the slips alone say it (`trade::AnalysisTax::ofSlips`), as the goods ranking counts the sales.
+    bool taxBySlips = false;
 };
 
 /// Whether the profit reports net the returns in (2:131).

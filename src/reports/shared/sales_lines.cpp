@@ -126,6 +126,8 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
         for (const Selected& one : goodsColumns)
             placeholders.emplace_back(one.column, Term(Sql{"NULL"}));
+        // What the query works out of the line's own columns is read with them.
+        placeholders.insert(placeholders.end(), query.also.begin(), query.also.end());
         Query read = bare.alsoSelect(placeholders).where(parts->line && openingLeftOut(side.lineOpening));
         if (!query.whole)
             read = criteria.narrowed(read, wanted);
@@ -379,8 +381,12 @@ Condition ofCustomerKind(const Criteria& criteria, const ColumnDef& customer) {
 Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure) {
     Decimal sum;
     for (const Row& row : rows)
-        sum += (figure(row) * trade::rateOf(row)).rounded(decimals);
+        sum += homeFigure(row, decimals, figure);
     return sum;
+}
+
+Decimal homeFigure(const Row& row, int decimals, const std::function<Decimal(const Row&)>& figure) {
+    return (figure(row) * trade::rateOf(row)).rounded(decimals);
 }
 
 Condition inGroups(const Session& session, const ColumnDef& dtgno, bool blankPasses) {

@@ -24,7 +24,8 @@ struct LineQuery {
     std::vector<Taken> slip = {};
     std::vector<Taken> goods = {};
     std::vector<ColumnDef> order = {};
-    /// Columns beside the line's own that the query works out, such as a value that all its lines share.
+    /// Columns beside the line's own that the query works out, such as a value that all its lines share; with
+    /// `anyOrder`, only of the line's own columns.
     std::vector<Selected> also = {};
     /// Columns that the report's own code reads, beyond what the layout prints; empty with `whole`.
     std::vector<ColumnDef> needs = {};
@@ -116,6 +117,8 @@ Condition ofCustomerKind(const Criteria& criteria, const ColumnDef& customer);
 
 /// The sum over the rows of `figure` in home currency, each rounded first.
 Decimal homeSum(const WorkTable& rows, int decimals, const std::function<Decimal(const Row&)>& figure);
+/// What one row adds to that sum.
+Decimal homeFigure(const Row& row, int decimals, const std::function<Decimal(const Row&)>& figure);
 
 /// The user's data groups, each a whole item of the list. A row without a group is refused, or with `blankPasses`
 /// admitted.

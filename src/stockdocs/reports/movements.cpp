@@ -47,27 +47,35 @@ Report goodsMovements(Session& session, const Criteria& criteria) {
     filter.fromWarehouse = filter.toWarehouse = criteria[stock::stno];
     filter.from = criteria[period];
     filter.until = criteria.end(period);
+    const QString month = criteria[mscost::monthno].trimmed();
+    // What is written beside the movements of a goods item needs no other item's.
+    const std::shared_ptr<const GoodsRows> closed =
+        criteria[withCosts] ? std::make_shared<const GoodsRows>(session.store.fetch(linesOfMonth(month))) : nullptr;
+    const int decimals = criteria[withKindTotals] ? session.decimals().quantity : -1;
+    const RowStream::Finish finish = [closed, decimals](WorkTable& rows) {
+        if (closed)
+            for (Row& row : rows)
+                row.set(opitem::cost, (*closed)[row[moved::goodno]][mscost::saleprice]);
+        if (decimals >= 0)
+            writeKindTotals(rows, decimals);
+    };
+    Report report{.variables = {{"xbeginno", *filter.from},
+                                {"xendno", *filter.until},
+                                {"lcBgoodno", filter.fromGoods},
+                                {"lcEgoodno", filter.toGoods},
+                                {"lcStockno", filter.fromWarehouse},
+                                {"lcMonthno", month},
+                                {"lKindtotal", criteria[withKindTotals]}}};
+    // Many goods items' movements are read a few items at a time as the pages are laid out.
+    if ((report.stream = movementsWithOpeningsStream(session, filter, finish)))
+        return report;
     WorkTable rows = movementsWithOpenings(session, filter);
     if (rows.empty())
         throw Refusal(refusals::noSuchData, BoxKind::stop);
     rows.removeIf([](const Row& row) { return row[moved::tradeqty].isZero(); });
-
-    const QString month = criteria[mscost::monthno].trimmed();
-    if (criteria[withCosts]) {
-        const GoodsRows closed(session.store.fetch(linesOfMonth(month)));
-        for (Row& row : rows)
-            row.set(opitem::cost, closed[row[moved::goodno]][mscost::saleprice]);
-    }
-    if (criteria[withKindTotals])
-        writeKindTotals(rows, session.decimals().quantity);
-    return {.rows = std::move(rows),
-            .variables = {{"xbeginno", *filter.from},
-                          {"xendno", *filter.until},
-                          {"lcBgoodno", filter.fromGoods},
-                          {"lcEgoodno", filter.toGoods},
-                          {"lcStockno", filter.fromWarehouse},
-                          {"lcMonthno", month},
-                          {"lKindtotal", criteria[withKindTotals]}}};
+    finish(rows);
+    report.rows = std::move(rows);
+    return report;
 }
 
 QString movementLayout(Session&, const Criteria& criteria) {

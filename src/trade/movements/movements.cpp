@@ -40,7 +40,8 @@ void appendSigned(Store& store, const Query& query, int sign, WorkTable& rows) {
 
 QByteArrayView placeKey(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
                         std::optional<QByteArrayView> lot) {
-    key.clear();
+    // Emptied, not freed: a key may be made for every row read.
+    key.resize(0);
     key.append(warehouse).append('\0').append(goods);
     if (lot)
         key.append('\0').append(*lot);

@@ -13,6 +13,7 @@
 
 #include <numeric>
 #include <span>
+#include <thread>
 
 namespace qnvex::trade {
 namespace {
@@ -46,6 +47,34 @@ struct Codes {
         return isFitted;
     }
 };
+
+/// Does `work` for each part at once, the first here and each other on a thread of its own. The work throws nothing.
+void onThreads(int parts, const std::function<void(int part)>& work) {
+    std::vector<std::jthread> others;
+    for (int part = 1; part < parts; ++part)
+        others.emplace_back(work, part);
+    if (parts > 0)
+        work(0);
+}
+
+/// The items, as they stand in the order of their places, in up to `stretchesAtOnce()` stretches of about as many,
+/// none of which ends among the lots of one goods item (the upper half of its place).
+std::vector<std::span<const int>> goodsStretches(std::span<const int> items, const std::vector<quint64>& placeOf) {
+    constexpr size_t fewest = 10'000;
+    const size_t count = std::clamp<size_t>(items.size() / fewest, 1, size_t(stretchesAtOnce()));
+    std::vector<std::span<const int>> stretches;
+    size_t begin = 0;
+    for (size_t part = 1; part <= count && begin < items.size(); ++part) {
+        size_t end = part == count ? items.size() : std::max(begin, items.size() * part / count);
+        while (end > begin && end < items.size() &&
+               placeOf[size_t(items[end])] >> 32 == placeOf[size_t(items[end - 1])] >> 32)
+            ++end;
+        if (end > begin)
+            stretches.push_back(items.subspan(begin, end - begin));
+        begin = end;
+    }
+    return stretches;
+}
 
 /// What the totals are kept apart by: the warehouse and the goods item, and its lot `byLot`. Where a period is
 /// given, a lot's lines before it are apart from those in it, which are apart by their source's label: each is a
@@ -177,9 +206,7 @@ public:
         const ShapePtr shape = Shape::of(columns);
         const int quantity = int(columns.size()) - 1;
         // Each row is made with its values, rather than blank and then filled.
-        std::vector<Row> made;
-        made.reserve(sums_.size());
-        const auto append = [&](int place, std::span<const int> itemsOf) {
+        const auto append = [&](std::vector<Row>& made, int place, std::span<const int> itemsOf) {
             const std::vector<int>& placed = places_[size_t(place)];
             for (const int item : itemsOf) {
                 if (item >= int(placed.size()) || placed[size_t(item)] < 0)
@@ -203,19 +230,33 @@ public:
         std::vector<int> places(warehouses.texts.size());
         std::iota(places.begin(), places.end(), 0);
         std::ranges::sort(places, {}, [&](int place) { return warehouses.ranks[size_t(place)]; });
+        std::vector<Row> made;
         if (!byLot) {
+            made.reserve(sums_.size());
             for (const int place : places)
-                append(place, items);
+                append(made, place, items);
         } else {
-            // By goods, then warehouse, then lot: the lots of one goods item lie together among the items.
-            for (auto first = items.begin(); first != items.end();) {
-                const quint64 item = placeOf[size_t(*first)] >> 32;
-                const auto end =
-                    std::find_if(first, items.end(), [&](int other) { return placeOf[size_t(other)] >> 32 != item; });
-                for (const int place : places)
-                    append(place, std::span<const int>(first, end));
-                first = end;
-            }
+            // By goods, then warehouse, then lot: the lots of one goods item lie together among the items. The many
+            // rows of lots are made in stretches of the goods at once, each stretch's rows after those before it.
+            const auto madeOf = [&](std::span<const int> stretch) {
+                std::vector<Row> rows;
+                rows.reserve(stretch.size());
+                for (auto first = stretch.begin(); first != stretch.end();) {
+                    const quint64 item = placeOf[size_t(*first)] >> 32;
+                    const auto end = std::find_if(first, stretch.end(),
+                                                  [&](int other) { return placeOf[size_t(other)] >> 32 != item; });
+                    for (const int place : places)
+                        append(rows, place, std::span<const int>(first, end));
+                    first = end;
+                }
+                return rows;
+            };
+            const std::vector<std::span<const int>> stretches = goodsStretches(items, placeOf);
+            std::vector<std::vector<Row>> parts(stretches.size());
+            onThreads(int(stretches.size()), [&](int part) { parts[size_t(part)] = madeOf(stretches[size_t(part)]); });
+            made.reserve(sums_.size());
+            for (std::vector<Row>& part : parts)
+                std::ranges::move(part, std::back_inserter(made));
         }
         WorkTable rows(shape, std::move(made));
         // Codes that differ only by what their columns cut off are one.
@@ -230,7 +271,8 @@ public:
 
     /// The key of a lot of a goods item, and of its part of a period where one is given, made in `key`.
     static QByteArrayView lotKey(QByteArray& key, QByteArrayView goods, QByteArrayView lot, int part = noPart) {
-        key.clear();
+        // Emptied, not freed: a key is made for every line.
+        key.resize(0);
         key.append(goods).append(lotSeparator);
         key.append(lot);
         if (part != noPart)
@@ -402,6 +444,19 @@ std::function<bool(const QString& goods)> admitted(const MovementFilter& filter)
     };
 }
 
+/// Adds every part's totals into the first's: pairs of parts at once, then pairs of those.
+void absorbAll(std::vector<PairTotals>& parts) {
+    for (size_t step = 1; step < parts.size(); step *= 2) {
+        std::vector<std::pair<size_t, size_t>> pairs;
+        for (size_t into = 0; into + step < parts.size(); into += 2 * step)
+            pairs.emplace_back(into, into + step);
+        onThreads(int(pairs.size()), [&](int pair) {
+            const auto [into, from] = pairs[size_t(pair)];
+            parts[into].absorb(std::move(parts[from]));
+        });
+    }
+}
+
 /// By warehouse and goods, and by lot and by period as `keys` say.
 WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilter& filter, Keys keys,
                    bool withZeros = true) {
@@ -436,9 +491,10 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
             addGrouped(session.store, query, totals, keys);
     }
     reading.commit();
-    for (PairTotals& part : apart)
-        totals.absorb(std::move(part));
-    return totals.rows(admitted(filter), keys, withZeros);
+    absorbAll(apart);
+    totals.absorb(std::move(apart.front()));
+    auto r = totals.rows(admitted(filter), keys, withZeros);
+    return r;
 }
 
 /// Whether the lot rows hold what the stock report adds up as of the filter's end: the posting keeps them as every
