@@ -1,5 +1,6 @@
 // The sales lines of a period goods by goods, and of one goods category.
 
+#include "core/output/gathering.h"
 #include "core/settings/report_formats.h"
 #include "core/settings/system.h"
 #include "masterdata/goods/fields.h"
@@ -11,6 +12,7 @@
 #include "reports/shared/sales_lines.h"
 #include "reports/shared/unit_totals.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
@@ -44,21 +46,33 @@ QString detailsLayout(Session&, const Criteria& criteria) {
     return byGoods(criteria) ? "rpdayog1" : "rpdayog2";
 }
 
-Report goodsDetails(Session& session, const Criteria& criteria) {
-    const bool checking = criteria[checksFormulas];
-    std::vector<ColumnDef> needs{opitem::tradeno, opitem::goodno, opitem::tradedate, opitem::tradeqty,
-                                 opitem::unit,    goodsUnit,      outp::tax};
-    if (checking)
-        needs.insert(needs.end(),
-                     {opitem::calfun, opitem::pquan1, opitem::pquan2, opitem::pqty1, opitem::pqty2, opitem::pqty4});
-    WorkTable lines =
-        soldLines(session, criteria,
-                  {.wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
-                             criteria.chosen(opitem::ctmno) && criteria.contains(goodsRemark, opitem::rem) &&
-                             inGroups(session, opitem::dtgno),
-                   .slip = {{outp::tax}, {outp::salesno}},
-                   .goods = {{goods::unit, goodsUnit.name}},
-                   .needs = needs});
+/// The lines that the criteria take, through the indexes, or with `inFileOrder` out of their reach, as what reads much
+/// of a period's lines is quicker in the file's order.
+Condition detailsWanted(Session& session, const Criteria& criteria, bool inFileOrder) {
+    return criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+           criteria.range(opitem::goodno, reached(opitem::goodno, inFileOrder)) && criteria.listed(opitem::goodno) &&
+           criteria.range(opitem::ctmno, reached(opitem::ctmno, inFileOrder)) && criteria.listed(opitem::ctmno) &&
+           criteria.contains(goodsRemark, opitem::rem) && inGroups(session, opitem::dtgno);
+}
+
+/// Whether any line is in another currency, which shows the currency column.
+bool anyForeign(const WorkTable& lines) {
+    return std::ranges::any_of(lines, [](const Row& line) {
+        const Decimal rate = line[opitem::exrate];
+        return !rate.isZero() && rate != 1;
+    });
+}
+
+/// Every line held, for the multiplication check, which keeps only the lines beyond the tolerance.
+Report checkedDetails(Session& session, const Criteria& criteria) {
+    std::vector<ColumnDef> needs{opitem::tradeno, opitem::goodno, opitem::tradedate, opitem::tradeqty, opitem::unit,
+                                 opitem::exrate,  goodsUnit,      outp::tax,         opitem::calfun,   opitem::pquan1,
+                                 opitem::pquan2,  opitem::pqty1,  opitem::pqty2,     opitem::pqty4};
+    WorkTable lines = soldLines(session, criteria,
+                                {.wanted = detailsWanted(session, criteria, false),
+                                 .slip = {{outp::tax}, {outp::salesno}},
+                                 .goods = {{goods::unit, goodsUnit.name}},
+                                 .needs = needs});
     // A slip's tax on one of its lines, however its lines are stored, so that the tax column adds up.
     lines.sort({opitem::tradeno});
     lines.keepOnLastOf({opitem::tradeno}, {outp::tax});
@@ -69,9 +83,147 @@ Report goodsDetails(Session& session, const Criteria& criteria) {
         lines.sort({opitem::goodno, opitem::tradedate});
     else
         lines.sort({opitem::tradedate});
-    if (checking)
-        lines = checkedFormulas(session.settings, lines, criteria[tolerance]);
-    return {.rows = std::move(lines), .variables = {{"lcUnitrem", summary}}};
+    lines = checkedFormulas(session.settings, lines, criteria[tolerance]);
+    const bool foreign = anyForeign(lines);
+    return {.rows = std::move(lines), .variables = {{"lcUnitrem", summary}, {"lForeign", foreign}}};
+}
+
+/// What the lines of the period are at a glance, read at once on several threads: how many, whether any is in another
+/// currency, and their quantities by their goods' units.
+struct Glance {
+    int count = 0;
+    bool foreign = false;
+    std::map<QString, Decimal> byUnit;
+};
+
+Glance glanceAt(Session& session, const Criteria& criteria) {
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    const LineQuery lines{.wanted = detailsWanted(session, criteria, inFileOrder),
+                          .goods = {{goods::unit, goodsUnit.name}},
+                          .needs = {opitem::tradeqty, opitem::exrate, goodsUnit},
+                          .anyOrder = true,
+                          .wholeFile = inFileOrder};
+    /// Each stretch's own, its quantities by the goods item's number among those read, unknown goods first.
+    struct Stretch {
+        int count = 0;
+        bool foreign = false;
+        std::vector<Decimal> byGoods;
+        std::vector<QString> units;
+    };
+    std::vector<Stretch> stretches{size_t(stretchesAtOnce())};
+    const auto visit = [&](int number, const LineCells& line) {
+        Stretch& mine = stretches[size_t(number)];
+        const Shape& shape = *line.shape();
+        const int quantity = shape.find(opitem::tradeqty.name), rate = shape.find(opitem::exrate.name),
+                  unit = shape.find(goodsUnit.name);
+        ++mine.count;
+        const Decimal exrate = line.number(rate);
+        mine.foreign = mine.foreign || (!exrate.isZero() && exrate != 1);
+        const size_t item = size_t(line.goodsNumber() + 1);
+        if (item >= mine.byGoods.size()) {
+            mine.byGoods.resize(item + 1);
+            mine.units.resize(item + 1);
+        }
+        if (mine.byGoods[item].isZero() && item > 0)
+            mine.units[item] = line.value(unit).toText();
+        mine.byGoods[item] += line.number(quantity).rounded(opitem::tradeqty.decimals);
+    };
+    Glance glance;
+    if (!forEachSoldLineInPlace(session, criteria, lines, int(stretches.size()), visit)) {
+        LineQuery apart = lines;
+        apart.wanted = detailsWanted(session, criteria, false);
+        apart.anyOrder = false;
+        forEachSoldLine(session, criteria, apart, [&](Row& line) {
+            ++glance.count;
+            const Decimal exrate = line[opitem::exrate];
+            glance.foreign = glance.foreign || (!exrate.isZero() && exrate != 1);
+            glance.byUnit[line[goodsUnit]] += line[opitem::tradeqty];
+        });
+        return glance;
+    }
+    for (const Stretch& stretch : stretches) {
+        glance.count += stretch.count;
+        glance.foreign = glance.foreign || stretch.foreign;
+        for (size_t item = 0; item < stretch.byGoods.size(); ++item)
+            if (!stretch.byGoods[item].isZero() || item == 0)
+                glance.byUnit[stretch.units[item]] += stretch.byGoods[item];
+    }
+    return glance;
+}
+
+/// A slip's tax stays on the last of its listed lines as they are stored, the carried-forward ones after the live,
+/// wherever the order puts its other lines, so that the tax column adds up: each reading's slips are asked once which
+/// line that is.
+class TaxOnLastLine {
+public:
+    TaxOnLastLine(Store& store, Condition wanted, bool history)
+        : store_(store), wanted_(std::move(wanted) && openingsLeftOut(opitem::hmark)), history_(history) {}
+
+    std::pair<RowStream::Complete, RowStream::Complete> completions() const {
+        return {[self = *this](WorkTable& lines) { self.keep(lines, false); },
+                [self = *this](WorkTable& lines) { self.keep(lines, true); }};
+    }
+
+private:
+    /// The id of the last listed line of each of the slips, of the live lines or those carried forward.
+    std::map<QString, RowId> lastLines(const QStringList& slips, bool carried) const {
+        constexpr auto last = numberColumn("lastline", 20, 0);
+        const Query lines = from(carried ? hopitem::table : opitem::table, opitem::table.name);
+        std::map<QString, RowId> found;
+        store_.forEach(lines.select({{opitem::tradeno}, {last, sql::max(lines.idColumn())}})
+                           .where(wanted_ && oneOf(opitem::tradeno, slips))
+                           .groupBy({opitem::tradeno}, Grouping::byBytes),
+                       [&](const Row& slip) { found.emplace(slip[opitem::tradeno], RowId(slip[last].toInt())); });
+        return found;
+    }
+
+    void keep(WorkTable& lines, bool carried) const {
+        if (lines.empty() || lines.shape()->find(outp::tax.name) < 0)
+            return;
+        QSet<QString> seen;
+        QStringList slips;
+        for (const Row& line : lines)
+            if (const QString slip = line[opitem::tradeno]; !seen.contains(slip)) {
+                seen.insert(slip);
+                slips << slip;
+            }
+        const std::map<QString, RowId> last = lastLines(slips, carried);
+        // A live slip whose lines were also carried forward keeps its tax on the last of those.
+        const std::map<QString, RowId> later =
+            history_ && !carried ? lastLines(slips, true) : std::map<QString, RowId>{};
+        for (Row& line : lines) {
+            const QString slip = line[opitem::tradeno];
+            const auto found = last.find(slip);
+            if (later.contains(slip) || found == last.end() || found->second != line.id())
+                line.set(outp::tax, Decimal());
+        }
+    }
+
+    Store& store_;
+    Condition wanted_;
+    bool history_;
+};
+
+Report goodsDetails(Session& session, const Criteria& criteria) {
+    if (criteria[checksFormulas])
+        return checkedDetails(session, criteria);
+    const Glance glance = glanceAt(session, criteria);
+    const Condition wanted = detailsWanted(session, criteria, false);
+    const std::vector<ColumnDef> order =
+        byGoods(criteria) ? std::vector<ColumnDef>{opitem::goodno, opitem::tradedate, opitem::tradeno}
+                          : std::vector<ColumnDef>{opitem::tradedate, opitem::tradeno};
+    const TaxOnLastLine tax(session.store, wanted, criteria.history());
+    const std::shared_ptr<RowStream> lines = soldLineStream(
+        session, criteria,
+        {.wanted = wanted,
+         .slip = {{outp::tax}, {outp::salesno}},
+         .goods = {{goods::unit, goodsUnit.name}},
+         .order = order,
+         .needs = {opitem::tradeno, opitem::unit, goodsUnit, outp::tax}},
+        [](WorkTable& part) { takeGoodsUnits(part); }, tax.completions());
+    return {.variables = {{"lcUnitrem", unitTotals(glance.byUnit, session.decimals().quantity)},
+                          {"lForeign", glance.foreign}},
+            .stream = chained({lines}, [count = glance.count] { return count; })};
 }
 
 ReportKind detailsReport() {

@@ -246,14 +246,26 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
     return gatherRows(session.store, criteria, live, carried, query.order, needs, placed, complete);
 }
 
+/// `first`, then `then`.
+RowStream::Complete andThen(RowStream::Complete first, RowStream::Complete then) {
+    if (!then)
+        return first;
+    return [first = std::move(first), then = std::move(then)](WorkTable& rows) {
+        first(rows);
+        then(rows);
+    };
+}
+
 /// The lines read a part at a time in `order`, each reading's slips read beside it where they can be.
 std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria, const Side& side,
-                                      const LineQuery& query, const RowStream::Finish& finish) {
+                                      const LineQuery& query, const RowStream::Finish& finish,
+                                      const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     if (const std::optional<LinesApart> apart = linesApart(session, side, query))
         return streamRows(session.store, criteria, apart->live, apart->carried, query.order, query.needs,
-                          {side.lineNumber}, finish, {apart->liveSlips, apart->carriedSlips});
+                          {side.lineNumber}, finish,
+                          {andThen(apart->liveSlips, complete.first), andThen(apart->carriedSlips, complete.second)});
     return streamRows(session.store, criteria, linesOf(side, false, query), linesOf(side, true, query), query.order,
-                      query.needs, {side.lineNumber}, finish);
+                      query.needs, {side.lineNumber}, finish, complete);
 }
 
 /// The live slips and those carried forward.
@@ -291,8 +303,9 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 }
 
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
-                                          const RowStream::Finish& finish) {
-    return lineStream(session, criteria, sales, query, finish);
+                                          const RowStream::Finish& finish,
+                                          const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
+    return lineStream(session, criteria, sales, query, finish, complete);
 }
 
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query) {

@@ -44,9 +44,11 @@ struct LineQuery {
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
 /// The same sales lines read a part at a time as the pages are laid out (`streamRows`), each part with every line of
-/// its slips and finished by `finish`.
+/// its slips and finished by `finish`. The live lines and the carried-forward ones of each reading are completed by
+/// their own of `complete`, once they have their slips' columns.
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
-                                          const RowStream::Finish& finish);
+                                          const RowStream::Finish& finish,
+                                          const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 /// Whether there is any sales line that the query takes, live or, when the criteria ask for them, carried forward: such
 /// as a line in another currency, for a list that shows the currency only then.
