@@ -16,6 +16,8 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 
+#include <set>
+
 namespace qnvex::reports {
 namespace {
 
@@ -88,11 +90,9 @@ Report checkedDetails(Session& session, const Criteria& criteria) {
     return {.rows = std::move(lines), .variables = {{"lcUnitrem", summary}, {"lForeign", foreign}}};
 }
 
-/// What the lines of the period are at a glance, read at once on several threads: how many, whether any is in another
-/// currency, and their quantities by their goods' units.
+/// What the lines of the period are at a glance, and their quantities by their goods' units.
 struct Glance {
-    int count = 0;
-    bool foreign = false;
+    LinesAtAGlance lines;
     std::map<QString, Decimal> byUnit;
 };
 
@@ -100,54 +100,43 @@ Glance glanceAt(Session& session, const Criteria& criteria) {
     const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     const LineQuery lines{.wanted = detailsWanted(session, criteria, inFileOrder),
                           .goods = {{goods::unit, goodsUnit.name}},
-                          .needs = {opitem::tradeqty, opitem::exrate, goodsUnit},
-                          .anyOrder = true,
+                          .needs = {opitem::tradeqty, goodsUnit},
                           .wholeFile = inFileOrder};
-    /// Each stretch's own, its quantities by the goods item's number among those read, unknown goods first.
+    /// Each stretch's quantities by the goods item's number among those read, unknown goods first.
     struct Stretch {
-        int count = 0;
-        bool foreign = false;
         std::vector<Decimal> byGoods;
         std::vector<QString> units;
     };
     std::vector<Stretch> stretches{size_t(stretchesAtOnce())};
     const auto visit = [&](int number, const LineCells& line) {
         Stretch& mine = stretches[size_t(number)];
-        const Shape& shape = *line.shape();
-        const int quantity = shape.find(opitem::tradeqty.name), rate = shape.find(opitem::exrate.name),
-                  unit = shape.find(goodsUnit.name);
-        ++mine.count;
-        const Decimal exrate = line.number(rate);
-        mine.foreign = mine.foreign || (!exrate.isZero() && exrate != 1);
         const size_t item = size_t(line.goodsNumber() + 1);
         if (item >= mine.byGoods.size()) {
             mine.byGoods.resize(item + 1);
             mine.units.resize(item + 1);
         }
-        if (mine.byGoods[item].isZero() && item > 0)
-            mine.units[item] = line.value(unit).toText();
-        mine.byGoods[item] += line.number(quantity).rounded(opitem::tradeqty.decimals);
+        if (item > 0 && mine.units[item].isNull())
+            mine.units[item] = line.value(line.shape()->find(goodsUnit.name)).toText();
+        mine.byGoods[item] += line.number(line.shape()->find(opitem::tradeqty.name)).rounded(opitem::tradeqty.decimals);
     };
     Glance glance;
-    if (!forEachSoldLineInPlace(session, criteria, lines, int(stretches.size()), visit)) {
-        LineQuery apart = lines;
-        apart.wanted = detailsWanted(session, criteria, false);
-        apart.anyOrder = false;
-        forEachSoldLine(session, criteria, apart, [&](Row& line) {
-            ++glance.count;
-            const Decimal exrate = line[opitem::exrate];
-            glance.foreign = glance.foreign || (!exrate.isZero() && exrate != 1);
-            glance.byUnit[line[goodsUnit]] += line[opitem::tradeqty];
-        });
+    if (const std::optional<LinesAtAGlance> seen = glanceAtSoldLines(session, criteria, lines, visit)) {
+        glance.lines = *seen;
+        for (const Stretch& stretch : stretches)
+            for (size_t item = 0; item < stretch.byGoods.size(); ++item)
+                if (!stretch.byGoods[item].isZero() || item == 0)
+                    glance.byUnit[stretch.units[item]] += stretch.byGoods[item];
         return glance;
     }
-    for (const Stretch& stretch : stretches) {
-        glance.count += stretch.count;
-        glance.foreign = glance.foreign || stretch.foreign;
-        for (size_t item = 0; item < stretch.byGoods.size(); ++item)
-            if (!stretch.byGoods[item].isZero() || item == 0)
-                glance.byUnit[stretch.units[item]] += stretch.byGoods[item];
-    }
+    LineQuery apart = lines;
+    apart.wanted = detailsWanted(session, criteria, false);
+    apart.needs.push_back(opitem::exrate);
+    forEachSoldLine(session, criteria, apart, [&](Row& line) {
+        ++glance.lines.count;
+        const Decimal exrate = line[opitem::exrate];
+        glance.lines.foreign = glance.lines.foreign || (!exrate.isZero() && exrate != 1);
+        glance.byUnit[line[goodsUnit]] += line[opitem::tradeqty];
+    });
     return glance;
 }
 
@@ -222,8 +211,8 @@ Report goodsDetails(Session& session, const Criteria& criteria) {
          .needs = {opitem::tradeno, opitem::unit, goodsUnit, outp::tax}},
         [](WorkTable& part) { takeGoodsUnits(part); }, tax.completions());
     return {.variables = {{"lcUnitrem", unitTotals(glance.byUnit, session.decimals().quantity)},
-                          {"lForeign", glance.foreign}},
-            .stream = chained({lines}, [count = glance.count] { return count; })};
+                          {"lForeign", glance.lines.foreign}},
+            .stream = chained({lines}, [count = glance.lines.count] { return count; })};
 }
 
 ReportKind detailsReport() {
@@ -249,14 +238,70 @@ ReportKind detailsReport() {
     };
 }
 
+/// The goods that the category, brand and type chosen take, those of `category` alone where it is given.
+Query goodsChosen(const Criteria& criteria, const std::optional<Value>& category = {}) {
+    Condition wanted = criteria.equals(goods::kindno) && criteria.equals(goods::model) && criteria.equals(goods::size1);
+    if (category)
+        wanted &= goods::kindno == *category;
+    return from(goods::table).select({goods::goodno}).where(wanted);
+}
+
+/// The lines category by category, and in each goods by goods, each category's read by the codes of its goods through
+/// the index of the lines' goods. Lines of goods not on file have no category, and come only where nothing narrows
+/// the goods.
 Report categorySales(Session& session, const Criteria& criteria) {
-    WorkTable lines = soldLines(
+    const bool anyChosen =
+        criteria.isFilled(goods::kindno) || criteria.isFilled(goods::model) || criteria.isFilled(goods::size1);
+    std::set<Value> categories;
+    if (!anyChosen)
+        categories.insert(Value(QString()));
+    session.store.forEach(
+        from(goods::table)
+            .select({goods::kindno})
+            .where(criteria.equals(goods::kindno) && criteria.equals(goods::model) && criteria.equals(goods::size1))
+            .groupBy({goods::kindno}),
+        [&](const Row& row) { categories.insert(row.value(goods::kindno.name)); });
+    const auto linesWanted = [&](bool inFileOrder) {
+        return criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+               inGroups(session, opitem::dtgno);
+    };
+    const LineQuery lines{
+        .wanted = linesWanted(false),
+        .goods = {{goods::kindno}, {goods::goodname}, {goods::model}, {goods::size1}, {goods::unit, goodsUnit.name}},
+        .order = {opitem::goodno, opitem::tradedate}};
+    // Counted at once, on several threads over a long period, with the lines of no category.
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    Condition counted = linesWanted(inFileOrder);
+    if (anyChosen)
+        counted &= criteria.equals(goods::kindno) && criteria.equals(goods::model) && criteria.equals(goods::size1);
+    std::vector<int> uncategorised(size_t(stretchesAtOnce()), 0);
+    const std::optional<LinesAtAGlance> glance = glanceAtSoldLines(
         session, criteria,
-        {.wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.equals(goods::kindno) &&
-                   criteria.equals(goods::model) && criteria.equals(goods::size1) && inGroups(session, opitem::dtgno),
-         .goods = {{goods::kindno}, {goods::goodname}, {goods::model}, {goods::size1}, {goods::unit, goodsUnit.name}},
-         .order = {goods::kindno, opitem::goodno, opitem::tradedate}});
-    return {.rows = std::move(lines)};
+        {.wanted = counted, .goods = {{goods::kindno}}, .needs = {goods::kindno}, .wholeFile = inFileOrder},
+        [&](int stretch, const LineCells& line) {
+            if (line.goodsNumber() < 0 || line.text(line.shape()->find(goods::kindno.name)).isEmpty())
+                ++uncategorised[size_t(stretch)];
+        });
+    std::function<int()> count;
+    if (glance) {
+        count = [count = glance->count] { return count; };
+        // Seldom are there any: a category that the glance saw empty is not read through.
+        if (std::ranges::all_of(uncategorised, [](int lines) { return lines == 0; }))
+            categories.erase(Value(QString()));
+    }
+    std::vector<std::shared_ptr<RowStream>> streams;
+    for (const Value& category : categories) {
+        LineQuery ofTheCategory = lines;
+        const bool blank = category.toText().isEmpty();
+        ofTheCategory.wanted &=
+            blank && !anyChosen
+                ? !oneOf(opitem::goodno, from(goods::table).select({goods::goodno}).where(goods::kindno != ""))
+                : oneOf(opitem::goodno, goodsChosen(criteria, category));
+        streams.push_back(soldLineStream(session, criteria, ofTheCategory, {}));
+    }
+    if (streams.empty())
+        streams.push_back(soldLineStream(session, criteria, {.wanted = Condition::never()}, {}));
+    return {.stream = chained(std::move(streams), count)};
 }
 
 ReportKind categoryReport() {

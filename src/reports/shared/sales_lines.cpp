@@ -337,6 +337,31 @@ bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, cons
     return query.anyOrder && eachLineInPlace(session, criteria, returns, query, stretches, visit);
 }
 
+std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria& criteria, LineQuery query,
+                                                const StretchVisitor& visit) {
+    query.anyOrder = true;
+    query.needs.push_back(opitem::exrate);
+    std::vector<LinesAtAGlance> stretches{size_t(stretchesAtOnce())};
+    const auto look = [&](int number, const LineCells& line) {
+        LinesAtAGlance& mine = stretches[size_t(number)];
+        ++mine.count;
+        if (!mine.foreign) {
+            const Decimal rate = line.number(line.shape()->find(opitem::exrate.name));
+            mine.foreign = !rate.isZero() && rate != 1;
+        }
+        if (visit)
+            visit(number, line);
+    };
+    if (!eachLineInPlace(session, criteria, sales, query, int(stretches.size()), look))
+        return std::nullopt;
+    LinesAtAGlance glance;
+    for (const LinesAtAGlance& stretch : stretches) {
+        glance.count += stretch.count;
+        glance.foreign = glance.foreign || stretch.foreign;
+    }
+    return glance;
+}
+
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {
     return slipsFor(session, criteria, sales, query);
 }

@@ -76,6 +76,19 @@ bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const Li
 bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
                                 const StretchVisitor& visit);
 
+/// What the sales lines that a query takes are at a glance, for a list that streams them: how many, and whether any is
+/// in another currency, which shows the currency column.
+struct LinesAtAGlance {
+    int count = 0;
+    bool foreign = false;
+};
+
+/// Read at once in the file's order, on several threads where the query reads the whole file (`wholeFile`), as
+/// forEachSoldLineInPlace() reads them; `visit`, where it is given, sees each line too, on the thread of its stretch.
+/// None, with nothing read, where the query's conditions cannot be taken apart.
+std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria& criteria, LineQuery query,
+                                                const StretchVisitor& visit = {});
+
 /// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
 /// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,
 /// which fetches each from another place in the file, so a report then leaves its ranges out of the indexes' reach.
