@@ -341,13 +341,22 @@ std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria
                                                 const StretchVisitor& visit) {
     query.anyOrder = true;
     query.needs.push_back(opitem::exrate);
-    std::vector<LinesAtAGlance> stretches{size_t(stretchesAtOnce())};
+    struct Stretch {
+        LinesAtAGlance seen;
+        const Shape* placed = nullptr; // the shape of the lines that `rate` is the place in
+        int rate = -1;
+    };
+    std::vector<Stretch> stretches{size_t(stretchesAtOnce())};
     const auto look = [&](int number, const LineCells& line) {
-        LinesAtAGlance& mine = stretches[size_t(number)];
-        ++mine.count;
-        if (!mine.foreign) {
-            const Decimal rate = line.number(line.shape()->find(opitem::exrate.name));
-            mine.foreign = !rate.isZero() && rate != 1;
+        Stretch& mine = stretches[size_t(number)];
+        ++mine.seen.count;
+        if (!mine.seen.foreign) {
+            if (mine.placed != line.shape().get()) {
+                mine.placed = line.shape().get();
+                mine.rate = mine.placed->find(opitem::exrate.name);
+            }
+            const Decimal rate = line.number(mine.rate);
+            mine.seen.foreign = !rate.isZero() && rate != 1;
         }
         if (visit)
             visit(number, line);
@@ -355,9 +364,9 @@ std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria
     if (!eachLineInPlace(session, criteria, sales, query, int(stretches.size()), look))
         return std::nullopt;
     LinesAtAGlance glance;
-    for (const LinesAtAGlance& stretch : stretches) {
-        glance.count += stretch.count;
-        glance.foreign = glance.foreign || stretch.foreign;
+    for (const Stretch& stretch : stretches) {
+        glance.count += stretch.seen.count;
+        glance.foreign = glance.foreign || stretch.seen.foreign;
     }
     return glance;
 }
