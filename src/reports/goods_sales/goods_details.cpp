@@ -306,8 +306,11 @@ Report categorySales(Session& session, const Criteria& criteria) {
                 : oneOf(opitem::goodno, goodsChosen(criteria, category));
         streams.push_back(soldLineStream(session, criteria, ofTheCategory, {}));
     }
-    if (streams.empty())
-        streams.push_back(soldLineStream(session, criteria, {.wanted = Condition::never()}, {}));
+    if (streams.empty()) {
+        LineQuery none = lines;
+        none.wanted = Condition::never();
+        streams.push_back(soldLineStream(session, criteria, none, {}));
+    }
     return {.stream = chained(std::move(streams), count)};
 }
 
