@@ -105,6 +105,14 @@ TEST_F(GoodsDetails, ListsLinesByGoodsWithEachSlipsTaxOnceAndTheUnitTotals) {
     EXPECT_THAT(previewed("rpdayog2", columns), ElementsAre("S2 A10 BOX 0", "S2 Z9  3", "S1 A1 PCS 0", "S1 A10 BOX 5"));
 }
 
+TEST_F(GoodsDetails, ASlipsTaxStaysOnItsLastStoredLineWhereverTheGoodsOrderPutsIt) {
+    slip(outp::table, "S3", "C1", Date(2024, 3, 4), 9);
+    line(opitem::table, "S3", "C1", "A10", Date(2024, 3, 4), 1, "");
+    line(opitem::table, "S3", "C1", "A1", Date(2024, 3, 4), 2, "");
+    EXPECT_THAT(previewed("rpdayog1", columns), ElementsAre("H1 A1 PCS 7", "S3 A1 PCS 9", "S1 A1 PCS 0", "S2 A10 BOX 3",
+                                                            "S3 A10 BOX 0", "S1 A10 BOX 5"));
+}
+
 TEST_F(GoodsDetails, OneGoodsItemHasALayoutOfItsOwn) {
     clerk.fill("goodno_to", "A1");
     EXPECT_THAT(previewed("rpdayog", columns), ElementsAre("H1 A1 PCS 7", "S1 A1 PCS 5"));
