@@ -113,6 +113,27 @@ TEST_F(GoodsDetails, ASlipsTaxStaysOnItsLastStoredLineWhereverTheGoodsOrderPutsI
                                                             "S3 A10 BOX 0", "S1 A10 BOX 5"));
 }
 
+TEST_F(GoodsDetails, TheCurrencyColumnStandsWhereALineListedIsInAnotherCurrency) {
+    const auto showsCurrency = [&](const QString& layout) {
+        previewed(layout, columns);
+        return firm.outputs.at(0).texts().contains("幣別");
+    };
+    EXPECT_FALSE(showsCurrency("rpdayog1"));
+    slip(outp::table, "S3", "C10", Date(2024, 3, 4), 0);
+    add(opitem::table, {{"tradeno", "S3"},
+                        {"ctmno", "C10"},
+                        {"goodno", "Z9"},
+                        {"tradedate", Date(2024, 3, 4)},
+                        {"tradeqty", 1},
+                        {"exrate", 30.5_d}});
+    // Z9 lies beyond the goods range that the form opens with.
+    EXPECT_FALSE(showsCurrency("rpdayog1"));
+    clerk.fill("goodno_to", "Z9");
+    EXPECT_TRUE(showsCurrency("rpdayog1"));
+    clerk.click("pfuncheck").fill("pfunrate", "1");
+    EXPECT_FALSE(showsCurrency("rpdayog31"));
+}
+
 TEST_F(GoodsDetails, OneGoodsItemHasALayoutOfItsOwn) {
     clerk.fill("goodno_to", "A1");
     EXPECT_THAT(previewed("rpdayog", columns), ElementsAre("H1 A1 PCS 7", "S1 A1 PCS 5"));

@@ -75,6 +75,23 @@ TEST_F(CustomerSales, ListsEveryCustomerByDateOrOneWholeCodeWithEachSlipsTaxOnce
 }
 
 // The same lines by region: A10 lies in region N, A1 in none; a region's lines are the customers' lines there.
+TEST_F(CustomerSales, TheCurrencyColumnStandsWhereALineListedIsInAnotherCurrency) {
+    const auto showsCurrency = [&](const QString& layout) {
+        previewed(layout, columns);
+        return firm.outputs.at(0).texts().contains("幣別");
+    };
+    EXPECT_FALSE(showsCurrency("rpdayoc"));
+    slip(houtp::table, "H2", "A10", Date(2024, 4, 1), 0);
+    line(hopitem::table, "H2", "A10", "G2", Date(2024, 4, 1), {{"exrate", 30.5_d}});
+    EXPECT_TRUE(showsCurrency("rpdayoc"));
+    clerk.fill("ctmno", "A1");
+    EXPECT_FALSE(showsCurrency("rpdayoc"));
+    clerk.fill("ctmno", "").click("history");
+    EXPECT_FALSE(showsCurrency("rpdayoc"));
+    clerk.click("history").click("bysupplier");
+    EXPECT_TRUE(showsCurrency("rpdayocs"));
+}
+
 TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
     firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10");
     const QStringList every = previewed("rpdayoc", {"tradeno", "goodno", "tax"});
