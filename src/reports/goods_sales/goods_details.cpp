@@ -124,7 +124,7 @@ Glance glanceAt(Session& session, const Criteria& criteria) {
         }
         if (!mine.units[item])
             mine.units[item] = item == 0 ? QString() : line.value(mine.unit).toText();
-        mine.byGoods[item] += line.number(mine.quantity).rounded(opitem::tradeqty.decimals);
+        mine.byGoods[item] += line.number(mine.quantity);
     };
     Glance glance;
     if (const std::optional<LinesAtAGlance> seen = glanceAtSoldLines(session, criteria, lines, visit)) {
