@@ -114,11 +114,7 @@ TEST_F(GoodsDetails, ASlipsTaxStaysOnItsLastStoredLineWhereverTheGoodsOrderPutsI
 }
 
 TEST_F(GoodsDetails, TheCurrencyColumnStandsWhereALineListedIsInAnotherCurrency) {
-    const auto showsCurrency = [&](const QString& layout) {
-        previewed(layout, columns);
-        return firm.outputs.at(0).texts().contains("幣別");
-    };
-    EXPECT_FALSE(showsCurrency("rpdayog1"));
+    EXPECT_FALSE(shows("rpdayog1", "幣別"));
     slip(outp::table, "S3", "C10", Date(2024, 3, 4), 0);
     add(opitem::table, {{"tradeno", "S3"},
                         {"ctmno", "C10"},
@@ -127,11 +123,11 @@ TEST_F(GoodsDetails, TheCurrencyColumnStandsWhereALineListedIsInAnotherCurrency)
                         {"tradeqty", 1},
                         {"exrate", 30.5_d}});
     // Z9 lies beyond the goods range that the form opens with.
-    EXPECT_FALSE(showsCurrency("rpdayog1"));
+    EXPECT_FALSE(shows("rpdayog1", "幣別"));
     clerk.fill("goodno_to", "Z9");
-    EXPECT_TRUE(showsCurrency("rpdayog1"));
+    EXPECT_TRUE(shows("rpdayog1", "幣別"));
     clerk.click("pfuncheck").fill("pfunrate", "1");
-    EXPECT_FALSE(showsCurrency("rpdayog31"));
+    EXPECT_FALSE(shows("rpdayog31", "幣別"));
 }
 
 TEST_F(GoodsDetails, OneGoodsItemHasALayoutOfItsOwn) {
