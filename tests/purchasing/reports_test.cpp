@@ -164,6 +164,21 @@ TEST_F(PurchasePapers, ReportHistoryButNoOpeningSlips) {
     EXPECT_THAT(printed(inp::tradeno), ElementsAre(returned, returned, returned));
 }
 
+TEST_F(PurchasePapers, ShowTheCurrencyWhereALineListedIsInAnotherCurrency) {
+    // Only the slip carried forward is.
+    const auto showsCurrency = [&] { return preview().texts().contains("幣別"); };
+    clerk.open("pdayi");
+    EXPECT_TRUE(showsCurrency());
+    clerk.open("pdayi").click("history");
+    EXPECT_FALSE(showsCurrency());
+    clerk.open("pdayia").fill("tradeno", "").fill("tradeno_to", "");
+    EXPECT_TRUE(showsCurrency());
+    clerk.open("pdayis").fill("supno", "S1");
+    EXPECT_TRUE(showsCurrency());
+    clerk.open("pdayib");
+    EXPECT_FALSE(showsCurrency());
+}
+
 // The slip carried forward is of project K1 and the live one of K2: each project's lines, and the totals of their
 // slips.
 TEST_F(PurchasePapers, AProjectsReceivingIsThePeriodListsOfThatProject) {

@@ -144,6 +144,9 @@ TEST_F(DailySales, ListsWhatSoldBesideTheStockLeftThatDay) {
     EXPECT_THAT(counted(), ElementsAre("G1 螺絲 支 1 0 31", "G2 墊片 片 5 0 0"));
     clerk.fill("goodno_list", ",G2");
     EXPECT_THAT(counted(), ElementsAre("G2 墊片 片 5 0 0"));
+    // The range of goods narrows what sold, not the stock that each item had.
+    clerk.fill("goodno_list", "").fill("goodno_to", "G1");
+    EXPECT_THAT(counted(), ElementsAre("G1 螺絲 支 1 0 31"));
 }
 
 } // namespace

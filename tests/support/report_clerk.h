@@ -46,6 +46,8 @@ struct ClerkAt : testing::Test {
         return firm.outputs;
     }
     const RecordedOutput& preview(const QString& layout) { return previewReports(layout, 1).at(0); }
+    /// Previews the form's report, and whether its pages show that text, such as a column's heading.
+    bool shows(const QString& layout, const QString& text) { return preview(layout).texts().contains(text); }
 
     /// Previews the form's report, and gives each row's values of those columns, over all its reports.
     QStringList previewed(const QString& layout, const std::vector<Name>& columns, int outputs = 1) {

@@ -76,4 +76,11 @@ std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, co
                   finish, complete);
 }
 
+std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& rows,
+                                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs) {
+    std::vector<ColumnDef> wanted = order;
+    wanted.insert(wanted.end(), needs.begin(), needs.end());
+    return streamOf(store, criteria.narrowed(rows, wanted).orderBy({order.begin(), order.end()}), rowsPerPart);
+}
+
 } // namespace qnvex

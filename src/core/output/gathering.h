@@ -40,4 +40,10 @@ std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, co
                                       const RowStream::Finish& finish,
                                       const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
+/// The rows of a query of documents that have no carried-forward twins, read so in `order`, with only the columns that
+/// the layout reads and those of `order` and `needs`. Its conditions should leave every index but that of the order's
+/// first key out of their reach (`unindexed`), since each part is a query of its own by a range of those keys.
+std::shared_ptr<RowStream> streamRows(Store& store, const Criteria& criteria, const Query& rows,
+                                      const std::vector<ColumnDef>& order, const std::vector<ColumnDef>& needs = {});
+
 } // namespace qnvex

@@ -20,6 +20,11 @@ ReportKind byProject(ReportKind list, const ColumnDef& project, const QString& c
     };
     list.run = [run = std::move(list.run), project](Session& session, const Criteria& criteria) {
         Report report = run(session, criteria);
+        // Sorted by project, a list is held whole.
+        if (report.stream) {
+            report.rows = report.stream->all();
+            report.stream.reset();
+        }
         report.rows.sort({project});
         return report;
     };

@@ -34,6 +34,11 @@ WorkTable withTaxOnce(WorkTable lines) {
     return lines;
 }
 
+Query received(const TableDef& lines, const TableDef& slips, const Condition& wanted) {
+    return linesOf(lines, slips, wanted && openingsLeftOut(ipitem::hmark))
+        .alsoSelect({inp::stno, inp::orderno, inp::remark, inp::deptno, inp::tkindno, inp::caseno});
+}
+
 } // namespace
 
 WorkTable gatherSlips(Store& store, const Condition& wanted, bool history) {
@@ -47,12 +52,34 @@ WorkTable gatherSlips(Store& store, const Condition& wanted, bool history) {
 }
 
 WorkTable gatherReceivedLines(Store& store, const Condition& wanted, bool history) {
-    const auto received = [&](const TableDef& lines, const TableDef& slips) {
-        return linesOf(lines, slips, wanted && openingsLeftOut(ipitem::hmark))
-            .alsoSelect({inp::stno, inp::orderno, inp::remark, inp::deptno, inp::tkindno, inp::caseno});
-    };
-    return withTaxOnce(
-        merged(store, received(ipitem::table, inp::table), received(hipitem::table, hinp::table), history));
+    return withTaxOnce(merged(store, received(ipitem::table, inp::table, wanted),
+                              received(hipitem::table, hinp::table, wanted), history));
+}
+
+std::shared_ptr<RowStream> receivedLineStream(Store& store, const Criteria& criteria, const Condition& wanted) {
+    // A slip's lines lie together in this order, and a part never ends among them.
+    return streamRows(store, criteria, received(ipitem::table, inp::table, wanted),
+                      received(hipitem::table, hinp::table, wanted),
+                      {ipitem::tradedate, ipitem::tradeno, ipitem::line_no}, {inp::tax}, {ipitem::tradeno},
+                      [](WorkTable& part) { part.keepOnLastOf({ipitem::tradeno}, {inp::tax}); });
+}
+
+bool anyReceivedInOtherCurrency(Store& store, const Condition& wanted, bool history) {
+    const Condition foreign = wanted && ipitem::exrate != 0 && ipitem::exrate != 1;
+    Transaction reading(store, Transaction::Mode::read);
+    const bool found = store.any(received(ipitem::table, inp::table, foreign)) ||
+                       (history && store.any(received(hipitem::table, hinp::table, foreign)));
+    reading.commit();
+    return found;
+}
+
+bool anyInOtherCurrency(const WorkTable& lines) {
+    if (lines.shape()->find(ipitem::exrate.name) < 0)
+        return false;
+    return std::ranges::any_of(lines, [](const Row& line) {
+        const Decimal rate = line[ipitem::exrate];
+        return !rate.isZero() && rate != 1;
+    });
 }
 
 WorkTable gatherReturnedLines(Store& store, const Condition& wanted, bool history) {

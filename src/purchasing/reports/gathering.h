@@ -3,6 +3,8 @@
 // The rows of the receiving and return reports. Conditions are written on `inp` and `ipitem`, and hold for returns and
 // for carried-forward slips too. Opening slips are left out, and rows come by date and number.
 
+#include "core/output/criteria.h"
+#include "platform/store/row_stream.h"
 #include "platform/store/store.h"
 
 namespace qnvex::purchasing {
@@ -14,5 +16,14 @@ WorkTable gatherSlips(Store& store, const Condition& wanted, bool history);
 /// the last of its listed lines, so that a sum counts it once.
 WorkTable gatherReceivedLines(Store& store, const Condition& wanted, bool history);
 WorkTable gatherReturnedLines(Store& store, const Condition& wanted, bool history);
+
+/// The receiving lines read a part at a time as the pages are laid out, in the same order and with each slip's tax on
+/// the last of its lines, with only the columns that the layout reads; with history ticked, the carried-forward lines
+/// among them.
+std::shared_ptr<RowStream> receivedLineStream(Store& store, const Criteria& criteria, const Condition& wanted);
+/// Whether any receiving line that `wanted` takes is in another currency, which shows the lists' currency column.
+bool anyReceivedInOtherCurrency(Store& store, const Condition& wanted, bool history);
+/// The same of lines held.
+bool anyInOtherCurrency(const WorkTable& lines);
 
 } // namespace qnvex::purchasing

@@ -51,6 +51,18 @@ Condition chosenLines(const Criteria& criteria) {
            criteria.chosen(ipitem::goodno);
 }
 
+/// A period's receiving lines may be many: they are read a part at a time as the pages are laid out.
+Report receivedLines(Session& session, const Criteria& criteria, const Condition& wanted) {
+    return {.variables = {{"lForeign", anyReceivedInOtherCurrency(session.store, wanted, criteria.history())}},
+            .stream = receivedLineStream(session.store, criteria, wanted)};
+}
+
+/// Lines held, with whether any of them is in another currency.
+Report heldLines(WorkTable lines) {
+    const bool foreign = anyInOtherCurrency(lines);
+    return {.rows = std::move(lines), .variables = {{"lForeign", foreign}}};
+}
+
 Report receivingDetails(Session& session, const Criteria& criteria) {
     Condition wanted = criteria.contains(slipRemark, inp::remark) && criteria.equals(inp::deptno) &&
                        criteria.equals(inp::stno) && criteria.ofKind(inp::tkindno);
@@ -60,7 +72,7 @@ Report receivingDetails(Session& session, const Criteria& criteria) {
     }
     if (criteria.isFilled(goodsRemark))
         wanted &= criteria.contains(goodsRemark, ipitem::rem) || criteria.contains(goodsRemark, ipitem::rem1);
-    return {.rows = gatherReceivedLines(session.store, wanted && chosenLines(criteria), criteria.history())};
+    return receivedLines(session, criteria, wanted && chosenLines(criteria));
 }
 
 ReportKind detailsReport() {
@@ -95,8 +107,9 @@ Report receivingWithTotals(Session& session, const Criteria& criteria) {
         amount += (slip[inp::amount] * trade::rateOf(slip)).rounded(decimals);
         total += (slip[inp::tamount] * trade::rateOf(slip)).rounded(decimals);
     }
-    return {.rows = gatherReceivedLines(session.store, wanted(ipitem::tradedate, ipitem::tradeno), criteria.history()),
-            .variables = {{"lnTtamo", amount}, {"lnTtax", total - amount}, {"lnTtamo2", total}}};
+    Report lines = receivedLines(session, criteria, wanted(ipitem::tradedate, ipitem::tradeno));
+    lines.variables.insert({{"lnTtamo", amount}, {"lnTtax", total - amount}, {"lnTtamo2", total}});
+    return lines;
 }
 
 ReportKind totalsReport(Session& session, masterdata::ProjectBox project = masterdata::ProjectBox::one) {
@@ -131,7 +144,7 @@ ReportKind returnsReport() {
         .layout = "rpdayib",
         .run =
             [](Session& session, const Criteria& criteria) {
-                return Report{.rows = gatherReturnedLines(session.store, chosenLines(criteria), criteria.history())};
+                return heldLines(gatherReturnedLines(session.store, chosenLines(criteria), criteria.history()));
             },
     };
 }
@@ -142,7 +155,7 @@ auto linesOfOne(const ColumnDef& code, const QString& whenBlank) {
         if (!criteria.isFilled(code))
             throw Refusal(whenBlank, BoxKind::information);
         const Condition wanted = criteria.between(inp::tradedate, ipitem::tradedate) && criteria.equals(code);
-        return Report{.rows = gatherReceivedLines(session.store, wanted, criteria.history())};
+        return heldLines(gatherReceivedLines(session.store, wanted, criteria.history()));
     };
 }
 

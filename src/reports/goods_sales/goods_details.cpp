@@ -1,5 +1,6 @@
 // The sales lines of a period goods by goods, and of one goods category.
 
+#include "core/output/gathering.h"
 #include "core/settings/report_formats.h"
 #include "core/settings/system.h"
 #include "masterdata/goods/fields.h"
@@ -11,8 +12,11 @@
 #include "reports/shared/sales_lines.h"
 #include "reports/shared/unit_totals.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/hopitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+
+#include <set>
 
 namespace qnvex::reports {
 namespace {
@@ -44,21 +48,33 @@ QString detailsLayout(Session&, const Criteria& criteria) {
     return byGoods(criteria) ? "rpdayog1" : "rpdayog2";
 }
 
-Report goodsDetails(Session& session, const Criteria& criteria) {
-    const bool checking = criteria[checksFormulas];
-    std::vector<ColumnDef> needs{opitem::tradeno, opitem::goodno, opitem::tradedate, opitem::tradeqty,
-                                 opitem::unit,    goodsUnit,      outp::tax};
-    if (checking)
-        needs.insert(needs.end(),
-                     {opitem::calfun, opitem::pquan1, opitem::pquan2, opitem::pqty1, opitem::pqty2, opitem::pqty4});
-    WorkTable lines =
-        soldLines(session, criteria,
-                  {.wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
-                             criteria.chosen(opitem::ctmno) && criteria.contains(goodsRemark, opitem::rem) &&
-                             inGroups(session, opitem::dtgno),
-                   .slip = {{outp::tax}, {outp::salesno}},
-                   .goods = {{goods::unit, goodsUnit.name}},
-                   .needs = needs});
+/// The lines that the criteria take, through the indexes, or with `inFileOrder` out of their reach, as what reads much
+/// of a period's lines is quicker in the file's order.
+Condition detailsWanted(Session& session, const Criteria& criteria, bool inFileOrder) {
+    return criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+           criteria.range(opitem::goodno, reached(opitem::goodno, inFileOrder)) && criteria.listed(opitem::goodno) &&
+           criteria.range(opitem::ctmno, reached(opitem::ctmno, inFileOrder)) && criteria.listed(opitem::ctmno) &&
+           criteria.contains(goodsRemark, opitem::rem) && inGroups(session, opitem::dtgno);
+}
+
+/// Whether any line is in another currency, which shows the currency column.
+bool anyForeign(const WorkTable& lines) {
+    return std::ranges::any_of(lines, [](const Row& line) {
+        const Decimal rate = line[opitem::exrate];
+        return !rate.isZero() && rate != 1;
+    });
+}
+
+/// Every line held, for the multiplication check, which keeps only the lines beyond the tolerance.
+Report checkedDetails(Session& session, const Criteria& criteria) {
+    std::vector<ColumnDef> needs{opitem::tradeno, opitem::goodno, opitem::tradedate, opitem::tradeqty, opitem::unit,
+                                 opitem::exrate,  goodsUnit,      outp::tax,         opitem::calfun,   opitem::pquan1,
+                                 opitem::pquan2,  opitem::pqty1,  opitem::pqty2,     opitem::pqty4};
+    WorkTable lines = soldLines(session, criteria,
+                                {.wanted = detailsWanted(session, criteria, false),
+                                 .slip = {{outp::tax}, {outp::salesno}},
+                                 .goods = {{goods::unit, goodsUnit.name}},
+                                 .needs = needs});
     // A slip's tax on one of its lines, however its lines are stored, so that the tax column adds up.
     lines.sort({opitem::tradeno});
     lines.keepOnLastOf({opitem::tradeno}, {outp::tax});
@@ -69,9 +85,141 @@ Report goodsDetails(Session& session, const Criteria& criteria) {
         lines.sort({opitem::goodno, opitem::tradedate});
     else
         lines.sort({opitem::tradedate});
-    if (checking)
-        lines = checkedFormulas(session.settings, lines, criteria[tolerance]);
-    return {.rows = std::move(lines), .variables = {{"lcUnitrem", summary}}};
+    lines = checkedFormulas(session.settings, lines, criteria[tolerance]);
+    const bool foreign = anyForeign(lines);
+    return {.rows = std::move(lines), .variables = {{"lcUnitrem", summary}, {"lForeign", foreign}}};
+}
+
+/// What the lines of the period are at a glance, and their quantities by their goods' units.
+struct Glance {
+    LinesAtAGlance lines;
+    std::map<QString, Decimal> byUnit;
+};
+
+Glance glanceAt(Session& session, const Criteria& criteria) {
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    const LineQuery lines{.wanted = detailsWanted(session, criteria, inFileOrder),
+                          .goods = {{goods::unit, goodsUnit.name}},
+                          .needs = {opitem::tradeqty, goodsUnit},
+                          .wholeFile = inFileOrder};
+    /// Each stretch's quantities by the goods item's number among those read, unknown goods first.
+    struct Stretch {
+        std::vector<Decimal> byGoods;
+        std::vector<std::optional<QString>> units;
+        const Shape* placed = nullptr; // the shape of the lines that the places are in
+        int quantity = -1, unit = -1;
+    };
+    std::vector<Stretch> stretches{size_t(stretchesAtOnce())};
+    const auto visit = [&](int number, const LineCells& line) {
+        Stretch& mine = stretches[size_t(number)];
+        if (mine.placed != line.shape().get()) {
+            mine.placed = line.shape().get();
+            mine.quantity = mine.placed->find(opitem::tradeqty.name);
+            mine.unit = mine.placed->find(goodsUnit.name);
+        }
+        const size_t item = size_t(line.goodsNumber() + 1);
+        if (item >= mine.byGoods.size()) {
+            mine.byGoods.resize(item + 1);
+            mine.units.resize(item + 1);
+        }
+        if (!mine.units[item])
+            mine.units[item] = item == 0 ? QString() : line.value(mine.unit).toText();
+        mine.byGoods[item] += line.number(mine.quantity);
+    };
+    Glance glance;
+    if (const std::optional<LinesAtAGlance> seen = glanceAtSoldLines(session, criteria, lines, visit)) {
+        glance.lines = *seen;
+        for (const Stretch& stretch : stretches)
+            for (size_t item = 0; item < stretch.byGoods.size(); ++item)
+                if (stretch.units[item])
+                    glance.byUnit[*stretch.units[item]] += stretch.byGoods[item];
+        return glance;
+    }
+    LineQuery apart = lines;
+    apart.wanted = detailsWanted(session, criteria, false);
+    apart.needs.push_back(opitem::exrate);
+    forEachSoldLine(session, criteria, apart, [&](Row& line) {
+        ++glance.lines.count;
+        const Decimal exrate = line[opitem::exrate];
+        glance.lines.foreign = glance.lines.foreign || (!exrate.isZero() && exrate != 1);
+        glance.byUnit[line[goodsUnit]] += line[opitem::tradeqty];
+    });
+    return glance;
+}
+
+/// A slip's tax stays on the last of its listed lines as they are stored, the carried-forward ones after the live,
+/// wherever the order puts its other lines, so that the tax column adds up: each reading's slips are asked once which
+/// line that is.
+class TaxOnLastLine {
+public:
+    TaxOnLastLine(Store& store, Condition wanted, bool history)
+        : store_(store), wanted_(std::move(wanted) && openingsLeftOut(opitem::hmark)), history_(history) {}
+
+    std::pair<RowStream::Complete, RowStream::Complete> completions() const {
+        return {[self = *this](WorkTable& lines) { self.keep(lines, false); },
+                [self = *this](WorkTable& lines) { self.keep(lines, true); }};
+    }
+
+private:
+    /// The id of the last listed line of each of the slips, of the live lines or those carried forward.
+    std::map<QString, RowId> lastLines(const QStringList& slips, bool carried) const {
+        constexpr auto last = numberColumn("lastline", 20, 0);
+        const Query lines = from(carried ? hopitem::table : opitem::table, opitem::table.name);
+        std::map<QString, RowId> found;
+        store_.forEach(lines.select({{opitem::tradeno}, {last, sql::max(lines.idColumn())}})
+                           .where(wanted_ && oneOf(opitem::tradeno, slips))
+                           .groupBy({opitem::tradeno}, Grouping::byBytes),
+                       [&](const Row& slip) { found.emplace(slip[opitem::tradeno], RowId(slip[last].toInt())); });
+        return found;
+    }
+
+    void keep(WorkTable& lines, bool carried) const {
+        if (lines.empty() || lines.shape()->find(outp::tax.name) < 0)
+            return;
+        QSet<QString> seen;
+        QStringList slips;
+        for (const Row& line : lines)
+            if (const QString slip = line[opitem::tradeno]; !seen.contains(slip)) {
+                seen.insert(slip);
+                slips << slip;
+            }
+        const std::map<QString, RowId> last = lastLines(slips, carried);
+        // A live slip whose lines were also carried forward keeps its tax on the last of those.
+        const std::map<QString, RowId> later =
+            history_ && !carried ? lastLines(slips, true) : std::map<QString, RowId>{};
+        for (Row& line : lines) {
+            const QString slip = line[opitem::tradeno];
+            const auto found = last.find(slip);
+            if (later.contains(slip) || found == last.end() || found->second != line.id())
+                line.set(outp::tax, Decimal());
+        }
+    }
+
+    Store& store_;
+    Condition wanted_;
+    bool history_;
+};
+
+Report goodsDetails(Session& session, const Criteria& criteria) {
+    if (criteria[checksFormulas])
+        return checkedDetails(session, criteria);
+    const Glance glance = glanceAt(session, criteria);
+    const Condition wanted = detailsWanted(session, criteria, false);
+    const std::vector<ColumnDef> order =
+        byGoods(criteria) ? std::vector<ColumnDef>{opitem::goodno, opitem::tradedate, opitem::tradeno}
+                          : std::vector<ColumnDef>{opitem::tradedate, opitem::tradeno};
+    const TaxOnLastLine tax(session.store, wanted, criteria.history());
+    const std::shared_ptr<RowStream> lines = soldLineStream(
+        session, criteria,
+        {.wanted = wanted,
+         .slip = {{outp::tax}, {outp::salesno}},
+         .goods = {{goods::unit, goodsUnit.name}},
+         .order = order,
+         .needs = {opitem::tradeno, opitem::unit, goodsUnit, outp::tax}},
+        [](WorkTable& part) { takeGoodsUnits(part); }, tax.completions());
+    return {.variables = {{"lcUnitrem", unitTotals(glance.byUnit, session.decimals().quantity)},
+                          {"lForeign", glance.lines.foreign}},
+            .stream = chained({lines}, [count = glance.lines.count] { return count; })};
 }
 
 ReportKind detailsReport() {
@@ -97,14 +245,73 @@ ReportKind detailsReport() {
     };
 }
 
+/// The goods that the category, brand and type chosen take, those of `category` alone where it is given.
+Query goodsChosen(const Criteria& criteria, const std::optional<Value>& category = {}) {
+    Condition wanted = criteria.equals(goods::kindno) && criteria.equals(goods::model) && criteria.equals(goods::size1);
+    if (category)
+        wanted &= goods::kindno == *category;
+    return from(goods::table).select({goods::goodno}).where(wanted);
+}
+
+/// The lines category by category, and in each goods by goods, each category's read by the codes of its goods through
+/// the index of the lines' goods. Lines of goods not on file have no category, and come only where nothing narrows
+/// the goods.
 Report categorySales(Session& session, const Criteria& criteria) {
-    WorkTable lines = soldLines(
+    const bool anyChosen =
+        criteria.isFilled(goods::kindno) || criteria.isFilled(goods::model) || criteria.isFilled(goods::size1);
+    std::set<Value> categories;
+    if (!anyChosen)
+        categories.insert(Value(QString()));
+    session.store.forEach(
+        from(goods::table)
+            .select({goods::kindno})
+            .where(criteria.equals(goods::kindno) && criteria.equals(goods::model) && criteria.equals(goods::size1))
+            .groupBy({goods::kindno}),
+        [&](const Row& row) { categories.insert(row.value(goods::kindno.name)); });
+    const auto linesWanted = [&](bool inFileOrder) {
+        return criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+               inGroups(session, opitem::dtgno);
+    };
+    const LineQuery lines{
+        .wanted = linesWanted(false),
+        .goods = {{goods::kindno}, {goods::goodname}, {goods::model}, {goods::size1}, {goods::unit, goodsUnit.name}},
+        .order = {opitem::goodno, opitem::tradedate}};
+    // Counted at once, on several threads over a long period, with the lines of no category.
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    Condition counted = linesWanted(inFileOrder);
+    if (anyChosen)
+        counted &= criteria.equals(goods::kindno) && criteria.equals(goods::model) && criteria.equals(goods::size1);
+    std::vector<int> uncategorised(size_t(stretchesAtOnce()), 0);
+    const std::optional<LinesAtAGlance> glance = glanceAtSoldLines(
         session, criteria,
-        {.wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.equals(goods::kindno) &&
-                   criteria.equals(goods::model) && criteria.equals(goods::size1) && inGroups(session, opitem::dtgno),
-         .goods = {{goods::kindno}, {goods::goodname}, {goods::model}, {goods::size1}, {goods::unit, goodsUnit.name}},
-         .order = {goods::kindno, opitem::goodno, opitem::tradedate}});
-    return {.rows = std::move(lines)};
+        {.wanted = counted, .goods = {{goods::kindno}}, .needs = {goods::kindno}, .wholeFile = inFileOrder},
+        [&](int stretch, const LineCells& line) {
+            if (line.goodsNumber() < 0 || line.text(line.shape()->find(goods::kindno.name)).isEmpty())
+                ++uncategorised[size_t(stretch)];
+        });
+    std::function<int()> count;
+    if (glance) {
+        count = [count = glance->count] { return count; };
+        // Seldom are there any: a category that the glance saw empty is not read through.
+        if (std::ranges::all_of(uncategorised, [](int lines) { return lines == 0; }))
+            categories.erase(Value(QString()));
+    }
+    std::vector<std::shared_ptr<RowStream>> streams;
+    for (const Value& category : categories) {
+        LineQuery ofTheCategory = lines;
+        const bool blank = category.toText().isEmpty();
+        ofTheCategory.wanted &=
+            blank && !anyChosen
+                ? !oneOf(opitem::goodno, from(goods::table).select({goods::goodno}).where(goods::kindno != ""))
+                : oneOf(opitem::goodno, goodsChosen(criteria, category));
+        streams.push_back(soldLineStream(session, criteria, ofTheCategory, {}));
+    }
+    if (streams.empty()) {
+        LineQuery none = lines;
+        none.wanted = Condition::never();
+        streams.push_back(soldLineStream(session, criteria, none, {}));
+    }
+    return {.stream = chained(std::move(streams), count)};
 }
 
 ReportKind categoryReport() {

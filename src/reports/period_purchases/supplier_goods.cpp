@@ -70,11 +70,87 @@ QString weightSummary(Session& session, const WorkTable& lines, int kind) {
     return summary;
 }
 
+/// The lines' quantities and amounts in home currency added up by goods and supplier as they are read, each line's
+/// amount rounded first, without joining the lines to anything: the rest of each total is its first line's, and the
+/// names of the goods and suppliers are read once for the codes that the totals name.
+WorkTable addedUp(Session& session, const Criteria& criteria, const Condition& wanted, const Condition& received) {
+    const int decimals = session.settings[setting::amountDecimals];
+    const std::vector<Selected> read{ipitem::goodno,    ipitem::supno,  ipitem::tradeqty,
+                                     ipitem::saleprice, ipitem::exrate, ipitem::unit};
+    struct Total {
+        Decimal quantity, amount;
+        QString unit;
+    };
+    std::map<std::pair<QString, QString>, Total> totals;
+    const auto add = [&](const TableDef& lines, const Condition& condition, const Decimal& sign) {
+        session.store.forEach(from(lines, "ipitem").select(read).where(condition), [&](const Row& line) {
+            const auto [place, isNew] = totals.try_emplace({line[ipitem::goodno], line[ipitem::supno]});
+            if (isNew)
+                place->second.unit = line[ipitem::unit];
+            place->second.quantity += sign * line[ipitem::tradeqty];
+            place->second.amount += sign * trade::lineAmount(line, decimals, ipitem::saleprice, trade::rateOf(line));
+        });
+    };
+    QStringList goodsCodes, suppliers;
+    {
+        Transaction reading(session.store, Transaction::Mode::read);
+        add(ipitem::table, received, 1);
+        if (criteria.history())
+            add(hipitem::table, received, 1);
+        if (criteria[withReturns]) {
+            add(ibitem::table, wanted, -1);
+            if (criteria.history())
+                add(hibitem::table, wanted, -1);
+        }
+        for (const auto& [key, total] : totals) {
+            goodsCodes << key.first;
+            suppliers << key.second;
+        }
+        goodsCodes.removeDuplicates();
+        suppliers.removeDuplicates();
+        reading.commit();
+    }
+    std::map<QString, Row> goodsItems, supplierRows;
+    session.store.forEach(from(goods::table)
+                              .select({goods::goodno, goods::goodname, goods::unit})
+                              .where(oneOf(goods::goodno, goodsCodes)),
+                          [&](const Row& item) { goodsItems.emplace(item[goods::goodno], item); });
+    session.store.forEach(from(sup::table).select({sup::supno, sup::supname}).where(oneOf(sup::supno, suppliers)),
+                          [&](const Row& supplier) { supplierRows.emplace(supplier[sup::supno], supplier); });
+    constexpr auto goodsUnit = textColumn("gunit", goods::unit.width);
+    WorkTable rows({ipitem::goodno, ipitem::supno, goods::goodname, sup::supname, goodsUnit, ipitem::unit,
+                    ipitem::tradeqty, ipitem::saleprice});
+    for (const auto& [key, total] : totals) {
+        Row& row = rows.append();
+        row.set(ipitem::goodno, key.first).set(ipitem::supno, key.second).set(ipitem::unit, total.unit);
+        if (const auto item = goodsItems.find(key.first); item != goodsItems.end())
+            row.set(goods::goodname, item->second[goods::goodname]).set(goodsUnit, item->second[goods::unit]);
+        if (const auto supplier = supplierRows.find(key.second); supplier != supplierRows.end())
+            row.set(sup::supname, supplier->second[sup::supname]);
+        row.set(ipitem::tradeqty, total.quantity).set(ipitem::saleprice, total.amount);
+    }
+    rows.sort({ipitem::goodno, ipitem::supno});
+    return rows;
+}
+
 Report purchasesPerGoodsAndSupplier(Session& session, const Criteria& criteria) {
     const Condition wanted = criteria.chosen(ipitem::supno) && criteria.chosen(ipitem::goodno) &&
                              criteria.between(inp::tradedate, ipitem::tradedate);
     const std::vector<ColumnDef> order = {ipitem::goodno, ipitem::supno};
     const int kind = summaryKind(criteria);
+    // The weight summary reads every line with its goods and its slip. Without it, a long period's lines are read in
+    // the file's order, the ranges out of the indexes' reach.
+    if (kind == 0) {
+        const bool inFileOrder = coversMuchOf(session.store, ipitem::table, ipitem::tradedate, criteria[inp::tradedate],
+                                              criteria.end(inp::tradedate));
+        const auto reached = [&](const ColumnDef& column) { return inFileOrder ? unindexed(column) : Term(column); };
+        const Condition inOrder =
+            criteria.range(ipitem::supno, reached(ipitem::supno)) && criteria.listed(ipitem::supno) &&
+            criteria.range(ipitem::goodno, reached(ipitem::goodno)) && criteria.listed(ipitem::goodno) &&
+            criteria.between(inp::tradedate, reached(ipitem::tradedate));
+        return {.rows = addedUp(session, criteria, inOrder, inOrder && openingsLeftOut(ipitem::hmark)),
+                .variables = {{"cTgwrem", QString()}}};
+    }
     std::vector<ColumnDef> needs = {ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
     if (kind != 0)
         needs.insert(needs.end(), {goods::gw, goods::kindno, inp::taxmark});

@@ -37,32 +37,70 @@ void taxOnLastLineOfSlip(WorkTable& lines) {
             lines[index].set(outp::tax, Decimal());
 }
 
-Report customerSales(Session& session, const Criteria& criteria) {
-    Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.equals(opitem::ctmno) &&
+/// The lines that the criteria take, through the indexes, or with `inFileOrder` out of their reach.
+Condition customerLinesWanted(Session& session, const Criteria& criteria, bool inFileOrder) {
+    Condition wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+                       criteria.equals(opitem::ctmno, reached(opitem::ctmno, inFileOrder)) &&
                        inGroups(session, opitem::dtgno);
     if (session.settings[setting::processingFees])
         wanted &= opitem::wkmark != 1;
+    return wanted;
+}
+
+/// A formula's terms written into it, where the list shows them.
+void writeFormulas(WorkTable& lines) {
+    for (Row& line : lines)
+        if (!line[opitem::calfun].trimmed().isEmpty())
+            line.set(opitem::calfun, formulaWithTerms(line));
+}
+
+Report customerSales(Session& session, const Criteria& criteria) {
     const bool formulas = formulasInUse(session.settings);
-    std::vector<ColumnDef> needs = {outp::tax};
+    std::vector<ColumnDef> needs = {outp::tax, opitem::exrate};
     if (formulas)
         needs.insert(needs.end(),
                      {opitem::calfun, opitem::pquan1, opitem::pquan2, opitem::pqty1, opitem::pqty2, opitem::pqty4});
-    const std::vector<ColumnDef> order =
-        criteria[byMainSupplier]
-            ? std::vector<ColumnDef>{goods::supno, opitem::goodno, opitem::tradedate, opitem::tradeno, opitem::btype}
-            : std::vector<ColumnDef>{opitem::tradedate, opitem::tradeno, opitem::btype};
-    WorkTable lines = soldLines(session, criteria,
-                                {.wanted = wanted,
-                                 .slip = {{outp::tax}, {outp::salesno}, {outp::remark}, {outp::recpno, "frecpno"}},
-                                 .goods = {{goods::supno}},
-                                 .order = order,
-                                 .needs = needs});
+    const std::vector<Taken> slip = {{outp::tax}, {outp::salesno}, {outp::remark}, {outp::recpno, "frecpno"}};
+    const Condition wanted = customerLinesWanted(session, criteria, false);
+    if (!criteria[byMainSupplier]) {
+        // By date each slip's lines lie together, and a part holds them all: a period of every customer is streamed.
+        const bool inFileOrder = !criteria.isFilled(opitem::ctmno) &&
+                                 coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+        const std::optional<LinesAtAGlance> glance = glanceAtSoldLines(
+            session, criteria,
+            {.wanted = customerLinesWanted(session, criteria, inFileOrder), .wholeFile = inFileOrder});
+        const std::shared_ptr<RowStream> lines =
+            soldLineStream(session, criteria,
+                           {.wanted = wanted,
+                            .slip = slip,
+                            .order = {opitem::tradedate, opitem::tradeno, opitem::btype},
+                            .needs = needs},
+                           [formulas](WorkTable& part) {
+                               if (formulas)
+                                   writeFormulas(part);
+                               part.keepOnLastOf({opitem::tradeno}, {outp::tax});
+                           });
+        if (glance)
+            return {.variables = {{"lForeign", glance->foreign}},
+                    .stream = chained({lines}, [count = glance->count] { return count; })};
+        LineQuery inOtherCurrency{.wanted = wanted && opitem::exrate != 0 && opitem::exrate != 1};
+        return {.variables = {{"lForeign", anySoldLine(session, criteria, inOtherCurrency)}}, .stream = lines};
+    }
+    WorkTable lines =
+        soldLines(session, criteria,
+                  {.wanted = wanted,
+                   .slip = slip,
+                   .goods = {{goods::supno}},
+                   .order = {goods::supno, opitem::goodno, opitem::tradedate, opitem::tradeno, opitem::btype},
+                   .needs = needs});
     if (formulas)
-        for (Row& line : lines)
-            if (!line[opitem::calfun].trimmed().isEmpty())
-                line.set(opitem::calfun, formulaWithTerms(line));
+        writeFormulas(lines);
     taxOnLastLineOfSlip(lines);
-    return {.rows = std::move(lines)};
+    const bool foreign = std::ranges::any_of(lines, [](const Row& line) {
+        const Decimal rate = line[opitem::exrate];
+        return !rate.isZero() && rate != 1;
+    });
+    return {.rows = std::move(lines), .variables = {{"lForeign", foreign}}};
 }
 
 /// The customers' regions, by code.

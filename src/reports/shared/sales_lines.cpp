@@ -248,14 +248,26 @@ WorkTable linesFor(Session& session, const Criteria& criteria, const Side& side,
     return gatherRows(session.store, criteria, live, carried, query.order, needs, placed, complete);
 }
 
+/// `first`, then `then`.
+RowStream::Complete andThen(RowStream::Complete first, RowStream::Complete then) {
+    if (!then)
+        return first;
+    return [first = std::move(first), then = std::move(then)](WorkTable& rows) {
+        first(rows);
+        then(rows);
+    };
+}
+
 /// The lines read a part at a time in `order`, each reading's slips read beside it where they can be.
 std::shared_ptr<RowStream> lineStream(Session& session, const Criteria& criteria, const Side& side,
-                                      const LineQuery& query, const RowStream::Finish& finish) {
+                                      const LineQuery& query, const RowStream::Finish& finish,
+                                      const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
     if (const std::optional<LinesApart> apart = linesApart(session, side, query))
         return streamRows(session.store, criteria, apart->live, apart->carried, query.order, query.needs,
-                          {side.lineNumber}, finish, {apart->liveSlips, apart->carriedSlips});
+                          {side.lineNumber}, finish,
+                          {andThen(apart->liveSlips, complete.first), andThen(apart->carriedSlips, complete.second)});
     return streamRows(session.store, criteria, linesOf(side, false, query), linesOf(side, true, query), query.order,
-                      query.needs, {side.lineNumber}, finish);
+                      query.needs, {side.lineNumber}, finish, complete);
 }
 
 /// The live slips and those carried forward.
@@ -293,8 +305,9 @@ WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQu
 }
 
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
-                                          const RowStream::Finish& finish) {
-    return lineStream(session, criteria, sales, query, finish);
+                                          const RowStream::Finish& finish,
+                                          const std::pair<RowStream::Complete, RowStream::Complete>& complete) {
+    return lineStream(session, criteria, sales, query, finish, complete);
 }
 
 bool anySoldLine(Session& session, const Criteria& criteria, const LineQuery& query) {
@@ -324,6 +337,40 @@ bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const Li
 bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
                                 const StretchVisitor& visit) {
     return query.anyOrder && eachLineInPlace(session, criteria, returns, query, stretches, visit);
+}
+
+std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria& criteria, LineQuery query,
+                                                const StretchVisitor& visit) {
+    query.anyOrder = true;
+    query.needs.push_back(opitem::exrate);
+    struct Stretch {
+        LinesAtAGlance seen;
+        const Shape* placed = nullptr; // the shape of the lines that `rate` is the place in
+        int rate = -1;
+    };
+    std::vector<Stretch> stretches{size_t(stretchesAtOnce())};
+    const auto look = [&](int number, const LineCells& line) {
+        Stretch& mine = stretches[size_t(number)];
+        ++mine.seen.count;
+        if (!mine.seen.foreign) {
+            if (mine.placed != line.shape().get()) {
+                mine.placed = line.shape().get();
+                mine.rate = mine.placed->find(opitem::exrate.name);
+            }
+            const Decimal rate = line.number(mine.rate);
+            mine.seen.foreign = !rate.isZero() && rate != 1;
+        }
+        if (visit)
+            visit(number, line);
+    };
+    if (!eachLineInPlace(session, criteria, sales, query, int(stretches.size()), look))
+        return std::nullopt;
+    LinesAtAGlance glance;
+    for (const Stretch& stretch : stretches) {
+        glance.count += stretch.seen.count;
+        glance.foreign = glance.foreign || stretch.seen.foreign;
+    }
+    return glance;
 }
 
 WorkTable salesSlips(Session& session, const Criteria& criteria, const SlipQuery& query) {

@@ -45,9 +45,11 @@ struct LineQuery {
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
 WorkTable returnedLines(Session& session, const Criteria& criteria, const LineQuery& query);
 /// The same sales lines read a part at a time as the pages are laid out (`streamRows`), each part with every line of
-/// its slips and finished by `finish`.
+/// its slips and finished by `finish`. The live lines and the carried-forward ones of each reading are completed by
+/// their own of `complete`, once they have their slips' columns.
 std::shared_ptr<RowStream> soldLineStream(Session& session, const Criteria& criteria, const LineQuery& query,
-                                          const RowStream::Finish& finish);
+                                          const RowStream::Finish& finish,
+                                          const std::pair<RowStream::Complete, RowStream::Complete>& complete = {});
 
 /// Whether there is any sales line that the query takes, live or, when the criteria ask for them, carried forward: such
 /// as a line in another currency, for a list that shows the currency only then.
@@ -74,6 +76,19 @@ bool forEachSoldLineInPlace(Session& session, const Criteria& criteria, const Li
                             const StretchVisitor& visit);
 bool forEachReturnedLineInPlace(Session& session, const Criteria& criteria, const LineQuery& query, int stretches,
                                 const StretchVisitor& visit);
+
+/// What the sales lines that a query takes are at a glance, for a list that streams them: how many, and whether any is
+/// in another currency, which shows the currency column.
+struct LinesAtAGlance {
+    int count = 0;
+    bool foreign = false;
+};
+
+/// Read at once in the file's order, on several threads where the query reads the whole file (`wholeFile`), as
+/// forEachSoldLineInPlace() reads them; `visit`, where it is given, sees each line too, on the thread of its stretch.
+/// None, with nothing read, where the query's conditions cannot be taken apart.
+std::optional<LinesAtAGlance> glanceAtSoldLines(Session& session, const Criteria& criteria, LineQuery query,
+                                                const StretchVisitor& visit = {});
 
 /// Whether the period that the criteria choose by `period` covers more than a quarter of the days from the first line
 /// of `lines` to the last, by their `date`: so many lines are read quicker in the file's order than through an index,

@@ -12,14 +12,29 @@ void takeGoodsUnits(WorkTable& rows) {
         row.set(opitem::unit, row[goodsUnit]);
 }
 
-QString unitTotals(const WorkTable& rows, int quantityDecimals) {
-    std::map<QString, Decimal, big5::Less> byUnit;
-    for (const Row& row : rows)
-        byUnit[row[opitem::unit].trimmed()] += row[opitem::tradeqty];
+namespace {
+
+QString written(const std::map<QString, Decimal, big5::Less>& byUnit, int quantityDecimals) {
     QString text;
     for (const auto& [unit, quantity] : byUnit)
         text += quantity.rounded(quantityDecimals).toFixed(quantityDecimals).trimmed() + unit + "   ";
     return text;
+}
+
+} // namespace
+
+QString unitTotals(const WorkTable& rows, int quantityDecimals) {
+    std::map<QString, Decimal, big5::Less> byUnit;
+    for (const Row& row : rows)
+        byUnit[row[opitem::unit].trimmed()] += row[opitem::tradeqty];
+    return written(byUnit, quantityDecimals);
+}
+
+QString unitTotals(const std::map<QString, Decimal>& byUnit, int quantityDecimals) {
+    std::map<QString, Decimal, big5::Less> inOrder;
+    for (const auto& [unit, quantity] : byUnit)
+        inOrder[unit.trimmed()] += quantity;
+    return written(inOrder, quantityDecimals);
 }
 
 } // namespace qnvex::reports

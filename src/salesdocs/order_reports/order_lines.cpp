@@ -1,5 +1,6 @@
 // The lines of customer orders over a period of order dates or of due dates.
 
+#include "core/output/gathering.h"
 #include "core/session/refusal.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
@@ -112,14 +113,19 @@ ReportKind projectOrders() {
                                  {{"rpdaysc", "rpcasedaysc"}, {"rpdaysc2", "rpcasedaysc2"}});
 }
 
+/// The lines of many orders, read a part at a time as the pages are laid out, each part by a range of order numbers
+/// through their index: the ranges of goods and customers are tested on the lines.
 Report dueLines(Session& session, const Criteria& criteria) {
+    const Condition wanted = criteria.range(sitem::goodno, unindexed(sitem::goodno)) &&
+                             criteria.listed(sitem::goodno) && criteria.range(sitem::ctmno, unindexed(sitem::ctmno)) &&
+                             criteria.listed(sitem::ctmno) && criteria.delivery(sitem::tradeqty, sitem::shipqty) &&
+                             session.user.groups.admitting(sitem::dtgno) && criteria.between(sitem::shipdate);
     const Query query = from(sitem::table)
                             .leftJoin(goods::table, goods::goodno == sitem::goodno)
                             .alsoSelect({goods::quantity})
-                            .where(chosenLines(session, criteria) && criteria.between(sitem::shipdate))
-                            .orderBy({sitem::salcno, sitem::datadate});
-    return {.rows = session.store.fetch(criteria.narrowed(query, {})),
-            .variables = lineVariables(session, criteria, sitem::shipdate)};
+                            .where(wanted);
+    return {.variables = lineVariables(session, criteria, sitem::shipdate),
+            .stream = streamRows(session.store, criteria, query, {sitem::salcno, sitem::datadate})};
 }
 
 ReportKind dueOrders() {

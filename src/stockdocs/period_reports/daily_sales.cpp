@@ -22,11 +22,19 @@ constexpr auto soldQuantity = numberColumn("soldqty");
 constexpr auto returnedQuantity = numberColumn("retqty");
 
 /// The goods sold and taken back on the filter's days, as the stock reports count sales, from every warehouse of
-/// the filter together.
+/// the filter together. The lines are found by their days alone, and their goods tested once they are added up: a
+/// range of goods would have them read through the index of the goods, all the firm's lines of those goods.
 std::map<QString, std::pair<Decimal, Decimal>> salesOf(Session& session, const trade::MovementFilter& filter) {
+    trade::MovementFilter ofTheDays = filter, ofTheGoods;
+    ofTheDays.fromGoods.clear();
+    ofTheDays.toGoods.clear();
+    ofTheDays.goods.clear();
+    ofTheGoods.fromGoods = filter.fromGoods;
+    ofTheGoods.toGoods = filter.toGoods;
+    ofTheGoods.goods = filter.goods;
     std::map<QString, std::pair<Decimal, Decimal>> sales;
     for (const trade::MovementQuery& query :
-         trade::movementQueries(session.settings, trade::MovementProfile::stockReport, filter)) {
+         trade::movementQueries(session.settings, trade::MovementProfile::stockReport, ofTheDays)) {
         const trade::MovementSource& source = query.source;
         if (source.kind != Movement::sale && source.kind != Movement::salesReturn)
             continue;
@@ -34,6 +42,8 @@ std::map<QString, std::pair<Decimal, Decimal>> salesOf(Session& session, const t
             query.lines.select({{moved::goodno, source.goods()}, {moved::tradeqty, sql::sum(source.quantity)}})
                 .groupBy({moved::goodno}, Grouping::byBytes);
         session.store.forEach(totals, [&](const Row& total) {
+            if (!ofTheGoods.admits(total[moved::goodno], {}, {}))
+                return;
             auto& [sold, returned] = sales[total[moved::goodno]];
             (source.kind == Movement::sale ? sold : returned) += total[moved::tradeqty];
         });
@@ -54,16 +64,17 @@ Report dailySales(Session& session, const Criteria& criteria) {
     const auto sales = salesOf(session, filter);
     if (sales.empty())
         return {};
-    // The stock of only those items, as it stood when the day ended.
+    // The stock as it stood when the day ended, of the goods that the criteria take, of which those items are read:
+    // the totals of a wide range are read on several threads in the file's order, where a list of the day's
+    // thousands of items would be fetched through the index of the goods.
     filter.from.reset();
-    filter.goods.clear();
-    for (const auto& [code, sold] : sales)
-        filter.goods << code;
+    QStringList sold;
+    for (const auto& [code, quantities] : sales)
+        sold << code;
     const WorkTable stock = trade::stockTotals(session, trade::MovementProfile::stockReport, filter)
                                 .totals({moved::goodno}, {moved::tradeqty});
-    const GoodsRows items(session.store.fetch(from(goods::table)
-                                                  .select({goods::goodno, goods::goodname, goods::unit})
-                                                  .where(oneOf(goods::goodno, filter.goods))));
+    const GoodsRows items(session.store.fetch(
+        from(goods::table).select({goods::goodno, goods::goodname, goods::unit}).where(oneOf(goods::goodno, sold))));
     reading.commit();
 
     const GoodsRows left(stock);

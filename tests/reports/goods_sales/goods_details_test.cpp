@@ -105,6 +105,31 @@ TEST_F(GoodsDetails, ListsLinesByGoodsWithEachSlipsTaxOnceAndTheUnitTotals) {
     EXPECT_THAT(previewed("rpdayog2", columns), ElementsAre("S2 A10 BOX 0", "S2 Z9  3", "S1 A1 PCS 0", "S1 A10 BOX 5"));
 }
 
+TEST_F(GoodsDetails, ASlipsTaxStaysOnItsLastStoredLineWhereverTheGoodsOrderPutsIt) {
+    slip(outp::table, "S3", "C1", Date(2024, 3, 4), 9);
+    line(opitem::table, "S3", "C1", "A10", Date(2024, 3, 4), 1, "");
+    line(opitem::table, "S3", "C1", "A1", Date(2024, 3, 4), 2, "");
+    EXPECT_THAT(previewed("rpdayog1", columns), ElementsAre("H1 A1 PCS 7", "S3 A1 PCS 9", "S1 A1 PCS 0", "S2 A10 BOX 3",
+                                                            "S3 A10 BOX 0", "S1 A10 BOX 5"));
+}
+
+TEST_F(GoodsDetails, TheCurrencyColumnStandsWhereALineListedIsInAnotherCurrency) {
+    EXPECT_FALSE(shows("rpdayog1", "幣別"));
+    slip(outp::table, "S3", "C10", Date(2024, 3, 4), 0);
+    add(opitem::table, {{"tradeno", "S3"},
+                        {"ctmno", "C10"},
+                        {"goodno", "Z9"},
+                        {"tradedate", Date(2024, 3, 4)},
+                        {"tradeqty", 1},
+                        {"exrate", 30.5_d}});
+    // Z9 lies beyond the goods range that the form opens with.
+    EXPECT_FALSE(shows("rpdayog1", "幣別"));
+    clerk.fill("goodno_to", "Z9");
+    EXPECT_TRUE(shows("rpdayog1", "幣別"));
+    clerk.click("pfuncheck").fill("pfunrate", "1");
+    EXPECT_FALSE(shows("rpdayog31", "幣別"));
+}
+
 TEST_F(GoodsDetails, OneGoodsItemHasALayoutOfItsOwn) {
     clerk.fill("goodno_to", "A1");
     EXPECT_THAT(previewed("rpdayog", columns), ElementsAre("H1 A1 PCS 7", "S1 A1 PCS 5"));

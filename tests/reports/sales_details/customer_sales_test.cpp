@@ -75,6 +75,19 @@ TEST_F(CustomerSales, ListsEveryCustomerByDateOrOneWholeCodeWithEachSlipsTaxOnce
 }
 
 // The same lines by region: A10 lies in region N, A1 in none; a region's lines are the customers' lines there.
+TEST_F(CustomerSales, TheCurrencyColumnStandsWhereALineListedIsInAnotherCurrency) {
+    EXPECT_FALSE(shows("rpdayoc", "幣別"));
+    slip(houtp::table, "H2", "A10", Date(2024, 4, 1), 0);
+    line(hopitem::table, "H2", "A10", "G2", Date(2024, 4, 1), {{"exrate", 30.5_d}});
+    EXPECT_TRUE(shows("rpdayoc", "幣別"));
+    clerk.fill("ctmno", "A1");
+    EXPECT_FALSE(shows("rpdayoc", "幣別"));
+    clerk.fill("ctmno", "").click("history");
+    EXPECT_FALSE(shows("rpdayoc", "幣別"));
+    clerk.click("history").click("bysupplier");
+    EXPECT_TRUE(shows("rpdayocs", "幣別"));
+}
+
 TEST_F(CustomerSales, ByRegionTheLinesAreTheCustomersLinesUnderTheirRegions) {
     firm.store.update(ctm::table, {{ctm::placeno, "N"}}, ctm::ctmno == "A10");
     const QStringList every = previewed("rpdayoc", {"tradeno", "goodno", "tax"});
