@@ -5,6 +5,7 @@
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
 #include "sample/front_desk.h"
+#include "sample/contacts.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/projects.h"
@@ -71,6 +72,7 @@ void fillFirm(Session& session, const Size& size) {
     chargeToProjects(session);
     addCustomerGoodsLists(session);
     addFrontDesk(session);
+    addContacts(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

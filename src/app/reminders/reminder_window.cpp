@@ -3,11 +3,15 @@
 #include "framework/forms.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmrec.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/sales.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/vz_pubmsg.h"
+#include "schema/tables/wkmsg.h"
 
 namespace qnvex::app {
 namespace {
@@ -50,6 +54,18 @@ std::vector<ListLook> listLooks() {
           field(goods::unit, "單位"), field(goods::quantity, "目前庫存").quantity(),
           field(goods::safeqty, "安全庫存").quantity(), field(reminder::outstanding, "低於安全數").quantity().width(13),
           field(goods::stocks, "存放位置")}},
+        {Icon::people,
+         {field(ctmrec::nextdate, "下次聯絡"), field(ctmrec::ctmno, "客戶代號"),
+          field(ctm::ctmname, "客戶名稱").width(20).wide(), field(ctmrec::mcontact, "聯絡人"),
+          field(ctmrec::mtel, "電話"), field(ctmrec::lastdate, "最近洽談"), field(sales::salesname, "業務")}},
+        {Icon::edit,
+         {field(wkmsg::tradeno, "單號"), field(wkmsg::tradedate, "建立日期"),
+          field(wkmsg::msgtype, "緊急程度").width(8), field(wkmsg::wksub, "主旨").width(30).wide(),
+          field(sales::salesname, "負責人"), field(wkmsg::pshipdate, "預定完成"),
+          field(wkmsg::pshiptime, "時間").width(6)}},
+        {Icon::document,
+         {field(vz_pubmsg::pubdate, "公佈日期"), field(vz_pubmsg::pubrem, "標題").width(30),
+          field(vz_pubmsg::pubmemo, "內容").width(40).wide()}},
     };
 }
 
@@ -103,7 +119,7 @@ private:
         ask("phintform", {.rows = rows_[shown_->number - 1], .options = {{"list", shown_->number}}});
     }
 
-    std::array<WorkTable, 5> rows_;
+    std::vector<WorkTable> rows_ = std::vector<WorkTable>(reminderLists().size());
     const ReminderList* shown_ = nullptr;
 };
 
