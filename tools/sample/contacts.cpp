@@ -150,10 +150,17 @@ void addRefillsAndAccessories(Session& session, const WorkTable& customers, cons
     Store& store = session.store;
     const Row& customer = customers[0];
     store.update(cgitem::table, {{cgitem::useday, Decimal(3)}}, cgitem::ctmno == customer[ctm::ctmno]);
+    // Of the goods on the customer's list, those that come in cartons.
+    const WorkTable listed = store.fetch(
+        from(goods::table)
+            .where(oneOf(goods::goodno,
+                         from(cgitem::table).select({cgitem::goodno}).where(cgitem::ctmno == customer[ctm::ctmno])) &&
+                   goods::pquan1 > 0)
+            .orderBy({goods::goodno}));
     const Pad sale{salesdocs::salesSlip()};
     trade::Document draft{headerFor(session, sale, customer, session.today(), 0)};
-    for (int index = 0; index < 2; ++index) {
-        Row line = lineFor(sale, items[index], 4 + index, items[index][goods::listprice], customer[ctm::discrate]);
+    for (int index = 0; index < std::min(2, listed.size()); ++index) {
+        Row line = lineFor(sale, listed[index], 4 + index, listed[index][goods::listprice], customer[ctm::discrate]);
         trade::fillCost(session, draft.header, line);
         draft.lines.push_back(std::move(line));
     }

@@ -64,8 +64,8 @@ std::vector<ListLook> listLooks() {
           field(sales::salesname, "負責人"), field(wkmsg::pshipdate, "預定完成"),
           field(wkmsg::pshiptime, "時間").width(6)}},
         {Icon::document,
-         {field(vz_pubmsg::pubdate, "公佈日期"), field(vz_pubmsg::pubrem, "標題").width(30),
-          field(vz_pubmsg::pubmemo, "內容").width(40).wide()}},
+         {field(vz_pubmsg::pubdate, "公佈日期"), field(vz_pubmsg::pubrem, "標題").width(24),
+          field(vz_pubmsg::pubmemo, "內容").width(30).wide()}},
     };
 }
 
@@ -86,10 +86,13 @@ public:
             WorkTable& rows = rows_[list.number - 1] = WorkTable(list.due(session).shape());
             grids.push_back(grid(rows, {.columns = look.columns, .name = gridName(list), .use = GridSpec::Use::list}));
         }
-        tiles.insert(tiles.end(), {gap(), tile("首頁", Icon::undo, [this] { display(nullptr, {}); }).hotKey('H'),
-                                   tile("列印", Icon::print, [this] { print(); }).hotKey('P'),
-                                   tile("離開", Icon::close, [this] { cancel(); }).hotKey('C')});
-        arrange(stack({beside(tiles), label("點選上方項目,即列出已到期及將到期的資料"), stack(grids)}));
+        const Items commands{tile("首頁", Icon::undo, [this] { display(nullptr, {}); }).hotKey('H'),
+                             tile("列印", Icon::print, [this] { print(); }).hotKey('P'),
+                             tile("離開", Icon::close, [this] { cancel(); }).hotKey('C')};
+        // The lists in two rows, so that the window fits a small screen however many there are.
+        const int perRow = int(tiles.size() + 1) / 2;
+        arrange(stack({beside({flow(perRow, tiles), gap(), beside(commands)}),
+                       label("點選上方項目,即列出已到期及將到期的資料"), stack(grids)}));
         setMinimumSize(1240, 560);
     }
 
