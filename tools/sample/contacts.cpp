@@ -4,6 +4,7 @@
 #include "masterdata/contacts/contacts.h"
 #include "salesdocs/slips/rules.h"
 #include "sample/documents.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmaitem.h"
@@ -18,6 +19,7 @@
 #include "schema/tables/vz_pubmsg.h"
 #include "schema/tables/wkmsg.h"
 #include "trade/amounts/cost.h"
+#include "trade/document/columns.h"
 #include "trade/document/save.h"
 
 namespace qnvex::sample {
@@ -124,9 +126,9 @@ void addBoard(Session& session, const WorkTable& salespeople) {
                                            .set(vz_pubmsg::pubmark, bulletin.posted));
 }
 
-/// The first quotes of each supplier lapse over the coming weeks, and their first goods are on consignment: the
-/// supplier wants to hear of each sale.
-void addQuoteNotices(Session& session) {
+/// The first quotes of each supplier lapse over the coming weeks, and the goods sold today are on consignment: their
+/// suppliers want to hear of each sale.
+void addQuoteNotices(Session& session, const QStringList& soldToday) {
     Store& store = session.store;
     const Date today = session.today();
     QString supplier;
@@ -138,41 +140,59 @@ void addQuoteNotices(Session& session) {
             continue;
         Row noticed = quote;
         noticed.set(sqitem::edate, today.addDays(place * 12 + 3)).set(sqitem::gcnote, "報價到期前請向廠商確認新價格");
-        if (place == 0)
+        if (soldToday.contains(quote[sqitem::goodno]))
             noticed.set(sqitem::opnote, "寄售品,售出後請通知廠商補貨對帳");
         store.update(sqitem::table, quote, noticed);
     }
 }
 
-/// The first customer buys two of its listed goods again today, with two crates lent along that come back later: the
-/// slip dates the refills from how long the customer's list says a unit lasts.
-void addRefillsAndAccessories(Session& session, const WorkTable& customers, const WorkTable& items) {
+/// The first customer buys two goods again today, with an accessory lent along of which one comes back: the slip
+/// dates the refills from how long the customer's list says a unit lasts. Gives the goods sold.
+QStringList addRefillsAndAccessories(Session& session, const Row& customer) {
     Store& store = session.store;
-    const Row& customer = customers[0];
-    store.update(cgitem::table, {{cgitem::useday, Decimal(3)}}, cgitem::ctmno == customer[ctm::ctmno]);
-    // Of the goods on the customer's list, those that come in cartons.
-    const WorkTable listed = store.fetch(
-        from(goods::table)
-            .where(oneOf(goods::goodno,
-                         from(cgitem::table).select({cgitem::goodno}).where(cgitem::ctmno == customer[ctm::ctmno])) &&
-                   goods::pquan1 > 0)
-            .orderBy({goods::goodno}));
     const Pad sale{salesdocs::salesSlip()};
     trade::Document draft{headerFor(session, sale, customer, session.today(), 0)};
-    for (int index = 0; index < std::min(2, listed.size()); ++index) {
-        Row line = lineFor(sale, listed[index], 4 + index, listed[index][goods::listprice], customer[ctm::discrate]);
+    const QString warehouse = draft.header[outp::stno];
+    // Lots that hold enough of goods that come in cartons.
+    const WorkTable lots = store.fetch(
+        from(bgoods::table)
+            .join(goods::table, goods::goodno == bgoods::goodno)
+            .select({bgoods::goodno, bgoods::lotno})
+            .where(bgoods::stno == warehouse && bgoods::lotno != "" && bgoods::quantity >= 10 && goods::pquan1 > 0)
+            .orderBy({bgoods::goodno, bgoods::lotno}));
+    QStringList sold;
+    for (const Row& lot : lots) {
+        const QString code = lot[bgoods::goodno];
+        if (!sold.isEmpty() && sold.back() == code)
+            continue;
+        const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == code));
+        if (sold.size() == 2) {
+            for (const auto& [direction, quantity] : {std::pair{"-", 2}, {"+", 1}})
+                draft.extraLines.push_back(Row(opitembl::table)
+                                               .set(opitembl::goodno, code)
+                                               .set(opitembl::ttype, direction)
+                                               .set(opitembl::tradeqty, quantity)
+                                               .set(opitembl::stno, warehouse)
+                                               .set(opitembl::lotno, lot[bgoods::lotno])
+                                               .set(opitembl::cost, item[goods::cost]));
+            break;
+        }
+        // The customer's list says how long a unit of it lasts.
+        const Condition listed = cgitem::ctmno == customer[ctm::ctmno] && cgitem::goodno == code;
+        if (store.update(cgitem::table, {{cgitem::useday, Decimal(3)}}, listed) == 0)
+            store.insert(cgitem::table, Row(cgitem::table)
+                                            .set(cgitem::ctmno, customer[ctm::ctmno])
+                                            .set(cgitem::goodno, code)
+                                            .set(cgitem::useday, Decimal(3)));
+        Row line = lineFor(sale, item, 4 + int(sold.size()), item[goods::listprice], customer[ctm::discrate]);
+        line.set(trade::common::lotno, lot[bgoods::lotno]);
         trade::fillCost(session, draft.header, line);
         draft.lines.push_back(std::move(line));
+        sold << code;
     }
-    const Row& crate = items[items.size() - 1];
-    for (const auto& [direction, quantity] : {std::pair{"-", 2}, {"+", 1}})
-        draft.extraLines.push_back(Row(opitembl::table)
-                                       .set(opitembl::goodno, crate[goods::goodno])
-                                       .set(opitembl::ttype, direction)
-                                       .set(opitembl::tradeqty, quantity)
-                                       .set(opitembl::stno, draft.header[outp::stno])
-                                       .set(opitembl::cost, crate[goods::cost]));
-    trade::save(session, sale.kind, draft);
+    if (!draft.lines.empty())
+        trade::save(session, sale.kind, draft);
+    return sold;
 }
 
 } // namespace
@@ -185,8 +205,7 @@ void addContacts(Session& session) {
     const WorkTable items = store.fetch(from(goods::table).orderBy({goods::goodno}).limit(6));
     addVisitCards(session, customers, salespeople, items);
     addBoard(session, salespeople);
-    addQuoteNotices(session);
-    addRefillsAndAccessories(session, customers, items);
+    addQuoteNotices(session, addRefillsAndAccessories(session, customers[0]));
 }
 
 } // namespace qnvex::sample
