@@ -48,7 +48,7 @@ void addVisitCards(Session& session, const WorkTable& customers, const WorkTable
                                         .set(ctmrec::mcontact, customer[ctm::attention])
                                         .set(ctmrec::mtel, customer[ctm::tel1])
                                         .set(ctmrec::ctmgrade, index % 2 ? "B" : "A")
-                                        .set(ctmrec::lastdate, today.addDays(-index - 3))
+                                        .set(ctmrec::lastdate, today.addDays(-index - 7))
                                         .set(ctmrec::nextdate, next)
                                         .set(ctmrec::stopmark, index == 5 ? 1 : 0));
         for (int line = 0; line < 2; ++line) {
@@ -56,7 +56,7 @@ void addVisitCards(Session& session, const WorkTable& customers, const WorkTable
             store.insert(ctmritem::table, Row(ctmritem::table)
                                               .set(ctmritem::ctmno, number)
                                               .set(ctmritem::line_no, line + 1)
-                                              .set(ctmritem::recdate, today.addDays(-index - 3 - (1 - line) * 14))
+                                              .set(ctmritem::recdate, today.addDays(-index - 7 - (1 - line) * 14))
                                               .set(ctmritem::salesname, salesname)
                                               .set(ctmritem::atten, who)
                                               .set(ctmritem::artype, line + 1)

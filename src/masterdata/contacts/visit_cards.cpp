@@ -50,7 +50,7 @@ Item talksPage(Cursor& talks) {
                                     field(salesname, "業務人員").width(10), field(atten, "洽談對象").width(10),
                                     options(artype, "方式", {"拜訪", "電話", "來訪", "其他"}),
                                     field(wkcond, "洽談內容").wide(), field(rnote, "結果").width(24)},
-                        .required = recdate,
+                        .required = wkcond,
                         .name = "xbrowse1"});
 }
 
@@ -158,7 +158,8 @@ private:
             set(lastdate, latest);
     }
 
-    Cursor& talks_ = addLines(views::ctmritem_v, ctmritem::recdate);
+    // A talk is what was said; its day starts as today.
+    Cursor& talks_ = addLines(views::ctmritem_v, ctmritem::wkcond);
     Cursor& people_ = addLines(views::ctmcitem_v, ctmcitem::atten);
     Cursor& used_ = addLines(views::ctmaitem_v, ctmaitem::goodno);
     Cursor& wanted_ = addLines(views::ctmgitem_v, ctmgitem::goodno);

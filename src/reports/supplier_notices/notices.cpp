@@ -38,7 +38,7 @@ Report expiringQuotes(Session& session, const Criteria& criteria) {
                     .leftJoin(goods::table, goods::goodno == goodno)
                     .select({edate, supno, sup::supname, goodno, goods::goodname, sgoodno, datadate, gcnote})
                     .where(criteria.range(edate) && edate != Date() && criteria.range(supno) && criteria.range(goodno))
-                    .orderBy({edate, supno, goodno}))};
+                    .orderBy({supno, edate, goodno}))};
 }
 
 ReportKind expiryNotice() {
