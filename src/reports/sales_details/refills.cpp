@@ -37,14 +37,42 @@ std::map<std::pair<QString, QString>, Date> latestSales(Session& session, const 
     return latest;
 }
 
+/// The lines whose refill falls in the period. No index has the refill dates, so the whole file of lines is read, in
+/// its order and in stretches at once; nor does walking the index of the customers or the goods over a range of them
+/// spare anything, as it fetches each line from another place in the file.
+WorkTable linesDue(Session& session, const Criteria& criteria) {
+    const LineQuery query{.wanted = criteria.between(opitem::inpdate) && opitem::inpdate != Date() &&
+                                    criteria.range(opitem::ctmno, reached(opitem::ctmno, true)) &&
+                                    criteria.range(opitem::goodno, reached(opitem::goodno, true)) &&
+                                    inGroups(session, opitem::dtgno),
+                          .slip = {{outp::salesno}},
+                          .order = {opitem::ctmno, opitem::inpdate, opitem::goodno, opitem::tradedate},
+                          .needs = {opitem::ctmno, opitem::inpdate, opitem::goodno, opitem::tradedate},
+                          .anyOrder = true,
+                          .wholeFile = true};
+    const int stretches = stretchesAtOnce();
+    std::vector<std::vector<Row>> found(static_cast<size_t>(stretches));
+    Transaction reading(session.store, Transaction::Mode::read);
+    const bool inPlace =
+        forEachSoldLineInPlace(session, criteria, query, stretches,
+                               [&](int part, const LineCells& line) { found[size_t(part)].push_back(line.row()); });
+    reading.commit();
+    if (!inPlace)
+        return soldLines(session, criteria, query);
+    const auto first = std::ranges::find_if(found, [](const std::vector<Row>& part) { return !part.empty(); });
+    if (first == found.end())
+        return {};
+    // The lines carried forward come in a shape of their own.
+    WorkTable lines(first->front().shape());
+    for (const std::vector<Row>& part : found)
+        for (const Row& line : part)
+            lines.append(line);
+    lines.sortWithTiesById({query.order.begin(), query.order.end()});
+    return lines;
+}
+
 Report refills(Session& session, const Criteria& criteria) {
-    WorkTable lines = soldLines(session, criteria,
-                                {.wanted = criteria.between(opitem::inpdate) && opitem::inpdate != Date() &&
-                                           criteria.range(opitem::ctmno) && criteria.range(opitem::goodno) &&
-                                           inGroups(session, opitem::dtgno),
-                                 .slip = {{outp::salesno}},
-                                 .order = {opitem::ctmno, opitem::inpdate, opitem::goodno, opitem::tradedate},
-                                 .needs = {opitem::ctmno, opitem::goodno, opitem::tradedate}});
+    WorkTable lines = linesDue(session, criteria);
     QStringList customers;
     for (const Row& line : lines)
         if (customers.isEmpty() || customers.back() != line[opitem::ctmno])
