@@ -63,7 +63,7 @@ TEST_F(Contacts, AVisitCardIsForACustomerOnFileAndDatesItsLastTalkFromItsNotes) 
     clerk.expect("資料尚未存檔", Answer::yes).keys("{Alt+U}");
 }
 
-TEST_F(Contacts, AVisitCardEditedAtTwoWorkstationsKeepsBothAndIsDeletedWithItsLines) {
+TEST_F(Contacts, AVisitCardEditedAtTwoWorkstationsKeepsBothAndIsNotWrittenAgainOnceDeletedElsewhere) {
     firm.add(ctmrec::table, {{ctmrec::ctmno, "C1"}, {ctmrec::mtel, "02-1111"}, {ctmrec::nextdate, Date(2025, 3, 1)}});
     firm.add(ctmritem::table, {{ctmritem::ctmno, "C1"}, {ctmritem::line_no, 1}, {ctmritem::recdate, Date(2025, 2, 1)}});
     firm.add(ctmcitem::table, {{ctmcitem::ctmno, "C1"}, {ctmcitem::line_no, 1}, {ctmcitem::atten, "王大明"}});
@@ -95,7 +95,7 @@ TEST_F(Contacts, DeletingACardTakesTheLinesThatAnotherWorkstationAddedMeanwhile)
     EXPECT_FALSE(firm.store.any(from(ctmritem::table)));
 }
 
-TEST_F(Contacts, ToDoItemsAreNumberedByTheirDayAndDatedWhenDone) {
+TEST_F(Contacts, ToDoItemsAreNumberedByTheirDayDatedWhenDoneAndNotWrittenAgainOnceDeletedElsewhere) {
     clerk.open("wkmsg").keys("{Alt+A}").expect("無法為空白").keys("{F3}");
     clerk.fill("wksub", "年終盤點排班").fill("salesno", "S2").fill("pshipdate", "2025/03/10").keys("{F3}");
     const QString first = clerk.text("fgetkey1");
@@ -114,6 +114,10 @@ TEST_F(Contacts, ToDoItemsAreNumberedByTheirDayAndDatedWhenDone) {
     firm.store.remove(wkmsg::table, firm.store.firstOrBlank(from(wkmsg::table).where(wkmsg::tradeno == first)).id());
     clerk.expect(refusals::deletedByOther).keys("{F3}");
     EXPECT_EQ(firm.store.count(from(wkmsg::table)), 1);
+    clerk.expect("資料尚未存檔", Answer::yes).keys("{Alt+U}");
+    EXPECT_EQ(clerk.text("fgetkey1"), second);
+    clerk.expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
+    EXPECT_FALSE(firm.store.any(from(wkmsg::table)));
 }
 
 TEST_F(Contacts, BulletinsTakeTheNextNumberAlsoWhenAnotherWorkstationPostedOneMeanwhile) {
