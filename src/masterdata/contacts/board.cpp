@@ -138,8 +138,7 @@ private:
 } // namespace
 
 int nextBulletinNumber(Store& store) {
-    const auto highest = store.first(from(vz_pubmsg::table).select({{vz_pubmsg::pkno, sql::max(vz_pubmsg::pkno)}}));
-    return (highest ? (*highest)[vz_pubmsg::pkno] : 0) + 1;
+    return int(highestStored(store, vz_pubmsg::table, vz_pubmsg::pkno).toInt()) + 1;
 }
 
 void registerBoard(FormRegistry& forms) {
