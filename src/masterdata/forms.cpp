@@ -2,6 +2,7 @@
 
 #include "masterdata/addresses/addresses.h"
 #include "masterdata/bills/bills.h"
+#include "masterdata/contacts/contacts.h"
 #include "masterdata/expenses/expenses.h"
 #include "masterdata/front_desk/front_desk.h"
 #include "masterdata/goods/goods.h"
@@ -24,6 +25,9 @@ void registerForms(FormRegistry& forms) {
     registerAddressMaintenance(forms);
     registerBulkMail(forms);
     registerProspects(forms);
+    registerVisitCards(forms);
+    registerFollowUps(forms);
+    registerBoard(forms);
     registerProspectReports(forms);
     registerExpenseClaims(forms);
     registerExpenseReports(forms);

@@ -12,6 +12,7 @@
 #include "reports/sales_details/sales_details.h"
 #include "reports/sales_queries/sales_queries.h"
 #include "reports/salespeople/salespeople.h"
+#include "reports/supplier_notices/supplier_notices.h"
 
 namespace qnvex::reports {
 
@@ -28,6 +29,7 @@ void registerForms(FormRegistry& forms) {
     registerCustomerGoods(forms);
     registerProjectReports(forms);
     registerFrontDeskReports(forms);
+    registerSupplierNotices(forms);
 }
 
 } // namespace qnvex::reports

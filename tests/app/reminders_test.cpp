@@ -1,11 +1,18 @@
 #include "app/forms.h"
+#include "app/start/start.h"
+#include "core/settings/notices.h"
 #include "core/settings/reminders.h"
 #include "core/settings/system.h"
 #include "schema/tables/checkout.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/ctmrec.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/sitem.h"
+#include "schema/tables/sqitem.h"
+#include "schema/tables/vz_pubmsg.h"
+#include "schema/tables/wkmsg.h"
 #include "support/clerk.h"
 
 #include <gmock/gmock.h>
@@ -66,6 +73,48 @@ TEST_F(Reminders, RefuseADeniedListAndPrintingWithoutOne) {
     clerk.click("訂單未交").click("列印").keys("{Alt+V}{Esc}");
     EXPECT_EQ(firm.outputs.size(), 1);
     clerk.click("首頁").expect("請選擇選單中的功能").click("列印");
+}
+
+TEST_F(Reminders, ShowTheFollowUpsDueTheOpenToDoItemsAndThePostedBulletins) {
+    const Date today = firm.session.today();
+    firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "長春食品"}});
+    for (const auto& [customer, next, stopped] : {std::tuple{"C1", today.addDays(7), 0},
+                                                  {"C2", today.addDays(-9), 0},
+                                                  {"C3", today.addDays(8), 0},
+                                                  {"C4", today, 1},
+                                                  {"C5", Date(), 0}})
+        firm.add(ctmrec::table, {{ctmrec::ctmno, customer}, {ctmrec::nextdate, next}, {ctmrec::stopmark, stopped}});
+    for (const auto& [number, day, done] : {std::tuple{"T1", 1, 0}, {"T2", 3, 0}, {"T3", 5, 1}, {"T4", 2, 2}})
+        firm.add(wkmsg::table,
+                 {{wkmsg::tradeno, number}, {wkmsg::tradedate, Date(2025, 3, day)}, {wkmsg::okmark, done}});
+    for (const auto& [number, day, posted] : {std::tuple{1, 1, 1}, {2, 9, 1}, {3, 20, 0}})
+        firm.add(vz_pubmsg::table, {{vz_pubmsg::pkno, number},
+                                    {vz_pubmsg::pubdate, Date(2025, 3, day)},
+                                    {vz_pubmsg::pubrem, QString("公告%1").arg(number)},
+                                    {vz_pubmsg::pubmark, posted}});
+
+    clerk.ask("hintform").keys("{Alt+6}").photograph("hint6");
+    EXPECT_THAT(clerk.column("ctmno", "showgrid6"), testing::ElementsAre("C1", "C2"));
+    EXPECT_EQ(clerk.cell(0, "ctmname", "showgrid6"), "長春食品");
+    clerk.keys("{Alt+7}");
+    EXPECT_THAT(clerk.column("tradeno", "showgrid7"), testing::ElementsAre("T2", "T4", "T1"));
+    clerk.keys("{Alt+8}").photograph("hint8");
+    EXPECT_THAT(clerk.column("pubrem", "showgrid8"), testing::ElementsAre("公告2", "公告1"));
+    clerk.keys("{Alt+P}{Alt+V}{Esc}");
+    ASSERT_EQ(firm.outputs.size(), 1);
+    EXPECT_EQ(firm.outputs[0].report.layout, "rphintform8");
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"公告2", "合計 2 則"}));
+}
+
+TEST_F(Reminders, TheStartOpensTheNoticesThatTheSettingsAskForWhenTheyHaveSomethingToTell) {
+    firm.settings.set(setting::quotationNoticeAtStart, true);
+    firm.settings.set(setting::shipmentNoticeAtStart, true);
+    firm.session.user.getsReminders = false;
+    firm.add(sqitem::table, {{sqitem::supno, "V1"}, {sqitem::goodno, "A1"}, {sqitem::edate, firm.session.today()}});
+    clerk.run([this] { greet(firm.session, clerk.forms()); });
+    ASSERT_EQ(firm.outputs.size(), 1);
+    EXPECT_EQ(firm.outputs[0].report.layout, "rpsquotout");
+    EXPECT_EQ(clerk.formName(), "psquotout");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "schema/tables/checkin.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmrec.h"
+#include "schema/tables/ctmritem.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
@@ -19,6 +21,7 @@
 #include "schema/tables/ipitem.h"
 #include "schema/tables/mscost.h"
 #include "schema/tables/opitem.h"
+#include "schema/tables/opitembl.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
@@ -34,10 +37,13 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/sqitem.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/unitchg.h"
+#include "schema/tables/vz_pubmsg.h"
 #include "schema/tables/waker.h"
+#include "schema/tables/wkmsg.h"
 #include "stockdocs/costing/closing.h"
 #include "support/server_session.h"
 #include "support/test_firm.h"
@@ -123,6 +129,15 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&cashin::table, cashin::caseno != QString()},
         {&cashout::table, cashout::caseno != QString()},
         {&smop::table, smop::caseno != QString()},
+        // Visit cards with their talks, the to-do list and the board, the quotes' notices, accessories and refills.
+        {&ctmrec::table, ctmrec::nextdate <= today},
+        {&ctmritem::table, {}},
+        {&wkmsg::table, wkmsg::okmark != 1},
+        {&vz_pubmsg::table, vz_pubmsg::pubmark == 1},
+        {&sqitem::table, sqitem::edate > today && sqitem::gcnote != ""},
+        {&sqitem::table, sqitem::opnote != ""},
+        {&opitembl::table, opitembl::tradedate == today},
+        {&opitem::table, opitem::inpdate > today},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

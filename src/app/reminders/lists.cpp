@@ -4,11 +4,16 @@
 #include "core/settings/system.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmrec.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/sales.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/vz_pubmsg.h"
+#include "schema/tables/wkmsg.h"
+#include "schema/views.h"
 
 namespace qnvex::app {
 namespace {
@@ -91,6 +96,34 @@ Query shortGoods(const Session& session) {
         .orderBy({goods::goodno});
 }
 
+/// The customers whose next contact is due within a week, or overdue, but not those no longer followed.
+Query followUps(const Session& session) {
+    constexpr int daysAhead = 7;
+    return from(ctmrec::table)
+        .leftJoin(ctm::table, ctm::ctmno == ctmrec::ctmno)
+        .leftJoin(sales::table, sales::salesno == ctmrec::salesno)
+        .select({ctmrec::nextdate, ctmrec::ctmno, ctm::ctmname, ctmrec::mcontact, ctmrec::mtel, ctmrec::lastdate,
+                 sales::salesname})
+        .where(ctmrec::nextdate != Date() && ctmrec::nextdate <= session.today().addDays(daysAhead) &&
+               ctmrec::stopmark != 1)
+        .orderBy({descending(ctmrec::nextdate), ctmrec::ctmno});
+}
+
+/// Every item not yet done, the latest first.
+Query todos(const Session&) {
+    return from(views::wkmsg_tv)
+        .leftJoin(sales::table, sales::salesno == wkmsg::salesno)
+        .select({wkmsg::tradeno, wkmsg::tradedate, wkmsg::msgtype, wkmsg::wksub, sales::salesname, wkmsg::pshipdate,
+                 wkmsg::pshiptime});
+}
+
+/// The messages that are up on the board, the latest first.
+Query bulletins(const Session&) {
+    return from(views::pubmsg_v)
+        .select({vz_pubmsg::pubdate, vz_pubmsg::pubrem, vz_pubmsg::pubmemo})
+        .where(vz_pubmsg::pubmark == 1);
+}
+
 } // namespace
 
 bool ReminderList::isAllowed(const Session& session) const {
@@ -99,8 +132,8 @@ bool ReminderList::isAllowed(const Session& session) const {
 
 std::span<const ReminderList> reminderLists() {
     static constexpr ReminderList lists[] = {
-        {1, "採購未進", purchases}, {2, "訂單未交", orders},     {3, "應收未收", receivables},
-        {4, "應付未兌", cheques},   {5, "安全庫存", shortGoods},
+        {1, "採購未進", purchases},  {2, "訂單未交", orders},    {3, "應收未收", receivables}, {4, "應付未兌", cheques},
+        {5, "安全庫存", shortGoods}, {6, "洽談追蹤", followUps}, {7, "待辦事項", todos},       {8, "公佈欄", bulletins},
     };
     return lists;
 }

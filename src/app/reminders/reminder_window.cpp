@@ -3,11 +3,15 @@
 #include "framework/forms.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmrec.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pitem.h"
+#include "schema/tables/sales.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/vz_pubmsg.h"
+#include "schema/tables/wkmsg.h"
 
 namespace qnvex::app {
 namespace {
@@ -50,6 +54,18 @@ std::vector<ListLook> listLooks() {
           field(goods::unit, "單位"), field(goods::quantity, "目前庫存").quantity(),
           field(goods::safeqty, "安全庫存").quantity(), field(reminder::outstanding, "低於安全數").quantity().width(13),
           field(goods::stocks, "存放位置")}},
+        {Icon::people,
+         {field(ctmrec::nextdate, "下次聯絡"), field(ctmrec::ctmno, "客戶代號"),
+          field(ctm::ctmname, "客戶名稱").width(20).wide(), field(ctmrec::mcontact, "聯絡人"),
+          field(ctmrec::mtel, "電話"), field(ctmrec::lastdate, "最近洽談"), field(sales::salesname, "業務")}},
+        {Icon::edit,
+         {field(wkmsg::tradeno, "單號"), field(wkmsg::tradedate, "建立日期"),
+          field(wkmsg::msgtype, "緊急程度").width(8), field(wkmsg::wksub, "主旨").width(30).wide(),
+          field(sales::salesname, "負責人"), field(wkmsg::pshipdate, "預定完成"),
+          field(wkmsg::pshiptime, "時間").width(6)}},
+        {Icon::document,
+         {field(vz_pubmsg::pubdate, "公佈日期"), field(vz_pubmsg::pubrem, "標題").width(24),
+          field(vz_pubmsg::pubmemo, "內容").width(30).wide()}},
     };
 }
 
@@ -70,10 +86,13 @@ public:
             WorkTable& rows = rows_[list.number - 1] = WorkTable(list.due(session).shape());
             grids.push_back(grid(rows, {.columns = look.columns, .name = gridName(list), .use = GridSpec::Use::list}));
         }
-        tiles.insert(tiles.end(), {gap(), tile("首頁", Icon::undo, [this] { display(nullptr, {}); }).hotKey('H'),
-                                   tile("列印", Icon::print, [this] { print(); }).hotKey('P'),
-                                   tile("離開", Icon::close, [this] { cancel(); }).hotKey('C')});
-        arrange(stack({beside(tiles), label("點選上方項目,即列出已到期及將到期的資料"), stack(grids)}));
+        const Items commands{tile("首頁", Icon::undo, [this] { display(nullptr, {}); }).hotKey('H'),
+                             tile("列印", Icon::print, [this] { print(); }).hotKey('P'),
+                             tile("離開", Icon::close, [this] { cancel(); }).hotKey('C')};
+        // The lists in two rows, so that the window fits a small screen however many there are.
+        const int perRow = int(tiles.size() + 1) / 2;
+        arrange(stack({beside({flow(perRow, tiles), gap(), beside(commands)}),
+                       label("點選上方項目,即列出已到期及將到期的資料"), stack(grids)}));
         setMinimumSize(1240, 560);
     }
 
@@ -103,7 +122,7 @@ private:
         ask("phintform", {.rows = rows_[shown_->number - 1], .options = {{"list", shown_->number}}});
     }
 
-    std::array<WorkTable, 5> rows_;
+    std::vector<WorkTable> rows_ = std::vector<WorkTable>(reminderLists().size());
     const ReminderList* shown_ = nullptr;
 };
 

@@ -40,6 +40,8 @@
 #include "schema/tables/sseqno.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
+#include "schema/tables/vzwkseqno.h"
+#include "schema/tables/wkmsg.h"
 
 namespace qnvex {
 namespace {
@@ -102,6 +104,7 @@ constexpr NumberedKind kinds[] = {
      &seqno::instockno, &instockno::seqno},
     {Numbered::invoiceBook, nullptr, plain, &setting::invoiceBookNumbering, &setting::invoiceBookHead,
      &seqno::recpseqno},
+    {Numbered::todo, &wkmsg::tradeno, daily, nullptr, nullptr, nullptr, &vzwkseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

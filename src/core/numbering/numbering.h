@@ -29,6 +29,7 @@ enum class Numbered {
     materialIssue,
     stockReceipt,
     invoiceBook,
+    todo, // the items of the to-do list
     customer,
     prospect,
     supplier,

@@ -12,9 +12,12 @@ Field linePosition(const ColumnDef& column) {
     });
 }
 
+Decimal highestStored(Store& store, const TableDef& table, const ColumnDef& column) {
+    return store.firstOrBlank(from(table).select({{column, sql::max(Term(column))}})).value(column.name).toDecimal();
+}
+
 void numberNewRows(Store& store, Cursor& rows, const ColumnDef& column) {
-    const Row stored = store.firstOrBlank(from(rows.table()).select({{column, sql::max(Term(column))}}));
-    Decimal last = stored.value(column.name).toDecimal();
+    Decimal last = highestStored(store, rows.table(), column);
     for (const Row& row : rows)
         last = std::max(last, row.value(column.name).toDecimal());
     for (Row& row : rows)

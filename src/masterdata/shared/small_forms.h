@@ -8,6 +8,9 @@ namespace qnvex::masterdata {
 /// The number of a line in a form's only grid. A line that has none takes its position when the cursor comes there.
 Field linePosition(const ColumnDef& column);
 
+/// The highest number stored in the table's `column`, or 0.
+Decimal highestStored(Store& store, const TableDef& table, const ColumnDef& column);
+
 /// Gives each row that has no number in `column` the next one after the highest that is stored or shown. Called
 /// inside the save's transaction, so that rows saved together at two workstations are kept apart.
 void numberNewRows(Store& store, Cursor& rows, const ColumnDef& column);

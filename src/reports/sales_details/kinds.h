@@ -10,5 +10,7 @@ ReportKind periodSalesReport(Session& session);
 ReportKind customerSalesReport();
 ReportKind regionSalesReport();
 ReportKind inactiveCustomersReport();
+ReportKind accessoriesReport();
+ReportKind refillsReport();
 
 } // namespace qnvex::reports

@@ -51,6 +51,8 @@ void registerSalesDetails(FormRegistry& forms) {
     forms.add("pdayoc", customerSalesReport);
     forms.add("pdayopl", regionSalesReport);
     forms.add("punctm", inactiveCustomersReport);
+    forms.add("pdayobl", accessoriesReport);
+    forms.add("pproinp", refillsReport);
 }
 
 } // namespace qnvex::reports
