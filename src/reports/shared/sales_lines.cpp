@@ -362,6 +362,10 @@ Term reached(const ColumnDef& column, bool inFileOrder) {
     return inFileOrder ? unindexed(column) : Term(column);
 }
 
+Condition slipOnFile(const ColumnDef& slipNumber) {
+    return Term(slipNumber) != "";
+}
+
 Condition settledInFull() {
     return outp::tamount - outp::moneypay - outp::discount <= 0;
 }
