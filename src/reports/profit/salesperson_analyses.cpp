@@ -100,9 +100,8 @@ const auto netCost = numberColumn("nprice2", 14, 4);
 Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> keys{outp::salesno};
     const WorkTable sold = profitTotals(session, criteria, salesOf(session, criteria, {}, false), keys);
-    ProfitQuery netted = salesOf(session, criteria, {}, true);
-    netted.sales = {.wanted = Condition::never(), .slip = netted.sales.slip, .needs = netted.sales.needs};
-    const WorkTable returned = profitTotals(session, criteria, netted, keys);
+    const ProfitQuery netted = salesOf(session, criteria, {}, true);
+    const WorkTable returned = returnTotals(session, criteria, netted, keys);
     // Each salesperson's sales and cost, and what the returns take off them.
     std::map<Value, std::pair<Decimal, Decimal>> ofSales, ofReturns;
     for (const auto& [totals, into] : {std::pair(&sold, &ofSales), {&returned, &ofReturns}})
