@@ -130,11 +130,12 @@ Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, netted)}}};
 }
 
-std::vector<Items> criteriaOf(Items extra = {}, Prefill period = Prefill::stored) {
+/// The period opens at this month, as the salespeople's other reports of a period do.
+std::vector<Items> criteriaOf(Items extra = {}) {
     std::vector<Items> criteria{
         {beside({key(outp::deptno, "部門代號", refer::department), dataGroupBox()})},
         {range(outp::salesno, "業務代號 從", refer::salesperson)},
-        {range(outp::tradedate, "銷售期間 從", period)},
+        {range(outp::tradedate, "銷售期間 從", Prefill::thisMonth)},
     };
     if (!extra.empty())
         criteria.push_back(extra);
@@ -162,7 +163,7 @@ ReportKind salespersonCustomerKindsReport() {
 
 ReportKind salespersonReturnsReport() {
     return {.caption = "業務銷退貨毛利表",
-            .criteria = rows(criteriaOf({}, Prefill::thisMonth)),
+            .criteria = rows(criteriaOf()),
             .layout = "rpsaledob",
             .run = salesAgainstReturns,
             .whenEmpty = {BoxKind::stop, refusals::noSuchData}};
