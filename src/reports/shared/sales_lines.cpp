@@ -110,15 +110,13 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
         return false;
-    if (!query.wholeFile) {
-        // Counted only as far as the goods go.
-        const qint64 goodsItems = session.store.count(from(goods::table));
-        const auto linesOf = [&](const TableDef& lines) {
-            return session.store.count(from(lines, side.lineNumber.table).limit(int(goodsItems)));
-        };
-        if (linesOf(side.lines) + (criteria.history() ? linesOf(side.carriedLines) : 0) < goodsItems)
-            return false;
-    }
+    // Counted only as far as the goods go.
+    const qint64 goodsItems = session.store.count(from(goods::table));
+    const auto linesOf = [&](const TableDef& lines) {
+        return session.store.count(from(lines, side.lineNumber.table).limit(int(goodsItems)));
+    };
+    if (linesOf(side.lines) + (criteria.history() ? linesOf(side.carriedLines) : 0) < goodsItems)
+        return false;
     std::vector<ColumnDef> wanted = query.needs;
     wanted.push_back(side.lineNumber);
     wanted.push_back(side.goodsCode);
