@@ -260,7 +260,8 @@ void RunningTotals::absorb(RunningTotals&& later, const std::function<int(int)>&
         add(
             numberOf(numbers[size_t(row)]),
             [&] {
-                Row first = (*later.rows_)[row];
+                // Taken from `later`, which is given up, so that setting its sums copies none of its values.
+                Row first = std::move((*later.rows_)[row]);
                 for (size_t index = 0; index < count; ++index)
                     first.setAt(later.totalIndexes_[index], sums[index]);
                 return first;

@@ -60,23 +60,29 @@ Range departmentRange() {
     return departments;
 }
 
-/// One row per slip: its amount, converted as the analyses count sales, and the cost of its lines.
+/// One row per slip: its amount, converted as the analyses count sales, and the cost of its lines, added up as the
+/// lines are read, in the file's order and in stretches at once where the period covers much of them.
 Report slipProfits(Session& session, const Criteria& criteria) {
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     // A line whose slip is missing has no salesperson, and never counts.
-    const Condition wanted = Term(outp::tradeno) == Term(opitem::tradeno) &&
-                             criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::ctmno) &&
-                             criteria.range(outp::salesno) && criteria.equals(outp::deptno) &&
-                             inGroups(session, opitem::dtgno);
+    const Condition wanted =
+        slipOnFile(outp::tradeno) && criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+        criteria.range(opitem::ctmno, reached(opitem::ctmno, inFileOrder)) && criteria.listed(opitem::ctmno) &&
+        criteria.range(outp::salesno) && criteria.equals(outp::deptno) && inGroups(session, opitem::dtgno);
     const LineQuery sales{.wanted = wanted,
                           .slip = {{outp::salesno}, {outp::deptno}, {outp::tamount}},
                           .order = {opitem::tradeno, opitem::pkno},
-                          .needs = {opitem::ctmno, opitem::tradedate, outp::salesno, outp::deptno, outp::tamount}};
-    const WorkTable lines = profitLines(session, criteria, {.sales = sales, .salesOfSlip = true});
+                          .needs = {opitem::ctmno, opitem::tradedate, outp::salesno, outp::deptno, outp::tamount},
+                          .anyOrder = true,
+                          .wholeFile = inFileOrder};
+    // Each slip's row is of its first line, which its amount is converted by.
+    const WorkTable totals =
+        profitTotals(session, criteria, {.sales = sales, .salesOfSlip = true}, {opitem::tradeno}, {opitem::saleprice2});
     const std::map<QString, QString> names = customerNames(session, criteria, opitem::ctmno);
 
     WorkTable slips({outp::tradeno, outp::tradedate, outp::ctmno, ctm::ctmname, outp::salesno, outp::deptno,
                      outp::taxmark, outp::amount, outp::tax, outp::tamount, opitem::cost});
-    for (const Row& total : lines.totals({opitem::tradeno}, {opitem::saleprice2})) {
+    for (const Row& total : totals) {
         Row& slip = slips.append();
         slip.set(outp::tradeno, total[opitem::tradeno]);
         slip.set(outp::tradedate, total[opitem::tradedate]);

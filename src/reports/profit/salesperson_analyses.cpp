@@ -100,9 +100,8 @@ const auto netCost = numberColumn("nprice2", 14, 4);
 Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     const std::vector<ColumnDef> keys{outp::salesno};
     const WorkTable sold = profitTotals(session, criteria, salesOf(session, criteria, {}, false), keys);
-    ProfitQuery netted = salesOf(session, criteria, {}, true);
-    netted.sales = {.wanted = Condition::never(), .slip = netted.sales.slip, .needs = netted.sales.needs};
-    const WorkTable returned = profitTotals(session, criteria, netted, keys);
+    const ProfitQuery netted = salesOf(session, criteria, {}, true);
+    const WorkTable returned = returnTotals(session, criteria, netted, keys);
     // Each salesperson's sales and cost, and what the returns take off them.
     std::map<Value, std::pair<Decimal, Decimal>> ofSales, ofReturns;
     for (const auto& [totals, into] : {std::pair(&sold, &ofSales), {&returned, &ofReturns}})
@@ -131,11 +130,12 @@ Report salesAgainstReturns(Session& session, const Criteria& criteria) {
     return {.rows = std::move(rows), .variables = {{"cRetcost", returnCostNote(session, netted)}}};
 }
 
-std::vector<Items> criteriaOf(Items extra = {}, Prefill period = Prefill::stored) {
+/// The period opens at this month, as the salespeople's other reports of a period do.
+std::vector<Items> criteriaOf(Items extra = {}) {
     std::vector<Items> criteria{
         {beside({key(outp::deptno, "部門代號", refer::department), dataGroupBox()})},
         {range(outp::salesno, "業務代號 從", refer::salesperson)},
-        {range(outp::tradedate, "銷售期間 從", period)},
+        {range(outp::tradedate, "銷售期間 從", Prefill::thisMonth)},
     };
     if (!extra.empty())
         criteria.push_back(extra);
@@ -163,7 +163,7 @@ ReportKind salespersonCustomerKindsReport() {
 
 ReportKind salespersonReturnsReport() {
     return {.caption = "業務銷退貨毛利表",
-            .criteria = rows(criteriaOf({}, Prefill::thisMonth)),
+            .criteria = rows(criteriaOf()),
             .layout = "rpsaledob",
             .run = salesAgainstReturns,
             .whenEmpty = {BoxKind::stop, refusals::noSuchData}};

@@ -174,29 +174,54 @@ Condition ofProject(const Criteria& criteria, const ColumnDef& caseno) {
     return criteria.equals(outp::caseno, caseno);
 }
 
-LineQuery salespersonLines(Session& session, const Criteria& criteria, const ColumnDef& date, const ColumnDef& dtgno,
-                           const SlipSide& slip) {
+/// Read in the file's order, the lines by their own date in stretches at once where the period covers much of them, as
+/// the profit reports read them.
+LineQuery salespersonLines(Session& session, const Criteria& criteria, const TableDef& lines, const ColumnDef& date,
+                           const ColumnDef& dtgno, const SlipSide& slip) {
     const int kind = criteria[dateKind];
-    return {.wanted = inPeriod(criteria, kind, date, slip) && criteria.range(outp::salesno, slip.salesno) &&
-                      criteria.equals(outp::deptno, slip.deptno) && ofProject(criteria, slip.caseno) &&
-                      inGroups(session, dtgno),
+    const bool inFileOrder = kind == bySalesDate && coversMuchOf(session, criteria, outp::tradedate, lines, date);
+    return {.wanted = inPeriod(criteria, kind, date, slip, inFileOrder) &&
+                      criteria.range(outp::salesno, slip.salesno) && criteria.equals(outp::deptno, slip.deptno) &&
+                      ofProject(criteria, slip.caseno) && inGroups(session, dtgno),
             .slip = {{slip.salesno}, {slip.monthsec}, {slip.paydate}},
             .order = {slip.salesno},
-            .needs = {slip.salesno, slip.monthsec, slip.paydate, date}};
+            .needs = {slip.salesno, slip.monthsec, slip.paydate, date},
+            .anyOrder = true,
+            .wholeFile = inFileOrder};
+}
+
+/// What a line counts in the month of: its own date, its slip's paid date or its slip's accounts month.
+ColumnDef dayOf(int kind) {
+    switch (kind) {
+    case byPaidDate:
+        return outp::paydate;
+    case byAccountsMonth:
+        return outp::monthsec;
+    default:
+        return opitem::tradedate;
+    }
 }
 
 Report salespersonProfit(Session& session, const Criteria& criteria) {
-    ProfitQuery query{.sales = salespersonLines(session, criteria, opitem::tradedate, opitem::dtgno, ofSales),
+    ProfitQuery query{.sales =
+                          salespersonLines(session, criteria, opitem::table, opitem::tradedate, opitem::dtgno, ofSales),
                       .returnCosting = {.atGoodsCost = true}};
     if (netsReturns(session.settings))
-        query.returns = salespersonLines(session, criteria, obitem::tradedate, obitem::dtgno, ofReturns);
-    WorkTable lines = profitLines(session, criteria, query).widened({monthOrder, monthHead});
+        query.returns = salespersonLines(session, criteria, obitem::table, obitem::tradedate, obitem::dtgno, ofReturns);
     const bool monthly = criteria[grouping] == perMonth;
-    if (monthly)
-        putMonths(session, lines, criteria[dateKind]);
-    const std::vector<ColumnDef> keys = monthly ? std::vector<ColumnDef>{monthOrder, outp::monthsec, outp::salesno}
-                                                : std::vector<ColumnDef>{outp::salesno};
-    WorkTable totals = lines.totals(keys, {opitem::saleprice, opitem::saleprice2}).widened({profit});
+    const std::vector<ColumnDef> sums{opitem::saleprice, opitem::saleprice2};
+    WorkTable totals;
+    if (monthly) {
+        // Each salesperson's days, or accounts months, which the months are added up of.
+        const int kind = criteria[dateKind];
+        WorkTable days =
+            profitTotals(session, criteria, query, {outp::salesno, dayOf(kind)}).widened({monthOrder, monthHead});
+        putMonths(session, days, kind);
+        totals = days.totals({monthOrder, outp::monthsec, outp::salesno}, sums);
+    } else {
+        totals = profitTotals(session, criteria, query, {outp::salesno});
+    }
+    totals = totals.widened({profit});
     const ProfitTotals sum = putPercentages(totals, session.decimals().amount);
     for (Row& row : totals)
         row.set(profit, row[opitem::saleprice] - row[opitem::saleprice2]);

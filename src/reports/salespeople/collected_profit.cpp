@@ -26,6 +26,8 @@
 #include "trade/refusals.h"
 #include "trade/settlement/write_off.h"
 
+#include <QSet>
+
 namespace qnvex::reports {
 namespace {
 
@@ -38,6 +40,8 @@ constexpr auto margin = numberColumn("pqty1", 10, 3);
 /// date and its four figures in the home currency.
 WorkTable collected(Session& session, const Criteria& criteria, const Condition& wanted) {
     const bool history = criteria.history();
+    // The receipts and what they name, at one moment.
+    Transaction reading(session.store, Transaction::Mode::read);
     const WorkTable receipts = receiptsTaken(
         session, criteria, wanted, {cashin::cashino, cashin::salesno, cashin::datadate, cashin::cost, cashin::exrate},
         {cashin::cashino});
@@ -51,21 +55,31 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
                                  const TableDef& headers, const TableDef& lines, int sign) {
         const Column<QString> receipt = in(settled.name, cashtra::cashino), number = in(settled.name, cashtra::tradeno);
         const bool inPart = settled.column(cashtra::tpay.name) != nullptr;
-        const Condition named =
-            oneOf(receipt, from(writeOffs, cashin::table.name).select({cashin::cashino}).where(wanted)) && kept;
+        const Query chosen = from(writeOffs, cashin::table.name).select({cashin::cashino}).where(wanted);
+        QSet<QString> receipts;
+        session.store.forEach(chosen, [&](const Row& one) { receipts.insert(one[cashin::cashino]); });
+        // Receipts, and documents, that are a good share of those on file are read whole, in the file's order, and
+        // found by their numbers in memory: through the index of the numbers, each comes from another place in the
+        // file.
+        const bool mostReceipts = qint64(receipts.size()) * 4 >= session.store.count(from(writeOffs));
+        const Condition named = (mostReceipts ? Condition() : oneOf(receipt, chosen)) && kept;
         std::vector<Selected> read{receipt, number};
         if (inPart)
             read.insert(read.end(), {in(settled.name, cashtra::tpay), in(settled.name, cashtra::tdis)});
         trade::NamedDocuments documents;
         trade::TakenDocuments taken;
         session.store.forEach(from(settled).select(read).where(named), [&](const Row& line) {
+            if (!receipts.contains(line[receipt]))
+                return;
             documents[line[number]] << line[receipt];
             taken[line[number]].push_back(
                 {line[receipt], inPart ? std::optional(line[cashtra::tpay] - line[cashtra::tdis]) : std::nullopt});
         });
+        const bool most = qint64(documents.size()) * 4 >= session.store.count(from(headers));
         const Query numbers = from(settled).select({number}).where(named);
-        trade::addCosts(session.store, lines, oneOf(opitem::tradeno, numbers), documents, sign, costs);
-        trade::addTaxes(session.store, headers, oneOf(outp::tradeno, numbers), taken, sign, taxes);
+        trade::addCosts(session.store, lines, most ? Condition() : oneOf(opitem::tradeno, numbers), documents, sign,
+                        costs);
+        trade::addTaxes(session.store, headers, most ? Condition() : oneOf(outp::tradeno, numbers), taken, sign, taxes);
     };
     const auto costOf = [&](const TableDef& writeOffs, const TableDef& slipLines, const TableDef& returnLines,
                             const TableDef& slips, const TableDef& sold, const TableDef& returns,
@@ -78,6 +92,7 @@ WorkTable collected(Session& session, const Criteria& criteria, const Condition&
     if (history)
         costOf(hcashin::table, hcashtra::table, hcashtrb::table, houtp::table, hopitem::table, houtback::table,
                hobitem::table);
+    reading.commit();
 
     WorkTable rows({cashin::salesno, cashin::datadate, moneyTaken, taxReceived, cost, profit});
     for (const Row& receipt : receipts) {

@@ -13,6 +13,7 @@
 #include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
+#include <new>
 #include <set>
 
 namespace qnvex::reports {
@@ -102,11 +103,19 @@ std::optional<Parted> parted(const Condition& wanted, const Side& side) {
 /// The lines in the file's order, their slips and goods read once beside them: a long period read through an index
 /// and joined line by line fetches each line, slip and goods row from another place in the file. Where the query
 /// reads the whole file of lines, they are read in up to `stretches` stretches at once. False, with nothing read,
-/// when the conditions cannot be taken apart.
+/// when the conditions cannot be taken apart, or the lines are fewer than the goods on file, as returns mostly are:
+/// those find their slips and goods through the indexes quicker than by reading every goods item once.
 bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& side, const LineQuery& query,
                      int stretches, const StretchVisitor& visit) {
     const std::optional<Parted> parts = parted(query.wanted, side);
     if (!parts)
+        return false;
+    // Counted only as far as the goods go.
+    const qint64 goodsItems = session.store.count(from(goods::table));
+    const auto linesOf = [&](const TableDef& lines) {
+        return session.store.count(from(lines, side.lineNumber.table).limit(int(goodsItems)));
+    };
+    if (linesOf(side.lines) + (criteria.history() ? linesOf(side.carriedLines) : 0) < goodsItems)
         return false;
     std::vector<ColumnDef> wanted = query.needs;
     wanted.push_back(side.lineNumber);
@@ -145,7 +154,8 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
         const std::vector<Query> reads =
             query.wholeFile && !carried ? session.store.inStretches(read, stretches) : std::vector<Query>{read};
         const int firstStretch = carried ? stretches - 1 : 0;
-        struct Found {
+        // Each reading's own, on a cache line of its own: the readings write theirs at nearly every line.
+        struct alignas(std::hardware_destructive_interference_size) Found {
             LineLookup::Found slip, goods;
         };
         std::vector<Found> found(reads.size());
@@ -409,6 +419,10 @@ bool coversMuchOf(Session& session, const Criteria& criteria, const Column<Date>
 
 Term reached(const ColumnDef& column, bool inFileOrder) {
     return inFileOrder ? unindexed(column) : Term(column);
+}
+
+Condition slipOnFile(const ColumnDef& slipNumber) {
+    return Term(slipNumber) != "";
 }
 
 Condition settledInFull() {

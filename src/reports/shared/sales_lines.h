@@ -121,6 +121,10 @@ void forEachSalesSlipCells(Session& session, const Criteria& criteria, const Sli
 std::shared_ptr<RowStream> salesSlipStream(Session& session, const Criteria& criteria, const SlipQuery& query,
                                            const RowStream::Finish& finish);
 
+/// The line's slip is on file: a missing one reads blank, as the outer join gives it, and every slip has a number. A
+/// condition on the slip alone, which lines read in the file's order test beside them.
+Condition slipOnFile(const ColumnDef& slipNumber);
+
 /// A sales slip with nothing left to collect: the reports that go by the paid date take only these.
 Condition settledInFull();
 /// A sales slip with anything left to collect, or paid beyond its total.

@@ -4,6 +4,8 @@
 #include "core/session/refusal.h"
 #include "core/settings/operation.h"
 #include "core/settings/system.h"
+#include "platform/store/cells.h"
+#include "platform/values/code_index.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
@@ -393,15 +395,35 @@ void addCosts(Store& store, const TableDef& goods, const Condition& chosen, cons
     // Receiving lines keep no cost of their own; what was bought costs what it was bought for.
     if (documents.empty() || !goods.column(opitem::cost.name))
         return;
-    store.forEach(
-        from(goods, opitem::table.name).select({opitem::tradeno, opitem::tradeqty, opitem::cost}).where(chosen),
-        [&](const Row& line) {
-            const auto named = documents.find(line[opitem::tradeno]);
-            if (named == documents.end())
-                return;
-            for (const QString& writeOff : named->second)
-                costs[writeOff] += sign * line[opitem::tradeqty] * line[opitem::cost];
-        });
+    // Each document's lines are added up apart, found by the bytes of its number, and then to the write-offs that name
+    // it. Every line of the table is read in the file's order, in stretches at once: a long period's receipts name
+    // most slips, whose lines an index would fetch each from another place in the file.
+    CodeIndex numbers;
+    std::vector<const QStringList*> named;
+    for (const auto& [number, writeOffs] : documents) {
+        numbers.insert(number.toUtf8());
+        named.push_back(&writeOffs);
+    }
+    const Query lines =
+        from(goods, opitem::table.name).select({opitem::tradeno, opitem::tradeqty, opitem::cost}).where(chosen);
+    const std::vector<Query> reads =
+        chosen.isAlways() ? store.inStretches(lines, stretchesAtOnce()) : std::vector<Query>{lines};
+    std::vector<std::vector<Decimal>> sums(reads.size(), std::vector<Decimal>(named.size()));
+    const auto add = [&](int part, const Cells& line) {
+        if (const int number = numbers.find(line.text(0)); number >= 0)
+            sums[size_t(part)][size_t(number)] += line.numberAs(opitem::tradeqty, 1) * line.numberAs(opitem::cost, 2);
+    };
+    if (reads.size() > 1)
+        store.forEachCellsAtOnce(reads, add);
+    else
+        store.forEachCells(reads.front(), [&](const Cells& line) { add(0, line); });
+    for (size_t number = 0; number < named.size(); ++number) {
+        Decimal cost;
+        for (const std::vector<Decimal>& part : sums)
+            cost += part[number];
+        for (const QString& writeOff : *named[number])
+            costs[writeOff] += sign * cost;
+    }
 }
 
 void addTaxes(Store& store, const TableDef& headers, const Condition& chosen, const TakenDocuments& documents, int sign,

@@ -73,8 +73,9 @@ Decimal costOf(Session& session, const Ledger& ledger, const std::vector<Row>& s
 /// The documents that write-offs settle or offset, each with the write-offs whose lines name it, once for each line.
 using NamedDocuments = std::map<QString, QStringList>;
 /// Adds to each write-off `sign` times what the documents that it names cost by their lines in `goods`: quantity times
-/// cost. `chosen`, written on `opitem`, keeps the goods lines to read, those of the documents or more, in one query.
-/// Nothing where the goods lines keep no cost.
+/// cost. `chosen`, written on `opitem`, keeps the goods lines to read, those of the documents or more, in one query;
+/// where it keeps every line, as for documents that are most of those on file, the lines are read in the file's order
+/// in stretches at once, which asks for a transaction that has not written. Nothing where the goods lines keep no cost.
 void addCosts(Store& store, const TableDef& goods, const Condition& chosen, const NamedDocuments& documents, int sign,
               std::map<QString, Decimal>& costs);
 

@@ -236,5 +236,18 @@ TEST_F(SalespersonProfit, EachSalespersonsGoodsCustomerKindsAndReturnsCostReturn
     EXPECT_EQ(variable("cRetcost"), "");
 }
 
+// A long history is no default: the salespeople's analyses of a period open on this month, as their sales against
+// returns do.
+TEST_F(SalespersonProfit, TheAnalysesOfAPeriodOpenOnThisMonth) {
+    const Date today = firm.session.today();
+    for (const QString form : {"pdsalesgood", "pctmksales", "psaledob"}) {
+        SCOPED_TRACE(form.toStdString());
+        clerk.open(form);
+        EXPECT_EQ(clerk.text("tradedate"), firm.session.format(today.firstOfMonth()));
+        EXPECT_EQ(clerk.text("tradedate_to"), firm.session.format(today.lastOfMonth()));
+        clerk.keys("{Esc}");
+    }
+}
+
 } // namespace
 } // namespace qnvex::reports
