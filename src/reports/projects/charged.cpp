@@ -124,14 +124,15 @@ std::map<QString, Decimal> chargedAmounts(Session& session, const Criteria& crit
 }
 
 ProfitQuery projectLines(Session& session, const Criteria& criteria, bool returns) {
-    // A long period is read in the file's order, the sales in stretches at once.
+    // The lines of a long period are found through their projects' slips, those of a short one by their dates.
     const auto linesOf = [&](const TableDef& lines, const ColumnDef& date, const ColumnDef& caseno,
                              const ColumnDef& dtgno) {
-        const bool inFileOrder = coversMuchOf(session.store, lines, date, criteria[period], criteria.end(period));
-        return LineQuery{.wanted = charged(criteria, caseno, reached(date, inFileOrder)) && inGroups(session, dtgno),
+        const bool throughSlips = coversMuchOf(session.store, lines, date, criteria[period], criteria.end(period));
+        return LineQuery{.wanted = charged(criteria, caseno, reached(date, throughSlips)) && inGroups(session, dtgno),
                          .slip = {{caseno, project.name}},
                          .anyOrder = true,
-                         .wholeFile = inFileOrder};
+                         .wholeFile = throughSlips,
+                         .throughSlips = throughSlips};
     };
     ProfitQuery query{.sales = linesOf(opitem::table, opitem::tradedate, outp::caseno, opitem::dtgno),
                       .returnCosting = {.zeroAtGoodsCost = true}};

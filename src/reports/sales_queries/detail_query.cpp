@@ -39,11 +39,14 @@ Condition codesBetween(const Criteria& criteria, const ColumnDef& column, const 
 }
 
 Report detailLines(Session& session, const Criteria& criteria) {
+    // The list by project finds the lines of a long period through its projects' slips.
+    const bool throughSlips = masterdata::isByProject(criteria, outp::caseno) &&
+                              coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
     LineQuery query{
-        .wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
-                  criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) && criteria.between(outp::monthsec) &&
-                  codesBetween(criteria, outp::stno, outp::stno) && criteria.oneOrRange(outp::caseno) &&
-                  inGroups(session, opitem::dtgno),
+        .wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, throughSlips)) &&
+                  criteria.chosen(opitem::goodno) && criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) &&
+                  criteria.between(outp::monthsec) && codesBetween(criteria, outp::stno, outp::stno) &&
+                  criteria.oneOrRange(outp::caseno) && inGroups(session, opitem::dtgno),
         .slip = {{outp::tax},
                  {outp::salesno},
                  {outp::stno},
@@ -54,6 +57,7 @@ Report detailLines(Session& session, const Criteria& criteria) {
                  {outp::caseno}},
         .order = {opitem::tradedate},
         .needs = {opitem::tradeno, opitem::goodno, opitem::btype, outp::stno, outp::tax, outp::amount, outp::tamount},
+        .throughSlips = throughSlips,
     };
     if (isFilled(criteria, goods::supno) || !criteria.codes(goods::supno).isEmpty()) {
         query.wanted &=

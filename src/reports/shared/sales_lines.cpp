@@ -60,6 +60,27 @@ Condition openingLeftOut(const std::optional<ColumnDef>& hmark) {
     return hmark ? openingsLeftOut(*hmark) : Condition();
 }
 
+/// With `throughSlips`, the numbers of the slips that the query's conditions on the slip alone choose, of those
+/// carried forward for the lines carried forward; none otherwise.
+std::optional<Query> chosenSlips(const Side& side, bool carried, const LineQuery& query) {
+    if (!query.throughSlips)
+        return std::nullopt;
+    Condition onSlip;
+    for (const Condition::Conjunct& conjunct : query.wanted.conjuncts())
+        if (conjunct.reads.known && conjunct.reads.tables == std::vector<Name>{side.slipNumber.table})
+            onSlip &= Condition(conjunct);
+    if (onSlip.isAlways())
+        return std::nullopt;
+    return from(carried ? side.carriedSlips : side.slips, side.slipNumber.table)
+        .select({side.slipNumber})
+        .where(onSlip);
+}
+
+/// The lines of the chosen slips, found by the lines' index of their numbers; every line where none are chosen.
+Condition ofSlips(const Side& side, const std::optional<Query>& slips) {
+    return slips ? oneOf(Term(side.lineNumber), *slips) : Condition();
+}
+
 Query linesOf(const Side& side, bool carried, const LineQuery& query) {
     const TableDef& lines = carried ? side.carriedLines : side.lines;
     const TableDef& slips = carried ? side.carriedSlips : side.slips;
@@ -71,7 +92,8 @@ Query linesOf(const Side& side, bool carried, const LineQuery& query) {
     for (Selected& one : taken(query.goods, goods::table))
         also.push_back(std::move(one));
     also.insert(also.end(), query.also.begin(), query.also.end());
-    return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening));
+    return lineQuery.alsoSelect(also).where(query.wanted && openingLeftOut(side.lineOpening) &&
+                                            ofSlips(side, chosenSlips(side, carried, query)));
 }
 
 /// A query's conditions taken apart by what they read: the line alone, its slip, its goods.
@@ -150,9 +172,16 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
              {std::pair(LineCells::From::slip, &slip), {LineCells::From::goods, &goodsItem}})
             for (int index = 0; const int place : lookup->places())
                 sources[size_t(place)] = {from, index++};
-        // The carried-forward lines come after every live one, so in the last stretch.
-        const std::vector<Query> reads =
-            query.wholeFile && !carried ? session.store.inStretches(read, stretches) : std::vector<Query>{read};
+        // The carried-forward lines come after every live one, so in the last stretch. Lines found through their
+        // slips are read in stretches of the slips, each in the order in which the index gives them.
+        const std::optional<Query> slipsChosen = chosenSlips(side, carried, query);
+        std::vector<Query> reads;
+        if (slipsChosen)
+            for (const Query& some : query.wholeFile && !carried ? session.store.inStretches(*slipsChosen, stretches)
+                                                                 : std::vector<Query>{*slipsChosen})
+                reads.push_back(read.where(ofSlips(side, some)).inAnyOrder());
+        else
+            reads = query.wholeFile && !carried ? session.store.inStretches(read, stretches) : std::vector<Query>{read};
         const int firstStretch = carried ? stretches - 1 : 0;
         // Each reading's own, on a cache line of its own: the readings write theirs at nearly every line.
         struct alignas(std::hardware_destructive_interference_size) Found {

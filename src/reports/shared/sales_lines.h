@@ -38,8 +38,14 @@ struct LineQuery {
     /// condition reads more than one of the line, its slip and its goods.
     bool anyOrder = false;
     /// With `anyOrder`, its conditions reach none of the lines' indexes (`reached`), so that every line of the file is
-    /// read: the lines may then be read in stretches of the file at once.
+    /// read, or with `throughSlips` every line of the slips chosen: the lines may then be read in stretches of the
+    /// file, or of the slips, at once.
     bool wholeFile = false;
+    /// The conditions on the slip alone choose few slips of many, which no index of the lines reaches, such as a range
+    /// of projects: the lines are then found through the numbers of the slips that those conditions choose, by the
+    /// lines' index of them, and a line whose slip is missing is left out. The line's own conditions then keep out of
+    /// their indexes' reach (`reached`).
+    bool throughSlips = false;
 };
 
 WorkTable soldLines(Session& session, const Criteria& criteria, const LineQuery& query);
