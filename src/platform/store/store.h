@@ -143,7 +143,7 @@ public:
     enum class Mode { write, read }; // `read`: several queries see one state of the data
     /// `part`: within a transaction that is open already, and holds the write lock where it is to write, a part of
     /// that transaction without a level of its own, for work whose caller undoes it whole when it fails; a level costs
-    /// two round trips on a server, and two more for its end. Dropped uncommitted having written, it leaves that
+    /// two round trips on a server, its savepoint and its release. Dropped uncommitted having written, it leaves that
     /// transaction only its rollback: its commit fails. Outside one it is a transaction of its own.
     enum class Depth { level, part };
 
