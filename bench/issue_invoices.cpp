@@ -235,11 +235,12 @@ void issuingOnServer(benchmark::State& state) {
 }
 
 /// The same month's invoices on the server over the store's own connection, as the best bare program sends them there,
-/// where each statement is a round trip: each batch's slips in one transaction that takes the store's turn, each kind
-/// of read and write once for all of them: the book and the numbers that the batch's stretch of the range holds, the
-/// slips as they are now, the book's counter and date, the register and the slips' numbers; once committed, the
-/// invoices' slips, customers and lines with their goods' names, the columns that the eight-line invoice prints, their
-/// salespeople and their orders.
+/// where each statement is a round trip: each batch's slips in one transaction that takes the store's turn, each read
+/// once for all of them: the book, the numbers that the batch's stretch of the range holds and the slips as they are
+/// now; then each slip's draw as the run reaches it, which may end the run there (a stop, a number in use, a range
+/// spent): its number, the book's counter and date and the register; once committed, the invoices' slips, customers
+/// and lines with their goods' names, the columns that the eight-line invoice prints, their salespeople and their
+/// orders.
 void issuingOnServerBarely(benchmark::State& state) {
     Firm* firm = firmOnServer(state);
     if (!firm)
@@ -278,23 +279,15 @@ void issuingOnServerBarely(benchmark::State& state) {
                              ignored);
             connection.query(in("SELECT tradeno, tradedate, recpno, taxmark FROM outp WHERE tradeno IN ", slips),
                              ignored);
-            connection.execute({"UPDATE recpseq SET nowcount3 = ?, rpdate3 = ? WHERE tradeno = ?",
-                                {zeroFilled(int(end), 8), date, monthBook.code}});
-            Sql registered{"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES "};
-            Sql given{"UPDATE outp SET recpno = CASE tradeno"};
+            // Each slip's draw, as the run reaches it: its number, the book's counter and date, and the register.
             for (size_t index = 0; index < slips.size(); ++index) {
-                registered << (index > 0 ? ", (" : "(");
-                registered.bind(numbers[index]) << ", ";
-                registered.bind(slips[index]) << ", ";
-                registered.bind(today) << ", ";
-                registered.bind(user) << ")";
-                given << " WHEN ";
-                given.bind(slips[index]) << " THEN ";
-                given.bind(numbers[index]);
+                const Value slip = slips[index], number = numbers[index];
+                connection.execute({"UPDATE outp SET recpno = ? WHERE tradeno = ? AND recpno = ''", {number, slip}});
+                connection.execute({"UPDATE recpseq SET nowcount3 = ?, rpdate3 = ? WHERE tradeno = ?",
+                                    {zeroFilled(int(batch + qsizetype(index)) + 1, 8), date, monthBook.code}});
+                connection.execute({"INSERT INTO id_recp (recpno, tradeno, datadate, dbuser) VALUES (?, ?, ?, ?)",
+                                    {number, slip, today, user}});
             }
-            given << " END WHERE recpno = '' AND tradeno IN ";
-            connection.execute(registered);
-            connection.execute(listOf(given, slips));
             writing.commit();
             Transaction reading(store, Transaction::Mode::read);
             std::set<QString> customers, sellers, orders;

@@ -31,4 +31,8 @@ const Row& RowsWithKeys::operator[](const QString& key) const {
     return found == rows_.end() ? blank_ : found->second;
 }
 
+bool RowsWithKeys::contains(const QString& key) const {
+    return rows_.contains(withoutTrailingBlanks(key));
+}
+
 } // namespace qnvex

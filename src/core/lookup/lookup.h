@@ -37,6 +37,7 @@ public:
 
     /// The key's row; without one, a blank row.
     const Row& operator[](const QString& key) const;
+    bool contains(const QString& key) const;
 
 private:
     std::unordered_map<QString, Row> rows_;

@@ -112,6 +112,7 @@ private:
         const auto forget = qScopeGuard([this] { inUse_.reset(); });
         // The receipt printer takes its time over each invoice, and a number waits for it no longer than it must.
         const int batch = format_ && format_->isReceiptPrinter() ? 1 : slipsPerCommit;
+        readNow(slips_.mid(next, batch));
         std::optional<End> end;
         for (int handled = 0; next < slips_.size() && handled < batch; ++handled) {
             if (hooks.shouldStop())
@@ -146,6 +147,11 @@ private:
         if (std::ranges::any_of(steps, [](const Step& step) { return !step.slip.isEmpty(); })) {
             Transaction reading(store, Transaction::Mode::read);
             maker_->forget();
+            QStringList slips;
+            for (const Step& step : steps)
+                if (!step.slip.isEmpty())
+                    slips << step.slip;
+            maker_->readAhead(slips);
             for (Step& step : steps)
                 if (!step.slip.isEmpty())
                     step.invoice = (*maker_)(step.slip);
@@ -222,13 +228,21 @@ private:
         return false;
     }
 
+    /// The batch's slips as they are now, inside its transaction, in one read: another workstation may have numbered
+    /// them, or deleted them, since the slips were gathered, and nobody else writes them while the batch holds the
+    /// write lock.
+    void readNow(const QStringList& slips) {
+        now_.clear();
+        store.forEach(from(outp::table)
+                          .select({outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark})
+                          .where(oneOf(outp::tradeno, slips)),
+                      [&](const Row& slip) { now_.try_emplace(slip[outp::tradeno], slip); });
+    }
+
     /// Nothing while the run goes on.
     std::optional<End> handle(const QString& number, int counter) {
-        // As it is now, inside the batch's transaction: another workstation may have numbered it, or deleted it,
-        // since the slips were gathered.
-        const auto slip = store.first(from(outp::table)
-                                          .select({outp::tradeno, outp::tradedate, outp::recpno, outp::taxmark})
-                                          .where(outp::tradeno == number));
+        const auto found = now_.find(number);
+        const std::optional<Row> slip = found == now_.end() ? std::nullopt : std::optional(found->second);
         // The book as the batch found it, with what its draws have written since: nobody else writes it while the
         // batch holds the write lock.
         const std::optional<Row>& book = book_;
@@ -422,6 +436,8 @@ private:
     std::optional<QString> foundInUse_;
     /// What the open batch knows to be in use.
     std::optional<NumbersInUse> inUse_;
+    /// The open batch's slips as they were at its start, by their numbers.
+    std::map<QString, Row> now_;
 };
 
 } // namespace

@@ -206,6 +206,7 @@ void Store::attach(const QString& path, const Name& database) {
 
 void Store::createTable(const TableDef& table) {
     Transaction transaction(*this);
+    ++writes_;
     connection_->createTable(table);
     transaction.commit();
 }
@@ -392,6 +393,7 @@ WorkTable Store::fetch(const Sql& sql, std::vector<ColumnDef> columns) {
 }
 
 qint64 Store::execute(const Sql& sql) {
+    ++writes_;
     return connection_->execute(sql);
 }
 
@@ -406,6 +408,7 @@ RowId Store::insert(const TableDef& table, const Row& row) {
         sql << (&column == table.columns.data() ? ") VALUES (" : ",");
         sql.bind(index < 0 ? column.blank() : column.fit(row.at(index)));
     }
+    ++writes_;
     return connection_->insert(sql << ")");
 }
 
@@ -466,7 +469,7 @@ void Store::requireTransaction(const char* what) const {
 
 void Store::whenSettled(std::function<void(bool)> listener) {
     if (inTransaction())
-        guards_.back().push_back(std::move(listener));
+        guards_.back().listeners.push_back(std::move(listener));
     else
         listener(true);
 }

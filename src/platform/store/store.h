@@ -113,6 +113,13 @@ private:
     friend class Cursor;
     friend class Transaction;
     using Listeners = std::vector<std::function<void(bool)>>;
+    /// An open Transaction with a level of its own.
+    struct Level {
+        Listeners listeners;
+        bool writes = false;
+        /// A part of it was dropped uncommitted: it can only be rolled back.
+        bool undone = false;
+    };
     using RowVisitor = std::function<void(Row, std::span<const Value> position)>;
 
     void scan(const Query& query, Query::Output output, const ShapePtr& shape, const RowVisitor& visit);
@@ -121,7 +128,8 @@ private:
     Sql updating(const TableDef& table, const std::vector<Selected>& assignments) const;
 
     std::unique_ptr<Connection> connection_;
-    std::vector<Listeners> guards_; // of the open Transactions, outermost first
+    std::vector<Level> guards_; // outermost first
+    qint64 writes_ = 0;         // statements that wrote, for a part of a transaction to tell whether it has
 };
 
 /// The hidden id of a table's rows, for conditions and orders.
@@ -133,8 +141,13 @@ Column<Decimal> rowId(const TableDef& table);
 class Transaction {
 public:
     enum class Mode { write, read }; // `read`: several queries see one state of the data
+    /// `part`: within a transaction that is open already, and holds the write lock where it is to write, a part of
+    /// that transaction without a level of its own, for work whose caller undoes it whole when it fails; a level costs
+    /// two round trips on a server, its savepoint and its release. Dropped uncommitted having written, it leaves that
+    /// transaction only its rollback: its commit fails. Outside one it is a transaction of its own.
+    enum class Depth { level, part };
 
-    explicit Transaction(Store& store, Mode mode = Mode::write);
+    explicit Transaction(Store& store, Mode mode = Mode::write, Depth depth = Depth::level);
     Transaction(const Transaction&) = delete;
     ~Transaction();
 
@@ -148,6 +161,8 @@ private:
     Store& store_;
     int depth_;
     bool open_ = true;
+    bool part_ = false;
+    qint64 writesBefore_ = 0; // of a part
 };
 
 } // namespace qnvex

@@ -4,19 +4,48 @@
 
 namespace qnvex {
 
-Transaction::Transaction(Store& store, Mode mode) : store_(store), depth_(int(store.guards_.size())) {
+namespace {
+
+const QString outOfOrder = "存檔程序的順序有誤，資料未存入";
+
+} // namespace
+
+Transaction::Transaction(Store& store, Mode mode, Depth depth) : store_(store), depth_(int(store.guards_.size())) {
+    if (depth == Depth::part && depth_ > 0 &&
+        (mode == Mode::read || std::ranges::any_of(store.guards_, &Store::Level::writes))) {
+        part_ = true;
+        --depth_;
+        writesBefore_ = store.writes_;
+        return;
+    }
     store_.connection_->begin(depth_, mode);
-    store_.guards_.emplace_back();
+    store_.guards_.push_back({.writes = mode == Mode::write});
 }
 
 Transaction::~Transaction() {
-    if (open_)
+    if (!open_)
+        return;
+    if (!part_) {
         rollBack();
+        return;
+    }
+    open_ = false;
+    if (store_.writes_ != writesBefore_)
+        store_.guards_[size_t(depth_)].undone = true;
 }
 
 void Transaction::commit() {
-    if (!open_ || depth_ + 1 != std::ssize(store_.guards_))
-        throw StoreError(StoreError::Reason::other, "存檔程序的順序有誤，資料未存入");
+    const qsizetype innermost = std::ssize(store_.guards_) - 1;
+    if (!open_ || depth_ != innermost)
+        throw StoreError(StoreError::Reason::other, outOfOrder);
+    if (part_) {
+        open_ = false;
+        return;
+    }
+    if (store_.guards_.back().undone) {
+        rollBack();
+        throw StoreError(StoreError::Reason::other, outOfOrder);
+    }
     try {
         store_.connection_->commit(depth_);
     } catch (...) {
@@ -37,7 +66,7 @@ void Transaction::rollBack() noexcept {
 
 Store::Listeners Transaction::leave() {
     open_ = false;
-    Store::Listeners listeners = std::move(store_.guards_.back());
+    Store::Listeners listeners = std::move(store_.guards_.back().listeners);
     store_.guards_.pop_back();
     return listeners;
 }

@@ -102,11 +102,46 @@ QString dayText(int value) {
 
 InvoiceMaker::InvoiceMaker(Session& session, const Row& company, const Format& format, const PrintChoices& choices)
     : session_(session), company_(company), format_(format), choices_(choices),
-      header_(from(outp::table).select(headerColumns)), lines_(linesOf(format)) {}
+      header_(from(outp::table).select(headerColumns)), linesQuery_(linesOf(format)) {}
 
 Report invoiceOf(Session& session, const QString& slip, const Row& company, const Format& format,
                  const PrintChoices& choices) {
     return InvoiceMaker(session, company, format, choices)(slip);
+}
+
+void InvoiceMaker::forget() {
+    salesNames_.clear();
+    headers_.clear();
+    lines_.clear();
+    buyers_.clear();
+    orders_.clear();
+}
+
+void InvoiceMaker::readAhead(const QStringList& slips) {
+    Store& store = session_.store;
+    QStringList numbers, customers, orders;
+    for (const QString& slip : slips)
+        numbers << slip.trimmed();
+    store.forEach(header_.where(oneOf(outp::tradeno, numbers)), [&](const Row& header) {
+        headers_.try_emplace(header[outp::tradeno], header);
+        customers << withoutTrailingBlanks(header[outp::ctmno]);
+    });
+    QStringList found;
+    for (const auto& [number, header] : headers_)
+        found << number;
+    const WorkTable lines = store.fetch(linesQuery_.where(oneOf(opitem::tradeno, found)));
+    for (const Row& line : lines) {
+        WorkTable& own = lines_.try_emplace(line[opitem::tradeno], lines.shape()).first->second;
+        if (own.empty() && !line[opitem::salcno].isEmpty())
+            orders << line[opitem::salcno];
+        own.append(line);
+    }
+    const RowsWithKeys buyers(store, ctm::ctmno, buyerColumns, customers);
+    for (const QString& code : customers)
+        buyers_.try_emplace(code, buyers.contains(code) ? std::optional(buyers[code]) : std::nullopt);
+    const RowsWithKeys ordered(store, salc::salcno, {salc::ctmpo}, orders);
+    for (const QString& order : orders)
+        orders_.try_emplace(order, ordered[order][salc::ctmpo]);
 }
 
 Report InvoiceMaker::operator()(const QString& slip) {
@@ -115,13 +150,25 @@ Report InvoiceMaker::operator()(const QString& slip) {
     const Format& format = format_;
     const PrintChoices& choices = choices_;
     Store& store = session.store;
-    const Row header = store.firstOrBlank(header_.where(outp::tradeno == slip.trimmed()));
-    const auto customer = store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}).select(buyerColumns));
+    const auto readHeader = headers_.find(slip.trimmed());
+    const Row header = readHeader != headers_.end()
+                           ? readHeader->second
+                           : store.firstOrBlank(header_.where(outp::tradeno == slip.trimmed()));
+    const QString customerCode = withoutTrailingBlanks(header[outp::ctmno]);
+    const auto readBuyer = buyers_.find(customerCode);
+    const auto customer = readBuyer != buyers_.end()
+                              ? readBuyer->second
+                              : store.first(rowsWith({{ctm::ctmno, header[outp::ctmno]}}).select(buyerColumns));
     const Row buyer = customer.value_or(Row(ctm::table));
     Decimals decimals = session.decimals();
-    Report report{.layout = format.layout,
-                  .rows =
-                      store.fetch(lines_.where(opitem::tradeno == header[outp::tradeno])).widened({rowtype, accname})};
+    const auto readLines = lines_.find(header[outp::tradeno]);
+    Report report{
+        .layout = format.layout,
+        .rows =
+            readLines != lines_.end() ? readLines->second.widened({rowtype, accname})
+            : readHeader != headers_.end()
+                ? WorkTable(linesQuery_.shape()).widened({rowtype, accname})
+                : store.fetch(linesQuery_.where(opitem::tradeno == header[outp::tradeno])).widened({rowtype, accname})};
 
     const Decimal amount = header[outp::amount], tamount = amount + header[outp::tax];
     Decimal tax = header[outp::tax];
@@ -198,7 +245,9 @@ Report InvoiceMaker::operator()(const QString& slip) {
          {"lnTaxamount", header[outp::taxamount]},
          {"lnTaxamount0", header[outp::taxamount0]},
          {"lcCrdno", header[outp::crdno].trimmed()},
-         {"cCtmpo", firstOrder.isEmpty() ? QString() : getfldname(store, salc::ctmpo, salc::salcno, firstOrder)},
+         {"cCtmpo", firstOrder.isEmpty()           ? QString()
+                    : orders_.contains(firstOrder) ? orders_[firstOrder]
+                                                   : getfldname(store, salc::ctmpo, salc::salcno, firstOrder)},
          {"nTotpage", -1},
          {"nRecLineno", format.rowsPerForm},
          {"lnType", 1},

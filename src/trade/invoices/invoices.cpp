@@ -208,9 +208,14 @@ bool NumbersInUse::holds(const QString& number) {
     return held_.contains(number);
 }
 
-Drawn draw(Session& session, const Draw& request) {
+namespace {
+
+/// The draw, with the slip given its last number before anything is written where `takes` is given: one that cannot
+/// take it, having a number by now, leaves the book as it was and comes back kept, without numbers.
+Drawn drawFor(Session& session, const Draw& request, const std::function<bool(const QString& number)>& takes) {
     Store& store = session.store;
-    Transaction transaction(store);
+    // Nothing is written before a draw stops short, and a failure is undone with the caller's work.
+    Transaction transaction(store, Transaction::Mode::write, Transaction::Depth::part);
     std::optional<Row> read;
     if (!request.heldBook)
         read = bookOf(store, request.book);
@@ -266,6 +271,10 @@ Drawn draw(Session& session, const Draw& request) {
         }
         drawn.numbers.push_back(number);
     }
+    if (takes && !takes(drawn.last())) {
+        transaction.commit();
+        return {.kept = true};
+    }
     storeCounter(true);
     for (const QString& number : drawn.numbers)
         store.insert(id_recp::table, Row(id_recp::table)
@@ -275,6 +284,12 @@ Drawn draw(Session& session, const Draw& request) {
                                          .set(id_recp::dbuser, session.user.code));
     transaction.commit();
     return drawn;
+}
+
+} // namespace
+
+Drawn draw(Session& session, const Draw& request) {
+    return drawFor(session, request, {});
 }
 
 namespace {
@@ -290,7 +305,7 @@ Drawn keptBy(Store& store, const QString& slip) {
 } // namespace
 
 Drawn issue(Session& session, const Draw& request) {
-    Transaction transaction(session.store);
+    Transaction transaction(session.store, Transaction::Mode::write, Transaction::Depth::part);
     const auto slip = session.store.first(
         from(outp::table).select({outp::recpno, outp::tradedate}).where(outp::tradeno == request.slip.trimmed()));
     if (!slip)
@@ -304,18 +319,16 @@ Drawn issue(Session& session, const Draw& request, const Row& slip) {
     Store& store = session.store;
     if (!slip[outp::recpno].isEmpty())
         return {.numbers = {slip[outp::recpno]}, .kept = true};
-    Transaction transaction(store);
     Draw dated = request;
     if (dated.date.isEmpty())
         dated.date = slip[outp::tradedate];
-    const Drawn drawn = draw(session, dated);
-    // The slip takes its number only while it has none; one that has it by now undoes the draw.
-    if (drawn.ok() && store.update(outp::table, {{outp::recpno, drawn.last()}},
-                                   outp::tradeno == request.slip.trimmed() && outp::recpno == QString()) == 0)
-        return keptBy(store, request.slip.trimmed());
-    if (drawn.ok() || drawn.inUse)
-        transaction.commit();
-    return drawn;
+    // The slip takes its number only while it has none; one that has it by now leaves the book as it was.
+    const QString number = request.slip.trimmed();
+    const Drawn drawn = drawFor(session, dated, [&](const QString& last) {
+        return store.update(outp::table, {{outp::recpno, last}}, outp::tradeno == number && outp::recpno == QString()) >
+               0;
+    });
+    return drawn.kept ? keptBy(store, number) : drawn;
 }
 
 QString checkCode(Session& session, int method, const QString& number) {

@@ -175,7 +175,11 @@ public:
     Report operator()(const QString& slip);
     /// Reads the salespeople's names afresh for the next invoice. They are kept from one invoice to the next, for a
     /// caller that makes many under one read of the store and forgets them when it leaves that read.
-    void forget() { salesNames_.clear(); }
+    void forget();
+    /// Reads the slips' headers, customers, lines and first orders at once, which the invoices of these slips then take
+    /// in place of a read of each for each: on a server, four round trips in all where each invoice took four. Kept
+    /// until forgotten.
+    void readAhead(const QStringList& slips);
 
 private:
     Session& session_;
@@ -183,8 +187,14 @@ private:
     Format format_;
     PrintChoices choices_;
     /// The slip's header and its lines, of any slip.
-    Query header_, lines_;
+    Query header_, linesQuery_;
     std::map<QString, QString> salesNames_; // by their codes
+    /// What was read ahead: the headers and lines by their slips' numbers, the customers' rows and the orders' texts by
+    /// their codes, with none for a code that was asked for and not found.
+    std::map<QString, Row> headers_;
+    std::map<QString, WorkTable> lines_;
+    std::map<QString, std::optional<Row>> buyers_;
+    std::map<QString, QString> orders_;
 };
 
 /// The invoice of one stored slip, as `InvoiceMaker` makes it. `company` is the row of the book's company.

@@ -64,6 +64,40 @@ TEST_F(StoreFile, AnInnerGuardJoinsTheOuterOne) {
     EXPECT_EQ(stored(), "A kept");
 }
 
+TEST_F(StoreFile, APartOfATransactionIsUndoneOnlyWithItsWhole) {
+    Store store = Store::open(path);
+    const auto part = [&] { return Transaction(store, Transaction::Mode::write, Transaction::Depth::part); };
+    {
+        // Outside a transaction it is one of its own.
+        Transaction alone = part();
+        fill(store, slip::table, {{"alone"}});
+        alone.commit();
+    }
+    {
+        Transaction outer(store);
+        {
+            Transaction shortOfWriting = part(); // dropped having written nothing
+        }
+        {
+            Transaction kept = part();
+            fill(store, slip::table, {{"kept"}});
+            kept.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(stored(), "A alone kept");
+    Transaction outer(store);
+    fill(store, slip::table, {{"before"}});
+    {
+        Transaction dropped = part();
+        fill(store, slip::table, {{"dropped"}});
+    }
+    // What it wrote cannot be told apart from the rest, and nothing of the whole is stored.
+    EXPECT_THAT([&] { outer.commit(); }, failsAs(Reason::other));
+    EXPECT_FALSE(store.inTransaction());
+    EXPECT_EQ(stored(), "A alone kept");
+}
+
 TEST_F(StoreFile, ReadingsAtOnceSeeWhatTheirTransactionSeesAndLeaveNoLock) {
     Store store = Store::open(path);
     for (int at = 10; at < 50; ++at)
