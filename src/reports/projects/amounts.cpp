@@ -24,16 +24,12 @@ Report projectAmounts(Session& session, const Criteria& criteria) {
     for (const KindColumn& kind : kindColumns)
         columns.push_back(kind.column);
     WorkTable rows(columns);
-    std::map<QString, int> rowOf;
+    RowsByProject rowFor(rows);
     // Every kind as the store held it at one moment.
     Transaction reading(session.store, Transaction::Mode::read);
     for (const KindColumn& kind : kindColumns)
-        for (const auto& [code, amount] : chargedAmounts(session, criteria, kind.kind)) {
-            const auto [place, added] = rowOf.emplace(code, rows.size());
-            if (added)
-                rows.append().set(project, code);
-            rows[place->second].set(kind.column, amount);
-        }
+        for (const auto& [code, amount] : chargedAmounts(session, criteria, kind.kind))
+            rowFor(code).set(kind.column, amount);
     reading.commit();
     rows.sort({project});
     return {.rows = std::move(rows), .variables = {{"cTaxnote", taxNote(session)}}};

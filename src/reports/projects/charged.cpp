@@ -193,6 +193,16 @@ std::map<QString, Decimal> issuedCost(Session& session, const Criteria& criteria
     return issued;
 }
 
+Row& RowsByProject::operator()(const QString& code, const QString& other) {
+    const auto [place, added] = rowOf_.emplace(std::pair{code, other}, rows_.size());
+    if (added) {
+        Row& row = rows_.append().set(project, code);
+        if (second_)
+            row.set(*second_, other);
+    }
+    return rows_[place->second];
+}
+
 QString taxNote(const Session& session) {
     return trade::AnalysisTax::of(session.settings).withTax ? "金額為本國幣含稅" : "金額為本國幣未稅";
 }

@@ -55,6 +55,20 @@ std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> receivedByGoo
 /// profit lines count a cost, rounded to the amount decimals.
 std::map<QString, Decimal> issuedCost(Session& session, const Criteria& criteria);
 
+/// The rows of a report kept by project, or by project and one more code (`second`): a key's row is made the first time
+/// the key comes, with its key columns set, and the rows stay in the order their keys came.
+class RowsByProject {
+public:
+    explicit RowsByProject(WorkTable& rows, std::optional<ColumnDef> second = std::nullopt)
+        : rows_(rows), second_(std::move(second)) {}
+    Row& operator()(const QString& code, const QString& other = {});
+
+private:
+    WorkTable& rows_;
+    std::optional<ColumnDef> second_;
+    std::map<std::pair<QString, QString>, int> rowOf_;
+};
+
 /// The words that say whether the amounts count the tax, for the head of the page.
 QString taxNote(const Session& session);
 

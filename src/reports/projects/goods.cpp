@@ -17,13 +17,7 @@ constexpr auto received = numberColumn("inpamt", 15, 4);
 
 Report projectGoods(Session& session, const Criteria& criteria) {
     WorkTable rows({project, goodsItem, soldQuantity, sold, returnedQuantity, returned, receivedQuantity, received});
-    std::map<std::pair<QString, QString>, int> rowOf;
-    const auto rowFor = [&](const QString& code, const QString& goods) -> Row& {
-        const auto [place, added] = rowOf.emplace(std::pair{code, goods}, rows.size());
-        if (added)
-            rows.append().set(project, code).set(goodsItem, goods);
-        return rows[place->second];
-    };
+    RowsByProject rowFor(rows, goodsItem);
     const std::vector<ColumnDef> keys{project, opitem::goodno};
     const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice};
     // The lines' amounts as the profit reports count them; a return's come negative.

@@ -20,13 +20,7 @@ constexpr auto purchases = numberColumn("inpamt", 15, 4);
 
 Report projectProfit(Session& session, const Criteria& criteria) {
     WorkTable rows({project, sold, returned, net, goodsCostSold, issued, profit, margin, purchases});
-    std::map<QString, int> rowOf;
-    const auto rowFor = [&](const QString& code) -> Row& {
-        const auto [place, added] = rowOf.emplace(code, rows.size());
-        if (added)
-            rows.append().set(project, code);
-        return rows[place->second];
-    };
+    RowsByProject rowFor(rows);
     const ProfitQuery lines = projectLines(session, criteria, true);
     Transaction reading(session.store, Transaction::Mode::read);
     for (const Row& total : profitTotals(session, criteria, lines, {project}))

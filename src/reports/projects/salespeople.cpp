@@ -29,13 +29,9 @@ Report projectSalespeople(Session& session, const Criteria& criteria) {
     const int decimals = session.decimals().amount;
     const trade::AnalysisTax tax = trade::AnalysisTax::ofSlips(session.settings);
     WorkTable rows({project, salesperson, slips, sold, returned, net, share});
-    std::map<std::pair<QString, QString>, int> rowOf;
+    RowsByProject rowFor(rows, salesperson);
     const auto add = [&](const Row& slip, bool isReturn) {
-        const QString code = slip.value(project.name).toText();
-        const auto [place, added] = rowOf.emplace(std::pair{code, slip.value(salesperson.name).toText()}, rows.size());
-        if (added)
-            rows.append().set(project, code).set(salesperson, place->first.second);
-        Row& row = rows[place->second];
+        Row& row = rowFor(slip.value(project.name).toText(), slip.value(salesperson.name).toText());
         const Decimal amount = rankedSlipAmount(slip, false, tax, decimals);
         if (isReturn)
             row.set(returned, row[returned] + amount);
