@@ -2,6 +2,7 @@
 
 #include "masterdata/addresses/addresses.h"
 #include "masterdata/bills/bills.h"
+#include "masterdata/consumers/consumers.h"
 #include "masterdata/contacts/contacts.h"
 #include "masterdata/expenses/expenses.h"
 #include "masterdata/front_desk/front_desk.h"
@@ -29,6 +30,8 @@ void registerForms(FormRegistry& forms) {
     registerFollowUps(forms);
     registerBoard(forms);
     registerProspectReports(forms);
+    registerConsumers(forms);
+    registerConsumerReports(forms);
     registerExpenseClaims(forms);
     registerExpenseReports(forms);
     registerGoodsForm(forms);

@@ -10,6 +10,7 @@
 #include "schema/tables/cashout.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/checkout.h"
+#include "schema/tables/consumer.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmrec.h"
 #include "schema/tables/ctmritem.h"
@@ -138,6 +139,8 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&sqitem::table, sqitem::opnote != ""},
         {&opitembl::table, opitembl::tradedate == today},
         {&opitem::table, opitem::inpdate > today},
+        // Consumers, some of whom have their birthdays this month.
+        {&consumer::table, consumer::birthday != Date()},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -4,6 +4,7 @@
 #include "core/session/environment.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
+#include "sample/consumers.h"
 #include "sample/contacts.h"
 #include "sample/front_desk.h"
 #include "sample/lite_front.h"
@@ -73,6 +74,7 @@ void fillFirm(Session& session, const Size& size) {
     addCustomerGoodsLists(session);
     addFrontDesk(session);
     addContacts(session);
+    addConsumers(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -9,6 +9,7 @@
 #include "schema/tables/cashout.h"
 #include "schema/tables/change.h"
 #include "schema/tables/chiseqno.h"
+#include "schema/tables/consumer.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmp.h"
 #include "schema/tables/goods.h"
@@ -42,6 +43,7 @@
 #include "schema/tables/tran.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
+#include "schema/tables/zbseqno.h"
 
 namespace qnvex {
 namespace {
@@ -108,6 +110,8 @@ constexpr NumberedKind kinds[] = {
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},
+    {Numbered::consumer, &consumer::consno, customers, &setting::customerNumbering, &setting::customerHead,
+     &zbseqno::consseqno},
     {Numbered::supplier, &sup::supno, grouped, &setting::supplierNumbering, &setting::supplierHead, &baseqno::supseqno},
     {Numbered::goods, &goods::goodno, grouped, &setting::goodsNumbering, &setting::goodsHead, &baseqno::goodseqno},
     {Numbered::category, &kind::line_no, categories, &setting::categoryNumbering, &setting::categoryHead,

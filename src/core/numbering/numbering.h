@@ -32,6 +32,7 @@ enum class Numbered {
     todo, // the items of the to-do list
     customer,
     prospect,
+    consumer, // numbered as the customers are, from counters of their own
     supplier,
     goods,
     category,

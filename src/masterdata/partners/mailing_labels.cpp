@@ -3,6 +3,7 @@
 #include "core/lookup/lookup.h"
 #include "core/settings/printing.h"
 #include "framework/forms.h"
+#include "masterdata/consumers/consumers.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/partners/partners.h"
 #include "masterdata/partners/search.h"
@@ -105,8 +106,12 @@ void expandShortcut(Entry& at, const Query& partner, std::span<const Column<QStr
             at.row.set(ctm::addressc, at.session.store.value(addresses[index], partner));
 }
 
-/// Prospects use this editor too, and one of them may have the code of an unrelated customer.
+/// Prospects and consumers use this editor too, and one of them may have the code of an unrelated customer.
 void expandCustomerShortcut(Entry& at) {
+    if (at.form.caller && at.form.caller->name == "plabelco") {
+        expandShortcut(at, from(consumer::table).where(consumer::consno == at.row[ctm::ctmno]), consumerAddresses);
+        return;
+    }
     const bool ofProspects = at.form.caller && at.form.caller->name == "plabelp";
     const Query book = ofProspects ? from(ctmp::table, ctm::ctmno.table) : visibleCustomers(at.session);
     expandShortcut(at, book.where(ctm::ctmno == at.row[ctm::ctmno]), customerAddresses);

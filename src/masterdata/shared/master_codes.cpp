@@ -7,6 +7,7 @@
 #include "platform/values/big5.h"
 #include "platform/values/text.h"
 #include "schema/catalogue.h"
+#include "schema/tables/conskseq.h"
 #include "schema/tables/ctmkseq.h"
 #include "schema/tables/goodkseq.h"
 #include "schema/tables/supkseq.h"
@@ -23,6 +24,7 @@ struct GroupCounter {
 
 constexpr GroupCounter groupCounters[] = {
     {Numbered::customer, setting::customerGroupDigits, ctmkseq::ckno, ctmkseq::seqno},
+    {Numbered::consumer, setting::customerGroupDigits, conskseq::ckno, conskseq::seqno},
     {Numbered::supplier, setting::supplierGroupDigits, supkseq::ckno, supkseq::seqno},
     {Numbered::goods, setting::goodsGroupDigits, goodkseq::ckno, goodkseq::seqno},
 };

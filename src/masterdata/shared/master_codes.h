@@ -4,7 +4,7 @@
 
 namespace qnvex::masterdata {
 
-/// The codes of new customers, suppliers, prospects, goods and categories, as the settings have them made.
+/// The codes of new customers, consumers, suppliers, prospects, goods and categories, as the settings have them made.
 class MasterCodes {
 public:
     MasterCodes(Session& session, Numbered kind) : session_(session), kind_(kind), numbering_(session, kind) {}
