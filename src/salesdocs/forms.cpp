@@ -1,6 +1,7 @@
 #include "salesdocs/forms.h"
 
 #include "salesdocs/cashier/cashier_form.h"
+#include "salesdocs/consignment/consignment.h"
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/order_reports/reports.h"
@@ -38,6 +39,9 @@ void registerForms(FormRegistry& forms) {
     registerOrderReports(forms);
     registerOrderForm(forms);
     registerReturnForms(forms);
+    registerPlacementForm(forms);
+    registerPlacementQueries(forms);
+    registerPlacementPrint(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);

@@ -5,9 +5,11 @@
 #include "core/text/check_digits.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
+#include "schema/tables/cabitembl.h"
 #include "schema/tables/capname.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/cgoods.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/consumer.h"
@@ -141,6 +143,9 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&opitem::table, opitem::inpdate > today},
         // Consumers, some of whom have their birthdays this month.
         {&consumer::table, consumer::birthday != Date()},
+        // Goods at two customers' counters, an accessory issued with them.
+        {&cgoods::table, cgoods::tradeqty > 0},
+        {&cabitembl::table, {}},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

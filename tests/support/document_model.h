@@ -24,11 +24,15 @@ public:
         Decimal ordered, overPurchased, inTransit; // scqty, mpqty, uniqty
     };
 
+    /// By customer and goods: what stands at the customer's counter.
+    using CounterStock = std::map<std::pair<QString, QString>, Decimal>;
+
     /// What one stored document moved.
     struct Moves {
         Stock stock;
         LotStock lots;
         std::map<QString, Counters> counters;
+        CounterStock counterStock;
     };
 
     explicit DocumentModel(std::function<bool()> lotsOn, std::function<bool()> receivingMaySkipStock)
@@ -126,6 +130,18 @@ private:
                 moves.counters[goods].*which += amount;
         };
         const Decimal moved = number(line, "tradeqty");
+        // What leaves the warehouse for a customer's counter stands there.
+        const auto place = [&](const Row& row, const Decimal& placed) {
+            if (!goods.isEmpty())
+                moves.counterStock[{row.value("ctmno").toText(), goods}] += placed;
+        };
+        if (table == "cabitem")
+            move(header, -moved), place(header, moved);
+        if (table == "cabitembl") {
+            const bool issued = line.value("ttype") == Value("-");
+            // The line takes its customer from the placement.
+            move(line, issued ? -moved : moved), place(header, issued ? moved : -moved);
+        }
         const bool marked = header.has("stmark") && number(header, "stmark") == 1;
         if (table == "opitem" && !marked && number(line, "btype") == 0)
             move(header, -moved);

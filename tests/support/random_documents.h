@@ -17,6 +17,7 @@
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cgoods.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
@@ -390,6 +391,17 @@ private:
         return withoutZeros(stock);
     }
 
+    /// Each customer's counter, with at most one row for a pair of customer and goods, and none below nothing.
+    DocumentModel::CounterStock counterStock() {
+        DocumentModel::CounterStock stock;
+        for (const Row& row : firm_.store.fetch(from(cgoods::table))) {
+            EXPECT_TRUE(
+                stock.emplace(std::pair(row[cgoods::ctmno], row[cgoods::goodno]), row[cgoods::tradeqty]).second);
+            EXPECT_GE(row[cgoods::tradeqty], Decimal()) << "at the counter of " << row[cgoods::ctmno].toStdString();
+        }
+        return withoutZeros(stock);
+    }
+
     LotStock lotStock() {
         LotStock stock;
         for (const Row& row : firm_.store.fetch(from(bgoods::table))) {
@@ -406,8 +418,11 @@ private:
         LotStock lots;
         std::map<QString, Decimal> totals;
         std::map<QString, DocumentModel::Counters> counters;
+        DocumentModel::CounterStock atCounters;
         for (const auto& [table, documents] : stored_) {
             for (const auto& [number, moves] : documents) {
+                for (const auto& [place, moved] : moves.counterStock)
+                    atCounters[place] += moved;
                 for (const auto& [place, moved] : moves.stock) {
                     expected[place] += moved;
                     totals[place.first] += moved;
@@ -422,6 +437,7 @@ private:
             }
         }
         EXPECT_EQ(warehouseStock(), withoutZeros(expected));
+        EXPECT_EQ(counterStock(), withoutZeros(atCounters)) << "what stands at the customers' counters";
         const LotStock stored = lotStock();
         EXPECT_EQ(withoutZeros(stored), withoutZeros(lots));
         // The rows of a warehouse that an edit or a delete left without any of the goods go.
@@ -454,10 +470,13 @@ private:
 
     void expectRetotalChangesNothing() {
         const Stock stock = warehouseStock();
+        const DocumentModel::CounterStock counters = counterStock();
         const WorkTable items = firm_.store.fetch(from(goods::table));
-        for (const auto retotal : {retotalStock, retotalOrderStock, retotalOverPurchaseStock, retotalInTransitStock})
+        for (const auto retotal :
+             {retotalStock, retotalOrderStock, retotalOverPurchaseStock, retotalInTransitStock, retotalConsignedStock})
             retotal(firm_.session);
         EXPECT_EQ(warehouseStock(), stock);
+        EXPECT_EQ(counterStock(), counters);
         for (int index = 0; const Row& item : firm_.store.fetch(from(goods::table)))
             EXPECT_EQ(item.values(), items[index++].values());
     }

@@ -6,6 +6,7 @@
 #include "core/settings/variables.h"
 #include "sample/consumers.h"
 #include "sample/contacts.h"
+#include "sample/counters.h"
 #include "sample/front_desk.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
@@ -75,6 +76,7 @@ void fillFirm(Session& session, const Size& size) {
     addFrontDesk(session);
     addContacts(session);
     addConsumers(session);
+    addCounterPlacements(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -5,8 +5,10 @@
 #include "core/settings/numbering_stock.h"
 #include "schema/tables/baseqno.h"
 #include "schema/tables/borrow.h"
+#include "schema/tables/cabinet.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/cbseqno.h"
 #include "schema/tables/change.h"
 #include "schema/tables/chiseqno.h"
 #include "schema/tables/consumer.h"
@@ -107,6 +109,7 @@ constexpr NumberedKind kinds[] = {
     {Numbered::invoiceBook, nullptr, plain, &setting::invoiceBookNumbering, &setting::invoiceBookHead,
      &seqno::recpseqno},
     {Numbered::todo, &wkmsg::tradeno, daily, nullptr, nullptr, nullptr, &vzwkseqno::seqno},
+    {Numbered::placement, &cabinet::cabino, daily, nullptr, nullptr, nullptr, &cbseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

@@ -29,7 +29,8 @@ enum class Numbered {
     materialIssue,
     stockReceipt,
     invoiceBook,
-    todo, // the items of the to-do list
+    todo,      // the items of the to-do list
+    placement, // the placements of goods at customers' counters
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

@@ -21,6 +21,7 @@ inline constexpr auto stmark = integerColumn("stmark");
 inline constexpr auto amount = numberColumn("amount");
 inline constexpr auto tax = numberColumn("tax");
 inline constexpr auto tamount = numberColumn("tamount");
+inline constexpr auto ctmno = textColumn("ctmno", 10);
 inline constexpr auto salesno = textColumn("salesno", 10);
 inline constexpr auto erpuser = textColumn("erpuser", 20);
 inline constexpr auto dtgno = textColumn("dtgno", 20);

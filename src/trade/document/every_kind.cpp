@@ -29,6 +29,7 @@ std::vector<DocumentKind> everyKind() {
             purchaseOrder(),
             requisition(),
             requirement(),
+            placement(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

@@ -1,6 +1,10 @@
 #include "trade/document/kinds.h"
 
+#include "core/session/refusal.h"
 #include "core/settings/system.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
+#include "schema/tables/cabitembl.h"
 #include "schema/tables/case.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
@@ -22,6 +26,7 @@
 #include "schema/tables/require.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/totals.h"
 #include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
@@ -300,6 +305,41 @@ DocumentKind requirement() {
                       .keeps = hasGoods,
                       .lastId = require::imaxno,
                       .posting = policies::requirement()}};
+}
+
+DocumentKind placement() {
+    DocumentKind kind{.caption = "寄售上櫃處理系統",
+                      .table = &cabinet::table,
+                      .number = cabinet::cabino,
+                      .date = cabinet::datadate,
+                      .partner = customerIn(cabinet::ctmno),
+                      .numbering = Numbered::placement,
+                      .lines = {.table = &cabitem::table,
+                                .copied = {{cabinet::datadate, cabitem::datadate}, cabinet::ctmno},
+                                .identity = {cabitem::pkno},
+                                .lastId = cabinet::imaxno,
+                                .renumbered = true,
+                                .posting = policies::placement()},
+                      .extraLines = {.table = &cabitembl::table,
+                                     .copied = {{cabinet::datadate, cabitembl::datadate}, cabinet::ctmno},
+                                     .lastId = cabinet::imaxno2,
+                                     .renumbered = true,
+                                     .posting = policies::placementAccessory()},
+                      .logging = Logging::standard};
+    kind.totals = [](Session&, Document& draft, int decimals) {
+        Decimal quantity;
+        for (const Row& line : draft.lines)
+            quantity += line[cabitem::tradeqty];
+        draft.header.set(cabinet::totqty, quantity).set(cabinet::tamount, amountOf(draft.lines, decimals));
+    };
+    setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
+    // The goods stand at a customer's counter: without one they would stand nowhere.
+    kind.checks = [shortages = kind.checks](Session& session, const Document& draft, const Document* stored) {
+        if (draft.header[cabinet::ctmno].isEmpty())
+            throw blankBox({.column = cabinet::ctmno.name.toString(), .naming = "未輸入%1,故不可存檔"}, "客戶代號");
+        shortages(session, draft, stored);
+    };
+    return kind;
 }
 
 } // namespace qnvex::trade::kinds

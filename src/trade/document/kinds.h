@@ -37,4 +37,8 @@ DocumentKind purchaseOrder();
 DocumentKind requisition();
 DocumentKind requirement();
 
+/// Goods placed at a customer's counter: out of the warehouse and its lot onto the counter; its accessory lines, as
+/// `extraLines`, issue goods to the counter or take them back.
+DocumentKind placement();
+
 } // namespace qnvex::trade::kinds

@@ -247,6 +247,7 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
             if (kind.beforePosting)
                 kind.beforePosting(session, document);
             post(session, kind, document, Direction::apply);
+            refuseShortCounters(session, kind, pointerTo(stored), &document);
             if (stored)
                 dropEmptied(session, kind, *stored);
             write(session.store, kind, document, pointerTo(stored));
@@ -288,6 +289,7 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
             if (!kind.ownsItsHolders)
                 refuseHeldErase(session.store, *kind.table, stored.header);
             undoAndRemoveLines(session, kind, stored);
+            refuseShortCounters(session, kind, &stored, nullptr);
             if (kind.erased)
                 kind.erased(session, stored);
             dropEmptied(session, kind, stored);

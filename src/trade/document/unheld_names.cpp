@@ -1,3 +1,4 @@
+#include "schema/tables/cabitem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/ibitem.h"
@@ -31,6 +32,7 @@ const std::vector<UnheldNames>& unheldNames() {
          "what the document was made from, kept for reference"},
         {{insitem::smopno}, "the issue that the receipt was made from, which the receipt's header holds"},
         {{cashin::otradeno}, "the till's own receipt names its sale, which makes and removes it"},
+        {{cabitem::tradeno}, "a placement's line keeps a slip's number that nothing fills or reads"},
     };
     return names;
 }

@@ -1,6 +1,7 @@
 #include "trade/posting/policies.h"
 
 #include "schema/tables/britem.h"
+#include "schema/tables/cabitembl.h"
 #include "schema/tables/chitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
@@ -108,6 +109,17 @@ PostingPolicy requirement() {
     return {.moves = [](const Row& line) { return line[reqitem::mpmark] != 1; },
             .warehouse = Warehouse::none,
             .counters = {{goods::mpqty, -1, evenUncounted}}};
+}
+
+PostingPolicy placement() {
+    return {.sign = -1, .counter = CounterOf::header};
+}
+
+PostingPolicy placementAccessory() {
+    return {.quantity = [](const Row& line) { return negatedIf(line[cabitembl::ttype] == "-", line); },
+            .warehouse = Warehouse::ofLine,
+            .lots = Lots::created,
+            .counter = CounterOf::line};
 }
 
 } // namespace qnvex::trade::policies

@@ -20,5 +20,7 @@ PostingPolicy exchange();
 PostingPolicy customerOrder();
 PostingPolicy purchaseOrder();
 PostingPolicy requirement();
+PostingPolicy placement();
+PostingPolicy placementAccessory();
 
 } // namespace qnvex::trade::policies

@@ -22,6 +22,7 @@ enum class Posted {
     destinationLot = 8,
     orderLine = 16,
     orderSubQuantity = 32,
+    counter = 64, // the stock at a customer's counter
 };
 using PostedMarks = QFlags<Posted>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(PostedMarks)
@@ -33,6 +34,9 @@ enum class Warehouse {
     ofLine,
     transfer, // from the line's `stno` to its `istno`
 };
+
+/// Whose `ctmno` names the customer's counter that a line's goods come to or leave.
+enum class CounterOf { header, line };
 
 /// Whether the header's `stmark` keeps a document out of stock.
 enum class Counting { always, unlessMarked, unlessMarkedWhereOffered };
@@ -81,6 +85,9 @@ struct PostingPolicy {
     std::vector<GoodsCounter> counters = {};
     std::optional<GoodsCounter> lastDate = {};
     std::optional<OrderLink> order = {};
+    /// Lines that move goods between the firm and a customer's counter (`cgoods`): what the firm gives by `sign` the
+    /// counter takes, as the counter stock's re-total counts it.
+    std::optional<CounterOf> counter = {};
     /// What a simpler layout does not post. It still undoes it, and keeps it up on lines that had it.
     PostedMarks leftOut = {};
     /// A layout without a lot cell, whose lines cannot be given a lot: one that takes goods out takes its lot itself.

@@ -5,6 +5,7 @@
 #include "core/settings/operation.h"
 #include "schema/catalogue.h"
 #include "schema/tables/bgoods.h"
+#include "schema/tables/cgoods.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
@@ -12,6 +13,10 @@
 
 namespace qnvex::trade {
 namespace {
+
+QString counterOf(const PostingPolicy& policy, const Row& header, const Row& line) {
+    return (*policy.counter == CounterOf::header ? header : line)[common::ctmno];
+}
 
 /// Keys are not unique in older data, and only the first row of a key counts.
 bool updateFirst(Store& store, const TableDef& table, const std::vector<Selected>& changes, const Condition& key) {
@@ -35,6 +40,8 @@ PostedMarks postable(const Settings& settings, const PostingPolicy& policy, cons
                                                : PostedMarks(Posted::stock);
     if (policy.order && (!policy.order->unless || header[*policy.order->unless].isEmpty()))
         marks |= Posted::orderLine | Posted::orderSubQuantity;
+    if (policy.counter)
+        marks |= Posted::counter;
     return marks;
 }
 
@@ -59,6 +66,8 @@ public:
             moveStock();
         if (wanted_ & Posted::orderLine)
             moveOrderLine(*policy_.order);
+        if (wanted_ & Posted::counter)
+            moveCounter();
         return done_;
     }
 
@@ -256,6 +265,18 @@ private:
             done_.setFlag(Posted::orderLine).setFlag(Posted::orderSubQuantity, withSubQuantity);
     }
 
+    void moveCounter() {
+        const QString customer = counterOf(policy_, header_, line_);
+        const Decimal moved = -policy_.sign * quantity_;
+        if (!updateFirst(store_, cgoods::table, {raised(cgoods::tradeqty, moved)},
+                         cgoods::ctmno == customer && cgoods::goodno == goodno_))
+            store_.insert(cgoods::table, Row(cgoods::table)
+                                             .set(cgoods::ctmno, customer)
+                                             .set(cgoods::goodno, goodno_)
+                                             .set(cgoods::tradeqty, moved));
+        done_ |= Posted::counter;
+    }
+
     Session& session_;
     Store& store_;
     const PostingPolicy& policy_;
@@ -418,6 +439,42 @@ void dropEmptied(Session& session, const DocumentKind& kind, const Document& sto
             continue;
         store.remove(dgoods::table, place);
         store.remove(bgoods::table, lots && bareLot);
+    }
+}
+
+void refuseShortCounters(Session& session, const DocumentKind& kind, const Document* stored, const Document* saved) {
+    // What the save takes from each counter, the stored version given back.
+    std::map<std::pair<QString, QString>, Decimal> taken;
+    const auto follow = [&](const Document& document, int direction, bool storedMarks) {
+        for (const auto& [table, rows] : kind.lineTables()) {
+            if (!table.posting || !table.posting->counter)
+                continue;
+            const PostingPolicy& policy = *table.posting;
+            for (const Row& line : document.*rows) {
+                const PostedMarks marks = storedMarks ? postedBy(session.settings, policy, document.header, line)
+                                                      : postable(session.settings, policy, document.header);
+                if (policy.moves(line) && marks.testFlag(Posted::counter))
+                    taken[{counterOf(policy, document.header, line), line[common::goodno]}] +=
+                        direction * policy.sign * policy.quantity(line).rounded(goods::quantity.decimals);
+            }
+        }
+    };
+    if (stored)
+        follow(*stored, -1, true);
+    if (saved)
+        follow(*saved, 1, false);
+    for (const auto& [place, amount] : taken) {
+        if (amount <= 0)
+            continue;
+        const auto& [customer, goods] = place;
+        const Decimal left =
+            session.store.value(cgoods::tradeqty, from(cgoods::table)
+                                                      .where(cgoods::ctmno == customer && cgoods::goodno == goods)
+                                                      .orderBy({rowId(cgoods::table)}));
+        if (left < 0)
+            throw Refusal(QString("客戶%1寄售庫存不足,貨品代號:%2 櫃上僅剩%3,不可存檔")
+                              .arg(customer, goods, (left + amount).toString()),
+                          BoxKind::stop);
     }
 }
 

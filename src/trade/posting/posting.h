@@ -24,6 +24,11 @@ QString warehouseOf(const PostingPolicy& policy, const Row& header, const Row& l
 /// else the line's cell, counted among the lines of `typed`, the document as it was typed, blank lines and all.
 void refuseNowhere(const Settings& settings, const DocumentKind& kind, const Document& document, const Document& typed);
 
+/// Refuses what leaves less than nothing at a customer's counter (`cgoods`) where it took goods from there: a counter
+/// sale or return of more than stands there, or an edit or delete of a placement whose goods have left the counter.
+/// Called inside the writing transaction once the document has posted, or its stored version been undone.
+void refuseShortCounters(Session& session, const DocumentKind& kind, const Document* stored, const Document* saved);
+
 /// Where the stored version moved goods in a warehouse that now holds none of them in any lot, as an edit or a delete
 /// may leave it, removes the warehouse's row of the goods and its blank lot's row where that keeps no price or date.
 void dropEmptied(Session& session, const DocumentKind& kind, const Document& stored);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framework/forms.h"
+
+namespace qnvex::salesdocs {
+
+/// 寄售上櫃: the firm's goods placed at a customer's counter, where they stay the firm's until they are sold.
+void registerPlacementForm(FormRegistry& forms);
+void registerPlacementQueries(FormRegistry& forms);
+void registerPlacementPrint(FormRegistry& forms);
+
+} // namespace qnvex::salesdocs

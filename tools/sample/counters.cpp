@@ -1,0 +1,54 @@
+#include "sample/counters.h"
+
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
+#include "schema/tables/cabitembl.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/dgoods.h"
+#include "schema/tables/goods.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+
+namespace qnvex::sample {
+
+void addCounterPlacements(Session& session) {
+    Store& store = session.store;
+    const WorkTable held = store.fetch(from(dgoods::table)
+                                           .where(dgoods::quantity > 20)
+                                           .orderBy({descending(dgoods::quantity), dgoods::goodno})
+                                           .limit(4));
+    const WorkTable customers =
+        store.fetch(from(ctm::table).select({ctm::ctmno, ctm::addresss}).orderBy({ctm::ctmno}).limit(2));
+    if (held.size() < 4 || customers.size() < 2)
+        return;
+    const trade::DocumentKind kind = trade::kinds::placement();
+    for (int index = 0; const Row& customer : customers) {
+        trade::Document placement{Row(cabinet::table)
+                                      .set(cabinet::datadate, session.today().addDays(-7 + index * 3))
+                                      .set(cabinet::ctmno, customer[ctm::ctmno])
+                                      .set(cabinet::stno, held[0][dgoods::stno])
+                                      .set(cabinet::addresss, customer[ctm::addresss])};
+        for (int line = 0; line < 3; ++line) {
+            const Row& place = held[(index + line) % held.size()];
+            if (place[dgoods::stno] != held[0][dgoods::stno])
+                continue;
+            const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == place[dgoods::goodno]));
+            placement.lines.push_back(Row(cabitem::table)
+                                          .set(cabitem::goodno, place[dgoods::goodno])
+                                          .set(cabitem::tradeqty, 5 + line * 2)
+                                          .set(cabitem::saleprice2, item[goods::listprice])
+                                          .set(cabitem::saleprice, item[goods::listprice])
+                                          .set(cabitem::discrate, 100));
+        }
+        if (index == 0)
+            placement.extraLines.push_back(Row(cabitembl::table)
+                                               .set(cabitembl::goodno, held[3][dgoods::goodno])
+                                               .set(cabitembl::stno, held[3][dgoods::stno])
+                                               .set(cabitembl::ttype, "-")
+                                               .set(cabitembl::tradeqty, 2));
+        trade::save(session, kind, placement);
+        ++index;
+    }
+}
+
+} // namespace qnvex::sample
