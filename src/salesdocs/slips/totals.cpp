@@ -1,4 +1,5 @@
 #include "trade/amounts/totals.h"
+#include "trade/amounts/commission.h"
 #include "core/lookup/currency.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/accessories.h"
@@ -41,8 +42,7 @@ QString categorySubtotals(const RowsWithKeys& items, const std::vector<Row>& lin
 }
 
 Decimal commissionOf(Store& store, const Row& header, int decimals) {
-    const Decimal amount = header[outp::amount];
-    const Decimal net = taxTypeOf(header) == TaxType::included ? (amount / withTax).rounded(decimals) : amount;
+    const Decimal net = commissionBase(header, decimals);
     return (net * getfldname(store, sales::comrate, sales::salesno, header[outp::salesno]) * 0.01_d).rounded(decimals);
 }
 
