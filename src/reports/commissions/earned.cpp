@@ -1,0 +1,239 @@
+#include "reports/commissions/earned.h"
+
+#include "reports/shared/sales_lines.h"
+#include "schema/tables/cashin.h"
+#include "schema/tables/cashtra.h"
+#include "schema/tables/cashtrb.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/amounts/commission.h"
+
+#include <map>
+
+namespace qnvex::reports::commission {
+namespace {
+
+using trade::CommissionBasis;
+using trade::sharers;
+
+struct Share {
+    Column<QString> name, salesname;
+    Column<Decimal> rate, amount;
+};
+
+constexpr std::array<Share, sharers> shares{{
+    {outp::idname1, outp::salesname1, outp::rate1, outp::comm1},
+    {outp::idname2, outp::salesname2, outp::rate2, outp::comm2},
+    {outp::idname3, outp::salesname3, outp::rate3, outp::comm3},
+    {outp::idname4, outp::salesname4, outp::rate4, outp::comm4},
+    {outp::idname5, outp::salesname5, outp::rate5, outp::comm5},
+}};
+
+std::vector<Selected> slipColumns() {
+    std::vector<Selected> columns{outp::tradeno, outp::tradedate, outp::ctmno,  outp::salesno, outp::amount,
+                                  outp::taxmark, outp::tamount,   outp::exrate, outp::rmode,   outp::comamt};
+    for (const Share& share : shares)
+        columns.insert(columns.end(), {share.name, share.salesname, share.rate, share.amount});
+    return columns;
+}
+
+using Slips = std::map<QString, Row>;
+
+Slips slipsNamed(Session& session, const Condition& which) {
+    Slips slips;
+    for (Row& slip : session.store.fetch(from(outp::table).select(slipColumns()).where(which)))
+        slips.emplace(slip[outp::tradeno], std::move(slip));
+    return slips;
+}
+
+struct Returned {
+    Date date;
+    QString number, customer, slip;
+    Decimal base;
+};
+
+/// The returns that `which` chooses and that name a slip, each with its amount before tax.
+std::vector<Returned> returnsOf(Session& session, const Condition& which, int decimals) {
+    std::vector<Returned> returns;
+    const Query chosen = from(outback::table)
+                             .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::otradeno,
+                                      outback::amount, outback::taxmark})
+                             .where(which && outback::otradeno != "");
+    session.store.forEach(chosen, [&](const Row& row) {
+        returns.push_back({row[outback::tradedate], row[outback::tradeno], row[outback::ctmno], row[outback::otradeno],
+                           trade::commissionBase(row, decimals)});
+    });
+    return returns;
+}
+
+Condition slipsOf(const std::vector<Returned>& returns) {
+    QStringList numbers;
+    for (const Returned& one : returns)
+        numbers << one.slip;
+    return oneOf(outp::tradeno, numbers);
+}
+
+class Earnings {
+public:
+    Earnings(Session& session, const Criteria& criteria)
+        : decimals_(session.decimals().amount), sharer_(criteria.entries().has(sharer.name) ? criteria[sharer].trimmed() : QString()),
+          rows_({outp::tradedate, outp::tradeno, outp::ctmno, outp::salesno, kind, slipno, basis, sharer, salesname,
+                 rate, base, earned}) {}
+
+    void add(const Row& slip, const Date& date, const QString& number, const QString& customer, const QString& what,
+             const Decimal& figure, const std::array<Decimal, sharers>& amounts) {
+        for (int index = 0; index < sharers; ++index) {
+            const Share& share = shares[index];
+            if (slip[share.rate].isZero() && amounts[index].isZero())
+                continue;
+            if (!sharer_.isEmpty() && slip[share.name] != sharer_)
+                continue;
+            Row& row = rows_.append();
+            row.set(outp::tradedate, date).set(outp::tradeno, number).set(outp::ctmno, customer);
+            row.set(outp::salesno, slip[outp::salesno]).set(kind, what).set(slipno, slip[outp::tradeno]);
+            row.set(basis, basisText(slip)).set(sharer, slip[share.name]).set(salesname, slip[share.salesname]);
+            row.set(rate, slip[share.rate]).set(base, figure).set(earned, home(slip, amounts[index]));
+        }
+    }
+
+    Decimal home(const Row& slip, const Decimal& amount) const {
+        return (amount * trade::rateOf(slip)).rounded(decimals_);
+    }
+
+    static QString basisText(const Row& slip) {
+        return CommissionBasis(slip[outp::rmode]) == CommissionBasis::onCollections ? "收款" : "銷貨";
+    }
+
+    int decimals() const { return decimals_; }
+    WorkTable take() {
+        rows_.sort({outp::tradedate, outp::tradeno});
+        return std::move(rows_);
+    }
+
+private:
+    const int decimals_;
+    const QString sharer_;
+    WorkTable rows_;
+};
+
+std::array<Decimal, sharers> storedShares(const Row& slip) {
+    std::array<Decimal, sharers> amounts;
+    for (int index = 0; index < sharers; ++index)
+        amounts[index] = slip[shares[index].amount];
+    return amounts;
+}
+
+/// What the slips that pay on sales earned and gave back in the period.
+void onSales(Session& session, const Criteria& criteria, Earnings& earnings) {
+    const Condition paysOnSales = outp::rmode == int(CommissionBasis::onSales) && inGroups(session, outp::dtgno);
+    for (const auto& [number, slip] :
+         slipsNamed(session, criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && paysOnSales))
+        earnings.add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨",
+                     trade::commissionBase(slip, earnings.decimals()), storedShares(slip));
+
+    const auto returns = returnsOf(
+        session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
+        earnings.decimals());
+    const Slips slips = slipsNamed(session, slipsOf(returns) && paysOnSales);
+    for (const Returned& one : returns)
+        if (const auto found = slips.find(one.slip); found != slips.end())
+            earnings.add(found->second, one.date, one.number, one.customer, "銷退", -one.base,
+                         trade::sharesOf(found->second, -one.base, earnings.decimals()));
+}
+
+/// What the slips that pay on collections earned by the receipts of the period, and gave back by the returns that
+/// those receipts offset.
+void onCollections(Session& session, const Criteria& criteria, Earnings& earnings) {
+    const Condition paysOnCollections =
+        outp::rmode == int(CommissionBasis::onCollections) && inGroups(session, outp::dtgno);
+    std::map<QString, Date> receipts;
+    const Query chosen =
+        from(cashin::table)
+            .select({cashin::cashino, cashin::datadate})
+            .where(criteria.between(outp::tradedate, cashin::datadate) && criteria.range(outp::ctmno, cashin::ctmno));
+    session.store.forEach(chosen, [&](const Row& row) { receipts.emplace(row[cashin::cashino], row[cashin::datadate]); });
+    if (receipts.empty())
+        return;
+    const Query numbers = chosen.select({cashin::cashino});
+
+    const WorkTable settled =
+        session.store.fetch(from(cashtra::table)
+                                .select({cashtra::cashino, cashtra::tradeno, cashtra::tpay, cashtra::tdis})
+                                .where(oneOf(cashtra::cashino, numbers) && cashtra::tpay != 0));
+    QStringList named;
+    for (const Row& line : settled)
+        named << line[cashtra::tradeno];
+    const Slips slips = slipsNamed(session, oneOf(outp::tradeno, named) && paysOnCollections);
+    for (const Row& line : settled)
+        if (const auto found = slips.find(line[cashtra::tradeno]); found != slips.end()) {
+            const Decimal collected = line[cashtra::tpay] - line[cashtra::tdis];
+            earnings.add(found->second, receipts[line[cashtra::cashino]], line[cashtra::cashino],
+                         found->second[outp::ctmno], "收款", collected,
+                         trade::collectedSharesOf(found->second, collected, earnings.decimals()));
+        }
+
+    std::map<QString, QString> offsetBy;
+    session.store.forEach(from(cashtrb::table)
+                              .select({cashtrb::cashino, cashtrb::tradeno})
+                              .where(oneOf(cashtrb::cashino, numbers) && cashtrb::cashmark == true),
+                          [&](const Row& line) { offsetBy.emplace(line[cashtrb::tradeno], line[cashtrb::cashino]); });
+    if (offsetBy.empty())
+        return;
+    QStringList offset;
+    for (const auto& [number, receipt] : offsetBy)
+        offset << number;
+    const auto returns = returnsOf(session, oneOf(outback::tradeno, offset), earnings.decimals());
+    const Slips returned = slipsNamed(session, slipsOf(returns) && paysOnCollections);
+    for (const Returned& one : returns)
+        if (const auto found = returned.find(one.slip); found != returned.end()) {
+            const QString receipt = offsetBy[one.number];
+            earnings.add(found->second, receipts[receipt], receipt, one.customer, "沖銷退", -one.base,
+                         trade::sharesOf(found->second, -one.base, earnings.decimals()));
+        }
+}
+
+} // namespace
+
+WorkTable sharedCommissions(Session& session, const Criteria& criteria) {
+    Earnings earnings(session, criteria);
+    Transaction reading(session.store, Transaction::Mode::read);
+    onSales(session, criteria, earnings);
+    onCollections(session, criteria, earnings);
+    reading.commit();
+    return earnings.take();
+}
+
+WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
+    const int decimals = session.decimals().amount;
+    WorkTable rows({outp::tradedate, outp::tradeno, outp::ctmno, outp::salesno, kind, slipno, basis, rate, base,
+                    earned});
+    const auto add = [&](const Row& slip, const Date& date, const QString& number, const QString& customer,
+                         const QString& what, const Decimal& figure, const Decimal& amount) {
+        const Decimal whole = trade::commissionBase(slip, decimals);
+        Row& row = rows.append();
+        row.set(outp::tradedate, date).set(outp::tradeno, number).set(outp::ctmno, customer);
+        row.set(outp::salesno, slip[outp::salesno]).set(kind, what).set(slipno, slip[outp::tradeno]);
+        row.set(basis, "銷貨").set(base, figure).set(earned, (amount * trade::rateOf(slip)).rounded(decimals));
+        row.set(rate, whole.isZero() ? Decimal() : (slip[outp::comamt] * 100 / whole).rounded(4));
+    };
+    Transaction reading(session.store, Transaction::Mode::read);
+    const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && inGroups(session, outp::dtgno);
+    for (const auto& [number, slip] :
+         slipsNamed(session, criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && earns))
+        add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨", trade::commissionBase(slip, decimals),
+            slip[outp::comamt]);
+    const auto returns = returnsOf(
+        session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
+        decimals);
+    const Slips slips = slipsNamed(session, slipsOf(returns) && earns);
+    for (const Returned& one : returns)
+        if (const auto found = slips.find(one.slip); found != slips.end())
+            add(found->second, one.date, one.number, one.customer, "銷退", -one.base,
+                trade::partOf(found->second[outp::comamt], trade::commissionBase(found->second, decimals), -one.base,
+                              decimals));
+    reading.commit();
+    rows.sort({outp::salesno, outp::tradedate, outp::tradeno});
+    return rows;
+}
+
+} // namespace qnvex::reports::commission
