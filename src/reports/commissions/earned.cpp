@@ -166,10 +166,13 @@ void onCollections(Session& session, const Criteria& criteria, Earnings& earning
     const Slips slips = slipsNamed(session, oneOf(outp::tradeno, named) && paysOnCollections);
     for (const Row& line : settled)
         if (const auto found = slips.find(line[cashtra::tradeno]); found != slips.end()) {
+            const Row& slip = found->second;
             const Decimal collected = line[cashtra::tpay] - line[cashtra::tdis];
-            earnings.add(found->second, receipts[line[cashtra::cashino]], line[cashtra::cashino],
-                         found->second[outp::ctmno], "收款", collected,
-                         trade::collectedSharesOf(found->second, collected, earnings.decimals()));
+            // Shown before tax, as the rates are.
+            const Decimal net = trade::partOf(trade::commissionBase(slip, earnings.decimals()), slip[outp::tamount],
+                                              collected, earnings.decimals());
+            earnings.add(slip, receipts[line[cashtra::cashino]], line[cashtra::cashino], slip[outp::ctmno], "收款", net,
+                         trade::collectedSharesOf(slip, collected, earnings.decimals()));
         }
 
     std::map<QString, QString> offsetBy;

@@ -20,7 +20,7 @@ inline constexpr auto basis = textColumn("basis", 4); // 銷貨 or 收款
 inline constexpr auto sharer = textColumn("idname", 40);
 inline constexpr auto salesname = textColumn("salesname", 10);
 inline constexpr auto rate = numberColumn("rate", 10, 4);
-/// The slip's amount before tax, a return's, or what a receipt collected with tax.
+/// The slip's amount before tax, a return's, or the part of it that a receipt collected.
 inline constexpr auto base = numberColumn("base", 14, 4);
 inline constexpr auto earned = numberColumn("comm", 14, 4);
 

@@ -128,7 +128,7 @@ TEST_F(Commissions, EachSharerEarnsAtTheRatesOnTheSlipOnSalesOrOnCollectionsLess
                 ElementsAre("乙 0 16", "丙 100 90", "甲 0 24"));
 
     EXPECT_THAT(run("psacomm", "rpsacomm", {"idname", "tradeno", "kind", "slipno", "basis", "base", "comm"}),
-                ElementsAre("乙 O1 銷貨 O1 銷貨 1000 20", "乙 R1 銷退 O1 銷貨 -200 -4", "丙 E1 收款 O2 收款 1050 100",
+                ElementsAre("乙 O1 銷貨 O1 銷貨 1000 20", "乙 R1 銷退 O1 銷貨 -200 -4", "丙 E1 收款 O2 收款 1000 100",
                             "丙 E1 沖銷退 O2 收款 -100 -10", "甲 O1 銷貨 O1 銷貨 1000 30", "甲 R1 銷退 O1 銷貨 -200 -6"));
     clerk.fill("idname", "丙");
     EXPECT_THAT(previewed("rpsacomm", {"tradeno", "comm"}), ElementsAre("E1 100", "E1 -10"));
