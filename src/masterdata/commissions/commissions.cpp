@@ -2,9 +2,9 @@
 // the sales or on what is collected of them. The sales slip copies it at its save, so that a later change leaves the
 // saved slips as they were. And the mode in which the customer's goods are priced by quantity tiers, with the tiers.
 
+#include "masterdata/commissions/commissions.h"
 #include "core/lookup/lookup.h"
 #include "framework/forms.h"
-#include "masterdata/commissions/commissions.h"
 #include "masterdata/partners/boxes.h"
 #include "masterdata/partners/search.h"
 #include "masterdata/references.h"
@@ -123,14 +123,14 @@ RecordEditor goodsCommissions() {
                 {options(setmode, "佣金模式", {"單一批量", "平均", "累進"}), field(chkqty, "最低訂購量")},
                 {field(indate, "建檔日期").todayIfEmpty()},
             }),
-            lines(views::cgitem_v,
-                  {.columns = {key(cgitem::goodno, "貨品代號", refer::goodsItem).width(16),
-                               lookedUp(goods::goodname, "貨品名稱", cgitem::goodno).width(24),
-                               field(cgitem::maxqty, "批量(起)").quantity(),
-                               field(cgitem::saleprice2, "標準單價").price(), field(cgitem::corate, "折數%"),
-                               computed(cgitem::saleprice, "批量單價", tierPrice).price(),
-                               field(cgitem::remark, "說明")},
-                   .required = cgitem::goodno}),
+            lines(
+                views::cgitem_v,
+                {.columns = {key(cgitem::goodno, "貨品代號", refer::goodsItem).width(16),
+                             lookedUp(goods::goodname, "貨品名稱", cgitem::goodno).width(24),
+                             field(cgitem::maxqty, "批量(起)").quantity(),
+                             field(cgitem::saleprice2, "標準單價").price(), field(cgitem::corate, "折數%"),
+                             computed(cgitem::saleprice, "批量單價", tierPrice).price(), field(cgitem::remark, "說明")},
+                 .required = cgitem::goodno}),
             label("*平均:訂購總量達最低訂購量時,全部以該總量所到批量之單價計價;累進:各段數量依其批量單價計價"),
         }),
         .onNew = [](Entry& at) { at.row.set(indate, at.session.today()).set(setmode, 1); },

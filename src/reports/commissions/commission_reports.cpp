@@ -21,7 +21,8 @@ constexpr auto returned = numberColumn("retcomm", 14, 4);
 constexpr auto collected = numberColumn("collcomm", 14, 4);
 constexpr auto offset = numberColumn("offcomm", 14, 4);
 
-constexpr char sharedNote[] = "*依各單存檔時之計佣方式與比例:銷貨計佣於銷貨日,收款計佣於收款日依收款比例;銷退依原銷貨單比例扣回";
+constexpr char sharedNote[] =
+    "*依各單存檔時之計佣方式與比例:銷貨計佣於銷貨日,收款計佣於收款日依收款比例;銷退依原銷貨單比例扣回";
 constexpr char salespersonNote[] = "*依銷貨日計佣,佣金為銷貨單存檔時所計;銷退依原銷貨單之佣金比例扣回";
 
 Item period() {

@@ -46,37 +46,42 @@ Slips slipsNamed(Session& session, const Condition& which) {
     return slips;
 }
 
+/// The numbers of the slips that `which` chooses, for a condition on what names them.
+Query numbersOf(const Condition& which) {
+    return from(outp::table).select({outp::tradeno}).where(which);
+}
+
 struct Returned {
     Date date;
     QString number, customer, slip;
     Decimal base;
 };
 
-/// The returns that `which` chooses and that name a slip, each with its amount before tax.
-std::vector<Returned> returnsOf(Session& session, const Condition& which, int decimals) {
+/// The returns that `which` chooses of the slips that `slips` chooses, each with its amount before tax, and those
+/// slips.
+std::pair<std::vector<Returned>, Slips> returnsOf(Session& session, const Condition& which, const Condition& slips,
+                                                  int decimals) {
+    const Condition chosen = which && oneOf(outback::otradeno, numbersOf(slips));
     std::vector<Returned> returns;
-    const Query chosen = from(outback::table)
-                             .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::otradeno,
-                                      outback::amount, outback::taxmark})
-                             .where(which && outback::otradeno != "");
-    session.store.forEach(chosen, [&](const Row& row) {
+    const Query read = from(outback::table)
+                           .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::otradeno,
+                                    outback::amount, outback::taxmark})
+                           .where(chosen);
+    session.store.forEach(read, [&](const Row& row) {
         returns.push_back({row[outback::tradedate], row[outback::tradeno], row[outback::ctmno], row[outback::otradeno],
                            trade::commissionBase(row, decimals)});
     });
-    return returns;
-}
-
-Condition slipsOf(const std::vector<Returned>& returns) {
-    QStringList numbers;
-    for (const Returned& one : returns)
-        numbers << one.slip;
-    return oneOf(outp::tradeno, numbers);
+    if (returns.empty())
+        return {};
+    return {std::move(returns),
+            slipsNamed(session, oneOf(outp::tradeno, from(outback::table).select({outback::otradeno}).where(chosen)))};
 }
 
 class Earnings {
 public:
     Earnings(Session& session, const Criteria& criteria)
-        : decimals_(session.decimals().amount), sharer_(criteria.entries().has(sharer.name) ? criteria[sharer].trimmed() : QString()),
+        : decimals_(session.decimals().amount),
+          sharer_(criteria.entries().has(sharer.name) ? criteria[sharer].trimmed() : QString()),
           rows_({outp::tradedate, outp::tradeno, outp::ctmno, outp::salesno, kind, slipno, basis, sharer, salesname,
                  rate, base, earned}) {}
 
@@ -131,10 +136,9 @@ void onSales(Session& session, const Criteria& criteria, Earnings& earnings) {
         earnings.add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨",
                      trade::commissionBase(slip, earnings.decimals()), storedShares(slip));
 
-    const auto returns = returnsOf(
+    const auto [returns, slips] = returnsOf(
         session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
-        earnings.decimals());
-    const Slips slips = slipsNamed(session, slipsOf(returns) && paysOnSales);
+        paysOnSales, earnings.decimals());
     for (const Returned& one : returns)
         if (const auto found = slips.find(one.slip); found != slips.end())
             earnings.add(found->second, one.date, one.number, one.customer, "銷退", -one.base,
@@ -146,24 +150,35 @@ void onSales(Session& session, const Criteria& criteria, Earnings& earnings) {
 void onCollections(Session& session, const Criteria& criteria, Earnings& earnings) {
     const Condition paysOnCollections =
         outp::rmode == int(CommissionBasis::onCollections) && inGroups(session, outp::dtgno);
-    std::map<QString, Date> receipts;
-    const Query chosen =
-        from(cashin::table)
-            .select({cashin::cashino, cashin::datadate})
-            .where(criteria.between(outp::tradedate, cashin::datadate) && criteria.range(outp::ctmno, cashin::ctmno));
-    session.store.forEach(chosen, [&](const Row& row) { receipts.emplace(row[cashin::cashino], row[cashin::datadate]); });
-    if (receipts.empty())
-        return;
-    const Query numbers = chosen.select({cashin::cashino});
+    const Condition inPeriod =
+        criteria.between(outp::tradedate, cashin::datadate) && criteria.range(outp::ctmno, cashin::ctmno);
+    const Query receiptsOfPeriod = from(cashin::table).select({cashin::cashino}).where(inPeriod);
+    const Condition lines = oneOf(cashtra::cashino, receiptsOfPeriod) &&
+                            oneOf(cashtra::tradeno, numbersOf(paysOnCollections)) && cashtra::tpay != 0;
+    const WorkTable settled = session.store.fetch(
+        from(cashtra::table).select({cashtra::cashino, cashtra::tradeno, cashtra::tpay, cashtra::tdis}).where(lines));
 
-    const WorkTable settled =
-        session.store.fetch(from(cashtra::table)
-                                .select({cashtra::cashino, cashtra::tradeno, cashtra::tpay, cashtra::tdis})
-                                .where(oneOf(cashtra::cashino, numbers) && cashtra::tpay != 0));
-    QStringList named;
-    for (const Row& line : settled)
-        named << line[cashtra::tradeno];
-    const Slips slips = slipsNamed(session, oneOf(outp::tradeno, named) && paysOnCollections);
+    std::map<QString, QString> offsetBy; // return, receipt
+    const Query returnsOfTheirs =
+        from(outback::table).select({outback::tradeno}).where(oneOf(outback::otradeno, numbersOf(paysOnCollections)));
+    const Condition offsetLines = oneOf(cashtrb::cashino, receiptsOfPeriod) && cashtrb::cashmark == true &&
+                                  oneOf(cashtrb::tradeno, returnsOfTheirs);
+    session.store.forEach(from(cashtrb::table).select({cashtrb::cashino, cashtrb::tradeno}).where(offsetLines),
+                          [&](const Row& line) { offsetBy.emplace(line[cashtrb::tradeno], line[cashtrb::cashino]); });
+    if (settled.empty() && offsetBy.empty())
+        return;
+
+    // The dates of the receipts that earned.
+    std::map<QString, Date> receipts;
+    const Condition earning =
+        oneOf(cashin::cashino, from(cashtra::table).select({cashtra::cashino}).where(lines)) ||
+        oneOf(cashin::cashino, from(cashtrb::table).select({cashtrb::cashino}).where(offsetLines));
+    session.store.forEach(from(cashin::table).select({cashin::cashino, cashin::datadate}).where(inPeriod && earning),
+                          [&](const Row& row) { receipts.emplace(row[cashin::cashino], row[cashin::datadate]); });
+
+    const Slips slips =
+        slipsNamed(session, oneOf(outp::tradeno, from(cashtra::table).select({cashtra::tradeno}).where(lines)) &&
+                                paysOnCollections);
     for (const Row& line : settled)
         if (const auto found = slips.find(line[cashtra::tradeno]); found != slips.end()) {
             const Row& slip = found->second;
@@ -175,18 +190,11 @@ void onCollections(Session& session, const Criteria& criteria, Earnings& earning
                          trade::collectedSharesOf(slip, collected, earnings.decimals()));
         }
 
-    std::map<QString, QString> offsetBy;
-    session.store.forEach(from(cashtrb::table)
-                              .select({cashtrb::cashino, cashtrb::tradeno})
-                              .where(oneOf(cashtrb::cashino, numbers) && cashtrb::cashmark == true),
-                          [&](const Row& line) { offsetBy.emplace(line[cashtrb::tradeno], line[cashtrb::cashino]); });
     if (offsetBy.empty())
         return;
-    QStringList offset;
-    for (const auto& [number, receipt] : offsetBy)
-        offset << number;
-    const auto returns = returnsOf(session, oneOf(outback::tradeno, offset), earnings.decimals());
-    const Slips returned = slipsNamed(session, slipsOf(returns) && paysOnCollections);
+    const auto [returns, returned] =
+        returnsOf(session, oneOf(outback::tradeno, from(cashtrb::table).select({cashtrb::tradeno}).where(offsetLines)),
+                  paysOnCollections, earnings.decimals());
     for (const Returned& one : returns)
         if (const auto found = returned.find(one.slip); found != returned.end()) {
             const QString receipt = offsetBy[one.number];
@@ -208,8 +216,8 @@ WorkTable sharedCommissions(Session& session, const Criteria& criteria) {
 
 WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     const int decimals = session.decimals().amount;
-    WorkTable rows({outp::tradedate, outp::tradeno, outp::ctmno, outp::salesno, kind, slipno, basis, rate, base,
-                    earned});
+    WorkTable rows(
+        {outp::tradedate, outp::tradeno, outp::ctmno, outp::salesno, kind, slipno, basis, rate, base, earned});
     const auto add = [&](const Row& slip, const Date& date, const QString& number, const QString& customer,
                          const QString& what, const Decimal& figure, const Decimal& amount) {
         const Decimal whole = trade::commissionBase(slip, decimals);
@@ -221,14 +229,16 @@ WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     };
     Transaction reading(session.store, Transaction::Mode::read);
     const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && inGroups(session, outp::dtgno);
-    for (const auto& [number, slip] :
-         slipsNamed(session, criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && earns))
-        add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨", trade::commissionBase(slip, decimals),
-            slip[outp::comamt]);
-    const auto returns = returnsOf(
+    session.store.forEach(from(outp::table)
+                              .select(slipColumns())
+                              .where(criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && earns),
+                          [&](const Row& slip) {
+                              add(slip, slip[outp::tradedate], slip[outp::tradeno], slip[outp::ctmno], "銷貨",
+                                  trade::commissionBase(slip, decimals), slip[outp::comamt]);
+                          });
+    const auto [returns, slips] = returnsOf(
         session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
-        decimals);
-    const Slips slips = slipsNamed(session, slipsOf(returns) && earns);
+        earns, decimals);
     for (const Returned& one : returns)
         if (const auto found = slips.find(one.slip); found != slips.end())
             add(found->second, one.date, one.number, one.customer, "銷退", -one.base,

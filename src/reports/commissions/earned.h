@@ -1,7 +1,7 @@
 #pragma once
 
-// What commissions a period earned. Each slip pays as it was saved: its mode, sharers and rates are those copied onto it
-// then, never the agreement as it is today. A slip that pays on sales earns its stored commission on its date and
+// What commissions a period earned. Each slip pays as it was saved: its mode, sharers and rates are those copied onto
+// it then, never the agreement as it is today. A slip that pays on sales earns its stored commission on its date and
 // gives back, on a return's date, the return's amount before tax at the slip's rates. One that pays on collections
 // earns on each receipt's date the share of its stored commission that the receipt collected of its total, and gives
 // back a return's share on the day a receipt offsets that return. A return that names no slip gives nothing back.
@@ -12,8 +12,8 @@
 
 namespace qnvex::reports::commission {
 
-// The columns of an earned row, beside `outp::tradedate` (when it was earned), `outp::tradeno` (the document that earned
-// it: the slip, the return or the receipt), `outp::ctmno` and `outp::salesno`.
+// The columns of an earned row, beside `outp::tradedate` (when it was earned), `outp::tradeno` (the document that
+// earned it: the slip, the return or the receipt), `outp::ctmno` and `outp::salesno`.
 inline constexpr auto kind = textColumn("kind", 6); // 銷貨, 銷退, 收款 or 沖銷退
 inline constexpr auto slipno = textColumn("slipno", 10);
 inline constexpr auto basis = textColumn("basis", 4); // 銷貨 or 收款

@@ -1,5 +1,4 @@
 #include "trade/amounts/totals.h"
-#include "trade/amounts/commission.h"
 #include "core/lookup/currency.h"
 #include "core/lookup/lookup.h"
 #include "core/settings/accessories.h"
@@ -11,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "trade/amounts/commission.h"
 
 namespace qnvex::salesdocs {
 namespace {

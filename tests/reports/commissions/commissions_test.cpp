@@ -62,12 +62,12 @@ struct Commissions : ReportClerk {
                                        .set(cashin::ctmno, "C2")
                                        .set(cashin::datadate, Date(2024, 3, 20))
                                        .set(cashin::cashpay, 420));
-        into.insert(cashtra::table,
-                    Row(cashtra::table).set(cashtra::cashino, "E1").set(cashtra::tradeno, "O2").set(cashtra::tpay, 525));
-        into.insert(cashtrb::table, Row(cashtrb::table)
-                                        .set(cashtrb::cashino, "E1")
-                                        .set(cashtrb::tradeno, "R2")
-                                        .set(cashtrb::cashmark, true));
+        into.insert(
+            cashtra::table,
+            Row(cashtra::table).set(cashtra::cashino, "E1").set(cashtra::tradeno, "O2").set(cashtra::tpay, 525));
+        into.insert(
+            cashtrb::table,
+            Row(cashtrb::table).set(cashtrb::cashino, "E1").set(cashtrb::tradeno, "R2").set(cashtrb::cashmark, true));
         into.update(ctmcomm::table, {{ctmcomm::rate1, 9}}, ctmcomm::ctmno == "C1");
     }
 
@@ -99,7 +99,8 @@ struct Commissions : ReportClerk {
                                .set(outback::tradedate, day)
                                .set(outback::stno, "A")
                                .set(outback::taxmark, 1);
-        renumber(books.store, trade::save(books, trade::kinds::salesReturn(), {header, {line(obitem::table, quantity)}}),
+        renumber(books.store,
+                 trade::save(books, trade::kinds::salesReturn(), {header, {line(obitem::table, quantity)}}),
                  outback::table, obitem::table, number);
     }
 
@@ -129,7 +130,8 @@ TEST_F(Commissions, EachSharerEarnsAtTheRatesOnTheSlipOnSalesOrOnCollectionsLess
 
     EXPECT_THAT(run("psacomm", "rpsacomm", {"idname", "tradeno", "kind", "slipno", "basis", "base", "comm"}),
                 ElementsAre("乙 O1 銷貨 O1 銷貨 1000 20", "乙 R1 銷退 O1 銷貨 -200 -4", "丙 E1 收款 O2 收款 1000 100",
-                            "丙 E1 沖銷退 O2 收款 -100 -10", "甲 O1 銷貨 O1 銷貨 1000 30", "甲 R1 銷退 O1 銷貨 -200 -6"));
+                            "丙 E1 沖銷退 O2 收款 -100 -10", "甲 O1 銷貨 O1 銷貨 1000 30",
+                            "甲 R1 銷退 O1 銷貨 -200 -6"));
     clerk.fill("idname", "丙");
     EXPECT_THAT(previewed("rpsacomm", {"tradeno", "comm"}), ElementsAre("E1 100", "E1 -10"));
 }

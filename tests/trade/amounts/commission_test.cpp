@@ -12,8 +12,11 @@ namespace {
 /// C1 shares 5% of its slips' amount before tax: 3% to 甲 (salesperson S1), 2% to 乙; C2 gives 丙 10%.
 struct Commission : TradingFirm {
     Commission() {
-        agree("C1", {{ctmcomm::idname1, "甲"}, {ctmcomm::salesname1, "業務一"}, {ctmcomm::rate1, 3},
-                     {ctmcomm::idname2, "乙"}, {ctmcomm::rate2, 2}});
+        agree("C1", {{ctmcomm::idname1, "甲"},
+                     {ctmcomm::salesname1, "業務一"},
+                     {ctmcomm::rate1, 3},
+                     {ctmcomm::idname2, "乙"},
+                     {ctmcomm::rate2, 2}});
         agree("C2", {{ctmcomm::idname1, "丙"}, {ctmcomm::rate1, 10}}, CommissionBasis::onCollections);
     }
 
@@ -24,15 +27,11 @@ struct Commission : TradingFirm {
 
     /// Of the stored slip: "mode totcomm name1 rate1 comm1 name2 rate2 comm2".
     QString shares(const Document& slip) {
-        const Row stored =
-            *store.first(from(outp::table).where(outp::tradeno == slip.header[outp::tradeno]));
-        return QStringList{QString::number(stored[outp::rmode]), stored[outp::totcomm].toString(),
-                           stored[outp::idname1],
-                           stored[outp::rate1].toString(),
-                           stored[outp::comm1].toString(),
-                           stored[outp::idname2],
-                           stored[outp::rate2].toString(),
-                           stored[outp::comm2].toString()}
+        const Row stored = *store.first(from(outp::table).where(outp::tradeno == slip.header[outp::tradeno]));
+        return QStringList{
+            QString::number(stored[outp::rmode]), stored[outp::totcomm].toString(), stored[outp::idname1],
+            stored[outp::rate1].toString(),       stored[outp::comm1].toString(),   stored[outp::idname2],
+            stored[outp::rate2].toString(),       stored[outp::comm2].toString()}
             .join(' ');
     }
 
