@@ -1,5 +1,6 @@
 #include "reports/commissions/earned.h"
 
+#include "core/output/gathering.h"
 #include "reports/shared/sales_lines.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
@@ -44,6 +45,11 @@ Slips slipsNamed(Session& session, const Condition& which) {
     for (Row& slip : session.store.fetch(from(outp::table).select(slipColumns()).where(which)))
         slips.emplace(slip[outp::tradeno], std::move(slip));
     return slips;
+}
+
+/// The slips that the user may see, without the openings carried forward.
+Condition counted(const Session& session) {
+    return inGroups(session, outp::dtgno) && openingsLeftOut(outp::hmark);
 }
 
 /// The numbers of the slips that `which` chooses, for a condition on what names them.
@@ -130,7 +136,7 @@ std::array<Decimal, sharers> storedShares(const Row& slip) {
 
 /// What the slips that pay on sales earned and gave back in the period.
 void onSales(Session& session, const Criteria& criteria, Earnings& earnings) {
-    const Condition paysOnSales = outp::rmode == int(CommissionBasis::onSales) && inGroups(session, outp::dtgno);
+    const Condition paysOnSales = outp::rmode == int(CommissionBasis::onSales) && counted(session);
     for (const auto& [number, slip] :
          slipsNamed(session, criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && paysOnSales))
         earnings.add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨",
@@ -148,8 +154,7 @@ void onSales(Session& session, const Criteria& criteria, Earnings& earnings) {
 /// What the slips that pay on collections earned by the receipts of the period, and gave back by the returns that
 /// those receipts offset.
 void onCollections(Session& session, const Criteria& criteria, Earnings& earnings) {
-    const Condition paysOnCollections =
-        outp::rmode == int(CommissionBasis::onCollections) && inGroups(session, outp::dtgno);
+    const Condition paysOnCollections = outp::rmode == int(CommissionBasis::onCollections) && counted(session);
     const Condition inPeriod =
         criteria.between(outp::tradedate, cashin::datadate) && criteria.range(outp::ctmno, cashin::ctmno);
     const Query receiptsOfPeriod = from(cashin::table).select({cashin::cashino}).where(inPeriod);
@@ -228,7 +233,7 @@ WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
         row.set(rate, whole.isZero() ? Decimal() : (slip[outp::comamt] * 100 / whole).rounded(4));
     };
     Transaction reading(session.store, Transaction::Mode::read);
-    const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && inGroups(session, outp::dtgno);
+    const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && counted(session);
     session.store.forEach(from(outp::table)
                               .select(slipColumns())
                               .where(criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && earns),
