@@ -30,11 +30,15 @@ constexpr std::array<Share, sharers> shares{{
     {outp::idname5, outp::salesname5, outp::rate5, outp::comm5},
 }};
 
-std::vector<Selected> slipColumns() {
+/// What the reports read of a slip: with its sharers, or only the salesperson's commission.
+enum class Read { withSharers, commissionOnly };
+
+std::vector<Selected> slipColumns(Read read = Read::withSharers) {
     std::vector<Selected> columns{outp::tradeno, outp::tradedate, outp::ctmno,  outp::salesno, outp::amount,
                                   outp::taxmark, outp::tamount,   outp::exrate, outp::rmode,   outp::comamt};
-    for (const Share& share : shares)
-        columns.insert(columns.end(), {share.name, share.salesname, share.rate, share.amount});
+    if (read == Read::withSharers)
+        for (const Share& share : shares)
+            columns.insert(columns.end(), {share.name, share.salesname, share.rate, share.amount});
     return columns;
 }
 
@@ -52,10 +56,36 @@ Condition counted(const Session& session) {
     return inGroups(session, outp::dtgno) && openingsLeftOut(outp::hmark);
 }
 
+/// The slips of the period and customers chosen; in the file's order where the period covers much of them.
+Condition slipsOfPeriod(Session& session, const Criteria& criteria) {
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, outp::table, outp::tradedate);
+    return criteria.between(outp::tradedate, reached(outp::tradedate, inFileOrder)) &&
+           criteria.range(outp::ctmno, reached(outp::ctmno, inFileOrder));
+}
+
 /// The numbers of the slips that `which` chooses, for a condition on what names them.
 Query numbersOf(const Condition& which) {
     return from(outp::table).select({outp::tradeno}).where(which);
 }
+
+/// What names one of the slips that `which` chooses. Those slips are read once, each condition then naming them in a
+/// list, where a subquery would read every slip again; too many for one statement are asked for by the subquery.
+class SlipNames {
+public:
+    SlipNames(Session& session, const Condition& which) : which_(which) {
+        session.store.forEach(numbersOf(which), [&](const Row& row) { numbers_ << row[outp::tradeno]; });
+    }
+
+    bool empty() const { return numbers_.isEmpty(); }
+    Condition naming(const Column<QString>& column) const {
+        constexpr int listed = 5000;
+        return numbers_.size() <= listed ? oneOf(column, numbers_) : oneOf(column, numbersOf(which_));
+    }
+
+private:
+    const Condition which_;
+    QStringList numbers_;
+};
 
 struct Returned {
     Date date;
@@ -63,11 +93,11 @@ struct Returned {
     Decimal base;
 };
 
-/// The returns that `which` chooses of the slips that `slips` chooses, each with its amount before tax, and those
-/// slips.
+/// The returns that `which` chooses, each with its amount before tax, and those of the slips that they name that
+/// `slips` chooses.
 std::pair<std::vector<Returned>, Slips> returnsOf(Session& session, const Condition& which, const Condition& slips,
                                                   int decimals) {
-    const Condition chosen = which && oneOf(outback::otradeno, numbersOf(slips));
+    const Condition chosen = which && outback::otradeno != "";
     std::vector<Returned> returns;
     const Query read = from(outback::table)
                            .select({outback::tradeno, outback::tradedate, outback::ctmno, outback::otradeno,
@@ -80,7 +110,8 @@ std::pair<std::vector<Returned>, Slips> returnsOf(Session& session, const Condit
     if (returns.empty())
         return {};
     return {std::move(returns),
-            slipsNamed(session, oneOf(outp::tradeno, from(outback::table).select({outback::otradeno}).where(chosen)))};
+            slipsNamed(session,
+                       oneOf(outp::tradeno, from(outback::table).select({outback::otradeno}).where(chosen)) && slips)};
 }
 
 class Earnings {
@@ -137,8 +168,7 @@ std::array<Decimal, sharers> storedShares(const Row& slip) {
 /// What the slips that pay on sales earned and gave back in the period.
 void onSales(Session& session, const Criteria& criteria, Earnings& earnings) {
     const Condition paysOnSales = outp::rmode == int(CommissionBasis::onSales) && counted(session);
-    for (const auto& [number, slip] :
-         slipsNamed(session, criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && paysOnSales))
+    for (const auto& [number, slip] : slipsNamed(session, slipsOfPeriod(session, criteria) && paysOnSales))
         earnings.add(slip, slip[outp::tradedate], number, slip[outp::ctmno], "銷貨",
                      trade::commissionBase(slip, earnings.decimals()), storedShares(slip));
 
@@ -155,17 +185,20 @@ void onSales(Session& session, const Criteria& criteria, Earnings& earnings) {
 /// those receipts offset.
 void onCollections(Session& session, const Criteria& criteria, Earnings& earnings) {
     const Condition paysOnCollections = outp::rmode == int(CommissionBasis::onCollections) && counted(session);
+    const SlipNames theirs(session, paysOnCollections);
+    if (theirs.empty())
+        return;
     const Condition inPeriod =
         criteria.between(outp::tradedate, cashin::datadate) && criteria.range(outp::ctmno, cashin::ctmno);
     const Query receiptsOfPeriod = from(cashin::table).select({cashin::cashino}).where(inPeriod);
-    const Condition lines = oneOf(cashtra::cashino, receiptsOfPeriod) &&
-                            oneOf(cashtra::tradeno, numbersOf(paysOnCollections)) && cashtra::tpay != 0;
+    const Condition lines =
+        oneOf(cashtra::cashino, receiptsOfPeriod) && theirs.naming(cashtra::tradeno) && cashtra::tpay != 0;
     const WorkTable settled = session.store.fetch(
         from(cashtra::table).select({cashtra::cashino, cashtra::tradeno, cashtra::tpay, cashtra::tdis}).where(lines));
 
     std::map<QString, QString> offsetBy; // return, receipt
     const Query returnsOfTheirs =
-        from(outback::table).select({outback::tradeno}).where(oneOf(outback::otradeno, numbersOf(paysOnCollections)));
+        from(outback::table).select({outback::tradeno}).where(theirs.naming(outback::otradeno));
     const Condition offsetLines = oneOf(cashtrb::cashino, receiptsOfPeriod) && cashtrb::cashmark == true &&
                                   oneOf(cashtrb::tradeno, returnsOfTheirs);
     session.store.forEach(from(cashtrb::table).select({cashtrb::cashino, cashtrb::tradeno}).where(offsetLines),
@@ -234,13 +267,12 @@ WorkTable salespersonCommissions(Session& session, const Criteria& criteria) {
     };
     Transaction reading(session.store, Transaction::Mode::read);
     const Condition earns = outp::comamt != 0 && criteria.range(outp::salesno) && counted(session);
-    session.store.forEach(from(outp::table)
-                              .select(slipColumns())
-                              .where(criteria.between(outp::tradedate) && criteria.range(outp::ctmno) && earns),
-                          [&](const Row& slip) {
-                              add(slip, slip[outp::tradedate], slip[outp::tradeno], slip[outp::ctmno], "銷貨",
-                                  trade::commissionBase(slip, decimals), slip[outp::comamt]);
-                          });
+    session.store.forEach(
+        from(outp::table).select(slipColumns(Read::commissionOnly)).where(slipsOfPeriod(session, criteria) && earns),
+        [&](const Row& slip) {
+            add(slip, slip[outp::tradedate], slip[outp::tradeno], slip[outp::ctmno], "銷貨",
+                trade::commissionBase(slip, decimals), slip[outp::comamt]);
+        });
     const auto [returns, slips] = returnsOf(
         session, criteria.between(outp::tradedate, outback::tradedate) && criteria.range(outp::ctmno, outback::ctmno),
         earns, decimals);
