@@ -2,6 +2,7 @@
 
 #include "masterdata/addresses/addresses.h"
 #include "masterdata/bills/bills.h"
+#include "masterdata/commissions/commissions.h"
 #include "masterdata/consumers/consumers.h"
 #include "masterdata/contacts/contacts.h"
 #include "masterdata/expenses/expenses.h"
@@ -22,6 +23,7 @@ void registerForms(FormRegistry& forms) {
     registerCompanies(forms);
     registerStandardTexts(forms);
     registerSmallRecords(forms);
+    registerCommissions(forms);
     registerAddressHelper(forms);
     registerAddressMaintenance(forms);
     registerBulkMail(forms);

@@ -1,5 +1,6 @@
 #include "reports/forms.h"
 
+#include "reports/commissions/commissions.h"
 #include "reports/customer_analysis/customer_analysis.h"
 #include "reports/customer_goods/customer_goods.h"
 #include "reports/deliveries/deliveries.h"
@@ -21,6 +22,7 @@ void registerForms(FormRegistry& forms) {
     registerSalesQueries(forms);
     registerGoodsSales(forms);
     registerSalespeople(forms);
+    registerCommissions(forms);
     registerRankings(forms);
     registerCustomerAnalysis(forms);
     registerProfitReports(forms);

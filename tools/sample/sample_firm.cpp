@@ -18,8 +18,10 @@
 #include "sample/unattended.h"
 #include "schema/tables/cgitem.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmcomm.h"
 #include "schema/tables/ctmgood.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/sales.h"
 
 namespace qnvex::sample {
 namespace {
@@ -60,6 +62,48 @@ void addCustomerGoodsLists(Session& session) {
     }
 }
 
+/// Commission agreements for the first customers, made before the documents so that their slips share the commission:
+/// two on sales, one on collections, with a salesperson and an agent who is not one of the staff.
+void addCommissionAgreements(Session& session) {
+    Store& store = session.store;
+    const WorkTable customers = store.fetch(from(ctm::table).select({ctm::ctmno}).orderBy({ctm::ctmno}).limit(3));
+    const WorkTable staff =
+        store.fetch(from(sales::table).select({sales::salesno, sales::salesname}).orderBy({sales::salesno}).limit(2));
+    if (customers.size() < 3 || staff.size() < 2)
+        return;
+    struct Share {
+        int person; // -1 for the agent
+        Decimal rate;
+    };
+    const struct {
+        int mode;
+        std::vector<Share> shares;
+    } agreements[] = {
+        {1, {{0, 3}, {-1, 1}}},
+        {2, {{1, 2.5_d}}},
+        {1, {{0, 2}, {1, 1}}},
+    };
+    for (int index = 0; index < 3; ++index) {
+        Row agreement(ctmcomm::table);
+        agreement.set(ctmcomm::ctmno, customers[index][ctm::ctmno]).set(ctmcomm::datadate, session.today());
+        agreement.set(ctmcomm::rmode, agreements[index].mode);
+        Decimal total;
+        for (int number = 1; const Share& share : agreements[index].shares) {
+            const TableDef& table = ctmcomm::table;
+            const QString name = share.person < 0 ? QString("陳介紹人") : staff[share.person][sales::salesname];
+            agreement.set(table.numbered("idname", number), name);
+            agreement.set(table.numbered("rate", number), share.rate);
+            if (share.person >= 0) {
+                agreement.set(table.numbered("salesno", number), staff[share.person][sales::salesno]);
+                agreement.set(table.numbered("salesname", number), name);
+            }
+            total += share.rate;
+            ++number;
+        }
+        store.insert(ctmcomm::table, agreement.set(ctmcomm::totrate, total));
+    }
+}
+
 } // namespace
 
 void fillFirm(Session& session, const Size& size) {
@@ -69,6 +113,7 @@ void fillFirm(Session& session, const Size& size) {
     addShopFront(session);
     addSalesScreenGoods(session);
     addLiteFront(session);
+    addCommissionAgreements(session);
     doBusiness(session, size, masters, dice);
     addTillShifts(session);
     chargeToProjects(session);

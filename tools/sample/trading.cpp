@@ -505,7 +505,8 @@ private:
     Stockroom stockroom_{size_.goods};
     const Pad receiving_{purchasing::receiving()};
     const Pad purchaseReturn_{kinds::purchaseReturn()};
-    const Pad sale_{salesdocs::salesSlip()};
+    // The firm's site works out each slip's commission at its salesperson's rate.
+    const Pad sale_{salesdocs::salesSlip({.earnsCommission = true})};
     const Pad salesReturn_{salesdocs::salesReturn({salesdocs::ReturnProfile::Layout::full})};
     const Pad order_{salesdocs::customerOrder()};
     const Pad requisition_{kinds::requisition()};

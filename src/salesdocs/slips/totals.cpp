@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sales.h"
+#include "trade/amounts/commission.h"
 
 namespace qnvex::salesdocs {
 namespace {
@@ -41,8 +42,7 @@ QString categorySubtotals(const RowsWithKeys& items, const std::vector<Row>& lin
 }
 
 Decimal commissionOf(Store& store, const Row& header, int decimals) {
-    const Decimal amount = header[outp::amount];
-    const Decimal net = taxTypeOf(header) == TaxType::included ? (amount / withTax).rounded(decimals) : amount;
+    const Decimal net = commissionBase(header, decimals);
     return (net * getfldname(store, sales::comrate, sales::salesno, header[outp::salesno]) * 0.01_d).rounded(decimals);
 }
 

@@ -26,6 +26,7 @@
 #include "schema/tables/require.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
+#include "trade/amounts/commission.h"
 #include "trade/amounts/totals.h"
 #include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
@@ -46,6 +47,15 @@ ForeignColumns settledBy(std::vector<ColumnDef> alsoShared) {
 void refuseTakenInvoiceNumber(Session& session, Document& slip, const Document* stored) {
     if (!stored || slip.header[outp::recpno].trimmed() != stored->header[outp::recpno].trimmed())
         invoices::refuseNumberOfAnother(session.store, slip.header);
+}
+
+/// A slip's own checks inside the transaction, and its commission shared as the customer's agreement stands then.
+auto completeSale(AmountDecimals decimals) {
+    return [decimals](Session& session, Document& slip, const Document* stored) {
+        refuseTakenInvoiceNumber(session, slip, stored);
+        shareCommission(session.store, slip.header, stored ? &stored->header : nullptr,
+                        amountDecimals(session, decimals, slip.header));
+    };
 }
 
 /// A return is not yet offset until a write-off takes it, whatever way it was made.
@@ -117,7 +127,7 @@ DocumentKind salesSlip() {
                       .decimals = AmountDecimals::ofCurrency,
                       .logging = Logging::withNumbering,
                       .totals = totalsWithHomeCurrency,
-                      .complete = refuseTakenInvoiceNumber};
+                      .complete = completeSale(AmountDecimals::ofCurrency)};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
     return kind;
 }
@@ -127,6 +137,7 @@ DocumentKind simpleSalesSlip() {
     kind.numbering = Numbered::salesSlipVariant;
     kind.decimals = AmountDecimals::ofTotals;
     kind.totals = plainTotals;
+    kind.complete = completeSale(kind.decimals);
     setShortageChecks(kind, {StockLevel::warehouse});
     return kind;
 }
