@@ -14,6 +14,7 @@ void registerForms(FormRegistry& forms) {
     registerVoids(forms);
     registerIssuedInvoices(forms);
     registerIssue(forms);
+    registerBatchIssue(forms);
     registerPeriodList(forms);
     registerUninvoicedList(forms);
 }
