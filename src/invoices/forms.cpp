@@ -17,6 +17,9 @@ void registerForms(FormRegistry& forms) {
     registerBatchIssue(forms);
     registerPeriodList(forms);
     registerUninvoicedList(forms);
+    registerIssuedList(forms);
+    registerDuplicateList(forms);
+    registerNumberStatus(forms);
 }
 
 } // namespace qnvex::invoices

@@ -166,7 +166,8 @@ TEST_F(IssueForm, TheBatchIssueNumbersBySlipDateAndPrintsNothing) {
 
 TEST_F(IssueForm, TheBatchPrintPrintsTheSlipsThatHaveNumbersAndDrawsNone) {
     store.update(outp::table, {{outp::recpno, "KT40718270"}}, outp::tradeno == slips[1]);
-    store.insert(id_recp::table, Row(id_recp::table).set(id_recp::recpno, "KT40718270").set(id_recp::tradeno, slips[1]));
+    store.insert(id_recp::table,
+                 Row(id_recp::table).set(id_recp::recpno, "KT40718270").set(id_recp::tradeno, slips[1]));
     const Row before = store.firstOrBlank(from(recpseq::table));
     clerk.open("poutrecp1");
     EXPECT_EQ(clerk.form().windowTitle(), "整批發票列印處理");

@@ -1,5 +1,5 @@
-// The batch issue: the invoice run that only numbers, for pre-printed or electronic invoices. It takes the slips without
-// a number by date, so that their numbers follow their dates, and prints nothing.
+// The batch issue: the invoice run that only numbers, for pre-printed or electronic invoices. It takes the slips
+// without a number by date, so that their numbers follow their dates, and prints nothing.
 
 #include "framework/forms.h"
 #include "invoices/issue/issue_form.h"
@@ -63,7 +63,8 @@ private:
         QStringList numbers;
         for (const auto& [slip, given] : outcome.issued)
             numbers.append(QStringList(given.begin(), given.end()));
-        prompter.inform(QString("已開立 %1 張發票號碼:%2 ~ %3").arg(numbers.size()).arg(numbers.front(), numbers.back()));
+        prompter.inform(
+            QString("已開立 %1 張發票號碼:%2 ~ %3").arg(numbers.size()).arg(numbers.front(), numbers.back()));
     }
 };
 
