@@ -6,6 +6,7 @@
 #include "core/settings/variables.h"
 #include "sample/contacts.h"
 #include "sample/front_desk.h"
+#include "sample/invoicing.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/projects.h"
@@ -68,6 +69,8 @@ void fillFirm(Session& session, const Size& size) {
     addSalesScreenGoods(session);
     addLiteFront(session);
     doBusiness(session, size, masters, dice);
+    // Two forms spoilt before the till's sales of yesterday were invoiced, which the book's numbers then pass over.
+    spoilForms(session, 2);
     addTillShifts(session);
     chargeToProjects(session);
     addCustomerGoodsLists(session);

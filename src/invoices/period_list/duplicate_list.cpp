@@ -26,9 +26,11 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
                        session.user.groups.admitting(outp::dtgno);
     if (criteria[leavesOutVoided])
         wanted &= outp::outmark != 1;
-    const auto slipsOf = [&](const TableDef& table) {
-        return from(table, "outp")
+    // Each slip with its lines, live or carried forward; a slip without lines is one row.
+    const auto slipsOf = [&](const TableDef& slips, const TableDef& lines) {
+        return from(slips, "outp")
             .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
+            .leftJoin(lines, opitem::tradeno == outp::tradeno, "opitem")
             .select({outp::tradeno,
                      outp::recpno,
                      outp::tradedate,
@@ -41,54 +43,28 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
                      outp::tamount,
                      outp::taxamount,
                      outp::taxamount0,
-                     outp::outmark})
+                     outp::outmark,
+                     opitem::line_no,
+                     opitem::goodno,
+                     opitem::tradeqty,
+                     opitem::unit,
+                     opitem::saleprice,
+                     opitem::gamount})
             .where(wanted && openingsLeftOut(outp::hmark));
     };
-    const WorkTable slips =
-        gatherRows(session.store, criteria.history(), slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno})
-            .widened({untaxed});
+    WorkTable rows = gatherRows(session.store, criteria.history(), slipsOf(outp::table, opitem::table),
+                                slipsOf(houtp::table, hopitem::table), {outp::recpno, outp::tradeno, opitem::line_no})
+                         .widened({untaxed, firstOfInvoice});
     const bool backsOutTax = backsOutTaxOf(session, criteria);
     const int decimals = session.decimals().amount;
-
-    // Each slip's lines, live or carried forward, in their order.
-    QStringList numbers;
-    for (const Row& slip : slips)
-        numbers << slip[outp::tradeno];
-    std::map<QString, std::vector<Row>> linesOf;
-    const auto readLines = [&](const TableDef& table) {
-        if (numbers.isEmpty())
-            return;
-        session.store.forEach(from(table, "opitem")
-                                  .select({opitem::tradeno, opitem::goodno, opitem::tradeqty, opitem::unit,
-                                           opitem::saleprice, opitem::gamount})
-                                  .where(oneOf(opitem::tradeno, numbers))
-                                  .orderBy({opitem::tradeno, opitem::line_no}),
-                              [&](const Row& line) { linesOf[line[opitem::tradeno]].push_back(line); });
-    };
-    readLines(opitem::table);
-    if (criteria.history())
-        readLines(hopitem::table);
-
-    WorkTable rows({outp::recpno, outp::tradedate, outp::tradeno, outp::ctmno, ctm::ctmname, outp::idno, outp::tamount,
-                    outp::tax, untaxed, outp::outmark, firstOfInvoice, opitem::goodno, opitem::tradeqty, opitem::unit,
-                    opitem::saleprice, opitem::gamount});
-    for (Row slip : slips) {
-        separateTax(slip, backsOutTax, decimals);
-        if (slip[outp::idno].isEmpty())
-            slip.set(outp::idno, slip.value(customerTaxId.name).toText().left(outp::idno.width));
-        const auto lines = linesOf.find(slip[outp::tradeno]);
-        if (lines == linesOf.end()) {
-            rows.append(slip).set(firstOfInvoice, 1);
-            continue;
-        }
-        for (const Row& line : lines->second)
-            rows.append(slip)
-                .set(firstOfInvoice, &line == &lines->second.front() ? 1 : 0)
-                .set(opitem::goodno, line[opitem::goodno])
-                .set(opitem::tradeqty, line[opitem::tradeqty])
-                .set(opitem::unit, line[opitem::unit])
-                .set(opitem::saleprice, line[opitem::saleprice])
-                .set(opitem::gamount, line[opitem::gamount]);
+    for (int at = 0; at < rows.size(); ++at) {
+        Row& row = rows[at];
+        separateTax(row, backsOutTax, decimals);
+        if (row[outp::idno].isEmpty())
+            row.set(outp::idno, row.value(customerTaxId.name).toText().left(outp::idno.width));
+        const bool first = at == 0 || rows[at - 1][outp::tradeno] != row[outp::tradeno] ||
+                           rows[at - 1][outp::recpno] != row[outp::recpno];
+        row.set(firstOfInvoice, first ? 1 : 0);
     }
     return {.rows = std::move(rows),
             .variables = {{"dBdate", criteria[outp::tradedate]},
@@ -107,8 +83,7 @@ ReportKind duplicateList() {
         .caption = "二聯發票明細報表",
         .criteria = rows({
             {range(outp::tradedate, "查詢期間 從")},
-            {range(
-                key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"))},
+            {anyCustomer()},
             {range(outp::recpno, "發票號碼 從")},
             {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢"), taxBackingBox()})},
             {dataGroupBox()},

@@ -141,8 +141,7 @@ ReportKind issuedInvoiceList() {
         .criteria = rows({
             {range(outp::tradedate, "發票日期 從")},
             {titles},
-            {range(
-                key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"))},
+            {anyCustomer()},
             {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢")})},
             {dataGroupBox()},
         }),

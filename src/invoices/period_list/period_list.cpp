@@ -83,6 +83,13 @@ ReportKind periodList() {
 
 } // namespace
 
+qnvex::Range anyCustomer() {
+    qnvex::Range customers =
+        range(key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
+    customers.from = std::move(customers.from).initially(QString());
+    return customers;
+}
+
 Field taxBackingBox() {
     return check(taxBackedOut, "二聯反算稅金").shownIf([](Entry& at) {
         return at.session.settings[setting::taxByGoods];

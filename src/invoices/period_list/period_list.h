@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/output/criteria.h"
+#include "framework/controls/criteria_fields.h"
 #include "framework/controls/field.h"
 #include "invoices/forms.h"
 
@@ -10,6 +11,8 @@ constexpr auto taxBackedOut = logicalColumn("taxback");
 /// The part of a tax-included slip's total that is not taxed.
 constexpr auto untaxed = numberColumn("ntxamount", 14, 4);
 
+/// The customers from the first, blank, to the last on file: a till's slips name a cash customer who is not on file.
+Range anyCustomer();
 /// 二聯反算稅金, shown where the tax is worked out from the goods' tax settings.
 Field taxBackingBox();
 /// Whether the box is ticked where it is shown.

@@ -14,28 +14,32 @@ namespace {
 
 /// Each allowance of the period, once for each invoice that its lines name, in the allowances' order.
 std::vector<Deduction> allowances(Store& store, Date first, Date last) {
+    const Condition inPeriod = between(obrecp::datadate, first, last);
     std::map<QString, Row> headers;
-    store.forEach(from(obrecp::table).where(between(obrecp::datadate, first, last)),
+    store.forEach(from(obrecp::table).where(inPeriod),
                   [&](const Row& header) { headers.try_emplace(header[obrecp::billno], header); });
     std::vector<Deduction> found;
     if (headers.empty())
         return found;
-    QStringList numbers;
-    for (const auto& [number, header] : headers)
-        numbers << number;
     std::map<std::pair<QString, QString>, size_t> placed; // by allowance and invoice
     store.forEach(
-        from(obritem::table).where(oneOf(obritem::billno, numbers)).orderBy({obritem::billno, obritem::line_no}),
+        from(obritem::table)
+            .join(obrecp::table, obrecp::billno == obritem::billno)
+            .select({obritem::billno, obritem::recpno, obritem::taxmark, obritem::amount, obritem::tax})
+            .where(inPeriod)
+            .orderBy({obritem::billno, obritem::line_no}),
         [&](const Row& line) {
-            const Row& header = headers.at(line[obritem::billno]);
+            const auto header = headers.find(line[obritem::billno]);
+            if (header == headers.end())
+                return;
             const auto [at, added] = placed.try_emplace({line[obritem::billno], line[obritem::recpno]}, found.size());
             if (added)
                 found.push_back({.kind = Deduction::Kind::allowance,
                                  .document = line[obritem::billno],
-                                 .date = header[obrecp::datadate],
+                                 .date = header->second[obrecp::datadate],
                                  .invoice = line[obritem::recpno],
-                                 .customer = header[obrecp::ctmno],
-                                 .title = header[obrecp::titleno],
+                                 .customer = header->second[obrecp::ctmno],
+                                 .title = header->second[obrecp::titleno],
                                  .taxmark = line[obritem::taxmark]});
             Deduction& deduction = found[at->second];
             deduction.amount += line[obritem::amount];
@@ -44,55 +48,56 @@ std::vector<Deduction> allowances(Store& store, Date first, Date last) {
     return found;
 }
 
+/// The invoice of the slip that a return names.
+constexpr auto slipsInvoice = textColumn("sliprecpno", 10);
+
 /// The returns of the period that an invoice went out with, less the goods that an allowance against it stands for.
 std::vector<Deduction> returns(Store& store, Date first, Date last, int decimals) {
-    WorkTable headers = store.fetch(
-        from(outback::table)
-            .select({outback::tradeno, outback::otradeno, outback::tradedate, outback::ctmno, outback::titleno,
-                     outback::recpno, outback::taxmark, outback::amount, outback::tax, outback::dtgno})
-            .where(between(outback::tradedate, first, last))
-            .orderBy({outback::tradeno}));
+    const Condition inPeriod = between(outback::tradedate, first, last);
+    const WorkTable headers = store.fetch(from(outback::table)
+                                              .leftJoin(outp::table, outp::tradeno == outback::otradeno)
+                                              .select({outback::tradeno,
+                                                       outback::tradedate,
+                                                       outback::ctmno,
+                                                       outback::titleno,
+                                                       outback::recpno,
+                                                       outback::taxmark,
+                                                       outback::amount,
+                                                       outback::tax,
+                                                       outback::dtgno,
+                                                       {slipsInvoice, outp::recpno}})
+                                              .where(inPeriod)
+                                              .orderBy({outback::tradeno}));
     // A return without an invoice of its own has that of its slip.
-    QStringList slips;
-    for (const Row& header : headers)
-        if (header[outback::recpno].isEmpty() && !header[outback::otradeno].isEmpty())
-            slips << header[outback::otradeno];
-    std::map<QString, QString> invoiceOfSlip;
-    if (!slips.isEmpty())
-        store.forEach(from(outp::table)
-                          .select({outp::tradeno, outp::recpno})
-                          .where(oneOf(outp::tradeno, slips) && outp::recpno != ""),
-                      [&](const Row& slip) { invoiceOfSlip.try_emplace(slip[outp::tradeno], slip[outp::recpno]); });
     std::map<QString, QString> invoiceOf; // by return
     for (const Row& header : headers) {
-        QString invoice = header[outback::recpno];
-        if (invoice.isEmpty())
-            if (const auto found = invoiceOfSlip.find(header[outback::otradeno]); found != invoiceOfSlip.end())
-                invoice = found->second;
+        const QString own = header[outback::recpno];
+        const QString invoice = own.isEmpty() ? header.value(slipsInvoice.name).toText() : own;
         if (!invoice.isEmpty())
             invoiceOf.emplace(header[outback::tradeno], invoice);
     }
     if (invoiceOf.empty())
         return {};
-    QStringList numbers, invoices;
-    for (const auto& [number, invoice] : invoiceOf)
-        numbers << number, invoices << invoice;
-    std::set<std::pair<QString, QString>> allowed; // invoice and goods
-    store.forEach(
-        from(obritem::table).select({obritem::recpno, obritem::goodno}).where(oneOf(obritem::recpno, invoices)),
-        [&](const Row& line) { allowed.emplace(line[obritem::recpno], line[obritem::goodno]); });
+    // Allowances are few beside the lines of returns, and each names the invoice and the goods that it allows.
+    std::set<std::pair<QString, QString>> allowed;
+    store.forEach(from(obritem::table).select({obritem::recpno, obritem::goodno}).where(obritem::recpno != ""),
+                  [&](const Row& line) { allowed.emplace(line[obritem::recpno], line[obritem::goodno]); });
     struct Share {
         Decimal all, left;
         bool anyLeft = false;
     };
     std::map<QString, Share> shares;
     store.forEach(from(obitem::table)
+                      .join(outback::table, outback::tradeno == obitem::tradeno)
                       .select({obitem::tradeno, obitem::goodno, obitem::gamount})
-                      .where(oneOf(obitem::tradeno, numbers)),
+                      .where(inPeriod),
                   [&](const Row& line) {
+                      const auto invoice = invoiceOf.find(line[obitem::tradeno]);
+                      if (invoice == invoiceOf.end())
+                          return;
                       Share& share = shares[line[obitem::tradeno]];
                       share.all += line[obitem::gamount];
-                      if (!allowed.contains({invoiceOf.at(line[obitem::tradeno]), line[obitem::goodno]})) {
+                      if (!allowed.contains({invoice->second, line[obitem::goodno]})) {
                           share.left += line[obitem::gamount];
                           share.anyLeft = true;
                       }
