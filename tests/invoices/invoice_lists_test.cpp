@@ -40,7 +40,7 @@ using testing::ElementsAre;
 ///     KT00000005  only the register of voids: a spoilt form
 ///     KT00000006  only the register of numbers drawn, for S9, which is gone
 ///     KT00000007  nothing: passed over
-///     KD00000001  S3, which R1 returns in part    2         1000        50   1050  group B
+///     KD00000001  S3, which R1 returns in part    2         1050        0    1050  group B
 ///
 /// A1 allows 57 and 3 on KD00000001 for G1, which R1 returns with G2; A2 allows 50 and 3 on KT00000001 for G1, all
 /// that R2 returns. R3 returns a slip that has no invoice.
@@ -112,7 +112,7 @@ struct InvoiceLists : ReportClerk {
              {"tamount", 400}});
         put(books, badrecp::table, {{"recpno", "KT00000005"}, {"datadate", Date(2025, 3, 12)}});
         put(books, id_recp::table, {{"recpno", "KT00000006"}, {"tradeno", "S9"}, {"datadate", Date(2025, 3, 12)}});
-        slip(books, outp::table, "S3", "KD00000001", 2, 1000, 50, {{"dtgno", "B"}});
+        slip(books, outp::table, "S3", "KD00000001", 2, 1050, 0, {{"dtgno", "B"}});
         slip(books, outp::table, "S4", "", 1, 80, 4);
         for (const auto& [line, goods, quantity, price] : {std::tuple(1, "G1", 1, 600), std::tuple(2, "G2", 3, 150)})
             put(books, opitem::table,
@@ -201,11 +201,11 @@ TEST_F(InvoiceLists, ThePeriodsInvoicesAreLoweredByEachAllowanceAndByWhatNoAllow
     EXPECT_THAT(previewed("rpoutrecp2", columns),
                 ElementsAre("C1 1 1 KT00000001 S1 100 5 0", "C1 1 1 KT00000002 S2 200 10 1",
                             "C1 1 1 KT00000003 H1 300 15 0", "C1 1 2 KT00000001 A2 -50 -3 0",
-                            "C1 2 1 KD00000001 S3 1000 50 0", "C1 2 2 KD00000001 A1 -57 -3 0",
+                            "C1 2 1 KD00000001 S3 1050 0 0", "C1 2 2 KD00000001 A1 -57 -3 0",
                             "C1 2 3 KD00000001 R1 -43 -2 0", "C2 3 1 KT00000004  400 0 0"));
     const QStringList printed = firm.outputs.at(0).texts();
-    // 100 + 300 - 50 + 1000 - 57 - 43 + 400, the voided invoice left out.
-    EXPECT_THAT(printed, testing::IsSupersetOf({"1,650", "合計　開立 4 張　作廢 1 張　折讓 2 筆　退回 1 筆",
+    // 100 + 300 - 50 + 1050 - 57 - 43 + 400, the voided invoice left out.
+    EXPECT_THAT(printed, testing::IsSupersetOf({"1,700", "合計　開立 4 張　作廢 1 張　折讓 2 筆　退回 1 筆",
                                                 "三聯式小計　開立 2 張　作廢 1 張", "C1 小計"}));
 
     clerk.click("history").click("novoid").fill("titleno", "C1").fill("titleno_to", "C1");
@@ -213,25 +213,26 @@ TEST_F(InvoiceLists, ThePeriodsInvoicesAreLoweredByEachAllowanceAndByWhatNoAllow
                 ElementsAre("KT00000001 S1", "KT00000001 A2", "KD00000001 S3", "KD00000001 A1", "KD00000001 R1"));
 }
 
-TEST_F(InvoiceLists, TheDuplicateInvoicesShowTheirLinesAndTheirTaxWorkedBackOnlyWhenAsked) {
-    slip(store, houtp::table, "H2", "KD00000002", 2, 200, 9);
-    put(store, hopitem::table, {{"tradeno", "H2"}, {"pkno", 1}, {"goodno", "G1"}, {"tradeqty", 1}, {"gamount", 209}});
-    slip(store, outp::table, "S5", "KD00000003", 2, 300, 15, {{"outmark", 1}});
+/// H2 holds goods free of tax for 104 of its 209, which the slip's taxable amount says.
+TEST_F(InvoiceLists, TheDuplicateInvoicesShowTheirLinesAndTheTaxWithinTheirTotals) {
+    slip(store, houtp::table, "H2", "KD00000002", 2, 209, 0, {{"taxamount", 105}});
+    put(store, hopitem::table, {{"tradeno", "H2"}, {"pkno", 1}, {"goodno", "G1"}, {"tradeqty", 1}, {"saleprice", 209}});
+    slip(store, outp::table, "S5", "KD00000003", 2, 315, 0, {{"outmark", 1}});
     clerk.open("precplista");
     inMarch("tradedate");
-    const std::vector<Name> columns{"recpno", "tradeno", "goodno", "gamount", "tax", "nfirst"};
-    EXPECT_THAT(previewed("rprecplista", columns), ElementsAre("KD00000001 S3 G1 600 50 1", "KD00000001 S3 G2 450 50 0",
-                                                               "KD00000002 H2 G1 209 9 1", "KD00000003 S5  0 15 1"));
-    EXPECT_THAT(firm.outputs.at(0).texts(), testing::IsSupersetOf({"合計 3 張　作廢 1 張", "1,259"}));
+    const std::vector<Name> columns{"recpno", "tradeno", "goodno", "gamount", "tax", "ntxamount", "nfirst"};
+    // Without the goods' tax settings the whole total is taxed: 1050 holds 50, 209 holds 10 and 315 holds 15.
+    EXPECT_THAT(previewed("rprecplista", columns),
+                ElementsAre("KD00000001 S3 G1 600 50 0 1", "KD00000001 S3 G2 450 50 0 0", "KD00000002 H2 G1 209 10 0 1",
+                            "KD00000003 S5  0 15 0 1"));
+    EXPECT_THAT(firm.outputs.at(0).texts(), testing::IsSupersetOf({"合計 3 張　作廢 1 張", "1,259", "1,199", "60"}));
 
-    // 209 with tax holds 10 of it.
     settings.set(setting::taxByGoods, true);
     clerk.keys("{Esc}");
     clerk.open("precplista");
     inMarch("tradedate");
-    clerk.click("taxback");
-    EXPECT_THAT(previewed("rprecplista", {"recpno", "tax"}),
-                ElementsAre("KD00000001 50", "KD00000001 50", "KD00000002 10", "KD00000003 15"));
+    EXPECT_THAT(previewed("rprecplista", {"recpno", "tax", "ntxamount"}),
+                ElementsAre("KD00000001 50 0", "KD00000001 50 0", "KD00000002 5 104", "KD00000003 15 0"));
 }
 
 TEST_F(InvoiceLists, AnEmptyPeriodSaysSoAndPutsNothingOut) {

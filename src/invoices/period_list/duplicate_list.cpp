@@ -1,5 +1,4 @@
-// The duplicate invoices of a period, each with the lines of its slip, and its sales and tax worked apart as the period
-// list works them.
+// The duplicate invoices of a period, each with the lines of its slip, and the tax within its total worked out.
 
 #include "core/output/gathering.h"
 #include "core/session/refusals.h"
@@ -11,6 +10,7 @@
 #include "schema/tables/houtp.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
+#include "trade/amounts/totals.h"
 
 namespace qnvex::invoices {
 namespace {
@@ -55,11 +55,12 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
     WorkTable rows = gatherRows(session.store, criteria.history(), slipsOf(outp::table, opitem::table),
                                 slipsOf(houtp::table, hopitem::table), {outp::recpno, outp::tradeno, opitem::line_no})
                          .widened({untaxed, firstOfInvoice});
-    const bool backsOutTax = backsOutTaxOf(session, criteria);
     const int decimals = session.decimals().amount;
     for (int at = 0; at < rows.size(); ++at) {
         Row& row = rows[at];
-        separateTax(row, backsOutTax, decimals);
+        separateContainedTax(session, row, decimals);
+        // The line's amount as the slip adds it up; the till keeps none on its lines.
+        row.set(opitem::gamount, trade::lineAmount(row, decimals));
         if (row[outp::idno].isEmpty())
             row.set(outp::idno, row.value(customerTaxId.name).toText().left(outp::idno.width));
         const bool first = at == 0 || rows[at - 1][outp::tradeno] != row[outp::tradeno] ||
@@ -74,8 +75,7 @@ Report duplicateInvoices(Session& session, const Criteria& criteria) {
                           {"cBrecpno", criteria[outp::recpno]},
                           {"cErecpno", criteria.end(outp::recpno)},
                           {"lHistory", criteria.history()},
-                          {"lNovoid", bool(criteria[leavesOutVoided])},
-                          {"lTaxback", backsOutTax}}};
+                          {"lNovoid", bool(criteria[leavesOutVoided])}}};
 }
 
 ReportKind duplicateList() {
@@ -85,7 +85,7 @@ ReportKind duplicateList() {
             {range(outp::tradedate, "查詢期間 從")},
             {anyCustomer()},
             {range(outp::recpno, "發票號碼 從")},
-            {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢"), taxBackingBox()})},
+            {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢")})},
             {dataGroupBox()},
         }),
         .layout = "rprecplista",

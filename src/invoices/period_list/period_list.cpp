@@ -108,6 +108,14 @@ void separateTax(Row& slip, bool backsOutTax, int decimals) {
         slip.set(outp::tax, trade::containedTax(slip[outp::taxamount] - slip[outp::taxamount0], decimals));
 }
 
+void separateContainedTax(Session& session, Row& slip, int decimals) {
+    if (trade::taxTypeOf(slip) != trade::TaxType::included)
+        return;
+    if (session.settings[setting::taxByGoods])
+        return separateTax(slip, true, decimals);
+    slip.set(untaxed, Decimal()).set(outp::tax, trade::containedTax(slip[outp::tamount], decimals));
+}
+
 void registerPeriodList(FormRegistry& forms) {
     forms.add("precp", periodList);
 }

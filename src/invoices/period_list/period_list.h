@@ -21,6 +21,11 @@ bool backsOutTaxOf(Session& session, const Criteria& criteria);
 /// out, the tax contained in its taxable amount less its zero-rated part, in place of the stored one.
 void separateTax(Row& slip, bool backsOutTax, int decimals);
 
+/// On a tax-included slip read with `untaxed`: the tax within its total, always. Where the tax is worked out from the
+/// goods' tax settings it is backed out as by `separateTax`, which leaves their tax-free part out; otherwise the whole
+/// total is taxed.
+void separateContainedTax(Session& session, Row& slip, int decimals);
+
 /// The sales slips that carry an invoice number, in invoice order.
 void registerPeriodList(FormRegistry& forms);
 /// The sales slips that have none yet.
