@@ -149,6 +149,8 @@ TEST_F(IssueForm, ABatchIsTickedAndIssuedAtOnce) {
 TEST_F(IssueForm, TheBatchIssueNumbersBySlipDateAndPrintsNothing) {
     for (const auto& [slip, day] : {std::pair{slips[0], 20}, {slips[1], 10}, {slips[2], 15}})
         store.update(outp::table, {{outp::tradedate, Date(2025, 3, day)}}, outp::tradeno == slip);
+    // A slip of May, which the book does not serve, is not counted nor numbered.
+    const QString may = enter(sale, 1, {{outp::taxmark, 1}, {outp::tradedate, Date(2025, 5, 2)}}).header[outp::tradeno];
     clerk.open("orecpall").expect("發票設定序號未輸入,請先選擇").click("runbtn");
     clerk.fill("recpseqno", "B1").photograph("orecpall");
     clerk.expect("共 3 張銷貨單尚無發票號碼,是否依銷貨日期開立發票號碼?", Answer::yes)
@@ -157,11 +159,12 @@ TEST_F(IssueForm, TheBatchIssueNumbersBySlipDateAndPrintsNothing) {
     EXPECT_EQ(numberOf(slips[1]), "KT40718265");
     EXPECT_EQ(numberOf(slips[2]), "KT40718266");
     EXPECT_EQ(numberOf(slips[0]), "KT40718267");
+    EXPECT_EQ(numberOf(may), "");
     EXPECT_TRUE(outputs.empty());
     EXPECT_EQ(store.count(from(id_recp::table)), 3);
     EXPECT_EQ(store.value(recpseq::rpdate3, from(recpseq::table)), Date(2025, 3, 20));
-    // Nothing is left to number.
-    clerk.expect("無資料").click("runbtn");
+    // Nothing is left to number in the book's months.
+    clerk.expect("銷貨單日期不在發票設定序號B1的始迄月份(11403~11404)內").click("runbtn");
 }
 
 TEST_F(IssueForm, TheBatchPrintPrintsTheSlipsThatHaveNumbersAndDrawsNone) {

@@ -52,8 +52,16 @@ private:
             .runId = QDateTime::currentDateTime().toString("yyyyMMddhh:mm:ss"),
             .caption = batchIssueCaption,
         };
-        // What it will number, as it stands now; the run reads each slip again inside its transaction.
-        const qsizetype waiting = gatherSlips(session, request).size();
+        // What it will number, as it stands now: the slips of the book's months. The run reads each slip again inside
+        // its transaction.
+        const auto book = trade::invoices::bookOf(store, request.book);
+        const auto dated = gatherDatedSlips(session, request);
+        const auto waiting =
+            book ? std::ranges::count_if(dated,
+                                         [&](const auto& slip) {
+                                             return trade::invoices::serves(*book, slip.second, session.dateStyle());
+                                         })
+                 : 0;
         if (waiting > 0 &&
             !prompter.confirm(QString("共 %1 張銷貨單尚無發票號碼,是否依銷貨日期開立發票號碼?").arg(waiting)))
             return;

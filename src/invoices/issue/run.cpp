@@ -453,7 +453,7 @@ bool isListed(const QString& batch, const QString& slip) {
     return batch.split(separators, Qt::SkipEmptyParts).contains(slip.trimmed());
 }
 
-QStringList gatherSlips(Session& session, const IssueRequest& request) {
+std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const IssueRequest& request) {
     Condition wanted = between(outp::tradeno, request.firstSlip.trimmed(), request.lastSlip.trimmed()) &&
                        within(outp::tradedate, request.firstDate, request.lastDate) &&
                        session.user.groups.admitting(outp::dtgno);
@@ -477,10 +477,18 @@ QStringList gatherSlips(Session& session, const IssueRequest& request) {
         wanted &= outp::recpno != QString();
     const std::vector<SortKey> order = request.inDateOrder ? std::vector<SortKey>{outp::tradedate, outp::tradeno}
                                                            : std::vector<SortKey>{outp::tradeno};
-    QStringList slips;
-    for (const Row& slip : session.store.fetch(from(outp::table).select({outp::tradeno}).where(wanted).orderBy(order)))
+    std::vector<std::pair<QString, Date>> slips;
+    for (const Row& slip :
+         session.store.fetch(from(outp::table).select({outp::tradeno, outp::tradedate}).where(wanted).orderBy(order)))
         if (request.batch.trimmed().isEmpty() || isListed(request.batch, slip[outp::tradeno]))
-            slips << slip[outp::tradeno];
+            slips.emplace_back(slip[outp::tradeno], slip[outp::tradedate]);
+    return slips;
+}
+
+QStringList gatherSlips(Session& session, const IssueRequest& request) {
+    QStringList slips;
+    for (const auto& [slip, date] : gatherDatedSlips(session, request))
+        slips << slip;
     return slips;
 }
 

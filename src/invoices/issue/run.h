@@ -84,6 +84,8 @@ struct IssueOutcome {
 
 /// The slips of the range that the filters keep, in number order or by date.
 QStringList gatherSlips(Session& session, const IssueRequest& request);
+/// The same with their dates.
+std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const IssueRequest& request);
 
 /// Whether the batch list names the slip, as a whole entry.
 bool isListed(const QString& batch, const QString& slip);

@@ -56,17 +56,34 @@ Report numberStatus(Session& session, const Criteria& criteria) {
             found->second = session.store.value(ctm::ctmname, from(ctm::table).where(ctm::ctmno == code));
         return found->second;
     };
-    const Query chosen = from(recpseq::table)
-                             .where(criteria.range(recpseq::tradeno) && criteria.range(recpseq::machno))
-                             .orderBy({recpseq::tradeno});
+    // A terminal's books: those entered for it, and the one that it draws from.
+    Condition ofTerminals = criteria.range(recpseq::machno);
+    std::map<QString, QString> terminalOf; // by the books that terminals draw from
+    session.store.forEach(
+        from(mach::table)
+            .select({mach::machno, mach::tno})
+            .where(criteria.range(recpseq::machno, mach::machno) && mach::tno != ""),
+        [&](const Row& terminal) { terminalOf.try_emplace(terminal[mach::tno], terminal[mach::machno]); });
+    if (!terminalOf.empty()) {
+        QStringList drawnFrom;
+        for (const auto& [book, terminal] : terminalOf)
+            drawnFrom << book;
+        ofTerminals = ofTerminals || oneOf(recpseq::tradeno, drawnFrom);
+    }
+    const Query chosen =
+        from(recpseq::table).where(criteria.range(recpseq::tradeno) && ofTerminals).orderBy({recpseq::tradeno});
     for (const Row& book : session.store.fetch(chosen)) {
+        QString terminal = book[recpseq::machno];
+        if (const auto drawing = terminalOf.find(book[recpseq::tradeno]);
+            terminal.isEmpty() && drawing != terminalOf.end())
+            terminal = drawing->second;
         for (const RangeAccount& account : accountOf(session.store, book)) {
             const QString range = account.letters + account.start + "~" + account.letters + account.end +
                                   "　目前號碼 " + (account.counter.isEmpty() ? "-" : account.counter);
             for (const NumberStretch& stretch : account.stretches) {
                 Row& row = rows.append();
                 row.set(bookNo, book[recpseq::tradeno])
-                    .set(recpseq::machno, book[recpseq::machno])
+                    .set(recpseq::machno, terminal)
                     .set(recpseq::titleno, book[recpseq::titleno])
                     .set(copies, account.range == trade::invoices::Range::triplicate ? "三聯" : "二聯")
                     .set(rangeText, range)
