@@ -171,6 +171,8 @@ struct InvoiceLists : ReportClerk {
 };
 
 TEST_F(InvoiceLists, EveryNumberOfABookIsIssuedVoidedOrUnusedAndTheCountsMakeTheRange) {
+    // A number typed with a letter for a digit sorts among the book's and is none of them.
+    slip(store, outp::table, "S8", "KT0000000A", 1, 10, 0);
     clerk.open("precplist");
     const std::vector<Name> columns{"bookno", "brecpno", "erecpno", "qty", "status", "note", "tradeno"};
     EXPECT_THAT(previewed("rprecplist", columns),
