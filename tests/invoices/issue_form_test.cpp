@@ -167,6 +167,19 @@ TEST_F(IssueForm, TheBatchIssueNumbersBySlipDateAndPrintsNothing) {
     clerk.expect("銷貨單日期不在發票設定序號B1的始迄月份(11403~11404)內").click("runbtn");
 }
 
+TEST_F(IssueForm, TheBatchIssueNumbersTheSlipsTickedInTheBatch) {
+    clerk.open("orecpall").fill("recpseqno", "B1").click("pickbtn");
+    EXPECT_EQ(clerk.formName(), "outptaxt");
+    clerk.expect("共 1 張銷貨單尚無發票號碼,是否依銷貨日期開立發票號碼?", Answer::yes)
+        .expect("已開立 1 張發票號碼:KT40718265 ~ KT40718265")
+        .keys("{Down} ")
+        .click("issuebtn");
+    EXPECT_EQ(clerk.text("outpnorem"), "#" + slips[1]);
+    EXPECT_EQ(numberOf(slips[0]), "");
+    EXPECT_EQ(numberOf(slips[1]), "KT40718265");
+    EXPECT_EQ(numberOf(slips[2]), "");
+}
+
 TEST_F(IssueForm, TheBatchPrintPrintsTheSlipsThatHaveNumbersAndDrawsNone) {
     store.update(outp::table, {{outp::recpno, "KT40718270"}}, outp::tradeno == slips[1]);
     store.insert(id_recp::table,

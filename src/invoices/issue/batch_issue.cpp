@@ -2,6 +2,7 @@
 // without a number by date, so that their numbers follow their dates, and prints nothing.
 
 #include "framework/forms.h"
+#include "invoices/issue/batch_dialog.h"
 #include "invoices/issue/issue_form.h"
 #include "invoices/issue/run.h"
 #include "invoices/refusals.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr auto bookNo = textColumn("recpseqno", 10);
 constexpr auto zeroRate = logicalColumn("zerorate");
+constexpr auto batchList = memoColumn("outpnorem");
 
 const Reference books{recpseq::tradeno, "seekrecpseq"};
 const Reference slips{outp::tradeno, "seekoutp"};
@@ -28,14 +30,30 @@ public:
                 {range(outp::tradedate, "銷貨日期 從")},
                 {range(outp::tradeno, "銷貨單號 從", slips)},
                 {check(zeroRate, "零稅率銷貨單由三聯字軌取號")},
+                {field(batchList, "整批明細").lines(3).width(50), label("輸入方式:#+單號")},
             }),
             label("依銷貨日期先後,為尚無發票號碼的銷貨單取得發票號碼,不列印發票。"),
             label("已有號碼的銷貨單維持原號碼;列印發票請用整批發票列印處理。"),
-            beside({runButton("開立", [this] { run(); }).named("runbtn"), gap(), leaveButton([this] { cancel(); })}),
+            beside({runButton("開立", [this] { run(); }).named("runbtn"),
+                    button("選取單據", [this] { pick(); }).named("pickbtn").hotKey('S'), gap(),
+                    leaveButton([this] { cancel(); })}),
         }));
     }
 
 private:
+    /// Ticks the slips to number in the batch dialog, which may have them numbered at once.
+    void pick() {
+        BatchDialog dialog(childContext("outptaxt"));
+        dialog.exec();
+        const auto batch = dialog.batch();
+        if (!batch)
+            return;
+        set(batchList, batch->list);
+        refresh();
+        if (batch->goAhead)
+            run();
+    }
+
     void run() {
         const Criteria criteria = criteriaOf(*this);
         if (criteria[bookNo].trimmed().isEmpty())
@@ -48,6 +66,7 @@ private:
             .firstDate = criteria[outp::tradedate],
             .lastDate = criteria.end(outp::tradedate),
             .inDateOrder = true,
+            .batch = criteria[batchList],
             .zeroRateFromTriplicate = criteria[zeroRate],
             .runId = QDateTime::currentDateTime().toString("yyyyMMddhh:mm:ss"),
             .caption = batchIssueCaption,
