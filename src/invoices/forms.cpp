@@ -14,8 +14,12 @@ void registerForms(FormRegistry& forms) {
     registerVoids(forms);
     registerIssuedInvoices(forms);
     registerIssue(forms);
+    registerBatchIssue(forms);
     registerPeriodList(forms);
     registerUninvoicedList(forms);
+    registerIssuedList(forms);
+    registerDuplicateList(forms);
+    registerNumberStatus(forms);
 }
 
 } // namespace qnvex::invoices

@@ -57,6 +57,7 @@ const std::map<QString, std::pair<const char*, const char*>> requiredCriteria{
     {"pcasedaypo", {"ptype", "3"}},
     // The invoice run draws from the book that the firm is given below.
     {"outptax", {"recpseqno", "B00001"}},
+    {"poutrecp1", {"recpseqno", "B00001"}},
     {"ppobal", {"ptype", "3"}},
     // This month's slips are still to be paid.
     {"ptctmde1", {"dtype", "3"}},

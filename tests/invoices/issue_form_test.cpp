@@ -144,5 +144,65 @@ TEST_F(IssueForm, ABatchIsTickedAndIssuedAtOnce) {
     EXPECT_EQ(outputs.at(0).request.mode, OutputMode::printer);
 }
 
+/// Slips numbered S1 to S3 dated the 20th, 10th and 15th: the batch issue numbers them as their dates go, where the run
+/// by number would pass over the two that are dated before the first.
+TEST_F(IssueForm, TheBatchIssueNumbersBySlipDateAndPrintsNothing) {
+    for (const auto& [slip, day] : {std::pair{slips[0], 20}, {slips[1], 10}, {slips[2], 15}})
+        store.update(outp::table, {{outp::tradedate, Date(2025, 3, day)}}, outp::tradeno == slip);
+    // A slip of May, which the book does not serve, is not counted nor numbered.
+    const QString may = enter(sale, 1, {{outp::taxmark, 1}, {outp::tradedate, Date(2025, 5, 2)}}).header[outp::tradeno];
+    clerk.open("orecpall").expect("發票設定序號未輸入,請先選擇").click("runbtn");
+    clerk.fill("recpseqno", "B1").photograph("orecpall");
+    clerk.expect("共 3 張銷貨單尚無發票號碼,是否依銷貨日期開立發票號碼?", Answer::yes)
+        .expect("已開立 3 張發票號碼:KT40718265 ~ KT40718267")
+        .click("runbtn");
+    EXPECT_EQ(numberOf(slips[1]), "KT40718265");
+    EXPECT_EQ(numberOf(slips[2]), "KT40718266");
+    EXPECT_EQ(numberOf(slips[0]), "KT40718267");
+    EXPECT_EQ(numberOf(may), "");
+    EXPECT_TRUE(outputs.empty());
+    EXPECT_EQ(store.count(from(id_recp::table)), 3);
+    EXPECT_EQ(store.value(recpseq::rpdate3, from(recpseq::table)), Date(2025, 3, 20));
+    // Nothing is left to number in the book's months.
+    clerk.expect("銷貨單日期不在發票設定序號B1的始迄月份(11403~11404)內").click("runbtn");
+}
+
+TEST_F(IssueForm, TheBatchIssueNumbersTheSlipsTickedInTheBatch) {
+    clerk.open("orecpall").fill("recpseqno", "B1").click("pickbtn");
+    EXPECT_EQ(clerk.formName(), "outptaxt");
+    clerk.expect("共 1 張銷貨單尚無發票號碼,是否依銷貨日期開立發票號碼?", Answer::yes)
+        .expect("已開立 1 張發票號碼:KT40718265 ~ KT40718265")
+        .keys("{Down} ")
+        .click("issuebtn");
+    EXPECT_EQ(clerk.text("outpnorem"), "#" + slips[1]);
+    EXPECT_EQ(numberOf(slips[0]), "");
+    EXPECT_EQ(numberOf(slips[1]), "KT40718265");
+    EXPECT_EQ(numberOf(slips[2]), "");
+}
+
+TEST_F(IssueForm, TheBatchPrintPrintsTheSlipsThatHaveNumbersAndDrawsNone) {
+    store.update(outp::table, {{outp::recpno, "KT40718270"}}, outp::tradeno == slips[1]);
+    store.insert(id_recp::table,
+                 Row(id_recp::table).set(id_recp::recpno, "KT40718270").set(id_recp::tradeno, slips[1]));
+    const Row before = store.firstOrBlank(from(recpseq::table));
+    clerk.open("poutrecp1");
+    EXPECT_EQ(clerk.form().windowTitle(), "整批發票列印處理");
+    EXPECT_FALSE(clerk.sees("exclude") || clerk.sees("outpbtn"));
+    clerk.fill("recpseqno", "B1").photograph("poutrecp1");
+    for (const char* button : {"prvbtn", "prtbtn"}) {
+        SCOPED_TRACE(button);
+        outputs.clear();
+        clerk.click(button);
+        ASSERT_EQ(outputs.size(), 1u);
+        EXPECT_TRUE(outputs[0].texts().join(' ').contains("KT40718270"));
+        EXPECT_EQ(numberOf(slips[0]), "");
+        EXPECT_EQ(numberOf(slips[2]), "");
+        EXPECT_EQ(store.count(from(id_recp::table)), 1);
+        const Row after = store.firstOrBlank(from(recpseq::table));
+        EXPECT_EQ(after[recpseq::nowcount3], before[recpseq::nowcount3]);
+        EXPECT_EQ(after[recpseq::rpdate3], before[recpseq::rpdate3]);
+    }
+}
+
 } // namespace
 } // namespace qnvex::invoices

@@ -3,6 +3,7 @@
 #include "accounts/cheques/registers.h"
 #include "core/server/moving.h"
 #include "core/text/check_digits.h"
+#include "schema/tables/badrecp.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/cabitembl.h"
@@ -155,12 +156,16 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
     const WorkTable invoiced = store.fetch(from(outp::table).select({outp::recpno}).where(outp::recpno != QString()));
     EXPECT_EQ(invoiced.size(), store.count(from(outp::table).where(outp::tradedate < today)));
     EXPECT_EQ(int(invoiced.totals({outp::recpno}, {}).size()), invoiced.size());
-    // Each book has given its numbers one after another, and counts the last.
+    // Each book has given its numbers one after another, and counts the last: each is on a slip or was spoilt.
     store.forEach(from(recpseq::table).where(recpseq::nowcount3 != QString()), [&](const Row& book) {
         const QString track = book[recpseq::rphead3];
         const qint64 given = book[recpseq::nowcount3].toLongLong() - book[recpseq::init3].toLongLong() + 1;
-        EXPECT_EQ(store.count(from(outp::table).where(startsWith(outp::recpno, track))), given) << qPrintable(track);
+        EXPECT_EQ(store.count(from(outp::table).where(startsWith(outp::recpno, track))) +
+                      store.count(from(badrecp::table).where(startsWith(badrecp::recpno, track))),
+                  given)
+            << qPrintable(track);
     });
+    EXPECT_EQ(store.count(from(badrecp::table)), 2);
 
     // Each month is closed on the one before, so the last closing holds the stock at its end.
     const Date lastDay = today.firstOfMonth().addDays(-1);

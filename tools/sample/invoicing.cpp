@@ -1,6 +1,7 @@
 #include "sample/invoicing.h"
 
 #include "core/settings/variables.h"
+#include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/recpseq.h"
 #include "trade/invoices/invoices.h"
@@ -55,6 +56,26 @@ void invoiceSlips(Session& session, const std::vector<std::pair<QString, Date>>&
         trade::invoices::issue(
             session,
             {.book = bookOf(session, date), .slip = slip, .date = date, .onUsed = trade::invoices::OnUsed::passOver});
+}
+
+void spoilForms(Session& session, int forms) {
+    const Date yesterday = session.today().addDays(-1);
+    auto book = trade::invoices::bookOf(session.store, bookOf(session, yesterday));
+    if (!book)
+        return;
+    Transaction transaction(session.store);
+    Row spoilt(badrecp::table);
+    spoilt.set(badrecp::datadate, yesterday).set(badrecp::rem, "印表機卡紙");
+    for (int form = 0; form < forms; ++form) {
+        const QString counter = trade::invoices::nextNumber(*book, trade::invoices::Range::triplicate);
+        if (counter.isEmpty())
+            break;
+        session.store.insert(badrecp::table, spoilt.set(badrecp::recpno, (*book)[recpseq::rphead3] + counter));
+        session.store.update(recpseq::table, {{recpseq::nowcount3, counter}},
+                             recpseq::tradeno == (*book)[recpseq::tradeno]);
+        book->set(recpseq::nowcount3, counter);
+    }
+    transaction.commit();
 }
 
 } // namespace qnvex::sample

@@ -12,4 +12,8 @@ void openInvoiceBooks(Session& session, Date first, Date last);
 /// run gives them.
 void invoiceSlips(Session& session, const std::vector<std::pair<QString, Date>>& slips);
 
+/// Voids the next `forms` numbers of yesterday's book as spoilt in the printer: the register of voids holds them, and
+/// the book has passed them.
+void spoilForms(Session& session, int forms);
+
 } // namespace qnvex::sample

@@ -8,6 +8,7 @@
 #include "sample/contacts.h"
 #include "sample/counters.h"
 #include "sample/front_desk.h"
+#include "sample/invoicing.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/projects.h"
@@ -115,6 +116,8 @@ void fillFirm(Session& session, const Size& size) {
     addLiteFront(session);
     addCommissionAgreements(session);
     doBusiness(session, size, masters, dice);
+    // Two forms spoilt before the till's sales of yesterday were invoiced, which the book's numbers then pass over.
+    spoilForms(session, 2);
     addTillShifts(session);
     chargeToProjects(session);
     addCustomerGoodsLists(session);

@@ -69,6 +69,8 @@ void addTillShifts(Session& session) {
         trade::Document draft{Row(outp::table)};
         Row& header = draft.header;
         salesdocs::cashier::startSale(session, header);
+        // A shop's customers take duplicate invoices, their tax within the price.
+        header.set(outp::taxmark, int(trade::TaxType::included));
         header.set(outp::tradedate, yesterday.addDays(sale.day))
             .set(outp::tradetime, sale.time)
             .set(outp::schno, sale.shift)

@@ -41,9 +41,12 @@ const Reference slips{outp::tradeno, "seekoutp"};
 
 class IssueForm : public ReportForm {
 public:
-    explicit IssueForm(FormContext context)
-        : ReportForm(std::move(context), {.caption = issueCaption, .layout = "rprecp1"}),
-          runId_(QDateTime::currentDateTime().toString("yyyyMMddhh:mm:ss")) {
+    /// The batch print, `printOnly`, prints the slips that have numbers and draws none: it offers neither the batch
+    /// issue nor the leaving out of what has a number.
+    explicit IssueForm(FormContext context, IssueMode mode = IssueMode::numberAndPrint)
+        : ReportForm(std::move(context),
+                     {.caption = mode == IssueMode::printOnly ? batchPrintCaption : issueCaption, .layout = "rprecp1"}),
+          mode_(mode), runId_(QDateTime::currentDateTime().toString("yyyyMMddhh:mm:ss")) {
         switches["pComport"] = 1;
         switches["pRecLineno"] = 0;
         switches["pdelbuffer"] = false;
@@ -75,12 +78,18 @@ public:
              check(byInvoiceGoods, "依發票貨號加總").initially([](Session& session) {
                  return Value(bool(session.settings[setting::invoiceTotalsByInvoiceGoods]));
              })},
-            {check(leavesOutIssued, "排除已開").onChange(untick(leavesOutIssued, onlyDuplicate)),
+            {check(leavesOutIssued, "排除已開")
+                 .onChange(untick(leavesOutIssued, onlyDuplicate))
+                 .shownIf(mode != IssueMode::printOnly),
              check(onlyTriplicate, "只印三聯").onChange(untick(onlyTriplicate, onlyDuplicate)),
              check(onlyDuplicate, "只印二聯").onChange(untick(onlyDuplicate, onlyTriplicate)),
              check(zeroRate, "印零稅率"), check(a4Copy, "A4列印副聯")},
             {field(batchList, "整批明細").lines(3).width(50), label("輸入方式:#+單號")},
-            {button("發票開立", [this] { issueBatch(); }).named("outpbtn").hotKey('K').needs(Right::toPrinter),
+            {button("發票開立", [this] { issueBatch(); })
+                 .named("outpbtn")
+                 .hotKey('K')
+                 .needs(Right::toPrinter)
+                 .shownIf(mode != IssueMode::printOnly),
              button(Icon::settings, "註冊通訊元件mscomm32",
                     [this] { trade::checkSerialPort(session, switches["pComport"].to<int>()); })
                  .named("regbtn"),
@@ -129,6 +138,7 @@ private:
     IssueRequest request() {
         const Criteria criteria = criteriaOf(*this);
         return {
+            .mode = mode_,
             .book = criteria[bookNo],
             .firstSlip = criteria[outp::tradeno],
             .lastSlip = criteria.end(outp::tradeno),
@@ -148,6 +158,7 @@ private:
                                .clearsBuffer = switches["pdelbuffer"].toBool(),
                                .blankLines = switches["pshop_blank"].to<int>()},
             .runId = runId_,
+            .caption = mode_ == IssueMode::printOnly ? batchPrintCaption : issueCaption,
         };
     }
 
@@ -201,6 +212,7 @@ private:
         cancel();
     }
 
+    const IssueMode mode_;
     const QString runId_;
 };
 
@@ -208,6 +220,7 @@ private:
 
 void registerIssue(FormRegistry& forms) {
     forms.add<IssueForm>("outptax");
+    forms.add<IssueForm>("poutrecp1", IssueMode::printOnly);
     forms.add<BatchDialog>("outptaxt");
 }
 

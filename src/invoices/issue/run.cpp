@@ -257,11 +257,14 @@ private:
             return std::nullopt;
         const int taxmark = (*slip)[outp::taxmark];
         const bool numbered = !(*slip)[outp::recpno].isEmpty();
+        // Another workstation may have taken the number away since the slip was gathered.
+        if (!numbered && request.mode == IssueMode::printOnly)
+            return std::nullopt;
         if (!numbered && isBeforeLastIssue(*book, number, date, taxmark))
             return std::nullopt;
         if (const auto end = prepare(*book, number))
             return end;
-        if (request.preview && format_->isReceiptPrinter()) {
+        if (request.preview && format_ && format_->isReceiptPrinter()) {
             tell([this] { session.prompter.inform("發票列印機列印的發票無法預視"); });
             return End::printer;
         }
@@ -283,14 +286,17 @@ private:
                     return std::nullopt; // gone meanwhile
             }
         }
-        steps_.push_back({.slip = number, .counter = counter});
+        if (prints())
+            steps_.push_back({.slip = number, .counter = counter});
         return std::nullopt;
     }
+
+    bool prints() const { return request.mode != IssueMode::numberOnly; }
 
     /// Once, at the first slip that is to be numbered or printed: the company, the format and, for the receipt
     /// printer, its port, so that nothing is drawn for an invoice that cannot come out.
     std::optional<End> prepare(const Row& book, const QString& slip) {
-        if (format_)
+        if (format_ || !prints())
             return std::nullopt;
         const QString code = book[recpseq::titleno].trimmed();
         company_ = store.first(from(company::table).where(company::titleno == book[recpseq::titleno]));
@@ -413,7 +419,7 @@ private:
     }
 
     void log(const QString& number, const QString& command, const QString& phase, const QString& note = {}) {
-        session.insertlog({issueCaption, number, command, phase, note.isEmpty() ? QString() : request.runId + note});
+        session.insertlog({request.caption, number, command, phase, note.isEmpty() ? QString() : request.runId + note});
     }
 
     Session& session;
@@ -447,8 +453,9 @@ bool isListed(const QString& batch, const QString& slip) {
     return batch.split(separators, Qt::SkipEmptyParts).contains(slip.trimmed());
 }
 
-QStringList gatherSlips(Session& session, const IssueRequest& request) {
+std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const IssueRequest& request) {
     Condition wanted = between(outp::tradeno, request.firstSlip.trimmed(), request.lastSlip.trimmed()) &&
+                       within(outp::tradedate, request.firstDate, request.lastDate) &&
                        session.user.groups.admitting(outp::dtgno);
     if (!request.department.trimmed().isEmpty())
         wanted &= outp::deptno == request.department.trimmed();
@@ -463,13 +470,25 @@ QStringList gatherSlips(Session& session, const IssueRequest& request) {
         wanted &= outp::taxmark == 2;
     if (request.onlyTriplicate)
         wanted &= outp::taxmark == 1;
-    if (request.leavesOutIssued)
+    if (request.leavesOutIssued || request.mode == IssueMode::numberOnly)
         wanted &= outp::recpno == QString();
-    QStringList slips;
+    // A print that draws nothing prints only what has a number.
+    if (request.mode == IssueMode::printOnly)
+        wanted &= outp::recpno != QString();
+    const std::vector<SortKey> order = request.inDateOrder ? std::vector<SortKey>{outp::tradedate, outp::tradeno}
+                                                           : std::vector<SortKey>{outp::tradeno};
+    std::vector<std::pair<QString, Date>> slips;
     for (const Row& slip :
-         session.store.fetch(from(outp::table).select({outp::tradeno}).where(wanted).orderBy({outp::tradeno})))
+         session.store.fetch(from(outp::table).select({outp::tradeno, outp::tradedate}).where(wanted).orderBy(order)))
         if (request.batch.trimmed().isEmpty() || isListed(request.batch, slip[outp::tradeno]))
-            slips << slip[outp::tradeno];
+            slips.emplace_back(slip[outp::tradeno], slip[outp::tradedate]);
+    return slips;
+}
+
+QStringList gatherSlips(Session& session, const IssueRequest& request) {
+    QStringList slips;
+    for (const auto& [slip, date] : gatherDatedSlips(session, request))
+        slips << slip;
     return slips;
 }
 

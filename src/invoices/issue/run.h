@@ -19,10 +19,23 @@ inline const QString issueCaption = "銷貨發票列印處理";
 /// waits out unnoticed. The receipt printer's format commits each slip, which waits for the printer anyway.
 inline constexpr int slipsPerCommit = 50;
 
+inline const QString batchIssueCaption = "整批發票開立處理";
+inline const QString batchPrintCaption = "整批發票列印處理";
+
+/// What a run does with the slips it takes: numbers and prints them, only numbers them (for pre-printed or electronic
+/// invoices), or only prints those that have numbers and draws none.
+enum class IssueMode { numberAndPrint, numberOnly, printOnly };
+
 /// What a run is given: the book, the slips and what is printed of them.
 struct IssueRequest {
+    IssueMode mode = IssueMode::numberAndPrint;
     QString book;
     QString firstSlip, lastSlip;
+    /// The slips' dates, a blank end open.
+    Date firstDate, lastDate;
+    /// Takes the slips by date, and by number within a day, so that their numbers follow their dates; otherwise by
+    /// number.
+    bool inDateOrder = false;
     // Filters; a blank one takes every slip.
     QString department, warehouse, kind, handler;
     /// Entries "#" and a slip number; only the slips listed when it is not blank.
@@ -38,8 +51,9 @@ struct IssueRequest {
     /// The rows per form of formats 2 and 11; 0 means 8.
     int lineCount = 0;
     trade::invoices::InvoicePrinter receiptPrinter;
-    /// Names the run in the activity log.
+    /// Names the run in the activity log, under the caption of its form.
     QString runId;
+    QString caption = issueCaption;
     /// Shows what the run would print and gives no number: a slip without one is shown without one. The receipt
     /// printer, which has nothing to show, is left alone.
     bool preview = false;
@@ -68,8 +82,10 @@ struct IssueOutcome {
     std::vector<std::pair<QString, std::vector<QString>>> unprinted;
 };
 
-/// The slips of the range that the filters keep, in number order.
+/// The slips of the range that the filters keep, in number order or by date.
 QStringList gatherSlips(Session& session, const IssueRequest& request);
+/// The same with their dates.
+std::vector<std::pair<QString, Date>> gatherDatedSlips(Session& session, const IssueRequest& request);
 
 /// Whether the batch list names the slip, as a whole entry.
 bool isListed(const QString& batch, const QString& slip);

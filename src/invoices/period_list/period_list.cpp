@@ -15,11 +15,8 @@
 namespace qnvex::invoices {
 namespace {
 
-constexpr auto taxBackedOut = logicalColumn("taxback");
 constexpr auto leavesOutVoided = logicalColumn("novoid");
 constexpr auto customerTaxId = textColumn("ctmidno", ctm::idno.width);
-/// The part of a tax-included slip's total that is not taxed.
-constexpr auto untaxed = numberColumn("ntxamount", 14, 4);
 
 Report invoicedSlips(Session& session, const Criteria& criteria) {
     Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::ctmno) &&
@@ -38,15 +35,10 @@ Report invoicedSlips(Session& session, const Criteria& criteria) {
     WorkTable slips = gatherRows(session.store, criteria, slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno},
                                  {outp::taxmark, outp::tax, outp::tamount, outp::taxamount, outp::taxamount0})
                           .widened({untaxed});
-    const bool backsOutTax = criteria[taxBackedOut] && session.settings[setting::taxByGoods];
+    const bool backsOutTax = backsOutTaxOf(session, criteria);
     const Decimals decimals = session.decimals();
-    for (Row& slip : slips) {
-        if (trade::taxTypeOf(slip) != trade::TaxType::included)
-            continue;
-        slip.set(untaxed, slip[outp::tamount] - slip[outp::taxamount]);
-        if (backsOutTax)
-            slip.set(outp::tax, trade::containedTax(slip[outp::taxamount] - slip[outp::taxamount0], decimals.amount));
-    }
+    for (Row& slip : slips)
+        separateTax(slip, backsOutTax, decimals.amount);
     // The criteria as the run read them, for a site's own layout.
     return {.rows = std::move(slips),
             .variables = {{"cQtydec", decimals.quantity},
@@ -81,10 +73,7 @@ ReportKind periodList() {
             {range(outp::recpno, "發票號碼 從")},
             {salespeople},
             {masterdata::customerList(outp::ctmno)},
-            {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢"),
-                     check(taxBackedOut, "二聯反算稅金").shownIf([](Entry& at) {
-                         return at.session.settings[setting::taxByGoods];
-                     })})},
+            {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢"), taxBackingBox()})},
             {dataGroupBox()},
         }),
         .layout = "rprecp",
@@ -93,6 +82,39 @@ ReportKind periodList() {
 }
 
 } // namespace
+
+qnvex::Range anyCustomer() {
+    qnvex::Range customers =
+        range(key(outp::ctmno, "客戶代號 從", refer::customer).tip("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
+    customers.from = std::move(customers.from).initially(QString());
+    return customers;
+}
+
+Field taxBackingBox() {
+    return check(taxBackedOut, "二聯反算稅金").shownIf([](Entry& at) {
+        return at.session.settings[setting::taxByGoods];
+    });
+}
+
+bool backsOutTaxOf(Session& session, const Criteria& criteria) {
+    return criteria[taxBackedOut] && session.settings[setting::taxByGoods];
+}
+
+void separateTax(Row& slip, bool backsOutTax, int decimals) {
+    if (trade::taxTypeOf(slip) != trade::TaxType::included)
+        return;
+    slip.set(untaxed, slip[outp::tamount] - slip[outp::taxamount]);
+    if (backsOutTax)
+        slip.set(outp::tax, trade::containedTax(slip[outp::taxamount] - slip[outp::taxamount0], decimals));
+}
+
+void separateContainedTax(Session& session, Row& slip, int decimals) {
+    if (trade::taxTypeOf(slip) != trade::TaxType::included)
+        return;
+    if (session.settings[setting::taxByGoods])
+        return separateTax(slip, true, decimals);
+    slip.set(untaxed, Decimal()).set(outp::tax, trade::containedTax(slip[outp::tamount], decimals));
+}
 
 void registerPeriodList(FormRegistry& forms) {
     forms.add("precp", periodList);

@@ -28,11 +28,7 @@ namespace {
 
 constexpr int numberDigits = 8;
 
-/// The columns of one range of a book.
-struct RangeColumns {
-    Column<QString> letters, start, end, counter;
-    Column<Date> lastIssue;
-};
+} // namespace
 
 RangeColumns columnsOf(Range range) {
     if (range == Range::triplicate)
@@ -44,10 +40,11 @@ std::vector<Range> rangesOf(const Row& book) {
     return isCombined(book) ? std::vector{Range::triplicate} : std::vector{Range::triplicate, Range::duplicate};
 }
 
-/// A counter or a bound as a number; a blank one is 0.
 qint64 serialOf(const QString& digits) {
     return std::max<qint64>(Decimal::leading(digits.trimmed()).toInt(), 0);
 }
+
+namespace {
 
 /// The serial after `counter`, or nothing when the range has given its end.
 std::optional<qint64> nextAfter(qint64 counter, const Row& book, const RangeColumns& range) {

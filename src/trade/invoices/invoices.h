@@ -15,6 +15,17 @@ namespace qnvex::trade::invoices {
 /// The two ranges of a book. A combined book draws every invoice from the triplicate one.
 enum class Range { triplicate = 1, duplicate = 2 };
 
+/// The columns of one range of a book.
+struct RangeColumns {
+    Column<QString> letters, start, end, counter;
+    Column<Date> lastIssue;
+};
+RangeColumns columnsOf(Range range);
+/// The ranges that the book draws from: the triplicate one alone when it is combined.
+std::vector<Range> rangesOf(const Row& book);
+/// A counter or a bound as a number; a blank one is 0.
+qint64 serialOf(const QString& digits);
+
 /// The book of that number, or nothing. Trailing blanks of the number do not matter.
 std::optional<Row> bookOf(Store& store, const QString& book);
 

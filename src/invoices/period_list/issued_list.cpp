@@ -1,0 +1,160 @@
+// The invoices issued over a period, on slips and in the register of invoices written elsewhere, with the allowances
+// and returns that lower them, by company title and invoice kind.
+
+#include "core/output/gathering.h"
+#include "core/session/refusals.h"
+#include "framework/forms.h"
+#include "invoices/period_list/period_list.h"
+#include "masterdata/references.h"
+#include "schema/tables/company.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/houtp.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/outrecp.h"
+#include "trade/invoices/deductions.h"
+
+namespace qnvex::invoices {
+namespace {
+
+using trade::invoices::Deduction;
+
+constexpr auto leavesOutVoided = logicalColumn("novoid");
+/// 1 an invoice, 2 an allowance, 3 a return.
+constexpr auto rowKind = integerColumn("rowkind");
+constexpr auto document = textColumn("docno", 10);
+
+const Reference companies{company::titleno, "seekcompany"};
+
+WorkTable issuedInvoices(Session& session, const Criteria& criteria) {
+    const Date first = criteria[outp::tradedate], last = criteria.end(outp::tradedate);
+    Condition wanted = criteria.between(outp::tradedate) && criteria.range(outp::titleno) &&
+                       criteria.range(outp::ctmno) && outp::recpno != "" && session.user.groups.admitting(outp::dtgno);
+    if (criteria[leavesOutVoided])
+        wanted &= outp::outmark != 1;
+    const auto slipsOf = [&](const TableDef& table) {
+        return from(table, "outp")
+            .leftJoin(ctm::table, ctm::ctmno == outp::ctmno)
+            .select({outp::recpno,
+                     outp::tradedate,
+                     outp::tradeno,
+                     outp::ctmno,
+                     ctm::ctmname,
+                     outp::idno,
+                     {textColumn("ctmidno", ctm::idno.width), ctm::idno},
+                     outp::titleno,
+                     outp::taxmark,
+                     outp::amount,
+                     outp::tax,
+                     outp::tamount,
+                     outp::outmark})
+            .where(wanted && openingsLeftOut(outp::hmark));
+    };
+    WorkTable slips =
+        gatherRows(session.store, criteria.history(), slipsOf(outp::table), slipsOf(houtp::table), {outp::recpno});
+    WorkTable rows({rowKind, outrecp::recpno, outrecp::recpdate, document, outrecp::ctmno, ctm::ctmname, outrecp::idno,
+                    outrecp::titleno, outrecp::taxmark, outrecp::amount, outrecp::tax, outrecp::tamount,
+                    outrecp::outmark});
+    for (const Row& slip : slips) {
+        const QString idno = slip[outp::idno].isEmpty() ? slip.value("ctmidno").toText() : slip[outp::idno];
+        rows.append()
+            .set(rowKind, 1)
+            .set(outrecp::recpno, slip[outp::recpno])
+            .set(outrecp::recpdate, slip[outp::tradedate])
+            .set(document, slip[outp::tradeno])
+            .set(outrecp::ctmno, slip[outp::ctmno])
+            .set(ctm::ctmname, slip[ctm::ctmname])
+            .set(outrecp::idno, idno.left(outrecp::idno.width))
+            .set(outrecp::titleno, slip[outp::titleno])
+            .set(outrecp::taxmark, slip[outp::taxmark])
+            .set(outrecp::amount, slip[outp::amount])
+            .set(outrecp::tax, slip[outp::tax])
+            .set(outrecp::tamount, slip[outp::tamount])
+            .set(outrecp::outmark, slip[outp::outmark]);
+    }
+    // The invoices written elsewhere have no data group, and are the firm's as a whole.
+    Condition registered = within(outrecp::recpdate, first, last) && criteria.range(outp::titleno, outrecp::titleno) &&
+                           criteria.range(outp::ctmno, outrecp::ctmno);
+    if (criteria[leavesOutVoided])
+        registered &= outrecp::outmark != 1;
+    for (const Row& invoice : session.store.fetch(from(outrecp::table).where(registered)))
+        rows.append(invoice)
+            .set(rowKind, 1)
+            .set(document, invoice[outrecp::tradeno])
+            .set(ctm::ctmname, invoice[outrecp::ctmname]);
+    return rows;
+}
+
+Report issuedList(Session& session, const Criteria& criteria) {
+    WorkTable rows = issuedInvoices(session, criteria);
+    const Date first = criteria[outp::tradedate], last = criteria.end(outp::tradedate);
+    const DataGroups& groups = session.user.groups;
+    const Decimals decimals = session.decimals();
+    const auto inRange = [&](const Column<QString>& column, const QString& code) {
+        const QString from = criteria[column], to = criteria.end(column);
+        return (from.isEmpty() || from <= code) && (to.isEmpty() || code <= to);
+    };
+    // Lowered by what the one rule of the period lists counts against invoices, negated.
+    for (const Deduction& deduction : trade::invoices::deductionsOf(session.store, first, last, decimals.amount)) {
+        if (!inRange(outp::titleno, deduction.title) || !inRange(outp::ctmno, deduction.customer) ||
+            (!deduction.group.isEmpty() && !groups.admits(deduction.group)))
+            continue;
+        rows.append()
+            .set(rowKind, int(deduction.kind))
+            .set(outrecp::recpno, deduction.invoice)
+            .set(outrecp::recpdate, deduction.date)
+            .set(document, deduction.document)
+            .set(outrecp::ctmno, deduction.customer)
+            .set(outrecp::titleno, deduction.title)
+            .set(outrecp::taxmark, deduction.taxmark)
+            .set(outrecp::amount, -deduction.amount)
+            .set(outrecp::tax, -deduction.tax)
+            .set(outrecp::tamount, -(deduction.amount + deduction.tax));
+    }
+    std::map<QString, QString> names;
+    for (Row& row : rows) {
+        if (!row[ctm::ctmname].isEmpty() || row[outrecp::ctmno].isEmpty())
+            continue;
+        const auto [found, added] = names.try_emplace(row[outrecp::ctmno]);
+        if (added)
+            found->second =
+                session.store.value(ctm::ctmname, from(ctm::table).where(ctm::ctmno == row[outrecp::ctmno]));
+        row.set(ctm::ctmname, found->second);
+    }
+    rows.sort({{outrecp::titleno}, {outrecp::taxmark}, {rowKind}, {outrecp::recpno}, {document}});
+    return {.rows = std::move(rows),
+            .variables = {{"dBdate", first},
+                          {"dEdate", last},
+                          {"cBtitleno", criteria[outp::titleno]},
+                          {"cEtitleno", criteria.end(outp::titleno)},
+                          {"cBctmno", criteria[outp::ctmno]},
+                          {"cEctmno", criteria.end(outp::ctmno)},
+                          {"lHistory", criteria.history()},
+                          {"lNovoid", bool(criteria[leavesOutVoided])}}};
+}
+
+ReportKind issuedInvoiceList() {
+    // A slip that names no company is listed unless a first company is typed.
+    Range titles = range(outp::titleno, "公司代號 從", companies);
+    titles.from = std::move(titles.from).initially(QString());
+    return {
+        .caption = "期間發票開立明細",
+        .criteria = rows({
+            {range(outp::tradedate, "發票日期 從")},
+            {titles},
+            {anyCustomer()},
+            {beside({historyBox("參考歷史銷貨"), check(leavesOutVoided, "排除發票作廢")})},
+            {dataGroupBox()},
+        }),
+        .layout = "rpoutrecp2",
+        .run = issuedList,
+        .whenEmpty = {BoxKind::information, refusals::noSuchData},
+    };
+}
+
+} // namespace
+
+void registerIssuedList(FormRegistry& forms) {
+    forms.add("poutrecp2", issuedInvoiceList);
+}
+
+} // namespace qnvex::invoices
