@@ -86,6 +86,8 @@ struct StatementBatch::Held {
     /// The shape of the statements' lines, one for all of them, and the header that it was made for.
     mutable ShapePtr linesShape;
     mutable std::vector<ColumnDef> linesHeader;
+    /// What the caller reads of the lines; unset, they are read whole.
+    std::optional<std::set<QString>> linesRead;
 };
 
 namespace {
@@ -119,10 +121,10 @@ public:
         return documents;
     }
 
-    /// The query of the slips that reckonedSlips() reads, asked of the partners of `partners` at once, with the
-    /// partner's code after its columns, and then the id. Of the slips before the months only those that are owed on
-    /// count, and most of a partner's history is settled.
-    Query slipsOfPartners(const std::vector<Value>& partners) const {
+    /// The query of the slips that reckonedSlips() reads, asked of the partners of `partners` at once, or of every
+    /// partner in the file's order, with the partner's code after its columns, and then the id. Of the slips before
+    /// the months only those that may be owed on are read, and most of a partner's history is paid in full.
+    Query slipsOfPartners(const std::vector<Value>* partners) const {
         const SlipsReading& reading = slipsReading();
         const TableDef& table = side_.ledger.slips;
         const auto own = [&](auto column) { return in(table.name, column); };
@@ -130,16 +132,19 @@ public:
         columns.emplace_back(own(side_.ledger.partner));
         const Condition ofMonths =
             of_.dates ? own(outp::tradedate) >= of_.dates->first : own(outp::monthsec) >= of_.firstMonth;
-        const Condition owed = own(outp::tamount) - own(outp::moneypay) - own(outp::discount) != 0;
-        return from(table).select(columns).where(ofPartners(table, partners) && (ofMonths || owed));
+        const Condition mayBeOwed = own(outp::tamount) != own(outp::moneypay) || own(outp::discount) != 0;
+        return from(table).select(columns).where(ofPartners(table, partners) && (ofMonths || mayBeOwed));
     }
 
-    /// The documents of `table` of the partners up to the last month, of the kind and department asked for.
-    Condition ofPartners(const TableDef& table, const std::vector<Value>& partners) const {
+    /// The documents of `table` of the partners, or of every partner in the file's order, up to the last month, of
+    /// the kind and department asked for.
+    Condition ofPartners(const TableDef& table, const std::vector<Value>* partners) const {
         const auto own = [&](auto column) { return in(table.name, column); };
-        Condition where =
-            oneOf(own(side_.ledger.partner), partners) &&
-            (of_.dates ? own(outp::tradedate) <= of_.dates->second : own(outp::monthsec) <= of_.lastMonth);
+        const auto reached = [&](const ColumnDef& column) { return partners ? Term(column) : unindexed(column); };
+        Condition where = of_.dates ? reached(own(outp::tradedate)) <= of_.dates->second
+                                    : reached(own(outp::monthsec)) <= of_.lastMonth;
+        if (partners)
+            where = oneOf(own(side_.ledger.partner), *partners) && where;
         if (form().byKind)
             where = where && own(outp::tkindno) == of_.kind;
         if (form().byDepartment)
@@ -603,12 +608,23 @@ Statement reckonedStatement(Session& session, const StatementSide& side, const S
 /// A document's lines, in stored order: those of the table with the document's number, of the statement's partner.
 using DocumentLines = std::function<std::vector<Row>(const TableDef& table, const QString& number)>;
 
-/// The columns of a statement's lines: those of the slips' lines, and then the header's.
-ShapePtr linesShape(const StatementSide& side, const std::vector<ColumnDef>& header) {
+/// What the statement reads of a line itself: its document, partner, rate and group.
+std::vector<Name> lineNames(const StatementSide& side) {
+    return {opitem::tradeno.name, side.ledger.partner.name, opitem::exrate.name, opitem::dtgno.name};
+}
+
+/// The columns of a statement's lines: those of the slips' lines, or of them those of `read` and what the statement
+/// reads, and then the header's.
+ShapePtr linesShape(const StatementSide& side, const std::vector<ColumnDef>& header,
+                    const std::optional<std::set<QString>>& read = std::nullopt) {
     std::vector<ColumnDef> columns;
-    for (ColumnDef column : side.slipLines.columns)
-        if (!column.isHidden())
-            columns.push_back(column);
+    if (read)
+        for (const Selected& column : namedColumns(side.slipLines, lineNames(side), *read))
+            columns.push_back(column.column);
+    else
+        for (ColumnDef column : side.slipLines.columns)
+            if (!column.isHidden())
+                columns.push_back(column);
     columns.insert(columns.end(), header.begin(), header.end());
     for (ColumnDef& column : columns)
         column.table = {};
@@ -682,30 +698,36 @@ WorkTable statementLines(Session& session, const StatementSide& side, const Stat
 StatementBatch::StatementBatch(Session& session, const StatementSide& side, const StatementRules& rules, StatementOf of,
                                const QStringList& partners, const std::optional<std::set<QString>>& linesRead)
     : session_(session), side_(side), rules_(rules), of_(std::move(of)), held_(std::make_unique<Held>()) {
+    held_->linesRead = linesRead;
     const Reckoning reckon(session, side, rules, of_);
     const Ledger& ledger = side.ledger;
     std::vector<Value> chosen(partners.begin(), partners.end());
     std::vector<Value> numbers[2]; // of the months' slips and returns, whose lines are read
     Transaction reading(session.store, Transaction::Mode::read);
-    for (const std::vector<Value>& some : inLists(chosen)) {
+    // Each chosen partner's slips by the bytes of its code.
+    std::unordered_map<QByteArray, std::vector<Reckoned>*> slipsOf;
+    for (const QString& partner : partners)
+        slipsOf.emplace(partner.toUtf8(), &held_->slips[partner]);
+    const auto readSlips = [&](const std::vector<Value>* some) {
         const Query slips = reckon.slipsOfPartners(some);
         const int partnerPlace = int(slips.shape()->size()) - 1;
-        const ColumnDef partner = slips.shape()->columns().back();
         auto reckonSlip = reckon.slipReckoner(partnerPlace + 1);
-        // A partner's slips come together, and find their partner's list once.
-        QByteArray lastPartner;
-        std::vector<Reckoned>* partnersSlips = nullptr;
-        session.store.forEachCells(slips.orderBy({in(ledger.slips.name, ledger.partner)}), [&](const Cells& cells) {
-            if (!partnersSlips || cells.text(partnerPlace) != lastPartner) {
-                partnersSlips = &held_->slips[cells.valueAs(partner, partnerPlace).toText()];
-                lastPartner = cells.text(partnerPlace).toByteArray();
-            }
-            partnersSlips->push_back(reckonSlip(cells));
+        session.store.forEachCells(slips, [&](const Cells& cells) {
+            if (const auto held = slipsOf.find(cells.text(partnerPlace).toByteArray()); held != slipsOf.end())
+                held->second->push_back(reckonSlip(cells));
         });
+    };
+    // Of many partners the whole file is read in its order, as their index would find nearly every slip one at a time.
+    const bool many = chosen.size() > size_t(partnersAtOnce);
+    if (many)
+        readSlips(nullptr);
+    for (const std::vector<Value>& some : inLists(chosen)) {
+        if (!many)
+            readSlips(&some);
         Query returns = reckon.listingOf(ledger.returns);
         if (returns.shape()->find(ledger.partner.name) < 0)
             returns = returns.alsoSelect({Selected(in(ledger.returns.name, ledger.partner))});
-        const WorkTable returned = session.store.fetch(returns.where(reckon.ofPartners(ledger.returns, some)));
+        const WorkTable returned = session.store.fetch(returns.where(reckon.ofPartners(ledger.returns, &some)));
         held_->returnsShape = returned.shape();
         for (const Row& row : returned) {
             held_->returns[row.value(ledger.partner.name).toText()].push_back(row);
@@ -733,12 +755,9 @@ StatementBatch::StatementBatch(Session& session, const StatementSide& side, cons
         held_->monthSlipsShape = reckon.listingOf(ledger.slips).shape();
     for (const auto& [table, held, wanted] : {std::tuple(&side.slipLines, &held_->slipLines, &numbers[0]),
                                               {&side.returnLines, &held_->returnLines, &numbers[1]}}) {
-        // What the statement reads of a line itself: its document, partner, rate and group.
         Query lines = from(*table);
         if (linesRead)
-            lines = lines.select(namedColumns(
-                *table, {opitem::tradeno.name, side.ledger.partner.name, opitem::exrate.name, opitem::dtgno.name},
-                *linesRead));
+            lines = lines.select(namedColumns(*table, lineNames(side), *linesRead));
         for (const std::vector<Value>& some : inLists(*wanted))
             for (Row& line : session.store.fetch(
                      lines.where(oneOf(in(table->name, opitem::tradeno), some)).orderBy({rowId(*table)})))
@@ -758,7 +777,7 @@ Statement StatementBatch::statementOf(const QString& partner) const {
 WorkTable StatementBatch::linesOf(const QString& partner, const Statement& statement,
                                   const std::vector<ColumnDef>& header) const {
     if (!held_->linesShape || !std::ranges::equal(held_->linesHeader, header, {}, &ColumnDef::name, &ColumnDef::name)) {
-        held_->linesShape = linesShape(side_, header);
+        held_->linesShape = linesShape(side_, header, held_->linesRead);
         held_->linesHeader = header;
     }
     return linesOfDocuments(session_, side_, rules_, statement, held_->linesShape, header,

@@ -147,7 +147,8 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
 class StatementBatch {
 public:
     /// `of` says for which months and what is read of the documents, whatever partner it names. `linesRead` names, in
-    /// lower case, what the caller reads of the lines, beside what the statement reads; unset, they are read whole.
+    /// lower case, what the caller reads of the lines, which then hold only that beside what the statement reads and
+    /// the header; unset, they are read whole.
     StatementBatch(Session& session, const StatementSide& side, const StatementRules& rules, StatementOf of,
                    const QStringList& partners, const std::optional<std::set<QString>>& linesRead = std::nullopt);
     StatementBatch(const StatementBatch&) = delete;

@@ -61,9 +61,16 @@ protected:
     /// The partner's statement, which a batch of partners gives alike.
     Statement run(const StatementRules& rules = {}, StatementOf of = {"C", month, month, "", ""}) {
         const Statement alone = statementOf(session, customerStatements(), rules, of);
-        const StatementBatch batch(session, customerStatements(), rules, of, {"D", of.partner, "E"});
-        EXPECT_EQ(shown(batch.statementOf(of.partner), alone.documents().shape()),
-                  shown(alone, alone.documents().shape()));
+        // A few, which the batch asks for by their codes, and many, for whom it reads the whole file.
+        QStringList many{"D", of.partner, "E"};
+        for (int more = 0; more < 600; ++more)
+            many << QString("Z%1").arg(more);
+        for (const QStringList& partners : {QStringList{"D", of.partner, "E"}, many}) {
+            const StatementBatch batch(session, customerStatements(), rules, of, partners);
+            EXPECT_EQ(shown(batch.statementOf(of.partner), alone.documents().shape()),
+                      shown(alone, alone.documents().shape()))
+                << partners.size();
+        }
         return alone;
     }
 
