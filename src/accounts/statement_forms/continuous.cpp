@@ -55,8 +55,8 @@ const std::vector<ColumnDef> header{outp::clsmark,  outp::monthsec, outp::tax,  
                                     outp::moneypay, outp::discount, outp::amount, invoiceNumber};
 
 /// The customer's lines of the statement, each return line with the invoice of its return.
-WorkTable linesOf(Session& session, const StatementRules& rules, const StatementOf& of, const Statement& statement) {
-    WorkTable lines = statementLines(session, customerStatements(), rules, of, statement, header);
+WorkTable linesOf(const StatementBatch& batch, const QString& customer, const Statement& statement) {
+    WorkTable lines = batch.linesOf(customer, statement, header);
     std::map<std::pair<bool, QString>, QString> invoices;
     for (const WorkTable* documents : {&statement.slips, &statement.returns})
         for (const Row& document : *documents)
@@ -92,25 +92,33 @@ Report continuousStatement(Session& session, const Criteria& criteria) {
     const QString chosenMonth = criteria[month].left(10);
     if (chosenMonth.trimmed().isEmpty())
         throw Refusal(refusals::statementMonthMissing, BoxKind::information);
-    const StatementRules rules = rulesOf(session);
+    // The lines carry only the header and the invoice of their documents.
+    std::set<QString> reads = namesOf(header);
+    reads.insert(outp::recpno.name.toString().toLower());
+    // Of the lines, what the layout prints and what they are sorted by.
+    std::optional<std::set<QString>> linesRead = documentsRead(criteria);
+    if (linesRead)
+        linesRead->merge(namesOf({opitem::ctmno, opitem::tradedate, opitem::tradeno}));
+    const QStringList customers = continuousCustomers(session, criteria);
+    const StatementBatch batch(session, customerStatements(), rulesOf(session),
+                               {.firstMonth = chosenMonth, .lastMonth = chosenMonth, .reads = std::move(reads)},
+                               customers, linesRead);
     StatementFigures figures;
-    Report report;
-    for (const QString& customer : continuousCustomers(session, criteria)) {
-        // The lines carry only the header and the invoice of their documents.
-        std::set<QString> reads = namesOf(header);
-        reads.insert(outp::recpno.name.toString().toLower());
-        const StatementOf of{
-            .partner = customer, .firstMonth = chosenMonth, .lastMonth = chosenMonth, .reads = std::move(reads)};
-        const Statement statement = statementOf(session, customerStatements(), rules, of);
+    ShapePtr shape;
+    std::vector<Row> rows;
+    for (const QString& customer : customers) {
+        const Statement statement = batch.statementOf(customer);
         add(figures, statement.figures);
-        WorkTable lines = linesOf(session, rules, of, statement);
-        if (report.rows.empty())
-            report.rows = std::move(lines);
-        else
-            report.rows.append(lines);
+        WorkTable lines = linesOf(batch, customer, statement);
+        // Every statement's lines are of one shape, and are taken as they are.
+        if (!shape)
+            shape = lines.shape();
+        for (Row& line : lines)
+            rows.push_back(std::move(line));
     }
-    if (report.rows.empty())
-        return report;
+    if (rows.empty())
+        return {};
+    Report report{.rows = WorkTable(shape, std::move(rows))};
 
     report.rows.sort({opitem::ctmno, opitem::tradedate, opitem::tradeno, outp::clsmark});
     for (int index = report.rows.size() - 1; index > 0; --index) {

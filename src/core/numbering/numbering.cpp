@@ -131,7 +131,9 @@ QString Numbering::take(Date date, const Log& log) const {
     if (!isCounted())
         return {};
     Store& store = session_.store;
-    Transaction transaction(store);
+    // Drawn within a save, a part of its transaction, which undoes it whole when the save fails: a level of its own
+    // would cost a save on a server two round trips.
+    Transaction transaction(store, Transaction::Mode::write, Transaction::Depth::part);
     const Draw next = draw(date, option_.rechecked);
     const qint64 serial = next.serial();
     if (serial > next.numbers.capacity())

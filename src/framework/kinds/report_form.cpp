@@ -127,10 +127,15 @@ void ReportForm::runbtn(const OutputRequest& request) {
     });
     if (kind.series)
         return runSeries(criteriaOf(*this), request);
-    // An export hands the rows to a site's script, which may read any column.
+    // An export hands the rows to a site's script, which may read any column. The rows and whether there are any, which
+    // a streamed report learns by counting them, are read at one moment: each reading costs a round trip to begin and
+    // one to end on a server.
+    Transaction reading(session.store, Transaction::Mode::read);
     const Report report = gather(request.mode == OutputMode::exportData ? Gathering::whole : Gathering::forLayout);
+    const bool empty = report.isEmpty();
+    reading.commit();
     prompter.progress({});
-    if (report.isEmpty() && !kind.printsEmpty(criteriaOf(*this)))
+    if (empty && !kind.printsEmpty(criteriaOf(*this)))
         throw Refusal(kind.whenEmpty.text, kind.whenEmpty.kind);
     output(report, request);
     afterOutput(request.mode);

@@ -83,6 +83,12 @@ Row& Row::setAt(int index, const Value& value) {
 }
 
 Row& Row::copyFrom(const Row& source) {
+    if (source.shape_ == shape_) {
+        for (int index = 0; index < shape_->size(); ++index)
+            if (!shape_->columns()[index].isHidden() && source.at(index) != at(index))
+                setAt(index, source.at(index));
+        return *this;
+    }
     for (int index = 0; index < shape_->size(); ++index) {
         const ColumnDef& column = shape_->columns()[index];
         const int from = column.isHidden() ? -1 : source.shape_->find(column.name);

@@ -194,7 +194,9 @@ public:
     }
 
     Part read(const Start& from) override {
-        Part part = blocks_ && from.size() < 3 ? readBlocks(from) : readPlaced(from);
+        Part part = from.empty() && fitsFirstPart() ? readWhole()
+                    : blocks_ && from.size() < 3    ? readBlocks(from)
+                                                    : readPlaced(from);
         if (finish_)
             finish_(part.rows);
         return part;
@@ -236,6 +238,32 @@ private:
             blocks.complete = complete;
         }
         return index < blocks.known.size();
+    }
+
+    /// Whether the count, where it is known already, as it is once a layout has its rows, leaves them all to the first
+    /// part: they are then read at once, with no question of where the part ends.
+    bool fitsFirstPart() const { return count_ && *count_ <= firstPartRows(first_.partRows()); }
+
+    /// Every row, those saved since the count too.
+    Part readWhole() {
+        OneMoment reading(store_);
+        Part part{withSecond(first_.rowsOf(nullptr, nullptr), nullptr, nullptr)};
+        reading.commit();
+        part.isLast = true;
+        return part;
+    }
+
+    /// The rows of the second query from the key `from` to before `before` among the first's, in the query's order.
+    WorkTable withSecond(WorkTable rows, const Value* from, const Value* before) const {
+        if (!second_)
+            return rows;
+        // The second query's rows in the shape of the first's, by column name.
+        if (const WorkTable carried = second_->rowsOf(from, before); !carried.empty()) {
+            WorkTable placed(shape());
+            placed.append(carried);
+            rows.merge(placed, keys_);
+        }
+        return rows;
     }
 
     /// Both queries' blocks in the order of their keys, equal ones as one.
@@ -289,16 +317,7 @@ private:
         // Learning a block may move those known.
         const Value* before = has(end) ? &blocks_->known[end].key : nullptr;
         const Value* from = first > 0 ? &blocks_->known[first].key : nullptr;
-        WorkTable rows = first_.rowsOf(from, before);
-        if (!second_)
-            return rows;
-        // The second query's rows in the shape of the first's, by column name.
-        if (const WorkTable carried = second_->rowsOf(from, before); !carried.empty()) {
-            WorkTable placed(shape());
-            placed.append(carried);
-            rows.merge(placed, keys_);
-        }
-        return rows;
+        return withSecond(first_.rowsOf(from, before), from, before);
     }
 
     /// Whether the run that `last` ends goes on at the first row of that block.

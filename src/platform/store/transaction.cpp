@@ -11,8 +11,9 @@ const QString outOfOrder = "存檔程序的順序有誤，資料未存入";
 } // namespace
 
 Transaction::Transaction(Store& store, Mode mode, Depth depth) : store_(store), depth_(int(store.guards_.size())) {
-    if (depth == Depth::part && depth_ > 0 &&
-        (mode == Mode::read || std::ranges::any_of(store.guards_, &Store::Level::writes))) {
+    // A reading within a transaction has nothing of its own to undo: it is always a part of it.
+    if (depth_ > 0 &&
+        (mode == Mode::read || (depth == Depth::part && std::ranges::any_of(store.guards_, &Store::Level::writes)))) {
         part_ = true;
         --depth_;
         writesBefore_ = store.writes_;

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qnvex::trade {
 
@@ -67,11 +70,34 @@ Decimal rateOrOne(const Decimal& exrate) {
     return exrate.isZero() ? 1 : exrate;
 }
 
+} // namespace
+
+/// What a batch has read of its partners' documents, for each partner's statement to take its own.
+struct StatementBatch::Held {
+    std::unordered_map<QString, std::vector<Reckoned>> slips;
+    std::unordered_map<QString, std::vector<Row>> returns;
+    ShapePtr returnsShape;
+    /// The slips of the months that may be listed, by id, and the order in which they are listed.
+    std::unordered_map<RowId, Row> monthSlips;
+    std::unordered_map<RowId, qsizetype> listOrder;
+    ShapePtr monthSlipsShape;
+    /// The lines of the months' documents, by the document's number, each document's in stored order.
+    std::unordered_map<QString, std::vector<Row>> slipLines, returnLines;
+    /// The shape of the statements' lines, one for all of them, and the header that it was made for.
+    mutable ShapePtr linesShape;
+    mutable std::vector<ColumnDef> linesHeader;
+    /// What the caller reads of the lines; unset, they are read whole.
+    std::optional<std::set<QString>> linesRead;
+};
+
+namespace {
+
 /// The rules of one run, with what they read of the session once.
 class Reckoning {
 public:
-    Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of)
-        : session_(session), side_(side), rules_(rules), of_(of),
+    Reckoning(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of,
+              const StatementBatch::Held* batch = nullptr)
+        : session_(session), side_(side), rules_(rules), of_(of), batch_(batch),
           // Only the home figures are rounded to the home decimals.
           homeDecimals_(rules.homeFigures ? int(session.settings[setting::homeCurrencyDecimals]) : 0),
           decimalsOf_(documentAmountDecimals(side.ledger.decimals)), firstMonth_(of.firstMonth.toUtf8()),
@@ -81,20 +107,80 @@ public:
     /// statement reckons with of them. Most of a year's slips are paid and only add up: they are taken as the engine
     /// holds them, in the order of the partner's index, and what the caller reads is read of those listed alone.
     std::vector<Reckoned> reckonedSlips() const {
+        if (batch_) {
+            const auto held = batch_->slips.find(of_.partner);
+            return held == batch_->slips.end() ? std::vector<Reckoned>() : held->second;
+        }
         const SlipsReading& reading = slipsReading();
-        const std::vector<ColumnDef>& columns = reading.columns;
-        const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number, homeAmount,
-                    homeTax, homeTotal, id] = reading.places;
         std::vector<Reckoned> documents;
         documents.reserve(reading.mostRead);
-        QByteArray lastCurrency;
-        int lastDecimals = -1;
-        session_.store.forEachCells(*reading.query, partnerValues_, [&](const Cells& cells) {
+        session_.store.forEachCells(
+            *reading.query, partnerValues_,
+            [&, reckon = slipReckoner()](const Cells& cells) mutable { documents.push_back(reckon(cells)); });
+        reading.mostRead = std::max(reading.mostRead, documents.size());
+        return documents;
+    }
+
+    /// The query of the slips that reckonedSlips() reads, asked of the partners of `partners` at once, or of every
+    /// partner in the file's order, with the partner's code after its columns, and then the id. Of the slips before
+    /// the months only those that may be owed on are read, and most of a partner's history is paid in full.
+    Query slipsOfPartners(const std::vector<Value>* partners) const {
+        const SlipsReading& reading = slipsReading();
+        const TableDef& table = side_.ledger.slips;
+        const auto own = [&](auto column) { return in(table.name, column); };
+        std::vector<Selected> columns(reading.columns.begin(), reading.columns.end());
+        columns.emplace_back(own(side_.ledger.partner));
+        const Condition ofMonths =
+            of_.dates ? own(outp::tradedate) >= of_.dates->first : own(outp::monthsec) >= of_.firstMonth;
+        const Condition mayBeOwed = own(outp::tamount) != own(outp::moneypay) || own(outp::discount) != 0;
+        return from(table).select(columns).where(ofPartners(table, partners) && (ofMonths || mayBeOwed));
+    }
+
+    /// The documents of `table` of the partners, or of every partner in the file's order, up to the last month, of
+    /// the kind and department asked for.
+    Condition ofPartners(const TableDef& table, const std::vector<Value>* partners) const {
+        const auto own = [&](auto column) { return in(table.name, column); };
+        const auto reached = [&](const ColumnDef& column) { return partners ? Term(column) : unindexed(column); };
+        Condition where = of_.dates ? reached(own(outp::tradedate)) <= of_.dates->second
+                                    : reached(own(outp::monthsec)) <= of_.lastMonth;
+        if (partners)
+            where = oneOf(own(side_.ledger.partner), *partners) && where;
+        if (form().byKind)
+            where = where && own(outp::tkindno) == of_.kind;
+        if (form().byDepartment)
+            where = where && own(outp::deptno) == of_.department;
+        return where;
+    }
+
+    /// The documents of `table` of the months, of the kind and department asked for, which the statements may list.
+    Condition ofMonths(const TableDef& table) const {
+        const auto own = [&](auto column) { return in(table.name, column); };
+        Condition where = of_.dates ? between(own(outp::tradedate), of_.dates->first, of_.dates->second)
+                                    : own(outp::monthsec) >= of_.firstMonth && own(outp::monthsec) <= of_.lastMonth;
+        if (form().byKind)
+            where = where && own(outp::tkindno) == of_.kind;
+        if (form().byDepartment)
+            where = where && own(outp::deptno) == of_.department;
+        return where;
+    }
+
+    /// The documents of `table` with what is listed of them, in the order listed.
+    Query listingOf(const TableDef& table) const { return listing(table); }
+
+    /// What the statement reckons with of a slip read as reckonedSlips() reads it, or with its id at `idPlace`, the
+    /// decimals of a currency found once a run of its slips.
+    std::function<Reckoned(const Cells&)> slipReckoner(int idPlace = -1) const {
+        const SlipsReading& reading = slipsReading();
+        return [this, &reading, idPlace, lastCurrency = QByteArray(), lastDecimals = -1](const Cells& cells) mutable {
+            const std::vector<ColumnDef>& columns = reading.columns;
+            const auto [month, date, currency, rate, taxmark, amount, tax, total, paid, discount, group, number,
+                        homeAmount, homeTax, homeTotal, readId] = reading.places;
+            const int id = idPlace < 0 ? readId : idPlace;
             const auto valueAt = [&](int place) { return cells.valueAs(columns[size_t(place)], place); };
             const auto numberAt = [&](int place) {
                 return place < 0 ? Decimal() : cells.numberAs(columns[size_t(place)], place);
             };
-            Reckoned& document = documents.emplace_back();
+            Reckoned document;
             // Months are compared as their texts are.
             document.earlier =
                 of_.dates ? valueAt(date).toDate() < of_.dates->first : textBefore(cells.text(month), firstMonth_);
@@ -127,9 +213,8 @@ public:
                 lastCurrency = code.toByteArray();
             }
             document.decimals = lastDecimals;
-        });
-        reading.mostRead = std::max(reading.mostRead, documents.size());
-        return documents;
+            return document;
+        };
     }
 
     /// The same of a document read as a row, with its row.
@@ -160,6 +245,11 @@ public:
     /// The partner's documents of `table` up to the last month with what is listed of them, in the order that the
     /// statement lists them: a partner has few returns, which are read at once with what is listed of them.
     WorkTable documents(const TableDef& table) const {
+        if (batch_ && &table == &side_.ledger.returns) {
+            const auto held = batch_->returns.find(of_.partner);
+            return held == batch_->returns.end() ? WorkTable(batch_->returnsShape)
+                                                 : WorkTable(batch_->returnsShape, held->second);
+        }
         if (!of_.reads || &table != &side_.ledger.returns)
             return session_.store.fetch(
                 listing(table).where(partnersDocuments(table, side_.ledger.partner, form(), partnerValues_)));
@@ -168,6 +258,18 @@ public:
 
     /// Those of the documents listed, in the same order.
     WorkTable listed(const TableDef& table, const std::vector<Value>& ids) const {
+        if (batch_ && &table == &side_.ledger.slips) {
+            std::vector<const Row*> found;
+            for (const Value& id : ids)
+                if (const auto held = batch_->monthSlips.find(RowId(id.toDecimal().toInt()));
+                    held != batch_->monthSlips.end())
+                    found.push_back(&held->second);
+            std::ranges::sort(found, {}, [&](const Row* row) { return batch_->listOrder.at(row->id()); });
+            WorkTable rows(batch_->monthSlipsShape);
+            for (const Row* row : found)
+                rows.append(*row);
+            return rows;
+        }
         // A customer owes on a few slips, which another's statement may ask for as many.
         if (!of_.reads || ids.empty() || ids.size() > mostKeptIds || &table != &side_.ledger.slips) {
             const Query query = listing(table);
@@ -376,6 +478,13 @@ private:
         std::map<QString, Row> first;
         if (documents.empty())
             return first;
+        if (batch_) {
+            const auto& held = &lines == &side_.slipLines ? batch_->slipLines : batch_->returnLines;
+            for (const MonthDocument& document : documents)
+                if (const auto found = held.find(document.document->number); found != held.end())
+                    first.try_emplace(found->first, found->second.front());
+            return first;
+        }
         std::vector<Value> numbers;
         for (const MonthDocument& document : documents)
             numbers.push_back(document.document->number);
@@ -390,6 +499,7 @@ private:
     const StatementSide& side_;
     const StatementRules& rules_;
     const StatementOf& of_;
+    const StatementBatch::Held* batch_;
     int homeDecimals_;
     std::function<int(Session&, const Row&)> decimalsOf_;
     QByteArray firstMonth_;
@@ -414,8 +524,12 @@ WorkTable Statement::documents() const {
     return rows;
 }
 
-Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of) {
-    const Reckoning reckon(session, side, rules, of);
+namespace {
+
+/// The statement, from what the batch has read where there is one.
+Statement reckonedStatement(Session& session, const StatementSide& side, const StatementRules& rules,
+                            const StatementOf& of, const StatementBatch::Held* batch) {
+    const Reckoning reckon(session, side, rules, of, batch);
     const Ledger& ledger = side.ledger;
     // The slips are read twice, the listed ones the second time: both times as they stand at once.
     Transaction reading(session.store, Transaction::Mode::read);
@@ -491,27 +605,54 @@ Statement statementOf(Session& session, const StatementSide& side, const Stateme
     return statement;
 }
 
-WorkTable statementLines(Session& session, const StatementSide& side, const StatementRules& rules,
-                         const StatementOf& of, const Statement& statement, const std::vector<ColumnDef>& header) {
+/// A document's lines, in stored order: those of the table with the document's number, of the statement's partner.
+using DocumentLines = std::function<std::vector<Row>(const TableDef& table, const QString& number)>;
+
+/// What the statement reads of a line itself: its document, partner, rate and group.
+std::vector<Name> lineNames(const StatementSide& side) {
+    return {opitem::tradeno.name, side.ledger.partner.name, opitem::exrate.name, opitem::dtgno.name};
+}
+
+/// The columns of a statement's lines: those of the slips' lines, or of them those of `read` and what the statement
+/// reads, and then the header's.
+ShapePtr linesShape(const StatementSide& side, const std::vector<ColumnDef>& header,
+                    const std::optional<std::set<QString>>& read = std::nullopt) {
     std::vector<ColumnDef> columns;
-    for (ColumnDef column : side.slipLines.columns)
-        if (!column.isHidden())
-            columns.push_back(column);
+    if (read)
+        for (const Selected& column : namedColumns(side.slipLines, lineNames(side), *read))
+            columns.push_back(column.column);
+    else
+        for (ColumnDef column : side.slipLines.columns)
+            if (!column.isHidden())
+                columns.push_back(column);
     columns.insert(columns.end(), header.begin(), header.end());
     for (ColumnDef& column : columns)
         column.table = {};
-    WorkTable lines(columns);
+    return Shape::of(std::move(columns));
+}
+
+WorkTable linesOfDocuments(Session& session, const StatementSide& side, const StatementRules& rules,
+                           const Statement& statement, const ShapePtr& shape, const std::vector<ColumnDef>& header,
+                           const DocumentLines& linesOf) {
+    WorkTable lines(shape);
+    // Where each column is found in the lines as read, which are all of one shape or of few.
+    const Shape* mappedFrom = nullptr;
+    std::vector<int> places;
     const auto listLinesOf = [&](const WorkTable& documents, const TableDef& table) {
-        const auto own = [&](auto column) { return in(table.name, column); };
         for (const Row& document : documents) {
-            for (const Row& line : session.store.fetch(from(table)
-                                                           .where(own(opitem::tradeno) == document[outp::tradeno] &&
-                                                                  own(side.ledger.partner) == of.partner)
-                                                           .orderBy({rowId(table)}))) {
+            for (const Row& line : linesOf(table, document[outp::tradeno])) {
                 if (rules.groups == GroupsBy::lines && !session.user.groups.admits(line[opitem::dtgno].trimmed()))
                     continue;
                 Row& row = lines.append();
-                row.copyFrom(line);
+                if (mappedFrom != line.shape().get()) {
+                    mappedFrom = line.shape().get();
+                    places.clear();
+                    for (const ColumnDef& column : shape->columns())
+                        places.push_back(column.isHidden() ? -1 : line.shape()->find(column.name));
+                }
+                for (int index = 0; index < int(places.size()); ++index)
+                    if (const int from = places[size_t(index)]; from >= 0)
+                        row.setAt(index, line.at(from));
                 for (const ColumnDef& column : header)
                     if (document.has(column.name))
                         row.setValue(column.name, document.value(column.name));
@@ -521,6 +662,134 @@ WorkTable statementLines(Session& session, const StatementSide& side, const Stat
     listLinesOf(statement.slips, side.slipLines);
     listLinesOf(statement.returns, side.returnLines);
     return lines;
+}
+
+/// How many partners a batch asks for in one statement.
+constexpr qsizetype partnersAtOnce = 500;
+
+/// The values in lists of at most `partnersAtOnce`.
+std::vector<std::vector<Value>> inLists(const std::vector<Value>& values) {
+    std::vector<std::vector<Value>> lists;
+    for (size_t at = 0; at < values.size(); at += size_t(partnersAtOnce))
+        lists.emplace_back(values.begin() + qsizetype(at),
+                           values.begin() + qsizetype(std::min(values.size(), at + size_t(partnersAtOnce))));
+    return lists;
+}
+
+} // namespace
+
+Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of) {
+    return reckonedStatement(session, side, rules, of, nullptr);
+}
+
+WorkTable statementLines(Session& session, const StatementSide& side, const StatementRules& rules,
+                         const StatementOf& of, const Statement& statement, const std::vector<ColumnDef>& header) {
+    return linesOfDocuments(session, side, rules, statement, linesShape(side, header), header,
+                            [&](const TableDef& table, const QString& number) {
+                                const auto own = [&](auto column) { return in(table.name, column); };
+                                const WorkTable lines = session.store.fetch(
+                                    from(table)
+                                        .where(own(opitem::tradeno) == number && own(side.ledger.partner) == of.partner)
+                                        .orderBy({rowId(table)}));
+                                return std::vector<Row>(lines.begin(), lines.end());
+                            });
+}
+
+StatementBatch::StatementBatch(Session& session, const StatementSide& side, const StatementRules& rules, StatementOf of,
+                               const QStringList& partners, const std::optional<std::set<QString>>& linesRead)
+    : session_(session), side_(side), rules_(rules), of_(std::move(of)), held_(std::make_unique<Held>()) {
+    held_->linesRead = linesRead;
+    const Reckoning reckon(session, side, rules, of_);
+    const Ledger& ledger = side.ledger;
+    std::vector<Value> chosen(partners.begin(), partners.end());
+    std::vector<Value> numbers[2]; // of the months' slips and returns, whose lines are read
+    Transaction reading(session.store, Transaction::Mode::read);
+    // Each chosen partner's slips by the bytes of its code.
+    std::unordered_map<QByteArray, std::vector<Reckoned>*> slipsOf;
+    for (const QString& partner : partners)
+        slipsOf.emplace(partner.toUtf8(), &held_->slips[partner]);
+    const auto readSlips = [&](const std::vector<Value>* some) {
+        const Query slips = reckon.slipsOfPartners(some);
+        const int partnerPlace = int(slips.shape()->size()) - 1;
+        auto reckonSlip = reckon.slipReckoner(partnerPlace + 1);
+        session.store.forEachCells(slips, [&](const Cells& cells) {
+            if (const auto held = slipsOf.find(cells.text(partnerPlace).toByteArray()); held != slipsOf.end())
+                held->second->push_back(reckonSlip(cells));
+        });
+    };
+    // Of many partners the whole file is read in its order, as their index would find nearly every slip one at a time.
+    const bool many = chosen.size() > size_t(partnersAtOnce);
+    if (many)
+        readSlips(nullptr);
+    for (const std::vector<Value>& some : inLists(chosen)) {
+        if (!many)
+            readSlips(&some);
+        Query returns = reckon.listingOf(ledger.returns);
+        if (returns.shape()->find(ledger.partner.name) < 0)
+            returns = returns.alsoSelect({Selected(in(ledger.returns.name, ledger.partner))});
+        const WorkTable returned = session.store.fetch(returns.where(reckon.ofPartners(ledger.returns, &some)));
+        held_->returnsShape = returned.shape();
+        for (const Row& row : returned) {
+            held_->returns[row.value(ledger.partner.name).toText()].push_back(row);
+            if (!reckon.reckoned(row).earlier)
+                numbers[1].push_back(row[outp::tradeno]);
+        }
+    }
+    // The months' slips, few beside the partners' whole history, by the months alone.
+    Query months = reckon.listingOf(ledger.slips);
+    if (months.shape()->find(ledger.partner.name) < 0)
+        months = months.alsoSelect({Selected(in(ledger.slips.name, ledger.partner))});
+    const WorkTable month = session.store.fetch(months.where(reckon.ofMonths(ledger.slips)));
+    held_->monthSlipsShape = month.shape();
+    const std::unordered_set<QString> wanted(partners.begin(), partners.end());
+    for (const Row& row : month) {
+        if (!wanted.contains(row.value(ledger.partner.name).toText()))
+            continue;
+        held_->listOrder.emplace(row.id(), qsizetype(held_->listOrder.size()));
+        held_->monthSlips.emplace(row.id(), row);
+        numbers[0].push_back(row[outp::tradeno]);
+    }
+    if (!held_->returnsShape)
+        held_->returnsShape = reckon.listingOf(ledger.returns).shape();
+    if (!held_->monthSlipsShape)
+        held_->monthSlipsShape = reckon.listingOf(ledger.slips).shape();
+    for (const auto& [table, held, wanted] : {std::tuple(&side.slipLines, &held_->slipLines, &numbers[0]),
+                                              {&side.returnLines, &held_->returnLines, &numbers[1]}}) {
+        Query lines = from(*table);
+        if (linesRead)
+            lines = lines.select(namedColumns(*table, lineNames(side), *linesRead));
+        for (const std::vector<Value>& some : inLists(*wanted))
+            for (Row& line : session.store.fetch(
+                     lines.where(oneOf(in(table->name, opitem::tradeno), some)).orderBy({rowId(*table)})))
+                (*held)[line[opitem::tradeno]].push_back(std::move(line));
+    }
+    reading.commit();
+}
+
+StatementBatch::~StatementBatch() = default;
+
+Statement StatementBatch::statementOf(const QString& partner) const {
+    StatementOf of = of_;
+    of.partner = partner;
+    return reckonedStatement(session_, side_, rules_, of, held_.get());
+}
+
+WorkTable StatementBatch::linesOf(const QString& partner, const Statement& statement,
+                                  const std::vector<ColumnDef>& header) const {
+    if (!held_->linesShape || !std::ranges::equal(held_->linesHeader, header, {}, &ColumnDef::name, &ColumnDef::name)) {
+        held_->linesShape = linesShape(side_, header, held_->linesRead);
+        held_->linesHeader = header;
+    }
+    return linesOfDocuments(session_, side_, rules_, statement, held_->linesShape, header,
+                            [&](const TableDef& table, const QString& number) {
+                                const auto& held = &table == &side_.slipLines ? held_->slipLines : held_->returnLines;
+                                std::vector<Row> lines;
+                                if (const auto found = held.find(number); found != held.end())
+                                    for (const Row& line : found->second)
+                                        if (line.value(side_.ledger.partner.name).toText() == partner)
+                                            lines.push_back(line);
+                                return lines;
+                            });
 }
 
 AdvanceFigures advanceFigures(Session& session, const Ledger& ledger, const QString& partner, Date firstDay) {

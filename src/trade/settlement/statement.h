@@ -7,6 +7,7 @@
 
 #include "trade/settlement/ledger.h"
 
+#include <memory>
 #include <set>
 
 namespace qnvex::trade {
@@ -139,6 +140,34 @@ struct Statement {
 };
 
 Statement statementOf(Session& session, const StatementSide& side, const StatementRules& rules, const StatementOf& of);
+
+/// The statements of many partners by the same rules and months, their documents read for all of them at once: a run
+/// that prints one partner's statement after another's asks the store a few questions for them all, not several for
+/// each. Each statement and its lines are those that statementOf() and statementLines() give.
+class StatementBatch {
+public:
+    /// `of` says for which months and what is read of the documents, whatever partner it names. `linesRead` names, in
+    /// lower case, what the caller reads of the lines, which then hold only that beside what the statement reads and
+    /// the header; unset, they are read whole.
+    StatementBatch(Session& session, const StatementSide& side, const StatementRules& rules, StatementOf of,
+                   const QStringList& partners, const std::optional<std::set<QString>>& linesRead = std::nullopt);
+    StatementBatch(const StatementBatch&) = delete;
+    ~StatementBatch();
+
+    /// The statement of one of the partners.
+    Statement statementOf(const QString& partner) const;
+    /// Its lines, as statementLines() gives them.
+    WorkTable linesOf(const QString& partner, const Statement& statement, const std::vector<ColumnDef>& header) const;
+
+    struct Held;
+
+private:
+    Session& session_;
+    const StatementSide& side_;
+    const StatementRules rules_;
+    const StatementOf of_;
+    std::unique_ptr<Held> held_;
+};
 
 /// The lines of the statement's documents: the slips' lines and then the returns', each with the `header` columns of
 /// its document (a return's `clsmark` "a"), in date and number order, a document's lines in their own. A return line

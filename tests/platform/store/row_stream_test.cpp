@@ -70,6 +70,20 @@ TEST_P(Streams, MergedQueriesComeInOrderWithTheFirstsRowsBeforeEqualOnes) {
     }
 }
 
+TEST_P(Streams, RowsThatTheirCountLeavesToTheFirstPartComeInItWithThoseSavedSinceTheCount) {
+    for (const bool byBlocks : {true, false}) {
+        const std::vector<SortKey> order = byBlocks ? byDay : std::vector<SortKey>{descending(slip::day)};
+        const auto stream = merged(store, group("A").orderBy(order), group("B").orderBy(order), order, 100);
+        EXPECT_EQ(stream->count(), 12 + !byBlocks);
+        fill(store, slip::table, {{byBlocks ? "T1" : "T2", "", "B", Date(2024, 1, 2)}});
+        const RowStream::Part part = stream->read({});
+        EXPECT_TRUE(part.isLast);
+        WorkTable expected = store.fetch(group("A").orderBy(order));
+        expected.merge(store.fetch(group("B").orderBy(order)), order);
+        EXPECT_EQ(listed(part.rows, slip::no), listed(expected, slip::no)) << byBlocks;
+    }
+}
+
 TEST_P(Streams, EachQuerysRowsAreCompletedByItsOwnBeforeTheyGoAmongTheOthers) {
     const auto marking = [](const QString& mark) {
         return [mark](WorkTable& rows) {

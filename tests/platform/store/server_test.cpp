@@ -83,13 +83,60 @@ TEST_F(Server, LetsWritersTakeTurns) {
 TEST_F(Server, AWriteInsideAReadersTransactionTakesTheWritersTurnUntilItsEnd) {
     Store other = connect();
     runOnServer(other, "SET lock_timeout = '50ms'");
-    const auto read = [&] { Transaction(other, Transaction::Mode::read).commit(); };
+    const auto read = [&] {
+        Transaction reading(other, Transaction::Mode::read);
+        other.count(from(slip::table));
+        reading.commit();
+    };
     Transaction reading(store, Transaction::Mode::read);
     read();
-    Transaction(store).commit();
+    Transaction writing(store);
+    fill(store, slip::table, {{"A"}});
+    writing.commit();
     EXPECT_THAT(read, failsAs(Reason::locked));
     reading.commit();
     read();
+}
+
+TEST_F(Server, SendsNothingForAReadingOrALevelThatSendsNothing) {
+    Store other = connect();
+    const QString self = runOnServer(store, "SELECT pg_backend_pid()")[0].at(0).toText();
+    const auto lastSent = [&] {
+        return runOnServer(other, "SELECT query FROM pg_stat_activity WHERE pid = " + self.toStdString())[0]
+            .at(0)
+            .toText();
+    };
+    Transaction writing(store);
+    fill(store, slip::table, {{"A"}});
+    const QString filled = lastSent();
+    for (const Transaction::Mode mode : {Transaction::Mode::read, Transaction::Mode::write}) {
+        Transaction level(store, mode);
+        Transaction(store, Transaction::Mode::read).commit();
+        level.commit();
+    }
+    EXPECT_EQ(lastSent(), filled);
+    // A reading within a transaction, which has nothing to undo, needs no level of its own.
+    {
+        Transaction level(store, Transaction::Mode::read);
+        store.count(from(slip::table));
+        level.commit();
+    }
+    EXPECT_THAT(lastSent().toStdString(), testing::EndsWith("AS counted"));
+    // A level begun with its first statement still undoes only its own work.
+    {
+        const Transaction level(store);
+        fill(store, slip::table, {{"B"}});
+    }
+    writing.commit();
+    EXPECT_EQ(stored(), "A");
+
+    // Nor does a reading wait for its turn before it reads.
+    runOnServer(store, "SET lock_timeout = '50ms'");
+    Transaction otherWriting(other);
+    fill(other, slip::table, {{"C"}});
+    EXPECT_NO_THROW(Transaction(store, Transaction::Mode::read).commit());
+    const Transaction reading(store, Transaction::Mode::read);
+    EXPECT_THAT([&] { store.count(from(slip::table)); }, failsAs(Reason::locked));
 }
 
 TEST_F(Server, ReportsARefusedCommitAndStoresNothing) {

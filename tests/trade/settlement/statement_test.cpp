@@ -58,8 +58,37 @@ protected:
         store.insert(table, row);
     }
 
+    /// The partner's statement, which a batch of partners gives alike.
     Statement run(const StatementRules& rules = {}, StatementOf of = {"C", month, month, "", ""}) {
-        return statementOf(session, customerStatements(), rules, of);
+        const Statement alone = statementOf(session, customerStatements(), rules, of);
+        // A few, which the batch asks for by their codes, and many, for whom it reads the whole file.
+        QStringList many{"D", of.partner, "E"};
+        for (int more = 0; more < 600; ++more)
+            many << QString("Z%1").arg(more);
+        for (const QStringList& partners : {QStringList{"D", of.partner, "E"}, many}) {
+            const StatementBatch batch(session, customerStatements(), rules, of, partners);
+            EXPECT_EQ(shown(batch.statementOf(of.partner), alone.documents().shape()),
+                      shown(alone, alone.documents().shape()))
+                << partners.size();
+        }
+        return alone;
+    }
+
+    /// Every figure, and each listed document's columns of `shape`.
+    static QString shown(const Statement& statement, const ShapePtr& shape) {
+        const StatementFigures& figures = statement.figures;
+        QStringList seen;
+        for (const Decimal* figure :
+             {&figures.broughtForward, &figures.earlierReturns, &figures.unpaid, &figures.openReturns, &figures.amount,
+              &figures.tax, &figures.settled, &figures.received, &figures.discounted, &figures.offsetReturns,
+              &figures.leftOut.amount, &figures.leftOut.tax, &figures.leftOut.settled})
+            seen << figure->toString();
+        seen << QString::number(figures.slipCount) << QString::number(figures.returnCount)
+             << QString::number(figures.leftOut.count);
+        for (const Row& document : statement.documents())
+            for (const ColumnDef& column : shape->columns())
+                seen << column.name.toString() + "=" + document.value(column.name).toText();
+        return seen.join(' ');
     }
 
 private:
@@ -354,8 +383,16 @@ TEST_F(Statements, TheLinesCarryTheirDocumentAndOnlyThePartnersOwn) {
     rules.groups = GroupsBy::lines;
     const StatementOf of{"C", month, month, "", ""};
     const Statement statement = statementOf(session, customerStatements(), rules, of);
-    const WorkTable lines = statementLines(session, customerStatements(), rules, of, statement,
-                                           {outp::clsmark, outp::monthsec, outp::tax, outp::tamount});
+    const std::vector<ColumnDef> header{outp::clsmark, outp::monthsec, outp::tax, outp::tamount};
+    const WorkTable lines = statementLines(session, customerStatements(), rules, of, statement, header);
+    const StatementBatch batch(session, customerStatements(), rules, of, {"C", "D"});
+    const auto shownLines = [](const WorkTable& rows) {
+        QStringList seen;
+        for (const Row& row : rows)
+            seen << row[opitem::goodno] + " " + row[outp::clsmark] + " " + row[outp::tamount].toString();
+        return seen;
+    };
+    EXPECT_EQ(shownLines(batch.linesOf("C", batch.statementOf("C"), header)), shownLines(lines));
     EXPECT_EQ(statement.figures.unpaid, 100);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0][opitem::goodno], "A");

@@ -175,6 +175,7 @@ void OdbcConnection::open() {
 QSqlQuery& OdbcConnection::send(const Sql& sql, bool keep) {
     if (state_ == State::doomed)
         throw StoreError(Reason::other, "存檔已因先前的錯誤而取消");
+    beginDeferred();
     open();
     const auto found = keep ? kept_.find(sql.text) : kept_.end();
     bool ready = found != kept_.end();
@@ -311,6 +312,7 @@ RowId OdbcConnection::insert(const Sql& sql) {
 
 /// A write outside a transaction waits for its turn too.
 qint64 OdbcConnection::written(const std::function<qint64()>& write) {
+    beginDeferred();
     if (state_ != State::idle)
         return write();
     begin(0, Transaction::Mode::write);
@@ -321,7 +323,24 @@ qint64 OdbcConnection::written(const std::function<qint64()>& write) {
     return result;
 }
 
+/// A reading, and a level within a transaction, are begun on the server with their first statement, so that one that
+/// sends none costs no round trip: its begin and its end are never sent. A writer takes its turn at once.
 void OdbcConnection::begin(int depth, Transaction::Mode mode) {
+    if (depth > 0 || mode == Transaction::Mode::read) {
+        deferred_.push_back({depth, mode});
+        return;
+    }
+    beginDeferred();
+    beginNow(depth, mode);
+}
+
+void OdbcConnection::beginDeferred() {
+    // Taken first: beginning a level sends a statement too.
+    for (const auto& [depth, mode] : std::exchange(deferred_, {}))
+        beginNow(depth, mode);
+}
+
+void OdbcConnection::beginNow(int depth, Transaction::Mode mode) {
     const Sql lock{std::string(mode == Transaction::Mode::write ? dialect_.lockForWriting : dialect_.lockForReading)};
     if (depth > 0) {
         // The turn is held until the whole transaction ends; a reader's is taken again only to write.
@@ -330,14 +349,17 @@ void OdbcConnection::begin(int depth, Transaction::Mode mode) {
             held_ = mode;
         }
         send(level(dialect_.savepoint, depth));
+        begun_ = depth + 1;
         return;
     }
     for (int attempt = 1;;) {
         try {
             held_ = mode;
-            return start(lock);
+            start(lock);
+            begun_ = 1;
+            return;
         } catch (const StoreError& failure) {
-            rollBack(0);
+            rollBackNow(0);
             if (failure.reason != Reason::unreachable)
                 throw;
             if (!triesAgain(++attempt))
@@ -355,7 +377,17 @@ void OdbcConnection::start(const Sql& lock) {
     send(lock);
 }
 
+/// Whether the level was never begun on the server, and is then done with here.
+bool OdbcConnection::endsUnsent(int depth) {
+    if (depth < begun_)
+        return false;
+    std::erase_if(deferred_, [depth](const Deferred& level) { return level.depth >= depth; });
+    return true;
+}
+
 void OdbcConnection::commit(int depth) {
+    if (endsUnsent(depth))
+        return;
     if (depth > 0 && !dialect_.release.empty())
         send(level(dialect_.release, depth));
     // Never a second attempt: the server has rolled back, and would report success for committing nothing.
@@ -363,11 +395,18 @@ void OdbcConnection::commit(int depth) {
         throw told(unreachable("存檔通道連結不成功(Set Commit. Error),請重存",
                                "Save connection is not successful(Set Commit. Error),please re-save",
                                database().lastError().databaseText()));
+    begun_ = depth;
     if (depth == 0)
         state_ = State::idle;
 }
 
 void OdbcConnection::rollBack(int depth) noexcept {
+    if (!endsUnsent(depth))
+        rollBackNow(depth);
+}
+
+void OdbcConnection::rollBackNow(int depth) noexcept {
+    begun_ = std::min(begun_, depth);
     if (depth > 0) {
         try {
             send(level(dialect_.rollBackTo, depth));

@@ -66,7 +66,11 @@ private:
     QSqlQuery& sendWrite(const Sql& write);
     std::string preparedAs(const Sql& write);
     qint64 written(const std::function<qint64()>& write);
+    void beginDeferred();
+    void beginNow(int depth, Transaction::Mode mode);
     void start(const Sql& lock);
+    bool endsUnsent(int depth);
+    void rollBackNow(int depth) noexcept;
     [[noreturn]] void fail(const QSqlError& error);
     StoreError unreachable(const char* chinese, const char* english, const QString& detail) const;
     StoreError told(StoreError failure) const;
@@ -77,8 +81,16 @@ private:
     State state_ = State::idle;
     std::string textOrder_;                            // of the texts of tables and columns made by this connection
     Transaction::Mode held_ = Transaction::Mode::read; // the turn that the transaction has taken
-    QDeadlineTimer resting_;                           // after an attempt to connect that timed out
-    bool tells_ = true;                                // false while a failure is expected and handled here
+    // The levels begun but not yet sent, outermost first, which the next statement begins on the server; those below
+    // `begun_` have been.
+    struct Deferred {
+        int depth;
+        Transaction::Mode mode;
+    };
+    std::vector<Deferred> deferred_;
+    int begun_ = 0;
+    QDeadlineTimer resting_; // after an attempt to connect that timed out
+    bool tells_ = true;      // false while a failure is expected and handled here
     // The writes that the server keeps prepared for this connection, by their text, each under its name (empty where
     // the server would not prepare it), and those sent once, which are prepared when they come again. The driver keeps
     // the statement that executes each, by its text; any other statement lives until the next is sent.
