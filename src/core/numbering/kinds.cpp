@@ -19,6 +19,7 @@
 #include "schema/tables/instockno.h"
 #include "schema/tables/iseqno.h"
 #include "schema/tables/kind.h"
+#include "schema/tables/obrecp.h"
 #include "schema/tables/obseqno.h"
 #include "schema/tables/oseqno.h"
 #include "schema/tables/outback.h"
@@ -39,6 +40,7 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/sseqno.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/tobseqno.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
@@ -104,6 +106,7 @@ constexpr NumberedKind kinds[] = {
      &seqno::instockno, &instockno::seqno},
     {Numbered::invoiceBook, nullptr, plain, &setting::invoiceBookNumbering, &setting::invoiceBookHead,
      &seqno::recpseqno},
+    {Numbered::allowance, &obrecp::billno, daily, nullptr, nullptr, nullptr, &tobseqno::seqno},
     {Numbered::todo, &wkmsg::tradeno, daily, nullptr, nullptr, nullptr, &vzwkseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},

@@ -29,7 +29,8 @@ enum class Numbered {
     materialIssue,
     stockReceipt,
     invoiceBook,
-    todo, // the items of the to-do list
+    allowance, // the sales allowances against issued invoices
+    todo,      // the items of the to-do list
     customer,
     prospect,
     supplier,

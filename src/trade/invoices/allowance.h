@@ -1,0 +1,65 @@
+#pragma once
+
+// The sales allowance (折讓單): a numbered document that lowers invoices already issued to one customer, a line for
+// each goods allowed, each naming its invoice. A line's tax follows its invoice's tax type, and the allowances against
+// an invoice never come to more than it. It moves neither stock nor the receivable: the return or the write-off's
+// discount that it certifies does. It is saved, edited and deleted by allowanceKind() through trade::save and
+// trade::erase, and holds its invoice (`holds.cpp`): while it stands, the invoice is not voided and its slip is neither
+// deleted nor changed out of what the invoice says.
+
+#include "trade/document/kind.h"
+
+#include <set>
+
+namespace qnvex::trade::invoices {
+
+/// An issued invoice as an allowance reads it: on the slip that it was issued for, or in the register of those issued
+/// elsewhere (`outrecp`).
+struct Invoice {
+    QString number;
+    Date date;
+    /// The slip that it was issued for.
+    QString slip;
+    QString customer;
+    int taxmark = 0;
+    /// As the invoice's `amount`, `tax` and `tamount`: a duplicate invoice's amount includes its tax.
+    Decimal amount, tax, total;
+    /// Voided on its slip (`outmark`) or in the register of voids.
+    bool voided = false;
+};
+
+/// The invoice of that number, or nothing. Trailing blanks of the number do not matter.
+std::optional<Invoice> invoiceNumbered(Store& store, const QString& number);
+
+/// What the stored allowances have taken of the invoice's amount, the allowance `except` not counted.
+Decimal allowedOf(Store& store, const QString& invoice, const QString& except = {});
+
+/// The tax of an allowance line of that amount, in whole units, by its invoice's tax type: 5% added on a triplicate
+/// invoice, the tax inside the amount of a duplicate one, none at the zero rate.
+Decimal allowanceTax(int taxmark, const Decimal& amount);
+
+/// The kind codes of `obrecp.datatype`: goods that came back, or a price lowered.
+enum class AllowanceType { returned = 1, allowed = 2 };
+
+DocumentKind allowanceKind();
+
+/// The sales-invoice closing date (`company.clsdate1`) of a company title: an allowance dated on it or before is
+/// neither saved, changed nor deleted. `closed` is the refusal, with %1 for the date.
+void checkInvoicesOpen(Session& session, const Row& allowance, const char* closed);
+
+/// A return and an allowance for the same goods lower an invoice once: where an allowance names a slip and goods, the
+/// period lists count the allowance and leave out what came back of those goods on the slip's returns. Each list that
+/// counts returns of invoiced slips asks this of every returned line.
+class AllowedGoods {
+public:
+    /// The goods allowed on the slips, read once; no slips reads the allowances of every slip.
+    AllowedGoods(Store& store, const QStringList& slips = {});
+
+    /// Whether an allowance counts the goods of the slip in place of the return's line.
+    bool covers(const QString& slip, const QString& goods) const;
+
+private:
+    std::set<std::pair<QString, QString>> allowed_;
+};
+
+} // namespace qnvex::trade::invoices
