@@ -1,5 +1,6 @@
 #include "invoices/forms.h"
 
+#include "invoices/allowances/allowances.h"
 #include "invoices/books/forms.h"
 #include "invoices/issue/issue_form.h"
 #include "invoices/period_list/period_list.h"
@@ -16,6 +17,7 @@ void registerForms(FormRegistry& forms) {
     registerIssue(forms);
     registerPeriodList(forms);
     registerUninvoicedList(forms);
+    registerAllowances(forms);
 }
 
 } // namespace qnvex::invoices

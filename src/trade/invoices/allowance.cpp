@@ -4,13 +4,17 @@
 #include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/holds.h"
 #include "trade/invoices/invoices.h"
+#include "trade/posting/policies.h"
 
 namespace qnvex::trade::invoices {
 namespace {
@@ -209,6 +213,35 @@ DocumentKind allowanceKind() {
         .eraseChecks = [](Session& session,
                           const Document& stored) { checkInvoicesOpen(session, stored.header, closedForDelete); },
     };
+}
+
+ReturnForAllowance returnForAllowance(Store& store, const QString& returned) {
+    const auto header = store.first(from(outback::table).where(outback::tradeno == returned.trimmed()));
+    if (!header)
+        throw Refusal(QString("退貨單 %1 不在檔內").arg(returned.trimmed()), BoxKind::stop);
+    const QString slip = (*header)[outback::otradeno];
+    const auto invoiced = store.first(from(outp::table).select({outp::recpno}).where(outp::tradeno == slip));
+    const auto invoice = invoiceNumbered(store, invoiced ? (*invoiced)[outp::recpno] : QString());
+    if (slip.isEmpty() || !invoice)
+        throw Refusal(QString("退貨單 %1 的銷貨單未開立發票,無須折讓").arg(returned.trimmed()), BoxKind::stop);
+    if (invoice->voided)
+        throw Refusal(QString("退貨單 %1 的發票 %2 已作廢,無法折讓").arg(returned.trimmed(), invoice->number),
+                      BoxKind::stop);
+    ReturnForAllowance taken{(*header)[outback::ctmno], WorkTable(Shape::of(obritem::table))};
+    const PostingPolicy goods = policies::salesReturn();
+    for (const Row& line : store.fetch(
+             from(obitem::table).where(obitem::tradeno == returned.trimmed()).orderBy({rowId(obitem::table)}))) {
+        if (!goods.moves(line))
+            continue;
+        Row& allowed = taken.lines.append();
+        allowed.set(obritem::goodno, line[obitem::goodno])
+            .set(obritem::goodname, getfldname(store, goods::goodname, goods::goodno, line[obitem::goodno]))
+            .set(obritem::tradeqty, line[obitem::tradeqty])
+            .set(obritem::unit, line[obitem::unit])
+            .set(obritem::saleprice, line[obitem::saleprice]);
+        takeInvoice(allowed, *invoice);
+    }
+    return taken;
 }
 
 AllowedGoods::AllowedGoods(Store& store, const QStringList& slips) {

@@ -43,6 +43,15 @@ enum class AllowanceType { returned = 1, allowed = 2 };
 
 DocumentKind allowanceKind();
 
+/// What an allowance takes of a return of an invoiced slip (代入銷退): the return's customer, and a line against the
+/// slip's invoice for each goods line that came back, with its quantity and price. Refuses a return not on file, and
+/// one whose slip has no invoice standing.
+struct ReturnForAllowance {
+    QString customer;
+    WorkTable lines;
+};
+ReturnForAllowance returnForAllowance(Store& store, const QString& returned);
+
 /// The sales-invoice closing date (`company.clsdate1`) of a company title: an allowance dated on it or before is
 /// neither saved, changed nor deleted. `closed` is the refusal, with %1 for the date.
 void checkInvoicesOpen(Session& session, const Row& allowance, const char* closed);
