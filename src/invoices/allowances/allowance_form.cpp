@@ -70,16 +70,16 @@ private:
             field(line::recpno, "發票號碼").width(10).onChange([this](Entry& at) { return takeInvoice(at); }),
             field(line::recpdate, "發票日期").readOnly(),
             field(line::tradeno, "銷貨單號").readOnly(),
-            key(line::goodno, "貨品代號", refer::goodsItem).acceptsUnknown().onChange([this](Entry& at) {
+            key(line::goodno, "貨品代號", refer::goodsItem).width(12).acceptsUnknown().onChange([this](Entry& at) {
                 takeGoods(at);
             }),
-            field(line::goodname, "品      名").width(16),
-            field(line::tradeqty, "數量").quantity().onChange(reprice),
+            field(line::goodname, "品      名").width(14),
+            field(line::tradeqty, "數量").quantity().width(8).onChange(reprice),
             field(line::unit, "單位"),
-            field(line::saleprice, "單價").price().onChange(reprice),
-            field(line::amount, "金額").amount().onChange([this](Entry&) { subtotal(); }),
+            field(line::saleprice, "單價").price().width(9).onChange(reprice),
+            field(line::amount, "金額").amount().width(10).onChange([this](Entry&) { subtotal(); }),
             options(line::taxmark, "稅別", {"三聯", "二聯", "零稅"}).readOnly(),
-            computed(line::tax, "稅額", tax).amount(),
+            computed(line::tax, "稅額", tax).amount().width(7),
         };
         return trade::lineGridOf(*this, {.columns = columns, .required = line::recpno});
     }

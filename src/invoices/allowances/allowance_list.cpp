@@ -1,6 +1,7 @@
 // The allowances of a period (期間銷貨折讓明細), a row for each line, with subtotals by company title and invoice kind:
 // its total is what the allowances lowered.
 
+#include "core/session/refusals.h"
 #include "framework/forms.h"
 #include "invoices/allowances/allowances.h"
 #include "masterdata/references.h"
@@ -48,6 +49,7 @@ ReportKind allowanceList() {
         }),
         .layout = "rpobrecp",
         .run = allowanceLines,
+        .whenEmpty = {BoxKind::stop, refusals::noSuchData},
     };
 }
 

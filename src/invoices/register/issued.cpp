@@ -12,6 +12,7 @@
 #include "schema/tables/outritem.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
+#include "trade/document/holds.h"
 #include "trade/invoices/invoices.h"
 
 #include <QRegularExpression>
@@ -107,6 +108,14 @@ private:
         set(tamount, get(amount) + get(tax));
     }
 
+    /// An invoice that an allowance lowers stays as the allowance found it, as stored now.
+    void beforeWrite() override {
+        if (header().id() == 0)
+            return;
+        if (const auto stored = store.first(from(table).where(rowId(table) == header().id())))
+            trade::refuseHeldEdit(store, table, header(), *stored);
+    }
+
     Cursor& lines_ = addLines(views::outritem_v, outritem::goodname, {recpdate, tradeno});
 };
 
@@ -130,6 +139,7 @@ BrowseWindow allInvoices() {
 
 void registerIssuedInvoices(FormRegistry& forms) {
     forms.add<IssuedInvoiceForm>("outrecp");
+    forms.refusesErase(table, [](Store& store, const Row& stored) { trade::refuseHeldErase(store, table, stored); });
     forms.add("seekoutrecp", invoicePicker);
     forms.add("lookoutrecpbrs", allInvoices);
 }

@@ -238,7 +238,8 @@ ReturnForAllowance returnForAllowance(Store& store, const QString& returned) {
             .set(obritem::goodname, getfldname(store, goods::goodname, goods::goodno, line[obitem::goodno]))
             .set(obritem::tradeqty, line[obitem::tradeqty])
             .set(obritem::unit, line[obitem::unit])
-            .set(obritem::saleprice, line[obitem::saleprice]);
+            .set(obritem::saleprice, line[obitem::saleprice])
+            .set(obritem::amount, lineAmount(line, obritem::amount.decimals));
         takeInvoice(allowed, *invoice);
     }
     return taken;
