@@ -12,4 +12,8 @@ void openInvoiceBooks(Session& session, Date first, Date last);
 /// run gives them.
 void invoiceSlips(Session& session, const std::vector<std::pair<QString, Date>>& slips);
 
+/// Each of the stored returns whose slip has its invoice gets the allowance that certifies what came back, dated the
+/// day it came back, under the firm's company title.
+void allowReturns(Session& session, const std::vector<std::pair<QString, Date>>& returns);
+
 } // namespace qnvex::sample

@@ -7,6 +7,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "support/scripted_prompter.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -110,11 +111,43 @@ TEST_F(Allowances, HoldTheirInvoiceUntilDeleted) {
     EXPECT_EQ(save(session, sale, more).header[outp::tamount], 263);
 }
 
-/// Another workstation voids the invoice, or gives another slip its number, between the bring-in and the save.
-TEST_F(Allowances, RefuseAnInvoiceChangedMeanwhile) {
-    const Document brought = draft(invoice, 10);
-    store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip);
-    EXPECT_EQ(refusalOf([&] { save(session, kind, brought); }), "發票 " + invoice + " 已作廢,無法折讓");
+/// Another workstation writes while this one's save is between its checks and its transaction: an allowance against
+/// the same invoice, the invoice voided, or the invoice taken off its slip and given to another. The save finds out
+/// inside its transaction and stores nothing.
+TEST_F(Allowances, RefuseWhatAnotherWorkstationChangedMeanwhile) {
+    ScriptedPrompter other;
+    Session workstation{QDir(folder.path()), settings, store, other};
+    const auto racing = [&](const std::function<void()>& meanwhile) {
+        DocumentKind raced = kind;
+        raced.checks = [checks = kind.checks, meanwhile](Session& at, const Document& draft, const Document* stored) {
+            checks(at, draft, stored);
+            meanwhile();
+        };
+        return raced;
+    };
+    const auto count = [&] { return store.count(from(obritem::table)); };
+
+    const DocumentKind competing = racing([&] { save(workstation, kind, draft(invoice, 150)); });
+    EXPECT_EQ(refusalOf([&] { save(session, competing, draft(invoice, 100)); }),
+              "發票 " + invoice + " 可折讓金額為50,折讓金額100超過可折讓金額");
+    EXPECT_EQ(count(), 1);
+
+    const DocumentKind voiding = racing([&] {
+        store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip);
+    });
+    EXPECT_EQ(refusalOf([&] { save(session, voiding, draft(invoice, 10)); }), "發票 " + invoice + " 已作廢,無法折讓");
+    EXPECT_EQ(count(), 1);
+    store.update(outp::table, {{outp::outmark, 0}}, outp::tradeno == slip);
+
+    // Given to a slip of a duplicate invoice.
+    const QString next = document(3, {{outp::ctmno, "C1"}, {outp::taxmark, 2}, {opitem::saleprice, 10}});
+    const DocumentKind reissued = racing([&] {
+        store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == slip);
+        store.update(outp::table, {{outp::recpno, invoice}}, outp::tradeno == next);
+    });
+    EXPECT_EQ(refusalOf([&] { save(session, reissued, draft(invoice, 10)); }),
+              "發票 " + invoice + " 已被其他使用者刪除或變更,請重新代入");
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(Allowances, FillFromAReturnOfAnInvoicedSlipWhichThePeriodListsCountOnce) {
