@@ -30,8 +30,10 @@ protected:
     void make(Session& books) {
         Store& store = books.store;
         store.insert(ctm::table, Row(ctm::table).set(ctm::ctmno, "C1").set(ctm::ctmname, "大安水電行"));
-        store.insert(company::table,
-                     Row(company::table).set(company::titleno, "T1").set(company::titlename, "小華商行"));
+        store.insert(company::table, Row(company::table)
+                                         .set(company::titleno, "T1")
+                                         .set(company::titlename, "小華商行")
+                                         .set(company::idno, "24536806"));
         store.insert(recpseq::table, Row(recpseq::table)
                                          .set(recpseq::tradeno, "B1")
                                          .set(recpseq::rphead3, "KT")
@@ -67,6 +69,19 @@ TEST_F(Allowance, OfAReturnIsTypedFromItAndListedOnce) {
     EXPECT_EQ(allowance[obrecp::datatype], 1);
     EXPECT_EQ(allowance[obrecp::tamount], 42);
     EXPECT_EQ(store.value(obritem::tradeqty, from(obritem::table)), 4);
+    const QString folder = qEnvironmentVariable("QNVEX_PICTURES");
+
+    // Its certificate, which the customer seals.
+    clerk.open("pobrecpcert", {.key = allowance[obrecp::billno]});
+    outputs.clear();
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].report.layout, "rpobrecpcert");
+    EXPECT_THAT(outputs[0].texts(), testing::IsSupersetOf({QString("營業人銷貨退回或折讓證明單"), invoice,
+                                                           QString("小華商行"), QString("24536806"), QString("42")}));
+    if (!folder.isEmpty())
+        outputs[0].savePng(folder + "/rpobrecpcert.png");
+    clerk.keys("{Esc}");
 
     // The period list: one line, whose total is the allowance's.
     clerk.open("pobrecp");
@@ -76,6 +91,8 @@ TEST_F(Allowance, OfAReturnIsTypedFromItAndListedOnce) {
     ASSERT_EQ(outputs[0].report.rows.size(), 1u);
     EXPECT_EQ(outputs[0].report.rows[0].value("recpno").toText(), invoice);
     EXPECT_THAT(outputs[0].texts(), testing::Contains("42"));
+    if (!folder.isEmpty())
+        outputs[0].savePng(folder + "/rpobrecp.png");
     clerk.open("pobrecp")
         .fill("datadate", session.format(Date(2020, 1, 1)))
         .fill("datadate_to", session.format(Date(2020, 1, 2)));

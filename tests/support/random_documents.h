@@ -4,11 +4,11 @@
 // equal a model of their own, the lots must add up to their warehouses, and the re-total must change nothing. Lines
 // name no lot, or one of two, and the firm starts without a lot row. Documents hold one another as in a firm:
 // write-offs settle slips and spend advances, slips and orders name orders, a stock receipt names its material issue,
-// and sales slips take invoice numbers, and the bank cashes cheques now and then. No stored row may then name a
-// document that is gone, what a slip shows paid must be what the write-offs paid of it, the numbers of an invoice book
-// must follow the dates of their slips, no write-off may have spent a balance of advances below zero, and a cashed
-// cheque stays as it was paid (`RelationsModel`). An area passes its own kinds; it needs to teach the run nothing, as
-// lines are filled and counted by their table:
+// sales slips take invoice numbers, which allowances lower, and the bank cashes cheques now and then. No stored row may
+// then name a document that is gone, what a slip shows paid must be what the write-offs paid of it, the numbers of an
+// invoice book must follow the dates of their slips, no write-off may have spent a balance of advances below zero, and
+// a cashed cheque stays as it was paid (`RelationsModel`). An area passes its own kinds; it needs to teach the run
+// nothing, as lines are filled and counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 

@@ -3,6 +3,7 @@
 
 #include "invoices/allowances/allowances.h"
 
+#include "core/text/numbers.h"
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "schema/tables/company.h"
@@ -195,6 +196,7 @@ trade::SlipPrint certificate() {
                 report.variables["cSeller"] = seller ? (*seller)[company::titlename] : QString();
                 report.variables["cSelleridno"] = seller ? (*seller)[company::idno] : QString();
                 report.variables["cSelleraddr"] = seller ? (*seller)[company::addresss] : QString();
+                report.variables["cCapprice"] = capprice(allowance[obrecp::tamount]);
             },
         .takesCustomLayout = false,
         .options = std::vector<Items>{},
