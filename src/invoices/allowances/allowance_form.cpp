@@ -48,8 +48,8 @@ private:
             {beside(
                  {key(obrecp::ctmno, "客戶代號", refer::customer).onChange([this] { takeCustomer(); }), keyHint("F5")}),
              field(obrecp::ctmname, "買  受  人").width(30), field(obrecp::idno, "統一編號")},
-            {field(obrecp::addressr, "地      址").width(40), trade::companyField(*this),
-             lookedUp(company::titlename, "公司名稱", obrecp::titleno).width(16)},
+            {field(obrecp::addressr, "地      址").width(36), trade::companyField(*this),
+             lookedUp(company::titlename, "公司名稱", obrecp::titleno).width(24)},
             {options(obrecp::datatype, "折讓類別", {"退回", "折讓"}),
              button("代入銷退", [this] { bringReturn(); })
                  .named("getoutback")
