@@ -199,8 +199,9 @@ private:
     /// An allowance's line names an invoice given to a slip, now and then one that was voided, and now and then one
     /// that was never issued.
     void nameInvoice(Row& line) {
-        const WorkTable invoiced =
-            firm_.store.fetch(from(outp::table).select({outp::recpno}).where(outp::recpno != QString()));
+        const Condition voided = outp::outmark == 1;
+        const WorkTable invoiced = firm_.store.fetch(
+            from(outp::table).select({outp::recpno}).where(outp::recpno != QString() && (below(8) ? !voided : voided)));
         if (invoiced.empty() || below(12) == 0)
             line.set(obritem::recpno, "KT99999999");
         else
