@@ -102,14 +102,11 @@ private:
     void retax() override { subtotal(); }
 
     void takeCustomer() {
-        const auto customer = store.first(from(ctm::table).where(ctm::ctmno == get(obrecp::ctmno)));
-        if (!customer)
-            return;
-        const QString title = (*customer)[ctm::ctmnamer];
-        set(obrecp::ctmname, title.isEmpty() ? (*customer)[ctm::ctmname] : title);
-        const QString number = (*customer)[ctm::ctmidno];
-        set(obrecp::idno, (number.isEmpty() ? (*customer)[ctm::idno] : number).left(obrecp::idno.width));
-        set(obrecp::addressr, (*customer)[ctm::addressr]);
+        if (const auto buyer = trade::invoices::buyerOf(store, get(obrecp::ctmno))) {
+            set(obrecp::ctmname, buyer->name);
+            set(obrecp::idno, buyer->idno.left(obrecp::idno.width));
+            set(obrecp::addressr, buyer->address);
+        }
     }
 
     /// A typed invoice brings its date, slip and tax type; the save checks it again.

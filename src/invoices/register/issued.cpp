@@ -13,6 +13,7 @@
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/holds.h"
+#include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 
 #include <QRegularExpression>
@@ -89,14 +90,11 @@ private:
     }
 
     void takeCustomer() {
-        const auto customer = store.first(from(ctm::table).where(ctm::ctmno == get(ctmno)));
-        if (!customer)
-            return;
-        const QString title = (*customer)[ctm::ctmnamer];
-        set(ctmname, title.isEmpty() ? (*customer)[ctm::ctmname] : title);
-        const QString number = (*customer)[ctm::ctmidno];
-        set(idno, (number.isEmpty() ? (*customer)[ctm::idno] : number).left(idno.width));
-        set(addressr, (*customer)[ctm::addressr]);
+        if (const auto buyer = trade::invoices::buyerOf(store, get(ctmno))) {
+            set(ctmname, buyer->name);
+            set(idno, buyer->idno.left(idno.width));
+            set(addressr, buyer->address);
+        }
     }
 
     void onNew() override { set(recpdate, session.today()); }

@@ -27,23 +27,17 @@ bool isTyped(const Row& line) {
            !line[obritem::goodname].isEmpty() || !line[obritem::amount].isZero();
 }
 
-/// The customer's name, business number and invoice address, where the clerk left them blank.
+/// The buyer's name, business number and invoice address, where the clerk left them blank.
 void takeCustomer(Store& store, Row& header) {
-    if (!header[obrecp::ctmname].isEmpty() && !header[obrecp::idno].isEmpty())
+    const auto buyer = buyerOf(store, header[obrecp::ctmno]);
+    if (!buyer)
         return;
-    const auto customer = store.first(from(ctm::table).where(ctm::ctmno == header[obrecp::ctmno]));
-    if (!customer)
-        return;
-    if (header[obrecp::ctmname].isEmpty()) {
-        const QString title = (*customer)[ctm::ctmnamer];
-        header.set(obrecp::ctmname, title.isEmpty() ? (*customer)[ctm::ctmname] : title);
-    }
-    if (header[obrecp::idno].isEmpty()) {
-        const QString number = (*customer)[ctm::ctmidno];
-        header.set(obrecp::idno, (number.isEmpty() ? (*customer)[ctm::idno] : number).left(obrecp::idno.width));
-    }
+    if (header[obrecp::ctmname].isEmpty())
+        header.set(obrecp::ctmname, buyer->name);
+    if (header[obrecp::idno].isEmpty())
+        header.set(obrecp::idno, buyer->idno.left(obrecp::idno.width));
     if (header[obrecp::addressr].isEmpty())
-        header.set(obrecp::addressr, (*customer)[ctm::addressr]);
+        header.set(obrecp::addressr, buyer->address);
 }
 
 /// A line takes its invoice's date, slip and tax type, as the invoice has them now.
@@ -119,6 +113,15 @@ void totals(Session&, Document& allowance, int decimals) {
 }
 
 } // namespace
+
+std::optional<Buyer> buyerOf(Store& store, const QString& customer) {
+    const auto found = store.first(from(ctm::table).where(ctm::ctmno == customer));
+    if (!found)
+        return {};
+    const QString title = (*found)[ctm::ctmnamer], number = (*found)[ctm::ctmidno];
+    return Buyer{title.isEmpty() ? (*found)[ctm::ctmname] : title, number.isEmpty() ? (*found)[ctm::idno] : number,
+                 (*found)[ctm::addressr]};
+}
 
 std::optional<Invoice> invoiceNumbered(Store& store, const QString& number) {
     const QString wanted = number.trimmed();

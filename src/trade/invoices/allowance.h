@@ -28,6 +28,13 @@ struct Invoice {
     bool voided = false;
 };
 
+/// Whom an invoice names as its buyer: the customer's invoice title, or else its name; its business number for
+/// invoices, or else its own; and its invoice address.
+struct Buyer {
+    QString name, idno, address;
+};
+std::optional<Buyer> buyerOf(Store& store, const QString& customer);
+
 /// The invoice of that number, or nothing. Trailing blanks of the number do not matter.
 std::optional<Invoice> invoiceNumbered(Store& store, const QString& number);
 
