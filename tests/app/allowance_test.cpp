@@ -99,6 +99,28 @@ TEST_F(Allowance, OfAReturnIsTypedFromItAndListedOnce) {
     clerk.expect("無此資料").keys("{Alt+V}");
 }
 
+TEST_F(Allowance, OfAPriceIsTypedCorrectedAndDeletedByKeys) {
+    make(session);
+    prompter.answerWhenever("是否繼續", Answer::no);
+    clerk.open("obrecp").keys("{Alt+A}").fill("ctmno", "C1");
+    clerk.keys("{F6}").fill("recpno", invoice).fill("goodname", "單價折讓").fill("amount", "30");
+    EXPECT_EQ(clerk.cell(0, "tradeno"), store.value(outp::tradeno, from(outp::table)));
+    EXPECT_EQ(clerk.text("tamount"), "32");
+    clerk.keys("{F3}");
+    EXPECT_EQ(store.value(obrecp::tax, from(obrecp::table)), 2);
+    EXPECT_EQ(store.value(obrecp::datatype, from(obrecp::table)), 2);
+
+    // More than is left of the invoice is refused; what is left is not.
+    clerk.keys("{Alt+E}{F6}")
+        .fill("amount", "201")
+        .expect("發票 " + invoice + " 可折讓金額為200,折讓金額201超過可折讓金額");
+    clerk.keys("{F3}{F6}").fill("amount", "200").keys("{F3}");
+    EXPECT_EQ(store.value(obrecp::tamount, from(obrecp::table)), 210);
+
+    clerk.expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
+    EXPECT_FALSE(store.any(from(obritem::table)));
+}
+
 TEST_F(Allowance, IsSavedOnTheServer) {
     NEEDS_TEST_SERVER();
     Session& books = keepBooksIn(session, newTestDatabase());

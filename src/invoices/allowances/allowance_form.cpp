@@ -36,6 +36,7 @@ public:
         : DocumentForm(context, trade::invoices::allowanceKind(), allowanceEditor(), views::obritem_v) {
         arrange(stack({headerFields(), lineGrid(), totalsBlock()}));
         setFocusKey(Qt::Key_F5, "ctmno");
+        setFocusKey(Qt::Key_F6, "xbrowse1");
         setFocusKey(Qt::Key_F7, "datadate");
     }
 
