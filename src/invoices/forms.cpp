@@ -1,5 +1,6 @@
 #include "invoices/forms.h"
 
+#include "invoices/allowances/allowances.h"
 #include "invoices/books/forms.h"
 #include "invoices/issue/issue_form.h"
 #include "invoices/period_list/period_list.h"
@@ -20,6 +21,7 @@ void registerForms(FormRegistry& forms) {
     registerIssuedList(forms);
     registerDuplicateList(forms);
     registerNumberStatus(forms);
+    registerAllowances(forms);
 }
 
 } // namespace qnvex::invoices

@@ -16,6 +16,7 @@
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/obrecp.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/prein.h"
@@ -342,6 +343,7 @@ private:
                                             {"pctmgood", ColumnDef(ctmgood::ctmno)},
                                             {"ppreout", ColumnDef(preout::cashino)},
                                             {"pprein", ColumnDef(prein::cashino)},
+                                            {"pobrecpcert", ColumnDef(obrecp::billno)},
                                             {"pcheckout", ColumnDef(checkout::checkno)}})
             if (name == print)
                 return books.first(from(tableOf(number))).value_or(Row(tableOf(number))).value(number.name).toText();

@@ -3,6 +3,7 @@
 #include "schema/tables/badrecp.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
 #include "schema/tables/outritem.h"
@@ -48,6 +49,23 @@ TEST_F(Register, AVoidedNumberMarksItsSlipAndOnlyANumberInUseCanBeVoided) {
     clerk.keys("{Alt+I}").expect("是否確定刪除?", Answer::yes).keys("{Alt+D}");
     EXPECT_EQ(outmark("S1"), 0);
     EXPECT_EQ(firm.store.count(from(badrecp::table)), 1);
+}
+
+TEST_F(Register, AnInvoiceThatAnAllowanceLowersIsNeitherVoidedNorDeleted) {
+    firm.add(outrecp::table, {{outrecp::recpno, "KT00000200"}, {outrecp::ctmno, "C1"}, {outrecp::amount, 100}});
+    for (const char* invoice : {"KT00000100", "KT00000200"})
+        firm.add(obritem::table, {{obritem::billno, "A1"}, {obritem::recpno, invoice}});
+    clerk.open("badrecp").keys("{Alt+A}").fill("recpno", "KT00000100");
+    clerk.expect("此發票已由折讓單 A1 折讓,不可作廢").keys("{F3}");
+    EXPECT_EQ(firm.store.count(from(badrecp::table)), 0);
+    EXPECT_EQ(outmark("S1"), 0);
+    clerk.expect("資料尚未存檔,是否放棄?", Answer::yes).keys("{Alt+U}{Esc}");
+
+    clerk.open("outrecp", {.key = "KT00000200"});
+    clerk.expect("此發票已由折讓單 A1 折讓,無法刪除").keys("{Alt+D}");
+    EXPECT_TRUE(firm.store.any(from(outrecp::table)));
+    clerk.keys("{Alt+E}").fill("tax", "9").expect("此發票已由折讓單 A1 折讓,金額不可變更").keys("{F3}");
+    EXPECT_EQ(firm.store.value(outrecp::tax, from(outrecp::table)), 0);
 }
 
 TEST_F(Register, AnInvoiceIssuedElsewhereIsKeptWithItsLinesUnderANumberNotInUse) {

@@ -24,6 +24,7 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/mscost.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/opitembl.h"
 #include "schema/tables/outback.h"
@@ -111,6 +112,8 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&borrow::table, {}},
         {&retbor::table, {}},
         {&outp::table, outp::recpno != QString()},
+        // Allowances that certify the returns of invoiced slips, which the period list of allowances shows.
+        {&obritem::table, obritem::recpno != QString()},
         {&cashin::table, cashin::checkpay > 0},
         // Advances spent in receipts, which the advance reports show beside the advances themselves.
         {&cashin::table, cashin::prepay > 0},

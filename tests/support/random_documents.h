@@ -4,11 +4,11 @@
 // equal a model of their own, the lots must add up to their warehouses, and the re-total must change nothing. Lines
 // name no lot, or one of two, and the firm starts without a lot row. Documents hold one another as in a firm:
 // write-offs settle slips and spend advances, slips and orders name orders, a stock receipt names its material issue,
-// and sales slips take invoice numbers, and the bank cashes cheques now and then. No stored row may then name a
-// document that is gone, what a slip shows paid must be what the write-offs paid of it, the numbers of an invoice book
-// must follow the dates of their slips, no write-off may have spent a balance of advances below zero, and a cashed
-// cheque stays as it was paid (`RelationsModel`). An area passes its own kinds; it needs to teach the run nothing, as
-// lines are filled and counted by their table:
+// sales slips take invoice numbers, which allowances lower, and the bank cashes cheques now and then. No stored row may
+// then name a document that is gone, what a slip shows paid must be what the write-offs paid of it, the numbers of an
+// invoice book must follow the dates of their slips, no write-off may have spent a balance of advances below zero, and
+// a cashed cheque stays as it was paid (`RelationsModel`). An area passes its own kinds; it needs to teach the run
+// nothing, as lines are filled and counted by their table:
 //
 //     RandomDocuments(firm, {receivingKind(), returnKind()}).run(1000);
 
@@ -28,6 +28,8 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -49,6 +51,7 @@
 #include "support/relations_model.h"
 #include "support/test_firm.h"
 #include "trade/document/every_kind.h"
+#include "trade/document/holds.h"
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
 #include "trade/movements/movements.h"
@@ -189,7 +192,31 @@ private:
                    {"ttype", oneOf({"-", "+"})},
                    {"outmark", below(2) == 0}});
         takeOrderLine(line, table);
+        if (&table == &obritem::table)
+            nameInvoice(line);
         return line;
+    }
+
+    /// An allowance's line names an invoice given to a slip, now and then one that was voided, and now and then one
+    /// that was never issued.
+    void nameInvoice(Row& line) {
+        const Condition voided = outp::outmark == 1;
+        const WorkTable invoiced = firm_.store.fetch(
+            from(outp::table).select({outp::recpno}).where(outp::recpno != QString() && (below(8) ? !voided : voided)));
+        if (invoiced.empty() || below(12) == 0)
+            line.set(obritem::recpno, "KT99999999");
+        else
+            line.set(obritem::recpno, invoiced[below(invoiced.size())][outp::recpno]);
+    }
+
+    /// A clerk voids an invoice in the register of voids, which an allowance against it refuses.
+    bool mayVoid(const QString& invoice) {
+        try {
+            refuseHeldVoid(firm_.store, invoice);
+            return true;
+        } catch (const Refusal&) {
+            return false;
+        }
     }
 
     /// A line that names an order takes, as a clerk brings it in, the goods and due date of one of the order's lines,
@@ -223,12 +250,14 @@ private:
 
     void saveRandom(const DocumentKind& kind, const QString& number) {
         Document draft = number.isEmpty() ? Document{Row(*kind.table)} : *load(firm_.store, kind, number);
-        // Sales slips, which take invoice numbers, are dated more or less as they come.
-        const int day = kind.table == &outp::table ? std::max(day_ - below(8), 0) : below(90);
+        // Sales slips, which take invoice numbers, are dated more or less as they come, and allowances after them.
+        const int day = kind.table == &outp::table     ? std::max(day_ - below(8), 0)
+                        : kind.table == &obrecp::table ? day_
+                                                       : below(90);
         // A clerk who edits an invoiced slip voids its invoice first and keeps its date; another is refused often
         // enough.
         const bool invoiced = draft.header.has(outp::recpno.name) && !draft.header[outp::recpno].isEmpty();
-        const bool voids = invoiced && below(10) != 0;
+        const bool voids = invoiced && below(10) != 0 && mayVoid(draft.header[outp::recpno]);
         if (voids) {
             firm_.store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == number);
             draft.header.set(outp::outmark, 1);

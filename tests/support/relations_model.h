@@ -4,11 +4,13 @@
 // no row names a document or a line that is gone (a cheque its write-off, an invoice number drawn its slip), an order
 // line shows shipped what the lines that ship it moved, a lending line shows returned what the returns brought back, no
 // return takes back more than went out on what it names, no balance of advances from which a write-off spent lies
-// below zero, a slip with an invoice still shows the customer, total and tax type that the invoice was issued for, a
+// below zero, a slip with an invoice still shows the customer, total and tax type that the invoice was issued for, an
+// allowance lowers only an invoice issued to its customer and not voided, and by no more than its amount, a
 // cheque that the bank paid is still in its register as it was paid, and a row that names a document has its
 // partner, and its goods and lot where it moves them. The model is told of each invoice and each cashing as it
 // happens; the rest it reads from the store.
 
+#include "schema/tables/badrecp.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
@@ -30,9 +32,12 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/outrecp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -92,6 +97,55 @@ public:
         expectInvoicesAsIssued(store);
         expectCashedChequesAsPaid(store);
         expectHoldersFit(store);
+        expectAllowancesWithinTheirInvoices(store);
+    }
+
+    /// Each allowance's line names an invoice issued and not voided, of the allowance's customer, with the slip and tax
+    /// type that the invoice has, and the allowances against an invoice come to no more than its amount.
+    static void expectAllowancesWithinTheirInvoices(Store& store) {
+        struct Issued {
+            QString slip, customer;
+            int taxmark = 0;
+            Decimal amount;
+            bool voided = false;
+        };
+        std::map<QString, Issued> issued;
+        for (const Row& slip : store.fetch(from(outp::table).where(outp::recpno != QString())))
+            issued[slip[outp::recpno]] = {slip[outp::tradeno], slip[outp::ctmno], slip[outp::taxmark],
+                                          slip[outp::amount], slip[outp::outmark] == 1};
+        for (const Row& invoice : store.fetch(from(outrecp::table)))
+            issued.emplace(invoice[outrecp::recpno], Issued{invoice[outrecp::tradeno], invoice[outrecp::ctmno],
+                                                            invoice[outrecp::taxmark], invoice[outrecp::amount]});
+        for (const Row& voided : store.fetch(from(badrecp::table)))
+            if (const auto found = issued.find(voided[badrecp::recpno]); found != issued.end())
+                found->second.voided = true;
+        std::map<QString, QString> customerOf;
+        for (const Row& allowance : store.fetch(from(obrecp::table)))
+            customerOf[allowance[obrecp::billno]] = allowance[obrecp::ctmno];
+        std::map<QString, Decimal> allowed;
+        for (const Row& line : store.fetch(from(obritem::table))) {
+            const QString number = line[obritem::recpno];
+            const std::string about =
+                "allowance " + line[obritem::billno].toStdString() + " against invoice " + number.toStdString();
+            const auto invoice = issued.find(number);
+            if (invoice == issued.end()) {
+                ADD_FAILURE() << about << ", which was never issued";
+                continue;
+            }
+            const Issued& of = invoice->second;
+            if (of.voided)
+                ADD_FAILURE() << about << ", which was voided";
+            if (of.customer.trimmed() != customerOf[line[obritem::billno]].trimmed() ||
+                of.slip != line[obritem::tradeno] || of.taxmark != line[obritem::taxmark])
+                ADD_FAILURE() << about << ", which was issued to " << of.customer.toStdString() << " on "
+                              << of.slip.toStdString() << " at tax type " << of.taxmark;
+            allowed[number] += line[obritem::amount];
+        }
+        for (const auto& [number, amount] : allowed)
+            if (const auto invoice = issued.find(number); invoice != issued.end() && amount > invoice->second.amount)
+                ADD_FAILURE() << "invoice " << number.toStdString() << " of "
+                              << invoice->second.amount.toString().toStdString() << " is allowed "
+                              << amount.toString().toStdString();
     }
 
     static QString issuedFor(const Row& slip) {

@@ -16,6 +16,8 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
@@ -31,6 +33,7 @@
 #include "schema/tables/smpitemg.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
+#include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
@@ -408,6 +411,25 @@ inline std::vector<Relation> allRelations() {
                       "發票號碼不可變更,請先作廢發票"},
                      {"another number", [](Document& slip) { setHeader(slip, outp::recpno, "KT00000050"); },
                       "發票號碼不可變更,請先作廢發票"}},
+         .fits = [](Document& slip) { setHeader(slip, outp::remark, "改"); }},
+        {.name = "InvoicedSlipThatAnAllowanceLowers",
+         .make =
+             [](Relations& firm) {
+                 const QString slip =
+                     firm.document(firm.sale, 20, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {opitem::saleprice, 10}});
+                 Document allowance{Row(obrecp::table).set(obrecp::datadate, firm.day).set(obrecp::ctmno, "C1")};
+                 allowance.lines = {
+                     Row(obritem::table).set(obritem::recpno, firm.invoice(slip)).set(obritem::amount, 50)};
+                 save(firm.session, invoices::allowanceKind(), allowance);
+                 return HeldDocument{firm.sale, slip};
+             },
+         .misfits = {{"another customer", [](Document& slip) { setHeader(slip, outp::ctmno, "C2"); },
+                      "客戶代號不可變更"},
+                     {"more goods", [](Document& slip) { setFirstLine(slip, opitem::tradeqty, 25); }, "金額不可變更"},
+                     {"another tax type", [](Document& slip) { setHeader(slip, outp::taxmark, 2); }, "稅別不可變更"},
+                     {"the number cleared", [](Document& slip) { setHeader(slip, outp::recpno, ""); },
+                      "發票號碼不可變更"},
+                     {"its invoice voided", [](Document& slip) { setHeader(slip, outp::outmark, 1); }, "發票不可作廢"}},
          .fits = [](Document& slip) { setHeader(slip, outp::remark, "改"); }},
         {.name = "CustomerOrderThatASalesSlipShipped",
          .make =

@@ -3,7 +3,12 @@
 #include "core/settings/variables.h"
 #include "schema/tables/badrecp.h"
 #include "schema/tables/company.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/recpseq.h"
+#include "trade/document/save.h"
+#include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 
 namespace qnvex::sample {
@@ -76,6 +81,24 @@ void spoilForms(Session& session, int forms) {
         book->set(recpseq::nowcount3, counter);
     }
     transaction.commit();
+}
+
+void allowReturns(Session& session, const std::vector<std::pair<QString, Date>>& returns) {
+    const trade::DocumentKind kind = trade::invoices::allowanceKind();
+    for (const auto& [returned, date] : returns) {
+        const QString slip =
+            session.store.value(outback::otradeno, from(outback::table).where(outback::tradeno == returned));
+        if (session.store.value(outp::recpno, from(outp::table).where(outp::tradeno == slip)).isEmpty())
+            continue;
+        const auto taken = trade::invoices::returnForAllowance(session.store, returned);
+        trade::Document allowance{Row(obrecp::table)
+                                      .set(obrecp::datadate, date)
+                                      .set(obrecp::ctmno, taken.customer)
+                                      .set(obrecp::titleno, companyCode)
+                                      .set(obrecp::datatype, int(trade::invoices::AllowanceType::returned))};
+        allowance.lines = {taken.lines.begin(), taken.lines.end()};
+        trade::save(session, kind, allowance);
+    }
 }
 
 } // namespace qnvex::sample

@@ -15,5 +15,8 @@ void invoiceSlips(Session& session, const std::vector<std::pair<QString, Date>>&
 /// Voids the next `forms` numbers of yesterday's book as spoilt in the printer: the register of voids holds them, and
 /// the book has passed them.
 void spoilForms(Session& session, int forms);
+/// Each of the stored returns whose slip has its invoice gets the allowance that certifies what came back, dated the
+/// day it came back, under the firm's company title.
+void allowReturns(Session& session, const std::vector<std::pair<QString, Date>>& returns);
 
 } // namespace qnvex::sample

@@ -121,6 +121,9 @@ public:
         // Today's slips are invoiced tomorrow.
         std::erase_if(invoiced, [&](const auto& slip) { return slip.second == session_.today(); });
         invoiceSlips(session_, invoiced);
+        // The returns of invoiced slips get their allowances, those of today's with their invoices tomorrow.
+        std::erase_if(returned_, [&](const auto& back) { return back.second == session_.today(); });
+        allowReturns(session_, std::exchange(returned_, {}));
         // Each month ends with a count of one warehouse, in turn.
         for (int day = firstDay; day < endDay; ++day)
             if (const Date date = dateOf(day); date == date.lastOfMonth())
@@ -369,7 +372,9 @@ private:
         debts_[purchase.customer].push_back({purchase.date, slip.header[outp::tradeno], slip.header[outp::tamount]});
 
         if (++sold_ % 25 == 0)
-            save(session_, salesReturn_.kind, returnOf(salesReturn_, slip, purchase.date));
+            returned_.emplace_back(
+                save(session_, salesReturn_.kind, returnOf(salesReturn_, slip, purchase.date)).header[outback::tradeno],
+                purchase.date);
         if (purchase.date.daysTo(session_.today()) < daysOfOpenOrders && sold_ % 2 == 0)
             takeOrder(purchase);
         return {slip.header[outp::tradeno], purchase.date};
@@ -507,6 +512,8 @@ private:
     const Pad purchaseReturn_{kinds::purchaseReturn()};
     // The firm's site works out each slip's commission at its salesperson's rate.
     const Pad sale_{salesdocs::salesSlip({.earnsCommission = true})};
+    /// The week's returns of sales, with their days.
+    std::vector<std::pair<QString, Date>> returned_;
     const Pad salesReturn_{salesdocs::salesReturn({salesdocs::ReturnProfile::Layout::full})};
     const Pad order_{salesdocs::customerOrder()};
     const Pad requisition_{kinds::requisition()};

@@ -22,6 +22,7 @@
 #include "schema/tables/instockno.h"
 #include "schema/tables/iseqno.h"
 #include "schema/tables/kind.h"
+#include "schema/tables/obrecp.h"
 #include "schema/tables/obseqno.h"
 #include "schema/tables/oseqno.h"
 #include "schema/tables/outback.h"
@@ -42,6 +43,7 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/sseqno.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/tobseqno.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
@@ -108,6 +110,7 @@ constexpr NumberedKind kinds[] = {
      &seqno::instockno, &instockno::seqno},
     {Numbered::invoiceBook, nullptr, plain, &setting::invoiceBookNumbering, &setting::invoiceBookHead,
      &seqno::recpseqno},
+    {Numbered::allowance, &obrecp::billno, daily, nullptr, nullptr, nullptr, &tobseqno::seqno},
     {Numbered::todo, &wkmsg::tradeno, daily, nullptr, nullptr, nullptr, &vzwkseqno::seqno},
     {Numbered::placement, &cabinet::cabino, daily, nullptr, nullptr, nullptr, &cbseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,

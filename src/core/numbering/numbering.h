@@ -29,6 +29,7 @@ enum class Numbered {
     materialIssue,
     stockReceipt,
     invoiceBook,
+    allowance, // the sales allowances against issued invoices
     todo,      // the items of the to-do list
     placement, // the placements of goods at customers' counters
     customer,

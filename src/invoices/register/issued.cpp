@@ -12,6 +12,8 @@
 #include "schema/tables/outritem.h"
 #include "schema/views.h"
 #include "trade/amounts/totals.h"
+#include "trade/document/holds.h"
+#include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 
 #include <QRegularExpression>
@@ -88,14 +90,11 @@ private:
     }
 
     void takeCustomer() {
-        const auto customer = store.first(from(ctm::table).where(ctm::ctmno == get(ctmno)));
-        if (!customer)
-            return;
-        const QString title = (*customer)[ctm::ctmnamer];
-        set(ctmname, title.isEmpty() ? (*customer)[ctm::ctmname] : title);
-        const QString number = (*customer)[ctm::ctmidno];
-        set(idno, (number.isEmpty() ? (*customer)[ctm::idno] : number).left(idno.width));
-        set(addressr, (*customer)[ctm::addressr]);
+        if (const auto buyer = trade::invoices::buyerOf(store, get(ctmno))) {
+            set(ctmname, buyer->name);
+            set(idno, buyer->idno.left(idno.width));
+            set(addressr, buyer->address);
+        }
     }
 
     void onNew() override { set(recpdate, session.today()); }
@@ -105,6 +104,14 @@ private:
             checkNumber(store, get(recpno));
         set(amount, linesTotal());
         set(tamount, get(amount) + get(tax));
+    }
+
+    /// An invoice that an allowance lowers stays as the allowance found it, as stored now.
+    void beforeWrite() override {
+        if (header().id() == 0)
+            return;
+        if (const auto stored = store.first(from(table).where(rowId(table) == header().id())))
+            trade::refuseHeldEdit(store, table, header(), *stored);
     }
 
     Cursor& lines_ = addLines(views::outritem_v, outritem::goodname, {recpdate, tradeno});
@@ -130,6 +137,7 @@ BrowseWindow allInvoices() {
 
 void registerIssuedInvoices(FormRegistry& forms) {
     forms.add<IssuedInvoiceForm>("outrecp");
+    forms.refusesErase(table, [](Store& store, const Row& stored) { trade::refuseHeldErase(store, table, stored); });
     forms.add("seekoutrecp", invoicePicker);
     forms.add("lookoutrecpbrs", allInvoices);
 }

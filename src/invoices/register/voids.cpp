@@ -5,6 +5,7 @@
 #include "invoices/register/voiding.h"
 #include "schema/tables/badrecp.h"
 #include "schema/views.h"
+#include "trade/document/holds.h"
 
 namespace qnvex::invoices {
 namespace {
@@ -31,11 +32,17 @@ private:
     void onNew() override { set(datadate, session.today()); }
 
     void beforeSave() override {
-        if (mode() == Mode::add)
+        if (mode() == Mode::add) {
             checkVoidable(store, get(recpno));
+            trade::refuseHeldVoid(store, get(recpno));
+        }
     }
 
-    void afterWrite() override { markVoided(store, get(recpno), true); }
+    /// Again inside the transaction: an allowance saved meanwhile at another workstation keeps the invoice.
+    void afterWrite() override {
+        trade::refuseHeldVoid(store, get(recpno));
+        markVoided(store, get(recpno), true);
+    }
     void beforeErase() override { markVoided(store, get(recpno), false); }
 };
 

@@ -1,6 +1,7 @@
 #include "trade/document/every_kind.h"
 
 #include "trade/document/kinds.h"
+#include "trade/invoices/allowance.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 
@@ -33,7 +34,8 @@ std::vector<DocumentKind> everyKind() {
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),
-            writeOffKind(payables())};
+            writeOffKind(payables()),
+            invoices::allowanceKind()};
 }
 
 } // namespace qnvex::trade

@@ -25,9 +25,11 @@
 #include "schema/tables/instock.h"
 #include "schema/tables/ipitem.h"
 #include "schema/tables/obitem.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/outrecp.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -110,6 +112,65 @@ QString invoicedSlipMisfit(const Row& draft, const Row& stored) {
     else if (draft[outp::recpno].trimmed() != stored[outp::recpno].trimmed())
         why = "發票號碼不可變更";
     return why.isEmpty() ? why : why + ",請先作廢發票";
+}
+
+/// An allowance lowers its invoice as issued: the invoice keeps its customer, tax type, amounts and number, and stays
+/// issued. Voiding it first is no way out, so the allowance is to be deleted first.
+QString allowedInvoiceMisfit(const Row& draft, const Row& stored, Column<QString> number, Column<QString> customer,
+                             Column<int> taxmark, std::initializer_list<Column<Decimal>> amounts, Column<int> voided) {
+    if (draft[customer].trimmed() != stored[customer].trimmed())
+        return "客戶代號不可變更";
+    if (draft[taxmark] != stored[taxmark])
+        return "稅別不可變更";
+    if (std::ranges::any_of(amounts, [&](const Column<Decimal>& amount) { return draft[amount] != stored[amount]; }))
+        return "金額不可變更";
+    if (draft[number].trimmed() != stored[number].trimmed())
+        return "發票號碼不可變更";
+    if (draft[voided] == 1 && stored[voided] != 1)
+        return "發票不可作廢";
+    return {};
+}
+
+/// The invoices that allowances lower, on their slips and in the register of those issued elsewhere. An allowance's
+/// line names its invoice, and agrees with the slip that it was issued for and its tax type.
+void addAllowances(std::vector<Hold>& holds) {
+    const Fit fit{.header = {{obritem::tradeno.name, outp::tradeno.name}, {obritem::taxmark.name, outp::taxmark.name}}};
+    holds.push_back({.held = &outp::table,
+                     .heldNumber = outp::recpno,
+                     .heldCaption = "發票",
+                     .holder = &obritem::table,
+                     .names = obritem::recpno,
+                     .holderNumber = obritem::billno,
+                     .holderCaption = "折讓單",
+                     .how = "折讓",
+                     .only = obritem::recpno != QString(),
+                     .misfit =
+                         [](Store&, const Row&, const Document& draft, const Document& stored) {
+                             return allowedInvoiceMisfit(draft.header, stored.header, outp::recpno, outp::ctmno,
+                                                         outp::taxmark, {outp::amount, outp::tax, outp::tamount},
+                                                         outp::outmark);
+                         },
+                     .alsoOnFile = {outrecp::recpno},
+                     .keepsIssued = true,
+                     .fits = fit});
+    holds.push_back({.held = &outrecp::table,
+                     .heldNumber = outrecp::recpno,
+                     .heldCaption = "發票",
+                     .holder = &obritem::table,
+                     .names = obritem::recpno,
+                     .holderNumber = obritem::billno,
+                     .holderCaption = "折讓單",
+                     .how = "折讓",
+                     .only = obritem::recpno != QString(),
+                     .misfit =
+                         [](Store&, const Row&, const Document& draft, const Document& stored) {
+                             return allowedInvoiceMisfit(
+                                 draft.header, stored.header, outrecp::recpno, outrecp::ctmno, outrecp::taxmark,
+                                 {outrecp::amount, outrecp::tax, outrecp::tamount}, outrecp::outmark);
+                         },
+                     .alsoOnFile = {outp::recpno},
+                     .keepsIssued = true,
+                     .fits = fit});
 }
 
 /// What a later document moved on the lines of an order: the order line's column, the holding line's column of the
@@ -321,7 +382,14 @@ QString cashedChequeMisfit(Store& store, const Ledger& ledger, const Row& cheque
                         .where(own(checkin::cashino) == cheque[checkin::cashino] &&
                                own(checkin::checkno) == cheque[checkin::checkno] &&
                                own(checkin::amount) == cheque[checkin::amount] && own(checkin::outchk) == cashed));
-    return std::ranges::count_if(draft.cheques, alike) < cashedAlike ? refusals::notToDeleteOrChange : QString();
+    // A line that keeps the id of a stored cheque not cashed takes that cheque's state, and keeps no cashed one.
+    std::set<RowId> uncashed;
+    for (const Row& row :
+         store.fetch(from(ledger.cheques)
+                         .where(own(checkin::cashino) == cheque[checkin::cashino] && own(checkin::outchk) != cashed)))
+        uncashed.insert(row.id());
+    const auto keepsCashed = [&](const Row& line) { return alike(line) && !uncashed.contains(line.id()); };
+    return std::ranges::count_if(draft.cheques, keepsCashed) < cashedAlike ? refusals::notToDeleteOrChange : QString();
 }
 
 /// `says` is the refusal of the side's slips and returns.
@@ -650,6 +718,8 @@ const std::vector<Hold>& allHolds() {
                        .how = "轉入庫",
                        .releases = true,
                        .namesStoredOnly = false});
+        // Before the invoice's own, whose way out, voiding the invoice, an allowance closes.
+        addAllowances(all);
         // The invoice lists read issued numbers off the slips: a slip that has one stays, voided or not.
         all.push_back({.held = &outp::table,
                        .heldNumber = outp::tradeno,
@@ -824,6 +894,13 @@ void refuseHeldErase(Store& store, const TableDef& table, const Row& stored) {
         if (const auto holder = holding(store, *hold, stored))
             throw Refusal(opening(*hold, *holder) + ",無法刪除");
     }
+}
+
+void refuseHeldVoid(Store& store, const QString& number) {
+    for (const Hold& hold : allHolds())
+        if (hold.keepsIssued)
+            if (const auto holder = store.first(from(*hold.holder).where(hold.names == number.trimmed() && hold.only)))
+                throw Refusal(opening(hold, *holder) + ",不可作廢", BoxKind::stop);
 }
 
 void releaseHolds(Store& store, const TableDef& table, const Row& stored) {

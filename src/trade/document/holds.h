@@ -67,6 +67,8 @@ struct Hold {
     /// more than is still out of the held number, with what the other holders took back and without the draft's own
     /// stored version, or an empty text where it does not.
     std::function<QString(Store&, const QString& held, const Document& draft, const Document* stored)> overdrawn = {};
+    /// Whether the holder also keeps the held invoice number from being voided, as an allowance against it.
+    bool keepsIssued = false;
     /// What the holder agrees with of the held document at each of its saves, whether its stored version named the
     /// document already or not. Without it, the holder need not agree with anything.
     std::optional<Fit> fits = {};
@@ -91,6 +93,8 @@ std::optional<QString> heldBy(Store& store, const TableDef& table, const Row& st
 
 /// Refuses to delete a row of the table that something holds. For a record form too, as the cheque registers.
 void refuseHeldErase(Store& store, const TableDef& table, const Row& stored);
+/// Refuses to void an invoice number that a document holds as issued: an allowance against it.
+void refuseHeldVoid(Store& store, const QString& number);
 /// Inside a delete's transaction: takes the stored row's number out of the rows that a releasing hold names it in.
 void releaseHolds(Store& store, const TableDef& table, const Row& stored);
 /// Refuses a record form's edit of a row after which it no longer fits what holds it, as the cheque registers'.

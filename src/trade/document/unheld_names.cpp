@@ -6,6 +6,7 @@
 #include "schema/tables/inpback.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/obitem.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/po.h"
@@ -33,6 +34,10 @@ const std::vector<UnheldNames>& unheldNames() {
         {{insitem::smopno}, "the issue that the receipt was made from, which the receipt's header holds"},
         {{cashin::otradeno}, "the till's own receipt names its sale, which makes and removes it"},
         {{cabitem::tradeno}, "a placement's line keeps a slip's number that nothing fills or reads"},
+        {{inp::billno}, "the supplier's own bill number, which names no document of the firm's books"},
+        {{obritem::tradeno},
+         "the slip of an allowance line's invoice, copied from the invoice for the certificate and the lists: the "
+         "invoice number holds the slip"},
     };
     return names;
 }

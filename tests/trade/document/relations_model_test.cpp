@@ -6,6 +6,8 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkout.h"
 #include "schema/tables/id_recp.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/obritem.h"
 #include "schema/tables/prein.h"
 #include "schema/tables/reqitem.h"
 #include "support/relations_model.h"
@@ -22,6 +24,26 @@ struct Fault {
     std::function<void(TestFirm&, RelationsModel&)> make;
     const char* found;
 };
+
+/// Slip S1 of C1 with the triplicate invoice KT00000001 of 100.
+Row invoicedSlip(TestFirm& firm) {
+    return firm.add(outp::table, {{outp::tradeno, "S1"},
+                                  {outp::ctmno, "C1"},
+                                  {outp::recpno, "KT00000001"},
+                                  {outp::taxmark, 1},
+                                  {outp::amount, 100}});
+}
+
+/// Another allowance of C1, numbered on from A1, with one line against the invoice.
+void allowance(TestFirm& firm, const QString& invoice, const QString& slip, int taxmark, Decimal amount) {
+    const QString number = QString("A%1").arg(firm.store.count(from(obrecp::table)) + 1);
+    firm.add(obrecp::table, {{obrecp::billno, number}, {obrecp::ctmno, "C1"}});
+    firm.add(obritem::table, {{obritem::billno, number},
+                              {obritem::recpno, invoice},
+                              {obritem::tradeno, slip},
+                              {obritem::taxmark, taxmark},
+                              {obritem::amount, amount}});
+}
 
 TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
     const std::vector<Fault> faults{
@@ -139,6 +161,29 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              firm.store.remove(checkin::table, Condition());
          },
          "the cashed cheque K1 E1 50 has left checkin"},
+        {"an allowance against an invoice never issued",
+         [](TestFirm& firm, RelationsModel&) { allowance(firm, "KT00000009", "S1", 1, 10); },
+         "allowance A1 against invoice KT00000009, which was never issued"},
+        {"an allowance against a voided invoice",
+         [](TestFirm& firm, RelationsModel&) {
+             invoicedSlip(firm);
+             firm.store.update(outp::table, {{outp::outmark, 1}}, {});
+             allowance(firm, "KT00000001", "S1", 1, 10);
+         },
+         "against invoice KT00000001, which was voided"},
+        {"an allowance against an invoice of another slip and tax type",
+         [](TestFirm& firm, RelationsModel&) {
+             invoicedSlip(firm);
+             allowance(firm, "KT00000001", "S2", 2, 10);
+         },
+         "which was issued to C1 on S1 at tax type 1"},
+        {"allowances beyond their invoice",
+         [](TestFirm& firm, RelationsModel&) {
+             invoicedSlip(firm);
+             allowance(firm, "KT00000001", "S1", 1, 60);
+             allowance(firm, "KT00000001", "S1", 1, 50);
+         },
+         "invoice KT00000001 of 100 is allowed 110"},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.what);

@@ -1,0 +1,187 @@
+#include "schema/tables/company.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/obrecp.h"
+#include "schema/tables/obritem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/recpseq.h"
+#include "support/scripted_prompter.h"
+#include "trade/document/holds.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+#include "trade/invoices/allowance.h"
+#include "trade/invoices/deductions.h"
+#include "trade/invoices/invoices.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade::invoices {
+namespace {
+
+/// Customer C1 bought 20 of G at 10 on slip S, invoiced with KT00000001 on a triplicate invoice: 200 and 10 of tax.
+struct Allowances : TradingFirm {
+    Allowances() {
+        add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "大同"}, {ctm::idno, "04595257"}});
+        add(ctm::table, {{ctm::ctmno, "C2"}});
+        add(company::table, {{company::titleno, "T1"}, {company::titlename, "小華商行"}});
+        add(recpseq::table, {{recpseq::tradeno, "B1"},
+                             {recpseq::rphead3, "KT"},
+                             {recpseq::init3, "00000001"},
+                             {recpseq::final3, "99"}});
+        slip = document(20, {{outp::ctmno, "C1"}, {outp::taxmark, 1}, {opitem::saleprice, 10}});
+        invoice = issue(session, {.book = "B1", .slip = slip}).last();
+    }
+
+    QString document(Decimal quantity, const Values& values) {
+        return enter(sale, quantity, values).header[outp::tradeno];
+    }
+
+    Document draft(const QString& number, Decimal amount) const {
+        Document allowance{
+            Row(obrecp::table).set(obrecp::datadate, day).set(obrecp::ctmno, "C1").set(obrecp::titleno, "T1")};
+        allowance.lines = {
+            Row(obritem::table).set(obritem::recpno, number).set(obritem::goodno, "G").set(obritem::amount, amount)};
+        return allowance;
+    }
+
+    QString allow(Decimal amount) { return save(session, kind, draft(invoice, amount)).header[obrecp::billno]; }
+
+    const DocumentKind kind = allowanceKind();
+    QString slip, invoice;
+};
+
+TEST_F(Allowances, TakeTheInvoicesSlipAndTaxAndNeverExceedIt) {
+    const Document saved = save(session, kind, draft(invoice, 120));
+    EXPECT_EQ(saved.header[obrecp::billno], "0114031001");
+    EXPECT_EQ(saved.header[obrecp::ctmname], "大同");
+    EXPECT_EQ(saved.header[obrecp::idno], "04595257");
+    EXPECT_EQ(saved.header[obrecp::amount], 120);
+    EXPECT_EQ(saved.header[obrecp::tax], 6);
+    EXPECT_EQ(saved.header[obrecp::tamount], 126);
+    const Row& line = saved.lines.at(0);
+    EXPECT_EQ(line[obritem::tradeno], slip);
+    EXPECT_EQ(line[obritem::taxmark], 1);
+    EXPECT_EQ(line[obritem::recpdate], day);
+
+    // 80 is left of 200, whichever allowance asks for more; its own stored version is not counted.
+    EXPECT_EQ(refusalOf([&] { allow(81); }), "發票 " + invoice + " 可折讓金額為80,折讓金額81超過可折讓金額");
+    Document edited = *load(store, kind, saved.header[obrecp::billno]);
+    edited.lines[0].set(obritem::amount, 200);
+    EXPECT_EQ(save(session, kind, edited).header[obrecp::tamount], 210);
+    EXPECT_EQ(refusalOf([&] { allow(1); }), "發票 " + invoice + " 可折讓金額為0,折讓金額1超過可折讓金額");
+}
+
+TEST_F(Allowances, RefuseWhatIsNoInvoiceOfTheCustomerOrIsClosed) {
+    const QString other = document(5, {{outp::ctmno, "C2"}, {outp::taxmark, 1}, {opitem::saleprice, 10}});
+    const QString ofC2 = issue(session, {.book = "B1", .slip = other}).last();
+    const auto refused = [&](Document allowance) { return refusalOf([&] { save(session, kind, allowance); }); };
+    EXPECT_EQ(refused(draft("KT00000077", 10)), "發票 KT00000077 不在檔內,無法折讓");
+    EXPECT_EQ(refused(draft(ofC2, 10)), "發票 " + ofC2 + " 非此客戶之發票,無法折讓");
+    Document early = draft(invoice, 10);
+    early.header.set(obrecp::datadate, day.addDays(-1));
+    EXPECT_EQ(refused(early), "折讓日期不可小於發票 " + invoice + " 的發票日期");
+    store.update(company::table, {{company::clsdate1, day}}, {});
+    EXPECT_EQ(refused(draft(invoice, 10)), "日期小於銷項關帳日(" + session.format(day) + ")無法存檔");
+    store.update(company::table, {{company::clsdate1, day.addDays(-1)}}, {});
+    const QString number = allow(10);
+    store.update(company::table, {{company::clsdate1, day}}, {});
+    prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
+    EXPECT_EQ(refusalOf([&] { erase(session, kind, number); }),
+              "日期小於銷項關帳日(" + session.format(day) + ")無法刪除");
+}
+
+TEST_F(Allowances, HoldTheirInvoiceUntilDeleted) {
+    const QString number = allow(50);
+    prompter.answerWhenever(sale.eraseQuestion, Answer::yes);
+    prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
+    const QString held = "此發票已由折讓單 " + number + " 折讓";
+    EXPECT_EQ(refusalOf([&] { refuseHeldVoid(store, invoice); }), held + ",不可作廢");
+    EXPECT_EQ(refusalOf([&] { erase(session, sale, slip); }), held + ",無法刪除");
+    Document more = *load(store, sale, slip);
+    more.lines[0].set(opitem::tradeqty, 25);
+    EXPECT_EQ(refusalOf([&] { save(session, sale, more); }), held + ",金額不可變更");
+    Document voided = *load(store, sale, slip);
+    voided.header.set(outp::outmark, 1);
+    EXPECT_EQ(refusalOf([&] { save(session, sale, voided); }), held + ",發票不可作廢");
+
+    ASSERT_TRUE(erase(session, kind, number));
+    EXPECT_EQ(refusalOf([&] { refuseHeldVoid(store, invoice); }), "not refused");
+    // Once voided, its slip is free again of every hold but its own number.
+    store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip);
+    EXPECT_EQ(save(session, sale, more).header[outp::tamount], 263);
+}
+
+/// Another workstation writes while this one's save is between its checks and its transaction: an allowance against
+/// the same invoice, the invoice voided, or the invoice taken off its slip and given to another. The save finds out
+/// inside its transaction and stores nothing.
+TEST_F(Allowances, RefuseWhatAnotherWorkstationChangedMeanwhile) {
+    ScriptedPrompter other;
+    Session workstation{QDir(folder.path()), settings, store, other};
+    const auto racing = [&](const std::function<void()>& meanwhile) {
+        DocumentKind raced = kind;
+        raced.checks = [checks = kind.checks, meanwhile](Session& at, const Document& draft, const Document* stored) {
+            checks(at, draft, stored);
+            meanwhile();
+        };
+        return raced;
+    };
+    const auto count = [&] { return store.count(from(obritem::table)); };
+
+    const DocumentKind competing = racing([&] { save(workstation, kind, draft(invoice, 150)); });
+    EXPECT_EQ(refusalOf([&] { save(session, competing, draft(invoice, 100)); }),
+              "發票 " + invoice + " 可折讓金額為50,折讓金額100超過可折讓金額");
+    EXPECT_EQ(count(), 1);
+
+    const DocumentKind voiding = racing([&] {
+        store.update(outp::table, {{outp::outmark, 1}}, outp::tradeno == slip);
+    });
+    EXPECT_EQ(refusalOf([&] { save(session, voiding, draft(invoice, 10)); }), "發票 " + invoice + " 已作廢,無法折讓");
+    EXPECT_EQ(count(), 1);
+    store.update(outp::table, {{outp::outmark, 0}}, outp::tradeno == slip);
+
+    // Given to a slip of a duplicate invoice.
+    const QString next = document(3, {{outp::ctmno, "C1"}, {outp::taxmark, 2}, {opitem::saleprice, 10}});
+    const DocumentKind reissued = racing([&] {
+        store.update(outp::table, {{outp::recpno, QString()}}, outp::tradeno == slip);
+        store.update(outp::table, {{outp::recpno, invoice}}, outp::tradeno == next);
+    });
+    EXPECT_EQ(refusalOf([&] { save(session, reissued, draft(invoice, 10)); }),
+              "發票 " + invoice + " 已被其他使用者刪除或變更,請重新代入");
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(Allowances, FillFromAReturnOfAnInvoicedSlipWhichThePeriodListsCountOnce) {
+    Document returned = TradingFirm::draft(
+        kinds::salesReturn(), 4, {{outback::ctmno, "C1"}, {outback::otradeno, slip}, {obitem::saleprice, 10}});
+    const QString number = save(session, kinds::salesReturn(), returned).header[outback::tradeno];
+    const ReturnForAllowance taken = returnForAllowance(store, number);
+    EXPECT_EQ(taken.customer, "C1");
+    ASSERT_EQ(taken.lines.size(), 1u);
+    EXPECT_EQ(taken.lines[0][obritem::recpno], invoice);
+    EXPECT_EQ(taken.lines[0][obritem::tradeqty], 4);
+    EXPECT_EQ(taken.lines[0][obritem::saleprice], 10);
+
+    // What the period's lists count against the invoice: the return, until its allowance stands for it.
+    const auto counted = [&] {
+        QStringList found;
+        for (const Deduction& each : deductionsOf(store, day, day, 0))
+            found << (each.kind == Deduction::Kind::allowance ? "折讓 " : "銷退 ") + each.document;
+        return found;
+    };
+    EXPECT_EQ(counted(), QStringList{"銷退 " + number});
+    Document allowance{Row(obrecp::table).set(obrecp::datadate, day).set(obrecp::ctmno, "C1")};
+    allowance.lines = {taken.lines.begin(), taken.lines.end()};
+    const Document saved = save(session, kind, allowance);
+    EXPECT_EQ(saved.header[obrecp::tamount], 42);
+    EXPECT_EQ(counted(), QStringList{"折讓 " + saved.header[obrecp::billno]});
+
+    const QString bare = document(3, {{outp::ctmno, "C1"}});
+    const Document unbilled =
+        TradingFirm::draft(kinds::salesReturn(), 1, {{outback::ctmno, "C1"}, {outback::otradeno, bare}});
+    const QString back = save(session, kinds::salesReturn(), unbilled).header[outback::tradeno];
+    EXPECT_EQ(refusalOf([&] { returnForAllowance(store, back); }), "退貨單 " + back + " 的銷貨單未開立發票,無須折讓");
+}
+
+} // namespace
+} // namespace qnvex::trade::invoices
