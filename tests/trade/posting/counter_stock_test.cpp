@@ -75,7 +75,8 @@ TEST_F(CounterStock, NothingTakesFromACounterMoreThanStandsThere) {
     fewer.lines[0].set(cabitem::tradeqty, 2);
     EXPECT_EQ(refusalOf([&] { save(session, placement, fewer); }), "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩7,不可存檔");
     prompter.expect("確定刪除本筆資料", Answer::yes);
-    EXPECT_EQ(refusalOf([&] { erase(session, placement, first.header[cabinet::cabino]); }), refusal);
+    EXPECT_EQ(refusalOf([&] { erase(session, placement, first.header[cabinet::cabino]); }),
+              "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩7,無法刪除");
     EXPECT_EQ(counterAndWarehouse(), "7 43");
     // Once the take-back goes, so may the placement.
     remove(placement, second);
