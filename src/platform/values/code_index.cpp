@@ -43,6 +43,15 @@ int CodeIndex::find(QByteArrayView code) const {
     return slots_[slotOf(code, hashOf(code), headOf(code))].number;
 }
 
+void CodeIndex::reserve(int codes, qsizetype bytes) {
+    starts_.reserve(size_t(codes) + 1);
+    bytes_.reserve(bytes);
+    // At most half full, as the insertions keep it.
+    const size_t slots = std::bit_ceil(2 * size_t(std::max(codes, 8)));
+    if (slots > slots_.size())
+        slots_ = grownSlots(slots_, slots, Slot{0, -1, {0, 0}}, [](const Slot& slot) { return slot.number >= 0; });
+}
+
 std::pair<int, bool> CodeIndex::insert(QByteArrayView code) {
     // At most half full, so that a probe seldom goes past its first slot.
     if (2 * (size() + 1) > std::ssize(slots_))

@@ -17,6 +17,9 @@ public:
     /// The code's number, and whether it is new.
     std::pair<int, bool> insert(QByteArrayView code);
     int size() const { return int(starts_.size()) - 1; }
+    /// Room for so many codes of so many bytes in all, where they are known to come: the index then does not grow
+    /// step by step, finding every code a slot again at each step.
+    void reserve(int codes, qsizetype bytes);
     QByteArrayView at(int number) const {
         return QByteArrayView(bytes_).sliced(starts_[number], starts_[number + 1] - starts_[number]);
     }

@@ -33,6 +33,9 @@ TEST(CodeIndex, NumbersCodesInTheOrderFirstMetAndFindsEachAgainAsItGrows) {
         const QByteArray code = round % 97 == 0   ? QByteArray()
                                 : round % 13 == 0 ? edges[dice.bounded(int(std::size(edges)))]
                                                   : ("G" + QByteArray::number(dice.bounded(3000)) + "箱");
+        // Room made for more on the way keeps the codes numbered.
+        if (round == 5000)
+            index.reserve(30000, 300000);
         const auto [number, isNew] = index.insert(code);
         const auto [known, added] = expected.try_emplace(code, int(expected.size()));
         EXPECT_EQ(isNew, added);
