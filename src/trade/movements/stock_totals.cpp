@@ -11,7 +11,6 @@
 #include "trade/movements/linked_systems.h"
 #include "trade/movements/movements.h"
 
-#include <limits>
 #include <numeric>
 #include <span>
 #include <thread>
@@ -382,16 +381,23 @@ void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>&
     });
 }
 
+/// About how many rows a table holds: the span of its ids, which their index answers at once for each end asked alone.
+qint64 idSpanOf(Store& store, const TableDef& table) {
+    const Query all = from(table);
+    const Column<Decimal> id = all.idColumn();
+    const auto end = numberColumn("end", 20, 0);
+    const auto endOf = [&](const Term& which) {
+        const std::optional<Row> found = store.first(all.select({{end, which}}));
+        return found ? (*found)[end].toInt() : 0;
+    };
+    return endOf(sql::max(Term(id))) - endOf(sql::min(Term(id))) + 1;
+}
+
 /// Whether the lines are fewer than the headers that reading them in the file's order would read once beside them, as
 /// those of a kind seldom used are: they then find their headers quicker through the join.
 bool joinsQuicker(Store& store, const MovementQuery& query) {
-    if (query.header == HeaderJoin::none)
-        return false;
-    // Counted only as far as the headers go.
-    const qint64 headers = store.count(from(query.source.header));
-    return store.count(
-               from(query.source.lines).limit(int(std::min<qint64>(headers, std::numeric_limits<int>::max())))) <
-           headers;
+    return query.header != HeaderJoin::none &&
+           idSpanOf(store, query.source.lines) < idSpanOf(store, query.source.header);
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
