@@ -101,7 +101,9 @@ std::vector<Source> sourcesOf(const Settings& settings) {
 /// The stretches of a table's ids that the program reads it in (`Store::inStretches`).
 std::vector<std::pair<sqlite3_int64, sqlite3_int64>> stretchesOf(const BareFile& file, const char* table) {
     sqlite3_int64 from = 0, to = -1;
-    Bare(file, (std::string("SELECT min(rowid), max(rowid) FROM ") + table).c_str()).run({}, [&](sqlite3_stmt* row) {
+    const std::string sql =
+        std::string("SELECT (SELECT min(rowid) FROM ") + table + "), (SELECT max(rowid) FROM " + table + ")";
+    Bare(file, sql.c_str()).run({}, [&](sqlite3_stmt* row) {
         from = sqlite3_column_int64(row, 0);
         to = sqlite3_column_int64(row, 1);
     });

@@ -164,11 +164,12 @@ void costLinesBarely(benchmark::State& state, const Keyed& keyed) {
     const QByteArray returns = QString(sales).replace("opitem", "obitem").toUtf8();
     const Source sources[] = {
         {"SELECT tradeno, taxmark, salesno FROM outp WHERE rowid BETWEEN ?1 AND ?2", sales.constData(),
-         "SELECT min(rowid), max(rowid) FROM opitem", false},
+         "SELECT (SELECT min(rowid) FROM opitem), (SELECT max(rowid) FROM opitem)", false},
         {"SELECT tradeno, taxmark, salesno FROM outback WHERE rowid BETWEEN ?1 AND ?2", returns.constData(),
-         "SELECT min(rowid), max(rowid) FROM obitem", true},
+         "SELECT (SELECT min(rowid) FROM obitem), (SELECT max(rowid) FROM obitem)", true},
     };
-    const char* slipEnds[] = {"SELECT min(rowid), max(rowid) FROM outp", "SELECT min(rowid), max(rowid) FROM outback"};
+    const char* slipEnds[] = {"SELECT (SELECT min(rowid) FROM outp), (SELECT max(rowid) FROM outp)",
+                              "SELECT (SELECT min(rowid) FROM outback), (SELECT max(rowid) FROM outback)"};
     for (auto _ : state) {
         std::unordered_map<std::string, GoodsItem> goods;
         readers[0].run("SELECT goodno, cost, notaxmk FROM goods", {}, [&](sqlite3_stmt* row) {

@@ -151,8 +151,9 @@ void groupingBarely(benchmark::State& state, Period period, const std::vector<Li
     std::vector<std::unique_ptr<Bare>> slips, ends;
     for (const Lines& table : tables) {
         slips.push_back(table.slips ? std::make_unique<Bare>(file, table.slips) : nullptr);
-        ends.push_back(std::make_unique<Bare>(
-            file, (QByteArray("SELECT min(rowid), max(rowid) FROM ") + table.table).constData()));
+        ends.push_back(std::make_unique<Bare>(file, (QByteArray("SELECT (SELECT min(rowid) FROM ") + table.table +
+                                                     "), (SELECT max(rowid) FROM " + table.table + ")")
+                                                        .constData()));
     }
     const auto rounded = [&](double amount) { return std::round(amount * rules.scale) / rules.scale; };
     const Kept none;

@@ -58,6 +58,15 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
     for (const Part& part : parts)
         valueCount += part.values.size();
     values_.reserve(valueCount);
+    // The keys are numbered all at once.
+    size_t keyCount = 0;
+    qsizetype keyBytes = 0;
+    for (const Part& part : parts) {
+        keyCount += part.wanted.size();
+        keyBytes += part.keys.size();
+    }
+    keys_.reserve(int(keyCount), keyBytes);
+    first_.reserve(keyCount);
     for (Part& part : parts) {
         std::ranges::move(part.values, std::back_inserter(values_));
         std::vector<Value>().swap(part.values);

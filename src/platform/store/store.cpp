@@ -331,12 +331,16 @@ int stretchesAtOnce() {
 }
 
 std::vector<Query> Store::inStretches(const Query& query, int most) {
-    // Of the whole table, which the ids' index answers at once.
+    // Of the whole table, which the ids' index answers at once for each end asked alone: asked for both in one
+    // query, the engine reads the whole index.
     const Column<Decimal> id = query.idColumn();
-    const auto first = numberColumn("first", 20, 0), last = numberColumn("last", 20, 0);
-    const std::optional<Row> ends =
-        this->first(from(query.table(), id.table).select({{first, sql::min(Term(id))}, {last, sql::max(Term(id))}}));
-    const qint64 from = ends ? (*ends)[first].toInt() : 0, to = ends ? (*ends)[last].toInt() : 0;
+    const auto endOf = [&](bool isLast) {
+        const auto end = numberColumn("end", 20, 0);
+        const std::optional<Row> found = this->first(
+            qnvex::from(query.table(), id.table).select({{end, isLast ? sql::max(Term(id)) : sql::min(Term(id))}}));
+        return found ? (*found)[end].toInt() : 0;
+    };
+    const qint64 from = endOf(false), to = endOf(true);
     const qint64 count = std::clamp<qint64>((to - from + 1) / rowsPerStretch, 1, std::max(most, 1));
     if (count == 1)
         return {query};

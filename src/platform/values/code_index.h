@@ -17,23 +17,31 @@ public:
     /// The code's number, and whether it is new.
     std::pair<int, bool> insert(QByteArrayView code);
     int size() const { return int(starts_.size()) - 1; }
+    /// Room for so many codes of so many bytes in all, where they are known to come: the index then does not grow
+    /// step by step, finding every code a slot again at each step.
+    void reserve(int codes, qsizetype bytes);
     QByteArrayView at(int number) const {
         return QByteArrayView(bytes_).sliced(starts_[number], starts_[number + 1] - starts_[number]);
     }
 
 private:
     /// A code's first bytes are kept in its slot, and a short code is told from others there without a look at the
-    /// codes' bytes, which lie elsewhere in memory.
-    static constexpr qsizetype headBytes = 7;
+    /// codes' bytes, which lie elsewhere in memory: a warehouse's code with a goods item's and its lot's mostly is.
+    static constexpr qsizetype headBytes = 15;
+    struct Head {
+        quint64 first;
+        quint64 second;
+        bool operator==(const Head&) const = default;
+    };
     struct Slot {
         quint32 hash;
         qint32 number; // -1 where free
-        quint64 head;
+        Head head;
     };
     /// The first `headBytes`, and the size where the code is no longer than them, as a slot keeps them.
-    static quint64 headOf(QByteArrayView code);
+    static Head headOf(QByteArrayView code);
     /// Where the code is, or the free slot where it belongs.
-    size_t slotOf(QByteArrayView code, quint32 hash, quint64 head) const;
+    size_t slotOf(QByteArrayView code, quint32 hash, const Head& head) const;
 
     std::vector<Slot> slots_;
     std::vector<qsizetype> starts_{0};

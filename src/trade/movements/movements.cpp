@@ -40,11 +40,20 @@ void appendSigned(Store& store, const Query& query, int sign, WorkTable& rows) {
 
 QByteArrayView placeKey(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
                         std::optional<QByteArrayView> lot) {
-    // Emptied, not freed: a key may be made for every row read.
-    key.resize(0);
-    key.append(warehouse).append('\0').append(goods);
-    if (lot)
-        key.append('\0').append(*lot);
+    // Made in place, and not freed: a key may be made for every row read.
+    key.resize(warehouse.size() + 1 + goods.size() + (lot ? 1 + lot->size() : 0));
+    char* at = key.data();
+    const auto put = [&](QByteArrayView part) {
+        std::copy(part.begin(), part.end(), at);
+        at += part.size();
+    };
+    put(warehouse);
+    *at++ = '\0';
+    put(goods);
+    if (lot) {
+        *at++ = '\0';
+        put(*lot);
+    }
     return key;
 }
 

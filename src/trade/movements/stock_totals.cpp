@@ -57,25 +57,6 @@ void onThreads(int parts, const std::function<void(int part)>& work) {
         work(0);
 }
 
-/// The items, as they stand in the order of their places, in up to `stretchesAtOnce()` stretches of about as many,
-/// none of which ends among the lots of one goods item (the upper half of its place).
-std::vector<std::span<const int>> goodsStretches(std::span<const int> items, const std::vector<quint64>& placeOf) {
-    constexpr size_t fewest = 10'000;
-    const size_t count = std::clamp<size_t>(items.size() / fewest, 1, size_t(stretchesAtOnce()));
-    std::vector<std::span<const int>> stretches;
-    size_t begin = 0;
-    for (size_t part = 1; part <= count && begin < items.size(); ++part) {
-        size_t end = part == count ? items.size() : std::max(begin, items.size() * part / count);
-        while (end > begin && end < items.size() &&
-               placeOf[size_t(items[end])] >> 32 == placeOf[size_t(items[end - 1])] >> 32)
-            ++end;
-        if (end > begin)
-            stretches.push_back(items.subspan(begin, end - begin));
-        begin = end;
-    }
-    return stretches;
-}
-
 /// What the totals are kept apart by: the warehouse and the goods item, and its lot `byLot`. Where a period is
 /// given, a lot's lines before it are apart from those in it, which are apart by their source's label: each is a
 /// part of the lot's key, 0 before the period and the label's number in it.
@@ -85,6 +66,9 @@ struct Keys {
     std::vector<QString> labels = {QString()};
 
     bool byPeriod() const { return periodFrom.has_value(); }
+
+    /// A line's lot where the totals are by lot.
+    std::optional<QByteArrayView> lotOf(QByteArrayView lot) const { return byLot ? std::optional(lot) : std::nullopt; }
 
     char partOf(const QString& label) {
         const auto found = std::ranges::find(labels, label);
@@ -98,83 +82,83 @@ struct Keys {
     char partOf(char label, Date date) const { return date < *periodFrom ? char(0) : label; }
 };
 
-/// Totals by warehouse and goods of quantities that come one at a time. The goods and the warehouses are each numbered
-/// once by the bytes of their codes, and each warehouse keeps where its sums lie by the goods' number: a line finds its
-/// place with one probe of a flat table and without a text of its own, and only the pairs that have lines hold a sum.
-/// The codes are taken as they are stored, and fitted to their columns once, at the end.
+/// Totals by warehouse and goods, or by warehouse, goods and lot, of quantities that come one at a time. A line
+/// finds its sum by the bytes of its key (`placeKey`, and its part of a period after that) in one probe of a flat
+/// index, and the sums lie in the order of their keys' numbers; only the keys that have lines hold a sum. The codes
+/// are taken as they are stored, and fitted to their columns once, at the end.
 class PairTotals {
 public:
-    int warehouseOf(QByteArrayView code) {
-        // The lines of a slip, and most lines of a table, share their warehouse.
-        if (last_ >= 0 && warehouses_.at(last_) == code)
-            return last_;
-        const auto [number, isNew] = warehouses_.insert(code);
+    /// The key of a goods item in a warehouse, or of its lot there and its part of a period where one is given, made
+    /// in `key`.
+    static QByteArrayView keyOf(QByteArray& key, QByteArrayView warehouse, QByteArrayView goods,
+                                std::optional<QByteArrayView> lot = {}, int part = noPart) {
+        placeKey(key, warehouse, goods, lot);
+        if (part != noPart) {
+            key.resize(key.size() + 2);
+            key[key.size() - 2] = separator;
+            key[key.size() - 1] = char(part);
+        }
+        return key;
+    }
+    static constexpr int noPart = -1;
+
+    void add(QByteArrayView key, const Decimal& quantity) {
+        const auto [number, isNew] = keys_.insert(key);
         if (isNew)
-            places_.emplace_back();
-        return last_ = number;
+            sums_.push_back(quantity);
+        else
+            sums_[size_t(number)] += quantity;
     }
 
-    int itemOf(QByteArrayView code) { return goods_.insert(code).first; }
-
-    void add(int warehouse, int item, const Decimal& quantity) {
-        std::vector<int>& places = places_[size_t(warehouse)];
-        if (int(places.size()) <= item)
-            places.resize(size_t(goods_.size()), -1);
-        if (int& place = places[size_t(item)]; place >= 0) {
-            sums_[size_t(place)].sum += quantity;
-        } else {
-            place = int(sums_.size());
-            sums_.push_back({warehouse, item, quantity});
-        }
+    /// The same where only the first quantity of a key counts. Whether it was the first.
+    bool addFirst(QByteArrayView key, const Decimal& quantity) {
+        const bool isNew = keys_.insert(key).second;
+        if (isNew)
+            sums_.push_back(quantity);
+        return isNew;
     }
 
-    void add(const QString& warehouse, const QString& goods, const Decimal& quantity) {
-        add(warehouseOf(warehouse.toUtf8()), itemOf(goods.toUtf8()), quantity);
+    bool isEmpty() const { return sums_.empty(); }
+
+    /// Adds the totals of the other's keys that fall to a share of them, of so many.
+    void addShare(const PairTotals& other, int share, int shares) {
+        for (int number = 0; number < other.keys_.size(); ++number)
+            if (const QByteArrayView key = other.keys_.at(number); shareOf(key, shares) == share)
+                add(key, other.sums_[size_t(number)]);
     }
 
-    /// Adds the totals of other lines, numbered apart; where there are none yet, they are taken as they are.
-    void absorb(PairTotals&& other) {
-        if (sums_.empty() && goods_.size() == 0 && warehouses_.size() == 0) {
-            *this = std::move(other);
-            return;
-        }
-        // Each of the other's items is found here once, whatever the number of warehouses that hold it.
-        std::vector<int> warehouses(size_t(other.warehouses_.size()), -1), items(size_t(other.goods_.size()), -1);
-        for (const Sum& sum : other.sums_) {
-            int& warehouse = warehouses[size_t(sum.warehouse)];
-            if (warehouse < 0)
-                warehouse = warehouseOf(other.warehouses_.at(sum.warehouse));
-            int& item = items[size_t(sum.item)];
-            if (item < 0)
-                item = itemOf(other.goods_.at(sum.item));
-            add(warehouse, item, sum.sum);
-        }
-    }
-
-    /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes. Where the items are
-    /// lots (`lotKey`), `lotno` follows `goodno`, and the label of a period's part (`gmark2`, blank before the period)
-    /// follows that.
-    WorkTable rows(const std::function<bool(const QString& goods)>& admits, const Keys& keys,
-                   bool withZeros = true) const {
+    /// `stno`, `goodno` and `tradeqty` by warehouse and goods, of the goods that `admits` takes, from totals of which
+    /// no two have a key in common. Where the keys have lots, `lotno` follows `goodno`, and the label of a period's
+    /// part (`gmark2`, blank before the period) follows that; the rows are then by goods, warehouse, lot and part.
+    static WorkTable rows(std::span<const PairTotals> apart, const std::function<bool(const QString& goods)>& admits,
+                          const Keys& keys, bool withZeros = true) {
         const bool byLot = keys.byLot;
-        // A goods item's code is fitted, put in order and tested once, however many lots and warehouses it has, and so
-        // is a lot's; the items are then put in order by those places alone.
-        Codes goods, lots;
-        std::vector<int> goodsOf(size_t(goods_.size())), lotOf(size_t(goods_.size()));
-        std::vector<char> partOf(size_t(keys.byPeriod() ? goods_.size() : 0));
-        for (int item = 0; item < goods_.size(); ++item) {
-            QByteArrayView key = goods_.at(item);
-            if (keys.byPeriod()) {
-                partOf[size_t(item)] = key.back();
-                key.chop(2);
+        // A code is fitted, put in order and tested once, however many keys hold it; the keys are then put in order
+        // by those places alone. They are numbered one after another through the totals.
+        Codes warehouses, goods, lots;
+        std::vector<const Decimal*> sums;
+        for (const PairTotals& totals : apart)
+            for (const Decimal& sum : totals.sums_)
+                sums.push_back(&sum);
+        const size_t count = sums.size();
+        std::vector<int> warehouseOf(count), goodsOf(count), lotOf(byLot ? count : 0);
+        std::vector<char> partOf(keys.byPeriod() ? count : 0);
+        for (int number = 0; const PairTotals& totals : apart)
+            for (int own = 0; own < totals.keys_.size(); ++own, ++number) {
+                QByteArrayView key = totals.keys_.at(own);
+                if (keys.byPeriod()) {
+                    partOf[size_t(number)] = key.back();
+                    key.chop(2);
+                }
+                const qsizetype afterWarehouse = key.indexOf(separator);
+                warehouseOf[size_t(number)] = warehouses.codes.insert(key.first(afterWarehouse)).first;
+                key = key.sliced(afterWarehouse + 1);
+                const qsizetype afterGoods = byLot ? key.indexOf(separator) : key.size();
+                goodsOf[size_t(number)] = goods.codes.insert(key.first(afterGoods)).first;
+                if (byLot)
+                    lotOf[size_t(number)] = lots.codes.insert(key.sliced(afterGoods + 1)).first;
             }
-            const qsizetype end = byLot ? key.indexOf(lotSeparator) : key.size();
-            goodsOf[size_t(item)] = goods.codes.insert(key.first(end)).first;
-            if (byLot)
-                lotOf[size_t(item)] = lots.codes.insert(key.sliced(end + 1)).first;
-        }
         bool isFitted = true;
-        Codes warehouses{warehouses_};
         isFitted &= warehouses.fit(moved::stno);
         isFitted &= goods.fit(moved::goodno);
         if (byLot)
@@ -183,20 +167,31 @@ public:
         std::vector<bool> admitted(goods.texts.size());
         for (size_t number = 0; number < goods.texts.size(); ++number)
             admitted[number] = admits(goods.texts[number]);
-        std::vector<quint64> placeOf(size_t(goods_.size()));
-        std::vector<int> items;
-        items.reserve(size_t(goods_.size()));
-        for (int item = 0; item < goods_.size(); ++item) {
-            const int code = goodsOf[size_t(item)];
-            if (!admitted[size_t(code)])
+        // By goods, warehouse, lot and part; without lots by warehouse and goods.
+        struct Placed {
+            quint64 first;
+            quint64 second;
+            int number;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(count);
+        for (int number = 0; number < int(count); ++number) {
+            const Decimal& sum = *sums[size_t(number)];
+            const bool isBefore = keys.byPeriod() && partOf[size_t(number)] == 0;
+            // What a lot held before a period is listed only where it held something.
+            if (!admitted[size_t(goodsOf[size_t(number)])] || (sum.isZero() && (!withZeros || isBefore)))
                 continue;
-            placeOf[size_t(item)] =
-                quint64(goods.ranks[size_t(code)]) << 32 | quint32(byLot ? lots.ranks[size_t(lotOf[size_t(item)])] : 0);
-            items.push_back(item);
+            const auto warehouse = quint64(warehouses.ranks[size_t(warehouseOf[size_t(number)])]);
+            const auto item = quint64(goods.ranks[size_t(goodsOf[size_t(number)])]);
+            if (!byLot) {
+                placed.push_back({warehouse << 32 | item, 0, number});
+                continue;
+            }
+            const auto lot = quint64(lots.ranks[size_t(lotOf[size_t(number)])]);
+            const auto part = quint64(keys.byPeriod() ? quint8(partOf[size_t(number)]) : 0);
+            placed.push_back({item << 32 | warehouse, lot << 8 | part, number});
         }
-        std::ranges::sort(items, {}, [&](int item) {
-            return std::pair(placeOf[size_t(item)], keys.byPeriod() ? partOf[size_t(item)] : char(0));
-        });
+        std::ranges::sort(placed, {}, [](const Placed& one) { return std::pair(one.first, one.second); });
 
         std::vector<ColumnDef> columns{moved::stno, moved::goodno, moved::tradeqty};
         if (byLot)
@@ -205,59 +200,37 @@ public:
             columns.insert(columns.begin() + 3, moved::gmark2);
         const ShapePtr shape = Shape::of(columns);
         const int quantity = int(columns.size()) - 1;
-        // Each row is made with its values, rather than blank and then filled.
-        const auto append = [&](std::vector<Row>& made, int place, std::span<const int> itemsOf) {
-            const std::vector<int>& placed = places_[size_t(place)];
-            for (const int item : itemsOf) {
-                if (item >= int(placed.size()) || placed[size_t(item)] < 0)
-                    continue;
-                const Decimal& sum = sums_[size_t(placed[size_t(item)])].sum;
-                // What a lot held before a period is listed only where it held something.
-                if (sum.isZero() && (!withZeros || (keys.byPeriod() && partOf[size_t(item)] == 0)))
-                    continue;
+        // Each row is made with its values, rather than blank and then filled, in stretches at once, each stretch's
+        // rows after those before it.
+        const auto madeOf = [&](std::span<const Placed> stretch) {
+            std::vector<Row> rows;
+            rows.reserve(stretch.size());
+            for (const Placed& one : stretch) {
+                const size_t number = size_t(one.number);
                 QList<Value> values;
                 values.reserve(quantity + 1);
-                values << warehouses.texts[size_t(place)] << goods.texts[size_t(goodsOf[size_t(item)])];
+                values << warehouses.texts[size_t(warehouseOf[number])] << goods.texts[size_t(goodsOf[number])];
                 if (byLot)
-                    values << lots.texts[size_t(lotOf[size_t(item)])];
+                    values << lots.texts[size_t(lotOf[number])];
                 if (keys.byPeriod())
-                    values << keys.labels[size_t(partOf[size_t(item)])];
+                    values << keys.labels[size_t(partOf[number])];
                 // The codes are fitted already.
-                made.emplace_back(shape, std::move(values << columns[size_t(quantity)].fit(sum)), 0);
+                rows.emplace_back(shape, std::move(values << columns[size_t(quantity)].fit(*sums[number])), 0);
             }
+            return rows;
         };
-        // The few warehouses are put in order once, and the rows follow that order.
-        std::vector<int> places(warehouses.texts.size());
-        std::iota(places.begin(), places.end(), 0);
-        std::ranges::sort(places, {}, [&](int place) { return warehouses.ranks[size_t(place)]; });
+        constexpr size_t fewest = 10'000;
+        const size_t stretches = std::clamp<size_t>(placed.size() / fewest, 1, size_t(stretchesAtOnce()));
+        std::vector<std::vector<Row>> parts(stretches);
+        onThreads(int(stretches), [&](int part) {
+            const size_t begin = placed.size() * size_t(part) / stretches;
+            const size_t end = placed.size() * size_t(part + 1) / stretches;
+            parts[size_t(part)] = madeOf(std::span<const Placed>(placed).subspan(begin, end - begin));
+        });
         std::vector<Row> made;
-        if (!byLot) {
-            made.reserve(sums_.size());
-            for (const int place : places)
-                append(made, place, items);
-        } else {
-            // By goods, then warehouse, then lot: the lots of one goods item lie together among the items. The many
-            // rows of lots are made in stretches of the goods at once, each stretch's rows after those before it.
-            const auto madeOf = [&](std::span<const int> stretch) {
-                std::vector<Row> rows;
-                rows.reserve(stretch.size());
-                for (auto first = stretch.begin(); first != stretch.end();) {
-                    const quint64 item = placeOf[size_t(*first)] >> 32;
-                    const auto end = std::find_if(first, stretch.end(),
-                                                  [&](int other) { return placeOf[size_t(other)] >> 32 != item; });
-                    for (const int place : places)
-                        append(rows, place, std::span<const int>(first, end));
-                    first = end;
-                }
-                return rows;
-            };
-            const std::vector<std::span<const int>> stretches = goodsStretches(items, placeOf);
-            std::vector<std::vector<Row>> parts(stretches.size());
-            onThreads(int(stretches.size()), [&](int part) { parts[size_t(part)] = madeOf(stretches[size_t(part)]); });
-            made.reserve(sums_.size());
-            for (std::vector<Row>& part : parts)
-                std::ranges::move(part, std::back_inserter(made));
-        }
+        made.reserve(placed.size());
+        for (std::vector<Row>& part : parts)
+            std::ranges::move(part, std::back_inserter(made));
         WorkTable rows(shape, std::move(made));
         // Codes that differ only by what their columns cut off are one.
         if (isFitted)
@@ -266,34 +239,18 @@ public:
         return rows.totals(columns, {moved::tradeqty});
     }
 
-    /// Between a goods item's code and its lot's in the key of a lot: no code holds it.
-    static constexpr char lotSeparator = '\0';
-
-    /// The key of a lot of a goods item, and of its part of a period where one is given, made in `key`.
-    static QByteArrayView lotKey(QByteArray& key, QByteArrayView goods, QByteArrayView lot, int part = noPart) {
-        // Emptied, not freed: a key is made for every line.
-        key.resize(0);
-        key.append(goods).append(lotSeparator);
-        key.append(lot);
-        if (part != noPart)
-            key.append(lotSeparator).append(char(part));
-        return key;
-    }
-    static constexpr int noPart = -1;
-
 private:
-    CodeIndex warehouses_;
-    CodeIndex goods_;
-    struct Sum {
-        int warehouse;
-        int item;
-        Decimal sum;
-    };
-    /// Of the pairs that have a line, in the order of their first.
-    std::vector<Sum> sums_;
-    /// By the warehouse's number, then by the goods item's: the pair's place among the sums, or -1 without a line.
-    std::vector<std::vector<int>> places_;
-    int last_ = -1;
+    /// Between the parts of a key, as `placeKey` puts it: no code holds it.
+    static constexpr char separator = '\0';
+
+    static int shareOf(QByteArrayView key, int shares) {
+        // Of another hash than the index's, whose slots the keys of a share would otherwise crowd into.
+        return int(qHash(key, 1) % uint(shares));
+    }
+
+    CodeIndex keys_;
+    /// By the key's number.
+    std::vector<Decimal> sums_;
 };
 
 /// The line's lot, blank where its table keeps none.
@@ -323,13 +280,11 @@ void addGrouped(Store& store, const MovementQuery& query, PairTotals& totals, Ke
     const char label = keys.byPeriod() ? keys.partOf(source.label) : char(0);
     QByteArray key;
     store.forEach(query.lines.select(taken).groupBy(groups, Grouping::byBytes), [&](const Row& row) {
-        const Decimal counted = source.sign * row[moved::tradeqty];
-        if (!keys.byLot)
-            return totals.add(row[moved::stno], row[moved::goodno], counted);
         const int part = keys.byPeriod() ? (row[isBefore].isZero() ? label : 0) : PairTotals::noPart;
-        const int item = totals.itemOf(
-            PairTotals::lotKey(key, row[moved::goodno].toUtf8(), row.value(moved::lotno.name).toText().toUtf8(), part));
-        totals.add(totals.warehouseOf(row[moved::stno].toUtf8()), item, counted);
+        const QByteArray lot = keys.byLot ? row.value(moved::lotno.name).toText().toUtf8() : QByteArray();
+        totals.add(
+            PairTotals::keyOf(key, row[moved::stno].toUtf8(), row[moved::goodno].toUtf8(), keys.lotOf(lot), part),
+            source.sign * row[moved::tradeqty]);
     });
 }
 
@@ -371,27 +326,26 @@ void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>&
     // A whole table of lines is read in stretches at once, each added up apart, into the totals of its place among
     // the stretches, which every table's stretch there adds to: sums come to the same in any order.
     struct Joined {
-        int warehouse; // -1 where the line holds its own
+        std::optional<QByteArray> warehouse; // none where the line holds its own
         Date date;
     };
     struct Stretch {
         PairTotals& totals;
         // The headers' warehouses come as texts, one for each slip; those of a run of slips are mostly the same.
         QString lastOnHeader;
-        int lastOnHeaderAt = -1;
+        QByteArray lastOnHeaderBytes;
         // Of each header that the slip of the last line joins.
         std::vector<Joined> joined;
         std::string lastNumber;
         bool hasLast = false;
         QByteArray key;
 
-        int headerWarehouse(const Value& code) {
-            const QString text = code.toText();
-            if (lastOnHeaderAt < 0 || text != lastOnHeader) {
+        const QByteArray& headerWarehouse(const Value& code) {
+            if (const QString text = code.toText(); text != lastOnHeader) {
                 lastOnHeader = text;
-                lastOnHeaderAt = totals.warehouseOf(text.toUtf8());
+                lastOnHeaderBytes = text.toUtf8();
             }
-            return lastOnHeaderAt;
+            return lastOnHeaderBytes;
         }
     };
     const std::vector<Query> stretches = store.inStretches(read, int(apart.size()));
@@ -401,17 +355,15 @@ void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>&
         parts.push_back({apart[part]});
     store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
         Stretch& at = parts[size_t(part)];
-        const auto itemAt = [&](Date day) {
-            return at.totals.itemOf(keys.byLot
-                                        ? PairTotals::lotKey(at.key, line.text(goods), line.text(lot), partAt(day))
-                                        : line.text(goods));
-        };
         const Decimal counted = source.sign < 0 ? -line.number(quantity) : line.number(quantity);
+        const auto add = [&](QByteArrayView warehouseCode, Date day) {
+            at.totals.add(
+                PairTotals::keyOf(at.key, warehouseCode, line.text(goods), keys.lotOf(line.text(lot)), partAt(day)),
+                counted);
+        };
         const Date lineDate = isDatedOnLine ? line.valueAs(moved::tradedate, date).toDate() : Date();
-        if (!headers) {
-            at.totals.add(at.totals.warehouseOf(line.text(warehouse)), itemAt(lineDate), counted);
-            return;
-        }
+        if (!headers)
+            return add(line.text(warehouse), lineDate);
         // The lines of a slip lie together.
         if (const QByteArrayView slip = line.text(number);
             !at.hasLast || std::string_view(slip.data(), size_t(slip.size())) != at.lastNumber) {
@@ -419,14 +371,33 @@ void addApart(Store& store, const MovementQuery& query, std::vector<PairTotals>&
             at.hasLast = true;
             at.joined.clear();
             headers->forEachJoined(slip, [&](RowsByKey::Values header) {
-                at.joined.push_back({isOnHeader ? at.headerWarehouse(header[0]) : -1,
+                at.joined.push_back({isOnHeader ? std::optional(at.headerWarehouse(header[0])) : std::nullopt,
                                      isDatedOnHeader ? header[isOnHeader ? 1 : 0].toDate() : Date()});
             });
         }
         for (const Joined& joined : at.joined)
-            at.totals.add(joined.warehouse >= 0 ? joined.warehouse : at.totals.warehouseOf(line.text(warehouse)),
-                          itemAt(isDatedOnHeader ? joined.date : lineDate), counted);
+            add(joined.warehouse ? QByteArrayView(*joined.warehouse) : line.text(warehouse),
+                isDatedOnHeader ? joined.date : lineDate);
     });
+}
+
+/// About how many rows a table holds: the span of its ids, which their index answers at once for each end asked alone.
+qint64 idSpanOf(Store& store, const TableDef& table) {
+    const Query all = from(table);
+    const Column<Decimal> id = all.idColumn();
+    const auto end = numberColumn("end", 20, 0);
+    const auto endOf = [&](const Term& which) {
+        const std::optional<Row> found = store.first(all.select({{end, which}}));
+        return found ? (*found)[end].toInt() : 0;
+    };
+    return endOf(sql::max(Term(id))) - endOf(sql::min(Term(id))) + 1;
+}
+
+/// Whether the lines are fewer than the headers that reading them in the file's order would read once beside them, as
+/// those of a kind seldom used are: they then find their headers quicker through the join.
+bool joinsQuicker(Store& store, const MovementQuery& query) {
+    return query.header != HeaderJoin::none &&
+           idSpanOf(store, query.source.lines) < idSpanOf(store, query.source.header);
 }
 
 /// Fetching the lines of many goods through their index is several times slower than reading all lines in order.
@@ -444,17 +415,19 @@ std::function<bool(const QString& goods)> admitted(const MovementFilter& filter)
     };
 }
 
-/// Adds every part's totals into the first's: pairs of parts at once, then pairs of those.
-void absorbAll(std::vector<PairTotals>& parts) {
-    for (size_t step = 1; step < parts.size(); step *= 2) {
-        std::vector<std::pair<size_t, size_t>> pairs;
-        for (size_t into = 0; into + step < parts.size(); into += 2 * step)
-            pairs.emplace_back(into, into + step);
-        onThreads(int(pairs.size()), [&](int pair) {
-            const auto [into, from] = pairs[size_t(pair)];
-            parts[into].absorb(std::move(parts[from]));
-        });
-    }
+/// The totals of all the parts, in shares of their keys, each added up on a thread of its own: no two shares have a
+/// key in common, and each is a fraction of the whole, which the cache holds better.
+std::vector<PairTotals> sharedOut(std::vector<PairTotals>&& parts) {
+    std::erase_if(parts, [](const PairTotals& part) { return part.isEmpty(); });
+    if (parts.size() <= 1)
+        return std::move(parts);
+    const int shares = stretchesAtOnce();
+    std::vector<PairTotals> shared(static_cast<size_t>(shares));
+    onThreads(shares, [&](int share) {
+        for (const PairTotals& part : parts)
+            shared[size_t(share)].addShare(part, share, shares);
+    });
+    return shared;
 }
 
 /// By warehouse and goods, and by lot and by period as `keys` say.
@@ -473,8 +446,7 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
         const QByteArray goods = row[moved::goodno].toUtf8();
         const int part =
             keys.byPeriod() ? keys.partOf(keys.partOf(row[moved::gmark2]), row[moved::tradedate]) : PairTotals::noPart;
-        totals.add(totals.warehouseOf(row[moved::stno].toUtf8()),
-                   totals.itemOf(keys.byLot ? PairTotals::lotKey(key, goods, {}, part) : QByteArrayView(goods)),
+        totals.add(PairTotals::keyOf(key, row[moved::stno].toUtf8(), goods, keys.lotOf({}), part),
                    row[moved::tradeqty]);
     }
 
@@ -485,16 +457,14 @@ WorkTable totalsOf(Session& session, MovementProfile profile, const MovementFilt
         read.fromGoods = read.toGoods = QString();
     std::vector<PairTotals> apart(static_cast<size_t>(stretchesAtOnce()));
     for (const MovementQuery& query : movementQueries(session.settings, profile, read, isWide)) {
-        if (isWide)
+        if (isWide && !joinsQuicker(session.store, query))
             addApart(session.store, query, apart, keys);
         else
             addGrouped(session.store, query, totals, keys);
     }
     reading.commit();
-    absorbAll(apart);
-    totals.absorb(std::move(apart.front()));
-    auto r = totals.rows(admitted(filter), keys, withZeros);
-    return r;
+    apart.push_back(std::move(totals));
+    return PairTotals::rows(sharedOut(std::move(apart)), admitted(filter), keys, withZeros);
 }
 
 /// Whether the lot rows hold what the stock report adds up as of the filter's end: the posting keeps them as every
@@ -538,8 +508,7 @@ WorkTable heldLots(Session& session, const MovementFilter& filter) {
         return lotTotals(session, MovementProfile::stockReport, filter, false);
     // Only the first row of a lot counts, as in the posting.
     PairTotals totals;
-    CodeIndex lots;
-    QByteArray key, lot;
+    QByteArray key;
     const bool isWide = takesManyGoods(session.store, filter);
     const auto reached = [&](const ColumnDef& column) { return isWide ? unindexed(column) : Term(column); };
     session.store.forEachCells(from(bgoods::table)
@@ -547,13 +516,11 @@ WorkTable heldLots(Session& session, const MovementFilter& filter) {
                                    .where(filter.admitting(reached(bgoods::goodno)) &&
                                           within(reached(bgoods::stno), filter.fromWarehouse, filter.toWarehouse)),
                                [&](const Cells& row) {
-                                   if (lots.insert(placeKey(key, row.text(0), row.text(1), row.text(2))).second)
-                                       totals.add(totals.warehouseOf(row.text(0)),
-                                                  totals.itemOf(PairTotals::lotKey(lot, row.text(1), row.text(2))),
-                                                  row.number(3));
+                                   totals.addFirst(PairTotals::keyOf(key, row.text(0), row.text(1), row.text(2)),
+                                                   row.number(3));
                                });
     reading.commit();
-    return totals.rows(admitted(filter), {.byLot = true}, false);
+    return PairTotals::rows({&totals, 1}, admitted(filter), {.byLot = true}, false);
 }
 
 } // namespace qnvex::trade
