@@ -111,6 +111,7 @@ DocumentKind salesSlip() {
                                      .posting = policies::saleAccessory()},
                       .decimals = AmountDecimals::ofCurrency,
                       .logging = Logging::withNumbering,
+                      .points = PointsMove::sale,
                       .totals = totalsWithHomeCurrency,
                       .complete = refuseTakenInvoiceNumber};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
@@ -153,6 +154,7 @@ DocumentKind salesReturn() {
                       .lastId = outback::imaxno,
                       .posting = policies::salesReturn()},
             .decimals = AmountDecimals::ofTotals,
+            .points = PointsMove::salesReturn,
             .prepare = markUnsettled,
             .totals = totalsWithLevy};
 }
