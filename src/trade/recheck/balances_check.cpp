@@ -3,11 +3,7 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
-#include "schema/tables/obitem.h"
-#include "schema/tables/outback.h"
-#include "schema/tables/outp.h"
 #include "schema/tables/preout.h"
-#include "trade/document/kinds.h"
 #include "trade/recheck/tally.h"
 #include "trade/refusals.h"
 #include "trade/settlement/points.h"
@@ -119,42 +115,10 @@ const Kept& pointsKept() {
 }
 
 Balances countedPoints(Session& session, const CodeRange& range) {
-    Store& store = session.store;
-    // A customer's points customer, as the posting finds it: the first row of a code counts.
-    std::map<QString, QString> named;
-    store.forEach(from(ctm::table).select({ctm::ctmno, ctm::rctmno1}).orderBy({rowId(ctm::table)}),
-                  [&](const Row& row) { named.emplace(row[ctm::ctmno], row[ctm::rctmno1]); });
-    const auto holderOf = [&](const QString& customer) {
-        const auto found = named.find(customer);
-        const QString holder = found == named.end() ? QString() : found->second;
-        return holder.trimmed().isEmpty() || !named.contains(holder) ? customer : holder;
-    };
     Balances counted;
-    const auto count = [&](const DocumentKind& kind, const Document& document, const PointRates& rates) {
-        if (const auto [holder, amount] = pointsPostedBy(kind, document, rates, holderOf); inRange(holder, range))
-            counted[{holder, homeCurrency}] += amount;
-    };
-
-    const DocumentKind sale = kinds::salesSlip(), returns = kinds::salesReturn();
-    store.forEach(from(outp::table)
-                      .select({outp::ctmno, outp::rctmno1, outp::addpoint, outp::usepoint})
-                      .where(outp::addpoint != Decimal() || outp::usepoint != Decimal()),
-                  [&](const Row& slip) { count(sale, {slip}, {}); });
-
-    const PointRates rates = PointRates::ofAll(store);
-    std::map<QString, Document> returned;
-    store.forEach(from(outback::table).select({outback::tradeno, outback::ctmno}),
-                  [&](const Row& header) { returned.emplace(header[outback::tradeno], Document{header}); });
-    store.forEach(from(obitem::table).select({obitem::tradeno, obitem::goodno, obitem::tradeqty, obitem::gmark}),
-                  [&](const Row& line) {
-                      if (const auto document = returned.find(line[obitem::tradeno]); document != returned.end())
-                          document->second.lines.push_back(line);
-                  });
-    for (const auto& [number, document] : returned)
-        count(returns, document, rates);
-    // Shown as the balance keeps them.
-    for (auto& [key, amount] : counted)
-        amount = amount.rounded(ctm::pointqty.decimals);
+    for (const PointsEntry& entry : pointsEntries(session.store))
+        if (inRange(entry.holder, range))
+            counted[{entry.holder, homeCurrency}] += entry.points.net();
     return counted;
 }
 

@@ -2,8 +2,11 @@
 
 #include "core/lookup/lookup.h"
 #include "core/settings/modules.h"
+#include "trade/document/kinds.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 
 namespace qnvex::trade {
@@ -79,6 +82,56 @@ std::pair<QString, Decimal> pointsPostedBy(const DocumentKind& kind, const Docum
         return {};
     const QString named = kind.points == PointsMove::sale ? header[outp::rctmno1] : QString();
     return {named.trimmed().isEmpty() ? holderOf(customer) : named, amount};
+}
+
+std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips, const Condition& returns) {
+    // A customer's points customer, as the posting finds it: the first row of a code counts.
+    std::map<QString, QString> named;
+    store.forEach(from(ctm::table).select({ctm::ctmno, ctm::rctmno1}).orderBy({rowId(ctm::table)}),
+                  [&](const Row& row) { named.emplace(row[ctm::ctmno], row[ctm::rctmno1]); });
+    const auto holderOf = [&](const QString& customer) {
+        const auto found = named.find(customer);
+        const QString holder = found == named.end() ? QString() : found->second;
+        return holder.trimmed().isEmpty() || !named.contains(holder) ? customer : holder;
+    };
+
+    std::vector<PointsEntry> entries;
+    const DocumentKind sale = kinds::salesSlip(), returns_ = kinds::salesReturn();
+    store.forEach(from(outp::table)
+                      .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::rctmno1, outp::addpoint,
+                               outp::usepoint})
+                      .where((outp::addpoint != Decimal() || outp::usepoint != Decimal()) && slips),
+                  [&](const Row& slip) {
+                      entries.push_back({.holder = pointsPostedBy(sale, {slip}, {}, holderOf).first,
+                                         .customer = slip[outp::ctmno],
+                                         .number = slip[outp::tradeno],
+                                         .date = slip[outp::tradedate],
+                                         .points = {slip[outp::addpoint], slip[outp::usepoint]}});
+                  });
+
+    const PointRates rates = PointRates::ofAll(store);
+    std::map<QString, Document> returned;
+    store.forEach(from(outback::table).select({outback::tradeno, outback::tradedate, outback::ctmno}).where(returns),
+                  [&](const Row& header) { returned.emplace(header[outback::tradeno], Document{header}); });
+    if (returned.empty())
+        return entries;
+    store.forEach(from(obitem::table).select({obitem::tradeno, obitem::goodno, obitem::tradeqty, obitem::gmark}),
+                  [&](const Row& line) {
+                      if (const auto document = returned.find(line[obitem::tradeno]); document != returned.end())
+                          document->second.lines.push_back(line);
+                  });
+    for (const auto& [number, document] : returned) {
+        const Points back = rates.sold(document.lines, returns_.lines.posting->moves);
+        if (back.earned.isZero() && back.spent.isZero())
+            continue;
+        entries.push_back({.holder = holderOf(document.header[outback::ctmno]),
+                           .customer = document.header[outback::ctmno],
+                           .number = number,
+                           .date = document.header[outback::tradedate],
+                           .returned = true,
+                           .points = {-back.earned, -back.spent}});
+    }
+    return entries;
 }
 
 void postPoints(Session& session, const DocumentKind& kind, Document& document, Direction direction) {

@@ -42,6 +42,21 @@ QString pointsCustomerOf(Store& store, const QString& customer);
 std::pair<QString, Decimal> pointsPostedBy(const DocumentKind& kind, const Document& document, const PointRates& rates,
                                            const std::function<QString(const QString&)>& holderOf);
 
+/// What one stored document did to a balance: a sale what it earned and spent, a return what it took back and gave
+/// back, negated.
+struct PointsEntry {
+    QString holder;
+    QString customer;
+    QString number;
+    Date date;
+    bool returned = false;
+    Points points;
+};
+
+/// The sales slips of `slips` that earned or spent points, and the returns of `returns` that took any back, by the
+/// points customers as the posting finds them: slips in no order, then returns in no order.
+std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips = {}, const Condition& returns = {});
+
 /// Posts one version of a sale or a return to the points customer's balance, inside the caller's transaction. Applying
 /// a sale writes into its header what it earned, spent and for whom; with the points module off it earns and spends
 /// none.
