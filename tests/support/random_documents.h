@@ -73,7 +73,9 @@ public:
         for (const QString& code : goods_) {
             const Decimal rate = pointRates_.contains(code) ? pointRates_.at(code) : 0;
             firm.add(goods::table, {{goods::goodno, code},
-                                    {goods::pointtype, rate > 0 ? 2 : rate < 0 ? 3 : 1},
+                                    {goods::pointtype, rate > 0   ? 2
+                                                       : rate < 0 ? 3
+                                                                  : 1},
                                     {goods::pointqty, rate.abs()}});
         }
         firm.add(ctm::table, {{ctm::ctmno, customer_}, {ctm::rctmno1, pointsHolder_}});

@@ -89,8 +89,8 @@ Report pointBalances(Session& session, const Criteria& criteria) {
     Condition wanted = criteria.chosen(ctm::ctmno) && inGroups(session, ctm::dtgno);
     if (criteria[balanceKind] == holding)
         wanted &= ctm::pointqty != Decimal();
-    return {.rows = session.store.fetch(criteria.narrowed(
-                from(ctm::table).where(wanted).orderBy({ctm::ctmno}), {ctm::ctmno, ctm::rctmno1, ctm::pointqty}))};
+    return {.rows = session.store.fetch(criteria.narrowed(from(ctm::table).where(wanted).orderBy({ctm::ctmno}),
+                                                          {ctm::ctmno, ctm::rctmno1, ctm::pointqty}))};
 }
 
 ReportKind pointMovementsReport() {

@@ -60,8 +60,10 @@ struct Kept {
     }
 };
 
+/// As `within` finds it, in Big5 order.
 bool inRange(const QString& code, const CodeRange& range) {
-    return !code.isEmpty() && (range.from.isEmpty() || code >= range.from) && (range.to.isEmpty() || code <= range.to);
+    return !code.isEmpty() && (range.from.isEmpty() || Value(code) >= Value(range.from)) &&
+           (range.to.isEmpty() || Value(code) <= Value(range.to));
 }
 
 WorkTable differences(const Balances& stored, const Balances& counted) {
@@ -76,7 +78,9 @@ WorkTable differences(const Balances& stored, const Balances& counted) {
         return found == balances.end() ? Decimal() : found->second;
     };
     for (const auto& key : keys)
-        if (const Decimal kept = of(stored, key), due = of(counted, key); kept != due)
+        // A partner that is not on file has no balance to put right.
+        if (const Decimal kept = of(stored, key), due = of(counted, key);
+            kept != due && (key.second != homeCurrency || stored.contains(key)))
             found.append()
                 .set(code, key.first)
                 .set(what, key.second)
@@ -125,10 +129,9 @@ Balances countedPoints(Session& session, const CodeRange& range) {
 /// Of advances: in home currency on the partner, and by currency in the balances.
 Kept advancesKept(const Ledger& ledger, bool byCurrency) {
     if (byCurrency)
-        return {ledger.balances, ledger.of(ledger.balances, ledger.partner), ledger.of(ledger.balances, cprepay::curtype),
-                *ledger.balances.column(cprepay::prepay.name)};
-    return {ledger.partners, ledger.of(ledger.partners, ledger.partner), {},
-            *ledger.partners.column(ctm::prepay.name)};
+        return {ledger.balances, ledger.of(ledger.balances, ledger.partner),
+                ledger.of(ledger.balances, cprepay::curtype), *ledger.balances.column(cprepay::prepay.name)};
+    return {ledger.partners, ledger.of(ledger.partners, ledger.partner), {}, *ledger.partners.column(ctm::prepay.name)};
 }
 
 Balances countedAdvances(Session& session, const Ledger& ledger, const CodeRange& range) {

@@ -206,7 +206,8 @@ struct BalanceCheck {
         };
         return {
             .caption = caption,
-            .criteria = rows({{partners}, {label(explanation), button("確定", recheckButton).named("okbtn").hotKey('O').asStop()}}),
+            .criteria = rows(
+                {{partners}, {label(explanation), button("確定", recheckButton).named("okbtn").hotKey('O').asStop()}}),
             .layout = layout,
             .run =
                 [*this, rangeOf](Session& session, const Criteria& criteria) {
@@ -219,47 +220,44 @@ struct BalanceCheck {
 };
 
 ReportKind pointCheck() {
-    return BalanceCheck{"客戶點數檢核計算",
-                        masterdata::customerRange(),
-                        ctm::ctmno,
-                        "預覽列出點數餘額與銷貨、銷退單據不符的客戶；按確定依單據重新計算點數餘額。",
-                        "rpchkctmpoint",
-                        "客戶點數檢核無誤",
-                        pointDifferences,
-                        recheckPoints}
+    return BalanceCheck{.caption = "客戶點數檢核計算",
+                        .partners = masterdata::customerRange(),
+                        .partner = ctm::ctmno,
+                        .explanation = "預覽列出點數餘額與銷貨、銷退單據不符的客戶；按確定依單據重新計算點數餘額。",
+                        .layout = "rpchkctmpoint",
+                        .agrees = "客戶點數檢核無誤",
+                        .differences = pointDifferences,
+                        .recheck = recheckPoints}
+        .kind();
+}
+
+/// The advances of either side, by its profile.
+template <const Ledger& (*side)()>
+ReportKind advanceCheck(QString caption, Range partners, Column<QString> partner, QString explanation,
+                        const char* layout) {
+    return BalanceCheck{
+        .caption = caption,
+        .partners = std::move(partners),
+        .partner = partner,
+        .explanation = std::move(explanation),
+        .layout = layout,
+        .agrees = caption + "無誤",
+        .differences = [](Session& session,
+                          const CodeRange& range) { return advanceDifferences(session, side(), range); },
+        .recheck = [](Session& session, const CodeRange& range) { return recheckAdvances(session, side(), range); }}
         .kind();
 }
 
 ReportKind customerAdvanceCheck() {
-    return BalanceCheck{"客戶預收檢核",
-                        masterdata::customerRange(),
-                        ctm::ctmno,
-                        "預覽列出預收餘額與預收款、沖帳單不符的客戶；按確定依單據重新計算預收餘額。",
-                        "rpchkpreout",
-                        "客戶預收檢核無誤",
-                        [](Session& session, const CodeRange& range) {
-                            return advanceDifferences(session, receivables(), range);
-                        },
-                        [](Session& session, const CodeRange& range) {
-                            return recheckAdvances(session, receivables(), range);
-                        }}
-        .kind();
+    return advanceCheck<receivables>("客戶預收檢核", masterdata::customerRange(), ctm::ctmno,
+                                     "預覽列出預收餘額與預收款、沖帳單不符的客戶；按確定依單據重新計算預收餘額。",
+                                     "rpchkpreout");
 }
 
 ReportKind supplierAdvanceCheck() {
-    return BalanceCheck{"廠商預付檢核",
-                        masterdata::supplierRange(),
-                        sup::supno,
-                        "預覽列出預付餘額與預付款、付款沖帳單不符的廠商；按確定依單據重新計算預付餘額。",
-                        "rpchkprein",
-                        "廠商預付檢核無誤",
-                        [](Session& session, const CodeRange& range) {
-                            return advanceDifferences(session, payables(), range);
-                        },
-                        [](Session& session, const CodeRange& range) {
-                            return recheckAdvances(session, payables(), range);
-                        }}
-        .kind();
+    return advanceCheck<payables>("廠商預付檢核", masterdata::supplierRange(), sup::supno,
+                                  "預覽列出預付餘額與預付款、付款沖帳單不符的廠商；按確定依單據重新計算預付餘額。",
+                                  "rpchkprein");
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include "core/lookup/lookup.h"
 #include "core/settings/modules.h"
-#include "trade/document/kinds.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "trade/document/kinds.h"
 
 namespace qnvex::trade {
 namespace {
@@ -97,17 +97,17 @@ std::vector<PointsEntry> pointsEntries(Store& store, const Condition& slips, con
 
     std::vector<PointsEntry> entries;
     const DocumentKind sale = kinds::salesSlip(), returns_ = kinds::salesReturn();
-    store.forEach(from(outp::table)
-                      .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::rctmno1, outp::addpoint,
-                               outp::usepoint})
-                      .where((outp::addpoint != Decimal() || outp::usepoint != Decimal()) && slips),
-                  [&](const Row& slip) {
-                      entries.push_back({.holder = pointsPostedBy(sale, {slip}, {}, holderOf).first,
-                                         .customer = slip[outp::ctmno],
-                                         .number = slip[outp::tradeno],
-                                         .date = slip[outp::tradedate],
-                                         .points = {slip[outp::addpoint], slip[outp::usepoint]}});
-                  });
+    store.forEach(
+        from(outp::table)
+            .select({outp::tradeno, outp::tradedate, outp::ctmno, outp::rctmno1, outp::addpoint, outp::usepoint})
+            .where((outp::addpoint != Decimal() || outp::usepoint != Decimal()) && slips),
+        [&](const Row& slip) {
+            entries.push_back({.holder = pointsPostedBy(sale, {slip}, {}, holderOf).first,
+                               .customer = slip[outp::ctmno],
+                               .number = slip[outp::tradeno],
+                               .date = slip[outp::tradedate],
+                               .points = {slip[outp::addpoint], slip[outp::usepoint]}});
+        });
 
     const PointRates rates = PointRates::ofAll(store);
     std::map<QString, Document> returned;
@@ -142,9 +142,10 @@ void postPoints(Session& session, const DocumentKind& kind, Document& document, 
     Row& header = document.header;
     if (kind.points == PointsMove::sale && direction == Direction::apply) {
         const QString customer = header[outp::ctmno];
-        const Points points = session.settings[setting::pointsModule]
-                                  ? PointRates::of(store, document.lines).sold(document.lines, kind.lines.posting->moves)
-                                  : Points();
+        const Points points =
+            session.settings[setting::pointsModule]
+                ? PointRates::of(store, document.lines).sold(document.lines, kind.lines.posting->moves)
+                : Points();
         const bool moves = !points.earned.isZero() || !points.spent.isZero();
         header.set(outp::addpoint, points.earned)
             .set(outp::usepoint, points.spent)
@@ -153,8 +154,8 @@ void postPoints(Session& session, const DocumentKind& kind, Document& document, 
     const PointRates rates = kind.points == PointsMove::salesReturn && session.settings[setting::pointsModule]
                                  ? PointRates::of(store, document.lines)
                                  : PointRates();
-    const auto [holder, amount] =
-        pointsPostedBy(kind, document, rates, [&](const QString& customer) { return pointsCustomerOf(store, customer); });
+    const auto [holder, amount] = pointsPostedBy(
+        kind, document, rates, [&](const QString& customer) { return pointsCustomerOf(store, customer); });
     if (amount.isZero())
         return;
     // Only the first row of a code counts, as with every other key.

@@ -52,6 +52,8 @@ TEST_F(BalancesCheck, PointsAreWhatTheSlipsEarnedLessWhatTheReturnsTookBack) {
     const QString slip = enter(sale, 10, {{outp::ctmno, "C2"}}).header[outp::tradeno];
     enter(kinds::salesReturn(), 3, {{outback::ctmno, "C2"}, {outback::otradeno, slip}});
     enter(sale, 1, {{outp::ctmno, "C3"}});
+    // A customer who is not on file has no balance to list.
+    enter(sale, 1, {{outp::ctmno, "C4"}});
     EXPECT_TRUE(pointDifferences(session, {}).empty());
 
     store.update(ctm::table, {{ctm::pointqty, 99}}, {});
@@ -77,8 +79,10 @@ TEST_F(BalancesCheck, AdvancesAreWhatWasPaidLessWhatWriteOffsSpentLiveOrCarriedF
         SCOPED_TRACE(ledger->advances.name.toString().toStdString());
         Row advance(ledger->advances);
         advance.setValue(ledger->partner.name, "C1");
-        advance.set(preout::datadate, day).set(preout::cashpay, 100).set(preout::curtype, "USD").set(preout::exrate,
-                                                                                                     30);
+        advance.set(preout::datadate, day)
+            .set(preout::cashpay, 100)
+            .set(preout::curtype, "USD")
+            .set(preout::exrate, 30);
         save(session, advanceKind(*ledger), {advance});
         Row spent(*ledger->oldWriteOffs);
         spent.setValue(ledger->partner.name, "C1");
