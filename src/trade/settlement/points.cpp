@@ -15,44 +15,39 @@ namespace {
 /// The goods' points rules that move points; 1 and 0 move none.
 enum PointType { adds = 2, redeemed = 3 };
 
-Query pointRates(Condition goods) {
-    return from(goods::table)
-        .select({goods::goodno, goods::pointtype, goods::pointqty})
-        .where(std::move(goods) && oneOf(goods::pointtype, std::vector<Value>{adds, redeemed}))
-        .orderBy({rowId(goods::table)});
-}
-
 } // namespace
+
+PointRates PointRates::read(Store& store, const Condition& goods) {
+    PointRates rates;
+    store.forEach(from(goods::table)
+                      .select({goods::goodno, goods::pointtype, goods::pointqty})
+                      .where(goods)
+                      .orderBy({rowId(goods::table)}),
+                  [&](const Row& item) {
+                      const int type = item[goods::pointtype];
+                      const Decimal perUnit = type == adds ? item[goods::pointqty] : Decimal();
+                      rates.perUnit_.emplace(item[goods::goodno], type == redeemed ? -item[goods::pointqty] : perUnit);
+                  });
+    return rates;
+}
 
 PointRates PointRates::of(Store& store, const std::vector<Row>& lines) {
     QStringList codes;
     for (const Row& line : lines)
         if (!codes.contains(line[common::goodno]))
             codes << line[common::goodno];
-    PointRates rates;
-    if (codes.isEmpty())
-        return rates;
-    store.forEach(pointRates(oneOf(goods::goodno, codes)), [&](const Row& item) {
-        const Decimal perUnit = item[goods::pointqty];
-        rates.perUnit_.emplace(item[goods::goodno], item[goods::pointtype] == redeemed ? -perUnit : perUnit);
-    });
-    return rates;
+    return codes.isEmpty() ? PointRates() : read(store, oneOf(goods::goodno, codes));
 }
 
 PointRates PointRates::ofAll(Store& store) {
-    PointRates rates;
-    store.forEach(pointRates({}), [&](const Row& item) {
-        const Decimal perUnit = item[goods::pointqty];
-        rates.perUnit_.emplace(item[goods::goodno], item[goods::pointtype] == redeemed ? -perUnit : perUnit);
-    });
-    return rates;
+    return read(store, {});
 }
 
 Points PointRates::sold(const std::vector<Row>& lines, bool (*moves)(const Row&)) const {
     Points points;
     for (const Row& line : lines) {
         const auto rate = perUnit_.find(line[common::goodno]);
-        if (rate == perUnit_.end() || !moves(line))
+        if (rate == perUnit_.end() || rate->second.isZero() || !moves(line))
             continue;
         if (rate->second < 0)
             points.spent -= line[common::tradeqty] * rate->second;

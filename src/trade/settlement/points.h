@@ -18,7 +18,7 @@ struct Points {
     Decimal net() const { return earned - spent; }
 };
 
-/// The goods' points settings, of those goods that earn or spend any.
+/// The goods' points settings.
 class PointRates {
 public:
     /// Of the goods that these lines name.
@@ -30,7 +30,10 @@ public:
     Points sold(const std::vector<Row>& lines, bool (*moves)(const Row&)) const;
 
 private:
-    /// By goods code: its points per unit, negative where it spends them. Only the first row of a code counts.
+    static PointRates read(Store& store, const Condition& goods);
+
+    /// By goods code: its points per unit, negative where it spends them, 0 where it moves none. Only the first row of
+    /// a code counts.
     std::map<QString, Decimal> perUnit_;
 };
 
