@@ -7,6 +7,7 @@
 #include "reports/front_desk/front_desk.h"
 #include "reports/goods_sales/goods_sales.h"
 #include "reports/period_purchases/period_purchases.h"
+#include "reports/points/points.h"
 #include "reports/profit/profit_reports.h"
 #include "reports/projects/projects.h"
 #include "reports/rankings/rankings.h"
@@ -32,6 +33,7 @@ void registerForms(FormRegistry& forms) {
     registerProjectReports(forms);
     registerFrontDeskReports(forms);
     registerSupplierNotices(forms);
+    registerPointsReports(forms);
 }
 
 } // namespace qnvex::reports

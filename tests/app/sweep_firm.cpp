@@ -18,6 +18,7 @@
 #include "schema/tables/chitem.h"
 #include "schema/tables/company.h"
 #include "schema/tables/costi.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/ctmgood.h"
 #include "schema/tables/ctmp.h"
 #include "schema/tables/ecitem.h"
@@ -40,6 +41,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/tritem.h"
 #include "schema/tables/useritem.h"
@@ -249,6 +251,17 @@ void addOrders(TestFirm& firm, const Date& today) {
                       pitem::pono == firm.store.first(from(pitem::table))->value(pitem::pono.name).toText());
 }
 
+/// Balances that an older program left off their documents, for the checks to find: a customer's points and advances,
+/// and a supplier's advances.
+void spoilBalances(TestFirm& firm) {
+    const auto first = [&](const TableDef& table) {
+        return rowId(table) == firstOf(from(table).select({{rowId(table), sql::min(rowId(table))}}));
+    };
+    firm.store.update(ctm::table, {{ctm::pointqty, ctm::pointqty + 10}, {ctm::prepay, ctm::prepay + 100}},
+                      first(ctm::table));
+    firm.store.update(sup::table, {{sup::prepay, sup::prepay + 100}}, first(sup::table));
+}
+
 } // namespace
 
 void fillSweepFirm(TestFirm& firm) {
@@ -262,6 +275,7 @@ void fillSweepFirm(TestFirm& firm) {
     addHelpAndUser(firm);
     addInvoiceBook(firm, today);
     addOrders(firm, today);
+    spoilBalances(firm);
     firm.settings.set(setting::activityLog, true);
 }
 

@@ -53,6 +53,7 @@
 #include "support/server_session.h"
 #include "support/test_firm.h"
 #include "support/test_server.h"
+#include "trade/recheck/balances_check.h"
 #include "trade/recheck/recheck.h"
 
 namespace qnvex::sample {
@@ -82,6 +83,9 @@ void recheckAll(Session& session) {
     trade::recheckCustomerOrders(session, {});
     trade::recheckPurchaseOrders(session, {});
     trade::recheckPurchaseOrderIssues(session, {});
+    trade::recheckPoints(session, {});
+    trade::recheckAdvances(session, trade::receivables(), {});
+    trade::recheckAdvances(session, trade::payables(), {});
 }
 
 TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
@@ -150,6 +154,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         // Goods at two customers' counters, an accessory issued with them.
         {&cgoods::table, cgoods::tradeqty > 0},
         {&cabitembl::table, {}},
+        // Points earned, held by customers and by the points customers of their branches, and taken back.
+        {&outp::table, outp::addpoint > 0},
+        {&ctm::table, ctm::pointqty > 0 && ctm::rctmno1 == QString()},
+        {&ctm::table, ctm::rctmno1 != QString()},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

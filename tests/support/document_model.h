@@ -1,8 +1,8 @@
 #pragma once
 
 // What stored documents should have moved, worked out from their typed lines without the posting policies: the stock by
-// warehouse and by lot, and the goods' order, over-purchase and in-transit counters. The re-total rebuilds none of the
-// lots, so only a model of its own can tell when they go wrong.
+// warehouse and by lot, the goods' order, over-purchase and in-transit counters, and the customers' points. The
+// re-total rebuilds none of the lots, so only a model of its own can tell when they go wrong.
 
 #include "schema/tables/bgoods.h"
 #include "trade/document/kind.h"
@@ -33,10 +33,19 @@ public:
         LotStock lots;
         std::map<QString, Counters> counters;
         CounterStock counterStock;
+        /// By the customer who holds them.
+        std::map<QString, Decimal> points;
     };
 
-    explicit DocumentModel(std::function<bool()> lotsOn, std::function<bool()> receivingMaySkipStock)
-        : lotsOn_(std::move(lotsOn)), receivingMaySkipStock_(std::move(receivingMaySkipStock)) {}
+    /// A goods item's points per unit, negative where it is redeemed with points.
+    using PointRate = std::function<Decimal(const QString& goods)>;
+    /// Whose balance a customer's points go to.
+    using PointsHolder = std::function<QString(const QString& customer)>;
+
+    explicit DocumentModel(std::function<bool()> lotsOn, std::function<bool()> receivingMaySkipStock,
+                           PointRate pointRate = {}, PointsHolder pointsHolder = {})
+        : lotsOn_(std::move(lotsOn)), receivingMaySkipStock_(std::move(receivingMaySkipStock)),
+          pointRate_(std::move(pointRate)), pointsHolder_(std::move(pointsHolder)) {}
 
     /// What a document moves now that it is stored.
     Moves follow(const DocumentKind& kind, const Document& typed, const Document& saved) {
@@ -44,6 +53,7 @@ public:
         for (const auto& [table, rows] : kind.lineTables())
             if (table.table->column("goodno")) // money moves no goods
                 followLines(moves, table, typed.header, typed.*rows, saved.*rows);
+        followPoints(moves, kind, typed);
         return moves;
     }
 
@@ -184,9 +194,29 @@ private:
             counter(&Counters::overPurchased, moved);
     }
 
+    /// A sale's goods earn and spend their points, each sum to three decimals; a return's take them back.
+    void followPoints(Moves& moves, const DocumentKind& kind, const Document& typed) {
+        const Name table = kind.lines.table ? kind.lines.table->name : Name();
+        if (!pointRate_ || (table != "opitem" && table != "obitem"))
+            return;
+        Decimal earned, spent;
+        for (const Row& line : typed.lines) {
+            const bool moves = table == "opitem" ? number(line, "btype") == 0 : line.value("gmark") != Value("1");
+            if (!kind.lines.keeps(line) || !moves)
+                continue;
+            const Decimal rate = pointRate_(line.value("goodno").toText());
+            (rate < 0 ? spent : earned) += number(line, "tradeqty") * rate.abs();
+        }
+        const Decimal net = earned.rounded(3) - spent.rounded(3);
+        if (!net.isZero())
+            moves.points[pointsHolder_(typed.header.value("ctmno").toText())] += table == "opitem" ? net : -net;
+    }
+
     std::set<Lot> lots_;
     std::function<bool()> lotsOn_;
     std::function<bool()> receivingMaySkipStock_;
+    PointRate pointRate_;
+    PointsHolder pointsHolder_;
 };
 
 } // namespace qnvex::trade

@@ -55,6 +55,7 @@
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
 #include "trade/movements/movements.h"
+#include "trade/recheck/balances_check.h"
 #include "trade/recheck/recheck.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/ledger.h"
@@ -69,10 +70,20 @@ public:
     RandomDocuments(TestFirm& firm, std::vector<DocumentKind> kinds, unsigned seed = 1)
         : firm_(firm), kinds_(std::move(kinds)), dice_(seed),
           model_([&firm] { return firm.settings[setting::lotsModule]; },
-                 [&firm] { return firm.settings.get2mark(350, 1) == "1"; }) {
-        for (const QString& code : goods_)
-            firm.add(goods::table, {{goods::goodno, code}});
-        firm.add(ctm::table, {{ctm::ctmno, customer_}});
+                 [&firm] { return firm.settings.get2mark(350, 1) == "1"; },
+                 [this](const QString& goods) { return pointRates_.contains(goods) ? pointRates_.at(goods) : 0; },
+                 [this](const QString&) { return pointsHolder_; }) {
+        // Two goods earn points and one is redeemed with them, the balance going to the customer's points customer.
+        for (const QString& code : goods_) {
+            const Decimal rate = pointRates_.contains(code) ? pointRates_.at(code) : 0;
+            firm.add(goods::table, {{goods::goodno, code},
+                                    {goods::pointtype, rate > 0   ? 2
+                                                       : rate < 0 ? 3
+                                                                  : 1},
+                                    {goods::pointqty, rate.abs()}});
+        }
+        firm.add(ctm::table, {{ctm::ctmno, customer_}, {ctm::rctmno1, pointsHolder_}});
+        firm.add(ctm::table, {{ctm::ctmno, pointsHolder_}});
         firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             settled_[&ledger->slipLines] = &ledger->slips;
@@ -122,6 +133,7 @@ public:
             expectAdvanceBalances(*ledger);
             expectPaidAsWrittenOff(*ledger);
         }
+        expectPointsAsModelled();
         expectInvoicesInDateOrder();
         relations_.expectWhole(firm_.store);
     }
@@ -573,6 +585,27 @@ private:
         EXPECT_TRUE(std::ranges::equal(advanceCheques, cheques)) << "the advances' own cheques";
     }
 
+    /// Each customer's points are what the model says its stored slips and returns moved, and neither the points
+    /// check nor the advance checks find anything to change.
+    void expectPointsAsModelled() {
+        std::map<QString, Decimal> points;
+        for (const auto& [table, documents] : stored_)
+            for (const auto& [number, moves] : documents)
+                for (const auto& [holder, moved] : moves.points)
+                    points[holder] += moved;
+        if (stored_.contains(&outp::table)) {
+            EXPECT_FALSE(points[pointsHolder_].isZero()) << "too few points to tell";
+        }
+        for (const Row& customer : firm_.store.fetch(from(ctm::table)))
+            EXPECT_EQ(customer[ctm::pointqty], points[customer[ctm::ctmno]]) << customer[ctm::ctmno].toStdString();
+        const WorkTable before = firm_.store.fetch(from(ctm::table));
+        EXPECT_EQ(recheckPoints(firm_.session, {}), 0);
+        for (const Ledger* ledger : {&receivables(), &payables()})
+            EXPECT_EQ(recheckAdvances(firm_.session, *ledger, {}), 0) << ledger->advances.name.toString().toStdString();
+        for (int index = 0; const Row& customer : firm_.store.fetch(from(ctm::table)))
+            EXPECT_EQ(customer.values(), before[index++].values());
+    }
+
     /// What a write-off's lines paid of a slip is what the slip shows paid, and a return is offset while a line
     /// offsets it.
     void expectPaidAsWrittenOff(const Ledger& ledger) {
@@ -635,6 +668,11 @@ private:
     /// The day of the run's three months that it has reached.
     int day_ = 0;
     const QString customer_ = "C1";
+    /// Who holds the customer's points.
+    const QString pointsHolder_ = "C0";
+    /// Points per unit, negative where the goods are redeemed with points.
+    const std::map<QString, Decimal> pointRates_{
+        {"G1", Decimal::scaled(15, 1)}, {"G3", Decimal::scaled(25, 2)}, {"墊片", -2}};
     const QString supplier_ = "S1";
     /// The line tables whose `tradeno` names a document of another table.
     std::map<const TableDef*, const TableDef*> settled_;

@@ -202,6 +202,9 @@ public:
         row.set(goods::listprice1, (price * 0.95_d).rounded(0)).set(goods::listprice2, (price * 0.9_d).rounded(0));
         row.set(goods::safeqty, 2 * category.perCarton).set(goods::datadate, founded_);
         row.set(goods::stocks, QString("%1-%2").arg(QChar(u'A' + place / 5), zeroFilled(range % 20 + 1, 2)));
+        // One product of each category adds a point for every hundred dollars of its price.
+        const bool earnsPoints = place % 5 == 0;
+        row.set(goods::pointtype, earnsPoints ? 2 : 1).set(goods::pointqty, earnsPoints ? Decimal(price / 100 + 1) : 0);
         return {added(store_, goods::table, row), supplier};
     }
 
@@ -293,6 +296,12 @@ Masters addMasters(Session& session, const Size& size, Dice& dice) {
         masters.suppliers.push_back(founder.addSupplier(index));
     for (int index = 0; index < size.customers; ++index)
         masters.customers.push_back(founder.addCustomer(index));
+    // Every tenth customer is a branch whose sales earn points for the customer before it.
+    for (size_t index = 9; index < masters.customers.size(); index += 10) {
+        Row& branch = masters.customers[index].record;
+        branch.set(ctm::rctmno1, masters.customers[index - 1].record[ctm::ctmno]);
+        session.store.update(ctm::table, {{ctm::rctmno1, branch[ctm::rctmno1]}}, rowId(ctm::table) == branch.id());
+    }
     for (int index = 0; index < size.goods; ++index)
         masters.articles.push_back(founder.addArticle(index, masters.suppliers));
     founder.addQuotations(masters);

@@ -73,6 +73,9 @@ inline Partner supplierIn(const Column<QString>& column) {
     return {column, "廠商代號"};
 }
 
+/// How a document moves its customer's points (`trade/settlement/points.h`).
+enum class PointsMove { none, sale, salesReturn };
+
 /// All in which one kind of document, in one layout, differs from the others. Start from a row of kinds.h.
 struct DocumentKind {
     /// Of the form, for the activity log.
@@ -97,6 +100,7 @@ struct DocumentKind {
     LineTable cheques = {};
     AmountDecimals decimals = AmountDecimals::system;
     Logging logging = Logging::none;
+    PointsMove points = PointsMove::none;
 
     // The hooks, in the order in which a save calls them. Any may be empty. `stored` is null for a new document.
 

@@ -126,6 +126,7 @@ DocumentKind salesSlip() {
                                      .posting = policies::saleAccessory()},
                       .decimals = AmountDecimals::ofCurrency,
                       .logging = Logging::withNumbering,
+                      .points = PointsMove::sale,
                       .totals = totalsWithHomeCurrency,
                       .complete = completeSale(AmountDecimals::ofCurrency)};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
@@ -169,6 +170,7 @@ DocumentKind salesReturn() {
                       .lastId = outback::imaxno,
                       .posting = policies::salesReturn()},
             .decimals = AmountDecimals::ofTotals,
+            .points = PointsMove::salesReturn,
             .prepare = markUnsettled,
             .totals = totalsWithLevy};
 }

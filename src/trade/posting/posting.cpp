@@ -10,6 +10,7 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/tritem.h"
+#include "trade/settlement/points.h"
 
 namespace qnvex::trade {
 namespace {
@@ -308,6 +309,7 @@ void post(Session& session, const DocumentKind& kind, Document& document, Direct
     session.store.requireTransaction("單據的過帳");
     if (kind.effects)
         kind.effects(session, document, direction);
+    postPoints(session, kind, document, direction);
     const Row& header = document.header;
     for (const auto& [table, rows] : kind.lineTables()) {
         if (!table.posting)

@@ -1,7 +1,11 @@
 #include "trade/recheck/recheck_forms.h"
 
+#include "core/output/waiting.h"
 #include "framework/forms.h"
+#include "framework/kinds/report_form.h"
+#include "masterdata/partners/boxes.h"
 #include "masterdata/references.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/ibseqno.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -12,6 +16,8 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/po.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sup.h"
+#include "trade/recheck/balances_check.h"
 #include "trade/recheck/lots.h"
 #include "trade/recheck/period_counters.h"
 #include "trade/recheck/recheck.h"
@@ -179,6 +185,81 @@ private:
     }
 };
 
+/// A balance of partners against their documents: the run lists where it differs, and OK writes it as they give it.
+struct BalanceCheck {
+    QString caption;
+    Range partners;
+    Column<QString> partner;
+    QString explanation;
+    const char* layout;
+    QString agrees;
+    WorkTable (*differences)(Session&, const CodeRange&);
+    int (*recheck)(Session&, const CodeRange&);
+
+    ReportKind kind() const {
+        const auto rangeOf = [partner = partner](const Criteria& criteria) {
+            return CodeRange{criteria[partner], criteria.end(partner)};
+        };
+        const auto recheckButton = [*this, rangeOf](Entry& at) {
+            const int changed = recheck(at.session, rangeOf(criteriaOf(at.form)));
+            at.session.prompter.inform(changed == 0 ? agrees : QString("更新完成,共更新 %1 筆").arg(changed));
+        };
+        return {
+            .caption = caption,
+            .criteria = rows(
+                {{partners}, {label(explanation), button("確定", recheckButton).named("okbtn").hotKey('O').asStop()}}),
+            .layout = layout,
+            .run =
+                [*this, rangeOf](Session& session, const Criteria& criteria) {
+                    const Waiting waiting(session.prompter, "正在比對資料...");
+                    return Report{.rows = differences(session, rangeOf(criteria))};
+                },
+            .whenEmpty = {BoxKind::information, agrees},
+        };
+    }
+};
+
+ReportKind pointCheck() {
+    return BalanceCheck{.caption = "客戶點數檢核計算",
+                        .partners = masterdata::customerRange(),
+                        .partner = ctm::ctmno,
+                        .explanation = "預覽列出點數餘額與銷貨、銷退單據不符的客戶；按確定依單據重新計算點數餘額。",
+                        .layout = "rpchkctmpoint",
+                        .agrees = "客戶點數檢核無誤",
+                        .differences = pointDifferences,
+                        .recheck = recheckPoints}
+        .kind();
+}
+
+/// The advances of either side, by its profile.
+template <const Ledger& (*side)()>
+ReportKind advanceCheck(QString caption, Range partners, Column<QString> partner, QString explanation,
+                        const char* layout) {
+    return BalanceCheck{
+        .caption = caption,
+        .partners = std::move(partners),
+        .partner = partner,
+        .explanation = std::move(explanation),
+        .layout = layout,
+        .agrees = caption + "無誤",
+        .differences = [](Session& session,
+                          const CodeRange& range) { return advanceDifferences(session, side(), range); },
+        .recheck = [](Session& session, const CodeRange& range) { return recheckAdvances(session, side(), range); }}
+        .kind();
+}
+
+ReportKind customerAdvanceCheck() {
+    return advanceCheck<receivables>("客戶預收檢核", masterdata::customerRange(), ctm::ctmno,
+                                     "預覽列出預收餘額與預收款、沖帳單不符的客戶；按確定依單據重新計算預收餘額。",
+                                     "rpchkpreout");
+}
+
+ReportKind supplierAdvanceCheck() {
+    return advanceCheck<payables>("廠商預付檢核", masterdata::supplierRange(), sup::supno,
+                                  "預覽列出預付餘額與預付款、付款沖帳單不符的廠商；按確定依單據重新計算預付餘額。",
+                                  "rpchkprein");
+}
+
 } // namespace
 
 void registerRecheckForms(FormRegistry& forms) {
@@ -191,6 +272,9 @@ void registerRecheckForms(FormRegistry& forms) {
     forms.add("chkqtysa", customerOrderCheck);
     forms.add("chkqtysmop", purchaseOrderIssueCheck);
     forms.add<CounterForm>("chgtradeno");
+    forms.add("chkctmpoint", pointCheck);
+    forms.add("chkpreout", customerAdvanceCheck);
+    forms.add("chkprein", supplierAdvanceCheck);
 }
 
 } // namespace qnvex::trade

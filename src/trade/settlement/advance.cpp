@@ -80,8 +80,7 @@ void post(Session& session, const Ledger& ledger, const Document& advance, Direc
     Store& store = session.store;
     const Row& header = advance.header;
     const Decimal total = header[preout::preamt];
-    const Decimal inHomeCurrency = (total * rateOf(header)).rounded(amountDecimals(session, ledger.decimals, header));
-    moveAdvances(store, ledger, ledger.partnerOf(header), direction * inHomeCurrency);
+    moveAdvances(store, ledger, ledger.partnerOf(header), direction * inHomeCurrency(session, ledger, header, total));
     moveAdvanceBalance(store, ledger, ledger.partnerOf(header), header[preout::curtype], direction * total,
                        direction == Direction::apply);
     payOrder(store, ledger, header.value(ledger.order.name).toText(), direction * (total * rateOf(header)).rounded(4));

@@ -13,6 +13,8 @@
 #include "schema/tables/checkout.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/hcashin.h"
+#include "schema/tables/hcashout.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -33,6 +35,10 @@ namespace qnvex::trade {
 void giveHomeCurrency(Session& session, Row& document) {
     if (document[cashin::curtype].isEmpty())
         document.set(cashin::curtype, session.settings[setting::homeCurrency]);
+}
+
+Decimal inHomeCurrency(Session& session, const Ledger& ledger, const Row& document, const Decimal& amount) {
+    return (amount * rateOf(document)).rounded(amountDecimals(session, ledger.decimals, document));
 }
 
 void moveAdvances(Store& store, const Ledger& ledger, const QString& partner, const Decimal& amount) {
@@ -87,7 +93,8 @@ const Ledger& receivables() {
         .advanceDateCaption = "收款日期",
         .advanceDateMissing = refusals::receiptDateMissing,
         .chequeOfAnotherPartner = "此支票號碼的客戶名稱與預收款的客戶不同,確認嗎?",
-        .advanceCheque = {checkin::amount, checkin::cashdate, checkin::paybank, checkin::accno, checkin::outplace}};
+        .advanceCheque = {checkin::amount, checkin::cashdate, checkin::paybank, checkin::accno, checkin::outplace},
+        .oldWriteOffs = &hcashin::table};
     return ledger;
 }
 
@@ -120,7 +127,8 @@ const Ledger& payables() {
                                .chequeOfAnotherPartner = "此支票號碼的廠商名稱與預收款的廠商不同,確認嗎?",
                                .advanceCheque = {checkout::amount, checkout::cashdate, checkout::chksname,
                                                  checkout::accno, checkout::outplace},
-                               .payee = checkout::chksname};
+                               .payee = checkout::chksname,
+                               .oldWriteOffs = &hcashout::table};
     return ledger;
 }
 

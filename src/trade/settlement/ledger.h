@@ -60,6 +60,8 @@ struct Ledger {
     std::vector<ColumnDef> advanceCheque;
     /// The cheque's payee, where the side writes one: a write-off's cheque without one takes the partner's name.
     std::optional<Column<QString>> payee = {};
+    /// The write-offs carried forward to the history tables, which spent advances as the live ones do.
+    const TableDef* oldWriteOffs = nullptr;
 
     /// The partner's code on a row of any table of this side.
     QString partnerOf(const Row& row) const { return row.value(partner.name).toText(); }
@@ -74,6 +76,9 @@ struct Ledger {
 /// A write-off or an advance without a currency is in the home currency, and is stored so, or the balance of advances
 /// that it moves would never meet the other's.
 void giveHomeCurrency(Session& session, Row& document);
+
+/// An amount of an advance or a write-off in home currency, as it moves the partner's advances.
+Decimal inHomeCurrency(Session& session, const Ledger& ledger, const Row& document, const Decimal& amount);
 
 /// Moves a partner's advances in home currency by `amount`, inside the caller's transaction.
 void moveAdvances(Store& store, const Ledger& ledger, const QString& partner, const Decimal& amount);

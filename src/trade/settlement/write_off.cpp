@@ -64,14 +64,13 @@ void offsetReturn(Store& store, const Ledger& ledger, const Row& line, Date date
 void post(Session& session, const Ledger& ledger, Document& writeOff, Direction direction) {
     Store& store = session.store;
     Row& header = writeOff.header;
-    const int decimals = amountDecimals(session, ledger.decimals, header);
-    const auto inHomeCurrency = [&](const Column<Decimal>& amount) {
-        return direction * (header[amount] * rateOf(header)).rounded(decimals);
+    const auto inHome = [&](const Column<Decimal>& amount) {
+        return direction * inHomeCurrency(session, ledger, header, header[amount]);
     };
     const QString partner = ledger.partnerOf(header);
     if (ledger.chargesCredit)
-        useCredit(store, partner, -inHomeCurrency(cashin::totpay));
-    if (const Decimal advance = inHomeCurrency(cashin::prepay); !advance.isZero())
+        useCredit(store, partner, -inHome(cashin::totpay));
+    if (const Decimal advance = inHome(cashin::prepay); !advance.isZero())
         moveAdvances(store, ledger, partner, -advance);
     const Decimal advanceLeft =
         moveAdvanceBalance(store, ledger, partner, header[cashin::curtype], -(direction * header[cashin::prepay]),

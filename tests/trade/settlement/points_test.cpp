@@ -1,0 +1,130 @@
+// A customer's points: earned and spent by the goods that a sale names, taken back by a return, kept by the points
+// customer, and undone exactly by an edit or a delete, whatever the goods' settings have become since.
+
+#include "core/settings/modules.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/obitem.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outback.h"
+#include "schema/tables/outp.h"
+#include "trade/settlement/points.h"
+#include "trade/trading_firm.h"
+
+namespace qnvex::trade {
+namespace {
+
+class Points : public TradingFirm {
+protected:
+    Points() {
+        // G adds 1.5 points a unit, H is redeemed for 10.
+        store.update(goods::table, {{goods::pointtype, 2}, {goods::pointqty, Decimal::scaled(15, 1)}},
+                     goods::goodno == "G");
+        store.update(goods::table, {{goods::pointtype, 3}, {goods::pointqty, 10}}, goods::goodno == "H");
+        add(ctm::table, {{ctm::ctmno, "C1"}});
+        add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::rctmno1, "C1"}});
+    }
+
+    /// A slip of the customer with `earning` of G and `redeemed` of H.
+    Document slipDraft(const DocumentKind& kind, const QString& customer, Decimal earning, Decimal redeemed) const {
+        Document slip = draft(kind, earning, {{outp::ctmno, customer}, {common::saleprice, 10}});
+        if (!redeemed.isZero())
+            slip.lines.push_back(line(opitem::table, redeemed, {{common::goodno, "H"}}));
+        return slip;
+    }
+
+    Decimal balance(const QString& customer) { return stored(ctm::pointqty, ctm::ctmno == customer); }
+
+    /// What the slip keeps: "earned spent whose".
+    static QString kept(const Document& slip) {
+        return slip.header[outp::addpoint].toString() + " " + slip.header[outp::usepoint].toString() + " " +
+               slip.header[outp::rctmno1];
+    }
+};
+
+TEST_F(Points, EachSaleEarnsAndSpendsAndItsEditAndDeleteUndoExactlyThat) {
+    for (const DocumentKind& kind : {kinds::salesSlip(), kinds::simpleSalesSlip(), kinds::cashierSlip()}) {
+        SCOPED_TRACE(kind.caption.toStdString());
+        Document slip = save(session, kind, slipDraft(kind, "C1", 10, 1));
+        EXPECT_EQ(kept(slip), "15 10 C1");
+        EXPECT_EQ(balance("C1"), 5);
+
+        slip.lines.at(0).set(opitem::tradeqty, 20);
+        slip = save(session, kind, slip);
+        EXPECT_EQ(kept(slip), "30 10 C1");
+        EXPECT_EQ(balance("C1"), 20);
+
+        // What the goods earn now is for later sales: the stored slip takes back what it earned.
+        store.update(goods::table, {{goods::pointqty, 4}}, goods::goodno == "G");
+        remove(kind, slip);
+        EXPECT_EQ(balance("C1"), 0);
+        store.update(goods::table, {{goods::pointqty, Decimal::scaled(15, 1)}}, goods::goodno == "G");
+    }
+}
+
+TEST_F(Points, ThePointsGoToThePointsCustomerThatTheSlipNamed) {
+    Document slip = save(session, sale, slipDraft(sale, "C2", 4, 0));
+    EXPECT_EQ(kept(slip), "6 0 C1");
+    EXPECT_EQ(balance("C1"), 6);
+    EXPECT_EQ(balance("C2"), 0);
+
+    // Named no longer, or a points customer that has left the file: the customer keeps its own points from then on.
+    store.update(ctm::table, {{ctm::rctmno1, "C9"}}, ctm::ctmno == "C2");
+    slip = save(session, sale, *load(store, sale, slip.header[outp::tradeno]));
+    EXPECT_EQ(kept(slip), "6 0 C2");
+    EXPECT_EQ(balance("C1"), 0);
+    EXPECT_EQ(balance("C2"), 6);
+
+    // A slip without points names nobody.
+    EXPECT_EQ(kept(save(session, sale, draft(sale, 3, {{outp::ctmno, "C1"}, {common::goodno, "X"}}))), "0 0 ");
+}
+
+TEST_F(Points, AReturnTakesBackWhatItsGoodsEarnedAndGivesBackWhatTheySpent) {
+    const DocumentKind returns = kinds::salesReturn();
+    const QString slip = save(session, sale, slipDraft(sale, "C2", 10, 2)).header[outp::tradeno];
+    EXPECT_EQ(balance("C1"), -5);
+    Document returned = draft(returns, 4, {{outback::ctmno, "C2"}, {outback::otradeno, slip}});
+    returned.lines.push_back(line(obitem::table, 1, {{common::goodno, "H"}}));
+    // A deduction copied from the slip moves no goods, and no points.
+    returned.lines.push_back(line(obitem::table, 3, {{obitem::gmark, "1"}}));
+    returned = save(session, returns, returned);
+    EXPECT_EQ(balance("C1"), -5 - 6 + 10);
+
+    returned.lines.at(0).set(obitem::tradeqty, 10);
+    returned = save(session, returns, returned);
+    EXPECT_EQ(balance("C1"), -5 - 15 + 10);
+    remove(returns, returned);
+    EXPECT_EQ(balance("C1"), -5);
+}
+
+TEST_F(Points, WithThePointsModuleOffNothingIsEarnedAndWhatWasIsStillTakenBack) {
+    Document slip = save(session, sale, slipDraft(sale, "C1", 10, 0));
+    settings.set(setting::pointsModule, false);
+    const Document unearned = save(session, sale, slipDraft(sale, "C1", 10, 1));
+    EXPECT_EQ(kept(unearned), "0 0 ");
+    EXPECT_EQ(balance("C1"), 15);
+    slip = save(session, sale, slip);
+    EXPECT_EQ(kept(slip), "0 0 ");
+    EXPECT_EQ(balance("C1"), 0);
+}
+
+TEST_F(Points, ASecondWorkstationsEditOfTheSameSlipReplacesWhatTheFirstSaved) {
+    ScriptedPrompter other;
+    Session workstation{QDir(folder.path()), settings, store, other};
+    const Document opened = save(session, sale, slipDraft(sale, "C1", 10, 0));
+
+    Document mine = opened, theirs = opened;
+    mine.lines.at(0).set(opitem::tradeqty, 20);
+    save(session, sale, mine);
+    theirs.lines.at(0).set(opitem::tradeqty, 2);
+    theirs = save(workstation, sale, theirs);
+    EXPECT_EQ(kept(theirs), "3 0 C1");
+    EXPECT_EQ(balance("C1"), 3);
+
+    other.expect("確定刪除本筆資料", Answer::yes);
+    erase(workstation, sale, opened.header[outp::tradeno]);
+    EXPECT_EQ(balance("C1"), 0);
+}
+
+} // namespace
+} // namespace qnvex::trade
