@@ -673,7 +673,7 @@ private:
         return document < documents_.size();
     }
 
-    /// Counts the pages of the next document. False after the last, once the count is known.
+    /// Counts the pages of the next document. False once the count is known.
     bool countNext() {
         const size_t next = firsts_.size() - 1;
         if (!find(next)) {
@@ -681,6 +681,9 @@ private:
             return false;
         }
         firsts_.push_back(firsts_.back() + layOut(next, true).pageCount);
+        // The count is known as soon as the last document is counted.
+        if (!find(next + 1))
+            count_ = firsts_.back();
         return true;
     }
 
