@@ -104,12 +104,20 @@ TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
 TEST_F(IssueForm, APreviewShowsTheFirstInvoicesAndMakesTheOthersAsItReachesThem) {
     while (slips.size() <= slipsPerCommit)
         slips << enter(sale, 2, {{outp::taxmark, 1}, {opitem::saleprice, 600}}).header[outp::tradeno];
-    clerk.open("outptax").fill("recpseqno", "B1").click("prvbtn");
+    // A slip of a later batch dated before the last issue is told of, behind a preview once it is closed.
+    store.update(recpseq::table, {{recpseq::rpdate3, day}}, {});
+    const QString early =
+        enter(sale, 2, {{outp::taxmark, 1}, {opitem::saleprice, 600}, {outp::tradedate, day.addDays(-1)}})
+            .header[outp::tradeno];
+    ASSERT_GT(early, slips[slipsPerCommit - 1]);
+    const QString told = "銷貨單:" + early + "的銷貨日小於";
+    clerk.expect(told).open("outptax").fill("recpseqno", "B1").click("prvbtn");
     const size_t pages = wholeOf(outputs).pages.pages.size();
     ASSERT_GT(pages, size_t(slipsPerCommit));
 
     session.divertOutput = {};
     int mostAtFirst = 0, last = 0;
+    size_t toldWhileShown = 0;
     // The run lets the screen catch up before the previewer opens: the previewer is waited for.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -121,12 +129,16 @@ TEST_F(IssueForm, APreviewShowsTheFirstInvoicesAndMakesTheOthersAsItReachesThem)
         mostAtFirst = page->maximum();
         QTest::keyClick(previewer->focusWidget(), Qt::Key_End, Qt::ControlModifier);
         last = page->value();
+        toldWhileShown = prompter.boxes.size();
         previewer->reject();
     });
     watch.start(10);
-    clerk.click("prvbtn");
+    const size_t toldBefore = prompter.boxes.size();
+    clerk.expect(told).click("prvbtn");
     EXPECT_GT(mostAtFirst, int(pages)) << "the count was known before the preview opened";
     EXPECT_EQ(last, int(pages));
+    EXPECT_EQ(toldWhileShown, toldBefore);
+    EXPECT_EQ(prompter.boxes.size(), toldBefore + 1);
 }
 
 /// Without a printer the run says so before it draws a number. A printer that fails once numbers are drawn leaves them
