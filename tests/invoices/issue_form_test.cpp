@@ -1,5 +1,6 @@
 #include "core/settings/system.h"
 #include "invoices/forms.h"
+#include "invoices/issue/run.h"
 #include "platform/report/pdf.h"
 #include "platform/values/error.h"
 #include "schema/tables/company.h"
@@ -9,6 +10,10 @@
 #include "schema/tables/recpseq.h"
 #include "support/clerk.h"
 #include "trade/trading_firm.h"
+
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 
 namespace qnvex::invoices {
 namespace {
@@ -92,6 +97,48 @@ TEST_F(IssueForm, APreviewShowsTheWholeRunInOneWindowAndGivesNoNumber) {
     ASSERT_FALSE(outputs.empty());
     EXPECT_TRUE(wholeOf(outputs).texts().join(' ').contains("KT40718267"));
     EXPECT_EQ(store.count(from(id_recp::table)), 3);
+}
+
+/// A preview of more slips than a batch shows the first invoices before the others are made, and the last page holds
+/// every invoice, as a diverted preview, which makes them all first, has them.
+TEST_F(IssueForm, APreviewShowsTheFirstInvoicesAndMakesTheOthersAsItReachesThem) {
+    while (slips.size() <= slipsPerCommit)
+        slips << enter(sale, 2, {{outp::taxmark, 1}, {opitem::saleprice, 600}}).header[outp::tradeno];
+    // A slip of a later batch dated before the last issue is told of, behind a preview once it is closed.
+    store.update(recpseq::table, {{recpseq::rpdate3, day}}, {});
+    const QString early =
+        enter(sale, 2, {{outp::taxmark, 1}, {opitem::saleprice, 600}, {outp::tradedate, day.addDays(-1)}})
+            .header[outp::tradeno];
+    ASSERT_GT(early, slips[slipsPerCommit - 1]);
+    const QString told = "銷貨單:" + early + "的銷貨日小於";
+    clerk.expect(told).open("outptax").fill("recpseqno", "B1").click("prvbtn");
+    const size_t pages = wholeOf(outputs).pages.pages.size();
+    ASSERT_GT(pages, size_t(slipsPerCommit));
+
+    session.divertOutput = {};
+    int mostAtFirst = 0, last = 0;
+    size_t toldWhileShown = 0;
+    // The run lets the screen catch up before the previewer opens: the previewer is waited for.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* previewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!previewer || previewer->objectName() != "zrpreview")
+            return;
+        watch.stop();
+        auto* page = previewer->findChild<QSpinBox*>("page");
+        mostAtFirst = page->maximum();
+        QTest::keyClick(previewer->focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        last = page->value();
+        toldWhileShown = prompter.boxes.size();
+        previewer->reject();
+    });
+    watch.start(10);
+    const size_t toldBefore = prompter.boxes.size();
+    clerk.expect(told).click("prvbtn");
+    EXPECT_GT(mostAtFirst, int(pages)) << "the count was known before the preview opened";
+    EXPECT_EQ(last, int(pages));
+    EXPECT_EQ(toldWhileShown, toldBefore);
+    EXPECT_EQ(prompter.boxes.size(), toldBefore + 1);
 }
 
 /// Without a printer the run says so before it draws a number. A printer that fails once numbers are drawn leaves them

@@ -164,8 +164,30 @@ void ReportForm::runSeries(Criteria criteria, const OutputRequest& request) {
                 *read = namesReadBy(session, layout);
             return **read;
         };
+    int done = 0;
+    putOutSeries(
+        [&](const SeriesTurn& turn) -> std::optional<Report> {
+            while (done < parts.size()) {
+                const QString& part = parts[done];
+                if (!turn.quietly)
+                    prompter.progress(part, done, int(parts.size()));
+                ++done;
+                if (turn.stopAsked())
+                    return std::nullopt;
+                std::optional<Report> report =
+                    kind.series->report(session, criteria, {part, request.mode, turn.stopAsked});
+                if (!report)
+                    continue;
+                complete(*report, layout);
+                return report;
+            }
+            return std::nullopt;
+        },
+        request);
+}
+
+void ReportForm::putOutSeries(const NextReport& next, const OutputRequest& request) {
     bool stopped = false;
-    const auto stop = [&] { return stopped = stopped || stopAsked(); };
     StopKey key;
     stopKey_ = &key;
     qApp->installEventFilter(&key);
@@ -174,32 +196,20 @@ void ReportForm::runSeries(Criteria criteria, const OutputRequest& request) {
         stopKey_ = nullptr;
         prompter.progress({});
     });
-    // The previewer shows the first part as soon as it is made and makes the others as it reaches them, without a word
-    // of progress, and without letting the screen catch up, which is the previewer's meanwhile: F4 pressed there
-    // stops the series after the part that is being made.
+    // The previewer shows the first report as soon as it is made and asks for the others as it reaches them, without
+    // a word of progress, and without letting the screen catch up, which is the previewer's meanwhile: F4 pressed there
+    // stops the series after the report that is being made.
     const bool previews = request.mode == OutputMode::preview && !session.divertOutput;
     bool shown = false;
-    int done = 0;
     const auto nextReport = [&]() -> std::optional<Report> {
-        while (done < parts.size()) {
-            const QString& part = parts[done];
-            const bool quietly = previews && shown;
-            if (!quietly)
-                prompter.progress(part, done, int(parts.size()));
-            ++done;
-            if (quietly ? (stopped = stopped || key.pressed) : stop())
-                return std::nullopt;
-            const auto asked = quietly ? std::function<bool()>([&] { return stopped = stopped || key.pressed; })
-                                       : std::function<bool()>(stop);
-            std::optional<Report> report = kind.series->report(session, criteria, {part, request.mode, asked});
-            if (stopped)
-                return std::nullopt;
-            if (!report)
-                continue;
-            complete(*report, layout);
-            return report;
-        }
-        return std::nullopt;
+        if (stopped)
+            return std::nullopt;
+        const bool quietly = previews && shown;
+        std::optional<Report> report =
+            next({quietly, [&, quietly] { return stopped = stopped || (quietly ? key.pressed : stopAsked()); }});
+        if (stopped)
+            return std::nullopt;
+        return report;
     };
     if (previews) {
         std::optional<Report> first = nextReport();

@@ -103,6 +103,19 @@ protected:
     /// key and click waits for the run's end.
     virtual bool stopAsked();
 
+    /// What the next report of a series is made under.
+    struct SeriesTurn {
+        /// Behind a preview that is already shown, in its pauses: nothing may be said, nor the screen let catch up.
+        bool quietly;
+        /// Whether F4 was pressed; once it has said yes, what the turn gives is put out no more, nor is another asked.
+        std::function<bool()> stopAsked;
+    };
+    /// Gives the series' next report, or none after the last.
+    using NextReport = std::function<std::optional<Report>(const SeriesTurn& turn)>;
+    /// Puts out the reports that `next` gives as one document: a preview shows the first at once and asks for the
+    /// others as it reaches them; a print job, a file and a preview that the session diverts take them all first.
+    void putOutSeries(const NextReport& next, const OutputRequest& request);
+
     const ReportKind kind;
 
 private:

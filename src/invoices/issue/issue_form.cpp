@@ -162,26 +162,19 @@ private:
         };
     }
 
-    /// A preview gives no number, and shows every invoice of the run in one window once the run is done.
+    /// A preview gives no number, and shows every invoice of the run in one window, the first as soon as it is made.
     void runbtn(const OutputRequest& output) override {
-        const bool previews = output.mode == OutputMode::preview;
-        std::vector<Report> shown;
-        const IssueHooks hooks{.shouldStop = [this] { return stopAsked(); },
-                               .output =
-                                   [&](const Report& invoice) {
-                                       if (previews)
-                                           shown.push_back(invoice);
-                                       else
-                                           this->output(invoice, output);
-                                   },
-                               .checkOutput = [&] { checkOutput(session, output); }};
-        {
-            const auto cleared = qScopeGuard([this] { prompter.progress({}); });
-            IssueRequest asked = request();
-            asked.preview = previews;
-            issueInvoices(session, asked, hooks);
+        const auto cleared = qScopeGuard([this] { prompter.progress({}); });
+        if (output.mode == OutputMode::preview) {
+            InvoicePreview invoices(session, request());
+            putOutSeries([&](const SeriesTurn& turn) { return invoices.next(turn.stopAsked, turn.quietly); }, output);
+            invoices.tellHeld();
+            return;
         }
-        xreport2(session, this, shown, output);
+        const IssueHooks hooks{.shouldStop = [this] { return stopAsked(); },
+                               .output = [&](const Report& invoice) { this->output(invoice, output); },
+                               .checkOutput = [&] { checkOutput(session, output); }};
+        issueInvoices(session, request(), hooks);
     }
 
     /// Ticks slips without a number and issues their invoices to the printer at once, if so asked.

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <deque>
+
 namespace qnvex::invoices {
 namespace {
 
@@ -29,39 +31,55 @@ public:
         : session(session), store(session.store), request(request), hooks(hooks) {}
 
     IssueOutcome operator()() {
+        start();
+        std::optional<End> end;
+        while (!(end = batch())) {
+        }
+        outcome_.end = *end;
+        return std::move(outcome_);
+    }
+
+    /// Refuses a book that is unknown or incomplete, and finds the slips.
+    void start() {
         log(request.runId, "runbtn", "START");
         if (const auto lack = whatTheBookLacks()) {
             log("input", "runbtn", "ABORT", refusals::invoiceSetupWrong);
             throw Refusal(refusals::invoiceSetupWrong + ("\n" + *lack), BoxKind::information);
         }
         slips_ = gatherSlips(session, request);
-        qsizetype next = 0;
-        while (next < slips_.size()) {
-            const qsizetype first = next;
-            const size_t issued = outcome_.issued.size();
-            std::optional<End> end;
-            try {
-                end = numberBatch(next);
-            } catch (const Error& failure) {
-                // The batch is undone as a whole, and what the batches before it gave stays.
-                steps_.clear();
-                outcome_.issued.resize(issued);
-                return failed(slips_[first], failure);
-            }
-            if (!printBatch())
-                return ended(End::printer);
-            if (end == End::notRedrawn) {
-                // The number found in use is spent; the clerk is asked outside the transaction.
-                if (!askRedraw(slips_[next]))
-                    return ended(End::notRedrawn);
-                continue;
-            }
-            if (end)
-                return ended(*end);
+    }
+
+    /// Numbers and prints the next batch of slips; the run's end once it is over.
+    std::optional<End> batch() {
+        if (next_ >= slips_.size()) {
+            if (outcome_.printed.isEmpty())
+                tellWhyNothingCameOut();
+            return End::done;
         }
-        if (outcome_.printed.isEmpty())
-            tellWhyNothingCameOut();
-        return ended(End::done);
+        const qsizetype first = next_;
+        const size_t issued = outcome_.issued.size();
+        std::optional<End> end;
+        try {
+            end = numberBatch(next_);
+        } catch (const Error& failure) {
+            // The batch is undone as a whole, and what the batches before it gave stays.
+            steps_.clear();
+            outcome_.issued.resize(issued);
+            return failed(slips_[first], failure);
+        }
+        if (!printBatch())
+            return End::printer;
+        // The number found in use is spent; the clerk is asked outside the transaction.
+        if (end == End::notRedrawn)
+            return askRedraw(slips_[next_]) ? std::nullopt : end;
+        return end;
+    }
+
+    /// What the run tells from now on waits for `tellHeld`, as behind a preview that is being shown.
+    void holdTelling() { holds_ = true; }
+    void tellHeld() {
+        for (const auto& tell : std::exchange(held_, {}))
+            tell();
     }
 
 private:
@@ -166,7 +184,7 @@ private:
                     return false;
                 }
             } else {
-                steps[each].tell();
+                say(steps[each].tell);
             }
         }
         return true;
@@ -195,6 +213,13 @@ private:
     /// Told in its turn once the batch is committed.
     void tell(std::function<void()> step) { steps_.push_back({.tell = std::move(step)}); }
 
+    void say(std::function<void()> told) {
+        if (holds_)
+            held_.push_back(std::move(told));
+        else
+            told();
+    }
+
     void printStep(const Step& step) {
         printInvoice(step.invoice, *company_, *format_, print_,
                      {.output = hooks.output, .receiptPrinter = printer_.get()});
@@ -204,16 +229,16 @@ private:
     }
 
     /// The store failed in the middle of a batch.
-    IssueOutcome failed(const QString& slip, const Error& failure) {
+    End failed(const QString& slip, const Error& failure) {
         try {
             log(slip, "runbtn", "ABORT", failure.message());
         } catch (const Error&) {
             // The store that failed may not take the entry either.
         }
-        session.prompter.stop(
-            QString("銷貨單%1起未取得發票號碼,之前的發票號碼已保存\n%2").arg(slip.trimmed(), failure.message()));
+        say([this, text = QString("銷貨單%1起未取得發票號碼,之前的發票號碼已保存\n%2")
+                              .arg(slip.trimmed(), failure.message())] { session.prompter.stop(text); });
         outcome_.stoppedAt = slip;
-        return ended(End::failed);
+        return End::failed;
     }
 
     /// After a draw found its number in use: whether the clerk has the slip draw again.
@@ -413,11 +438,6 @@ private:
         session.prompter.progress({});
     }
 
-    IssueOutcome ended(End end) {
-        outcome_.end = end;
-        return std::move(outcome_);
-    }
-
     void log(const QString& number, const QString& command, const QString& phase, const QString& note = {}) {
         session.insertlog({request.caption, number, command, phase, note.isEmpty() ? QString() : request.runId + note});
     }
@@ -427,6 +447,10 @@ private:
     const IssueRequest& request;
     const IssueHooks& hooks;
     QStringList slips_;
+    qsizetype next_ = 0; // the first slip that no batch has handled
+    /// Whether what is told waits, and what waits.
+    bool holds_ = false;
+    std::vector<std::function<void()>> held_;
     int inPeriod_ = 0; // slips that the book's months serve
     std::optional<Row> company_;
     std::optional<Format> format_;
@@ -494,6 +518,47 @@ QStringList gatherSlips(Session& session, const IssueRequest& request) {
 
 IssueOutcome issueInvoices(Session& session, const IssueRequest& request, const IssueHooks& hooks) {
     return Run(session, request, hooks)();
+}
+
+struct InvoicePreview::Made {
+    Made(Session& session, IssueRequest asked) : request(std::move(asked)), run(session, request, hooks) {}
+
+    IssueRequest request;
+    const std::function<bool()>* shouldStop = nullptr; // of the turn being made
+    std::deque<Report> waiting;                        // made by the last batch, not yet handed out
+    const IssueHooks hooks{.shouldStop = [this] { return (*shouldStop)(); },
+                           .output = [this](const Report& invoice) { waiting.push_back(invoice); }};
+    Run run;
+    bool started = false;
+    bool isOver = false;
+};
+
+InvoicePreview::InvoicePreview(Session& session, IssueRequest request) {
+    request.preview = true;
+    made_ = std::make_unique<Made>(session, std::move(request));
+}
+
+InvoicePreview::~InvoicePreview() = default;
+
+std::optional<Report> InvoicePreview::next(const std::function<bool()>& shouldStop, bool quietly) {
+    Made& made = *made_;
+    made.shouldStop = &shouldStop;
+    const auto forget = qScopeGuard([&made] { made.shouldStop = nullptr; });
+    if (quietly)
+        made.run.holdTelling();
+    if (!std::exchange(made.started, true))
+        made.run.start();
+    while (made.waiting.empty() && !made.isOver)
+        made.isOver = made.run.batch().has_value();
+    if (made.waiting.empty())
+        return std::nullopt;
+    Report invoice = std::move(made.waiting.front());
+    made.waiting.pop_front();
+    return invoice;
+}
+
+void InvoicePreview::tellHeld() {
+    made_->run.tellHeld();
 }
 
 } // namespace qnvex::invoices

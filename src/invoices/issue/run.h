@@ -95,4 +95,23 @@ bool isListed(const QString& batch, const QString& slip);
 /// writes nothing.
 IssueOutcome issueInvoices(Session& session, const IssueRequest& request, const IssueHooks& hooks);
 
+/// The run of a preview, whose invoices are made as they are asked for, a batch at a time: the previewer shows the
+/// first at once and asks for the others as it reaches them. Nothing is written.
+class InvoicePreview {
+public:
+    InvoicePreview(Session& session, IssueRequest request);
+    ~InvoicePreview();
+
+    /// The next invoice form, or none after the last. The first call refuses a book that is unknown or incomplete, as
+    /// the run does. `shouldStop` is asked between two slips. Where `quietly`, what the run tells, as a slip dated
+    /// before the last issue, waits for `tellHeld`.
+    std::optional<Report> next(const std::function<bool()>& shouldStop, bool quietly);
+    /// Tells what waited, in order.
+    void tellHeld();
+
+private:
+    struct Made;
+    std::unique_ptr<Made> made_;
+};
+
 } // namespace qnvex::invoices

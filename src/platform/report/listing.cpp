@@ -4,16 +4,20 @@
 
 namespace qnvex::report {
 
-Listings listingsOf(Run& run) {
-    std::vector<Place> places = run.split(run.all(), run.layout.per);
-    if (places.empty())
-        places.emplace_back();
+std::vector<const Cell*> listedColumns(Run& run) {
     std::vector<const Cell*> columns;
     for (const Cell* column : run.applying(run.layout.columns, run.all())) {
         if (!column->below)
             columns.push_back(column);
     }
-    return {std::move(columns), std::move(places)};
+    return columns;
+}
+
+Listings listingsOf(Run& run) {
+    std::vector<Place> places = run.split(run.all(), run.layout.per);
+    if (places.empty())
+        places.emplace_back();
+    return {listedColumns(run), std::move(places)};
 }
 
 Lines::Lines(Run& run, const std::vector<const Cell*>& columns, const Place& document)

@@ -27,6 +27,8 @@ struct Listings {
 };
 
 Listings listingsOf(Run& run);
+/// The columns alone, the documents being found as they are reached.
+std::vector<const Cell*> listedColumns(Run& run);
 
 /// The lines of a list, or of one document among several, made as they are asked for. Groups the rows, and adds up
 /// subtotals and totals from the rounded numbers that are printed, as the lines are made in order.

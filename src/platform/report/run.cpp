@@ -95,16 +95,17 @@ std::vector<Value> Run::values(const Cells& cells, const Place& place) {
 
 std::vector<Place> Run::split(const Place& place, const Cells& keys) {
     std::vector<Place> parts;
-    std::vector<Value> current;
-    Place each = place;
-    for (each.row = place.begin; each.row < place.end; ++each.row) {
-        std::vector<Value> key = values(keys, each);
-        if (parts.empty() || key != current)
-            parts.push_back({each.row, each.row});
-        parts.back().end = each.row + 1;
-        current = std::move(key);
-    }
+    for (Place from = place; (from.row = parts.empty() ? place.begin : parts.back().end) < place.end;)
+        parts.push_back(runFrom(from, keys));
     return parts;
+}
+
+Place Run::runFrom(const Place& from, const Cells& keys) {
+    Place each = from;
+    const std::vector<Value> key = values(keys, each);
+    while (++each.row < from.end && values(keys, each) == key) {
+    }
+    return {from.row, from.row, each.row};
 }
 
 bool Run::coversRows(const Cells& cells) const {

@@ -20,6 +20,8 @@ public:
     Place all() const { return {.end = rows_.size()}; }
     /// The runs of rows with equal keys. Without rows there is none.
     std::vector<Place> split(const Place& place, const Cells& keys);
+    /// The run of rows with the keys of the place's row, from it on within the place.
+    Place runFrom(const Place& from, const Cells& keys);
 
     Value value(const Cell& cell, const Expression& expression, const Place& place);
     /// The values of the cells at the place, such as the keys of a group at a row.

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <deque>
 #include <limits>
 #include <optional>
@@ -589,32 +591,137 @@ Pages writeLabels(Run& run) {
     return pages;
 }
 
-/// Documents, each with its own pages and count, all at once: each is a slip or so.
-Pages writeDocuments(Run& run) {
-    const Listings listings = listingsOf(run);
-    std::vector<std::unique_ptr<Lines>> lines;
-    std::vector<const Line*> all;
-    for (const Place& document : listings.documents) {
-        lines.push_back(std::make_unique<Lines>(run, listings.columns, document));
-        std::ranges::copy(measured(*lines.back(), lines.back()->steps()), std::back_inserter(all));
+/// Documents, each a slip or so with its own pages and count, laid out as their pages are asked for: a run of a year's
+/// slips shows its first page at once. The columns are measured from the first documents, whole, up to some thousand
+/// steps, as a list's are (a shorter run is measured whole, as it always was); a document is found, counted and drawn
+/// only as the pages reach it. Of the drawn, only the last document's pages are held.
+class DocumentPages : public PageSource {
+public:
+    DocumentPages(std::unique_ptr<Owned> owned, Rows rows)
+        : owned_(std::move(owned)), run_(owned_->layout, std::move(rows), owned_->job), columns_(listedColumns(run_)),
+          title_(run_.text(owned_->layout.title, run_.all()).simplified()) {
+        std::vector<std::unique_ptr<Lines>> lines;
+        std::vector<const Line*> all;
+        for (size_t steps = 0, document = 0; steps < measuredSteps && find(document); ++document) {
+            lines.push_back(std::make_unique<Lines>(run_, columns_, documents_[document]));
+            steps += lines.back()->steps();
+            std::ranges::copy(measured(*lines.back(), lines.back()->steps()), std::back_inserter(all));
+        }
+        grid_.emplace(run_, columns_, all);
     }
-    Grid grid(run, listings.columns, all);
-    Pages pages{.paper = grid.sheet().paper};
-    for (size_t index = 0; index < lines.size(); ++index) {
-        std::vector<Page> own;
-        Flow flow(run, grid, *lines[index], listings.documents[index],
-                  [&](int, Page content) { own.push_back(std::move(content)); });
+
+    QString title() const override { return title_; }
+    QSizeF paper() const override { return grid_->sheet().paper; }
+    std::optional<int> count() const override { return count_; }
+    int countSoFar() const override { return firsts_.back(); }
+
+    const Page* page(int index) override {
+        if (index < 0)
+            return nullptr;
+        while (index >= firsts_.back() && countNext()) {
+        }
+        if (index >= firsts_.back())
+            return nullptr;
+        const size_t document = size_t(std::ranges::upper_bound(firsts_, index) - firsts_.begin() - 1);
+        if (!drawn_ || drawn_->document != document)
+            draw(document);
+        Place place = documents_[document];
+        place.page = index - firsts_[document] + 1;
+        place.pageCount = firsts_[document + 1] - firsts_[document];
+        framed_ = framed(run_, grid_->sheet(), place, drawn_->bottom, drawn_->pages.at(size_t(place.page - 1)));
+        return &framed_;
+    }
+
+    /// Each document laid out once, in order.
+    Pages allPages() override {
+        Pages pages{title(), paper()};
+        for (size_t document = 0; find(document); ++document) {
+            draw(document);
+            Place place = documents_[document];
+            place.pageCount = int(drawn_->pages.size());
+            for (Page& page : drawn_->pages) {
+                place.page = int(&page - drawn_->pages.data()) + 1;
+                pages.pages.push_back(framed(run_, grid_->sheet(), place, drawn_->bottom, std::move(page)));
+            }
+            drawn_.reset();
+        }
+        return pages;
+    }
+
+    /// Measures the documents rather than drawing them.
+    bool layOutFurther(int milliseconds) override {
+        QElapsedTimer timer;
+        timer.start();
+        while (!count_ && timer.elapsed() < milliseconds)
+            countNext();
+        return !count_;
+    }
+
+private:
+    /// Whether there is that document, finding those before it. Without rows there is one, empty.
+    bool find(size_t document) {
+        while (document >= documents_.size() && !allFound_) {
+            Place from = run_.all();
+            from.row = documents_.empty() ? 0 : documents_.back().end;
+            if (from.row < from.end)
+                documents_.push_back(run_.runFrom(from, owned_->layout.per));
+            else if (documents_.empty())
+                documents_.emplace_back();
+            else
+                allFound_ = true;
+        }
+        return document < documents_.size();
+    }
+
+    /// Counts the pages of the next document. False once the count is known.
+    bool countNext() {
+        const size_t next = firsts_.size() - 1;
+        if (!find(next)) {
+            count_ = firsts_.back();
+            return false;
+        }
+        firsts_.push_back(firsts_.back() + layOut(next, true).pageCount);
+        // The count is known as soon as the last document is counted.
+        if (!find(next + 1))
+            count_ = firsts_.back();
+        return true;
+    }
+
+    struct Drawn {
+        size_t document;
+        std::vector<Page> pages;
+        double bottom; // where the page footer begins
+        int pageCount;
+    };
+
+    /// Lays the document out alone, drawn or only measured for its count of pages.
+    Drawn layOut(size_t document, bool measures) {
+        Lines lines(run_, columns_, documents_[document]);
+        Drawn laidOut{document, {}, 0, 0};
+        Flow flow(run_, *grid_, lines, documents_[document],
+                  [&](int, Page content) { laidOut.pages.push_back(std::move(content)); });
+        flow.measure(measures);
         while (!flow.isDone())
             flow.step();
-        Place place = listings.documents[index];
-        place.pageCount = int(own.size());
-        for (Page& page : own) {
-            place.page = int(&page - own.data()) + 1;
-            pages.pages.push_back(framed(run, grid.sheet(), place, flow.bottom(), std::move(page)));
-        }
+        laidOut.bottom = flow.bottom();
+        laidOut.pageCount = flow.page() + 1;
+        return laidOut;
     }
-    return pages;
-}
+
+    void draw(size_t document) { drawn_ = layOut(document, false); }
+
+    std::unique_ptr<Owned> owned_;
+    Run run_;
+    std::vector<const Cell*> columns_;
+    QString title_;
+    std::optional<Grid> grid_;
+    std::vector<Place> documents_; // found so far, in order
+    bool allFound_ = false;
+    std::vector<int> firsts_{0}; // by document counted, its first page; then the count so far
+    std::optional<int> count_;
+    std::optional<Drawn> drawn_;
+    Page framed_;
+};
 
 } // namespace
 
@@ -633,10 +740,12 @@ std::unique_ptr<PageSource> layOutPages(Layout layout, Rows rows, Job job) {
     const bool hasOnlyItems = !l.items.empty() && l.columns.empty() && l.header.empty() && l.chart.type.empty();
     if (!hasOnlyItems && l.per.empty())
         return std::make_unique<FlowPages>(std::move(owned), std::move(rows));
-    // Labels and documents are laid out whole.
+    if (!hasOnlyItems)
+        return std::make_unique<DocumentPages>(std::move(owned), std::move(rows));
+    // Labels are laid out whole.
     const WorkTable whole = rows.streams() ? rows.all() : WorkTable();
     Run run(l, rows.streams() ? Rows(whole) : rows, owned->job);
-    Pages pages = hasOnlyItems ? writeLabels(run) : writeDocuments(run);
+    Pages pages = writeLabels(run);
     pages.title = run.text(l.title, run.all()).simplified();
     return std::make_unique<PagesInMemory>(std::move(pages));
 }

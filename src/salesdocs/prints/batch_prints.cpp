@@ -40,9 +40,10 @@ Report batchOfSlips(Session& session, const Criteria& criteria) {
                          {slipTotal, outp::tamount}})
             .where(wanted);
     };
-    return {.rows = gatherRows(session.store, criteria.history(), linesOf(opitem::table, outp::table),
-                               linesOf(hopitem::table, houtp::table),
-                               {outp::tradedate, outp::tradeno, opitem::line_no, opitem::pkno})};
+    // Read a part at a time as the pages reach them: a year's slips show their first at once.
+    return {.stream = streamRows(session.store, criteria, linesOf(opitem::table, outp::table),
+                                 linesOf(hopitem::table, houtp::table),
+                                 {outp::tradedate, outp::tradeno, opitem::line_no, opitem::pkno}, {}, {}, {})};
 }
 
 ReportKind batchReport() {

@@ -656,6 +656,36 @@ TEST_F(WriterTest, EachDocumentHasItsOwnPagesAndTotals) {
     EXPECT_THAT(texts(pages.pages[2]), IsSupersetOf({"B", "40", "列印日期: 113.03.05　第 1 / 1 頁"}));
 }
 
+/// A long run of slips shows its first page having read only the first of them, and goes on to its last page, each slip
+/// with its own pages, as the same rows held give them.
+TEST_F(WriterTest, DocumentsAreLaidOutAsTheirPagesAreAskedFor) {
+    for (int slip = 0; slip < 1000; ++slip) {
+        const QString code = QString("C%1").arg(slip, 4, 10, QChar('0'));
+        add(code, "甲", 1, 10);
+        add(code, "乙", slip % 50 == 0 ? 20 : 2, 10);
+    }
+    const Layout layout = readLayout("slips",
+                                     "{per: ctmno, lines: 1, header: {客戶: ctmno}, columns: {品名: item, 數量: qty},"
+                                     " totals: {總計: sum(qty * price)}}",
+                                     {});
+    const Pages held = write(layout, rows, job);
+    ASSERT_EQ(held.pages.size(), 2000u);
+    const auto parted = std::make_shared<Parted>(rows, 50);
+    const std::unique_ptr<PageSource> pages = layOutPages(layout, Rows(parted), job);
+    ASSERT_NE(pages->page(0), nullptr);
+    EXPECT_LT(parted->readTo(), rows.size() / 2);
+    EXPECT_FALSE(pages->count());
+    ASSERT_NE(pages->page(1999), nullptr);
+    EXPECT_THAT(texts(*pages->page(1999)), IsSupersetOf({"C0999", "30", "列印日期: 113.03.05　第 2 / 2 頁"}));
+    EXPECT_EQ(pages->count(), 2000);
+    EXPECT_EQ(pages->page(2000), nullptr);
+    const Pages streamed = pages->allPages();
+    ASSERT_EQ(streamed.pages.size(), held.pages.size());
+    for (size_t page = 0; page < held.pages.size(); page += 7)
+        EXPECT_EQ(placed(streamed.pages[page]), placed(held.pages[page])) << page;
+    EXPECT_EQ(placed(*pages->page(100)), placed(held.pages[100]));
+}
+
 TEST_F(WriterTest, LabelsFillSheetsAndTheirBarcodesScan) {
     for (int row = 0; row < 15; ++row)
         add(QString("G-%1").arg(row), "471234567890", 1, 1);
