@@ -85,6 +85,8 @@ public:
 
 private:
     void start(const ShapePtr& shape);
+    /// Keeps the first row of a group.
+    const Row& keep(const Row& row);
     std::vector<ColumnDef> keys_;
     std::vector<ColumnDef> sums_;
     std::optional<WorkTable> rows_;
@@ -113,6 +115,10 @@ private:
     ShapePtr seen_;
     std::vector<int> keyIndexes_;
     std::vector<int> sumIndexes_;
+    /// The last shape of a first row, and whether its columns are those of `rows_` but for the sums' widths, so that
+    /// its values are kept as they are: many groups, each made by name, had taken longer than adding up their rows.
+    ShapePtr kept_;
+    bool keptAsItIs_ = false;
 };
 
 /// Orders rows of one shape by their keys.
