@@ -200,7 +200,25 @@ WorkTable WorkTable::filtered(const std::function<bool(const Row&)>& test) const
     return result;
 }
 
-WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const {
+WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) && {
+    std::vector<ColumnDef> all = shape_->columns();
+    all.insert(all.end(), columns.begin(), columns.end());
+    WorkTable result(std::move(all));
+    const QList<Value> added = result.shape_->blanks().sliced(shape_->size());
+    result.rows_.reserve(rows_.size());
+    for (Row& row : rows_) {
+        QList<Value> values = row.values();
+        const RowId id = row.id();
+        // The row let go of, its values are this list's alone and grow where they are.
+        row = Row();
+        values.append(added);
+        result.rows_.emplace_back(result.shape_, std::move(values), id);
+    }
+    rows_.clear();
+    return result;
+}
+
+WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const& {
     std::vector<ColumnDef> all = shape_->columns();
     all.insert(all.end(), columns.begin(), columns.end());
     WorkTable result(std::move(all));

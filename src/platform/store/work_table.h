@@ -45,7 +45,9 @@ public:
     void merge(const WorkTable& other, const std::vector<SortKey>& keys);
     WorkTable filtered(const std::function<bool(const Row&)>& test) const;
     /// The same rows with further, blank columns.
-    WorkTable widened(const std::vector<ColumnDef>& columns) const;
+    WorkTable widened(const std::vector<ColumnDef>& columns) const&;
+    /// The same, each row's values moved into the wider row rather than copied.
+    WorkTable widened(const std::vector<ColumnDef>& columns) &&;
     /// One row per key, in key order: the first row of each group with `sums` added up over the group.
     /// The columns of `sums` are widened to hold any total.
     WorkTable totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const;
