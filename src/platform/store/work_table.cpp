@@ -1,11 +1,14 @@
 #include "platform/store/work_table.h"
 
+#include "platform/values/big5.h"
 #include "platform/values/open_slots.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace qnvex {
 
@@ -20,6 +23,130 @@ std::strong_ordering RowOrder::compare(const Row& a, const Row& b) const {
             return descending ? 0 <=> order : order;
     return std::strong_ordering::equal;
 }
+
+namespace {
+
+/// The keys of many rows laid out once, each row's as bytes that order as its values do, texts in Big5 order: a sort
+/// then compares bytes, where comparing the values would find each text's characters in the Big5 table at every step.
+/// Keys from the first whose values cannot be so laid out, numbers too many digits apart, are compared as values.
+class SortBytes {
+public:
+    SortBytes(const std::vector<Row>& rows, const Shape& shape, const std::vector<SortKey>& keys) {
+        size_t laid = 0;
+        std::vector<std::pair<int, int>> scales; // of each key laid out: its column and the decimals numbers take
+        for (; laid < keys.size(); ++laid) {
+            const int index = shape.indexOf(keys[laid].column.name);
+            const std::optional<int> scale = commonScale(rows, index);
+            if (!scale)
+                break;
+            scales.emplace_back(index, *scale);
+        }
+        rest_.assign(keys.begin() + std::ptrdiff_t(laid), keys.end());
+        if (!rest_.empty())
+            restOrder_.emplace(shape, rest_);
+        ends_.reserve(rows.size() + 1);
+        ends_.push_back(0);
+        for (const Row& row : rows) {
+            for (size_t key = 0; key < scales.size(); ++key) {
+                const size_t start = bytes_.size();
+                append(row.at(scales[key].first), scales[key].second);
+                if (keys[key].descending)
+                    for (size_t at = start; at < bytes_.size(); ++at)
+                        bytes_[at] = char(~quint8(bytes_[at]));
+            }
+            ends_.push_back(bytes_.size());
+        }
+    }
+
+    /// Of the rows at these places.
+    std::strong_ordering compare(const std::vector<Row>& rows, size_t a, size_t b) const {
+        if (const int order = of(a).compare(of(b)); order != 0)
+            return order <=> 0;
+        return restOrder_ ? restOrder_->compare(rows[a], rows[b]) : std::strong_ordering::equal;
+    }
+
+private:
+    std::string_view of(size_t row) const {
+        return std::string_view(bytes_).substr(ends_[row], ends_[row + 1] - ends_[row]);
+    }
+
+    /// The decimals to which every number of the column is brought, so that their units compare as integers; none
+    /// where one of them would not fit.
+    static std::optional<int> commonScale(const std::vector<Row>& rows, int index) {
+        int scale = 0;
+        for (const Row& row : rows)
+            if (const Value& value = row.at(index); value.is<Decimal>())
+                scale = std::max(scale, value.toDecimal().scale());
+        constexpr auto most = std::numeric_limits<__int128>::max() / 10;
+        for (const Row& row : rows)
+            if (const Value& value = row.at(index); value.is<Decimal>()) {
+                const Decimal number = value.toDecimal();
+                __int128 units = number.units() < 0 ? -number.units() : number.units();
+                for (int step = number.scale(); step < scale; ++step, units *= 10)
+                    if (units > most)
+                        return std::nullopt;
+            }
+        return scale;
+    }
+
+    void append(const Value& value, int scale) {
+        // Kinds in the order in which values of different kinds compare.
+        if (value.isNull()) {
+            bytes_.push_back('\0');
+        } else if (value.is<QString>()) {
+            bytes_.push_back('\1');
+            big5::appendSortKey(value.toText(), bytes_);
+        } else if (value.is<Decimal>()) {
+            bytes_.push_back('\2');
+            const Decimal number = value.toDecimal();
+            __int128 units = number.units();
+            for (int step = number.scale(); step < scale; ++step)
+                units *= 10;
+            appendBigEndian(quint64(quint64(units >> 64) ^ (quint64(1) << 63)), 8);
+            appendBigEndian(quint64(units), 8);
+        } else if (value.is<Date>()) {
+            bytes_.push_back('\3');
+            appendBigEndian(quint32(value.toDate().julianDay()) ^ (quint32(1) << 31), 4);
+        } else if (value.is<DateTime>()) {
+            bytes_.push_back('\4');
+            const DateTime moment = value.toDateTime();
+            appendBigEndian(quint32(moment.date().julianDay()) ^ (quint32(1) << 31), 4);
+            appendBigEndian(quint32(moment.isEmpty() ? 0 : moment.time().msecsSinceStartOfDay()), 4);
+        } else {
+            bytes_.push_back('\5');
+            bytes_.push_back(value.toBool() ? '\1' : '\0');
+        }
+    }
+
+    void appendBigEndian(quint64 number, int bytes) {
+        for (int at = bytes - 1; at >= 0; --at)
+            bytes_.push_back(char(number >> (8 * at)));
+    }
+
+    std::string bytes_;
+    std::vector<size_t> ends_;
+    std::vector<SortKey> rest_;
+    std::optional<RowOrder> restOrder_;
+};
+
+/// The rows in the order of `keys`, those of equal keys as `tie` orders their places.
+void sortRows(std::vector<Row>& rows, const Shape& shape, const std::vector<SortKey>& keys,
+              const std::function<bool(size_t, size_t)>& tie) {
+    const SortBytes bytes(rows, shape, keys);
+    std::vector<size_t> places(rows.size());
+    std::iota(places.begin(), places.end(), size_t(0));
+    std::ranges::sort(places, [&](size_t a, size_t b) {
+        const auto order = bytes.compare(rows, a, b);
+        return order != 0 ? order < 0 : tie(a, b);
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const size_t place : places)
+        sorted.push_back(std::move(rows[place]));
+    rows = std::move(sorted);
+}
+
+} // namespace
 
 WorkTable::WorkTable() : shape_(Row().shape()) {}
 
@@ -50,8 +177,9 @@ void WorkTable::removeIf(const std::function<bool(const Row&)>& test) {
 }
 
 void WorkTable::sort(const std::vector<SortKey>& keys) {
-    const RowOrder before(*shape_, keys);
-    std::ranges::stable_sort(rows_, std::cref(before));
+    if (rows_.size() < 2 || keys.empty())
+        return;
+    sortRows(rows_, *shape_, keys, std::less<size_t>());
 }
 
 void WorkTable::sortWithTiesById(const std::vector<SortKey>& keys) {
@@ -61,7 +189,9 @@ void WorkTable::sortWithTiesById(const std::vector<SortKey>& keys) {
         return by != 0 ? by < 0 : a.id() < b.id();
     };
     if (!std::ranges::is_sorted(rows_, precedes))
-        std::ranges::sort(rows_, precedes);
+        sortRows(rows_, *shape_, keys, [&](size_t a, size_t b) {
+            return rows_[a].id() != rows_[b].id() ? rows_[a].id() < rows_[b].id() : a < b;
+        });
 }
 
 WorkTable WorkTable::filtered(const std::function<bool(const Row&)>& test) const {
@@ -70,7 +200,25 @@ WorkTable WorkTable::filtered(const std::function<bool(const Row&)>& test) const
     return result;
 }
 
-WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const {
+WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) && {
+    std::vector<ColumnDef> all = shape_->columns();
+    all.insert(all.end(), columns.begin(), columns.end());
+    WorkTable result(std::move(all));
+    const QList<Value> added = result.shape_->blanks().sliced(shape_->size());
+    result.rows_.reserve(rows_.size());
+    for (Row& row : rows_) {
+        QList<Value> values = row.values();
+        const RowId id = row.id();
+        // The row let go of, its values are this list's alone and grow where they are.
+        row = Row();
+        values.append(added);
+        result.rows_.emplace_back(result.shape_, std::move(values), id);
+    }
+    rows_.clear();
+    return result;
+}
+
+WorkTable WorkTable::widened(const std::vector<ColumnDef>& columns) const& {
     std::vector<ColumnDef> all = shape_->columns();
     all.insert(all.end(), columns.begin(), columns.end());
     WorkTable result(std::move(all));
@@ -176,6 +324,27 @@ void RunningTotals::start(const ShapePtr& shape) {
     }
 }
 
+const Row& RunningTotals::keep(const Row& row) {
+    if (kept_ != row.shape()) {
+        kept_ = row.shape();
+        const std::vector<ColumnDef>& mine = rows_->shape()->columns();
+        const std::vector<ColumnDef>& given = kept_->columns();
+        keptAsItIs_ = mine.size() == given.size();
+        for (size_t index = 0; keptAsItIs_ && index < mine.size(); ++index) {
+            const ColumnDef &a = mine[index], &b = given[index];
+            const bool summed = std::ranges::find(totalIndexes_, int(index)) != totalIndexes_.end();
+            keptAsItIs_ =
+                a.name == b.name && !a.isHidden() && a.decimals == b.decimals &&
+                (summed ? b.kind == Kind::number || b.kind == Kind::integer : a.kind == b.kind && a.width == b.width);
+        }
+    }
+    if (!keptAsItIs_)
+        return rows_->append(row);
+    Row& kept = rows_->append();
+    kept = Row(rows_->shape(), row.values(), row.id());
+    return kept;
+}
+
 size_t RunningTotals::slotOf(std::span<const Value> key, size_t hash) const {
     const size_t mask = slots_.size() - 1;
     const size_t width = keys_.size();
@@ -215,7 +384,7 @@ void RunningTotals::add(const Row& row) {
             slot = {hash, int(rows_->size())};
             group_ = slot.group;
             groupKeys_.insert(groupKeys_.end(), key_.begin(), key_.end());
-            const Row& first = rows_->append(row);
+            const Row& first = keep(row);
             for (const int index : totalIndexes_)
                 totals_.push_back(first.at(index).toDecimal());
             return;
@@ -241,7 +410,7 @@ void RunningTotals::add(int group, const std::function<Row()>& first, std::span<
     if (!rows_)
         start(row.shape());
     numbered_[size_t(group)] = rows_->size();
-    const Row& kept = rows_->append(row);
+    const Row& kept = keep(row);
     for (const int index : totalIndexes_)
         totals_.push_back(kept.at(index).toDecimal());
 }

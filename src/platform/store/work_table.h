@@ -45,7 +45,9 @@ public:
     void merge(const WorkTable& other, const std::vector<SortKey>& keys);
     WorkTable filtered(const std::function<bool(const Row&)>& test) const;
     /// The same rows with further, blank columns.
-    WorkTable widened(const std::vector<ColumnDef>& columns) const;
+    WorkTable widened(const std::vector<ColumnDef>& columns) const&;
+    /// The same, each row's values moved into the wider row rather than copied.
+    WorkTable widened(const std::vector<ColumnDef>& columns) &&;
     /// One row per key, in key order: the first row of each group with `sums` added up over the group.
     /// The columns of `sums` are widened to hold any total.
     WorkTable totals(const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) const;
@@ -85,6 +87,8 @@ public:
 
 private:
     void start(const ShapePtr& shape);
+    /// Keeps the first row of a group.
+    const Row& keep(const Row& row);
     std::vector<ColumnDef> keys_;
     std::vector<ColumnDef> sums_;
     std::optional<WorkTable> rows_;
@@ -113,6 +117,10 @@ private:
     ShapePtr seen_;
     std::vector<int> keyIndexes_;
     std::vector<int> sumIndexes_;
+    /// The last shape of a first row, and whether its columns are those of `rows_` but for the sums' widths, so that
+    /// its values are kept as they are: many groups, each made by name, had taken longer than adding up their rows.
+    ShapePtr kept_;
+    bool keptAsItIs_ = false;
 };
 
 /// Orders rows of one shape by their keys.

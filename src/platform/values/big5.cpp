@@ -140,6 +140,22 @@ int compareUtf8(std::string_view a, std::string_view b) {
     return byRank != 0 ? byRank : byBytes;
 }
 
+void appendSortKey(QStringView text, std::string& key) {
+    // A rank of the first 128 is one byte above 0; a Big5 code its two bytes, whose first is above those; and a
+    // character that Big5 lacks, whose rank is above every code, 0xFF and three bytes. What begins a character tells
+    // its length, so the bytes differ first where the ranks do.
+    for (const QChar unit : text) {
+        const int ranked = rank(unit.unicode());
+        if (ranked < firstWide)
+            key.push_back(char(ranked + 1));
+        else if (ranked < int(planeSize))
+            key.append({char(ranked >> 8), char(ranked)});
+        else
+            key.append({char(0xFF), char(ranked >> 16), char(ranked >> 8), char(ranked)});
+    }
+    key.push_back('\0');
+}
+
 QByteArray encode(QStringView text) {
     QByteArray bytes;
     bytes.reserve(width(text));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 /// Text measured and ordered as its Big5 bytes: a Chinese character is two wide. Characters that Big5 lacks are kept,
@@ -21,6 +22,9 @@ QString padLeft(const QString& text, int width, QChar fill = u' ');
 /// Negative, zero or positive. Zero only for identical texts.
 int compare(QStringView a, QStringView b);
 int compareUtf8(std::string_view a, std::string_view b);
+/// Appends bytes that order as compare() orders texts, ended by a 0 that no character gives: so texts of several
+/// columns one after another compare as bytes, which a sort of many rows does far sooner than compare() each time.
+void appendSortKey(QStringView text, std::string& key);
 
 struct Less {
     bool operator()(const QString& a, const QString& b) const { return compare(a, b) < 0; }

@@ -34,6 +34,8 @@ public:
     static Date fromIso(QStringView text);
 
     bool isEmpty() const { return day_ == 0; }
+    /// The day's number, rising by one a day: 0 for the empty date, which is below every day's.
+    int julianDay() const { return day_; }
     /// The year of a typed one: below 1000 one of the era in the era style, as parse() reads it.
     static int yearTyped(int typed, DateStyle style);
 

@@ -59,16 +59,18 @@ ProfitQuery salesOf(Session& session, const Criteria& criteria, const std::vecto
 }
 
 void putProfits(WorkTable& totals, int decimals) {
-    putPercentages(totals, decimals);
+    putPercentages(totals, decimals, {profit});
+    const int sales = totals.shape()->indexOf(opitem::saleprice.name);
+    const int cost = totals.shape()->indexOf(opitem::saleprice2.name);
+    const int at = totals.shape()->indexOf(profit.name);
     for (Row& row : totals)
-        row.set(profit, row[opitem::saleprice] - row[opitem::saleprice2]);
+        row.setAt(at, row.at(sales).toDecimal() - row.at(cost).toDecimal());
 }
 
 Report goodsPerSalesperson(Session& session, const Criteria& criteria) {
     const ProfitQuery query = salesOf(session, criteria, {opitem::goodno}, netsReturns(session.settings), true);
     WorkTable totals = profitTotals(session, criteria, query, {outp::salesno, opitem::goodno},
-                                    {opitem::tradeqty, opitem::saleprice, opitem::saleprice2})
-                           .widened({profit});
+                                    {opitem::tradeqty, opitem::saleprice, opitem::saleprice2});
     putProfits(totals, session.decimals().amount);
     return {.rows = std::move(totals), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }
@@ -84,8 +86,7 @@ Report customerKindsPerSalesperson(Session& session, const Criteria& criteria) {
     for (Row& line : lines)
         if (const auto found = kinds.find(line[opitem::ctmno]); found != kinds.end())
             line.set(customerKind, found->second);
-    WorkTable totals =
-        lines.totals({outp::salesno, customerKind}, {opitem::saleprice, opitem::saleprice2}).widened({profit});
+    WorkTable totals = lines.totals({outp::salesno, customerKind}, {opitem::saleprice, opitem::saleprice2});
     putProfits(totals, session.decimals().amount);
     return {.rows = std::move(totals), .variables = {{"cRetcost", returnCostNote(session, query)}}};
 }

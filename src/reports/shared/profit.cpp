@@ -478,19 +478,29 @@ Decimal percentOf(const Decimal& part, const Decimal& whole) {
     return whole < 0 ? -percent.abs() : percent;
 }
 
-ProfitTotals putPercentages(WorkTable& totals, int decimals) {
+ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<ColumnDef>& alsoAdded) {
+    const int sales = totals.shape()->indexOf(opitem::saleprice.name);
+    const int cost = totals.shape()->indexOf(opitem::saleprice2.name);
     ProfitTotals sum;
     for (const Row& row : totals) {
-        sum.sales += row[opitem::saleprice].rounded(decimals);
-        sum.cost += row[opitem::saleprice2].rounded(decimals);
-        sum.profit += (row[opitem::saleprice] - row[opitem::saleprice2]).rounded(decimals);
+        const Decimal sold = row.at(sales).toDecimal(), costed = row.at(cost).toDecimal();
+        sum.sales += sold.rounded(decimals);
+        sum.cost += costed.rounded(decimals);
+        sum.profit += (sold - costed).rounded(decimals);
     }
-    totals = totals.widened({margin, ofCost, ofProfit});
+    // Widened once, by place: a year's totals of goods by salesperson are some 400,000 rows.
+    std::vector<ColumnDef> added{margin, ofCost, ofProfit};
+    added.insert(added.end(), alsoAdded.begin(), alsoAdded.end());
+    totals = std::move(totals).widened(added);
+    const int marginAt = totals.shape()->indexOf(margin.name);
+    const int ofCostAt = totals.shape()->indexOf(ofCost.name);
+    const int ofProfitAt = totals.shape()->indexOf(ofProfit.name);
     for (Row& row : totals) {
-        const Decimal profit = row[opitem::saleprice] - row[opitem::saleprice2];
-        row.set(margin, percentOf(profit, row[opitem::saleprice]).rounded(3));
-        row.set(ofCost, percentOf(profit, sum.cost).rounded(3));
-        row.set(ofProfit, percentOf(profit, sum.profit).rounded(3));
+        const Decimal sold = row.at(sales).toDecimal();
+        const Decimal profit = sold - row.at(cost).toDecimal();
+        row.setAt(marginAt, percentOf(profit, sold).rounded(3));
+        row.setAt(ofCostAt, percentOf(profit, sum.cost).rounded(3));
+        row.setAt(ofProfitAt, percentOf(profit, sum.profit).rounded(3));
     }
     return sum;
 }

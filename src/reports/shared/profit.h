@@ -74,8 +74,8 @@ struct ProfitTotals {
 
 /// Over rows of summed `saleprice` and `saleprice2`: each row's margin (`pqty1`), its profit in percent of the total
 /// cost (`pqty2`) and of the total profit (`pqty4`), to three decimals. The totals add each term rounded to
-/// `decimals`.
-ProfitTotals putPercentages(WorkTable& totals, int decimals);
+/// `decimals`. The rows are widened for them, and for `alsoAdded`, blank, at once.
+ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<ColumnDef>& alsoAdded = {});
 
 enum class ProfitOrder { byProfit = 1, byMargin };
 

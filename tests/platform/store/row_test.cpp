@@ -1,6 +1,7 @@
 #include "platform/store/sample_tables.h"
 
 #include <map>
+#include <random>
 
 namespace qnvex::sample {
 namespace {
@@ -63,6 +64,59 @@ TEST(WorkTable, SortsStablyAndTotalsBeyondAColumnsWidth) {
     rows.sort({descending(slip::name)});
     rows.append(rows);
     EXPECT_EQ(listed(rows.widened({line::qty, slip::no}), slip::no), "1 3 2 4 5 1 3 2 4 5");
+}
+
+TEST(WorkTable, SortsAsTheValuesCompareWhateverTheyHold) {
+    // Every kind of value in every key column, as rows that a query or a report makes may hold them, sorted against
+    // the values' own comparison, ties kept in their order.
+    constexpr auto first = textColumn("k1", 10);
+    constexpr auto second = numberColumn("k2", 10, 2);
+    constexpr auto third = dateColumn("k3");
+    const std::vector<Value> values{Value(),
+                                    "",
+                                    "A",
+                                    "A ",
+                                    "AB",
+                                    "A一",
+                                    "a",
+                                    QString(QChar(0)),
+                                    "一",
+                                    "退貨",
+                                    "é",
+                                    "们",
+                                    "𠀀",
+                                    Decimal(-3),
+                                    Decimal::scaled(-25, 1),
+                                    Decimal(0),
+                                    Decimal::scaled(5, 3),
+                                    Decimal::scaled(5, 1),
+                                    Decimal(12),
+                                    Decimal::scaled(120, 1),
+                                    Date(),
+                                    Date(2024, 2, 29),
+                                    Date(2025, 1, 1),
+                                    DateTime(Date(2024, 2, 29), QTime(9, 30)),
+                                    false,
+                                    true};
+    std::mt19937 random(69);
+    std::uniform_int_distribution<size_t> any(0, values.size() - 1);
+    WorkTable rows({first, second, third, line::item});
+    for (int number = 0; number < 400; ++number) {
+        Row& row = rows.append();
+        for (int column = 0; column < 3; ++column)
+            row.putAt(column, values[any(random)]);
+        row.set(line::item, number);
+    }
+    for (const std::vector<SortKey>& keys : std::initializer_list<std::vector<SortKey>>{
+             {first}, {descending(first), second}, {second, descending(third), first}, {third, descending(second)}}) {
+        std::vector<Row> expected(rows.begin(), rows.end());
+        std::ranges::stable_sort(expected, RowOrder(*rows.shape(), keys));
+        WorkTable sorted = rows;
+        sorted.sort(keys);
+        ASSERT_TRUE(std::ranges::equal(sorted, expected, [](const Row& a, const Row& b) {
+            return a.values() == b.values();
+        })) << keys.size();
+    }
 }
 
 TEST(WorkTable, RanksByATotalKeepingTheOrderOfTiesAndKeepsAValueOnTheLastRowOfARun) {

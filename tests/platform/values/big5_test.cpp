@@ -24,6 +24,10 @@ TEST(Big5, BothComparisonsFollowTheCodePage) {
         for (int j = 0; j < ascending.size(); ++j) {
             EXPECT_EQ(big5::compare(ascending[i], ascending[j]) <=> 0, i <=> j) << i << ' ' << j;
             EXPECT_EQ(big5::compareUtf8(ascending[i].toStdString(), ascending[j].toStdString()) <=> 0, i <=> j);
+            std::string a, b;
+            big5::appendSortKey(ascending[i], a);
+            big5::appendSortKey(ascending[j], b);
+            EXPECT_EQ(a <=> b, i <=> j) << i << ' ' << j;
         }
     }
     EXPECT_NE(big5::compareUtf8("\xE4\xB8", "\xE4\xB9"), 0);
