@@ -30,6 +30,8 @@ std::vector<DocumentKind> everyKind() {
             requisition(),
             requirement(),
             placement(),
+            counterReturn(),
+            counterCount(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

@@ -1,6 +1,8 @@
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/cgkitem.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -16,6 +18,8 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
 #include "trade/document/holds.h"
 
 namespace qnvex::trade {
@@ -33,6 +37,10 @@ const std::vector<UnheldNames>& unheldNames() {
         {{insitem::smopno}, "the issue that the receipt was made from, which the receipt's header holds"},
         {{cashin::otradeno}, "the till's own receipt names its sale, which makes and removes it"},
         {{cabitem::tradeno}, "a placement's line keeps a slip's number that nothing fills or reads"},
+        {{upob::tradeno, upitem::tradeno, ctmgchk::tradeno, cgkitem::tradeno, cabitem::upno},
+         "numbers that a counter return, a count or a placement's line keeps and that nothing fills or reads"},
+        {{outp::upno, outp::ctmgkno},
+         "the counter's document that a slip was made from, which the slip refuses to be edited or deleted for"},
     };
     return names;
 }

@@ -472,8 +472,8 @@ void refuseShortCounters(Session& session, const DocumentKind& kind, const Docum
                                                       .where(cgoods::ctmno == customer && cgoods::goodno == goods)
                                                       .orderBy({rowId(cgoods::table)}));
         if (left < 0)
-            throw Refusal(QString("客戶%1寄售庫存不足,貨品代號:%2 櫃上僅剩%3,不可存檔")
-                              .arg(customer, goods, (left + amount).toString()),
+            throw Refusal(QString("客戶%1寄售庫存不足,貨品代號:%2 櫃上僅剩%3,%4")
+                              .arg(customer, goods, (left + amount).toString(), saved ? "不可存檔" : "無法刪除"),
                           BoxKind::stop);
     }
 }
