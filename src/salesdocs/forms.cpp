@@ -28,6 +28,7 @@ void registerCounterDocuments(FormRegistry& forms) {
     registerCounterCountForm(forms);
     registerCounterCountQueries(forms);
     registerCounterCountPrint(forms);
+    registerCounterPeriodLists(forms);
 }
 
 } // namespace

@@ -14,4 +14,7 @@ void registerCounterCountForm(FormRegistry& forms);
 void registerCounterCountQueries(FormRegistry& forms);
 void registerCounterCountPrint(FormRegistry& forms);
 
+/// 寄售上櫃明細報表 and 寄櫃退貨明細報表: the period's lines of placements and of counter returns.
+void registerCounterPeriodLists(FormRegistry& forms);
+
 } // namespace qnvex::salesdocs

@@ -5,6 +5,7 @@
 #include "masterdata/references.h"
 #include "salesdocs/consignment/counter_documents.h"
 #include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -108,9 +109,24 @@ private:
                     }});
     }
 
+    /// Goods of the named placement come back into the lot that they left and at the prices that they went at; others
+    /// at their list price.
     void takeListPrice(Row& line) {
         if (!trade::hasGoods(line) || !line[upitem::saleprice2].isZero())
             return;
+        const auto placed =
+            store.first(from(cabitem::table)
+                            .where(cabitem::cabino == get(upob::cabino) && cabitem::goodno == line[upitem::goodno])
+                            .orderBy({cabitem::line_no}));
+        if (placed && !get(upob::cabino).isEmpty()) {
+            if (line[upitem::lotno].isEmpty())
+                line.set(upitem::lotno, (*placed)[cabitem::lotno]);
+            line.set(upitem::saleprice2, (*placed)[cabitem::saleprice2])
+                .set(upitem::discrate, (*placed)[cabitem::discrate])
+                .set(upitem::saleprice, (*placed)[cabitem::saleprice]);
+            subtotal();
+            return;
+        }
         const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == line[upitem::goodno]));
         line.set(upitem::saleprice2, item[goods::listprice]);
         if (line[upitem::saleprice].isZero())

@@ -17,6 +17,7 @@
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "support/clerk.h"
+#include "support/report_clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/forms.h"
@@ -55,6 +56,7 @@ struct CounterDocuments : testing::Test {
     trade::Document place(Decimal quantity, const QString& lot = {}) {
         Row line(cabitem::table), more(cabitem::table);
         line.set(cabitem::goodno, "G1").set(cabitem::tradeqty, quantity).set(cabitem::lotno, lot);
+        line.set(cabitem::saleprice2, 150).set(cabitem::discrate, 80).set(cabitem::saleprice, 120);
         more.set(cabitem::goodno, "G2").set(cabitem::tradeqty, 3);
         return trade::save(
             firm.session, placement,
@@ -92,7 +94,9 @@ TEST_F(CounterDocuments, AReturnBringsTheGoodsBackFromThePlacementsCounterIntoIt
     EXPECT_EQ(clerk.text("stno"), "A");
     clerk.keys("{F6}").fill("goodno", "G1");
     EXPECT_EQ(clerk.cell(0, "atcounter"), "10.00");
-    clerk.fill("tradeqty", "4").fill("lotno", "L1").photograph();
+    // It came from lot L1, at the placement's price.
+    EXPECT_EQ(clerk.cell(0, "lotno"), "L1");
+    clerk.fill("tradeqty", "4").photograph();
     EXPECT_EQ(clerk.text("tamount"), "480");
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     EXPECT_EQ(counterAndWarehouse(), "6 14");
@@ -177,6 +181,44 @@ TEST_F(CounterDocuments, ACountTakesTheCountersBookOfItsDayAndTheCounterTakesThe
     clerk.keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}").fill("goodno", "G1").fill("qtyb", "1");
     clerk.keys("{Down}").fill("goodno", "G1").fill("qtyb", "2");
     clerk.expect("貨品代號:G1 重複盤點,每項貨品只可盤點一次").keys("{F3}");
+}
+
+TEST_F(CounterDocuments, ThePeriodListsShowThePlacementsAndTheReturnsOfThePeriod) {
+    Row back(upitem::table);
+    back.set(upitem::goodno, "G1").set(upitem::tradeqty, 4).set(upitem::lotno, "L1").set(upitem::saleprice, 120);
+    trade::save(firm.session, trade::kinds::counterReturn(),
+                {Row(upob::table)
+                     .set(upob::tradedate, day.addDays(2))
+                     .set(upob::ctmno, "C1")
+                     .set(upob::stno, "A")
+                     .set(upob::cabino, placed.header[cabinet::cabino]),
+                 {back}});
+    const auto previewed = [&](const QString& layout, const std::vector<Name>& columns) {
+        firm.outputs.clear();
+        clerk.keys("{Alt+V}");
+        EXPECT_EQ(firm.outputs.size(), 1u);
+        if (firm.outputs.empty())
+            return QStringList();
+        EXPECT_EQ(firm.outputs[0].report.layout, layout);
+        if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+            firm.outputs[0].savePng(folder + "/" + layout + ".png");
+        return listed(firm.outputs[0].report.rows, columns);
+    };
+    clerk.open("pdaycb").fill("datadate", firm.session.format(day)).fill("datadate_to", firm.session.format(day));
+    EXPECT_THAT(previewed("rpdaycb", {"goodno", "goodname", "stno", "lotno", "tradeqty"}),
+                testing::ElementsAre("G1 保溫杯 A L1 10", "G2 茶壺 A  3"));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"寄售客戶: C1 遠東百貨", "13.00", "1,200"}));
+    clerk.fill("goodno", "G2").fill("goodno_to", "G2");
+    EXPECT_THAT(previewed("rpdaycb", {"goodno", "tradeqty"}), testing::ElementsAre("G2 3"));
+    clerk.keys("{Esc}");
+
+    clerk.open("pdayub")
+        .fill("tradedate", firm.session.format(day))
+        .fill("tradedate_to", firm.session.format(day.addDays(5)));
+    EXPECT_THAT(previewed("rpdayub", {"goodno", "warehouse", "lotno", "tradeqty", "cabino"}),
+                testing::ElementsAre("G1 A L1 4 " + placed.header[cabinet::cabino]));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("480"));
+    clerk.fill("tradedate", firm.session.format(day.addDays(3))).expect("無資料").keys("{Alt+V}");
 }
 
 } // namespace
