@@ -97,11 +97,11 @@ private:
             *this, {.columns = {
                         lineNumber(upitem::line_no, "項 次").width(5),
                         trade::goodsCell(*this, "貨品代號").onLeave([this](Entry& at) { takeListPrice(at.row); }),
-                        computed(goods::goodname, "貨品名稱", name).width(12),
+                        computed(goods::goodname, "貨品名稱", name).width(16),
                         computed(numberColumn("atcounter", 13, 3), "櫃上數量", standing).quantity().readOnly(),
                         field(upitem::tradeqty, "退回數量").quantity().onLeave([this] { subtotal(); }),
                         trade::unitCell(),
-                        trade::lotCell(*this, upitem::lotno, [this](const Row&) { return get(upob::stno); }).width(10),
+                        trade::lotCell(*this, upitem::lotno, [this](const Row&) { return get(upob::stno); }),
                         field(upitem::saleprice2, "標準售價").price().shownIf(priced),
                         field(upitem::discrate, "折 數%").width(6).shownIf(priced).onLeave(priceFromDiscount),
                         field(upitem::saleprice, "單      價").price().shownIf(priced).onLeave([this] { subtotal(); }),

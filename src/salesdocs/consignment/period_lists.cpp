@@ -15,9 +15,6 @@
 namespace qnvex::salesdocs {
 namespace {
 
-/// The return's own warehouse: its lines keep a column of the name that nothing fills.
-constexpr auto warehouse = textColumn("warehouse", 10);
-
 /// The lines that `wanted` admits, each with the columns `fromHeader` of its header and its goods' name and unit.
 Query periodLines(const TableDef& lines, const TableDef& header, const Condition& ofHeader, const Condition& ofGoods,
                   const std::vector<Selected>& fromHeader, const Condition& wanted) {
@@ -57,8 +54,14 @@ ReportKind placementList() {
 Report returnedLines(Session& session, const Criteria& criteria) {
     const Condition wanted =
         criteria.between(upitem::tradedate) && criteria.chosen(upitem::goodno) && criteria.chosen(upitem::ctmno);
-    const Query lines = periodLines(upitem::table, upob::table, upob::upno == upitem::upno,
-                                    goods::goodno == upitem::goodno, {{warehouse, upob::stno}, upob::cabino}, wanted);
+    // The warehouse is the return's: its lines keep a column of the name that nothing fills.
+    const Query lines =
+        from(upitem::table)
+            .select({upitem::upno, upitem::tradedate, upitem::ctmno, upitem::line_no, upitem::goodno, upitem::tradeqty,
+                     upitem::saleprice, upitem::lotno, upob::stno, upob::cabino, goods::goodname, goods::unit})
+            .leftJoin(upob::table, upob::upno == upitem::upno)
+            .leftJoin(goods::table, goods::goodno == upitem::goodno)
+            .where(wanted);
     return {.rows = gatherRows(session.store, false, lines, lines,
                                {upitem::ctmno, upitem::tradedate, upitem::upno, upitem::line_no})};
 }

@@ -215,7 +215,7 @@ TEST_F(CounterDocuments, ThePeriodListsShowThePlacementsAndTheReturnsOfThePeriod
     clerk.open("pdayub")
         .fill("tradedate", firm.session.format(day))
         .fill("tradedate_to", firm.session.format(day.addDays(5)));
-    EXPECT_THAT(previewed("rpdayub", {"goodno", "warehouse", "lotno", "tradeqty", "cabino"}),
+    EXPECT_THAT(previewed("rpdayub", {"goodno", "stno", "lotno", "tradeqty", "cabino"}),
                 testing::ElementsAre("G1 A L1 4 " + placed.header[cabinet::cabino]));
     EXPECT_THAT(firm.outputs[0].texts(), testing::Contains("480"));
     clerk.fill("tradedate", firm.session.format(day.addDays(3))).expect("無資料").keys("{Alt+V}");
