@@ -2,6 +2,7 @@
 
 #include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/consignment/consignment.h"
+#include "salesdocs/consignment/counter_documents.h"
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/order_reports/reports.h"
@@ -18,6 +19,19 @@
 #include "salesdocs/touch_tables/table_map.h"
 
 namespace qnvex::salesdocs {
+namespace {
+
+void registerCounterDocuments(FormRegistry& forms) {
+    registerCounterReturnForm(forms);
+    registerCounterReturnQueries(forms);
+    registerCounterReturnPrint(forms);
+    registerCounterCountForm(forms);
+    registerCounterCountQueries(forms);
+    registerCounterCountPrint(forms);
+    registerCounterPeriodLists(forms);
+}
+
+} // namespace
 
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
@@ -42,6 +56,7 @@ void registerForms(FormRegistry& forms) {
     registerPlacementForm(forms);
     registerPlacementQueries(forms);
     registerPlacementPrint(forms);
+    registerCounterDocuments(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);

@@ -10,6 +10,7 @@
 #include "schema/tables/capname.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/checkout.h"
@@ -46,6 +47,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/unitchg.h"
+#include "schema/tables/upob.h"
 #include "schema/tables/vz_pubmsg.h"
 #include "schema/tables/waker.h"
 #include "schema/tables/wkmsg.h"
@@ -158,6 +160,9 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&outp::table, outp::addpoint > 0},
         {&ctm::table, ctm::pointqty > 0 && ctm::rctmno1 == QString()},
         {&ctm::table, ctm::rctmno1 != QString()},
+        // Goods back from one counter, naming their placement, and a count of another.
+        {&upob::table, upob::cabino != QString()},
+        {&cgkitem::table, cgkitem::qtyb != cgkitem::qtya},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -111,8 +111,11 @@ private:
             return;
         }
         // The lot that a line moved is the one that it was stored with, which a layout without a lot cell chooses.
+        // A counter's count takes its book at the save.
+        const bool booked = table.table->name == "cgkitem";
         for (const auto& [written, line] : pairUp(kept, saved))
-            count(moves, table.table->name, header, *line, written.has("lotno") ? written[common::lotno] : QString());
+            count(moves, table.table->name, header, booked ? written : *line,
+                  written.has("lotno") ? written[common::lotno] : QString());
     }
 
     /// With lots on, every move of a warehouse's stock moves the line's lot there by as much. A line may move only
@@ -152,6 +155,12 @@ private:
             // The line takes its customer from the placement.
             move(line, issued ? -moved : moved), place(header, issued ? moved : -moved);
         }
+        // Back from the counter into the return's warehouse.
+        if (table == "upitem")
+            move(header, moved), place(header, -moved);
+        // The counter takes what was counted over its book, which the save reads.
+        if (table == "cgkitem")
+            place(header, number(line, "qtyb") - number(line, "qtya"));
         const bool marked = header.has("stmark") && number(header, "stmark") == 1;
         if (table == "opitem" && !marked && number(line, "btype") == 0)
             move(header, -moved);

@@ -17,10 +17,12 @@
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cashin.h"
+#include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
@@ -54,6 +56,7 @@
 #include "trade/document/holds.h"
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
+#include "trade/movements/counter_stock.h"
 #include "trade/movements/movements.h"
 #include "trade/recheck/balances_check.h"
 #include "trade/recheck/recheck.h"
@@ -197,6 +200,8 @@ private:
                    {"returqty", quantity()},
                    {"factqty", quantity()},
                    {"baseqty", quantity()},
+                   {"qtya", quantity()},
+                   {"qtyb", quantity()},
                    {"saleprice", below(500)},
                    {"btype", int(below(8) == 0)},
                    {"gmark", below(8) == 0 ? "1" : ""},
@@ -299,6 +304,7 @@ private:
         try {
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
             expectCountStands(kind, draft);
+            expectCounterCountStands(kind, saved);
             // As it is stored, not as the save says it stored it.
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
             if (kind.table == &outp::table && below(3) == 0) {
@@ -376,6 +382,19 @@ private:
                     << place.first.toStdString() << " in " << place.second.toStdString();
             }
         }
+    }
+
+    /// After a count of a customer's counter, each goods stands there at what was counted as of the count's day.
+    void expectCounterCountStands(const DocumentKind& kind, const QString& number) {
+        if (kind.table != &ctmgchk::table)
+            return;
+        const std::optional<Document> counted = load(firm_.store, kind, number);
+        for (const Row& line : counted->lines)
+            EXPECT_EQ(counterStockAsOf(firm_.session, counted->header[ctmgchk::ctmno], line[cgkitem::goodno],
+                                       counted->header[ctmgchk::datadate]),
+                      line[cgkitem::qtyb])
+                << line[cgkitem::goodno].toStdString() << " at the counter of "
+                << counted->header[ctmgchk::ctmno].toStdString();
     }
 
     /// A document that another one holds is not deleted, and is asked no question.

@@ -7,6 +7,7 @@
 #include "schema/catalogue.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/cabinet.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
@@ -34,6 +35,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "trade/invoices/allowance.h"
+#include "schema/tables/upob.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
@@ -472,6 +474,16 @@ inline std::vector<Relation> allRelations() {
                      outback::otradeno),
         returnedSlip("ReceivingSlipThatAReturnNames", receiving, kinds::purchaseReturn(), inp::supno, "廠商代號",
                      inpback::otradeno),
+        {.name = "PlacementThatACounterReturnNames",
+         .make =
+             [](Relations& firm) {
+                 const QString placed = firm.document(kinds::placement(), 10, {{cabinet::ctmno, "C1"}});
+                 firm.document(kinds::counterReturn(), 4, {{upob::ctmno, "C1"}, {upob::cabino, placed}});
+                 return HeldDocument{kinds::placement(), placed};
+             },
+         .misfits = {{"another customer", [](Document& placed) { setHeader(placed, cabinet::ctmno, "C2"); },
+                      "客戶代號不可變更"}},
+         .fits = [](Document& placed) { setFirstLine(placed, common::tradeqty, 6); }},
     };
 }
 

@@ -3,13 +3,56 @@
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cabitembl.h"
+#include "schema/tables/cgkitem.h"
+#include "schema/tables/cgoods.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
 namespace qnvex::sample {
+namespace {
+
+/// A few goods come back from the first placement's counter, naming it; the second customer's counter is counted,
+/// one piece short of the book.
+void takeBackAndCount(Session& session) {
+    Store& store = session.store;
+    const WorkTable placements = store.fetch(from(cabinet::table).orderBy({cabinet::cabino}).limit(2));
+    if (placements.size() < 2)
+        return;
+    const Row& first = placements[0];
+    const Row line = store.firstOrBlank(from(cabitem::table).where(cabitem::cabino == first[cabinet::cabino]));
+    trade::save(session, trade::kinds::counterReturn(),
+                {Row(upob::table)
+                     .set(upob::tradedate, first[cabinet::datadate].addDays(2))
+                     .set(upob::ctmno, first[cabinet::ctmno])
+                     .set(upob::stno, first[cabinet::stno])
+                     .set(upob::cabino, first[cabinet::cabino]),
+                 {Row(upitem::table)
+                      .set(upitem::goodno, line[cabitem::goodno])
+                      .set(upitem::lotno, line[cabitem::lotno])
+                      .set(upitem::tradeqty, 2)
+                      .set(upitem::saleprice2, line[cabitem::saleprice2])
+                      .set(upitem::saleprice, line[cabitem::saleprice])
+                      .set(upitem::discrate, 100)}});
+    const Row& second = placements[1];
+    trade::Document count{
+        Row(ctmgchk::table).set(ctmgchk::datadate, session.today()).set(ctmgchk::ctmno, second[cabinet::ctmno])};
+    for (const Row& standing : store.fetch(from(cgoods::table)
+                                               .where(cgoods::ctmno == second[cabinet::ctmno] && cgoods::tradeqty > 0)
+                                               .orderBy({cgoods::goodno}))) {
+        const Decimal found = standing[cgoods::tradeqty] - (count.lines.empty() ? 1 : 0);
+        count.lines.push_back(
+            Row(cgkitem::table).set(cgkitem::goodno, standing[cgoods::goodno]).set(cgkitem::qtyb, found));
+    }
+    trade::save(session, trade::kinds::counterCount(), count);
+}
+
+} // namespace
 
 void addCounterPlacements(Session& session) {
     Store& store = session.store;
@@ -49,6 +92,7 @@ void addCounterPlacements(Session& session) {
         trade::save(session, kind, placement);
         ++index;
     }
+    takeBackAndCount(session);
 }
 
 } // namespace qnvex::sample

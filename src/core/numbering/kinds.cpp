@@ -9,10 +9,12 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
 #include "schema/tables/cbseqno.h"
+#include "schema/tables/cgkseqno.h"
 #include "schema/tables/change.h"
 #include "schema/tables/chiseqno.h"
 #include "schema/tables/consumer.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/ctmp.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ibseqno.h"
@@ -45,6 +47,8 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tobseqno.h"
 #include "schema/tables/tran.h"
+#include "schema/tables/upob.h"
+#include "schema/tables/upseqno.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
 #include "schema/tables/zbseqno.h"
@@ -113,6 +117,8 @@ constexpr NumberedKind kinds[] = {
     {Numbered::allowance, &obrecp::billno, daily, nullptr, nullptr, nullptr, &tobseqno::seqno},
     {Numbered::todo, &wkmsg::tradeno, daily, nullptr, nullptr, nullptr, &vzwkseqno::seqno},
     {Numbered::placement, &cabinet::cabino, daily, nullptr, nullptr, nullptr, &cbseqno::seqno},
+    {Numbered::counterReturn, &upob::upno, daily, nullptr, nullptr, nullptr, &upseqno::seqno},
+    {Numbered::counterCount, &ctmgchk::ctmgkno, daily, nullptr, nullptr, nullptr, &cgkseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

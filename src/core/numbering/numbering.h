@@ -29,9 +29,11 @@ enum class Numbered {
     materialIssue,
     stockReceipt,
     invoiceBook,
-    allowance, // the sales allowances against issued invoices
-    todo,      // the items of the to-do list
-    placement, // the placements of goods at customers' counters
+    allowance,     // the sales allowances against issued invoices
+    todo,          // the items of the to-do list
+    placement,     // the placements of goods at customers' counters
+    counterReturn, // goods taken back from a customer's counter
+    counterCount,  // the counts of a customer's counter
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

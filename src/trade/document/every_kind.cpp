@@ -31,6 +31,8 @@ std::vector<DocumentKind> everyKind() {
             requisition(),
             requirement(),
             placement(),
+            counterReturn(),
+            counterCount(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

@@ -4,6 +4,7 @@
 #include "schema/catalogue.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/cabinet.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
@@ -43,6 +44,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upob.h"
 #include "trade/document/refusals.h"
 #include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
@@ -685,6 +687,24 @@ void addProjects(std::vector<Hold>& holds) {
                          .how = "使用"});
 }
 
+/// A counter return that names a placement takes back goods of that customer's counter. What it may take is what
+/// stands there, whichever placement brought it: the counter, not the placement, bounds it.
+void addCounterReturns(std::vector<Hold>& holds) {
+    holds.push_back({.held = &cabinet::table,
+                     .heldNumber = cabinet::cabino,
+                     .heldCaption = "寄售上櫃單",
+                     .holder = &upob::table,
+                     .names = upob::cabino,
+                     .holderNumber = upob::upno,
+                     .holderCaption = "寄櫃退貨單",
+                     .how = "退回",
+                     .misfit =
+                         [](Store&, const Row&, const Document& draft, const Document& stored) {
+                             return partnerMisfit(cabinet::ctmno, "客戶代號", draft.header, stored.header);
+                         },
+                     .fits = Fit{.header = {{upob::ctmno.name, cabinet::ctmno.name}}}});
+}
+
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
@@ -756,6 +776,7 @@ const std::vector<Hold>& allHolds() {
         addReturnedSlips(all);
         addOrders(all);
         addProjects(all);
+        addCounterReturns(all);
         return all;
     }();
     return holds;

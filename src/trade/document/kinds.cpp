@@ -6,6 +6,8 @@
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cabitembl.h"
 #include "schema/tables/case.h"
+#include "schema/tables/cgkitem.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -27,8 +29,11 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
 #include "trade/amounts/commission.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
 #include "trade/amounts/totals.h"
 #include "trade/invoices/invoices.h"
+#include "trade/movements/counter_stock.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
 
@@ -351,6 +356,80 @@ DocumentKind placement() {
         if (draft.header[cabinet::ctmno].isEmpty())
             throw blankBox({.column = cabinet::ctmno.name.toString(), .naming = "未輸入%1,故不可存檔"}, "客戶代號");
         shortages(session, draft, stored);
+    };
+    return kind;
+}
+
+namespace {
+
+/// Goods stand at a customer's counter, or come from one: without a customer they would stand nowhere.
+void refuseWithoutCounter(const Row& header) {
+    if (header[common::ctmno].isEmpty())
+        throw blankBox({.column = common::ctmno.name.toString(), .naming = "未輸入%1,故不可存檔"}, "客戶代號");
+}
+
+} // namespace
+
+DocumentKind counterReturn() {
+    DocumentKind kind{.caption = "寄櫃退貨處理系統",
+                      .table = &upob::table,
+                      .number = upob::upno,
+                      .date = upob::tradedate,
+                      .partner = customerIn(upob::ctmno),
+                      .numbering = Numbered::counterReturn,
+                      .lines = {.table = &upitem::table,
+                                .copied = {upob::tradedate, upob::ctmno},
+                                .identity = {upitem::goodno, upitem::lotno},
+                                .renumbered = true,
+                                .posting = policies::counterReturn()},
+                      .logging = Logging::standard};
+    // Goods come back at the prices that they stood at; no tax is due on them.
+    kind.totals = [](Session&, Document& draft, int decimals) {
+        Decimal quantity;
+        for (const Row& line : draft.lines)
+            quantity += line[upitem::tradeqty];
+        const Decimal amount = amountOf(draft.lines, decimals);
+        draft.header.set(upob::totqty, quantity).set(upob::amount, amount).set(upob::tamount, amount);
+    };
+    kind.checks = [](Session&, const Document& draft, const Document*) { refuseWithoutCounter(draft.header); };
+    return kind;
+}
+
+DocumentKind counterCount() {
+    DocumentKind kind{.caption = "寄售盤點處理系統",
+                      .table = &ctmgchk::table,
+                      .number = ctmgchk::ctmgkno,
+                      .date = ctmgchk::datadate,
+                      .partner = customerIn(ctmgchk::ctmno),
+                      .numbering = Numbered::counterCount,
+                      // A goods counted as the book has it is counted all the same.
+                      .lines = {.table = &cgkitem::table,
+                                .keeps = hasGoods,
+                                .copied = {{ctmgchk::datadate, cgkitem::datadate}, ctmgchk::ctmno},
+                                .identity = {cgkitem::goodno},
+                                .renumbered = true,
+                                .posting = policies::counterCount()},
+                      .logging = Logging::standard};
+    kind.totals = [](Session&, Document& draft, int) {
+        Decimal counted;
+        for (const Row& line : draft.lines)
+            counted += line[cgkitem::qtyb];
+        draft.header.set(ctmgchk::totqty, counted);
+    };
+    kind.checks = [](Session&, const Document& draft, const Document*) {
+        refuseWithoutCounter(draft.header);
+        std::set<QString> counted;
+        for (const Row& line : draft.lines)
+            if (!counted.insert(line[cgkitem::goodno]).second)
+                throw Refusal(QString("貨品代號:%1 重複盤點,每項貨品只可盤點一次").arg(line[cgkitem::goodno].trimmed()),
+                              BoxKind::stop);
+    };
+    // The book is the counter as it stood on the count's day, whatever another workstation moved there since the
+    // clerk read it: what was counted is then what stands there that day.
+    kind.beforePosting = [](Session& session, Document& draft) {
+        for (Row& line : draft.lines)
+            line.set(cgkitem::qtya, counterStockAsOf(session, draft.header[ctmgchk::ctmno], line[cgkitem::goodno],
+                                                     draft.header[ctmgchk::datadate]));
     };
     return kind;
 }

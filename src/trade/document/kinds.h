@@ -40,5 +40,9 @@ DocumentKind requirement();
 /// Goods placed at a customer's counter: out of the warehouse and its lot onto the counter; its accessory lines, as
 /// `extraLines`, issue goods to the counter or take them back.
 DocumentKind placement();
+/// Goods taken back from a customer's counter into a warehouse, and the lot that they left.
+DocumentKind counterReturn();
+/// A count of a customer's counter: each goods' counter takes what was counted over the book of the count's day.
+DocumentKind counterCount();
 
 } // namespace qnvex::trade::kinds

@@ -1,6 +1,8 @@
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
+#include "schema/tables/cgkitem.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -17,6 +19,8 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
 #include "trade/document/holds.h"
 
 namespace qnvex::trade {
@@ -38,6 +42,10 @@ const std::vector<UnheldNames>& unheldNames() {
         {{obritem::tradeno},
          "the slip of an allowance line's invoice, copied from the invoice for the certificate and the lists: the "
          "invoice number holds the slip"},
+        {{upob::tradeno, upitem::tradeno, ctmgchk::tradeno, cgkitem::tradeno, cabitem::upno},
+         "numbers that a counter return, a count or a placement's line keeps and that nothing fills or reads"},
+        {{outp::upno, outp::ctmgkno},
+         "the counter's document that a slip was made from, which the slip refuses to be edited or deleted for"},
     };
     return names;
 }

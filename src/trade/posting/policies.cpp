@@ -2,6 +2,7 @@
 
 #include "schema/tables/britem.h"
 #include "schema/tables/cabitembl.h"
+#include "schema/tables/cgkitem.h"
 #include "schema/tables/chitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
@@ -120,6 +121,17 @@ PostingPolicy placementAccessory() {
             .warehouse = Warehouse::ofLine,
             .lots = Lots::created,
             .counter = CounterOf::line};
+}
+
+PostingPolicy counterReturn() {
+    return {.lots = Lots::created, .counter = CounterOf::header};
+}
+
+PostingPolicy counterCount() {
+    // The counter takes what was counted over its book; the firm's warehouses are not counted.
+    return {.quantity = [](const Row& line) { return line[cgkitem::qtya] - line[cgkitem::qtyb]; },
+            .warehouse = Warehouse::none,
+            .counter = CounterOf::header};
 }
 
 } // namespace qnvex::trade::policies

@@ -22,5 +22,7 @@ PostingPolicy purchaseOrder();
 PostingPolicy requirement();
 PostingPolicy placement();
 PostingPolicy placementAccessory();
+PostingPolicy counterReturn();
+PostingPolicy counterCount();
 
 } // namespace qnvex::trade::policies

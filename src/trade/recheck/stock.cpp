@@ -7,6 +7,7 @@
 #include "schema/tables/pitem.h"
 #include "schema/tables/reqitem.h"
 #include "schema/tables/sitem.h"
+#include "trade/movements/counter_stock.h"
 #include "trade/movements/movements.h"
 #include "trade/recheck/recheck.h"
 #include "trade/recheck/tally.h"
@@ -51,15 +52,9 @@ void rewriteConsignedStock(Session& session) {
     constexpr char comparing[] = "正在比對庫存資料...";
     session.prompter.progress(comparing);
     Tally tally(session, {cgoods::ctmno, cgoods::goodno});
-    for (const MovementSource& source : movementSources()) {
-        if (source.lines.database != cgoods::table.database)
-            continue;
-        const Name& booked = source.kind == Movement::placementAccessory ? source.lines.name : source.header.name;
-        const Query lines =
-            from(source.lines).leftJoin(source.header, source.number == in(source.lines.name, source.number));
-        // What leaves the firm arrives at the counter.
-        tally.add(-source.sign, lines.where(source.only), source.quantity, {in(booked, cgoods::ctmno), source.goods()});
-    }
+    // What leaves the firm arrives at the counter.
+    for (const auto& [source, lines, customer] : counterLines())
+        tally.add(-source.sign, lines, source.quantity, {customer, source.goods()});
     tally.writeTo(cgoods::tradeqty, {}, comparing);
     tally.addMissingRows(cgoods::tradeqty);
 }

@@ -15,7 +15,7 @@ namespace {
 
 /// Line tables that a movement source reads but that no kind of the engine saves: the consignment's documents, whose
 /// forms are still to come. Their rows come from the firm's older data, and the reports and the re-total count them.
-const std::set<QString> savedByNoKind{"upitem", "upoitem", "cgkitem"};
+const std::set<QString> savedByNoKind{"upoitem"};
 
 bool movesStock(const PostingPolicy& policy) {
     return policy.warehouse != Warehouse::none;
@@ -146,7 +146,7 @@ TEST_F(KindsWalk, EveryKindIsInTheRandomRunOrSaysWhyNot) {
 TEST_F(KindsWalk, TheRunsModelFollowsEveryLineThatMoves) {
     for (const auto& [kind, lines] : postedLines()) {
         const PostingPolicy& policy = *lines->posting;
-        if (!movesStock(policy) && policy.counters.empty())
+        if (!movesStock(policy) && policy.counters.empty() && !policy.counter)
             continue;
         SCOPED_TRACE(kind->caption.toStdString() + ": " + nameOf(*lines->table));
         const auto put = [](Row& row, const std::vector<std::pair<Name, Value>>& values) {
@@ -163,6 +163,8 @@ TEST_F(KindsWalk, TheRunsModelFollowsEveryLineThatMoves) {
                    {"returqty", Decimal(3)},
                    {"factqty", Decimal(5)},
                    {"baseqty", Decimal(2)},
+                   {"qtya", Decimal(2)},
+                   {"qtyb", Decimal(5)},
                    {"ttype", QString("-")},
                    {"outmark", true}});
         for (const auto& [table, rows] : kind->lineTables())
@@ -176,6 +178,9 @@ TEST_F(KindsWalk, TheRunsModelFollowsEveryLineThatMoves) {
         }
         if (!policy.counters.empty()) {
             EXPECT_FALSE(moves.counters.empty()) << "the model moves no counter";
+        }
+        if (policy.counter) {
+            EXPECT_FALSE(moves.counterStock.empty()) << "the model moves nothing at the customer's counter";
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/cabinet.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/checkin.h"
@@ -27,6 +28,8 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
 #include "trade/settlement/advance.h"
 #include "trade/settlement/write_off.h"
 #include "trade/trading_firm.h"
@@ -64,7 +67,7 @@ protected:
               &po::table,      &pitem::table,  &cashin::table,   &cashtra::table, &preout::table, &cprepay::table,
               &checkin::table, &ctm::table,    &borrow::table,   &britem::table,  &retbor::table, &retitem::table,
               &goods::table,   &dgoods::table, &bgoods::table,   &outback::table, &obitem::table, &inpback::table,
-              &ibitem::table,  &smop::table,   &smpitemp::table, &prein::table})
+              &ibitem::table,  &smop::table,   &smpitemp::table, &prein::table,   &upob::table,   &upitem::table})
             for (const Row& row : store.fetch(from(*table)))
                 for (const Value& value : row.values())
                     rows << table->name.toString() + ":" + value.toText();
@@ -158,6 +161,8 @@ protected:
     const DocumentKind lendingReturn = kinds::lendingReturn();
     const DocumentKind salesReturn = kinds::salesReturn();
     const DocumentKind purchaseReturn = kinds::purchaseReturn();
+    const DocumentKind placement = kinds::placement();
+    const DocumentKind counterReturn = kinds::counterReturn();
     /// The other workstation: its own clerk, at the same firm.
     ScriptedPrompter other;
     Session workstation{QDir(folder.path()), settings, store, other};
@@ -255,6 +260,22 @@ TEST_F(Races, AHolderSavedAfterWhatItNamesWasDeletedOrChangedIsRefusedAndStoresN
          },
          [&] { changed(lending, held, [](Document& lent) { lent.lines[0].set(britem::tradeqty, 5); }); },
          "借貨單 %1 貨品代號:G 未還數量為5,本次還貨8超過未還數量"},
+        {"a counter return of a placement that is deleted",
+         [&] {
+             held = numberOf(placement, enter(placement, 10, {{cabinet::ctmno, "C1"}}));
+             // Another placement keeps the goods at the counter once this one goes.
+             enter(placement, 10, {{cabinet::ctmno, "C1"}});
+             return std::pair{&counterReturn, draft(counterReturn, 4, {{upob::ctmno, "C1"}, {upob::cabino, held}})};
+         },
+         [&] { erased(placement, held); }, "寄售上櫃單 %1 不在檔內,無法退回"},
+        {"a counter return of a placement that goes to another customer",
+         [&] {
+             held = numberOf(placement, enter(placement, 10, {{cabinet::ctmno, "C1"}}));
+             enter(placement, 10, {{cabinet::ctmno, "C1"}});
+             return std::pair{&counterReturn, draft(counterReturn, 4, {{upob::ctmno, "C1"}, {upob::cabino, held}})};
+         },
+         [&] { changed(placement, held, [](Document& placed) { placed.header.set(cabinet::ctmno, "C2"); }); },
+         "寄售上櫃單 %1 已被其他使用者刪除或變更,請重新代入"},
     };
     expectEachRefused(races, held);
 }

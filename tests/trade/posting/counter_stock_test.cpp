@@ -1,11 +1,18 @@
 // Goods placed at a customer's counter leave the warehouse and stand at the counter, and no document leaves less than
 // nothing there.
 
+#include "core/settings/modules.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cabitembl.h"
+#include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ctmgchk.h"
+#include "schema/tables/ipitem.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
+#include "trade/movements/counter_stock.h"
 #include "trade/recheck/recheck.h"
 #include "trade/trading_firm.h"
 
@@ -81,6 +88,131 @@ TEST_F(CounterStock, NothingTakesFromACounterMoreThanStandsThere) {
     // Once the take-back goes, so may the placement.
     remove(placement, second);
     remove(placement, first);
+    EXPECT_EQ(counterAndWarehouse(), "0 50");
+}
+
+struct CounterReturnsAndCounts : CounterStock {
+    /// A return from C1's counter of G, in lot `lot`, into warehouse A.
+    Document returning(Decimal quantity, const QString& lot = {}) {
+        return draft(counterReturn, quantity, {{upob::ctmno, "C1"}, {upitem::lotno, lot}, {upitem::saleprice, 12.5_d}});
+    }
+
+    /// A count of C1's counter on `date` that finds `found` of G, the book typed as `typedBook`.
+    Document counting(Decimal found, Date date, Decimal typedBook = 0) {
+        return {
+            Row(ctmgchk::table).set(ctmgchk::ctmno, "C1").set(ctmgchk::datadate, date),
+            {Row(cgkitem::table).set(cgkitem::goodno, "G").set(cgkitem::qtya, typedBook).set(cgkitem::qtyb, found)}};
+    }
+
+    const DocumentKind counterReturn = kinds::counterReturn();
+    const DocumentKind count = kinds::counterCount();
+};
+
+TEST_F(CounterReturnsAndCounts, AReturnTakesTheGoodsOffTheCounterBackIntoTheWarehouseAndItsLot) {
+    settings.set(setting::lotsModule, true);
+    enter(receiving, 20, {{ipitem::lotno, "L1"}});
+    save(session, placement, placing(10));
+    Document placedFromLot = placing(6);
+    placedFromLot.lines[0].set(cabitem::lotno, "L1");
+    save(session, placement, placedFromLot);
+    EXPECT_EQ(counterAndWarehouse(), "16 54");
+    const Condition lot = bgoods::stno == "A" && bgoods::goodno == "G" && bgoods::lotno == "L1";
+    EXPECT_EQ(stored(bgoods::quantity, lot), 14);
+
+    Document back = save(session, counterReturn, returning(5, "L1"));
+    EXPECT_EQ(counterAndWarehouse(), "11 59");
+    EXPECT_EQ(stored(bgoods::quantity, lot), 19);
+    EXPECT_EQ(back.header[upob::totqty], 5);
+    EXPECT_EQ(back.header[upob::tamount], 63);
+    EXPECT_EQ(back.lines[0][upitem::ctmno], "C1");
+
+    // No more comes back than stands at the counter, also when a correction raises it.
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, returning(12)); }),
+              "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩11,不可存檔");
+    back.lines[0].set(upitem::tradeqty, 17);
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, back); }),
+              "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩11,不可存檔");
+    back.lines[0].set(upitem::tradeqty, 16);
+    back = save(session, counterReturn, back);
+    EXPECT_EQ(counterAndWarehouse(), "0 70");
+    // Nor may the placements go while their goods are back in the warehouse.
+    retotalConsignedStock(session);
+    retotalStock(session);
+    EXPECT_EQ(counterAndWarehouse(), "0 70");
+    remove(counterReturn, back);
+    EXPECT_EQ(counterAndWarehouse(), "16 54");
+    EXPECT_EQ(stored(bgoods::quantity, lot), 14);
+}
+
+TEST_F(CounterReturnsAndCounts, ACountSetsTheCounterToWhatWasCountedOnItsDay) {
+    save(session, placement, placing(10));
+    // Placed after the count's day: the count does not see it, and keeps it.
+    Document later = placing(3);
+    later.header.set(cabinet::datadate, day.addDays(5));
+    save(session, placement, later);
+    EXPECT_EQ(counterAndWarehouse(), "13 37");
+
+    // The book is the counter's, whatever the clerk typed.
+    Document counted = save(session, count, counting(7, day.addDays(1), 99));
+    EXPECT_EQ(counted.lines[0][cgkitem::qtya], 10);
+    EXPECT_EQ(counted.lines[0][cgkitem::datadate], day.addDays(1));
+    EXPECT_EQ(counterAndWarehouse(), "10 37") << "the warehouses are not counted";
+    EXPECT_EQ(counterStockAsOf(session, "C1", "G", day.addDays(1)), 7);
+
+    // A return of the same day, saved meanwhile: the count's edit reads the book again, and the count stands.
+    Document back = returning(2);
+    back.header.set(upob::tradedate, day);
+    save(session, counterReturn, back);
+    counted.lines[0].set(cgkitem::qtyb, 6);
+    counted = save(session, count, counted);
+    EXPECT_EQ(counted.lines[0][cgkitem::qtya], 8);
+    EXPECT_EQ(counterAndWarehouse(), "9 39");
+    retotalConsignedStock(session);
+    EXPECT_EQ(counterAndWarehouse(), "9 39");
+
+    // One goods is counted once.
+    Document twice = counting(1, day);
+    twice.lines.push_back(twice.lines[0]);
+    EXPECT_EQ(refusalOf([&] { save(session, count, twice); }), "貨品代號:G 重複盤點,每項貨品只可盤點一次");
+    // A count that finds nothing takes off the counter what stood there that day, as far as what has left it since
+    // leaves any.
+    Document since = returning(4);
+    since.header.set(upob::tradedate, day.addDays(6));
+    save(session, counterReturn, since);
+    EXPECT_EQ(refusalOf([&] { save(session, count, counting(0, day.addDays(1))); }),
+              "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩5,不可存檔");
+    remove(count, counted);
+    EXPECT_EQ(counterAndWarehouse(), "7 43");
+}
+
+TEST_F(CounterReturnsAndCounts, AReturnHoldsThePlacementThatItNames) {
+    const Document placed = save(session, placement, placing(10));
+    const QString number = placed.header[cabinet::cabino];
+    Document back = returning(4);
+    back.header.set(upob::cabino, "NONE");
+    EXPECT_EQ(refusalOf([&] { save(session, counterReturn, back); }), "寄售上櫃單 NONE 不在檔內,無法退回");
+    back.header.set(upob::cabino, number);
+    back = save(session, counterReturn, back);
+
+    prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    EXPECT_EQ(refusalOf([&] { erase(session, placement, number); }),
+              "此寄售上櫃單已由寄櫃退貨單 " + back.header[upob::upno] + " 退回,無法刪除");
+    Document moved = placed;
+    moved.header.set(cabinet::ctmno, "C2");
+    EXPECT_EQ(refusalOf([&] { save(session, placement, moved); }),
+              "此寄售上櫃單已由寄櫃退貨單 " + back.header[upob::upno] + " 退回,客戶代號不可變更");
+    // Another customer's return cannot name it.
+    Document other = back;
+    other.header.set(upob::ctmno, "C2");
+    EXPECT_TRUE(refusalOf([&] { save(session, counterReturn, other); }).contains("已被其他使用者刪除或變更"));
+
+    // Once the return names none, it holds the placement no more: only the counter does.
+    back.header.set(upob::cabino, QString());
+    back = save(session, counterReturn, back);
+    EXPECT_EQ(refusalOf([&] { erase(session, placement, number); }),
+              "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩6,無法刪除");
+    erase(session, counterReturn, back.header[upob::upno]);
+    erase(session, placement, number);
     EXPECT_EQ(counterAndWarehouse(), "0 50");
 }
 
