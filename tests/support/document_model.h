@@ -142,6 +142,9 @@ private:
             // The line takes its customer from the placement.
             move(line, issued ? -moved : moved), place(header, issued ? moved : -moved);
         }
+        // What the customer sold off its counter: the slip that it makes moves no stock.
+        if (table == "upoitem")
+            place(header, -moved);
         const bool marked = header.has("stmark") && number(header, "stmark") == 1;
         if (table == "opitem" && !marked && number(line, "btype") == 0)
             move(header, -moved);

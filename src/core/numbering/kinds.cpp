@@ -43,6 +43,8 @@
 #include "schema/tables/sseqno.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoiseqno.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
 #include "schema/tables/zbseqno.h"
@@ -110,6 +112,7 @@ constexpr NumberedKind kinds[] = {
      &seqno::recpseqno},
     {Numbered::todo, &wkmsg::tradeno, daily, nullptr, nullptr, nullptr, &vzwkseqno::seqno},
     {Numbered::placement, &cabinet::cabino, daily, nullptr, nullptr, nullptr, &cbseqno::seqno},
+    {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

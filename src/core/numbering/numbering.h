@@ -29,8 +29,9 @@ enum class Numbered {
     materialIssue,
     stockReceipt,
     invoiceBook,
-    todo,      // the items of the to-do list
-    placement, // the placements of goods at customers' counters
+    todo,        // the items of the to-do list
+    placement,   // the placements of goods at customers' counters
+    counterSale, // what customers sold off their counters
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

@@ -30,6 +30,7 @@ std::vector<DocumentKind> everyKind() {
             requisition(),
             requirement(),
             placement(),
+            counterSale(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

@@ -16,6 +16,8 @@
 #include "schema/tables/salc.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
 #include "trade/document/holds.h"
 
 namespace qnvex::trade {
@@ -32,7 +34,11 @@ const std::vector<UnheldNames>& unheldNames() {
          "what the document was made from, kept for reference"},
         {{insitem::smopno}, "the issue that the receipt was made from, which the receipt's header holds"},
         {{cashin::otradeno}, "the till's own receipt names its sale, which makes and removes it"},
-        {{cabitem::tradeno}, "a placement's line keeps a slip's number that nothing fills or reads"},
+        {{cabitem::tradeno, cabitem::upno}, "a placement's line keeps a slip's number that nothing fills or reads"},
+        {{upoi::tradeno, upoitem::tradeno},
+         "the counter sale's own sales slip, which it makes, changes and removes with itself; the slip's kinds refuse "
+         "to change it otherwise"},
+        {{upoi::cabino}, "a counter sale sells what stands at the counter, whichever placement brought it"},
     };
     return names;
 }

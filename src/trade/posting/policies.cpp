@@ -122,4 +122,9 @@ PostingPolicy placementAccessory() {
             .counter = CounterOf::line};
 }
 
+PostingPolicy counterSale() {
+    // The goods left the warehouse when they were placed: the sale takes them off the counter only.
+    return {.warehouse = Warehouse::none, .counter = CounterOf::header};
+}
+
 } // namespace qnvex::trade::policies

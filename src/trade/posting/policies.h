@@ -22,5 +22,6 @@ PostingPolicy purchaseOrder();
 PostingPolicy requirement();
 PostingPolicy placement();
 PostingPolicy placementAccessory();
+PostingPolicy counterSale();
 
 } // namespace qnvex::trade::policies

@@ -15,7 +15,7 @@ namespace {
 
 /// Line tables that a movement source reads but that no kind of the engine saves: the consignment's documents, whose
 /// forms are still to come. Their rows come from the firm's older data, and the reports and the re-total count them.
-const std::set<QString> savedByNoKind{"upitem", "upoitem", "cgkitem"};
+const std::set<QString> savedByNoKind{"upitem", "cgkitem"};
 
 bool movesStock(const PostingPolicy& policy) {
     return policy.warehouse != Warehouse::none;
