@@ -19,6 +19,16 @@
 
 namespace qnvex::salesdocs {
 
+namespace {
+
+void registerCounterSaleForms(FormRegistry& forms) {
+    registerCounterSaleForm(forms);
+    registerCounterSaleQueries(forms);
+    registerCounterSalePrint(forms);
+}
+
+} // namespace
+
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
     cashier::registerCashierForm(forms);
@@ -42,6 +52,7 @@ void registerForms(FormRegistry& forms) {
     registerPlacementForm(forms);
     registerPlacementQueries(forms);
     registerPlacementPrint(forms);
+    registerCounterSaleForms(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);
