@@ -78,7 +78,9 @@ TEST_F(CounterSales, TakeWhatSoldOffTheCounterAndBillItOnASlipThatGoesWithThem) 
     firm.outputs.clear();
     clerk.keys("{Alt+P}{Alt+V}");
     ASSERT_EQ(firm.outputs.size(), 1);
-    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"寄售銷貨單", "C1 遠東百貨", "保溫杯"}));
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"寄售銷貨單", "C1 遠東百貨", "保溫杯", "525"}));
+    if (const char* pictures = getenv("QNVEX_PICTURES"))
+        firm.outputs[0].savePng(QString(pictures) + "/rpupoi.png");
     clerk.keys("{Esc}");
 
     // More than stands at the counter is refused, and nothing changes.
