@@ -25,6 +25,7 @@ void registerCounterSaleForms(FormRegistry& forms) {
     registerCounterSaleForm(forms);
     registerCounterSaleQueries(forms);
     registerCounterSalePrint(forms);
+    registerCounterSaleReport(forms);
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include "schema/tables/sup.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/unitchg.h"
+#include "schema/tables/upoitem.h"
 #include "schema/tables/vz_pubmsg.h"
 #include "schema/tables/waker.h"
 #include "schema/tables/wkmsg.h"
@@ -146,6 +147,9 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         // Goods at two customers' counters, an accessory issued with them.
         {&cgoods::table, cgoods::tradeqty > 0},
         {&cabitembl::table, {}},
+        // Goods sold off a counter, billed on a slip that moves no stock.
+        {&upoitem::table, {}},
+        {&outp::table, outp::upno != "" && outp::stmark == 1},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -13,5 +13,7 @@ void registerPlacementPrint(FormRegistry& forms);
 void registerCounterSaleForm(FormRegistry& forms);
 void registerCounterSaleQueries(FormRegistry& forms);
 void registerCounterSalePrint(FormRegistry& forms);
+/// 寄售銷貨明細報表.
+void registerCounterSaleReport(FormRegistry& forms);
 
 } // namespace qnvex::salesdocs

@@ -44,10 +44,6 @@ void prepare(Session& session, Document& slip) {
     }
 }
 
-Decimal creditTakenBy(const Session& session, const Row& header) {
-    return (header[outp::tamount] * rateOf(header)).rounded(session.decimals().amount);
-}
-
 void checkStopMark(Session& session, const Row& customer) {
     const auto rule = StoppedRule(session.settings[setting::stoppedCustomerRule]);
     if (customer[ctm::stopmk] != 1 || rule == StoppedRule::allow)

@@ -37,6 +37,7 @@
 #include "trade/invoices/invoices.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
+#include "trade/settlement/settlement.h"
 
 // Selling and buying. The documents of the warehouse are in stock_kinds.cpp.
 
@@ -112,11 +113,14 @@ void keepConsignmentSlips(DocumentKind& kind) {
 }
 
 /// The sales slip that a counter sale makes, changes and removes with itself: it moves no stock, since the goods left
-/// the warehouse when they were placed, so it has no shortage to check.
+/// the warehouse when they were placed, so it has no shortage to check; it takes the customer's credit as every slip.
 DocumentKind counterSaleSlip() {
     DocumentKind kind = salesSlip();
     kind.checks = {};
     kind.eraseChecks = {};
+    kind.effects = [](Session& session, Document& slip, Direction direction) {
+        useCredit(session.store, slip.header[outp::ctmno], direction * creditTakenBy(session, slip.header));
+    };
     return kind;
 }
 

@@ -12,6 +12,7 @@
 #include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
 #include "support/clerk.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
@@ -95,6 +96,37 @@ TEST_F(CounterSales, TakeWhatSoldOffTheCounterAndBillItOnASlipThatGoesWithThem) 
     clerk.keys("{Alt+A}{F6}").fill("goodno", "G1").fill("tradeqty", "1");
     clerk.expect("未輸入寄售客戶,故不可存檔").keys("{F3}");
     EXPECT_EQ(clerk.cursor(), "ctmno");
+}
+
+/// Of the day, of `sold` G1 at C1's counter at `price`.
+trade::Document counterSale(Date day, Decimal sold, Decimal price) {
+    return {
+        Row(upoi::table).set(upoi::tradedate, day).set(upoi::ctmno, "C1").set(upoi::taxmark, 1),
+        {Row(upoitem::table).set(upoitem::goodno, "G1").set(upoitem::tradeqty, sold).set(upoitem::saleprice, price)}};
+}
+
+TEST_F(CounterSales, AreListedLineByLineOverAPeriodWithTheirSlipsAndTotals) {
+    const trade::DocumentKind kind = trade::kinds::counterSale();
+    const QString first = trade::save(firm.session, kind, counterSale(day, 3, 100)).header[upoi::tradeno];
+    const QString second = trade::save(firm.session, kind, counterSale(day.addDays(2), 2, 110)).header[upoi::tradeno];
+    trade::save(firm.session, kind, counterSale(day.addDays(30), 1, 100));
+    clerk.open("pdayupoi")
+        .fill("tradedate", firm.session.format(day))
+        .fill("tradedate_to", firm.session.format(day.addDays(2)));
+    firm.outputs.clear();
+    clerk.keys("{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1);
+    QStringList lines;
+    for (const Row& row : firm.outputs[0].report.held().rows)
+        lines << row.value("tradeno").toText() + " " + row.value("tradeqty").toText();
+    EXPECT_THAT(lines, testing::ElementsAre(first + " 3", second + " 2"));
+    // 3 × 100 and 2 × 110.
+    EXPECT_THAT(firm.outputs[0].texts(),
+                testing::IsSupersetOf({"寄售銷貨明細報表", "保溫杯", "5.00", "520", "合計 2 筆"}));
+    if (const char* pictures = getenv("QNVEX_PICTURES"))
+        firm.outputs[0].savePng(QString(pictures) + "/rpdayupoi.png");
+    clerk.fill("tradedate", firm.session.format(day.addDays(40)));
+    clerk.fill("tradedate_to", firm.session.format(day.addDays(41))).expect("無此資料").keys("{Alt+V}");
 }
 
 } // namespace

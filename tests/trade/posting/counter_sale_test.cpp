@@ -88,10 +88,14 @@ TEST_F(CounterSales, TakeTheGoodsOffTheCounterAndMakeASlipThatChangesAndGoesWith
     EXPECT_EQ(slipOf(sale), slip + " " + sale.header[upoi::upno] + " 1 600 30 630 630 6");
     EXPECT_EQ(store.count(from(outp::table)), 1);
 
-    // What the postings left is what the re-totals rebuild: the slip does not take the goods out a second time.
+    // What the postings left is what the re-totals rebuild: the slip does not take the goods out a second time, and
+    // takes the customer's credit as every slip does.
+    EXPECT_EQ(stored(ctm::usecredit), 630);
     retotalStock(session);
     retotalConsignedStock(session);
+    recheckCredit(session, {});
     EXPECT_EQ(counterAndWarehouse(), "4 40");
+    EXPECT_EQ(stored(ctm::usecredit), 630);
 
     // Nothing sells more than stands at the counter.
     sale.lines[0].set(upoitem::tradeqty, 11);
@@ -112,6 +116,7 @@ TEST_F(CounterSales, TakeTheGoodsOffTheCounterAndMakeASlipThatChangesAndGoesWith
 
     remove(counterSale, sale);
     EXPECT_EQ(counterAndWarehouse(), "10 40");
+    EXPECT_EQ(stored(ctm::usecredit), 0);
     EXPECT_FALSE(store.any(from(outp::table)));
     EXPECT_FALSE(store.any(from(opitem::table)));
 }
