@@ -356,7 +356,8 @@ private:
             erase(firm_.session, kind, number);
             stored_[kind.table].erase(number);
             // A counter sale takes its slip with it.
-            stored_[&outp::table].erase(slip);
+            if (!slip.isEmpty())
+                stored_[&outp::table].erase(slip);
         } catch (const Refusal& refusal) {
             // A slip that a counter sale made says which to delete instead, and a placement stays while what it
             // placed has been sold.

@@ -60,7 +60,7 @@ void addCounterSales(Session& session) {
         return;
     const Row customer = store.firstOrBlank(from(ctm::table).where(ctm::ctmno == (*placed)[cabitem::ctmno]));
     trade::Document sale{Row(upoi::table)
-                             .set(upoi::tradedate, session.today().addDays(-2))
+                             .set(upoi::tradedate, session.today())
                              .set(upoi::ctmno, customer[ctm::ctmno])
                              .set(upoi::taxmark, std::max(1, int(customer[ctm::taxmark])))};
     sale.lines.push_back(Row(upoitem::table)

@@ -7,7 +7,7 @@ namespace qnvex::sample {
 /// Goods placed at two customers' counters, from the goods that a warehouse holds most of, one placement with an
 /// accessory issued with them. Made once the business has filled the warehouses.
 void addCounterPlacements(Session& session);
-/// Two of the first placed goods sold off their counter, with the sales slip that bills them.
+/// Two of the first placed goods sold off their counter today, with the sales slip that bills them, to be invoiced.
 void addCounterSales(Session& session);
 
 } // namespace qnvex::sample
