@@ -33,6 +33,17 @@ void registerCounterDocuments(FormRegistry& forms) {
 
 } // namespace
 
+namespace {
+
+void registerCounterSaleForms(FormRegistry& forms) {
+    registerCounterSaleForm(forms);
+    registerCounterSaleQueries(forms);
+    registerCounterSalePrint(forms);
+    registerCounterSaleReport(forms);
+}
+
+} // namespace
+
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
     cashier::registerCashierForm(forms);
@@ -57,6 +68,7 @@ void registerForms(FormRegistry& forms) {
     registerPlacementQueries(forms);
     registerPlacementPrint(forms);
     registerCounterDocuments(forms);
+    registerCounterSaleForms(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);

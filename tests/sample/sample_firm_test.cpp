@@ -48,6 +48,7 @@
 #include "schema/tables/tran.h"
 #include "schema/tables/unitchg.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoitem.h"
 #include "schema/tables/vz_pubmsg.h"
 #include "schema/tables/waker.h"
 #include "schema/tables/wkmsg.h"
@@ -163,6 +164,9 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         // Goods back from one counter, naming their placement, and a count of another.
         {&upob::table, upob::cabino != QString()},
         {&cgkitem::table, cgkitem::qtyb != cgkitem::qtya},
+        // Goods sold off a counter, billed on a slip that moves no stock.
+        {&upoitem::table, {}},
+        {&outp::table, outp::upno != "" && outp::stmark == 1},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -161,6 +161,9 @@ private:
         // The counter takes what was counted over its book, which the save reads.
         if (table == "cgkitem")
             place(header, number(line, "qtyb") - number(line, "qtya"));
+        // What the customer sold off its counter: the slip that it makes moves no stock.
+        if (table == "upoitem")
+            place(header, -moved);
         const bool marked = header.has("stmark") && number(header, "stmark") == 1;
         if (table == "opitem" && !marked && number(line, "btype") == 0)
             move(header, -moved);

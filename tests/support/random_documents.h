@@ -49,6 +49,7 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
+#include "schema/tables/upoi.h"
 #include "support/document_model.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
@@ -267,10 +268,10 @@ private:
 
     void saveRandom(const DocumentKind& kind, const QString& number) {
         Document draft = number.isEmpty() ? Document{Row(*kind.table)} : *load(firm_.store, kind, number);
-        // Sales slips, which take invoice numbers, are dated more or less as they come, and allowances after them.
-        const int day = kind.table == &outp::table     ? std::max(day_ - below(8), 0)
-                        : kind.table == &obrecp::table ? day_
-                                                       : below(90);
+        // Sales slips, which take invoice numbers, are dated more or less as they come, as are the counter sales that
+        // make them, and allowances after them.
+        const bool takesInvoices = kind.table == &outp::table || kind.table == &upoi::table;
+        const int day = takesInvoices ? std::max(day_ - below(8), 0) : kind.table == &obrecp::table ? day_ : below(90);
         // A clerk who edits an invoiced slip voids its invoice first and keeps its date; another is refused often
         // enough.
         const bool invoiced = draft.header.has(outp::recpno.name) && !draft.header[outp::recpno].isEmpty();
@@ -307,9 +308,13 @@ private:
             expectCounterCountStands(kind, saved);
             // As it is stored, not as the save says it stored it.
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
-            if (kind.table == &outp::table && below(3) == 0) {
-                invoices::issue(firm_.session, {.book = invoiceBook_, .slip = saved});
-                relations_.invoiced(firm_.store, saved);
+            const QString slip = kind.table == &upoi::table ? counterSlipOf(saved) : saved;
+            // The slip that a counter sale makes is settled and invoiced as any, and the slips' kinds may not touch it.
+            if (kind.table == &upoi::table)
+                stored_[&outp::table][slip] = {};
+            if (takesInvoices && below(3) == 0) {
+                invoices::issue(firm_.session, {.book = invoiceBook_, .slip = slip});
+                relations_.invoiced(firm_.store, slip);
             }
             if (below(6) == 0)
                 cashACheque();
@@ -397,14 +402,27 @@ private:
                 << counted->header[ctmgchk::ctmno].toStdString();
     }
 
+    QString counterSlipOf(const QString& sale) {
+        return firm_.store.value(upoi::tradeno, from(upoi::table).where(upoi::upno == sale));
+    }
+
     /// A document that another one holds is not deleted, and is asked no question.
     void eraseRandom(const DocumentKind& kind, const QString& number) {
         firm_.prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
+        const QString slip = kind.table == &upoi::table ? counterSlipOf(number) : QString();
         try {
             erase(firm_.session, kind, number);
             stored_[kind.table].erase(number);
+            // A counter sale takes its slip with it.
+            if (!slip.isEmpty())
+                stored_[&outp::table].erase(slip);
         } catch (const Refusal& refusal) {
-            EXPECT_TRUE(refusal.message().endsWith("無法刪除")) << refusal.what();
+            // A slip that a counter sale made says which to delete instead, and a placement stays while what it
+            // placed has been sold.
+            const QString message = refusal.message();
+            EXPECT_TRUE(message.endsWith("無法刪除") || message.endsWith("刪除即可") ||
+                        message.contains("寄售庫存不足"))
+                << refusal.what();
             ++refused_;
         }
     }

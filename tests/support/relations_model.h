@@ -48,6 +48,7 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upoi.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
@@ -187,7 +188,9 @@ public:
                                     {outback::table, "otradeno", outp::table, "tradeno", &houtp::table},
                                     {inpback::table, "otradeno", inp::table, "tradeno", &hinp::table},
                                     {retbor::table, "otradeno", borrow::table, "tradeno"},
-                                    {id_recp::table, "tradeno", outp::table, "tradeno"}};
+                                    {id_recp::table, "tradeno", outp::table, "tradeno"},
+                                    {upoi::table, "tradeno", outp::table, "tradeno"},
+                                    {outp::table, "upno", upoi::table, "upno"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
             namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});

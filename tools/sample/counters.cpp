@@ -11,6 +11,8 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
@@ -93,6 +95,25 @@ void addCounterPlacements(Session& session) {
         ++index;
     }
     takeBackAndCount(session);
+}
+
+void addCounterSales(Session& session) {
+    Store& store = session.store;
+    const auto placed = store.first(from(cabitem::table).orderBy({rowId(cabitem::table)}));
+    if (!placed)
+        return;
+    const Row customer = store.firstOrBlank(from(ctm::table).where(ctm::ctmno == (*placed)[cabitem::ctmno]));
+    trade::Document sale{Row(upoi::table)
+                             .set(upoi::tradedate, session.today())
+                             .set(upoi::ctmno, customer[ctm::ctmno])
+                             .set(upoi::taxmark, std::max(1, int(customer[ctm::taxmark])))};
+    sale.lines.push_back(Row(upoitem::table)
+                             .set(upoitem::goodno, (*placed)[cabitem::goodno])
+                             .set(upoitem::tradeqty, 2)
+                             .set(upoitem::saleprice2, (*placed)[cabitem::saleprice2])
+                             .set(upoitem::discrate, (*placed)[cabitem::discrate])
+                             .set(upoitem::saleprice, (*placed)[cabitem::saleprice]));
+    trade::save(session, trade::kinds::counterSale(), sale);
 }
 
 } // namespace qnvex::sample

@@ -8,5 +8,7 @@ namespace qnvex::sample {
 /// accessory issued with them, some of them taken back and the other counter counted. Made once the business has filled
 /// the warehouses.
 void addCounterPlacements(Session& session);
+/// Two of the first placed goods sold off their counter today, with the sales slip that bills them, to be invoiced.
+void addCounterSales(Session& session);
 
 } // namespace qnvex::sample

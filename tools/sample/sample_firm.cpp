@@ -125,6 +125,7 @@ void fillFirm(Session& session, const Size& size) {
     addContacts(session);
     addConsumers(session);
     addCounterPlacements(session);
+    addCounterSales(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

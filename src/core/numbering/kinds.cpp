@@ -48,6 +48,8 @@
 #include "schema/tables/tobseqno.h"
 #include "schema/tables/tran.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoiseqno.h"
 #include "schema/tables/upseqno.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
@@ -119,6 +121,7 @@ constexpr NumberedKind kinds[] = {
     {Numbered::placement, &cabinet::cabino, daily, nullptr, nullptr, nullptr, &cbseqno::seqno},
     {Numbered::counterReturn, &upob::upno, daily, nullptr, nullptr, nullptr, &upseqno::seqno},
     {Numbered::counterCount, &ctmgchk::ctmgkno, daily, nullptr, nullptr, nullptr, &cgkseqno::seqno},
+    {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

@@ -34,6 +34,7 @@ enum class Numbered {
     placement,     // the placements of goods at customers' counters
     counterReturn, // goods taken back from a customer's counter
     counterCount,  // the counts of a customer's counter
+    counterSale,   // what customers sold off their counters
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

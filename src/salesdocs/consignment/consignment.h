@@ -9,4 +9,11 @@ void registerPlacementForm(FormRegistry& forms);
 void registerPlacementQueries(FormRegistry& forms);
 void registerPlacementPrint(FormRegistry& forms);
 
+/// 寄售銷貨: what a customer reports sold off its counter, with the sales slip that carries it.
+void registerCounterSaleForm(FormRegistry& forms);
+void registerCounterSaleQueries(FormRegistry& forms);
+void registerCounterSalePrint(FormRegistry& forms);
+/// 寄售銷貨明細報表.
+void registerCounterSaleReport(FormRegistry& forms);
+
 } // namespace qnvex::salesdocs

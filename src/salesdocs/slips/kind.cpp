@@ -44,10 +44,6 @@ void prepare(Session& session, Document& slip) {
     }
 }
 
-Decimal creditTakenBy(const Session& session, const Row& header) {
-    return (header[outp::tamount] * rateOf(header)).rounded(session.decimals().amount);
-}
-
 void checkStopMark(Session& session, const Row& customer) {
     const auto rule = StoppedRule(session.settings[setting::stoppedCustomerRule]);
     if (customer[ctm::stopmk] != 1 || rule == StoppedRule::allow)
@@ -92,11 +88,6 @@ void check(Session& session, const Document& draft, const Document* stored, Slip
     checkCredit(session, customer, draft, stored);
 }
 
-/// What a receipt settled is refused by its hold.
-void checkErasable(Session&, const Document& stored) {
-    refuseConsignmentSlip(stored.header, "刪除");
-}
-
 } // namespace
 
 DocumentKind salesSlip(SlipRules rules) {
@@ -112,7 +103,6 @@ DocumentKind salesSlip(SlipRules rules) {
     kind.effects = [](Session& session, Document& slip, Direction direction) {
         useCredit(session.store, slip.header[outp::ctmno], direction * creditTakenBy(session, slip.header));
     };
-    kind.eraseChecks = checkErasable;
     return kind;
 }
 
@@ -132,7 +122,6 @@ DocumentKind simpleSalesSlip(SlipLayout layout) {
                 if (!isDeduction(line))
                     priceAtListRate(line);
         };
-    kind.eraseChecks = checkErasable;
     return kind;
 }
 
@@ -145,12 +134,6 @@ void priceAtListRate(Row& line) {
     if (line[opitem::saleprice2] == 0)
         line.set(opitem::saleprice2, price);
     deriveDiscount(line, 4);
-}
-
-void refuseConsignmentSlip(const Row& header, const QString& verb) {
-    for (const auto& [source, name] : {std::pair(outp::upno, "寄櫃銷貨單號"), {outp::ctmgkno, "寄櫃盤點單號"}})
-        if (!header[source].isEmpty())
-            throw Refusal(QString("若要%1此單據,請將%2:%3 %1即可").arg(verb, name, header[source]));
 }
 
 void dateReplenishment(const Row& header, Row& line, const Decimal& days) {

@@ -25,8 +25,6 @@ trade::DocumentKind simpleSalesSlip(SlipLayout layout);
 /// A line brought in with a price of its own keeps it, and its list price and rate are derived from it.
 void priceAtListRate(Row& line);
 
-/// A slip that a consignment document made is changed only through that document. `verb` is what was tried.
-void refuseConsignmentSlip(const Row& header, const QString& verb);
 /// When the customer will have used the line's goods up, unless the line has such a date. One unit lasts `days`.
 void dateReplenishment(const Row& header, Row& line, const Decimal& days);
 

@@ -16,6 +16,7 @@
 #include "schema/tables/sender.h"
 #include "schema/tables/sig.h"
 #include "schema/views.h"
+#include "trade/document/kinds.h"
 #include "trade/form/header_fields.h"
 
 namespace qnvex::salesdocs {
@@ -197,7 +198,7 @@ void SlipForm::onNew() {
 
 void SlipForm::beforeEdit() {
     DocumentForm::beforeEdit();
-    refuseConsignmentSlip(header(), "修改");
+    trade::kinds::refuseConsignmentSlip(header(), "修改");
 }
 
 void SlipForm::onShown() {

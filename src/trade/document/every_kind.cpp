@@ -33,6 +33,7 @@ std::vector<DocumentKind> everyKind() {
             placement(),
             counterReturn(),
             counterCount(),
+            counterSale(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

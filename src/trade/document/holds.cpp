@@ -45,6 +45,7 @@
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
 #include "trade/document/refusals.h"
 #include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
@@ -705,6 +706,39 @@ void addCounterReturns(std::vector<Hold>& holds) {
                      .fits = Fit{.header = {{upob::ctmno.name, cabinet::ctmno.name}}}});
 }
 
+/// A counter sale changes and removes its sales slip with itself: what holds the slip, its invoice and the write-offs
+/// that settle it, holds the sale. An edit that the slip's holds let through is free.
+void addCounterSales(std::vector<Hold>& holds) {
+    holds.push_back({.held = &upoi::table,
+                     .heldNumber = upoi::upno,
+                     .heldCaption = "寄售銷貨單",
+                     .holder = &outp::table,
+                     .names = outp::upno,
+                     .holderNumber = outp::recpno,
+                     .holderCaption = "發票",
+                     .only = outp::recpno != QString(),
+                     .says = "此單據已開立%2 %3",
+                     // The slip is saved before the sale that it names.
+                     .namesStoredOnly = false});
+    const Ledger& ledger = receivables();
+    const Column<QString> settles = ledger.of(ledger.slipLines, cashtra::tradeno);
+    holds.push_back({.held = &upoi::table,
+                     .heldNumber = upoi::upno,
+                     .heldCaption = "寄售銷貨單",
+                     .holder = &ledger.slipLines,
+                     .names = settles,
+                     .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
+                     .holderCaption = "收款單",
+                     .how = "沖帳",
+                     .holdersOf =
+                         [settles](const Row& sale) {
+                             const QString slip = sale.value(upoi::tradeno.name).toText();
+                             return slip.isEmpty() ? Condition::never() : settles == slip;
+                         },
+                     .says = "此單據已由%2 %3 %4",
+                     .namesStoredOnly = false});
+}
+
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
@@ -777,6 +811,7 @@ const std::vector<Hold>& allHolds() {
         addOrders(all);
         addProjects(all);
         addCounterReturns(all);
+        addCounterSales(all);
         return all;
     }();
     return holds;

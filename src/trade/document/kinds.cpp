@@ -1,5 +1,7 @@
 #include "trade/document/kinds.h"
 
+#include "core/calendar/accounts_month.h"
+#include "core/numbering/numbering.h"
 #include "core/session/refusal.h"
 #include "core/settings/system.h"
 #include "schema/tables/cabinet.h"
@@ -7,6 +9,7 @@
 #include "schema/tables/cabitembl.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cgkitem.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
@@ -28,14 +31,18 @@
 #include "schema/tables/require.h"
 #include "schema/tables/salc.h"
 #include "schema/tables/sitem.h"
-#include "trade/amounts/commission.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
+#include "trade/amounts/commission.h"
 #include "trade/amounts/totals.h"
+#include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
 #include "trade/movements/counter_stock.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/stock_checks.h"
+#include "trade/settlement/settlement.h"
 
 // Selling and buying. The documents of the warehouse are in stock_kinds.cpp.
 
@@ -100,7 +107,73 @@ void setShortageChecks(DocumentKind& kind, const std::vector<StockLevel>& levels
     };
 }
 
+/// A slip made from a counter sale or a counter check is changed and removed only with what made it.
+void keepConsignmentSlips(DocumentKind& kind) {
+    kind.checks = [others = kind.checks](Session& session, const Document& draft, const Document* stored) {
+        if (stored)
+            refuseConsignmentSlip(stored->header, "修改");
+        others(session, draft, stored);
+    };
+    kind.eraseChecks = [](Session&, const Document& stored) { refuseConsignmentSlip(stored.header, "刪除"); };
+}
+
+/// The sales slip that a counter sale makes, changes and removes with itself: it moves no stock, since the goods left
+/// the warehouse when they were placed, so it has no shortage to check; it takes the customer's credit as every slip.
+DocumentKind counterSaleSlip() {
+    DocumentKind kind = salesSlip();
+    kind.checks = {};
+    kind.eraseChecks = {};
+    kind.effects = [](Session& session, Document& slip, Direction direction) {
+        useCredit(session.store, slip.header[outp::ctmno], direction * creditTakenBy(session, slip.header));
+    };
+    return kind;
+}
+
+/// The counter sale's slip as the sale now stands: its stored slip, where it has one, with the sale's header and lines.
+Document slipOf(Session& session, const Document& sale, const Document* stored) {
+    const DocumentKind kind = counterSaleSlip();
+    const QString number = stored ? stored->header[upoi::tradeno] : QString();
+    const auto storedSlip = number.isEmpty() ? std::nullopt : load(session.store, kind, number);
+    Document slip = storedSlip ? *storedSlip : Document{Row(outp::table)};
+    const Row& header = sale.header;
+    slip.header.set(outp::tradedate, header[upoi::tradedate])
+        .set(outp::ctmno, header[upoi::ctmno])
+        .set(outp::stno, header[upoi::stno])
+        .set(outp::salesno, header[upoi::salesno])
+        .set(outp::taxmark, header[upoi::taxmark])
+        .set(outp::tax, header[upoi::tax])
+        .set(outp::curtype, header[upoi::curtype])
+        .set(outp::exrate, header[upoi::exrate])
+        .set(outp::monthsec, header[upoi::monthsec])
+        .set(outp::addresss, header[upoi::addresss])
+        .set(outp::paymdate, header[upoi::paymdate])
+        .set(outp::deptno, header[upoi::deptno])
+        .set(outp::caseno, header[upoi::caseno])
+        .set(outp::titleno, header[upoi::titleno])
+        .set(outp::tkindno, header[upoi::tkindno])
+        .set(outp::remark, header[upoi::remark])
+        .set(outp::stmark, 1)
+        .set(outp::upno, header[upoi::upno]);
+    slip.lines.clear();
+    for (const Row& line : sale.lines)
+        slip.lines.push_back(Row(opitem::table)
+                                 .set(opitem::line_no, line[upoitem::line_no])
+                                 .set(opitem::goodno, line[upoitem::goodno])
+                                 .set(opitem::tradeqty, line[upoitem::tradeqty])
+                                 .set(opitem::saleprice2, line[upoitem::saleprice2])
+                                 .set(opitem::discrate, line[upoitem::discrate])
+                                 .set(opitem::saleprice, line[upoitem::saleprice])
+                                 .set(opitem::cost, line[upoitem::cost]));
+    return slip;
+}
+
 } // namespace
+
+void refuseConsignmentSlip(const Row& slip, const QString& verb) {
+    for (const auto& [source, name] : {std::pair(outp::upno, "寄櫃銷貨單號"), {outp::ctmgkno, "寄櫃盤點單號"}})
+        if (!slip[source].isEmpty())
+            throw Refusal(QString("若要%1此單據,請將%2:%3 %1即可").arg(verb, name, slip[source]));
+}
 
 DocumentKind salesSlip() {
     DocumentKind kind{.caption = "客戶銷貨資料管理系統",
@@ -135,6 +208,7 @@ DocumentKind salesSlip() {
                       .totals = totalsWithHomeCurrency,
                       .complete = completeSale(AmountDecimals::ofCurrency)};
     setShortageChecks(kind, {StockLevel::warehouse, StockLevel::lot, StockLevel::accessoryLot});
+    keepConsignmentSlips(kind);
     return kind;
 }
 
@@ -145,6 +219,7 @@ DocumentKind simpleSalesSlip() {
     kind.totals = plainTotals;
     kind.complete = completeSale(kind.decimals);
     setShortageChecks(kind, {StockLevel::warehouse});
+    keepConsignmentSlips(kind);
     return kind;
 }
 
@@ -430,6 +505,51 @@ DocumentKind counterCount() {
         for (Row& line : draft.lines)
             line.set(cgkitem::qtya, counterStockAsOf(session, draft.header[ctmgchk::ctmno], line[cgkitem::goodno],
                                                      draft.header[ctmgchk::datadate]));
+    };
+    return kind;
+}
+
+DocumentKind counterSale() {
+    DocumentKind kind{.caption = "寄售銷貨處理系統",
+                      .table = &upoi::table,
+                      .number = upoi::upno,
+                      .date = upoi::tradedate,
+                      .partner = customerIn(upoi::ctmno),
+                      .numbering = Numbered::counterSale,
+                      .foreign = {{upoi::tradeno}},
+                      .lines = {.table = &upoitem::table,
+                                .copied = {upoi::tradedate, upoi::ctmno, upoi::tradeno},
+                                .identity = {upoitem::pkno},
+                                .lastId = upoi::imaxno,
+                                .renumbered = true,
+                                .posting = policies::counterSale()},
+                      .decimals = AmountDecimals::ofCurrency,
+                      .logging = Logging::standard,
+                      .totals = plainTotals};
+    kind.prepare = [](Session& session, Document& sale) {
+        Row& header = sale.header;
+        if (header[upoi::monthsec].isEmpty() && !header[upoi::ctmno].isEmpty())
+            header.set(upoi::monthsec,
+                       getdebtm(session, getfldname(session.store, ctm::debtday, ctm::ctmno, header[upoi::ctmno]),
+                                header[upoi::tradedate]));
+    };
+    kind.checks = [](Session& session, const Document& draft, const Document*) {
+        if (draft.header[upoi::ctmno].isEmpty())
+            throw blankBox({.column = upoi::ctmno.name.toString(), .naming = "未輸入%1,故不可存檔"}, "客戶代號");
+        // The slip is numbered inside the sale's transaction, where no one can be asked for its number.
+        if (!Numbering(session, Numbered::salesSlip).isCounted())
+            throw Refusal("不是流水號不可以轉銷貨單", BoxKind::stop);
+    };
+    // The slip carries the price, the tax, the invoice and the receivable; it is saved as every slip is, in the sale's
+    // own transaction, and changes and goes with the sale.
+    kind.complete = [](Session& session, Document& sale, const Document* stored) {
+        const Document slip = save(session, counterSaleSlip(), slipOf(session, sale, stored));
+        sale.header.set(upoi::tradeno, slip.header[outp::tradeno]);
+    };
+    kind.erased = [](Session& session, const Document& stored) {
+        const QString slip = stored.header[upoi::tradeno];
+        if (!slip.isEmpty() && session.store.any(from(outp::table).where(outp::tradeno == slip)))
+            eraseWithin(session, counterSaleSlip(), slip);
     };
     return kind;
 }

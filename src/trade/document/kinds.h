@@ -45,4 +45,11 @@ DocumentKind counterReturn();
 /// A count of a customer's counter: each goods' counter takes what was counted over the book of the count's day.
 DocumentKind counterCount();
 
+/// What a customer sold off its counter: the goods leave the counter, and a sales slip that moves no stock
+/// (`stmark` 1, `upno` the sale's number) carries the price, the tax, the invoice and the receivable.
+DocumentKind counterSale();
+
+/// Refuses to `verb` (修改, 刪除) a sales slip made from a counter sale or a counter check, other than through it.
+void refuseConsignmentSlip(const Row& slip, const QString& verb);
+
 } // namespace qnvex::trade::kinds

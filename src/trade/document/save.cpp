@@ -207,6 +207,23 @@ const Document* pointerTo(const std::optional<Document>& document) {
     return document ? &*document : nullptr;
 }
 
+/// Inside the delete's transaction.
+void removeStored(Session& session, const DocumentKind& kind, const Document& stored) {
+    // As the question found it, before the undoing moves what a hold may weigh, as a balance of advances.
+    if (!kind.ownsItsHolders)
+        refuseHeldErase(session.store, *kind.table, stored.header);
+    undoAndRemoveLines(session, kind, stored);
+    refuseShortCounters(session, kind, &stored, nullptr);
+    if (kind.erased)
+        kind.erased(session, stored);
+    dropEmptied(session, kind, stored);
+    // What the kind removed of its own does not hold it any more.
+    if (kind.ownsItsHolders)
+        refuseHeldErase(session.store, *kind.table, stored.header);
+    releaseHolds(session.store, *kind.table, stored.header);
+    session.store.remove(*kind.table, stored.header.id());
+}
+
 } // namespace
 
 Document save(Session& session, const DocumentKind& kind, const Document& draft) {
@@ -283,24 +300,18 @@ bool erase(Session& session, const DocumentKind& kind, const QString& number) {
             action.log("ABORT");
             return false;
         }
-        action.commit([&] {
-            const Document stored = erasable();
-            // As the question found it, before the undoing moves what a hold may weigh, as a balance of advances.
-            if (!kind.ownsItsHolders)
-                refuseHeldErase(session.store, *kind.table, stored.header);
-            undoAndRemoveLines(session, kind, stored);
-            refuseShortCounters(session, kind, &stored, nullptr);
-            if (kind.erased)
-                kind.erased(session, stored);
-            dropEmptied(session, kind, stored);
-            // What the kind removed of its own does not hold it any more.
-            if (kind.ownsItsHolders)
-                refuseHeldErase(session.store, *kind.table, stored.header);
-            releaseHolds(session.store, *kind.table, stored.header);
-            session.store.remove(*kind.table, stored.header.id());
-        });
+        action.commit([&] { removeStored(session, kind, erasable()); });
         return true;
     });
+}
+
+void eraseWithin(Session& session, const DocumentKind& kind, const QString& number) {
+    const Action action{session, kind, "delbtn", refusals::closedForDelete, number};
+    Document stored = loadExisting(session.store, kind, number);
+    action.checkClosingDate(stored.header);
+    if (kind.eraseChecks)
+        kind.eraseChecks(session, stored);
+    removeStored(session, kind, stored);
 }
 
 void checkEditable(Session& session, const DocumentKind& kind, const Row& header) {

@@ -22,6 +22,9 @@ Document save(Session& session, const DocumentKind& kind, const Document& draft)
 
 /// Asks, then undoes and removes what is stored now. False when the answer was No.
 bool erase(Session& session, const DocumentKind& kind, const QString& number);
+/// The same without the question, inside the caller's transaction: for a document that another makes and removes with
+/// itself, as a counter sale its sales slip. Refuses as `erase` does.
+void eraseWithin(Session& session, const DocumentKind& kind, const QString& number);
 
 /// The refusal of a document that another workstation deleted while it was being worked on, by its number.
 Refusal deletedMeanwhile(const QString& number);

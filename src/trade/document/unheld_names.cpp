@@ -21,6 +21,8 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
 #include "trade/document/holds.h"
 
 namespace qnvex::trade {
@@ -37,15 +39,18 @@ const std::vector<UnheldNames>& unheldNames() {
          "what the document was made from, kept for reference"},
         {{insitem::smopno}, "the issue that the receipt was made from, which the receipt's header holds"},
         {{cashin::otradeno}, "the till's own receipt names its sale, which makes and removes it"},
-        {{cabitem::tradeno}, "a placement's line keeps a slip's number that nothing fills or reads"},
+        {{cabitem::tradeno, cabitem::upno}, "a placement's line keeps a slip's number that nothing fills or reads"},
         {{inp::billno}, "the supplier's own bill number, which names no document of the firm's books"},
         {{obritem::tradeno},
          "the slip of an allowance line's invoice, copied from the invoice for the certificate and the lists: the "
          "invoice number holds the slip"},
-        {{upob::tradeno, upitem::tradeno, ctmgchk::tradeno, cgkitem::tradeno, cabitem::upno},
-         "numbers that a counter return, a count or a placement's line keeps and that nothing fills or reads"},
-        {{outp::upno, outp::ctmgkno},
-         "the counter's document that a slip was made from, which the slip refuses to be edited or deleted for"},
+        {{upob::tradeno, upitem::tradeno, ctmgchk::tradeno, cgkitem::tradeno},
+         "numbers that a counter return or a count keeps and that nothing fills or reads"},
+        {{outp::ctmgkno}, "the count that a slip was made from, which the slip refuses to be edited or deleted for"},
+        {{upoi::tradeno, upoitem::tradeno},
+         "the counter sale's own sales slip, which it makes, changes and removes with itself; the slip's kinds refuse "
+         "to change it otherwise"},
+        {{upoi::cabino}, "a counter sale sells what stands at the counter, whichever placement brought it"},
     };
     return names;
 }

@@ -134,4 +134,9 @@ PostingPolicy counterCount() {
             .counter = CounterOf::header};
 }
 
+PostingPolicy counterSale() {
+    // The goods left the warehouse when they were placed: the sale takes them off the counter only.
+    return {.warehouse = Warehouse::none, .counter = CounterOf::header};
+}
+
 } // namespace qnvex::trade::policies

@@ -24,5 +24,6 @@ PostingPolicy placement();
 PostingPolicy placementAccessory();
 PostingPolicy counterReturn();
 PostingPolicy counterCount();
+PostingPolicy counterSale();
 
 } // namespace qnvex::trade::policies

@@ -47,6 +47,10 @@ void useCredit(Store& store, const QString& customer, const Decimal& amount) {
                  ctm::ctmno == customer);
 }
 
+Decimal creditTakenBy(const Session& session, const Row& slip) {
+    return (slip[outp::tamount] * rateOf(slip)).rounded(session.decimals().amount);
+}
+
 void checkCollectable(Session& session, const Row& slip) {
     if (Numbering(session, receivables().writeOffNumbering).mode() != NumberMode::continuous)
         throw Refusal("此功能收款單單號需選擇自動流水號");

@@ -17,6 +17,8 @@ std::vector<Selected> restatedBalances(const TableDef& slips);
 
 /// Raises a customer's credit in use, by an amount in home currency.
 void useCredit(Store& store, const QString& customer, const Decimal& amount);
+/// What a sales slip takes of its customer's credit: its total in home currency.
+Decimal creditTakenBy(const Session& session, const Row& slip);
 
 /// Refuses a quick receipt that cannot succeed, before anyone is asked for money.
 void checkCollectable(Session& session, const Row& slip);

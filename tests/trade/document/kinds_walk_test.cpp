@@ -13,9 +13,9 @@
 namespace qnvex::trade {
 namespace {
 
-/// Line tables that a movement source reads but that no kind of the engine saves: the consignment's documents, whose
-/// forms are still to come. Their rows come from the firm's older data, and the reports and the re-total count them.
-const std::set<QString> savedByNoKind{"upoitem"};
+/// Line tables that a movement source reads but that no kind of the engine saves, whose rows would come only from a
+/// firm's older data: none, now that every consignment document has its kind.
+const std::set<QString> savedByNoKind{};
 
 bool movesStock(const PostingPolicy& policy) {
     return policy.warehouse != Warehouse::none;

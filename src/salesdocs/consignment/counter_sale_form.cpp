@@ -1,0 +1,132 @@
+// 寄售銷貨: what a customer reports sold off its counter. The goods leave the counter; the sales slip that the sale
+// makes, shown by its number, carries the price, the tax, the invoice and the receivable.
+
+#include "core/calendar/accounts_month.h"
+#include "core/lookup/lookup.h"
+#include "masterdata/references.h"
+#include "salesdocs/consignment/consignment.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
+#include "schema/tables/cgoods.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
+#include "schema/views.h"
+#include "trade/document/kinds.h"
+#include "trade/form/document_form.h"
+#include "trade/form/header_fields.h"
+#include "trade/form/line_cells.h"
+#include "trade/lines/line_defaults.h"
+
+namespace qnvex::salesdocs {
+namespace {
+
+RecordEditor counterSaleEditor() {
+    return {"寄售銷貨處理系統", views::upoi_v, upoi::upno, "upoifmt", "lookupoibrs", "pupoi"};
+}
+
+class CounterSaleForm : public trade::DocumentForm {
+public:
+    explicit CounterSaleForm(FormContext context)
+        : DocumentForm(context, trade::kinds::counterSale(), counterSaleEditor(), views::upoitem_v) {
+        arrange(stack({
+            headerFields(),
+            goodsLines(),
+            beside({gap(), trade::TotalsBlock{.subtotalCaption = "金額小計",
+                                              .taxCaption = "加  值  稅",
+                                              .rateDialog = "getotax",
+                                              .totalCaption = "銷貨總計",
+                                              .showsHomeCurrency = false}}),
+        }));
+    }
+
+private:
+    Item headerFields() {
+        return rows({
+            {trade::numberField(*this, "寄售銷貨單號", "seekupoi"),
+             beside({trade::dateField(*this, "銷貨日期", "銷貨日期未輸入"), trade::calendarButton(*this)}),
+             field(upoi::tradeno, "銷貨單號").readOnly()},
+            {key(upoi::ctmno, "寄售客戶", refer::customer).onLeave([this] { takeCustomer(); }),
+             lookedUp(ctm::ctmname, "客戶名稱", upoi::ctmno).width(24), trade::taxTypeField(*this, "加值稅別")},
+            {combo(upoi::salesno, "業務代號", refer::salespeople).skipped(),
+             field(upoi::monthsec, "帳款月份").skipped(),
+             field(upoi::rem, "備        註").width(30).phrases().skipped()},
+        });
+    }
+
+    /// The customer's tax type, accounts month and salesperson, where none is chosen.
+    void takeCustomer() {
+        const QString code = get(upoi::ctmno);
+        if (code.isEmpty())
+            return;
+        const Row customer = store.firstOrBlank(from(ctm::table).where(ctm::ctmno == code));
+        takeTaxType(customer[ctm::taxmark], true);
+        if (get(upoi::monthsec).isEmpty())
+            set(upoi::monthsec, getdebtm(session, customer[ctm::debtday], get(upoi::tradedate)));
+        if (get(upoi::salesno).isEmpty())
+            set(upoi::salesno, customer[ctm::salesno]);
+        if (get(upoi::addresss).isEmpty())
+            set(upoi::addresss, customer[ctm::addresss]);
+    }
+
+    Item goodsLines() {
+        const auto name = [](Entry& at) { return trade::goodsText(at.session, at.row[upoitem::goodno]); };
+        const auto atCounter = [this](Entry& at) {
+            return store.value(cgoods::tradeqty, from(cgoods::table)
+                                                     .where(cgoods::ctmno == get(upoi::ctmno) &&
+                                                            cgoods::goodno == at.row[upoitem::goodno])
+                                                     .orderBy({rowId(cgoods::table)}));
+        };
+        const auto priceFromDiscount = [this](Entry& at) {
+            if (at.row[upoitem::saleprice].isZero() && !at.row[upoitem::discrate].isZero())
+                at.row.set(upoitem::saleprice, at.row[upoitem::saleprice2] * at.row[upoitem::discrate] * 0.01_d);
+            subtotal();
+        };
+        const auto amount = [this](Entry& at) { return trade::lineAmount(at.row, amountDecimals()); };
+        const bool priced = seesPrices();
+        return trade::lineGridOf(
+            *this, {.columns = {
+                        lineNumber(upoitem::line_no, "項 次").width(5),
+                        trade::goodsCell(*this, "貨品代號").onLeave([this](Entry& at) { takePlacedPrice(at.row); }),
+                        computed(goods::goodname, "貨品名稱", name).width(16),
+                        computed(numberColumn("atcounter"), "櫃上數量", atCounter).quantity(),
+                        field(upoitem::tradeqty, "銷售數量").quantity().onLeave([this] { subtotal(); }),
+                        trade::unitCell(),
+                        field(upoitem::saleprice2, "標準售價").price().shownIf(priced),
+                        field(upoitem::discrate, "折 數%").width(6).shownIf(priced).onLeave(priceFromDiscount),
+                        field(upoitem::saleprice, "單      價").price().shownIf(priced).onLeave([this] { subtotal(); }),
+                        computed(numberColumn("lineamount"), "總        價", amount).shownIf(priced),
+                    }});
+    }
+
+    /// The price at which the goods were last placed at this customer's counter, or else their list price.
+    void takePlacedPrice(Row& line) {
+        if (!trade::hasGoods(line) || !line[upoitem::saleprice2].isZero())
+            return;
+        const auto placed =
+            store.first(from(cabitem::table)
+                            .where(cabitem::ctmno == get(upoi::ctmno) && cabitem::goodno == line[upoitem::goodno])
+                            .orderBy({descending(cabitem::datadate), descending(rowId(cabitem::table))}));
+        if (placed) {
+            line.set(upoitem::saleprice2, (*placed)[cabitem::saleprice2])
+                .set(upoitem::discrate, (*placed)[cabitem::discrate])
+                .set(upoitem::saleprice, (*placed)[cabitem::saleprice]);
+        } else {
+            const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == line[upoitem::goodno]));
+            line.set(upoitem::saleprice2, item[goods::listprice]);
+            if (line[upoitem::saleprice].isZero())
+                line.set(upoitem::saleprice, item[goods::listprice]);
+            trade::defaultDiscount(settings, line);
+        }
+        subtotal();
+    }
+};
+
+} // namespace
+
+void registerCounterSaleForm(FormRegistry& forms) {
+    forms.add<CounterSaleForm>("upoi");
+}
+
+} // namespace qnvex::salesdocs
