@@ -55,6 +55,7 @@
 #include "support/test_firm.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
+#include "trade/document/kinds.h"
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
 #include "trade/movements/counter_stock.h"
@@ -310,8 +311,12 @@ private:
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
             const QString slip = kind.table == &upoi::table ? counterSlipOf(saved) : saved;
             // The slip that a counter sale makes is settled and invoiced as any, and the slips' kinds may not touch it.
-            if (kind.table == &upoi::table)
-                stored_[&outp::table][slip] = {};
+            // It moves no stock, and its goods earn their points as every slip's do.
+            if (kind.table == &upoi::table) {
+                const DocumentKind slips = kinds::salesSlip();
+                const std::optional<Document> made = load(firm_.store, slips, slip);
+                stored_[&outp::table][slip] = made ? model_.follow(slips, *made, *made) : DocumentModel::Moves{};
+            }
             if (takesInvoices && below(3) == 0) {
                 invoices::issue(firm_.session, {.book = invoiceBook_, .slip = slip});
                 relations_.invoiced(firm_.store, slip);
