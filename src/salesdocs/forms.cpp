@@ -40,6 +40,7 @@ void registerCounterSaleForms(FormRegistry& forms) {
     registerCounterSaleQueries(forms);
     registerCounterSalePrint(forms);
     registerCounterSaleReport(forms);
+    registerConsumerReports(forms);
 }
 
 } // namespace

@@ -48,6 +48,7 @@
 #include "schema/tables/tran.h"
 #include "schema/tables/unitchg.h"
 #include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "schema/tables/vz_pubmsg.h"
 #include "schema/tables/waker.h"
@@ -154,6 +155,7 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&opitem::table, opitem::inpdate > today},
         // Consumers, some of whom have their birthdays this month.
         {&consumer::table, consumer::birthday != Date()},
+        {&upoi::table, upoi::consno != QString()},
         // Goods at two customers' counters, an accessory issued with them.
         {&cgoods::table, cgoods::tradeqty > 0},
         {&cabitembl::table, {}},

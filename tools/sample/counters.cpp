@@ -5,6 +5,7 @@
 #include "schema/tables/cabitembl.h"
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
+#include "schema/tables/consumer.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/dgoods.h"
@@ -103,10 +104,16 @@ void addCounterSales(Session& session) {
     if (!placed)
         return;
     const Row customer = store.firstOrBlank(from(ctm::table).where(ctm::ctmno == (*placed)[cabitem::ctmno]));
-    trade::Document sale{Row(upoi::table)
-                             .set(upoi::tradedate, session.today())
-                             .set(upoi::ctmno, customer[ctm::ctmno])
-                             .set(upoi::taxmark, std::max(1, int(customer[ctm::taxmark])))};
+    trade::Document sale{
+        Row(upoi::table)
+            .set(upoi::tradedate, session.today())
+            .set(upoi::ctmno, customer[ctm::ctmno])
+            .set(upoi::taxmark, std::max(1, int(customer[ctm::taxmark])))
+            // A member who bought at the counter.
+            .set(upoi::consno,
+                 session.store.value(
+                     consumer::consno,
+                     from(consumer::table).where(consumer::ctmkname == "會員").orderBy({consumer::consno})))};
     sale.lines.push_back(Row(upoitem::table)
                              .set(upoitem::goodno, (*placed)[cabitem::goodno])
                              .set(upoitem::tradeqty, 2)

@@ -15,5 +15,7 @@ void registerCounterSaleQueries(FormRegistry& forms);
 void registerCounterSalePrint(FormRegistry& forms);
 /// 寄售銷貨明細報表.
 void registerCounterSaleReport(FormRegistry& forms);
+/// 消費者銷貨明細表, 消費者銷貨排名表 and 銷售貨品類別統計, over the counter sales that name a consumer.
+void registerConsumerReports(FormRegistry& forms);
 
 } // namespace qnvex::salesdocs

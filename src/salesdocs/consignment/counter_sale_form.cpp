@@ -8,6 +8,7 @@
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
+#include "schema/tables/consumer.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/upoi.h"
@@ -52,6 +53,8 @@ private:
             {combo(upoi::salesno, "業務代號", refer::salespeople).skipped(),
              field(upoi::monthsec, "帳款月份").skipped(),
              field(upoi::rem, "備        註").width(30).phrases().skipped()},
+            {key(upoi::consno, "消費者", {consumer::consno, "seekcons"}).skipped(),
+             lookedUp(consumer::consname, "消費者姓名", upoi::consno, consumer::consno).width(20)},
         });
     }
 
