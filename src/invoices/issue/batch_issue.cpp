@@ -3,6 +3,7 @@
 
 #include "framework/forms.h"
 #include "invoices/issue/batch_dialog.h"
+#include "invoices/issue/criteria.h"
 #include "invoices/issue/issue_form.h"
 #include "invoices/issue/run.h"
 #include "invoices/refusals.h"
@@ -13,13 +14,6 @@
 
 namespace qnvex::invoices {
 namespace {
-
-constexpr auto bookNo = textColumn("recpseqno", 10);
-constexpr auto zeroRate = logicalColumn("zerorate");
-constexpr auto batchList = memoColumn("outpnorem");
-
-const Reference books{recpseq::tradeno, "seekrecpseq"};
-const Reference slips{outp::tradeno, "seekoutp"};
 
 class BatchIssueForm : public Form {
 public:

@@ -8,6 +8,7 @@
 #include "core/settings/system.h"
 #include "framework/forms.h"
 #include "invoices/issue/batch_dialog.h"
+#include "invoices/issue/criteria.h"
 #include "invoices/issue/run.h"
 #include "invoices/refusals.h"
 #include "masterdata/references.h"
@@ -23,7 +24,6 @@
 namespace qnvex::invoices {
 namespace {
 
-constexpr auto bookNo = textColumn("recpseqno", 10);
 constexpr auto firstMonth = textColumn("brecpmonth", 6);
 constexpr auto lastMonth = textColumn("erecpmonth", 6);
 constexpr auto handler = textColumn("wakerno", 20);
@@ -32,12 +32,7 @@ constexpr auto byInvoiceGoods = logicalColumn("bygoods");
 constexpr auto leavesOutIssued = logicalColumn("exclude");
 constexpr auto onlyTriplicate = logicalColumn("only3");
 constexpr auto onlyDuplicate = logicalColumn("only2");
-constexpr auto zeroRate = logicalColumn("zerorate");
 constexpr auto a4Copy = logicalColumn("a4copy");
-constexpr auto batchList = memoColumn("outpnorem");
-
-const Reference books{recpseq::tradeno, "seekrecpseq"};
-const Reference slips{outp::tradeno, "seekoutp"};
 
 class IssueForm : public ReportForm {
 public:

@@ -16,19 +16,7 @@ namespace {
 
 using trade::CommissionBasis;
 using trade::sharers;
-
-struct Share {
-    Column<QString> name, salesname;
-    Column<Decimal> rate, amount;
-};
-
-constexpr std::array<Share, sharers> shares{{
-    {outp::idname1, outp::salesname1, outp::rate1, outp::comm1},
-    {outp::idname2, outp::salesname2, outp::rate2, outp::comm2},
-    {outp::idname3, outp::salesname3, outp::rate3, outp::comm3},
-    {outp::idname4, outp::salesname4, outp::rate4, outp::comm4},
-    {outp::idname5, outp::salesname5, outp::rate5, outp::comm5},
-}};
+using trade::slipShares;
 
 /// What the reports read of a slip: with its sharers, or only the salesperson's commission.
 enum class Read { withSharers, commissionOnly };
@@ -37,8 +25,8 @@ std::vector<Selected> slipColumns(Read read = Read::withSharers) {
     std::vector<Selected> columns{outp::tradeno, outp::tradedate, outp::ctmno,  outp::salesno, outp::amount,
                                   outp::taxmark, outp::tamount,   outp::exrate, outp::rmode,   outp::comamt};
     if (read == Read::withSharers)
-        for (const Share& share : shares)
-            columns.insert(columns.end(), {share.name, share.salesname, share.rate, share.amount});
+        for (const trade::ShareColumns& share : slipShares)
+            columns.insert(columns.end(), {share.name, share.salesperson, share.rate, share.amount});
     return columns;
 }
 
@@ -125,7 +113,7 @@ public:
     void add(const Row& slip, const Date& date, const QString& number, const QString& customer, const QString& what,
              const Decimal& figure, const std::array<Decimal, sharers>& amounts) {
         for (int index = 0; index < sharers; ++index) {
-            const Share& share = shares[index];
+            const trade::ShareColumns& share = slipShares[index];
             if (slip[share.rate].isZero() && amounts[index].isZero())
                 continue;
             if (!sharer_.isEmpty() && slip[share.name] != sharer_)
@@ -133,7 +121,7 @@ public:
             Row& row = rows_.append();
             row.set(outp::tradedate, date).set(outp::tradeno, number).set(outp::ctmno, customer);
             row.set(outp::salesno, slip[outp::salesno]).set(kind, what).set(slipno, slip[outp::tradeno]);
-            row.set(basis, basisText(slip)).set(sharer, slip[share.name]).set(salesname, slip[share.salesname]);
+            row.set(basis, basisText(slip)).set(sharer, slip[share.name]).set(salesname, slip[share.salesperson]);
             row.set(rate, slip[share.rate]).set(base, figure).set(earned, home(slip, amounts[index]));
         }
     }
@@ -161,7 +149,7 @@ private:
 std::array<Decimal, sharers> storedShares(const Row& slip) {
     std::array<Decimal, sharers> amounts;
     for (int index = 0; index < sharers; ++index)
-        amounts[index] = slip[shares[index].amount];
+        amounts[index] = slip[slipShares[index].amount];
     return amounts;
 }
 

@@ -6,19 +6,6 @@
 namespace qnvex::trade {
 namespace {
 
-struct ShareColumns {
-    Column<QString> name, salesperson;
-    Column<Decimal> rate, amount;
-};
-
-constexpr std::array<ShareColumns, sharers> slipShares{{
-    {outp::idname1, outp::salesname1, outp::rate1, outp::comm1},
-    {outp::idname2, outp::salesname2, outp::rate2, outp::comm2},
-    {outp::idname3, outp::salesname3, outp::rate3, outp::comm3},
-    {outp::idname4, outp::salesname4, outp::rate4, outp::comm4},
-    {outp::idname5, outp::salesname5, outp::rate5, outp::comm5},
-}};
-
 struct AgreedShare {
     Column<QString> name, salesperson;
     Column<Decimal> rate;

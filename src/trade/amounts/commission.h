@@ -2,6 +2,7 @@
 
 // The commission on a sales slip: what its amount bears before tax, and how up to five sharers divide it.
 
+#include "schema/tables/outp.h"
 #include "trade/amounts/totals.h"
 
 #include <array>
@@ -12,6 +13,20 @@ namespace qnvex::trade {
 enum class CommissionBasis { none, onSales, onCollections };
 
 inline constexpr int sharers = 5;
+
+/// A sharer's columns on a sales slip: who, the salesperson's name, the rate and what was earned.
+struct ShareColumns {
+    Column<QString> name, salesperson;
+    Column<Decimal> rate, amount;
+};
+
+inline constexpr std::array<ShareColumns, sharers> slipShares{{
+    {outp::idname1, outp::salesname1, outp::rate1, outp::comm1},
+    {outp::idname2, outp::salesname2, outp::rate2, outp::comm2},
+    {outp::idname3, outp::salesname3, outp::rate3, outp::comm3},
+    {outp::idname4, outp::salesname4, outp::rate4, outp::comm4},
+    {outp::idname5, outp::salesname5, outp::rate5, outp::comm5},
+}};
 
 /// The slip's amount before tax: an amount that includes the tax loses it first. A return's header serves as well.
 Decimal commissionBase(const Row& header, int decimals);

@@ -138,42 +138,37 @@ QString allowedInvoiceMisfit(const Row& draft, const Row& stored, Column<QString
 /// line names its invoice, and agrees with the slip that it was issued for and its tax type.
 void addAllowances(std::vector<Hold>& holds) {
     const Fit fit{.header = {{obritem::tradeno.name, outp::tradeno.name}, {obritem::taxmark.name, outp::taxmark.name}}};
-    holds.push_back({.held = &outp::table,
-                     .heldNumber = outp::recpno,
-                     .heldCaption = "發票",
-                     .holder = &obritem::table,
-                     .names = obritem::recpno,
-                     .holderNumber = obritem::billno,
-                     .holderCaption = "折讓單",
-                     .how = "折讓",
-                     .only = obritem::recpno != QString(),
-                     .misfit =
-                         [](Store&, const Row&, const Document& draft, const Document& stored) {
-                             return allowedInvoiceMisfit(draft.header, stored.header, outp::recpno, outp::ctmno,
-                                                         outp::taxmark, {outp::amount, outp::tax, outp::tamount},
-                                                         outp::outmark);
-                         },
-                     .alsoOnFile = {outrecp::recpno},
-                     .keepsIssued = true,
-                     .fits = fit});
-    holds.push_back({.held = &outrecp::table,
-                     .heldNumber = outrecp::recpno,
-                     .heldCaption = "發票",
-                     .holder = &obritem::table,
-                     .names = obritem::recpno,
-                     .holderNumber = obritem::billno,
-                     .holderCaption = "折讓單",
-                     .how = "折讓",
-                     .only = obritem::recpno != QString(),
-                     .misfit =
-                         [](Store&, const Row&, const Document& draft, const Document& stored) {
-                             return allowedInvoiceMisfit(
-                                 draft.header, stored.header, outrecp::recpno, outrecp::ctmno, outrecp::taxmark,
-                                 {outrecp::amount, outrecp::tax, outrecp::tamount}, outrecp::outmark);
-                         },
-                     .alsoOnFile = {outp::recpno},
-                     .keepsIssued = true,
-                     .fits = fit});
+    // The invoice's table, and the other one where the same number counts as on file.
+    const auto allowed = [&](const TableDef& held, const Column<QString>& number, decltype(Hold::misfit) misfit,
+                             const Column<QString>& elsewhere) {
+        holds.push_back({.held = &held,
+                         .heldNumber = number,
+                         .heldCaption = "發票",
+                         .holder = &obritem::table,
+                         .names = obritem::recpno,
+                         .holderNumber = obritem::billno,
+                         .holderCaption = "折讓單",
+                         .how = "折讓",
+                         .only = obritem::recpno != QString(),
+                         .misfit = std::move(misfit),
+                         .alsoOnFile = {elsewhere},
+                         .keepsIssued = true,
+                         .fits = fit});
+    };
+    allowed(
+        outp::table, outp::recpno,
+        [](Store&, const Row&, const Document& draft, const Document& stored) {
+            return allowedInvoiceMisfit(draft.header, stored.header, outp::recpno, outp::ctmno, outp::taxmark,
+                                        {outp::amount, outp::tax, outp::tamount}, outp::outmark);
+        },
+        outrecp::recpno);
+    allowed(
+        outrecp::table, outrecp::recpno,
+        [](Store&, const Row&, const Document& draft, const Document& stored) {
+            return allowedInvoiceMisfit(draft.header, stored.header, outrecp::recpno, outrecp::ctmno, outrecp::taxmark,
+                                        {outrecp::amount, outrecp::tax, outrecp::tamount}, outrecp::outmark);
+        },
+        outp::recpno);
 }
 
 /// What a later document moved on the lines of an order: the order line's column, the holding line's column of the
