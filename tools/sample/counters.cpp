@@ -1,5 +1,6 @@
 #include "sample/counters.h"
 
+#include "schema/tables/bgoods.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cabitembl.h"
@@ -19,6 +20,15 @@
 
 namespace qnvex::sample {
 namespace {
+
+/// The lot of the warehouse that holds at least the quantity of the goods, or blank where the goods keep no lots there.
+QString lotHolding(Store& store, const Value& goodno, const Value& stno, int quantity) {
+    const Row lot = store.firstOrBlank(from(bgoods::table)
+                                           .where(bgoods::goodno == goodno && bgoods::stno == stno &&
+                                                  bgoods::lotno != "" && bgoods::quantity >= quantity)
+                                           .orderBy({bgoods::lotno}));
+    return lot.value(bgoods::lotno.name).toText();
+}
 
 /// A few goods come back from the first placement's counter, naming it; the second customer's counter is counted,
 /// one piece short of the book.
@@ -79,19 +89,23 @@ void addCounterPlacements(Session& session) {
             if (place[dgoods::stno] != held[0][dgoods::stno])
                 continue;
             const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == place[dgoods::goodno]));
-            placement.lines.push_back(Row(cabitem::table)
-                                          .set(cabitem::goodno, place[dgoods::goodno])
-                                          .set(cabitem::tradeqty, 5 + line * 2)
-                                          .set(cabitem::saleprice2, item[goods::listprice])
-                                          .set(cabitem::saleprice, item[goods::listprice])
-                                          .set(cabitem::discrate, 100));
+            placement.lines.push_back(
+                Row(cabitem::table)
+                    .set(cabitem::goodno, place[dgoods::goodno])
+                    .set(cabitem::tradeqty, 5 + line * 2)
+                    .set(cabitem::lotno, lotHolding(store, place[dgoods::goodno], place[dgoods::stno], 5 + line * 2))
+                    .set(cabitem::saleprice2, item[goods::listprice])
+                    .set(cabitem::saleprice, item[goods::listprice])
+                    .set(cabitem::discrate, 100));
         }
         if (index == 0)
-            placement.extraLines.push_back(Row(cabitembl::table)
-                                               .set(cabitembl::goodno, held[3][dgoods::goodno])
-                                               .set(cabitembl::stno, held[3][dgoods::stno])
-                                               .set(cabitembl::ttype, "-")
-                                               .set(cabitembl::tradeqty, 2));
+            placement.extraLines.push_back(
+                Row(cabitembl::table)
+                    .set(cabitembl::goodno, held[3][dgoods::goodno])
+                    .set(cabitembl::stno, held[3][dgoods::stno])
+                    .set(cabitembl::ttype, "-")
+                    .set(cabitembl::tradeqty, 2)
+                    .set(cabitembl::lotno, lotHolding(store, held[3][dgoods::goodno], held[3][dgoods::stno], 2)));
         trade::save(session, kind, placement);
         ++index;
     }
