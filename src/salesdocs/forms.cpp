@@ -29,6 +29,7 @@ void registerCounterDocuments(FormRegistry& forms) {
     registerCounterCountQueries(forms);
     registerCounterCountPrint(forms);
     registerCounterPeriodLists(forms);
+    registerCounterStockReports(forms);
 }
 
 } // namespace

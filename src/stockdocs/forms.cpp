@@ -23,6 +23,7 @@ void registerForms(FormRegistry& forms) {
     registerStockReceiptReports(forms);
     registerDailySalesReports(forms);
     registerMonthForms(forms);
+    registerCounterMonthReport(forms);
     registerClosedMonths(forms);
     registerCostForms(forms);
     registerTransferForm(forms);

@@ -485,6 +485,14 @@ private:
         return withoutZeros(stock);
     }
 
+    /// What the counter-stock ledger adds up from the lines, as of today.
+    DocumentModel::CounterStock counterLedgerOfToday() {
+        DocumentModel::CounterStock stock;
+        for (const Row& row : counterLedger(firm_.session, {.until = firm_.session.today()}))
+            stock[{row[atCounter::ctmno], row[atCounter::goodno]}] = row[atCounter::closing];
+        return withoutZeros(stock);
+    }
+
     LotStock lotStock() {
         LotStock stock;
         for (const Row& row : firm_.store.fetch(from(bgoods::table))) {
@@ -521,6 +529,7 @@ private:
         }
         EXPECT_EQ(warehouseStock(), withoutZeros(expected));
         EXPECT_EQ(counterStock(), withoutZeros(atCounters)) << "what stands at the customers' counters";
+        EXPECT_EQ(counterLedgerOfToday(), withoutZeros(atCounters)) << "the counter-stock ledger of today";
         const LotStock stored = lotStock();
         EXPECT_EQ(withoutZeros(stored), withoutZeros(lots));
         // The rows of a warehouse that an edit or a delete left without any of the goods go.

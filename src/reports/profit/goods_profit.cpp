@@ -121,6 +121,7 @@ void registerProfitReports(FormRegistry& forms) {
     forms.add("pdsalesgood", salespersonGoodsReport);
     forms.add("pctmksales", salespersonCustomerKindsReport);
     forms.add("psaledob", salespersonReturnsReport);
+    forms.add("pdayupo", counterSalesReport);
     registerSalespersonProfit(forms);
 }
 

@@ -15,5 +15,7 @@ ReportKind departmentYearReport();
 ReportKind salespersonGoodsReport();
 ReportKind salespersonCustomerKindsReport();
 ReportKind salespersonReturnsReport();
+/// What each customer sold off its counter over a period, and what it earned.
+ReportKind counterSalesReport();
 
 } // namespace qnvex::reports

@@ -17,4 +17,7 @@ void registerCounterCountPrint(FormRegistry& forms);
 /// 寄售上櫃明細報表 and 寄櫃退貨明細報表: the period's lines of placements and of counter returns.
 void registerCounterPeriodLists(FormRegistry& forms);
 
+/// 客戶寄售庫存報表, 寄售貨進出狀況表 and 寄售安全庫存報表, from the counter-stock ledger.
+void registerCounterStockReports(FormRegistry& forms);
+
 } // namespace qnvex::salesdocs

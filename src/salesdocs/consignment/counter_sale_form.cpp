@@ -5,6 +5,7 @@
 #include "core/lookup/lookup.h"
 #include "masterdata/references.h"
 #include "salesdocs/consignment/consignment.h"
+#include "salesdocs/consignment/placed_prices.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
@@ -107,14 +108,13 @@ private:
     void takePlacedPrice(Row& line) {
         if (!trade::hasGoods(line) || !line[upoitem::saleprice2].isZero())
             return;
-        const auto placed =
-            store.first(from(cabitem::table)
-                            .where(cabitem::ctmno == get(upoi::ctmno) && cabitem::goodno == line[upoitem::goodno])
-                            .orderBy({descending(cabitem::datadate), descending(rowId(cabitem::table))}));
-        if (placed) {
-            line.set(upoitem::saleprice2, (*placed)[cabitem::saleprice2])
-                .set(upoitem::discrate, (*placed)[cabitem::discrate])
-                .set(upoitem::saleprice, (*placed)[cabitem::saleprice]);
+        const auto placements =
+            lastPlacements(store, cabitem::ctmno == get(upoi::ctmno) && cabitem::goodno == line[upoitem::goodno]);
+        if (!placements.empty()) {
+            const Row& placed = placements.begin()->second;
+            line.set(upoitem::saleprice2, placed[cabitem::saleprice2])
+                .set(upoitem::discrate, placed[cabitem::discrate])
+                .set(upoitem::saleprice, placed[cabitem::saleprice]);
         } else {
             const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == line[upoitem::goodno]));
             line.set(upoitem::saleprice2, item[goods::listprice]);

@@ -3,10 +3,56 @@
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/cgoods.h"
 
+#include <map>
+#include <set>
+
 namespace qnvex::trade {
 namespace {
 
 constexpr auto summed = numberColumn("summed");
+/// Whether a line lies before the period, as a set query groups its lines.
+constexpr auto isBefore = numberColumn("before", 1, 0);
+
+/// The ledger's column that a kind's lines go to, and whether they go there as what the counter took or as what left.
+struct KindColumn {
+    Column<Decimal> column;
+    int sign;
+};
+
+KindColumn columnOf(const MovementSource& source) {
+    using enum Movement;
+    switch (source.kind) {
+    case placement:
+        return {atCounter::placed, +1};
+    case placementAccessory:
+        return source.sign < 0 ? KindColumn{atCounter::placed, +1} : KindColumn{atCounter::returned, -1};
+    case counterSale:
+        return {atCounter::sold, -1};
+    case counterCheck:
+        return {atCounter::counted, +1};
+    default:
+        return {atCounter::returned, -1};
+    }
+}
+
+Condition admitting(const CounterFilter& filter, const Term& customer, const Term& goods) {
+    return within(customer, filter.fromCustomer, filter.toCustomer) &&
+           (filter.customers.isEmpty() ? Condition() : oneOf(customer, filter.customers)) &&
+           within(goods, filter.fromGoods, filter.toGoods) &&
+           (filter.goods.isEmpty() ? Condition() : oneOf(goods, filter.goods));
+}
+
+/// Whether `cgoods` holds what the lines leave at the filter's end: the posting keeps there what every line moved,
+/// whatever its date, so it does where no counter line is dated later.
+bool postingHolds(Session& session, const CounterFilter& filter) {
+    if (filter.from || filter.profile || (filter.until && *filter.until < session.today()))
+        return false;
+    if (!filter.until)
+        return true;
+    return std::ranges::none_of(counterLines(), [&](const CounterLines& counter) {
+        return session.store.any(from(counter.source.lines).where(counter.source.date > *filter.until));
+    });
+}
 
 } // namespace
 
@@ -35,6 +81,82 @@ Decimal counterStockAsOf(Session& session, const QString& customer, const QStrin
                   session.store.value(summed, lines.select({{summed, sql::sum(source.quantity)}}).where(wanted));
     }
     return stands;
+}
+
+WorkTable counterLedger(Session& session, const CounterFilter& filter, bool withZeros) {
+    using namespace atCounter;
+    const std::array figures{opening, placed, returned, sold, counted, closing};
+    std::map<std::pair<QString, QString>, std::array<Decimal, figures.size()>> pairs;
+    const auto placeOf = [&](const ColumnDef& column) {
+        return size_t(std::ranges::find(figures, column.name, &ColumnDef::name) - figures.begin());
+    };
+    Transaction reading(session.store, Transaction::Mode::read);
+    for (const auto& [source, lines, customer] : counterLines()) {
+        if (filter.profile && !counts(session.settings, *filter.profile, source.kind))
+            continue;
+        const Term before = filter.from ? sql::choose(source.date < *filter.from, 1, 0) : Term(0);
+        const Query totals = lines
+                                 .select({{ctmno, customer},
+                                          {goodno, source.goods()},
+                                          {isBefore, before},
+                                          {summed, sql::sum(source.quantity)}})
+                                 .where(admitting(filter, customer, source.goods()) &&
+                                        (filter.until ? source.date <= *filter.until : Condition()))
+                                 .groupBy({ctmno, goodno, isBefore}, Grouping::byBytes);
+        const auto [column, sign] = columnOf(source);
+        session.store.forEach(totals, [&](const Row& total) {
+            // What the firm gives, the counter takes.
+            const Decimal taken = -source.sign * total[summed];
+            auto& sums = pairs[{total[ctmno], total[goodno]}];
+            sums[placeOf(total[isBefore].isZero() ? column : opening)] +=
+                total[isBefore].isZero() ? sign * taken : taken;
+            sums[placeOf(closing)] += taken;
+        });
+    }
+    reading.commit();
+    WorkTable rows({ctmno, goodno, opening, placed, returned, sold, counted, closing});
+    for (const auto& [pair, sums] : pairs) {
+        if (!withZeros && std::ranges::all_of(sums, &Decimal::isZero))
+            continue;
+        Row& row = rows.append().set(ctmno, pair.first).set(goodno, pair.second);
+        for (size_t place = 0; place < figures.size(); ++place)
+            row.set(figures[place], sums[place]);
+    }
+    rows.sort({ctmno, goodno});
+    return rows;
+}
+
+WorkTable counterStock(Session& session, const CounterFilter& filter, bool withZeros) {
+    using namespace atCounter;
+    Transaction reading(session.store, Transaction::Mode::read);
+    if (!postingHolds(session, filter)) {
+        WorkTable ledger = counterLedger(session, filter);
+        if (!withZeros)
+            ledger.removeIf([](const Row& row) { return row[closing].isZero(); });
+        WorkTable rows({ctmno, goodno, closing});
+        for (const Row& pair : ledger)
+            rows.append(pair);
+        return rows;
+    }
+    WorkTable rows({ctmno, goodno, closing});
+    std::set<std::pair<QString, QString>> seen;
+    // Only the first row of a pair counts, as in the posting.
+    session.store.forEach(from(cgoods::table)
+                              .select({cgoods::ctmno, cgoods::goodno, cgoods::tradeqty})
+                              .where(admitting(filter, cgoods::ctmno, cgoods::goodno))
+                              .orderBy({rowId(cgoods::table)}),
+                          [&](const Row& stored) {
+                              if (!seen.insert({stored[cgoods::ctmno], stored[cgoods::goodno]}).second ||
+                                  (!withZeros && stored[cgoods::tradeqty].isZero()))
+                                  return;
+                              rows.append()
+                                  .set(ctmno, stored[cgoods::ctmno])
+                                  .set(goodno, stored[cgoods::goodno])
+                                  .set(closing, stored[cgoods::tradeqty]);
+                          });
+    reading.commit();
+    rows.sort({ctmno, goodno});
+    return rows;
 }
 
 } // namespace qnvex::trade

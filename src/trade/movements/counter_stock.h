@@ -21,4 +21,50 @@ std::vector<CounterLines> counterLines();
 Decimal counterStockAsOf(Session& session, const QString& customer, const QString& goods, Date until,
                          const QString& withoutCount = {});
 
+/// The counters and goods that a ledger reads, and the days: both ends included, a blank end open.
+struct CounterFilter {
+    QString fromCustomer = {};
+    QString toCustomer = {};
+    /// When not empty, only these.
+    QStringList customers = {};
+    QString fromGoods = {};
+    QString toGoods = {};
+    QStringList goods = {};
+    std::optional<Date> from = {};
+    std::optional<Date> until = {};
+    /// Where given, only the kinds that the profile counts, as the month's closing and its report leave out what their
+    /// switches turn off.
+    std::optional<MovementProfile> profile = {};
+};
+
+/// The columns of the counter-stock ledger. What came in and went out is positive; a count's difference is signed.
+namespace atCounter {
+
+inline constexpr auto ctmno = textColumn("ctmno", 10);
+inline constexpr auto goodno = textColumn("goodno", 20);
+/// What stood there before the period.
+inline constexpr auto opening = numberColumn("qtyopen");
+/// Placed, accessories issued to the counter among them.
+inline constexpr auto placed = numberColumn("qtyplaced");
+/// Taken back, accessories among them.
+inline constexpr auto returned = numberColumn("qtyreturned");
+inline constexpr auto sold = numberColumn("qtysold");
+/// What the counts found over the book.
+inline constexpr auto counted = numberColumn("qtycounted");
+/// What stood there at the period's end.
+inline constexpr auto closing = numberColumn("qtyclose");
+
+} // namespace atCounter
+
+/// The counter-stock ledger, from one reading of the lines up to the filter's end, by the same sources and signs as the
+/// counter stock's re-total: one row for each customer and goods that has a line, by customer and goods, with what
+/// stood at the counter before the filter's start and what each kind moved from then on. A pair whose lines add up to
+/// nothing is listed only `withZeros`.
+WorkTable counterLedger(Session& session, const CounterFilter& filter, bool withZeros = true);
+
+/// What stands at each counter at the filter's end: `ctmno`, `goodno` and `closing`, by customer and goods, of the
+/// pairs that have a line, those at nothing only `withZeros`. As of today or later, where no counter line is dated
+/// after that end, it is what the posting keeps (`cgoods`, the first row of a pair), read in place of the lines.
+WorkTable counterStock(Session& session, const CounterFilter& filter, bool withZeros = false);
+
 } // namespace qnvex::trade
