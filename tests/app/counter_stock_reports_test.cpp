@@ -3,6 +3,7 @@
 
 #include "app/forms.h"
 #include "core/settings/cost.h"
+#include "core/settings/printing.h"
 #include "core/settings/system.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
@@ -250,6 +251,17 @@ TEST_F(CounterStockReports, TheCounterSalesOfAPeriodShowWhatEachCustomerEarned) 
     EXPECT_THAT(previewed("rpdayupo", {"ctmno", "goodno", "tradeqty", "saleprice", "saleprice2", "profit", "pqty1"}),
                 ElementsAre("C1 G1 2 200 120 80 40"));
     clerk.fill("tradedate", date(4)).expect("無此資料").keys("{Alt+V}");
+    clerk.keys("{Esc}");
+
+    // A sale typed at the form costs its goods as a sales slip's line does, also where the reports take no cost of
+    // their own for a line without one.
+    firm.settings.set(setting::zeroCostTakesAverage, false);
+    firm.prompter.answerWhenever("是否繼續", Answer::no);
+    clerk.open("upoi").keys("{Alt+A}").fill("tradedate", date(6)).fill("ctmno", "C1").keys("{F6}");
+    clerk.fill("goodno", "G2").fill("tradeqty", "1").keys("{F3}").keys("{Esc}");
+    clerk.open("pdayupo").fill("tradedate", date(0)).fill("tradedate_to", date(6));
+    EXPECT_THAT(previewed("rpdayupo", {"ctmno", "goodno", "tradeqty", "saleprice", "saleprice2", "profit"}),
+                ElementsAre("C1 G1 2 200 120 80", "C1 G2 1 250 150 100"));
 }
 
 TEST(CounterStockReportsOnTheServerRoute, ReadTheLedgerThere) {

@@ -15,6 +15,8 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "schema/views.h"
+#include "trade/amounts/cost.h"
+#include "trade/amounts/totals.h"
 #include "trade/document/kinds.h"
 #include "trade/form/document_form.h"
 #include "trade/form/header_fields.h"
@@ -92,7 +94,10 @@ private:
         return trade::lineGridOf(
             *this, {.columns = {
                         lineNumber(upoitem::line_no, "項 次").width(5),
-                        trade::goodsCell(*this, "貨品代號").onLeave([this](Entry& at) { takePlacedPrice(at.row); }),
+                        trade::goodsCell(*this, "貨品代號").onLeave([this](Entry& at) {
+                            takeCost(at.row);
+                            takePlacedPrice(at.row);
+                        }),
                         computed(goods::goodname, "貨品名稱", name).width(16),
                         computed(numberColumn("atcounter"), "櫃上數量", atCounter).quantity(),
                         field(upoitem::tradeqty, "銷售數量").quantity().onLeave([this] { subtotal(); }),
@@ -102,6 +107,15 @@ private:
                         field(upoitem::saleprice, "單      價").price().shownIf(priced).onLeave([this] { subtotal(); }),
                         computed(numberColumn("lineamount"), "總        價", amount).shownIf(priced),
                     }});
+    }
+
+    /// What the goods cost, by the goods' own costs as the forms that know only those cost a sales line: the slip that
+    /// the sale makes carries it to the profit reports.
+    void takeCost(Row& line) {
+        if (!trade::hasGoods(line))
+            return;
+        const trade::CostBasis basis = trade::costBasisOr(settings, trade::CostBasis::average);
+        line.set(upoitem::cost, trade::unitCost(session, basis, line, trade::rateOf(header())).value_or(0));
     }
 
     /// The price at which the goods were last placed at this customer's counter, or else their list price.
