@@ -1,5 +1,6 @@
 #include "sample/counters.h"
 
+#include "core/settings/cost.h"
 #include "schema/tables/bgoods.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
@@ -68,6 +69,8 @@ void takeBackAndCount(Session& session) {
 } // namespace
 
 void addCounterPlacements(Session& session) {
+    // A firm that keeps goods at its customers' counters counts them out of its own stock at the month's end.
+    session.settings.set(setting::closingCountsConsignment, true);
     Store& store = session.store;
     const WorkTable held = store.fetch(from(dgoods::table)
                                            .where(dgoods::quantity > 20)
