@@ -30,8 +30,10 @@ KindColumn columnOf(const MovementSource& source) {
         return {atCounter::sold, -1};
     case counterCheck:
         return {atCounter::counted, +1};
-    default:
+    case counterReturn:
         return {atCounter::returned, -1};
+    default:
+        throw std::logic_error("a kind that moves no counter");
     }
 }
 
@@ -133,6 +135,7 @@ WorkTable counterStock(Session& session, const CounterFilter& filter, bool withZ
         WorkTable ledger = counterLedger(session, filter);
         if (!withZeros)
             ledger.removeIf([](const Row& row) { return row[closing].isZero(); });
+        reading.commit();
         WorkTable rows({ctmno, goodno, closing});
         for (const Row& pair : ledger)
             rows.append(pair);

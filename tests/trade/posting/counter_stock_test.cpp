@@ -16,6 +16,8 @@
 #include "trade/recheck/recheck.h"
 #include "trade/trading_firm.h"
 
+#include <gmock/gmock.h>
+
 namespace qnvex::trade {
 namespace {
 
@@ -183,6 +185,38 @@ TEST_F(CounterReturnsAndCounts, ACountSetsTheCounterToWhatWasCountedOnItsDay) {
               "客戶C1寄售庫存不足,貨品代號:G 櫃上僅剩5,不可存檔");
     remove(count, counted);
     EXPECT_EQ(counterAndWarehouse(), "7 43");
+}
+
+TEST_F(CounterReturnsAndCounts, TheLedgerPutsEachKindInItsColumnAndWhatCameBeforeInTheOpening) {
+    save(session, placement, placing(10, 2));
+    Document second = placing(0, 3, "+");
+    second.header.set(cabinet::datadate, day.addDays(1));
+    save(session, placement, second);
+    Document back = returning(1);
+    back.header.set(upob::tradedate, day.addDays(2));
+    save(session, counterReturn, back);
+    save(session, count, counting(7, day.addDays(3)));
+    const auto ledger = [&](std::optional<Date> from, std::optional<Date> until) {
+        QStringList rows;
+        for (const Row& row : counterLedger(session, {.from = from, .until = until}))
+            rows << QStringList{row[atCounter::ctmno],
+                                row[atCounter::goodno],
+                                row[atCounter::opening].toString(),
+                                row[atCounter::placed].toString(),
+                                row[atCounter::returned].toString(),
+                                row[atCounter::sold].toString(),
+                                row[atCounter::counted].toString(),
+                                row[atCounter::closing].toString()}
+                        .join(' ');
+        return rows;
+    };
+    // The accessories issued are placed, those taken back are returned; the count is what it found over the book.
+    EXPECT_THAT(ledger({}, {}), testing::ElementsAre("C1 G 0 12 4 0 -1 7"));
+    EXPECT_THAT(ledger(day.addDays(1), day.addDays(2)), testing::ElementsAre("C1 G 12 0 4 0 0 8"));
+    EXPECT_THAT(ledger({}, day), testing::ElementsAre("C1 G 0 12 0 0 0 12"));
+    EXPECT_THAT(ledger(day.addDays(4), {}), testing::ElementsAre("C1 G 7 0 0 0 0 7"));
+    EXPECT_EQ(counterStock(session, {})[0][atCounter::closing], 7);
+    EXPECT_EQ(counterStock(session, {.until = day.addDays(1)})[0][atCounter::closing], 9);
 }
 
 TEST_F(CounterReturnsAndCounts, AReturnHoldsThePlacementThatItNames) {
