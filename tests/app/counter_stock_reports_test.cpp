@@ -20,6 +20,7 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
+#include "stockdocs/costing/month.h"
 #include "support/clerk.h"
 #include "support/report_clerk.h"
 #include "support/server_session.h"
@@ -237,6 +238,18 @@ TEST_F(CounterStockReports, TheMonthAtTheCountersCountsWhatTheClosingCounts) {
     EXPECT_THAT(previewed("rpcmonthg", {"ctmno", "goodno", "qtyopen", "qtyplaced", "qtyreturned", "qtysold",
                                         "qtycounted", "qtyclose", "cost"}),
                 ElementsAre("C1 G1 0 15 3 2 0 10 60", "C1 G2 0 6 0 0 -1 5 150", "C2 G1 0 6 0 0 0 6 60"));
+    // What the counters took of each goods item in the month is what the monthly report's consignment columns say.
+    std::map<QString, Decimal> taken;
+    for (const Row& row : firm.outputs[0].report.held().rows)
+        taken[row.value("goodno").toText()] += row.value("qtyclose").toDecimal() - row.value("qtyopen").toDecimal();
+    const stockdocs::Month month{{}, "1403", week.day.firstOfMonth(), week.day.addDays(21)};
+    const WorkTable items = stockdocs::calculateMonth(firm.session, trade::MovementProfile::monthlyReport, month);
+    ASSERT_EQ(items.size(), 2);
+    for (const Row& item : items) {
+        const QString code = item[stockdocs::monthly::goodno];
+        EXPECT_EQ(item[stockdocs::monthly::consigned] - item[stockdocs::monthly::consignedAccessories], taken[code])
+            << code.toStdString();
+    }
     clerk.keys("{Esc}");
     // Without consignment the closing counts the accessories alone.
     firm.settings.set(setting::closingCountsConsignment, false);
