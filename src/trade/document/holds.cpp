@@ -31,6 +31,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -734,6 +735,45 @@ void addCounterSales(std::vector<Hold>& holds) {
                      .namesStoredOnly = false});
 }
 
+/// A serial number names the slip that its unit came in on and the one that it last went out or came back on, by the
+/// slip's kind. The slip stays, with its partner and at least one unit of the goods for each serial number that names
+/// it, so that no serial number names a unit that is not there.
+void addSerialNumbers(std::vector<Hold>& holds) {
+    for (const auto& [held, number, caption, partner, partnerCaption, names, kind, kindName, posting] : {
+             std::tuple{&inp::table, inp::tradeno, "進貨單", pdsn::supno, "廠商代號", pdsn::itradeno, pdsn::intype,
+                        "進貨", policies::receiving()},
+             std::tuple{&outp::table, outp::tradeno, "銷貨單", pdsn::ctmno, "客戶代號", pdsn::otradeno, pdsn::outype,
+                        "銷貨", policies::sale()},
+             std::tuple{&outback::table, outback::tradeno, "退貨單", pdsn::ctmno, "客戶代號", pdsn::otradeno,
+                        pdsn::outype, "銷退", policies::salesReturn()},
+         }) {
+        const Name partnerColumn = held == &inp::table ? inp::supno.name : outp::ctmno.name;
+        holds.push_back(
+            {.held = held,
+             .heldNumber = number,
+             .heldCaption = caption,
+             .holder = &pdsn::table,
+             .names = names,
+             .holderNumber = pdsn::sno,
+             .holderCaption = "產品序號",
+             .how = "登錄",
+             .only = kind == QString(kindName),
+             .misfit = [=, posting = posting, partnerCaption = QString(partnerCaption)](
+                           Store& store, const Row& serial, const Document& draft, const Document& stored) {
+                 const QString was = stored.header.value(partnerColumn).toText().trimmed();
+                 if (!was.isEmpty() && draft.header.value(partnerColumn).toText().trimmed() != was)
+                     return QString(refusals::unchangeable).arg(partnerCaption);
+                 const QString goods = serial[pdsn::goodno];
+                 const qint64 serials = store.count(
+                     from(pdsn::table)
+                         .where(names == serial[names] && kind == QString(kindName) && pdsn::goodno == goods));
+                 return of(movedBy(draft.lines, posting), goods) < Decimal(serials)
+                            ? QString("貨品代號:%1 已登錄序號%2個,數量不可小於序號數").arg(goods.trimmed()).arg(serials)
+                            : QString();
+             }});
+    }
+}
+
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
@@ -769,6 +809,7 @@ const std::vector<Hold>& allHolds() {
                        .namesStoredOnly = false});
         // Before the invoice's own, whose way out, voiding the invoice, an allowance closes.
         addAllowances(all);
+        addSerialNumbers(all);
         // The invoice lists read issued numbers off the slips: a slip that has one stays, voided or not.
         all.push_back({.held = &outp::table,
                        .heldNumber = outp::tradeno,
