@@ -58,7 +58,7 @@ struct SerialNumbers : TradingFirm {
 
 TEST_F(SerialNumbers, AReceivedUnitIsSoldOnceUntilAReturnBringsItBack) {
     typeSerials("進貨", received, "S1", march(1), {"A-1", "A-2", "a-1"});
-    clerk.keys("{F3}");
+    clerk.photograph("pdsn-slip").keys("{F3}");
     EXPECT_THAT(stored(pdsn::table, {"sno", "goodno", "itradeno", "intype", "supno"}),
                 ElementsAre("A-1 G1 " + received + " 進貨 S1", "A-2 G1 " + received + " 進貨 S1",
                             "a-1 G1 " + received + " 進貨 S1"));

@@ -111,6 +111,7 @@ public:
                   {computed(pdsn::ctmno, partnerCaption, [this](Entry&) { return slip_.partner; }).readOnly()}}),
             grid(units_, {.columns = {field(goodno, "貨品代號").readOnly(), field(goodname, "貨品名稱").readOnly(),
                                       field(lotno, "批號").readOnly(), field(sno, "產品序號").width(30)},
+                          .use = GridSpec::Use::cells,
                           .shownLines = 14}),
         }));
     }
@@ -135,7 +136,7 @@ Picker serialPicker() {
     return {"產品序號選擇視窗",
             views::pdsn_sv,
             {field(sno, "產品序號").width(24), field(goodno, "貨品代號"), field(goodname, "貨品名稱").width(24),
-             field(ctmname, "客戶名稱").width(16), field(wddate, "保固到期")}};
+             field(ctmname, "客戶名稱").width(30), field(wddate, "保固到期")}};
 }
 
 Prompt serialQuery() {
@@ -149,7 +150,7 @@ BrowseWindow allSerials() {
     return {"產品序號資料瀏覽",
             views::pdsn_sv,
             {field(sno, "產品序號").width(24), field(goodno, "貨品代號"), field(goodname, "貨品名稱").width(24),
-             field(ctmno, "客戶代號"), field(ctmname, "客戶名稱").width(16), field(buydate, "購買日期"),
+             field(ctmno, "客戶代號"), field(ctmname, "客戶名稱").width(30), field(buydate, "購買日期"),
              field(wddate, "保固到期"), field(itradeno, "進貨單號"), field(otradeno, "出貨單號"),
              field(outype, "單別")}};
 }
