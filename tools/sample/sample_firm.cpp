@@ -127,7 +127,7 @@ void fillFirm(Session& session, const Size& size) {
     addConsumers(session);
     addCounterPlacements(session);
     addCounterSales(session);
-    addSerialNumbers(session);
+    addSerialNumbers(session, size);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -15,20 +15,19 @@ namespace {
 
 namespace serials = stockdocs::serials;
 
-constexpr int mostReceived = 600;
-
-/// The two goods on most of the last sales lines.
-QStringList goodsToNumber(Store& store) {
+/// The goods on most of the last sales lines.
+QStringList goodsToNumber(Store& store, int count) {
     std::map<QString, int> counts;
-    store.forEach(from(opitem::table).select({opitem::goodno}).orderBy({{rowId(opitem::table), true}}).limit(400),
-                  [&](const Row& line) { ++counts[line[opitem::goodno]]; });
+    store.forEach(
+        from(opitem::table).select({opitem::goodno}).orderBy({{rowId(opitem::table), true}}).limit(200 * count),
+        [&](const Row& line) { ++counts[line[opitem::goodno]]; });
     std::vector<std::pair<int, QString>> ranked;
     for (const auto& [goods, count] : counts)
         if (!goods.isEmpty())
             ranked.emplace_back(-count, goods);
     std::ranges::sort(ranked);
     QStringList chosen;
-    for (const auto& [count, goods] : ranked | std::views::take(2))
+    for (const auto& [times, goods] : ranked | std::views::take(count))
         chosen << goods;
     return chosen;
 }
@@ -42,9 +41,12 @@ WorkTable slipsOf(Store& store, const TableDef& headers, const TableDef& lines, 
 
 } // namespace
 
-void addSerialNumbers(Session& session) {
+void addSerialNumbers(Session& session, const Size& size) {
     Store& store = session.store;
-    const QStringList goods = goodsToNumber(store);
+    // Two goods in the small firm, forty in the large one.
+    const int numbered = std::max(2, size.goods / 500);
+    const int mostReceived = 300 * numbered;
+    const QStringList goods = goodsToNumber(store, numbered);
     if (goods.isEmpty())
         return;
     std::map<QString, std::deque<QString>> inStock;
@@ -92,7 +94,7 @@ void addSerialNumbers(Session& session) {
         if (returnable.isEmpty())
             returnable = sale.number;
     }
-    // Half the certificates of the year before are printed.
+    // Half the certificates are printed.
     QStringList printed;
     for (int index = 0; index < numbers.size(); index += 2)
         printed << numbers[index];
