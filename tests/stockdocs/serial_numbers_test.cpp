@@ -131,6 +131,20 @@ TEST_F(SerialNumbers, TwoWorkstationsCannotSellOneUnit) {
     EXPECT_THAT(stored(pdsn::table, {"sno", "otradeno", "ctmno"}), ElementsAre("A-1 " + theirs + " C2"));
 }
 
+// The other workstation deletes the sale while this one types its serial numbers: they name no slip that is gone.
+TEST_F(SerialNumbers, ASaleDeletedMeanwhileTakesNoSerialNumber) {
+    serials::recordSlip(firm.session, {serials::received, received, "S1", march(1)},
+                        unitsWith({serials::received, received, "S1", march(1)}, {"A-1"}));
+    const QString sale = slip(kinds::salesSlip(), march(10), "G1", 1, {{"ctmno", "C1"}});
+    typeSerials("銷貨", sale, "C1", march(10), {"A-1"});
+    ScriptedPrompter otherPrompter;
+    otherPrompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    Session workstation{QDir(firm.folder.path()), firm.settings, store, otherPrompter};
+    ASSERT_TRUE(trade::erase(workstation, kinds::salesSlip(), sale));
+    clerk.expect("銷貨單 " + sale + " 不在檔內,無法登錄序號").keys("{F3}").keys("{Esc}");
+    EXPECT_THAT(stored(pdsn::table, {"sno", "otradeno"}), ElementsAre("A-1 "));
+}
+
 TEST_F(SerialNumbers, WhileARepairSystemKeepsThemTheFormsOnlyRead) {
     settings.set(setting::repairLinked, true);
     typeSerials("進貨", received, "S1", march(1), {"A-1"});
