@@ -84,8 +84,10 @@ TEST_F(SerialNumbers, AReceivedUnitIsSoldOnceUntilAReturnBringsItBack) {
     const serials::Slip wrongReturn{serials::returned, otherReturn, "C2", march(13)};
     EXPECT_THROW(serials::recordSlip(firm.session, wrongReturn, unitsWith(wrongReturn, {"A-1"})), Refusal);
     const QString back = slip(kinds::salesReturn(), march(14), "G1", 1, {{"ctmno", "C1"}, {"otradeno", sale}});
-    const serials::Slip returned{serials::returned, back, "C1", march(14)};
-    serials::recordSlip(firm.session, returned, unitsWith(returned, {"A-1"}));
+    // The clerk records the return on the serial number's own record.
+    clerk.open("pdsn", {.key = "A-1"}).keys("{Alt+E}").fill("otradeno", back).fill("outype", "銷退");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{Alt+S}");
+    EXPECT_EQ(store.value(pdsn::outype, from(pdsn::table).where(pdsn::sno == "A-1")), "銷退");
     serials::recordSlip(firm.session, saleOf(second, "C2", march(12)),
                         unitsWith(saleOf(second, "C2", march(12)), {"A-1"}));
     EXPECT_EQ(store.value(pdsn::otradeno, from(pdsn::table).where(pdsn::sno == "A-1")), second);

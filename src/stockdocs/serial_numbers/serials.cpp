@@ -8,48 +8,21 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
-#include "schema/tables/ipitem.h"
-#include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/pdsn.h"
-#include "trade/posting/policies.h"
+#include "trade/document/serial_slips.h"
 
 #include <set>
 
 namespace qnvex::stockdocs::serials {
 namespace {
 
-/// A kind of slip that serial numbers name: its tables, and the record's columns that name it.
-struct Side {
-    QString kind;
-    QString caption;
-    const TableDef* header;
-    Column<QString> number;
-    Column<QString> partner;
-    const TableDef* lines;
-    Column<QString> lineNumber;
-    trade::PostingPolicy posting;
-    /// The record's columns of the slip's number and kind.
-    Column<QString> names;
-    Column<QString> kindColumn;
-};
-
-const std::vector<Side>& sides() {
-    static const std::vector<Side> all{
-        {received, "進貨單", &inp::table, inp::tradeno, inp::supno, &ipitem::table, ipitem::tradeno,
-         trade::policies::receiving(), pdsn::itradeno, pdsn::intype},
-        {sold, "銷貨單", &outp::table, outp::tradeno, outp::ctmno, &opitem::table, opitem::tradeno,
-         trade::policies::sale(), pdsn::otradeno, pdsn::outype},
-        {returned, "退貨單", &outback::table, outback::tradeno, outback::ctmno, &obitem::table, obitem::tradeno,
-         trade::policies::salesReturn(), pdsn::otradeno, pdsn::outype},
-    };
-    return all;
-}
+using Side = trade::SerialSlip;
 
 const Side& sideOf(const QString& kind) {
-    for (const Side& side : sides())
+    for (const Side& side : trade::serialSlips())
         if (side.kind == kind.trimmed())
             return side;
     throw Refusal(QString("單據類別 %1 無法登錄序號,請輸入進貨、銷貨或銷退").arg(kind), BoxKind::stop);

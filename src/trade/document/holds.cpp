@@ -48,6 +48,7 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "trade/document/refusals.h"
+#include "trade/document/serial_slips.h"
 #include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
 
@@ -739,39 +740,29 @@ void addCounterSales(std::vector<Hold>& holds) {
 /// slip's kind. The slip stays, with its partner and at least one unit of the goods for each serial number that names
 /// it, so that no serial number names a unit that is not there.
 void addSerialNumbers(std::vector<Hold>& holds) {
-    for (const auto& [held, number, caption, partner, partnerCaption, names, kind, kindName, posting] : {
-             std::tuple{&inp::table, inp::tradeno, "進貨單", pdsn::supno, "廠商代號", pdsn::itradeno, pdsn::intype,
-                        "進貨", policies::receiving()},
-             std::tuple{&outp::table, outp::tradeno, "銷貨單", pdsn::ctmno, "客戶代號", pdsn::otradeno, pdsn::outype,
-                        "銷貨", policies::sale()},
-             std::tuple{&outback::table, outback::tradeno, "退貨單", pdsn::ctmno, "客戶代號", pdsn::otradeno,
-                        pdsn::outype, "銷退", policies::salesReturn()},
-         }) {
-        const Name partnerColumn = held == &inp::table ? inp::supno.name : outp::ctmno.name;
+    for (const SerialSlip& slip : serialSlips())
         holds.push_back(
-            {.held = held,
-             .heldNumber = number,
-             .heldCaption = caption,
+            {.held = slip.header,
+             .heldNumber = slip.number,
+             .heldCaption = slip.caption,
              .holder = &pdsn::table,
-             .names = names,
+             .names = slip.names,
              .holderNumber = pdsn::sno,
              .holderCaption = "產品序號",
              .how = "登錄",
-             .only = kind == QString(kindName),
-             .misfit = [=, posting = posting, partnerCaption = QString(partnerCaption)](
-                           Store& store, const Row& serial, const Document& draft, const Document& stored) {
-                 const QString was = stored.header.value(partnerColumn).toText().trimmed();
-                 if (!was.isEmpty() && draft.header.value(partnerColumn).toText().trimmed() != was)
-                     return QString(refusals::unchangeable).arg(partnerCaption);
+             .only = slip.kindColumn == slip.kind,
+             .misfit = [&slip](Store& store, const Row& serial, const Document& draft, const Document& stored) {
+                 if (const QString why = partnerMisfit(slip.partner, slip.partnerCaption, draft.header, stored.header);
+                     !why.isEmpty() && !stored.header[slip.partner].trimmed().isEmpty())
+                     return why;
                  const QString goods = serial[pdsn::goodno];
-                 const qint64 serials = store.count(
-                     from(pdsn::table)
-                         .where(names == serial[names] && kind == QString(kindName) && pdsn::goodno == goods));
-                 return of(movedBy(draft.lines, posting), goods) < Decimal(serials)
+                 const qint64 serials = store.count(from(pdsn::table)
+                                                        .where(slip.names == serial[slip.names] &&
+                                                               slip.kindColumn == slip.kind && pdsn::goodno == goods));
+                 return of(movedBy(draft.lines, slip.posting), goods) < Decimal(serials)
                             ? QString("貨品代號:%1 已登錄序號%2個,數量不可小於序號數").arg(goods.trimmed()).arg(serials)
                             : QString();
              }});
-    }
 }
 
 const std::vector<Hold>& allHolds() {
