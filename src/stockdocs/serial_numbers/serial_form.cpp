@@ -6,8 +6,10 @@
 #include "framework/forms.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/small_forms.h"
+#include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/pdsn.h"
+#include "schema/tables/sup.h"
 #include "schema/views.h"
 #include "stockdocs/refusals.h"
 #include "stockdocs/serial_numbers/serial_numbers.h"
@@ -108,7 +110,8 @@ public:
             rows({{computed(pdsn::otradeno, "單據類別", [this](Entry&) { return slip_.kind; }).readOnly(),
                    computed(pdsn::itradeno, "單據號碼", [this](Entry&) { return slip_.number; }).readOnly(),
                    computed(pdsn::buydate, "單據日期", [this](Entry&) { return slip_.date; }).readOnly()},
-                  {computed(pdsn::ctmno, partnerCaption, [this](Entry&) { return slip_.partner; }).readOnly()}}),
+                  {computed(pdsn::ctmno, partnerCaption, [this](Entry&) { return slip_.partner; }).readOnly(),
+                   computed(pdsn::ctmname, "名稱", [this](Entry&) { return partnerName(); }).readOnly()}}),
             grid(units_, {.columns = {field(goodno, "貨品代號").readOnly(), field(goodname, "貨品名稱").readOnly(),
                                       field(lotno, "批號").readOnly(), field(sno, "產品序號").width(30)},
                           .use = GridSpec::Use::cells,
@@ -117,6 +120,11 @@ public:
     }
 
 private:
+    QString partnerName() {
+        return slip_.kind == serials::received ? getfldname(store, sup::supname, sup::supno, slip_.partner)
+                                               : getfldname(store, ctm::ctmname, ctm::ctmno, slip_.partner);
+    }
+
     void accept() override {
         serials::recordSlip(session, slip_, units_);
         finish({});
