@@ -10,6 +10,7 @@
 #include "stockdocs/period_reports/period_reports.h"
 #include "stockdocs/receipts/receipt_form.h"
 #include "stockdocs/reports/reports.h"
+#include "stockdocs/serial_numbers/serial_numbers.h"
 #include "stockdocs/stocktaking/stocktaking.h"
 #include "stockdocs/transfers/transfer_form.h"
 
@@ -47,6 +48,8 @@ void registerForms(FormRegistry& forms) {
     registerLotStockReports(forms);
     registerLotLendingReports(forms);
     registerLotMaintenance(forms);
+    registerSerialNumberForm(forms);
+    registerSerialNumberReports(forms);
 }
 
 } // namespace qnvex::stockdocs

@@ -22,6 +22,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -349,6 +350,36 @@ inline Relation returnedSlip(const char* name, const DocumentKind& slips, const 
         .fits = [](Document& slip) { setFirstLine(slip, common::tradeqty, 3); }};
 }
 
+/// A slip of two units of G that two serial numbers name, by the slip's kind.
+inline Relation serialNumbered(const char* name, const DocumentKind& slips, const ColumnDef& partner,
+                               const QString& partnerCaption, const ColumnDef& names, const ColumnDef& kindColumn,
+                               const QString& kind) {
+    return {
+        .name = name,
+        .make =
+            [=](Relations& firm) {
+                const QString own = partner.name == outp::ctmno.name ? "C1" : "S1";
+                const QString slip = firm.document(slips, 2, {{partner, own}});
+                for (const char* number : {"SN1", "SN2"})
+                    firm.store.insert(pdsn::table, Row(pdsn::table)
+                                                       .set(pdsn::sno, number)
+                                                       .set(pdsn::goodno, "G")
+                                                       .setValue(names.name, slip)
+                                                       .setValue(kindColumn.name, kind));
+                return HeldDocument{slips, slip};
+            },
+        .misfits = {{"another partner",
+                     [partner](Document& slip) {
+                         setHeader(slip, partner, partner.name == outp::ctmno.name ? "C2" : "S2");
+                     },
+                     partnerCaption + "不可變更"},
+                    {"fewer units than serial numbers", [](Document& slip) { setFirstLine(slip, common::tradeqty, 1); },
+                     "貨品代號:G 已登錄序號2個,數量不可小於序號數"},
+                    {"other goods", [](Document& slip) { setFirstLine(slip, common::goodno, "H"); },
+                     "貨品代號:G 已登錄序號2個,數量不可小於序號數"}},
+        .fits = [](Document& slip) { setFirstLine(slip, common::tradeqty, 3); }};
+}
+
 } // namespace relations
 
 /// The list, each relation once.
@@ -484,6 +515,12 @@ inline std::vector<Relation> allRelations() {
          .misfits = {{"another customer", [](Document& placed) { setHeader(placed, cabinet::ctmno, "C2"); },
                       "客戶代號不可變更"}},
          .fits = [](Document& placed) { setFirstLine(placed, common::tradeqty, 6); }},
+        serialNumbered("SalesSlipThatSerialNumbersName", sale, outp::ctmno, "客戶代號", pdsn::otradeno, pdsn::outype,
+                       "銷貨"),
+        serialNumbered("ReceivingSlipThatSerialNumbersName", receiving, inp::supno, "廠商代號", pdsn::itradeno,
+                       pdsn::intype, "進貨"),
+        serialNumbered("SalesReturnThatSerialNumbersName", kinds::salesReturn(), outback::ctmno, "客戶代號",
+                       pdsn::otradeno, pdsn::outype, "銷退"),
     };
 }
 

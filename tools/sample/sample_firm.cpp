@@ -13,6 +13,7 @@
 #include "sample/masters.h"
 #include "sample/projects.h"
 #include "sample/sales_screen.h"
+#include "sample/serials.h"
 #include "sample/shop_front.h"
 #include "sample/till_shifts.h"
 #include "sample/trading.h"
@@ -126,6 +127,7 @@ void fillFirm(Session& session, const Size& size) {
     addConsumers(session);
     addCounterPlacements(session);
     addCounterSales(session);
+    addSerialNumbers(session, size);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

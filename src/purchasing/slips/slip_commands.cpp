@@ -128,7 +128,8 @@ Items SlipForm::browsingButtons() {
     return {button("印條碼", printLabels).hotKey('Y').needsForm("plabelg2"),
             button("調撥", transfer).hotKey('T').needsForm("tran").shownIf(settings[setting::directTransfer]),
             // Alt+N and Alt+H are the scanner's while it is on, and few letters are left.
-            button("序號", serialNumbers).hotKey('3').needsForm("pdsn"),
+            // Serial numbers come in on receiving slips; a purchase return names none.
+            button("序號", serialNumbers).hotKey('3').needsForm("pdsn").shownIf(!profile_.isReturn),
             button("預付單", opens("prein")).hotKey('2').needsForm("prein").shownIf(!profile_.isReturn),
             button("付款單", opens("cashout"))
                 .hotKey('G')

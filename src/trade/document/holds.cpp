@@ -31,6 +31,7 @@
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/outrecp.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/po.h"
 #include "schema/tables/preout.h"
@@ -47,6 +48,7 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "trade/document/refusals.h"
+#include "trade/document/serial_slips.h"
 #include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
 
@@ -734,6 +736,35 @@ void addCounterSales(std::vector<Hold>& holds) {
                      .namesStoredOnly = false});
 }
 
+/// A serial number names the slip that its unit came in on and the one that it last went out or came back on, by the
+/// slip's kind. The slip stays, with its partner and at least one unit of the goods for each serial number that names
+/// it, so that no serial number names a unit that is not there.
+void addSerialNumbers(std::vector<Hold>& holds) {
+    for (const SerialSlip& slip : serialSlips())
+        holds.push_back(
+            {.held = slip.header,
+             .heldNumber = slip.number,
+             .heldCaption = slip.caption,
+             .holder = &pdsn::table,
+             .names = slip.names,
+             .holderNumber = pdsn::sno,
+             .holderCaption = "產品序號",
+             .how = "登錄",
+             .only = slip.kindColumn == slip.kind,
+             .misfit = [&slip](Store& store, const Row& serial, const Document& draft, const Document& stored) {
+                 if (const QString why = partnerMisfit(slip.partner, slip.partnerCaption, draft.header, stored.header);
+                     !why.isEmpty() && !stored.header[slip.partner].trimmed().isEmpty())
+                     return why;
+                 const QString goods = serial[pdsn::goodno];
+                 const qint64 serials = store.count(from(pdsn::table)
+                                                        .where(slip.names == serial[slip.names] &&
+                                                               slip.kindColumn == slip.kind && pdsn::goodno == goods));
+                 return of(movedBy(draft.lines, slip.posting), goods) < Decimal(serials)
+                            ? QString("貨品代號:%1 已登錄序號%2個,數量不可小於序號數").arg(goods.trimmed()).arg(serials)
+                            : QString();
+             }});
+}
+
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
@@ -769,6 +800,7 @@ const std::vector<Hold>& allHolds() {
                        .namesStoredOnly = false});
         // Before the invoice's own, whose way out, voiding the invoice, an allowance closes.
         addAllowances(all);
+        addSerialNumbers(all);
         // The invoice lists read issued numbers off the slips: a slip that has one stays, voided or not.
         all.push_back({.held = &outp::table,
                        .heldNumber = outp::tradeno,

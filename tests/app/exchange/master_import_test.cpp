@@ -5,6 +5,7 @@
 #include "platform/values/big5.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/sup.h"
 #include "support/clerk.h"
 #include "support/files.h"
@@ -371,6 +372,32 @@ TEST_F(MasterImports, AreWorkedByKeysFromTheLauncher) {
     EXPECT_EQ(added[goods::listprice], 5);
     clerk.click("Scmdbtn2");
     EXPECT_EQ(clerk.formName(), "dataio");
+}
+
+// Serial numbers come in all or none: a number that the file holds twice is named with its lines, and so is the line
+// whose record the serial numbers' rules refuse.
+TEST_F(MasterImports, SerialNumbersComeInWholeOrNotAtAll) {
+    const MasterTable& serials = master("pdsnin");
+    const QStringList fields{"sno", "goodno", "ctmno", "buydate"};
+    const auto import = [&](const QByteArray& content) {
+        putFile(path("serials.csv"), "sno,goodno,ctmno,buydate\r\n" + content);
+        return importMasterFile(firm.session, serials,
+                                {path("serials.csv"), FileKind::commaSeparated, KnownKeys::replaced, fields});
+    };
+    EXPECT_THAT([&] { import("S-1,B02,C1,20240301\r\nS-2,B02,,\r\nS-1,B02,,\r\n"); },
+                ThrowsMessage<Refusal>(HasSubstr("S-1: 第 2 行、第 4 行")));
+    EXPECT_THAT([&] { import("S-1,B02,C1,20240301\r\nS-2,NONE,,\r\n"); },
+                ThrowsMessage<Refusal>(AllOf(HasSubstr("第 3 行 S-2"), HasSubstr("NONE 不在檔內"))));
+    EXPECT_TRUE(firm.store.fetch(from(pdsn::table)).empty());
+
+    const Imported imported = import("S-1,B02,C1,20240301\r\ns-1,B02,,\r\n");
+    EXPECT_EQ(imported.added, 2);
+    const Imported again = import("S-1,B02,C2,20240302\r\n");
+    EXPECT_EQ(again.replaced, 1);
+    QStringList stored;
+    for (const Row& row : firm.store.fetch(from(pdsn::table).orderBy({pdsn::sno})))
+        stored += row[pdsn::sno] + " " + row[pdsn::ctmno] + " " + row[pdsn::buydate].toIso();
+    EXPECT_THAT(stored, ElementsAre("S-1 C2 2024-03-02", "s-1  "));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/pitem.h"
 #include "schema/tables/preout.h"
 #include "schema/tables/salc.h"
@@ -34,8 +35,9 @@ protected:
     /// repair finds them.
     Store staged() {
         Store files = Store::create(QDir(folder.path()).filePath("staged.sqlite"));
-        for (const TableDef* table : {&outp::table, &opitem::table, &cashin::table, &cashtra::table, &salc::table,
-                                      &sitem::table, &pitem::table, &preout::table, &outback::table, &obritem::table}) {
+        for (const TableDef* table :
+             {&outp::table, &opitem::table, &cashin::table, &cashtra::table, &salc::table, &sitem::table, &pitem::table,
+              &preout::table, &outback::table, &obritem::table, &pdsn::table}) {
             files.createTable({table->database, table->name, table->columns});
             for (const Row& row : store.fetch(from(*table)))
                 files.insert(*table, row);

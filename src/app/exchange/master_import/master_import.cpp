@@ -9,7 +9,9 @@
 #include "platform/values/text.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/pdsn.h"
 #include "schema/tables/sup.h"
+#include "stockdocs/serial_numbers/serials.h"
 #include "trade/lines/line_file.h"
 
 #include <unordered_map>
@@ -21,6 +23,11 @@ const MasterTable masters[] = {
     {"goodsin", "貨品基本資料匯入", goods::table, goods::goodno, "goodn", "貨品基本資料無此欄位，請重新輸入"},
     {"supin", "廠商基本資料匯入", sup::table, sup::supno, "supn", "廠商基本資料無此欄位，請重新輸入"},
     {"ctmin", "客戶基本資料匯入", ctm::table, ctm::ctmno, "ctmn", "客戶基本資料無此欄位，請重新輸入"},
+    {"pdsnin", "產品序號匯入處理", pdsn::table, pdsn::sno, "pdsnn", "產品序號資料無此欄位，請重新輸入",
+     [](Session& session, const Row& written, const Row* stored) {
+         stockdocs::serials::refuseWhileLinked(session);
+         stockdocs::serials::refuseConflicts(session.store, written, stored);
+     }},
 };
 
 /// A memo's text in the file, and the most of it that reaches the memo.
@@ -36,8 +43,10 @@ ColumnDef fileColumn(const MappedField& field) {
     return column;
 }
 
-/// A record of the file: the value of each column, null where it is blank.
-using Staged = std::vector<Value>;
+/// A record of the file: the value of each column, null where it is blank, and where in the file it stands.
+struct Staged : std::vector<Value> {
+    QString place;
+};
 
 bool isBlank(const Value& cell) {
     return cell.isNull() || (cell.is<QString>() && cell.toText().trimmed().isEmpty());
@@ -111,6 +120,7 @@ std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vect
         if (std::ranges::all_of(cells, [](const auto& cell) { return isBlank(Value(cell)); }))
             return;
         Staged& record = staged.emplace_back();
+        record.place = QString("第 %1 %2").arg(row).arg(unit);
         for (size_t k = 0; k < columns.size(); ++k) {
             const Value cell = k < size_t(cells.size()) ? Value(cells[k]) : Value();
             try {
@@ -147,6 +157,19 @@ std::vector<Staged> readFile(const QString& path, FileKind kind, const std::vect
         break;
     }
     return staged;
+}
+
+/// The keys that the file holds more than once, each with the places where it stands.
+void refuseTwice(const std::vector<Staged>& staged) {
+    std::map<QString, QStringList> places;
+    for (const Staged& record : staged)
+        places[record[0].toText()] += record.place;
+    QStringList twice;
+    for (const auto& [key, where] : places)
+        if (where.size() > 1)
+            twice += key + ": " + where.join("、");
+    if (!twice.isEmpty())
+        throw Refusal("匯入檔案內有重複的資料,資料未轉入\n" + twice.join("\n"), BoxKind::stop);
 }
 
 struct Held {
@@ -233,6 +256,8 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
         record[0] = master.key.fit(record[0]);
         keys += record[0].toText();
     }
+    if (master.refuse)
+        refuseTwice(staged);
     keys.removeDuplicates();
 
     Imported imported;
@@ -255,6 +280,31 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
                 written.set(column, record[k].isNull() ? column.blank() : record[k]);
             }
         }
+        // Each record is checked against the store as the records before it left it, and written at once.
+        if (master.refuse) {
+            for (const Staged& record : staged) {
+                Held& one = held[record[0].toText()];
+                const bool isNew = one.stored.id() == 0;
+                if (!isNew && one.written.values() == one.stored.values())
+                    continue;
+                try {
+                    master.refuse(session, one.written, isNew ? nullptr : &one.stored);
+                } catch (const Refusal& refusal) {
+                    throw Refusal(
+                        QString("%1 %2: %3\n資料未轉入").arg(record.place, record[0].toText(), refusal.message()),
+                        BoxKind::stop);
+                }
+                if (isNew) {
+                    session.store.insert(master.table, one.written);
+                } else {
+                    session.store.update(master.table, one.stored, one.written);
+                    ++imported.replaced;
+                }
+            }
+            imported.added = int(added.size());
+            added.clear();
+            held.clear();
+        }
         for (const QString& key : added)
             session.store.insert(master.table, held[key].written);
         for (const auto& [key, record] : held)
@@ -263,7 +313,9 @@ Imported importMasterFile(Session& session, const MasterTable& master, const Mas
                 ++imported.replaced;
             }
         transaction.commit();
-        imported.added = int(added.size());
+        imported.added += int(added.size());
+    } catch (const Refusal&) {
+        throw;
     } catch (const Error& failure) {
         throw saveFailed(failure);
     }

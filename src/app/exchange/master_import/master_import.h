@@ -18,6 +18,10 @@ struct MasterTable {
     ColumnDef key;
     Name keyTag;
     QString unknownField; // the answer to a name that the table lacks
+    /// Where the table's records answer to rules of their own, as serial numbers do: refuses, inside the import's
+    /// transaction, a record as it is to be written over the stored one (null for a new one). The file is then all or
+    /// nothing by those rules too, and a key that it holds twice is refused.
+    std::function<void(Session&, const Row& written, const Row* stored)> refuse = {};
 };
 
 std::span<const MasterTable> masterTables();
