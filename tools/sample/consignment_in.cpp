@@ -48,9 +48,17 @@ void addConsignedGoods(Session& session) {
             rate({}, items[index][goods::kindno], 8);
     }
     store.update(gcrate::table, {{gcrate::imaxno, line}}, gcrate::supno == supplier);
-    // Last month is settled.
-    const Date begins = Date(today.year(), today.month(), 1).addMonths(-1);
-    const Date ends = Date(today.year(), today.month(), 1).addDays(-1);
+    // The last month before this one in which its goods sold is settled.
+    const Date thisMonth(today.year(), today.month(), 1);
+    const Date last = store.value(
+        opitem::tradedate, from(opitem::table)
+                               .where(oneOf(opitem::goodno, trade::consignedGoods()) && opitem::tradedate < thisMonth)
+                               .orderBy({descending(opitem::tradedate)})
+                               .limit(1));
+    if (last.isEmpty())
+        return;
+    const Date begins(last.year(), last.month(), 1);
+    const Date ends = begins.addMonths(1).addDays(-1);
     trade::Document settlement{Row(gcacc::table)
                                    .set(gcacc::datadate, ends)
                                    .set(gcacc::bdate, begins)

@@ -2,6 +2,7 @@
 // goods item or by category. A sale's rate is that of its goods' line, else of its category's, else there is none.
 
 #include "framework/forms.h"
+#include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "purchasing/consignment_in/consignment_in.h"
 #include "schema/tables/gcitem.h"
@@ -44,7 +45,7 @@ private:
                  {.columns = {key(goodno, "貨品代號", refer::goodsItem).width(16),
                               lookedUp(goods::goodname, "貨品名稱", goodno).width(24),
                               combo(kindno, "貨品類別", listOf(from(views::kind_cv).select({kind::kindno}))).width(14),
-                              field(pfrate, "佣金率%").decimals(2), field(cost, "成本").decimals(2)}}),
+                              field(pfrate, "佣金率%").decimals(2), masterdata::costField(cost, "成本")}}),
             rows(
                 {{field(gcrate::remark, "備    註").lines(2).wide()},
                  {label(
