@@ -1,5 +1,6 @@
 #include "purchasing/forms.h"
 
+#include "purchasing/consignment_in/consignment_in.h"
 #include "purchasing/orders/order_form.h"
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
@@ -29,6 +30,8 @@ void registerForms(FormRegistry& forms) {
     registerRequisitionForm(forms);
     registerRequisitionQueries(forms);
     registerRequisitionPrints(forms);
+    registerRateSheets(forms);
+    registerSettlementForm(forms);
 }
 
 } // namespace qnvex::purchasing

@@ -1,6 +1,7 @@
 #include "reports/forms.h"
 
 #include "reports/commissions/commissions.h"
+#include "reports/consignment_in/consignment_in.h"
 #include "reports/customer_analysis/customer_analysis.h"
 #include "reports/customer_goods/customer_goods.h"
 #include "reports/deliveries/deliveries.h"
@@ -34,6 +35,7 @@ void registerForms(FormRegistry& forms) {
     registerFrontDeskReports(forms);
     registerSupplierNotices(forms);
     registerPointsReports(forms);
+    registerConsignmentIn(forms);
 }
 
 } // namespace qnvex::reports

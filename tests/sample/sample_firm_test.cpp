@@ -19,6 +19,9 @@
 #include "schema/tables/ctmrec.h"
 #include "schema/tables/ctmritem.h"
 #include "schema/tables/dgoods.h"
+#include "schema/tables/gcacc1.h"
+#include "schema/tables/gcacc2.h"
+#include "schema/tables/gcitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -169,6 +172,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         // Goods sold off a counter, billed on a slip that moves no stock.
         {&upoitem::table, {}},
         {&outp::table, outp::upno != "" && outp::stmark == 1},
+        // A supplier's goods sold for a commission, by goods and by category, and a month settled with it.
+        {&gcitem::table, gcitem::kindno != QString()},
+        {&gcacc1::table, {}},
+        {&gcacc2::table, gcacc2::amtgc != 0},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -188,6 +188,7 @@ private:
             move(line, moved);
         if (table == "chitem")
             move(line, line.value("outmark").toBool() ? -moved : moved);
+        // A commission settlement's lines (`gcacc1`) name what was sold and move nothing.
 
         if (table == "sitem")
             counter(&Counters::ordered, -moved), counter(&Counters::overPurchased, -moved);

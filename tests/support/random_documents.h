@@ -24,6 +24,10 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/dgoods.h"
+#include "schema/tables/gcacc.h"
+#include "schema/tables/gcacc1.h"
+#include "schema/tables/gcitem.h"
+#include "schema/tables/gcrate.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/inp.h"
@@ -53,6 +57,7 @@
 #include "support/document_model.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
+#include "trade/amounts/consignment.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
@@ -85,8 +90,18 @@ public:
                                     {goods::pointtype, rate > 0   ? 2
                                                        : rate < 0 ? 3
                                                                   : 1},
-                                    {goods::pointqty, rate.abs()}});
+                                    {goods::pointqty, rate.abs()},
+                                    {goods::supno, consigned_.contains(code) ? supplier_ : QString()},
+                                    {goods::kindno, code == "螺絲" ? "K1" : ""}});
         }
+        // The supplier places some goods with the firm: one by its code, one by its category, one without a rate.
+        firm.add(gcrate::table, {{gcrate::supno, supplier_}});
+        firm.add(gcitem::table,
+                 {{gcitem::supno, supplier_}, {gcitem::pkno, 1}, {gcitem::goodno, "G1"}, {gcitem::pfrate, 20}});
+        firm.add(gcitem::table, {{gcitem::supno, supplier_},
+                                 {gcitem::pkno, 2},
+                                 {gcitem::kindno, "K1"},
+                                 {gcitem::pfrate, Decimal::scaled(125, 1)}});
         firm.add(ctm::table, {{ctm::ctmno, customer_}, {ctm::rctmno1, pointsHolder_}});
         firm.add(ctm::table, {{ctm::ctmno, pointsHolder_}});
         firm.add(sup::table, {{sup::supno, supplier_}, {sup::supname, "大同五金行"}});
@@ -140,6 +155,10 @@ public:
         }
         expectPointsAsModelled();
         expectInvoicesInDateOrder();
+        if (stored_.contains(&gcacc::table)) {
+            EXPECT_GT(firm_.store.count(from(gcacc1::table).where(gcacc1::tranmark == true)), 0)
+                << "too few settled returns to tell";
+        }
         relations_.expectWhole(firm_.store);
     }
 
@@ -291,6 +310,7 @@ private:
         for (const auto& [table, rows] : kind.lineTables())
             change(draft.*rows, *table.table);
         returnLentLines(kind, draft);
+        settleLines(kind, draft, number);
         for (const Ledger* ledger : {&receivables(), &payables()})
             if (kind.table == &ledger->advances)
                 fillAdvance(*ledger, draft.header);
@@ -346,6 +366,28 @@ private:
             if (below(5) != 0)
                 line.set(retitem::goodno, of[britem::goodno]).set(retitem::lotno, of[britem::lotno]);
         }
+    }
+
+    /// A settlement of the commission keeps most of the lines that it took, and takes those of a stretch of the run's
+    /// days that no settlement took, as the clerk brings them in.
+    void settleLines(const DocumentKind& kind, Document& draft, const QString& number) {
+        if (kind.table != &gcacc::table)
+            return;
+        std::vector<Row> kept;
+        if (const std::optional<Document> stored = number.isEmpty() ? std::nullopt : load(firm_.store, kind, number))
+            for (const Row& line : stored->lines)
+                if (below(4))
+                    kept.push_back(line);
+        const Date begins = Date(2025, 1, 1).addDays(below(90));
+        const std::vector<Row> brought =
+            unsettledLines(firm_.session, begins, begins.addDays(below(30)), QString(), QString(), number);
+        for (const Row& line : brought)
+            if (std::ranges::none_of(kept, [&](const Row& one) {
+                    return one[gcacc1::tradeno] == line[gcacc1::tradeno] && one[gcacc1::pkno] == line[gcacc1::pkno] &&
+                           one[gcacc1::tranmark] == line[gcacc1::tranmark];
+                }))
+                kept.push_back(line);
+        draft.lines = std::move(kept);
     }
 
     /// What the warehouse held of the goods as of the end of that day, without the stored count `without`.
@@ -709,6 +751,8 @@ private:
     const std::vector<DocumentKind> kinds_;
     std::mt19937 dice_;
     const QStringList goods_{"G1", "G2", "G3", "G4", "螺絲", "墊片"};
+    /// The goods that the supplier places with the firm, to be sold for a commission.
+    const QStringList consigned_{"G1", "G2", "螺絲"};
     const QStringList warehouses_{"A", "B", "門市"};
     DocumentModel model_;
     RelationsModel relations_;

@@ -16,6 +16,8 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/gcacc1.h"
+#include "schema/tables/gcacc2.h"
 #include "schema/tables/hibitem.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/hinpback.h"
@@ -99,6 +101,36 @@ public:
         expectCashedChequesAsPaid(store);
         expectHoldersFit(store);
         expectAllowancesWithinTheirInvoices(store);
+        expectEachLineSettledOnce(store);
+    }
+
+    /// Each line that a commission settlement took is a stored line of its slip or return, with the goods and quantity
+    /// that it took, and no line is taken twice. Its settlement's supplier totals add up to its lines.
+    static void expectEachLineSettledOnce(Store& store) {
+        std::map<std::tuple<QString, int, bool>, Row> lines;
+        for (const auto& [table, returned] : {std::pair{&opitem::table, false}, {&obitem::table, true}})
+            for (const Row& line : store.fetch(from(*table)))
+                lines.emplace(std::tuple(line.value("tradeno").toText(), line.value("pkno").to<int>(), returned), line);
+        std::set<std::tuple<QString, int, bool>> taken;
+        std::map<QString, Decimal> amounts;
+        for (const Row& settled : store.fetch(from(gcacc1::table))) {
+            const auto line =
+                std::tuple(settled[gcacc1::tradeno], settled[gcacc1::pkno], bool(settled[gcacc1::tranmark]));
+            const std::string what = (settled[gcacc1::tranno] + " takes " + settled[gcacc1::tradeno]).toStdString();
+            EXPECT_TRUE(taken.insert(line).second) << what << " a second time";
+            const auto stored = lines.find(line);
+            if (stored == lines.end()) {
+                ADD_FAILURE() << what << " line " << settled[gcacc1::pkno] << ", which is gone";
+                continue;
+            }
+            EXPECT_EQ(stored->second.value("goodno").toText(), settled[gcacc1::goodno]) << what;
+            EXPECT_EQ(stored->second.value("tradeqty").toDecimal(), settled[gcacc1::tradeqty]) << what;
+            amounts[settled[gcacc1::tranno]] += settled[gcacc1::gamount];
+        }
+        std::map<QString, Decimal> totalled;
+        for (const Row& total : store.fetch(from(gcacc2::table)))
+            totalled[total[gcacc2::tranno]] += total[gcacc2::amount] - total[gcacc2::bamount];
+        EXPECT_EQ(totalled, amounts) << "what the settlements' supplier totals add up to";
     }
 
     /// Each allowance's line names an invoice issued and not voided, of the allowance's customer, with the slip and tax

@@ -13,6 +13,8 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/gcacc.h"
+#include "schema/tables/gcrate.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -36,6 +38,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/upob.h"
+#include "trade/amounts/consignment.h"
 #include "trade/invoices/allowance.h"
 #include "trade/invoices/invoices.h"
 #include "trade/settlement/advance.h"
@@ -378,6 +381,27 @@ inline Relation serialNumbered(const char* name, const DocumentKind& slips, cons
                     {"other goods", [](Document& slip) { setFirstLine(slip, common::goodno, "H"); },
                      "貨品代號:G 已登錄序號2個,數量不可小於序號數"}},
         .fits = [](Document& slip) { setFirstLine(slip, common::tradeqty, 3); }};
+/// A document whose consigned line a commission settlement took: G placed by S1, sold or returned, one of 100.
+inline Relation settledCommission(const char* name, const DocumentKind& kind, const ColumnDef& partner,
+                                  const ColumnDef& remark) {
+    return {.name = name,
+            .make =
+                [kind, partner](Relations& firm) {
+                    firm.store.update(goods::table, {{goods::supno, "S1"}}, goods::goodno == "G");
+                    if (!firm.store.any(from(gcrate::table)))
+                        firm.add(gcrate::table, {{gcrate::supno, "S1"}});
+                    const QString number = firm.document(kind, 1, {{partner, "C1"}, {common::saleprice, 100}});
+                    Document settlement{Row(gcacc::table).set(gcacc::datadate, firm.day)};
+                    settlement.lines = unsettledLines(firm.session, firm.day, firm.day, {}, {});
+                    save(firm.session, kinds::commissionSettlement(), settlement);
+                    return HeldDocument{kind, number};
+                },
+            .misfits = {{"another quantity", [](Document& held) { setFirstLine(held, common::tradeqty, 2); },
+                         "貨品代號:G 已結算佣金,數量不可變更"},
+                        {"another price", [](Document& held) { setFirstLine(held, common::saleprice, 90); },
+                         "貨品代號:G 已結算佣金,單價及匯率不可變更"},
+                        {"its line dropped", dropLines, "貨品代號:G 已結算佣金,不可刪除或更換貨品"}},
+            .fits = [remark](Document& held) { setHeader(held, remark, "改"); }};
 }
 
 } // namespace relations
@@ -521,6 +545,9 @@ inline std::vector<Relation> allRelations() {
                        pdsn::intype, "進貨"),
         serialNumbered("SalesReturnThatSerialNumbersName", kinds::salesReturn(), outback::ctmno, "客戶代號",
                        pdsn::otradeno, pdsn::outype, "銷退"),
+        settledCommission("SalesSlipThatACommissionSettlementTook", sale, outp::ctmno, outp::remark),
+        settledCommission("SalesReturnThatACommissionSettlementTook", kinds::salesReturn(), outback::ctmno,
+                          outback::remark),
     };
 }
 

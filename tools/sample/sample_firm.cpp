@@ -4,6 +4,7 @@
 #include "core/session/environment.h"
 #include "core/settings/numbering_sales.h"
 #include "core/settings/variables.h"
+#include "sample/consignment_in.h"
 #include "sample/consumers.h"
 #include "sample/contacts.h"
 #include "sample/counters.h"
@@ -128,6 +129,7 @@ void fillFirm(Session& session, const Size& size) {
     addCounterPlacements(session);
     addCounterSales(session);
     addSerialNumbers(session, size);
+    addConsignedGoods(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

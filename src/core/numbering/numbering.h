@@ -29,12 +29,13 @@ enum class Numbered {
     materialIssue,
     stockReceipt,
     invoiceBook,
-    allowance,     // the sales allowances against issued invoices
-    todo,          // the items of the to-do list
-    placement,     // the placements of goods at customers' counters
-    counterReturn, // goods taken back from a customer's counter
-    counterCount,  // the counts of a customer's counter
-    counterSale,   // what customers sold off their counters
+    allowance,            // the sales allowances against issued invoices
+    todo,                 // the items of the to-do list
+    placement,            // the placements of goods at customers' counters
+    counterReturn,        // goods taken back from a customer's counter
+    counterCount,         // the counts of a customer's counter
+    counterSale,          // what customers sold off their counters
+    commissionSettlement, // the settlements of the commission on goods sold for suppliers
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

@@ -13,6 +13,7 @@
 #include "schema/tables/squot.h"
 #include "schema/tables/sup.h"
 #include "schema/views.h"
+#include "trade/amounts/consignment.h"
 #include "trade/amounts/totals.h"
 #include "trade/lines/goods_fills.h"
 
@@ -93,7 +94,7 @@ private:
     void copyCommissioned() {
         if (!isEditing())
             throw Refusal("本功能須於新增或修改狀態下,才能使用!", BoxKind::stop);
-        QStringList codes = commissionedGoods(store, get(squot::supno));
+        QStringList codes = trade::commissionedGoods(store, get(squot::supno));
         if (codes.isEmpty())
             throw Refusal("貨品佣金明細未建立", BoxKind::stop);
         if (!lines_.empty()) {

@@ -1,6 +1,5 @@
 #include "purchasing/supplier_quotes/rules.h"
 
-#include "schema/tables/gcitem.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/sqitem.h"
 #include "schema/tables/squot.h"
@@ -30,17 +29,6 @@ void carryQuoteDate(Cursor& lines, int index) {
 void makeMainSupplier(Store& store, const QString& supplier) {
     const Query quoted = from(sqitem::table).select({sqitem::goodno}).where(sqitem::supno == supplier);
     store.update(goods::table, {{goods::supno, supplier}}, oneOf(goods::goodno, quoted) && goods::supno != supplier);
-}
-
-QStringList commissionedGoods(Store& store, const QString& supplier) {
-    QStringList codes;
-    store.forEach(from(gcitem::table)
-                      .select({gcitem::goodno})
-                      .where(gcitem::supno == supplier && gcitem::goodno != "")
-                      .groupBy({gcitem::goodno})
-                      .orderBy({gcitem::goodno}),
-                  [&](const Row& row) { codes << row[gcitem::goodno]; });
-    return codes;
 }
 
 WorkTable quotationsEntered(Store& store, const Condition& dates) {

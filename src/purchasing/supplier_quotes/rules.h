@@ -22,9 +22,6 @@ void carryQuoteDate(Cursor& lines, int index);
 /// Makes the supplier the main supplier of every goods item that its stored lines name.
 void makeMainSupplier(Store& store, const QString& supplier);
 
-/// The goods of the supplier's consignment commission lines, each once, in code order.
-QStringList commissionedGoods(Store& store, const QString& supplier);
-
 /// Every quotation entered within the dates, with its supplier's name, by date. One whose supplier is gone is left
 /// out.
 WorkTable quotationsEntered(Store& store, const Condition& dates);

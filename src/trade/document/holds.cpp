@@ -12,6 +12,7 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/gcacc1.h"
 #include "schema/tables/hibitem.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/hinpback.h"
@@ -47,6 +48,7 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
+#include "trade/amounts/consignment.h"
 #include "trade/document/refusals.h"
 #include "trade/document/serial_slips.h"
 #include "trade/posting/policies.h"
@@ -705,6 +707,29 @@ void addCounterReturns(std::vector<Hold>& holds) {
 
 /// A counter sale changes and removes its sales slip with itself: what holds the slip, its invoice and the write-offs
 /// that settle it, holds the sale. An edit that the slip's holds let through is free.
+/// A settlement of the commission takes sales lines and return lines, each by its document and id: the document is
+/// not deleted, and keeps each such line with its goods, quantity, price and rate. A settlement's line names a slip or
+/// a return as its mark says, so it checks itself, inside its save, that what it names is on file as it took it.
+void addCommissionSettlements(std::vector<Hold>& holds) {
+    const auto settled = [&holds](const TableDef& held, Column<QString> number, const QString& caption, bool returned) {
+        holds.push_back(
+            {.held = &held,
+             .heldNumber = number,
+             .heldCaption = caption,
+             .holder = &gcacc1::table,
+             .names = gcacc1::tradeno,
+             .holderNumber = gcacc1::tranno,
+             .holderCaption = "佣金結算單",
+             .how = "結算佣金",
+             .only = returned ? gcacc1::tranmark == true : gcacc1::tranmark != true,
+             .misfit = [](Store&, const Row& holder, const Document& draft,
+                          const Document& stored) { return settledLineMisfit(holder, draft.lines, stored.lines); },
+             .namesStoredOnly = false});
+    };
+    settled(outp::table, outp::tradeno, "銷貨單", false);
+    settled(outback::table, outback::tradeno, "銷退單", true);
+}
+
 void addCounterSales(std::vector<Hold>& holds) {
     holds.push_back({.held = &upoi::table,
                      .heldNumber = upoi::upno,
@@ -839,6 +864,7 @@ const std::vector<Hold>& allHolds() {
         addProjects(all);
         addCounterReturns(all);
         addCounterSales(all);
+        addCommissionSettlements(all);
         return all;
     }();
     return holds;

@@ -11,6 +11,10 @@
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
+#include "schema/tables/gcacc.h"
+#include "schema/tables/gcacc1.h"
+#include "schema/tables/gcacc2.h"
+#include "schema/tables/gcacc3.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -36,6 +40,7 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "trade/amounts/commission.h"
+#include "trade/amounts/consignment.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/save.h"
 #include "trade/invoices/invoices.h"
@@ -550,6 +555,35 @@ DocumentKind counterSale() {
         const QString slip = stored.header[upoi::tradeno];
         if (!slip.isEmpty() && session.store.any(from(outp::table).where(outp::tradeno == slip)))
             eraseWithin(session, counterSaleSlip(), slip);
+    };
+    return kind;
+}
+
+DocumentKind commissionSettlement() {
+    DocumentKind kind{.caption = "佣金結算傳票管理系統",
+                      .table = &gcacc::table,
+                      .number = gcacc::tranno,
+                      .date = gcacc::datadate,
+                      .numbering = Numbered::commissionSettlement,
+                      .lines = {.table = &gcacc1::table,
+                                .keeps = [](const Row& line) { return !line[gcacc1::tradeno].isEmpty(); },
+                                .identity = {gcacc1::tradeno, gcacc1::pkno, gcacc1::tranmark}},
+                      .extraLines = {.table = &gcacc3::table,
+                                     .keeps = [](const Row& entry) { return !entry[gcacc3::memo].isEmpty(); },
+                                     .identity = {gcacc3::line_no}},
+                      .logging = Logging::standard};
+    // The lines are taken again, and each checked inside the transaction, so that two workstations never settle one
+    // line twice, nor a line that changed since it was brought in.
+    kind.complete = [](Session& session, Document& draft, const Document*) {
+        const QString number = draft.header[gcacc::tranno];
+        refuseSettledOrChanged(session, number, draft.lines);
+        const std::vector<Row> totals = settle(session, draft);
+        session.store.remove(gcacc2::table, gcacc2::tranno == number);
+        for (Row total : totals)
+            session.store.insert(gcacc2::table, total.set(gcacc2::tranno, number));
+    };
+    kind.erased = [](Session& session, const Document& stored) {
+        session.store.remove(gcacc2::table, gcacc2::tranno == stored.header[gcacc::tranno]);
     };
     return kind;
 }

@@ -49,6 +49,10 @@ DocumentKind counterCount();
 /// (`stmark` 1, `upno` the sale's number) carries the price, the tax, the invoice and the receivable.
 DocumentKind counterSale();
 
+/// A settlement of the commission on consigned goods: its lines are the sales and return lines that it takes, once
+/// each; its extra lines the entries of its voucher. Its supplier totals are rows of its own, written with it.
+DocumentKind commissionSettlement();
+
 /// Refuses to `verb` (修改, 刪除) a sales slip made from a counter sale or a counter check, other than through it.
 void refuseConsignmentSlip(const Row& slip, const QString& verb);
 

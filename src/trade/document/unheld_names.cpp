@@ -3,6 +3,7 @@
 #include "schema/tables/cashout.h"
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/ctmgchk.h"
+#include "schema/tables/gcacc3.h"
 #include "schema/tables/ibitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -51,6 +52,9 @@ const std::vector<UnheldNames>& unheldNames() {
          "the counter sale's own sales slip, which it makes, changes and removes with itself; the slip's kinds refuse "
          "to change it otherwise"},
         {{upoi::cabino}, "a counter sale sells what stands at the counter, whichever placement brought it"},
+        {{gcacc3::tradeno},
+         "a commission voucher's entry, which books its suppliers' totals and names no document; its lines hold what "
+         "they settle"},
     };
     return names;
 }

@@ -6,6 +6,7 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/gcacc1.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
@@ -37,7 +38,7 @@ protected:
         Store files = Store::create(QDir(folder.path()).filePath("staged.sqlite"));
         for (const TableDef* table :
              {&outp::table, &opitem::table, &cashin::table, &cashtra::table, &salc::table, &sitem::table, &pitem::table,
-              &preout::table, &outback::table, &obritem::table, &pdsn::table}) {
+              &preout::table, &outback::table, &obritem::table, &pdsn::table, &gcacc1::table}) {
             files.createTable({table->database, table->name, table->columns});
             for (const Row& row : store.fetch(from(*table)))
                 files.insert(*table, row);
@@ -84,6 +85,35 @@ TEST_F(RepairsKeepHolds, TheUniquenessRepairLeavesEveryHeldNumberOnFileAsItsHold
     const Row kept = *files.first(from(outp::table).where(outp::tradeno == number));
     EXPECT_EQ(kept[outp::ctmno], "C1");
     EXPECT_EQ(kept[outp::moneypay], 100);
+}
+
+TEST_F(RepairsKeepHolds, ASettledSalesLineIsFollowedToItsNewIdAndAReturnsLineIsLeftAlone) {
+    Document slip = draft(sale, 1, {{outp::ctmno, "C1"}, {opitem::saleprice, 100}});
+    slip.lines.push_back(line(opitem::table, 2, {{opitem::goodno, "H"}, {opitem::saleprice, 50}}));
+    const QString number = trade::save(session, sale, slip).header[outp::tradeno];
+    Store files = staged();
+    // An older installation's ids, which the repair numbers afresh by the lines' places.
+    files.update(opitem::table, {{opitem::pkno, 7}}, opitem::goodno == "G");
+    files.update(opitem::table, {{opitem::pkno, 9}}, opitem::goodno == "H");
+    for (const auto& [goods, id, returned] : {std::tuple{"G", 7, false}, {"H", 9, false}, {"H", 9, true}})
+        files.insert(gcacc1::table, Row(gcacc1::table)
+                                        .set(gcacc1::tranno, "T1")
+                                        .set(gcacc1::tradeno, number)
+                                        .set(gcacc1::goodno, goods)
+                                        .set(gcacc1::pkno, id)
+                                        .set(gcacc1::tranmark, returned));
+    DroppedRows dropped;
+    Passes{.headers = true, .lines = true}.run(files, prompter, dropped);
+    std::map<QString, int> ids;
+    for (const Row& line : files.fetch(from(opitem::table)))
+        ids[line[opitem::goodno]] = line[opitem::pkno];
+    QStringList settled;
+    for (const Row& row : files.fetch(from(gcacc1::table)))
+        settled << QString("%1 %2 %3")
+                       .arg(row[gcacc1::goodno])
+                       .arg(row[gcacc1::pkno] == ids[row[gcacc1::goodno]])
+                       .arg(row[gcacc1::pkno]);
+    EXPECT_EQ(settled, QStringList({"G 1 1", "H 1 2", "H 0 9"}));
 }
 
 } // namespace

@@ -34,8 +34,11 @@ constexpr struct DocumentPair {
     Name followers; // rows that name a line by its id
     Name number;
     const char* label;
+    /// A logical column of the followers, true on a row that names a line of another table.
+    Name otherwise = {};
 } documentPairs[] = {
-    {"outp", "opitem", {}, "tradeno", "銷貨單號:"},
+    // A commission settlement names sales lines, and with `tranmark` return lines.
+    {"outp", "opitem", "gcacc1", "tradeno", "銷貨單號:", "tranmark"},
     {"quot", "qitem", "qitem2", "quotno", "報價單號:"},
 };
 
@@ -97,7 +100,8 @@ void followLines(Store& store, const DocumentPair& pair, const NewIds& newIds) {
         return;
     const TableDef& table = *findTable(pair.followers);
     const auto id = in(table.name, opitem::pkno);
-    for (const Row& row : store.fetch(from(table).select({*table.column(pair.number), id}))) {
+    const Condition following = pair.otherwise.isEmpty() ? Condition() : Term(*table.column(pair.otherwise)) != true;
+    for (const Row& row : store.fetch(from(table).select({*table.column(pair.number), id}).where(following))) {
         // One whose line is gone must not fall to the line that now has that id.
         const auto found = newIds.find({row.at(0).toText(), row[id]});
         store.update(table, {{id, found == newIds.end() ? 0 : found->second}}, rowId(table) == row.id());

@@ -1,0 +1,104 @@
+#include "masterdata/forms.h"
+#include "purchasing/forms.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/gcacc.h"
+#include "schema/tables/gcacc1.h"
+#include "schema/tables/gcacc2.h"
+#include "schema/tables/gcacc3.h"
+#include "schema/tables/gcitem.h"
+#include "schema/tables/gcrate.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/kind.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
+#include "schema/tables/sup.h"
+#include "support/clerk.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+#include "trade/forms.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+
+struct ConsignmentForms : testing::Test {
+    ConsignmentForms() {
+        firm.add(sup::table, {{sup::supno, "V1"}, {sup::supname, "寄售廠商"}});
+        firm.add(kind::table, {{kind::kindno, "K1"}});
+        firm.add(ctm::table, {{ctm::ctmno, "C1"}});
+        firm.add(goods::table, {{goods::goodno, "G1"}, {goods::goodname, "茶葉"}, {goods::supno, "V1"}});
+        firm.add(goods::table,
+                 {{goods::goodno, "G2"}, {goods::goodname, "茶具"}, {goods::supno, "V1"}, {goods::kindno, "K1"}});
+    }
+
+    static void registerForms(FormRegistry& forms) {
+        masterdata::registerForms(forms);
+        trade::registerForms(forms);
+        purchasing::registerForms(forms);
+    }
+
+    QStringList stored(const TableDef& table, const std::vector<Name>& columns) {
+        QStringList rows;
+        for (const Row& row : firm.store.fetch(from(table))) {
+            QStringList cells;
+            for (const Name& column : columns)
+                cells << row.value(column).toText();
+            rows << cells.join(u' ');
+        }
+        return rows;
+    }
+
+    TestFirm firm;
+    Clerk clerk{firm, registerForms};
+};
+
+TEST_F(ConsignmentForms, ARateSheetTakesLinesByGoodsOrCategoryEachOnce) {
+    clerk.open("gcrate").keys("{Alt+A}V1{Enter}");
+    EXPECT_EQ(clerk.text("supname"), "寄售廠商");
+    clerk.keys("{F6}").fill("goodno", "G1").fill("pfrate", "15");
+    EXPECT_EQ(clerk.cell(0, "goodname"), "茶葉");
+    clerk.keys("{Down}").fill("kindno", "K1").fill("pfrate", "8");
+    clerk.keys("{Down}").fill("goodno", "G1").fill("pfrate", "20");
+    clerk.expect("貨品代號:G1 重複設定").keys("{F3}");
+    clerk.keys("{Ctrl+Del}").photograph("gcrate");
+    clerk.expect("存檔完畢!是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stored(gcitem::table, {"supno", "pkno", "goodno", "kindno", "pfrate"}),
+                ElementsAre("V1 1 G1  15", "V1 2  K1 8"));
+    EXPECT_EQ(clerk.ask("seekgcrate", {}).column("supno"), QStringList{"V1"});
+    clerk.keys("{Esc}");
+}
+
+TEST_F(ConsignmentForms, ASettlementBringsInWhatIsUnsettledShowsItAndSavesItOnce) {
+    firm.add(gcrate::table, {{gcrate::supno, "V1"}});
+    firm.add(gcitem::table, {{gcitem::supno, "V1"}, {gcitem::pkno, 1}, {gcitem::goodno, "G1"}, {gcitem::pfrate, 10}});
+    const Date today = firm.session.today();
+    trade::Document slip{Row(outp::table).set(outp::ctmno, "C1").set(outp::tradedate, today).set(outp::stno, "A")};
+    slip.lines = {Row(opitem::table).set(opitem::goodno, "G1").set(opitem::tradeqty, 2).set(opitem::saleprice, 500),
+                  Row(opitem::table).set(opitem::goodno, "G2").set(opitem::tradeqty, 1).set(opitem::saleprice, 300)};
+    trade::save(firm.session, trade::kinds::salesSlip(), slip);
+
+    clerk.open("gcacc").keys("{Alt+A}");
+    clerk.keys("{Alt+B}").photograph("gcacc");
+    EXPECT_EQ(clerk.text("oamo"), "1,300");
+    EXPECT_EQ(clerk.text("tamtgc"), "100");
+    EXPECT_EQ(clerk.text("ttamo"), "1,200");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(stored(gcacc2::table, {"supno", "amount", "amtgc", "tamount"}), ElementsAre("V1 1300 100 1200"));
+    EXPECT_THAT(stored(gcacc3::table, {"line_no", "pricea", "priceb"}), ElementsAre("1 1300 0", "2 0 1200", "3 0 100"));
+    firm.outputs.clear();
+    clerk.keys("{Alt+P}{Alt+V}");
+    ASSERT_EQ(firm.outputs.size(), 1u);
+    EXPECT_EQ(firm.outputs[0].report.layout, "rpgcacc");
+    EXPECT_THAT(firm.outputs[0].texts(), testing::IsSupersetOf({"寄售廠商", "1,200"}));
+    if (const QString folder = qEnvironmentVariable("QNVEX_PICTURES"); !folder.isEmpty())
+        firm.outputs[0].savePng(folder + "/rpgcacc.png");
+    clerk.keys("{Esc}");
+    // A second settlement finds nothing left.
+    clerk.keys("{Alt+A}").expect("無此資料").keys("{Alt+B}");
+}
+
+} // namespace
+} // namespace qnvex
