@@ -381,6 +381,8 @@ inline Relation serialNumbered(const char* name, const DocumentKind& slips, cons
                     {"other goods", [](Document& slip) { setFirstLine(slip, common::goodno, "H"); },
                      "貨品代號:G 已登錄序號2個,數量不可小於序號數"}},
         .fits = [](Document& slip) { setFirstLine(slip, common::tradeqty, 3); }};
+}
+
 /// A document whose consigned line a commission settlement took: G placed by S1, sold or returned, one of 100.
 inline Relation settledCommission(const char* name, const DocumentKind& kind, const ColumnDef& partner,
                                   const ColumnDef& remark) {
