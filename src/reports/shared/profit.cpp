@@ -18,7 +18,8 @@ constexpr auto margin = numberColumn("pqty1", 13, 3);
 constexpr auto ofCost = numberColumn("pqty2", 13, 3);
 constexpr auto ofProfit = numberColumn("pqty4", 13, 3);
 
-LineQuery withCosting(LineQuery query, const ColumnDef& taxType) {
+LineQuery withCosting(LineQuery query, const TableDef& lines, const ColumnDef& taxType,
+                      const std::optional<ColumnDef>& salesInto) {
     query.slip.push_back({taxType});
     query.goods.push_back({goods::notaxmk});
     query.goods.push_back({goods::cost, goodsCost.name});
@@ -27,6 +28,11 @@ LineQuery withCosting(LineQuery query, const ColumnDef& taxType) {
                                     ColumnDef(opitem::saleprice2), ColumnDef(opitem::exrate), taxType,
                                     ColumnDef(goods::notaxmk), ColumnDef(goodsCost), ColumnDef(goodsOnFile)})
         query.needs.push_back(column);
+    if (salesInto) {
+        if (!lines.column(salesInto->name))
+            query.also.emplace_back(*salesInto, Term(Decimal()));
+        query.needs.push_back(*salesInto);
+    }
     return query;
 }
 
@@ -88,9 +94,9 @@ struct GoodsFigures {
 
 /// Where a shape holds the columns that costing reads.
 struct FigurePlaces {
-    explicit FigurePlaces(const Shape& shape)
+    FigurePlaces(const Shape& shape, const ProfitQuery& query)
         : quantity(shape.indexOf(opitem::tradeqty.name)), price(shape.indexOf(opitem::saleprice.name)),
-          cost(shape.indexOf(opitem::cost.name)), rate(shape.indexOf(opitem::exrate.name)),
+          cost(shape.indexOf(opitem::cost.name)), rate(shape.indexOf(query.rate)),
           goodsCost(shape.indexOf(reports::goodsCost.name)), taxmark(shape.indexOf(outp::taxmark.name)),
           onFile(shape.indexOf(goodsOnFile.name)), untaxed(shape.indexOf(goods::notaxmk.name)),
           amount(shape.find(outp::amount.name)), tax(shape.find(outp::tax.name)) {}
@@ -125,7 +131,7 @@ public:
           fillsZeroCosts_(query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage])) {}
 
     LineQuery sales() const {
-        LineQuery sales = withCosting(query_.sales, outp::taxmark);
+        LineQuery sales = withCosting(query_.sales, opitem::table, outp::taxmark, query_.salesInto);
         if (query_.salesOfSlip)
             for (const ColumnDef& column : {ColumnDef(outp::amount), ColumnDef(outp::tax)}) {
                 sales.slip.push_back({column});
@@ -133,7 +139,11 @@ public:
             }
         return sales;
     }
-    LineQuery returns() const { return withCosting(*query_.returns, outback::taxmark); }
+    LineQuery returns() const {
+        return withCosting(*query_.returns, obitem::table, outback::taxmark, query_.salesInto);
+    }
+
+    const ProfitQuery& query() const { return query_; }
 
     void sold(Figures& line) const { amounts(line, false, query_.salesOfSlip); }
 
@@ -173,9 +183,13 @@ public:
     }
 
     /// What costing worked out, into the row.
-    static void put(Row& line, const Figures& figures) {
+    void put(Row& line, const Figures& figures) const {
         line.set(opitem::tradeqty, figures.quantity);
         line.set(opitem::cost, figures.cost);
+        if (query_.salesInto) {
+            line.set(*query_.salesInto, figures.sales);
+            return;
+        }
         line.set(opitem::saleprice, figures.sales);
         line.set(opitem::saleprice2, figures.costAmount);
     }
@@ -187,16 +201,23 @@ private:
             line.cost = line.costColumn->convert(line.goodsCost).toDecimal();
             inHome = true;
         }
-        const trade::LineAmounts amounts =
-            trade::analysedAmounts({.quantity = line.quantity,
-                                    .price = line.price,
-                                    .cost = line.cost,
-                                    .costInHome = inHome,
-                                    .rate = line.rate,
-                                    .taxType = taxTypeOf(line.taxmark),
-                                    .untaxedGoods = line.onFile ? std::optional<bool>(line.untaxedGoods) : std::nullopt,
-                                    .slipAmountAndTax = ofSlip ? line.slipAmountAndTax : std::nullopt},
-                                   tax_, decimals_);
+        const trade::AnalysedLine analysed{.quantity = line.quantity,
+                                           .price = line.price,
+                                           .cost = line.cost,
+                                           .costInHome = inHome,
+                                           .rate = line.rate,
+                                           .taxType = taxTypeOf(line.taxmark),
+                                           .untaxedGoods =
+                                               line.onFile ? std::optional<bool>(line.untaxedGoods) : std::nullopt,
+                                           .slipAmountAndTax = ofSlip ? line.slipAmountAndTax : std::nullopt};
+        if (query_.salesAmount != trade::SalesAmountRule::analysed) {
+            line.sales = trade::lineSalesAmount(query_.salesAmount, analysed, tax_, decimals_);
+            // As the column that receives it holds it.
+            if (query_.salesInto)
+                line.sales = line.sales.rounded(query_.salesInto->decimals);
+            return;
+        }
+        const trade::LineAmounts amounts = trade::analysedAmounts(analysed, tax_, decimals_);
         line.sales = amounts.sales;
         line.costAmount = amounts.cost;
     }
@@ -220,13 +241,13 @@ private:
     void finish(Row& line, bool returned) {
         if (seen_ != line.shape()) {
             seen_ = line.shape();
-            places_.emplace(*seen_);
+            places_.emplace(*seen_, costing_.query());
         }
         const RowLine row(line);
         Figures figures = Costing::figuresOf(row, *places_, seen_->columns()[size_t(places_->cost)],
                                              Costing::goodsFiguresOf(row, *places_));
         returned ? costing_.returned(figures) : costing_.sold(figures);
-        Costing::put(line, figures);
+        costing_.put(line, figures);
     }
 
     const Costing& costing_;
@@ -308,7 +329,7 @@ public:
             group,
             [&] {
                 Row row = line.row();
-                Costing::put(row, figures);
+                costing_.put(row, figures);
                 return row;
             },
             figures_);
@@ -362,9 +383,14 @@ private:
         if (known && *known >= 0)
             return *known;
         key_.clear();
-        for (const int place : keyPlaces_) {
-            const auto text = line.text(place);
-            key_.append(text.data(), size_t(text.size()));
+        for (const auto& [place, decimals] : keyPlaces_) {
+            if (decimals >= 0) {
+                // A number by its digits at its column's decimals, alike however the line came.
+                key_.append(line.number(place).toFixed(decimals).toStdString());
+            } else {
+                const auto text = line.text(place);
+                key_.append(text.data(), size_t(text.size()));
+            }
             key_.push_back('\0');
         }
         if (lastGroup_ < 0 || key_ != lastKey_) {
@@ -378,18 +404,23 @@ private:
 
     void see(const ShapePtr& shape) {
         seen_ = shape;
-        places_.emplace(*shape);
+        places_.emplace(*shape, costing_.query());
         keyPlaces_.clear();
-        for (const ColumnDef& key : keys_)
-            keyPlaces_.push_back(shape->indexOf(key.name));
+        for (const ColumnDef& key : keys_) {
+            const int place = shape->indexOf(key.name);
+            const ColumnDef& column = shape->columns()[size_t(place)];
+            keyPlaces_.emplace_back(place, column.kind == Kind::number ? column.decimals : -1);
+        }
         // The goods code of the line, which the goods item was found by. Each reading numbers its goods anew.
         byGoods_ = keys_.size() == 1 && keys_.front().name == opitem::goodno.name;
         goodsItems_.clear();
         // The figures that costing works out stand in for the line's own.
-        const std::pair<Name, Decimal Figures::*> worked[] = {{opitem::tradeqty.name, &Figures::quantity},
-                                                              {opitem::cost.name, &Figures::cost},
-                                                              {opitem::saleprice.name, &Figures::sales},
-                                                              {opitem::saleprice2.name, &Figures::costAmount}};
+        const std::optional<ColumnDef>& salesInto = costing_.query().salesInto;
+        const std::pair<Name, Decimal Figures::*> worked[] = {
+            {opitem::tradeqty.name, &Figures::quantity},
+            {opitem::cost.name, &Figures::cost},
+            {salesInto ? salesInto->name : opitem::saleprice.name, &Figures::sales},
+            {salesInto ? Name() : opitem::saleprice2.name, &Figures::costAmount}};
         sumPlaces_.clear();
         for (const ColumnDef& sum : sums_) {
             Decimal Figures::*figure = nullptr;
@@ -415,7 +446,8 @@ private:
     std::vector<Decimal> figures_;
     ShapePtr seen_;
     std::optional<FigurePlaces> places_;
-    std::vector<int> keyPlaces_;
+    /// Each key's place, and a number's decimals; -1 for a text or a day.
+    std::vector<std::pair<int, int>> keyPlaces_;
     std::vector<std::pair<int, Decimal Figures::*>> sumPlaces_;
 };
 
@@ -433,9 +465,10 @@ WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery
     parts.reserve(size_t(stretches));
     for (int part = 0; part < stretches; ++part)
         parts.emplace_back(costing, keys, summed);
-    // A day is numbered by the bytes of its text as a code is.
-    const bool byTexts = std::ranges::all_of(
-        keys, [](const ColumnDef& key) { return key.kind == Kind::text || key.kind == Kind::date; });
+    // A day is numbered by the bytes of its text as a code is, a number by its digits.
+    const bool byTexts = std::ranges::all_of(keys, [](const ColumnDef& key) {
+        return key.kind == Kind::text || key.kind == Kind::date || key.kind == Kind::number;
+    });
     const bool inPlace = byTexts && (!withSales || forEachSoldLineInPlace(session, criteria, costing.sales(), stretches,
                                                                           [&](int part, const LineCells& line) {
                                                                               parts[size_t(part)].add(line, false);

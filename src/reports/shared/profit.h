@@ -4,6 +4,8 @@
 // and the percentages and order of the totals they make of them.
 
 #include "reports/shared/sales_lines.h"
+#include "schema/tables/opitem.h"
+#include "trade/amounts/analysis.h"
 
 namespace qnvex::reports {
 
@@ -35,6 +37,13 @@ struct ProfitQuery {
     bool salesOfSlip = false;
     /// The tax as the slips alone say it (`trade::AnalysisTax::ofSlips`), as the goods ranking counts the sales.
     bool taxBySlips = false;
+    /// How a line's sales amount is counted, for a report of sales that counts it as the profit reports do not.
+    trade::SalesAmountRule salesAmount = trade::SalesAmountRule::analysed;
+    /// The column, beside the line's own, that the sales amount goes into: `saleprice` then keeps the line's price,
+    /// and no cost amount is put. Into `saleprice` where none is named.
+    std::optional<ColumnDef> salesInto = {};
+    /// The column of the line that its rate is read from, such as its slip's rate taken beside it.
+    Name rate = opitem::exrate.name;
 };
 
 /// Whether the profit reports net the returns in (2:131).
@@ -53,8 +62,8 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
 /// The same lines one at a time, sales and then returns, read at one moment, for a report that only adds them up.
 void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::function<void(const Row&)>& visit);
-/// The lines added up by `keys`, texts or days, in key order: the sales and cost amounts, or `sums`, over the group,
-/// and the other columns of its first line. A year of lines is never held.
+/// The lines added up by `keys`, texts, days or numbers, in key order: the sales and cost amounts, or `sums`, over the
+/// group, and the other columns of its first line. A year of lines is never held.
 WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums = {});
 
