@@ -511,6 +511,31 @@ Decimal percentOf(const Decimal& part, const Decimal& whole) {
     return whole < 0 ? -percent.abs() : percent;
 }
 
+namespace {
+
+std::vector<ColumnDef> percentColumns(const std::vector<ColumnDef>& alsoAdded) {
+    std::vector<ColumnDef> columns{margin, ofCost, ofProfit};
+    columns.insert(columns.end(), alsoAdded.begin(), alsoAdded.end());
+    return columns;
+}
+
+} // namespace
+
+ProfitQuery withRoomForPercentages(ProfitQuery query, const std::vector<ColumnDef>& alsoAdded) {
+    const auto makeRoom = [&](LineQuery& lines, const TableDef& table) {
+        for (const ColumnDef& column : percentColumns(alsoAdded)) {
+            // A column of the line's own under the same name is kept to be written over.
+            if (!table.column(column.name))
+                lines.also.emplace_back(column, Term(Decimal()));
+            lines.needs.push_back(column);
+        }
+    };
+    makeRoom(query.sales, opitem::table);
+    if (query.returns)
+        makeRoom(*query.returns, obitem::table);
+    return query;
+}
+
 ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<ColumnDef>& alsoAdded) {
     const int sales = totals.shape()->indexOf(opitem::saleprice.name);
     const int cost = totals.shape()->indexOf(opitem::saleprice2.name);
@@ -521,10 +546,14 @@ ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<C
         sum.cost += costed.rounded(decimals);
         sum.profit += (sold - costed).rounded(decimals);
     }
-    // Widened once, by place: a year's totals of goods by salesperson are some 400,000 rows.
-    std::vector<ColumnDef> added{margin, ofCost, ofProfit};
-    added.insert(added.end(), alsoAdded.begin(), alsoAdded.end());
-    totals = std::move(totals).widened(added);
+    // Widened once, by place, by what the lines did not bring: a year's totals of goods by salesperson are some
+    // 400,000 rows.
+    std::vector<ColumnDef> added;
+    for (const ColumnDef& column : percentColumns(alsoAdded))
+        if (totals.shape()->find(column.name) < 0)
+            added.push_back(column);
+    if (!added.empty())
+        totals = std::move(totals).widened(added);
     const int marginAt = totals.shape()->indexOf(margin.name);
     const int ofCostAt = totals.shape()->indexOf(ofCost.name);
     const int ofProfitAt = totals.shape()->indexOf(ofProfit.name);

@@ -86,6 +86,10 @@ struct ProfitTotals {
 /// `decimals`. The rows are widened for them, and for `alsoAdded`, blank, at once.
 ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<ColumnDef>& alsoAdded = {});
 
+/// The query with the columns that putPercentages() adds beside its lines, 0, and `alsoAdded` too: totals of many
+/// groups made of them need not be copied to be widened.
+ProfitQuery withRoomForPercentages(ProfitQuery query, const std::vector<ColumnDef>& alsoAdded = {});
+
 enum class ProfitOrder { byProfit = 1, byMargin };
 
 /// The highest profit, or margin, first; ties keep their order. By profit, a row whose sales and cost are both negative
