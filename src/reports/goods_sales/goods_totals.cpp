@@ -71,7 +71,7 @@ Report oneGoodsSales(Session& session, const Criteria& criteria) {
     WorkTable totals =
         lines.totals({opitem::ctmno, opitem::goodno, opitem::tradedate}, {opitem::tradeqty, opitem::saleprice});
     totals.sort({descending(opitem::ctmno), descending(opitem::goodno), descending(opitem::tradedate)});
-    return {.rows = withCustomers(session, totals)};
+    return {.rows = withCustomers(session, std::move(totals))};
 }
 
 ReportKind oneGoodsReport() {
@@ -179,7 +179,7 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
         form == 3 ? totalsByPrice(session, criteria, onSlip) : totalsByCustomer(session, criteria, onSlip, form == 2);
     takeGoodsUnits(totals);
     const QString summary = unitTotals(totals, session.decimals().quantity);
-    Report report{.rows = withCustomers(session, totals), .variables = {{"lcUnitrem", summary}}};
+    Report report{.rows = withCustomers(session, std::move(totals)), .variables = {{"lcUnitrem", summary}}};
     if (form != 3)
         report.variables["lcSaleprice"] = form == 2 ? "單        價" : "平均單價";
     return report;
