@@ -89,7 +89,8 @@ Report salesStatistics(Session& session, const Criteria& criteria) {
                       .fillsZeroCosts = false,
                       .salesAmount = trade::SalesAmountRule::lineFirst,
                       .salesInto = amount,
-                      .rate = documentRate.name};
+                      .rate = documentRate.name,
+                      .totalsAsPrinted = true};
     if (criteria[withReturns])
         query.returns = linesOf(session, criteria, returns);
     std::vector<ColumnDef> keys = criteria[byCustomer] ? std::vector<ColumnDef>{opitem::ctmno, opitem::goodno}

@@ -120,7 +120,8 @@ WorkTable totalsByCustomer(Session& session, const Criteria& criteria, const Con
                   .wholeFile = inFileOrder},
         .fillsZeroCosts = false,
         .salesAmount = trade::SalesAmountRule::lineAlone,
-        .salesInto = opitem::saleprice2};
+        .salesInto = opitem::saleprice2,
+        .totalsAsPrinted = true};
     std::vector<ColumnDef> keys{opitem::ctmno, opitem::goodno};
     if (byPrice)
         keys.push_back(opitem::saleprice);

@@ -10,6 +10,8 @@
 #include "trade/amounts/analysis.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace qnvex::reports {
 namespace {
@@ -114,6 +116,13 @@ public:
     bool isBlank(int place) const { return row_.at(place).isBlank(); }
     QByteArray text(int place) const { return row_.at(place).toText().toUtf8(); }
     Row row() const { return row_; }
+    Row row(const ShapePtr& kept, std::span<const int> places) const {
+        QList<Value> values;
+        values.reserve(qsizetype(places.size()));
+        for (const int place : places)
+            values.append(row_.at(place));
+        return Row(kept, std::move(values), row_.id());
+    }
     /// A row was not read beside its goods.
     int goodsNumber() const { return -1; }
 
@@ -302,12 +311,17 @@ void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQ
 
 namespace {
 
+/// Column names, as their views.
+using Names = std::set<std::string, std::less<>>;
+
 /// Adds up lines by keys that are texts, each group numbered by the bytes of its key: a row is made only of the
 /// first line of a group, and of the others only the figures summed are read.
 class TotalsByBytes {
 public:
-    TotalsByBytes(const Costing& costing, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums)
-        : costing_(costing), keys_(keys), sums_(sums), totals_(keys, sums) {}
+    /// `kept` names the columns that a group's first row keeps, where it keeps only some.
+    TotalsByBytes(const Costing& costing, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
+                  const std::optional<Names>& kept)
+        : costing_(costing), keys_(keys), sums_(sums), kept_(kept), totals_(keys, sums) {}
 
     /// Of a line read in place, or of a row (`RowLine`).
     template <class Line>
@@ -328,7 +342,7 @@ public:
         totals_.add(
             group,
             [&] {
-                Row row = line.row();
+                Row row = keptShape_ ? line.row(keptShape_, keptPlaces_) : line.row();
                 costing_.put(row, figures);
                 return row;
             },
@@ -405,6 +419,18 @@ private:
     void see(const ShapePtr& shape) {
         seen_ = shape;
         places_.emplace(*shape, costing_.query());
+        keptShape_ = {};
+        keptPlaces_.clear();
+        if (kept_) {
+            std::vector<ColumnDef> columns;
+            for (int place = 0; place < shape->size(); ++place)
+                if (const ColumnDef& column = shape->columns()[size_t(place)]; kept_->contains(column.name.view())) {
+                    columns.push_back(column);
+                    keptPlaces_.push_back(place);
+                }
+            if (std::ssize(columns) < shape->size())
+                keptShape_ = Shape::of(std::move(columns));
+        }
         keyPlaces_.clear();
         for (const ColumnDef& key : keys_) {
             const int place = shape->indexOf(key.name);
@@ -434,6 +460,10 @@ private:
     const Costing& costing_;
     const std::vector<ColumnDef>& keys_;
     const std::vector<ColumnDef>& sums_;
+    const std::optional<Names>& kept_;
+    /// Of the first rows, where they keep only some columns, and where those stand among the line's.
+    ShapePtr keptShape_;
+    std::vector<int> keptPlaces_;
     RunningTotals totals_;
     CodeIndex groups_;
     std::string key_;
@@ -451,6 +481,31 @@ private:
     std::vector<std::pair<int, Decimal Figures::*>> sumPlaces_;
 };
 
+/// What the totals keep of a group's first line, where the query keeps only what is printed: every column that the
+/// line query would keep of it but for costing.
+std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuery& query,
+                                      const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
+    if (!query.totalsAsPrinted || !criteria.layoutReads)
+        return std::nullopt;
+    Names kept;
+    for (const QString& read : criteria.layoutReads())
+        kept.emplace(read.toLower().toStdString());
+    for (const LineQuery* lines : {&query.sales, query.returns ? &*query.returns : nullptr})
+        if (lines)
+            for (const ColumnDef& needed : lines->needs)
+                kept.emplace(needed.name.view());
+    for (const std::vector<ColumnDef>* columns : {&keys, &sums})
+        for (const ColumnDef& column : *columns)
+            kept.emplace(column.name.view());
+    // What costing puts into the first row.
+    for (const ColumnDef& put : {ColumnDef(opitem::tradeqty), ColumnDef(opitem::cost)})
+        kept.emplace(put.name.view());
+    for (const Name& put : query.salesInto ? std::vector<Name>{query.salesInto->name}
+                                           : std::vector<Name>{opitem::saleprice.name, opitem::saleprice2.name})
+        kept.emplace(put.view());
+    return kept;
+}
+
 /// The lines of the query, or only its returns, added up by `keys`.
 WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery& query,
                    const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums, bool withSales) {
@@ -461,10 +516,11 @@ WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery
     // A year of lines in the file's order is read in stretches at once, each added up apart, and the stretches' totals
     // then added up in their order: what comes first of a group is still of its first line.
     const int stretches = withSales && query.sales.wholeFile ? stretchesAtOnce() : 1;
+    const std::optional<Names> kept = keptOfFirstLines(criteria, query, keys, summed);
     std::vector<TotalsByBytes> parts;
     parts.reserve(size_t(stretches));
     for (int part = 0; part < stretches; ++part)
-        parts.emplace_back(costing, keys, summed);
+        parts.emplace_back(costing, keys, summed, kept);
     // A day is numbered by the bytes of its text as a code is, a number by its digits.
     const bool byTexts = std::ranges::all_of(keys, [](const ColumnDef& key) {
         return key.kind == Kind::text || key.kind == Kind::date || key.kind == Kind::number;

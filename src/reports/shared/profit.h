@@ -44,6 +44,9 @@ struct ProfitQuery {
     std::optional<ColumnDef> salesInto = {};
     /// The column of the line that its rate is read from, such as its slip's rate taken beside it.
     Name rate = opitem::exrate.name;
+    /// The totals of `profitTotals` keep of a group's first line only what the layout prints, what the report `needs`,
+    /// the keys and the sums, not what costing read: a year's groups may be a million rows.
+    bool totalsAsPrinted = false;
 };
 
 /// Whether the profit reports net the returns in (2:131).
