@@ -1,5 +1,7 @@
 #include "platform/store/work_table.h"
 
+#include "platform/store/store.h"
+
 #include "platform/values/big5.h"
 #include "platform/values/open_slots.h"
 
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <thread>
 
 namespace qnvex {
 
@@ -129,13 +132,41 @@ private:
     std::optional<RowOrder> restOrder_;
 };
 
+/// Sorts many places in parts at once, each on a thread of its own, and merges the parts: a year's totals are some
+/// million rows. `precedes` orders every two places, so the order is the one a single sort gives.
+template <class Precedes>
+void sortPlaces(std::vector<size_t>& places, const Precedes& precedes) {
+    constexpr size_t leastPerPart = 50'000;
+    const size_t parts = std::clamp<size_t>(places.size() / leastPerPart, 1, size_t(stretchesAtOnce()));
+    if (parts == 1) {
+        std::ranges::sort(places, precedes);
+        return;
+    }
+    std::vector<std::vector<size_t>::iterator> bounds;
+    for (size_t part = 0; part <= parts; ++part)
+        bounds.push_back(places.begin() + std::ptrdiff_t(places.size() * part / parts));
+    {
+        std::vector<std::jthread> sorting;
+        for (size_t part = 0; part < parts; ++part)
+            sorting.emplace_back([&, part] { std::sort(bounds[part], bounds[part + 1], precedes); });
+    }
+    for (size_t width = 1; width < parts; width *= 2) {
+        std::vector<std::jthread> merging;
+        for (size_t part = 0; part + width < parts; part += 2 * width)
+            merging.emplace_back([&, part] {
+                std::inplace_merge(bounds[part], bounds[part + width], bounds[std::min(part + 2 * width, parts)],
+                                   precedes);
+            });
+    }
+}
+
 /// The rows in the order of `keys`, those of equal keys as `tie` orders their places.
 void sortRows(std::vector<Row>& rows, const Shape& shape, const std::vector<SortKey>& keys,
               const std::function<bool(size_t, size_t)>& tie) {
     const SortBytes bytes(rows, shape, keys);
     std::vector<size_t> places(rows.size());
     std::iota(places.begin(), places.end(), size_t(0));
-    std::ranges::sort(places, [&](size_t a, size_t b) {
+    sortPlaces(places, [&](size_t a, size_t b) {
         const auto order = bytes.compare(rows, a, b);
         return order != 0 ? order < 0 : tie(a, b);
     });

@@ -9,20 +9,19 @@
 #include "platform/values/big5.h"
 #include "reports/customer_analysis/kinds.h"
 #include "reports/customer_goods/customer_goods.h"
-#include "reports/shared/sales_lines.h"
+#include "reports/shared/profit.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitem.h"
 #include "schema/tables/outback.h"
 #include "schema/tables/outp.h"
-#include "trade/amounts/totals.h"
+
+#include <QHash>
+#include <algorithm>
 
 namespace qnvex::reports {
 namespace {
-
-using trade::TaxType;
-using trade::withTax;
 
 constexpr auto withReturns = logicalColumn("withback");
 constexpr auto returnsApart = logicalColumn("backapart");
@@ -32,97 +31,87 @@ constexpr auto byCustomer = logicalColumn("byctm");
 constexpr auto goodsUnit = textColumn("gunit", 4);
 constexpr auto amount = numberColumn("gamount", 13, 3);
 constexpr auto mark = textColumn("dmark", 1);
-constexpr auto key = textColumn("totrem", 60);
 /// The rate of the line's document, blank when the document is missing.
 constexpr auto documentRate = numberColumn("docrate", 10, 4);
-constexpr auto goodsCost = numberColumn("goodscost", 14, 4);
 
-const std::vector<ColumnDef> added{ctm::ctmname, amount, mark, key};
+/// Of the lines of sales, or of returns: their table, date, goods, customer and data group, and their slip's rate.
+struct LineSide {
+    const TableDef& lines;
+    ColumnDef date, goodno, ctmno, dtgno, rate;
+    const char* mark;
+};
+const LineSide sales{opitem::table, opitem::tradedate, opitem::goodno, opitem::ctmno, opitem::dtgno, outp::exrate, "O"};
+const LineSide returns{
+    obitem::table, obitem::tradedate, obitem::goodno, obitem::ctmno, obitem::dtgno, outback::exrate, "B"};
 
-LineQuery linesOf(const Condition& wanted, bool sales) {
-    LineQuery query{.wanted = wanted,
-                    .slip = {},
-                    .goods = {{goods::goodname}, {goods::unit, goodsUnit.name}, {goods::notaxmk}},
-                    .needs = {opitem::ctmno, opitem::tradeqty, opitem::saleprice, goods::goodname, goodsUnit,
-                              goods::notaxmk, outp::tax, outp::taxmark, documentRate, opitem::cost, opitem::dtgno}};
-    if (sales) {
-        query.slip = {{outp::tax}, {outp::taxmark}, {outp::exrate, documentRate.name}, {outp::hmark}};
-    } else {
-        query.slip = {{outback::tax}, {outback::taxmark}, {outback::exrate, documentRate.name}};
-        query.goods.push_back({goods::cost, goodsCost.name});
-        query.needs.push_back(goodsCost);
-    }
-    return query;
+/// A period that covers much of the lines' days is read in the file's order, in stretches at once, as the profit
+/// reports read it. Each line is marked as a sale or a return.
+LineQuery linesOf(Session& session, const Criteria& criteria, const LineSide& side) {
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, side.lines, side.date);
+    const Term goods = reached(side.goodno, inFileOrder), customer = reached(side.ctmno, inFileOrder);
+    return {.wanted = criteria.between(outp::tradedate, reached(side.date, inFileOrder)) &&
+                      criteria.range(opitem::goodno, goods) && criteria.listed(opitem::goodno, goods) &&
+                      criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) &&
+                      inGroups(session, side.dtgno),
+            .slip = {{side.rate, documentRate.name}},
+            .goods = {{goods::goodname}, {goods::unit, goodsUnit.name}},
+            // The customer's name is put in after the lines are added up, one for each total.
+            .also = {{mark, Term(QString(side.mark))}, {ctm::ctmname, Term(QString())}},
+            .needs = {opitem::ctmno, goods::goodname, goodsUnit, documentRate, mark, ctm::ctmname},
+            .anyOrder = true,
+            .wholeFile = inFileOrder};
 }
 
-/// Prices each line and gives it its key.
-class Statistic {
-public:
-    Statistic(Session& session, const Criteria& criteria)
-        : decimals_(session.decimals().amount), withTax_(session.settings[setting::analysesIncludeTax]),
-          byGoods_(session.settings[setting::taxByGoods]), byCustomer_(criteria[byCustomer]),
-          returnsApart_(criteria[returnsApart]), byPrice_(criteria[byPrice]),
-          names_(customerNames(session, criteria, opitem::ctmno)) {}
-
-    void put(Row& line, bool returned) const {
-        const Decimal rate = line[documentRate].isZero() ? Decimal(1) : line[documentRate];
-        Decimal sum = trade::lineAmount(line, decimals_, opitem::saleprice, rate);
-        const bool taxed = !byGoods_ || (!line[goods::goodname].isEmpty() && line[goods::notaxmk] == 0);
-        const int taxmark = line[outp::taxmark];
-        if (taxed && !withTax_ && taxmark == int(TaxType::included))
-            sum = sum / withTax;
-        else if (taxed && withTax_ && taxmark == int(TaxType::added))
-            sum = sum * withTax;
-        const QString customer = line[opitem::ctmno];
-        const auto named = names_.find(customer);
-        line.set(ctm::ctmname, named == names_.end() ? QString() : named->second);
-        if (returned) {
-            line.set(opitem::tradeqty, -line[opitem::tradeqty]);
-            line.set(opitem::cost, line[goodsCost]);
-            sum = -sum;
-        }
-        line.set(amount, sum.rounded(3));
-        line.set(mark, returned ? "B" : "O");
-        const QString goodsCode = big5::padRight(line[opitem::goodno], 20);
-        const QString customerCode = big5::padRight(customer, 10);
-        QString grouping = byCustomer_ ? customerCode + goodsCode : goodsCode + customerCode;
-        if (returnsApart_)
-            grouping += line[mark];
-        if (byPrice_)
-            grouping += big5::padLeft(line[opitem::saleprice].toFixed(4), 14);
-        line.set(key, grouping);
+/// The totals of each key but the last, its price, in the order of the prices' texts right-aligned, as the statistics
+/// list them: a negative price among the positive ones, by its digits.
+void inPriceTextOrder(WorkTable& totals, const std::vector<ColumnDef>& keys) {
+    std::vector<int> before;
+    for (auto key = keys.begin(); key + 1 != keys.end(); ++key)
+        before.push_back(totals.shape()->indexOf(key->name));
+    const int price = totals.shape()->indexOf(opitem::saleprice.name);
+    const auto text = [&](const Row& row) { return big5::padLeft(row.at(price).toDecimal().toFixed(4), 14); };
+    for (auto run = totals.begin(); run != totals.end();) {
+        const auto end = std::find_if(run + 1, totals.end(), [&](const Row& row) {
+            return std::ranges::any_of(before, [&](int place) { return row.at(place) != run->at(place); });
+        });
+        if (end - run > 1)
+            std::stable_sort(run, end, [&](const Row& a, const Row& b) { return text(a) < text(b); });
+        run = end;
     }
+}
 
-private:
-    int decimals_;
-    bool withTax_;
-    bool byGoods_;
-    bool byCustomer_;
-    bool returnsApart_;
-    bool byPrice_;
-    std::map<QString, QString> names_;
-};
-
+/// Each goods item's, or customer's, lines in their goods and customer order, a return apart from the sales of its
+/// key on request and each price apart on request: the line's amount in home currency rounded before the tax comes
+/// off or goes on, a return's quantity and amount negative and its cost the goods item's.
 Report salesStatistics(Session& session, const Criteria& criteria) {
-    const Statistic statistic(session, criteria);
-    const Condition sales = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
-                            criteria.chosen(opitem::ctmno) && inGroups(session, opitem::dtgno);
-    WorkTable lines = soldLines(session, criteria, linesOf(sales, true)).widened(added);
-    for (Row& line : lines)
-        statistic.put(line, false);
-    if (criteria[withReturns]) {
-        const Condition returns = criteria.between(outp::tradedate, obitem::tradedate) &&
-                                  criteria.range(opitem::goodno, Term(obitem::goodno)) &&
-                                  criteria.listed(opitem::goodno, Term(obitem::goodno)) &&
-                                  criteria.range(opitem::ctmno, Term(obitem::ctmno)) &&
-                                  criteria.listed(opitem::ctmno, Term(obitem::ctmno)) &&
-                                  inGroups(session, obitem::dtgno);
-        WorkTable returned = returnedLines(session, criteria, linesOf(returns, false)).widened(added);
-        for (Row& line : returned)
-            statistic.put(line, true);
-        lines.append(returned);
-    }
-    return {.rows = lines.totals({key}, {opitem::tradeqty, amount})};
+    ProfitQuery query{.sales = linesOf(session, criteria, sales),
+                      .returnCosting = {.atGoodsCost = true},
+                      .fillsZeroCosts = false,
+                      .salesAmount = trade::SalesAmountRule::lineFirst,
+                      .salesInto = amount,
+                      .rate = documentRate.name,
+                      .totalsAsPrinted = true};
+    if (criteria[withReturns])
+        query.returns = linesOf(session, criteria, returns);
+    std::vector<ColumnDef> keys = criteria[byCustomer] ? std::vector<ColumnDef>{opitem::ctmno, opitem::goodno}
+                                                       : std::vector<ColumnDef>{opitem::goodno, opitem::ctmno};
+    if (criteria[returnsApart])
+        keys.push_back(mark);
+    if (criteria[byPrice])
+        keys.push_back(opitem::saleprice);
+    WorkTable totals = profitTotals(session, criteria, query, keys, {opitem::tradeqty, amount});
+    if (totals.shape()->find(ctm::ctmname.name) < 0)
+        totals = std::move(totals).widened({ctm::ctmname}); // of no lines
+    if (criteria[byPrice])
+        inPriceTextOrder(totals, keys);
+    QHash<QString, QString> names;
+    for (auto& [code, name] : customerNames(session, criteria, opitem::ctmno))
+        names.emplace(code, name);
+    const int customer = totals.shape()->indexOf(opitem::ctmno.name);
+    const int named = totals.shape()->indexOf(ctm::ctmname.name);
+    for (Row& row : totals)
+        row.setAt(named, names.value(row.at(customer).toText()));
+    return {.rows = std::move(totals)};
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
 #include "reports/goods_sales/goods_sales.h"
-#include "reports/shared/sales_lines.h"
+#include "reports/shared/profit.h"
 #include "reports/shared/unit_totals.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/goods.h"
@@ -14,7 +14,8 @@
 #include "trade/amounts/totals.h"
 #include "trade/refusals.h"
 
-#include <map>
+#include <QHash>
+#include <algorithm>
 
 namespace qnvex::reports {
 namespace {
@@ -31,15 +32,21 @@ constexpr auto priceText = textColumn("pricetext", 15);
 constexpr auto customerName = textColumn("ctmname", 50);
 constexpr auto customerCategory = textColumn("ctmkname", 20);
 
-/// The totals with the name and category of each customer beside its code; blank for a customer not on file.
-WorkTable withCustomers(Session& session, const WorkTable& totals) {
-    std::map<QString, Row> customers;
+/// The totals with the name and category of each customer beside its code; blank for a customer not on file. Totals
+/// that have the two columns already are filled in where they are.
+WorkTable withCustomers(Session& session, WorkTable totals) {
+    QHash<QString, std::pair<QString, QString>> customers;
     for (const Row& customer : session.store.fetch(from(ctm::table).select({ctm::ctmno, ctm::ctmname, ctm::ctmkname})))
-        customers.try_emplace(customer[ctm::ctmno], customer);
-    WorkTable named = totals.widened({customerName, customerCategory});
+        if (const QString code = customer[ctm::ctmno]; !customers.contains(code))
+            customers.emplace(code, customer[ctm::ctmname], customer[ctm::ctmkname]);
+    WorkTable named = totals.shape()->find(customerName.name) >= 0
+                          ? std::move(totals)
+                          : std::move(totals).widened({customerName, customerCategory});
+    const int code = named.shape()->indexOf(opitem::ctmno.name), name = named.shape()->indexOf(customerName.name),
+              category = named.shape()->indexOf(customerCategory.name);
     for (Row& row : named)
-        if (const auto found = customers.find(row[opitem::ctmno]); found != customers.end())
-            row.set(customerName, found->second[ctm::ctmname]).set(customerCategory, found->second[ctm::ctmkname]);
+        if (const auto found = customers.constFind(row.at(code).toText()); found != customers.cend())
+            row.setAt(name, found->first).setAt(category, found->second);
     return named;
 }
 
@@ -64,7 +71,7 @@ Report oneGoodsSales(Session& session, const Criteria& criteria) {
     WorkTable totals =
         lines.totals({opitem::ctmno, opitem::goodno, opitem::tradedate}, {opitem::tradeqty, opitem::saleprice});
     totals.sort({descending(opitem::ctmno), descending(opitem::goodno), descending(opitem::tradedate)});
-    return {.rows = withCustomers(session, totals)};
+    return {.rows = withCustomers(session, std::move(totals))};
 }
 
 ReportKind oneGoodsReport() {
@@ -91,21 +98,68 @@ Condition ofCategory(const Criteria& criteria) {
     return oneOf(opitem::ctmno, Query(customers).where(ctm::ctmkname == category)) || !oneOf(opitem::ctmno, customers);
 }
 
-Report customerGoodsTotals(Session& session, const Criteria& criteria) {
-    // A line whose slip is missing has no salesperson, and no range takes it.
-    const Condition wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
-                             criteria.chosen(opitem::ctmno) && criteria.range(outp::salesno) && outp::tradeno != "" &&
-                             ofCategory(criteria) && inGroups(session, opitem::dtgno);
-    WorkTable lines =
-        soldLines(session, criteria,
-                  {.wanted = wanted,
-                   .slip = {{outp::salesno}},
-                   .goods = {{goods::cost, goodsCost.name}, {goods::unit, goodsUnit.name}},
-                   .order = {opitem::ctmno},
-                   .needs = {opitem::goodno, opitem::tradedate, opitem::tradeqty, opitem::saleprice, opitem::saleprice2,
-                             opitem::exrate, opitem::cost, opitem::unit, goodsCost, goodsUnit}});
+/// The sales of a period by customer and goods item, or also by price: each line's amount in home currency, whatever
+/// its slip's tax. A long period is read in the file's order, in stretches at once, as the profit reports read it.
+WorkTable totalsByCustomer(Session& session, const Criteria& criteria, const Condition& onSlip, bool byPrice) {
+    const bool inFileOrder = coversMuchOf(session, criteria, outp::tradedate, opitem::table, opitem::tradedate);
+    const Term goodsCode = reached(opitem::goodno, inFileOrder), customer = reached(opitem::ctmno, inFileOrder);
+    const ProfitQuery query{
+        .sales = {.wanted = criteria.between(outp::tradedate, reached(opitem::tradedate, inFileOrder)) &&
+                            criteria.range(opitem::goodno, goodsCode) && criteria.listed(opitem::goodno, goodsCode) &&
+                            criteria.range(opitem::ctmno, customer) && criteria.listed(opitem::ctmno, customer) &&
+                            onSlip && ofCategory(criteria) && inGroups(session, opitem::dtgno),
+                  .slip = {{outp::salesno}},
+                  .goods = {{goods::cost, goodsCost.name}, {goods::unit, goodsUnit.name}},
+                  // Put in once for each total.
+                  .also = {{priceText, Term(QString())},
+                           {customerName, Term(QString())},
+                           {customerCategory, Term(QString())}},
+                  .needs = {opitem::goodno, opitem::tradedate, opitem::unit, goodsCost, goodsUnit, priceText,
+                            customerName, customerCategory},
+                  .anyOrder = true,
+                  .wholeFile = inFileOrder},
+        .fillsZeroCosts = false,
+        .salesAmount = trade::SalesAmountRule::lineAlone,
+        .salesInto = opitem::saleprice2,
+        .totalsAsPrinted = true};
+    std::vector<ColumnDef> keys{opitem::ctmno, opitem::goodno};
+    if (byPrice)
+        keys.push_back(opitem::saleprice);
+    WorkTable totals = profitTotals(session, criteria, query, keys, {opitem::tradeqty, opitem::saleprice2});
+    if (totals.size() == 0)
+        return std::move(totals).widened({priceText});
+    const Shape& shape = *totals.shape();
+    const int cost = shape.indexOf(opitem::cost.name), itemCost = shape.indexOf(goodsCost.name),
+              price = shape.indexOf(opitem::saleprice.name), text = shape.indexOf(priceText.name);
+    for (Row& row : totals) {
+        // The item's cost as it stands today, not the line's.
+        row.setAt(cost, row.at(itemCost).toDecimal());
+        row.setAt(text, row.at(price).toDecimal().toFixed(5));
+    }
+    if (byPrice)
+        // A customer's prices of an item in the order of their texts, as 10 before 9.5.
+        for (auto run = totals.begin(); run != totals.end();) {
+            const auto end = std::find_if(run + 1, totals.end(), [&](const Row& row) {
+                return row[opitem::ctmno] != (*run)[opitem::ctmno] || row[opitem::goodno] != (*run)[opitem::goodno];
+            });
+            std::stable_sort(run, end, [](const Row& a, const Row& b) { return a[priceText] < b[priceText]; });
+            run = end;
+        }
+    return totals;
+}
+
+/// Each price's first sale, by goods item and price.
+WorkTable totalsByPrice(Session& session, const Criteria& criteria, const Condition& onSlip) {
+    WorkTable lines = soldLines(
+        session, criteria,
+        {.wanted = criteria.between(outp::tradedate, opitem::tradedate) && criteria.chosen(opitem::goodno) &&
+                   criteria.chosen(opitem::ctmno) && onSlip && ofCategory(criteria) && inGroups(session, opitem::dtgno),
+         .slip = {{outp::salesno}},
+         .goods = {{goods::cost, goodsCost.name}, {goods::unit, goodsUnit.name}},
+         .order = {opitem::ctmno},
+         .needs = {opitem::goodno, opitem::tradedate, opitem::tradeqty, opitem::saleprice, opitem::saleprice2,
+                   opitem::exrate, opitem::cost, opitem::unit, goodsCost, goodsUnit}});
     const int decimals = session.decimals().amount;
-    const int form = criteria[reportForm];
     lines = lines.widened({priceText});
     for (Row& line : lines) {
         line.set(opitem::saleprice2, homeAmount(line, decimals));
@@ -113,20 +167,20 @@ Report customerGoodsTotals(Session& session, const Criteria& criteria) {
         line.set(opitem::cost, line.value(goodsCost.name).toDecimal());
         line.set(priceText, line[opitem::saleprice].toFixed(5));
     }
-    const std::vector<ColumnDef> sums{opitem::tradeqty, opitem::saleprice2};
-    WorkTable totals;
-    if (form == 3) {
-        // Each price's first line is the earliest.
-        lines.sort({opitem::goodno, priceText, opitem::tradedate});
-        totals = lines.totals({opitem::goodno, priceText}, sums);
-    } else if (form == 2) {
-        totals = lines.totals({opitem::ctmno, opitem::goodno, priceText}, sums);
-    } else {
-        totals = lines.totals({opitem::ctmno, opitem::goodno}, sums);
-    }
+    // Each price's first line is the earliest.
+    lines.sort({opitem::goodno, priceText, opitem::tradedate});
+    return lines.totals({opitem::goodno, priceText}, {opitem::tradeqty, opitem::saleprice2});
+}
+
+Report customerGoodsTotals(Session& session, const Criteria& criteria) {
+    // A line whose slip is missing has no salesperson, and no range takes it.
+    const Condition onSlip = criteria.range(outp::salesno) && outp::tradeno != "";
+    const int form = criteria[reportForm];
+    WorkTable totals =
+        form == 3 ? totalsByPrice(session, criteria, onSlip) : totalsByCustomer(session, criteria, onSlip, form == 2);
     takeGoodsUnits(totals);
     const QString summary = unitTotals(totals, session.decimals().quantity);
-    Report report{.rows = withCustomers(session, totals), .variables = {{"lcUnitrem", summary}}};
+    Report report{.rows = withCustomers(session, std::move(totals)), .variables = {{"lcUnitrem", summary}}};
     if (form != 3)
         report.variables["lcSaleprice"] = form == 2 ? "單        價" : "平均單價";
     return report;

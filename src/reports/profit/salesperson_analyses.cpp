@@ -68,7 +68,9 @@ void putProfits(WorkTable& totals, int decimals) {
 }
 
 Report goodsPerSalesperson(Session& session, const Criteria& criteria) {
-    const ProfitQuery query = salesOf(session, criteria, {opitem::goodno}, netsReturns(session.settings), true);
+    ProfitQuery query = withRoomForPercentages(
+        salesOf(session, criteria, {opitem::goodno}, netsReturns(session.settings), true), {profit});
+    query.totalsAsPrinted = true;
     WorkTable totals = profitTotals(session, criteria, query, {outp::salesno, opitem::goodno},
                                     {opitem::tradeqty, opitem::saleprice, opitem::saleprice2});
     putProfits(totals, session.decimals().amount);

@@ -10,6 +10,8 @@
 #include "trade/amounts/analysis.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace qnvex::reports {
 namespace {
@@ -18,7 +20,8 @@ constexpr auto margin = numberColumn("pqty1", 13, 3);
 constexpr auto ofCost = numberColumn("pqty2", 13, 3);
 constexpr auto ofProfit = numberColumn("pqty4", 13, 3);
 
-LineQuery withCosting(LineQuery query, const ColumnDef& taxType) {
+LineQuery withCosting(LineQuery query, const TableDef& lines, const ColumnDef& taxType,
+                      const std::optional<ColumnDef>& salesInto) {
     query.slip.push_back({taxType});
     query.goods.push_back({goods::notaxmk});
     query.goods.push_back({goods::cost, goodsCost.name});
@@ -27,6 +30,11 @@ LineQuery withCosting(LineQuery query, const ColumnDef& taxType) {
                                     ColumnDef(opitem::saleprice2), ColumnDef(opitem::exrate), taxType,
                                     ColumnDef(goods::notaxmk), ColumnDef(goodsCost), ColumnDef(goodsOnFile)})
         query.needs.push_back(column);
+    if (salesInto) {
+        if (!lines.column(salesInto->name))
+            query.also.emplace_back(*salesInto, Term(Decimal()));
+        query.needs.push_back(*salesInto);
+    }
     return query;
 }
 
@@ -88,9 +96,9 @@ struct GoodsFigures {
 
 /// Where a shape holds the columns that costing reads.
 struct FigurePlaces {
-    explicit FigurePlaces(const Shape& shape)
+    FigurePlaces(const Shape& shape, const ProfitQuery& query)
         : quantity(shape.indexOf(opitem::tradeqty.name)), price(shape.indexOf(opitem::saleprice.name)),
-          cost(shape.indexOf(opitem::cost.name)), rate(shape.indexOf(opitem::exrate.name)),
+          cost(shape.indexOf(opitem::cost.name)), rate(shape.indexOf(query.rate)),
           goodsCost(shape.indexOf(reports::goodsCost.name)), taxmark(shape.indexOf(outp::taxmark.name)),
           onFile(shape.indexOf(goodsOnFile.name)), untaxed(shape.indexOf(goods::notaxmk.name)),
           amount(shape.find(outp::amount.name)), tax(shape.find(outp::tax.name)) {}
@@ -108,6 +116,13 @@ public:
     bool isBlank(int place) const { return row_.at(place).isBlank(); }
     QByteArray text(int place) const { return row_.at(place).toText().toUtf8(); }
     Row row() const { return row_; }
+    Row row(const ShapePtr& kept, std::span<const int> places) const {
+        QList<Value> values;
+        values.reserve(qsizetype(places.size()));
+        for (const int place : places)
+            values.append(row_.at(place));
+        return Row(kept, std::move(values), row_.id());
+    }
     /// A row was not read beside its goods.
     int goodsNumber() const { return -1; }
 
@@ -125,7 +140,7 @@ public:
           fillsZeroCosts_(query.fillsZeroCosts.value_or(session.settings[setting::zeroCostTakesAverage])) {}
 
     LineQuery sales() const {
-        LineQuery sales = withCosting(query_.sales, outp::taxmark);
+        LineQuery sales = withCosting(query_.sales, opitem::table, outp::taxmark, query_.salesInto);
         if (query_.salesOfSlip)
             for (const ColumnDef& column : {ColumnDef(outp::amount), ColumnDef(outp::tax)}) {
                 sales.slip.push_back({column});
@@ -133,7 +148,11 @@ public:
             }
         return sales;
     }
-    LineQuery returns() const { return withCosting(*query_.returns, outback::taxmark); }
+    LineQuery returns() const {
+        return withCosting(*query_.returns, obitem::table, outback::taxmark, query_.salesInto);
+    }
+
+    const ProfitQuery& query() const { return query_; }
 
     void sold(Figures& line) const { amounts(line, false, query_.salesOfSlip); }
 
@@ -173,9 +192,13 @@ public:
     }
 
     /// What costing worked out, into the row.
-    static void put(Row& line, const Figures& figures) {
+    void put(Row& line, const Figures& figures) const {
         line.set(opitem::tradeqty, figures.quantity);
         line.set(opitem::cost, figures.cost);
+        if (query_.salesInto) {
+            line.set(*query_.salesInto, figures.sales);
+            return;
+        }
         line.set(opitem::saleprice, figures.sales);
         line.set(opitem::saleprice2, figures.costAmount);
     }
@@ -187,16 +210,23 @@ private:
             line.cost = line.costColumn->convert(line.goodsCost).toDecimal();
             inHome = true;
         }
-        const trade::LineAmounts amounts =
-            trade::analysedAmounts({.quantity = line.quantity,
-                                    .price = line.price,
-                                    .cost = line.cost,
-                                    .costInHome = inHome,
-                                    .rate = line.rate,
-                                    .taxType = taxTypeOf(line.taxmark),
-                                    .untaxedGoods = line.onFile ? std::optional<bool>(line.untaxedGoods) : std::nullopt,
-                                    .slipAmountAndTax = ofSlip ? line.slipAmountAndTax : std::nullopt},
-                                   tax_, decimals_);
+        const trade::AnalysedLine analysed{.quantity = line.quantity,
+                                           .price = line.price,
+                                           .cost = line.cost,
+                                           .costInHome = inHome,
+                                           .rate = line.rate,
+                                           .taxType = taxTypeOf(line.taxmark),
+                                           .untaxedGoods =
+                                               line.onFile ? std::optional<bool>(line.untaxedGoods) : std::nullopt,
+                                           .slipAmountAndTax = ofSlip ? line.slipAmountAndTax : std::nullopt};
+        if (query_.salesAmount != trade::SalesAmountRule::analysed) {
+            line.sales = trade::lineSalesAmount(query_.salesAmount, analysed, tax_, decimals_);
+            // As the column that receives it holds it.
+            if (query_.salesInto)
+                line.sales = line.sales.rounded(query_.salesInto->decimals);
+            return;
+        }
+        const trade::LineAmounts amounts = trade::analysedAmounts(analysed, tax_, decimals_);
         line.sales = amounts.sales;
         line.costAmount = amounts.cost;
     }
@@ -220,13 +250,13 @@ private:
     void finish(Row& line, bool returned) {
         if (seen_ != line.shape()) {
             seen_ = line.shape();
-            places_.emplace(*seen_);
+            places_.emplace(*seen_, costing_.query());
         }
         const RowLine row(line);
         Figures figures = Costing::figuresOf(row, *places_, seen_->columns()[size_t(places_->cost)],
                                              Costing::goodsFiguresOf(row, *places_));
         returned ? costing_.returned(figures) : costing_.sold(figures);
-        Costing::put(line, figures);
+        costing_.put(line, figures);
     }
 
     const Costing& costing_;
@@ -281,12 +311,17 @@ void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQ
 
 namespace {
 
+/// Column names, as their views.
+using Names = std::set<std::string, std::less<>>;
+
 /// Adds up lines by keys that are texts, each group numbered by the bytes of its key: a row is made only of the
 /// first line of a group, and of the others only the figures summed are read.
 class TotalsByBytes {
 public:
-    TotalsByBytes(const Costing& costing, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums)
-        : costing_(costing), keys_(keys), sums_(sums), totals_(keys, sums) {}
+    /// `kept` names the columns that a group's first row keeps, where it keeps only some.
+    TotalsByBytes(const Costing& costing, const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums,
+                  const std::optional<Names>& kept)
+        : costing_(costing), keys_(keys), sums_(sums), kept_(kept), totals_(keys, sums) {}
 
     /// Of a line read in place, or of a row (`RowLine`).
     template <class Line>
@@ -307,8 +342,8 @@ public:
         totals_.add(
             group,
             [&] {
-                Row row = line.row();
-                Costing::put(row, figures);
+                Row row = keptShape_ ? line.row(keptShape_, keptPlaces_) : line.row();
+                costing_.put(row, figures);
                 return row;
             },
             figures_);
@@ -362,9 +397,14 @@ private:
         if (known && *known >= 0)
             return *known;
         key_.clear();
-        for (const int place : keyPlaces_) {
-            const auto text = line.text(place);
-            key_.append(text.data(), size_t(text.size()));
+        for (const auto& [place, decimals] : keyPlaces_) {
+            if (decimals >= 0) {
+                // A number by its digits at its column's decimals, alike however the line came.
+                key_.append(line.number(place).toFixed(decimals).toStdString());
+            } else {
+                const auto text = line.text(place);
+                key_.append(text.data(), size_t(text.size()));
+            }
             key_.push_back('\0');
         }
         if (lastGroup_ < 0 || key_ != lastKey_) {
@@ -378,18 +418,35 @@ private:
 
     void see(const ShapePtr& shape) {
         seen_ = shape;
-        places_.emplace(*shape);
+        places_.emplace(*shape, costing_.query());
+        keptShape_ = {};
+        keptPlaces_.clear();
+        if (kept_) {
+            std::vector<ColumnDef> columns;
+            for (int place = 0; place < shape->size(); ++place)
+                if (const ColumnDef& column = shape->columns()[size_t(place)]; kept_->contains(column.name.view())) {
+                    columns.push_back(column);
+                    keptPlaces_.push_back(place);
+                }
+            if (std::ssize(columns) < shape->size())
+                keptShape_ = Shape::of(std::move(columns));
+        }
         keyPlaces_.clear();
-        for (const ColumnDef& key : keys_)
-            keyPlaces_.push_back(shape->indexOf(key.name));
+        for (const ColumnDef& key : keys_) {
+            const int place = shape->indexOf(key.name);
+            const ColumnDef& column = shape->columns()[size_t(place)];
+            keyPlaces_.emplace_back(place, column.kind == Kind::number ? column.decimals : -1);
+        }
         // The goods code of the line, which the goods item was found by. Each reading numbers its goods anew.
         byGoods_ = keys_.size() == 1 && keys_.front().name == opitem::goodno.name;
         goodsItems_.clear();
         // The figures that costing works out stand in for the line's own.
-        const std::pair<Name, Decimal Figures::*> worked[] = {{opitem::tradeqty.name, &Figures::quantity},
-                                                              {opitem::cost.name, &Figures::cost},
-                                                              {opitem::saleprice.name, &Figures::sales},
-                                                              {opitem::saleprice2.name, &Figures::costAmount}};
+        const std::optional<ColumnDef>& salesInto = costing_.query().salesInto;
+        const std::pair<Name, Decimal Figures::*> worked[] = {
+            {opitem::tradeqty.name, &Figures::quantity},
+            {opitem::cost.name, &Figures::cost},
+            {salesInto ? salesInto->name : opitem::saleprice.name, &Figures::sales},
+            {salesInto ? Name() : opitem::saleprice2.name, &Figures::costAmount}};
         sumPlaces_.clear();
         for (const ColumnDef& sum : sums_) {
             Decimal Figures::*figure = nullptr;
@@ -403,6 +460,10 @@ private:
     const Costing& costing_;
     const std::vector<ColumnDef>& keys_;
     const std::vector<ColumnDef>& sums_;
+    const std::optional<Names>& kept_;
+    /// Of the first rows, where they keep only some columns, and where those stand among the line's.
+    ShapePtr keptShape_;
+    std::vector<int> keptPlaces_;
     RunningTotals totals_;
     CodeIndex groups_;
     std::string key_;
@@ -415,9 +476,35 @@ private:
     std::vector<Decimal> figures_;
     ShapePtr seen_;
     std::optional<FigurePlaces> places_;
-    std::vector<int> keyPlaces_;
+    /// Each key's place, and a number's decimals; -1 for a text or a day.
+    std::vector<std::pair<int, int>> keyPlaces_;
     std::vector<std::pair<int, Decimal Figures::*>> sumPlaces_;
 };
+
+/// What the totals keep of a group's first line, where the query keeps only what is printed: every column that the
+/// line query would keep of it but for costing.
+std::optional<Names> keptOfFirstLines(const Criteria& criteria, const ProfitQuery& query,
+                                      const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums) {
+    if (!query.totalsAsPrinted || !criteria.layoutReads)
+        return std::nullopt;
+    Names kept;
+    for (const QString& read : criteria.layoutReads())
+        kept.emplace(read.toLower().toStdString());
+    for (const LineQuery* lines : {&query.sales, query.returns ? &*query.returns : nullptr})
+        if (lines)
+            for (const ColumnDef& needed : lines->needs)
+                kept.emplace(needed.name.view());
+    for (const std::vector<ColumnDef>* columns : {&keys, &sums})
+        for (const ColumnDef& column : *columns)
+            kept.emplace(column.name.view());
+    // What costing puts into the first row.
+    for (const ColumnDef& put : {ColumnDef(opitem::tradeqty), ColumnDef(opitem::cost)})
+        kept.emplace(put.name.view());
+    for (const Name& put : query.salesInto ? std::vector<Name>{query.salesInto->name}
+                                           : std::vector<Name>{opitem::saleprice.name, opitem::saleprice2.name})
+        kept.emplace(put.view());
+    return kept;
+}
 
 /// The lines of the query, or only its returns, added up by `keys`.
 WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery& query,
@@ -429,13 +516,15 @@ WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery
     // A year of lines in the file's order is read in stretches at once, each added up apart, and the stretches' totals
     // then added up in their order: what comes first of a group is still of its first line.
     const int stretches = withSales && query.sales.wholeFile ? stretchesAtOnce() : 1;
+    const std::optional<Names> kept = keptOfFirstLines(criteria, query, keys, summed);
     std::vector<TotalsByBytes> parts;
     parts.reserve(size_t(stretches));
     for (int part = 0; part < stretches; ++part)
-        parts.emplace_back(costing, keys, summed);
-    // A day is numbered by the bytes of its text as a code is.
-    const bool byTexts = std::ranges::all_of(
-        keys, [](const ColumnDef& key) { return key.kind == Kind::text || key.kind == Kind::date; });
+        parts.emplace_back(costing, keys, summed, kept);
+    // A day is numbered by the bytes of its text as a code is, a number by its digits.
+    const bool byTexts = std::ranges::all_of(keys, [](const ColumnDef& key) {
+        return key.kind == Kind::text || key.kind == Kind::date || key.kind == Kind::number;
+    });
     const bool inPlace = byTexts && (!withSales || forEachSoldLineInPlace(session, criteria, costing.sales(), stretches,
                                                                           [&](int part, const LineCells& line) {
                                                                               parts[size_t(part)].add(line, false);
@@ -478,6 +567,31 @@ Decimal percentOf(const Decimal& part, const Decimal& whole) {
     return whole < 0 ? -percent.abs() : percent;
 }
 
+namespace {
+
+std::vector<ColumnDef> percentColumns(const std::vector<ColumnDef>& alsoAdded) {
+    std::vector<ColumnDef> columns{margin, ofCost, ofProfit};
+    columns.insert(columns.end(), alsoAdded.begin(), alsoAdded.end());
+    return columns;
+}
+
+} // namespace
+
+ProfitQuery withRoomForPercentages(ProfitQuery query, const std::vector<ColumnDef>& alsoAdded) {
+    const auto makeRoom = [&](LineQuery& lines, const TableDef& table) {
+        for (const ColumnDef& column : percentColumns(alsoAdded)) {
+            // A column of the line's own under the same name is kept to be written over.
+            if (!table.column(column.name))
+                lines.also.emplace_back(column, Term(Decimal()));
+            lines.needs.push_back(column);
+        }
+    };
+    makeRoom(query.sales, opitem::table);
+    if (query.returns)
+        makeRoom(*query.returns, obitem::table);
+    return query;
+}
+
 ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<ColumnDef>& alsoAdded) {
     const int sales = totals.shape()->indexOf(opitem::saleprice.name);
     const int cost = totals.shape()->indexOf(opitem::saleprice2.name);
@@ -488,10 +602,14 @@ ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<C
         sum.cost += costed.rounded(decimals);
         sum.profit += (sold - costed).rounded(decimals);
     }
-    // Widened once, by place: a year's totals of goods by salesperson are some 400,000 rows.
-    std::vector<ColumnDef> added{margin, ofCost, ofProfit};
-    added.insert(added.end(), alsoAdded.begin(), alsoAdded.end());
-    totals = std::move(totals).widened(added);
+    // Widened once, by place, by what the lines did not bring: a year's totals of goods by salesperson are some
+    // 400,000 rows.
+    std::vector<ColumnDef> added;
+    for (const ColumnDef& column : percentColumns(alsoAdded))
+        if (totals.shape()->find(column.name) < 0)
+            added.push_back(column);
+    if (!added.empty())
+        totals = std::move(totals).widened(added);
     const int marginAt = totals.shape()->indexOf(margin.name);
     const int ofCostAt = totals.shape()->indexOf(ofCost.name);
     const int ofProfitAt = totals.shape()->indexOf(ofProfit.name);

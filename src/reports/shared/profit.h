@@ -4,6 +4,8 @@
 // and the percentages and order of the totals they make of them.
 
 #include "reports/shared/sales_lines.h"
+#include "schema/tables/opitem.h"
+#include "trade/amounts/analysis.h"
 
 namespace qnvex::reports {
 
@@ -35,6 +37,16 @@ struct ProfitQuery {
     bool salesOfSlip = false;
     /// The tax as the slips alone say it (`trade::AnalysisTax::ofSlips`), as the goods ranking counts the sales.
     bool taxBySlips = false;
+    /// How a line's sales amount is counted, for a report of sales that counts it as the profit reports do not.
+    trade::SalesAmountRule salesAmount = trade::SalesAmountRule::analysed;
+    /// The column, beside the line's own, that the sales amount goes into: `saleprice` then keeps the line's price,
+    /// and no cost amount is put. Into `saleprice` where none is named.
+    std::optional<ColumnDef> salesInto = {};
+    /// The column of the line that its rate is read from, such as its slip's rate taken beside it.
+    Name rate = opitem::exrate.name;
+    /// The totals of `profitTotals` keep of a group's first line only what the layout prints, what the report `needs`,
+    /// the keys and the sums, not what costing read: a year's groups may be a million rows.
+    bool totalsAsPrinted = false;
 };
 
 /// Whether the profit reports net the returns in (2:131).
@@ -53,8 +65,8 @@ WorkTable profitLines(Session& session, const Criteria& criteria, const ProfitQu
 /// The same lines one at a time, sales and then returns, read at one moment, for a report that only adds them up.
 void forEachProfitLine(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::function<void(const Row&)>& visit);
-/// The lines added up by `keys`, texts or days, in key order: the sales and cost amounts, or `sums`, over the group,
-/// and the other columns of its first line. A year of lines is never held.
+/// The lines added up by `keys`, texts, days or numbers, in key order: the sales and cost amounts, or `sums`, over the
+/// group, and the other columns of its first line. A year of lines is never held.
 WorkTable profitTotals(Session& session, const Criteria& criteria, const ProfitQuery& query,
                        const std::vector<ColumnDef>& keys, const std::vector<ColumnDef>& sums = {});
 
@@ -76,6 +88,10 @@ struct ProfitTotals {
 /// cost (`pqty2`) and of the total profit (`pqty4`), to three decimals. The totals add each term rounded to
 /// `decimals`. The rows are widened for them, and for `alsoAdded`, blank, at once.
 ProfitTotals putPercentages(WorkTable& totals, int decimals, const std::vector<ColumnDef>& alsoAdded = {});
+
+/// The query with the columns that putPercentages() adds beside its lines, 0, and `alsoAdded` too: totals of many
+/// groups made of them need not be copied to be widened.
+ProfitQuery withRoomForPercentages(ProfitQuery query, const std::vector<ColumnDef>& alsoAdded = {});
 
 enum class ProfitOrder { byProfit = 1, byMargin };
 

@@ -142,4 +142,12 @@ Row LineCells::row() const {
     return Row(shape_, std::move(values), cells_.number(shape_->size()).toInt());
 }
 
+Row LineCells::row(const ShapePtr& kept, std::span<const int> places) const {
+    QList<Value> values;
+    values.reserve(qsizetype(places.size()));
+    for (const int place : places)
+        values.append(value(place));
+    return Row(kept, std::move(values), cells_.number(shape_->size()).toInt());
+}
+
 } // namespace qnvex::reports

@@ -34,6 +34,8 @@ public:
     /// The bytes of a text, without the blanks that end it; valid until the next call.
     QByteArrayView text(int place) const;
     Row row() const;
+    /// The same of only the columns at `places`, which `kept` has in that order.
+    Row row(const ShapePtr& kept, std::span<const int> places) const;
     /// The goods item's number among those read beside the lines, the same for one code on every line; -1 where the
     /// goods are not read or the item is not on file.
     int goodsNumber() const { return goodsNumber_; }

@@ -8,8 +8,11 @@
 namespace qnvex::reports {
 
 void takeGoodsUnits(WorkTable& rows) {
+    if (rows.size() == 0)
+        return;
+    const int unit = rows.shape()->indexOf(opitem::unit.name), ofGoods = rows.shape()->indexOf(goodsUnit.name);
     for (Row& row : rows)
-        row.set(opitem::unit, row[goodsUnit]);
+        row.setAt(unit, row.at(ofGoods));
 }
 
 namespace {
@@ -24,10 +27,24 @@ QString written(const std::map<QString, Decimal, big5::Less>& byUnit, int quanti
 } // namespace
 
 QString unitTotals(const WorkTable& rows, int quantityDecimals) {
-    std::map<QString, Decimal, big5::Less> byUnit;
-    for (const Row& row : rows)
-        byUnit[row[opitem::unit].trimmed()] += row[opitem::tradeqty];
-    return written(byUnit, quantityDecimals);
+    // Added up by the unit's text as it stands first, and put in Big5 order after: a year's totals are many rows of
+    // a few units.
+    std::map<QString, Decimal> byUnit;
+    if (rows.size() > 0) {
+        const int unit = rows.shape()->indexOf(opitem::unit.name),
+                  quantity = rows.shape()->indexOf(opitem::tradeqty.name);
+        QString last;
+        Decimal* sum = nullptr;
+        for (const Row& row : rows) {
+            const QString text = row.at(unit).toText();
+            if (!sum || text != last) {
+                last = text;
+                sum = &byUnit[text];
+            }
+            *sum += row.at(quantity).toDecimal();
+        }
+    }
+    return unitTotals(byUnit, quantityDecimals);
 }
 
 QString unitTotals(const std::map<QString, Decimal>& byUnit, int quantityDecimals) {

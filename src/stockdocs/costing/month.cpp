@@ -6,6 +6,7 @@
 #include "core/settings/cost.h"
 #include "core/settings/links.h"
 #include "core/settings/system.h"
+#include "platform/store/cells.h"
 #include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/insitem.h"
@@ -98,7 +99,9 @@ public:
         });
     }
 
-    void add(const trade::MovementQuery& counted) {
+    /// `inFileOrder` where the lines are read whole: each goods item's sums are then added up in stretches of the
+    /// file at once, each on a thread of its own, and come to the same in any order.
+    void add(const trade::MovementQuery& counted, bool inFileOrder) {
         const trade::MovementSource& source = counted.source;
         const Destination& to = *std::ranges::find(destinations, source.kind, &Destination::kind);
         const bool isSale = source.kind == Movement::sale || source.kind == Movement::salesReturn;
@@ -109,12 +112,26 @@ public:
         if (isValued)
             totals = totals.alsoSelect({{*to.amount, sql::sum(sql::round(lineValue(source), decimals_.amount))}});
         const QString kindMark = isClosing_ ? to.closingMark : to.reportMark;
-        session_.store.forEach(totals.groupBy({goodno}, Grouping::byBytes), [&](const Row& total) {
-            Row& row = rowOf(total[goodno], kindMark);
-            row.add(to.quantity, to.sign * source.sign * total[to.quantity]);
-            if (isValued)
-                row.add(*to.amount, total[*to.amount]);
+        Store& store = session_.store;
+        const Query grouped = totals.groupBy({goodno}, Grouping::byBytes);
+        const std::vector<Query> stretches =
+            inFileOrder ? store.inStretches(grouped, stretchesAtOnce()) : std::vector<Query>{grouped};
+        struct Sums {
+            QString goods;
+            Decimal quantity, amount;
+        };
+        std::vector<std::vector<Sums>> parts(stretches.size());
+        store.forEachCellsAtOnce(stretches, [&](int part, const Cells& total) {
+            parts[size_t(part)].push_back({QString::fromUtf8(total.text(0)), total.numberAs(to.quantity, 1),
+                                           isValued ? total.numberAs(*to.amount, 2) : Decimal()});
         });
+        for (const std::vector<Sums>& part : parts)
+            for (const Sums& sums : part) {
+                Row& row = rowOf(sums.goods, kindMark);
+                row.add(to.quantity, to.sign * source.sign * sums.quantity);
+                if (isValued)
+                    row.add(*to.amount, sums.amount);
+            }
     }
 
     WorkTable finish() && {
@@ -198,10 +215,11 @@ WorkTable calculateMonth(Session& session, MovementProfile profile, const Month&
                              .where(mscost::monthno == month.previous && goods.admitting(mscost::goodno)));
     goods.from = month.first;
     goods.until = month.last;
-    const auto queries = trade::movementQueries(session.settings, profile, goods, coversMuchOf(session.store, month));
+    const bool inFileOrder = coversMuchOf(session.store, month);
+    const auto queries = trade::movementQueries(session.settings, profile, goods, inFileOrder);
     for (int done = 0; const trade::MovementQuery& query : queries) {
         session.prompter.progress(calculating, done++, int(queries.size()));
-        calculation.add(query);
+        calculation.add(query, inFileOrder);
     }
     reading.commit();
     return std::move(calculation).finish();

@@ -32,6 +32,18 @@ LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, in
     return {sales.rounded(decimals), cost.rounded(decimals)};
 }
 
+Decimal lineSalesAmount(SalesAmountRule rule, const AnalysedLine& line, const AnalysisTax& tax, int decimals) {
+    const Decimal amount = lineAmount(line.quantity, line.price, decimals, line.rate.isZero() ? Decimal(1) : line.rate);
+    if (rule == SalesAmountRule::lineAlone)
+        return amount;
+    const bool taxed = !tax.byGoods || line.untaxedGoods == false;
+    if (taxed && !tax.withTax && line.taxType == TaxType::included)
+        return amount / withTax;
+    if (taxed && tax.withTax && line.taxType == TaxType::added)
+        return amount * withTax;
+    return amount;
+}
+
 namespace {
 
 Decimal inHome(const Decimal& amount, const AnalysedSlip& slip, int decimals) {

@@ -45,6 +45,20 @@ struct LineAmounts {
 /// divided by 1.05; with it, a price to which it is added is multiplied by 1.05, and so is every cost.
 LineAmounts analysedAmounts(const AnalysedLine& line, const AnalysisTax& tax, int decimals);
 
+/// How a report counts a line's sales amount.
+enum class SalesAmountRule {
+    /// As the analyses do (`analysedAmounts`).
+    analysed,
+    /// The line's amount (`lineAmount`), rounded before the tax is taken off or put on as the analyses would.
+    lineFirst,
+    /// The line's amount alone, whatever its slip's tax.
+    lineAlone,
+};
+
+/// The line's sales amount in home currency by a rule other than the analyses': with `lineFirst` what is left after
+/// the tax is not rounded again, so that the column that receives it rounds it.
+Decimal lineSalesAmount(SalesAmountRule rule, const AnalysedLine& line, const AnalysisTax& tax, int decimals);
+
 /// A whole slip as the rankings count it, in the slip's currency: its `amount` and its `tamount`.
 struct AnalysedSlip {
     Decimal amount;

@@ -100,22 +100,28 @@ TEST(WorkTable, SortsAsTheValuesCompareWhateverTheyHold) {
                                     true};
     std::mt19937 random(69);
     std::uniform_int_distribution<size_t> any(0, values.size() - 1);
-    WorkTable rows({first, second, third, line::item});
-    for (int number = 0; number < 400; ++number) {
-        Row& row = rows.append();
-        for (int column = 0; column < 3; ++column)
-            row.putAt(column, values[any(random)]);
-        row.set(line::item, number);
-    }
-    for (const std::vector<SortKey>& keys : std::initializer_list<std::vector<SortKey>>{
-             {first}, {descending(first), second}, {second, descending(third), first}, {third, descending(second)}}) {
-        std::vector<Row> expected(rows.begin(), rows.end());
-        std::ranges::stable_sort(expected, RowOrder(*rows.shape(), keys));
-        WorkTable sorted = rows;
-        sorted.sort(keys);
-        ASSERT_TRUE(std::ranges::equal(sorted, expected, [](const Row& a, const Row& b) {
-            return a.values() == b.values();
-        })) << keys.size();
+    // So many rows are sorted in parts at once and merged, which must keep the order of ties as one sort does.
+    for (const int count : {400, 150'001}) {
+        WorkTable rows({first, second, third, line::item});
+        for (int number = 0; number < count; ++number) {
+            Row& row = rows.append();
+            for (int column = 0; column < 3; ++column)
+                row.putAt(column, values[any(random)]);
+            row.set(line::item, number);
+        }
+        for (const std::vector<SortKey>& keys :
+             std::initializer_list<std::vector<SortKey>>{{first},
+                                                         {descending(first), second},
+                                                         {second, descending(third), first},
+                                                         {third, descending(second)}}) {
+            std::vector<Row> expected(rows.begin(), rows.end());
+            std::ranges::stable_sort(expected, RowOrder(*rows.shape(), keys));
+            WorkTable sorted = rows;
+            sorted.sort(keys);
+            ASSERT_TRUE(std::ranges::equal(sorted, expected,
+                                           [](const Row& a, const Row& b) { return a.values() == b.values(); }))
+                << count << " rows by " << keys.size() << " keys";
+        }
     }
 }
 

@@ -87,6 +87,11 @@ TEST_F(SalesStatistics, EachCustomerAndGoodsItemTotalsItsSalesWithReturnsNettedO
 TEST_F(SalesStatistics, EachPriceApartInTheOrderOfItsText) {
     clerk.click("byprice").fill("goodno", "G1").fill("goodno_to", "G1").fill("ctmno_to", "C1");
     EXPECT_THAT(previewed("rpdcgpro", {"goodno", "saleprice", "tradeqty"}), ElementsAre("G1 95 2", "G1 100 10"));
+    // Right-aligned texts: the shorter 3 before -5, and both before 100.
+    line(opitem::table, "S2", "C1", Date(2024, 2, 5), "G1", 1, -5);
+    line(opitem::table, "S2", "C1", Date(2024, 2, 5), "G1", 1, 3);
+    EXPECT_THAT(previewed("rpdcgpro", {"goodno", "saleprice", "tradeqty"}),
+                ElementsAre("G1 3 1", "G1 -5 1", "G1 95 2", "G1 100 10"));
 }
 
 TEST_F(SalesStatistics, WithTheTaxATaxAddedLineGainsFivePercentOfTaxedGoodsOnly) {
