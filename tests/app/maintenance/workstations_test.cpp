@@ -6,10 +6,17 @@
 #include "core/settings/variables.h"
 #include "firm_on_disk.h"
 #include "platform/store/sqlite/upkeep.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
+#include "schema/tables/cgoods.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/recpseq.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
+#include "schema/tables/upoi.h"
+#include "schema/tables/upoitem.h"
 #include "support/clerk.h"
 #include "support/meeting.h"
 #include "support/relations_model.h"
@@ -462,6 +469,130 @@ void expectInvoicesOnTheirSlipsInDateOrder(Store& store) {
         EXPECT_TRUE(on != numbered.end() && on->second.first == drawn[id_recp::tradeno])
             << drawn[id_recp::recpno].toStdString() << " has left the slips";
     }
+}
+
+/// Places goods at the two customers' counters, sells off them and takes back from them, and edits and deletes the
+/// latest counter documents of anybody's. A save or a delete is refused only where it would leave less than nothing at
+/// a counter, whoever else takes from it meanwhile, or where another workstation deleted the document first.
+void workTheCounters(int seed, int steps, Session& session, const Workstation::Tell& tell) {
+    const trade::DocumentKind placement = trade::kinds::placement(), sale = trade::kinds::counterSale(),
+                              takeBack = trade::kinds::counterReturn();
+    const Date day(2025, 3, 10);
+    std::mt19937 dice(seed);
+    const auto latest = [&](const ColumnDef& number) {
+        const QStringList numbers = linesOf(session.store, from(tableOf(number)).select({number}).orderBy({number}));
+        return numbers.empty() ? QString()
+                               : numbers[numbers.size() - 1 - dice() % std::min<qsizetype>(numbers.size(), 3)];
+    };
+    for (int count = 0; count != steps; ++count) {
+        const int action = dice() % 6, quantity = 1 + dice() % 5;
+        const QString customer = QString("C%1").arg(dice() % 2);
+        try {
+            if (action < 2) {
+                trade::Document placed{Row(cabinet::table)
+                                           .set(cabinet::datadate, day)
+                                           .set(cabinet::ctmno, customer)
+                                           .set(cabinet::stno, "A")};
+                for (const char* code : {"G0", "G2"})
+                    placed.lines.push_back(Row(cabitem::table)
+                                               .set(cabitem::goodno, code)
+                                               .set(cabitem::lotno, code == QString("G0") ? "L1" : "")
+                                               .set(cabitem::tradeqty, 2 * quantity)
+                                               .set(cabitem::saleprice, 10));
+                tell("placed " + trade::save(session, placement, placed).header[cabinet::cabino]);
+            } else if (action == 2) {
+                trade::Document sold{
+                    Row(upoi::table).set(upoi::tradedate, day).set(upoi::ctmno, customer).set(upoi::taxmark, 1),
+                    {Row(upoitem::table)
+                         .set(upoitem::goodno, "G0")
+                         .set(upoitem::tradeqty, quantity)
+                         .set(upoitem::saleprice, 10)}};
+                tell("sold " + trade::save(session, sale, sold).header[upoi::upno]);
+            } else if (action == 3) {
+                trade::Document back{
+                    Row(upob::table).set(upob::tradedate, day).set(upob::ctmno, customer).set(upob::stno, "A"),
+                    {Row(upitem::table)
+                         .set(upitem::goodno, "G2")
+                         .set(upitem::tradeqty, quantity)
+                         .set(upitem::saleprice, 10)}};
+                tell("took back " + trade::save(session, takeBack, back).header[upob::upno]);
+            } else if (const QString number = latest(upoi::upno); action == 4 && !number.isEmpty()) {
+                if (auto stored = trade::load(session.store, sale, number)) {
+                    stored->lines.front().set(upoitem::tradeqty, quantity);
+                    tell("edited " + trade::save(session, sale, *stored).header[upoi::upno]);
+                }
+            } else if (action == 5) {
+                const std::pair<const trade::DocumentKind*, ColumnDef> kinds[] = {
+                    {&placement, cabinet::cabino}, {&sale, upoi::upno}, {&takeBack, upob::upno}};
+                const auto& [kind, column] = kinds[dice() % 3];
+                if (const QString gone = latest(column); !gone.isEmpty()) {
+                    trade::erase(session, *kind, gone);
+                    tell("deleted " + gone);
+                }
+            }
+        } catch (const Refusal& refusal) {
+            const bool expected =
+                refusal.message().contains("寄售庫存不足") || refusal.message().contains("已被其他使用者刪除");
+            tell((expected ? "refused " : "failed: ") + refusal.message());
+        }
+    }
+    tell("end");
+}
+
+TEST(Workstations, EightPlaceSellAndTakeBackAtTheSameCounters) {
+    FirmOnDisk firm;
+    std::list<Workstation> clerks;
+    for (int seed = 0; seed < 8; ++seed)
+        clerks.emplace_back(firm, std::bind_front(workTheCounters, seed, 25));
+    QStringList told;
+    for (Workstation& clerk : clerks) {
+        const QStringList lines = clerk.rest();
+        ASSERT_TRUE(lines.endsWith("end")) << lines.join(u'\n').toStdString();
+        ASSERT_EQ(lines.filter("failed"), QStringList());
+        told << lines;
+    }
+    EXPECT_FALSE(told.filter(QRegularExpression("^sold ")).isEmpty());
+    Store& store = firm.store;
+    expectWholeFile(store);
+    for (const Row& counter : store.fetch(from(cgoods::table)))
+        EXPECT_GE(counter[cgoods::tradeqty], 0)
+            << counter[cgoods::ctmno].toStdString() << " " << counter[cgoods::goodno].toStdString();
+    // What the postings left at the counters, in the warehouse and its lot is what the re-totals rebuild.
+    const auto counters = [&] {
+        return linesOf(store, from(cgoods::table)
+                                  .select({cgoods::ctmno, cgoods::goodno, cgoods::tradeqty})
+                                  .where(cgoods::tradeqty != 0)
+                                  .orderBy({cgoods::ctmno, cgoods::goodno}));
+    };
+    const QStringList atCounters = counters(), books = countersOf(store);
+    trade::retotalConsignedStock(firm.session);
+    trade::retotalStock(firm.session);
+    trade::recheckCredit(firm.session, {});
+    EXPECT_EQ(counters(), atCounters);
+    EXPECT_EQ(countersOf(store), books);
+    std::map<QString, Decimal> inLots;
+    for (const Row& lot : store.fetch(from(bgoods::table)))
+        inLots[lot[bgoods::goodno]] += lot[bgoods::quantity];
+    for (const Row& stock : store.fetch(from(dgoods::table)))
+        EXPECT_EQ(inLots[stock[dgoods::goodno]], stock[dgoods::quantity])
+            << "the lots of " << stock[dgoods::goodno].toStdString() << " add up to the warehouse";
+    // Each counter sale has the slip that bills it, and each slip made at a counter its sale; no line lacks its header.
+    for (const Row& sale : store.fetch(from(upoi::table))) {
+        const auto slip = store.first(from(outp::table).where(outp::tradeno == sale[upoi::tradeno]));
+        ASSERT_TRUE(slip) << sale[upoi::upno].toStdString();
+        EXPECT_EQ((*slip)[outp::upno], sale[upoi::upno]);
+    }
+    for (const Row& slip : store.fetch(from(outp::table).where(outp::upno != "")))
+        EXPECT_TRUE(store.any(from(upoi::table).where(upoi::upno == slip[outp::upno])))
+            << slip[outp::tradeno].toStdString();
+    for (const Row& line : store.fetch(from(upoitem::table)))
+        EXPECT_TRUE(store.any(from(upoi::table).where(upoi::upno == line[upoitem::upno])));
+    for (const Row& line : store.fetch(from(cabitem::table)))
+        EXPECT_TRUE(store.any(from(cabinet::table).where(cabinet::cabino == line[cabitem::cabino])));
+    for (const Row& line : store.fetch(from(upitem::table)))
+        EXPECT_TRUE(store.any(from(upob::table).where(upob::upno == line[upitem::upno])));
+    for (const Row& line : store.fetch(from(opitem::table)))
+        EXPECT_TRUE(store.any(from(outp::table).where(outp::tradeno == line[opitem::tradeno])));
 }
 
 TEST(Workstations, EightSettleDeleteAndInvoiceTheSameSlips) {
