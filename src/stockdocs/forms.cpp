@@ -52,6 +52,7 @@ void registerForms(FormRegistry& forms) {
     registerSerialNumberForm(forms);
     registerSerialNumberReports(forms);
     registerLandedCostForms(forms);
+    registerLandedCostReport(forms);
 }
 
 } // namespace qnvex::stockdocs

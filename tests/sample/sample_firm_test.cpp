@@ -20,6 +20,7 @@
 #include "schema/tables/ctmritem.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -169,6 +170,8 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         // Goods sold off a counter, billed on a slip that moves no stock.
         {&upoitem::table, {}},
         {&outp::table, outp::upno != "" && outp::stmark == 1},
+        // Shipments whose charges are spread over the goods received under their bills of lading.
+        {&incosti::table, incosti::tcost > 0 && incosti::unitcost > 0},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -143,6 +143,20 @@ TEST_F(LandedCosts, TheMonthEndTakesTheLandedCostAndThenHoldsTheSheet) {
     EXPECT_THAT(stored(goods::table, {"goodno", "cost"}), ElementsAre("G1 10", "G2 20", "G3 30"));
 }
 
+TEST_F(LandedCosts, TheReportListsTheSheetsOfThePeriodWithTheirTotals) {
+    trade::save(firm.session, landedCost(), sheet(2));
+    clerk.open("pdincost")
+        .fill("datadate", firm.session.format(march(1)))
+        .fill("datadate_to", firm.session.format(march(31)));
+    const RecordedOutput& listing = preview("rppdincost");
+    EXPECT_THAT(listed(listing.report.rows, {"sgateno", "goodno", "tradeqty", "gamount", "tcost", "unitcost", "basis"}),
+                ElementsAre("BL1 G1 1 10 36 46 依數量", "BL1 G2 1 20 36 56 依數量", "BL1 G3 1 30 38 68 依數量"));
+    const QString texts = listing.texts().join(' ');
+    EXPECT_TRUE(texts.contains("110") && texts.contains("60")) << texts.toStdString();
+    clerk.fill("datadate", firm.session.format(march(7)));
+    clerk.expect("無此資料").keys("{Alt+V}");
+}
+
 // The clerk brings the receiving in by keys; another workstation takes a line off the receiving before the save,
 // which finds out inside its transaction.
 TEST_F(LandedCosts, TheFormBringsTheReceivingInAndASlipChangedMeanwhileIsRefused) {

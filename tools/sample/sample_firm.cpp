@@ -9,6 +9,7 @@
 #include "sample/counters.h"
 #include "sample/front_desk.h"
 #include "sample/invoicing.h"
+#include "sample/landed_costs.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/projects.h"
@@ -128,6 +129,7 @@ void fillFirm(Session& session, const Size& size) {
     addCounterPlacements(session);
     addCounterSales(session);
     addSerialNumbers(session, size);
+    addLandedCosts(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

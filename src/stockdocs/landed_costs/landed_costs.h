@@ -48,5 +48,6 @@ private:
 };
 
 void registerLandedCostForms(FormRegistry& forms);
+void registerLandedCostReport(FormRegistry& forms);
 
 } // namespace qnvex::stockdocs

@@ -159,7 +159,8 @@ void allocate(Session& session, trade::Document& sheet, int decimals) {
                      ? Decimal()
                      : ((line[incosti::gamount] + shares[at]) / quantity).rounded(incosti::unitcost.decimals));
     }
-    header.set(incost::amount, foreign)
+    header.set(incost::exrate, rate)
+        .set(incost::amount, foreign)
         .set(incost::totprice2, home)
         .set(incost::totincost, charges)
         .set(incost::totcost2, home + charges);
