@@ -96,6 +96,12 @@ TEST_F(LandedCosts, EachBasisSpreadsEveryChargeOverTheReceivedGoods) {
         trade::save(firm.session, landedCost(), edited(basis));
         EXPECT_THAT(lines(), testing::ElementsAreArray(expected)) << basis;
     }
+    // Goods priced in dollars at 30 are spread over by their home amounts; the charges are in home currency.
+    trade::Document dollars = edited(1);
+    dollars.header.set(incost::curtype, "USD").set(incost::exrate, 30);
+    trade::save(firm.session, landedCost(), dollars);
+    EXPECT_THAT(lines(), ElementsAre("G1 300 19 319", "G2 600 36 636", "G3 900 55 955"));
+    EXPECT_THAT(stored(incost::table, {"amount", "totprice2", "totcost2"}), ElementsAre("60 1800 1910"));
 }
 
 TEST_F(LandedCosts, ABasisOfNothingIsRefusedByName) {

@@ -1,4 +1,5 @@
 #include "core/settings/import_cost.h"
+#include "core/settings/operation.h"
 #include "masterdata/references.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/incost.h"
@@ -32,7 +33,13 @@ Item LandedCostForm::headerFields() {
         {trade::numberField(*this, number, nullptr), trade::dateField(*this, "分攤日期", "請輸入分攤日期")},
         {beside({field(incost::supno, "報 關 行").width(10),
                  lookedUp(supg::supname, "", incost::supno).width(20).tip("報關行名稱")}),
-         trade::currencyFields(*this, trade::CurrencyShown::always)},
+         // A shipment is costed at its rate even where documents carry no currency.
+         beside({trade::currencyFields(*this, trade::CurrencyShown::always),
+                 field(incost::exrate, "匯率NT$")
+                     .width(7)
+                     .skipped()
+                     .shownIf(!settings[setting::documentsHaveCurrency])
+                     .onChange([this] { subtotal(); })})},
         {options(incost::costtype, "分攤方式", {"依金額", "依數量", "依重量", "依稅率"}).onChange([this] {
              subtotal();
          }),
