@@ -2,6 +2,7 @@
 
 #include "stockdocs/costing/costing.h"
 #include "stockdocs/exchanges/exchange_form.h"
+#include "stockdocs/landed_costs/landed_costs.h"
 #include "stockdocs/lending/lending_form.h"
 #include "stockdocs/lending_reports/lending_reports.h"
 #include "stockdocs/lending_returns/return_form.h"
@@ -50,6 +51,8 @@ void registerForms(FormRegistry& forms) {
     registerLotMaintenance(forms);
     registerSerialNumberForm(forms);
     registerSerialNumberReports(forms);
+    registerLandedCostForms(forms);
+    registerLandedCostReport(forms);
 }
 
 } // namespace qnvex::stockdocs

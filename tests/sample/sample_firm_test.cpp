@@ -23,6 +23,7 @@
 #include "schema/tables/gcacc2.h"
 #include "schema/tables/gcitem.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/incosti.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
 #include "schema/tables/instock.h"
@@ -176,6 +177,8 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&gcitem::table, gcitem::kindno != QString()},
         {&gcacc1::table, {}},
         {&gcacc2::table, gcacc2::amtgc != 0},
+        // Shipments whose charges are spread over the goods received under their bills of lading.
+        {&incosti::table, incosti::tcost > 0 && incosti::unitcost > 0},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

@@ -10,6 +10,7 @@
 #include "sample/counters.h"
 #include "sample/front_desk.h"
 #include "sample/invoicing.h"
+#include "sample/landed_costs.h"
 #include "sample/lite_front.h"
 #include "sample/masters.h"
 #include "sample/projects.h"
@@ -130,6 +131,7 @@ void fillFirm(Session& session, const Size& size) {
     addCounterSales(session);
     addSerialNumbers(session, size);
     addConsignedGoods(session);
+    addLandedCosts(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

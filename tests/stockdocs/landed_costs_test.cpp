@@ -1,0 +1,190 @@
+// A shipment's charges spread over the goods received under its bill of lading: shares that add up to each charge,
+// a basis of nothing refused, one sheet per bill of lading, nothing changed under a closed month, and the month-end
+// taking the landed unit cost.
+
+#include "schema/tables/incost.h"
+#include "schema/tables/incosti.h"
+#include "schema/tables/inp.h"
+#include "schema/tables/ipitem.h"
+#include "stockdocs/costing/closing.h"
+#include "stockdocs/landed_costs/landed_costs.h"
+#include "trading_firm.h"
+
+namespace qnvex::stockdocs {
+namespace {
+
+using testing::ElementsAre;
+namespace kinds = trade::kinds;
+
+struct LandedCosts : TradingFirm {
+    LandedCosts() {
+        firm.settings.set(setting::amountDecimals, 0);
+        add(goods::table, {{"goodno", "G3"}, {"goodname", "墊圈"}, {"unit", "個"}, {"cost", 1}, {"unitgw", 5}});
+        store.update(goods::table, {{goods::unitgw, 2}, {goods::grate, 10}}, goods::goodno == "G1");
+        store.update(goods::table, {{goods::unitgw, 3}, {goods::grate, 0}}, goods::goodno == "G2");
+        // One unit of each at 10, 20 and 30: the shares of a charge of 100 by quantity do not come out even.
+        for (const auto& [code, price] : {std::pair{"G1", 10}, {"G2", 20}, {"G3", 30}})
+            save(kinds::receiving(), march(5), code, 1, price, {{"sgateno", "BL1"}, {"supno", "S1"}});
+    }
+
+    trade::Document sheet(int basis, const Values& charges = {{"freight", 100}, {"import", 10}}) {
+        trade::Document document{
+            rowOf(incost::table, {{"sgateno", "BL1"}, {"datadate", march(6)}, {"costtype", basis}}, charges)};
+        for (const Row& line : receivedUnder(store, "BL1"))
+            document.lines.push_back(Row(incosti::table).copyFrom(line));
+        return document;
+    }
+
+    /// The same sheet at another basis, as an edit of the stored one.
+    trade::Document edited(int basis) {
+        const trade::Document now = *trade::load(store, landedCost(), "BL1");
+        trade::Document draft = sheet(basis);
+        draft.header.setId(now.header.id());
+        draft.opened = std::make_shared<const trade::Document>(now);
+        return draft;
+    }
+
+    QStringList lines() { return stored(incosti::table, {"goodno", "gamount", "tcost", "unitcost"}); }
+
+    QString refusalOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const Refusal& refusal) {
+            return refusal.message();
+        }
+        return {};
+    }
+};
+
+TEST(LandedCostShares, AreRoundedHalfUpAndTheLastLineTakesTheRest) {
+    struct Case {
+        Decimal charge;
+        std::vector<Decimal> basis;
+        int decimals;
+        std::vector<Decimal> shares;
+    };
+    for (const Case& c : std::vector<Case>{{100, {1, 1, 1}, 0, {33, 33, 34}},
+                                           {100, {1, 1, 1}, 2, {33.33_d, 33.33_d, 33.34_d}},
+                                           {3, {1, 1}, 0, {2, 1}}, // 1.5 goes up, and the last line gives it back
+                                           {100, {10, 20, 30}, 0, {17, 33, 50}}, // 16.67 and 33.33
+                                           {10, {0, 2, 3}, 0, {0, 4, 6}},        // a line of no basis takes nothing
+                                           {0, {0, 0}, 0, {0, 0}}}) {            // nothing to spread needs no basis
+        EXPECT_EQ(spreadCharge(c.charge, c.basis, c.decimals, CostBasis::amount), c.shares)
+            << c.charge.toString().toStdString();
+    }
+    try {
+        spreadCharge(100, {0, 0, 0}, 0, CostBasis::weight);
+        ADD_FAILURE();
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "分攤基準「重量」合計為0,無法分攤費用");
+    }
+}
+
+TEST_F(LandedCosts, EachBasisSpreadsEveryChargeOverTheReceivedGoods) {
+    // By quantity: 100 as 33, 33, 34 and 10 as 3, 3, 4.
+    trade::save(firm.session, landedCost(), sheet(2));
+    EXPECT_THAT(lines(), ElementsAre("G1 10 36 46", "G2 20 36 56", "G3 30 38 68"));
+    EXPECT_THAT(stored(incost::table, {"amount", "totprice2", "totincost", "totcost2"}), ElementsAre("60 60 110 170"));
+
+    // By amount, by weight (2, 3 and 5 a unit) and by duty (only G1 pays any): each charge adds up on its own.
+    const std::vector<std::pair<int, std::vector<QString>>> bases{
+        {1, {"G1 10 19 29", "G2 20 36 56", "G3 30 55 85"}}, // 17+2, 33+3, 50+5
+        {3, {"G1 10 22 32", "G2 20 33 53", "G3 30 55 85"}},
+        {4, {"G1 10 110 120", "G2 20 0 20", "G3 30 0 30"}},
+    };
+    for (const auto& [basis, expected] : bases) {
+        trade::save(firm.session, landedCost(), edited(basis));
+        EXPECT_THAT(lines(), testing::ElementsAreArray(expected)) << basis;
+    }
+    // Goods priced in dollars at 30 are spread over by their home amounts; the charges are in home currency.
+    trade::Document dollars = edited(1);
+    dollars.header.set(incost::curtype, "USD").set(incost::exrate, 30);
+    trade::save(firm.session, landedCost(), dollars);
+    EXPECT_THAT(lines(), ElementsAre("G1 300 19 319", "G2 600 36 636", "G3 900 55 955"));
+    EXPECT_THAT(stored(incost::table, {"amount", "totprice2", "totcost2"}), ElementsAre("60 1800 1910"));
+}
+
+TEST_F(LandedCosts, ABasisOfNothingIsRefusedByName) {
+    store.update(goods::table, {{goods::grate, 0}}, goods::goodno == "G1");
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, landedCost(), sheet(4)); }),
+              "分攤基準「稅率」合計為0,無法分攤費用");
+    EXPECT_TRUE(store.fetch(from(incost::table)).empty());
+    // With no charge there is nothing to spread, and the sheet keeps the goods' own prices.
+    trade::save(firm.session, landedCost(), sheet(4, {}));
+    EXPECT_THAT(lines(), ElementsAre("G1 10 0 10", "G2 20 0 20", "G3 30 0 30"));
+}
+
+TEST_F(LandedCosts, ABillOfLadingIsCostedOnceAndOnlyOverItsOwnGoods) {
+    trade::save(firm.session, landedCost(), sheet(2));
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, landedCost(), sheet(1)); }), "此編號已存在檔內");
+
+    trade::Document stranger = sheet(2);
+    stranger.header.set(incost::sgateno, "BL2");
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, landedCost(), stranger); }),
+              "提單單號 BL2 無進貨資料,無法分攤成本");
+    trade::Document twice = sheet(2);
+    twice.lines.push_back(twice.lines[0]);
+    store.remove(incost::table, incost::sgateno == "BL1");
+    EXPECT_EQ(refusalOf([&] { trade::save(firm.session, landedCost(), twice); }), "貨品 G1 重複輸入");
+}
+
+TEST_F(LandedCosts, TheMonthEndTakesTheLandedCostAndThenHoldsTheSheet) {
+    trade::save(firm.session, landedCost(), sheet(2));
+    ASSERT_TRUE(closeMonth(firm.session, {"", "1303", march(1), march(31)}));
+    // The goods' cost is the landed unit cost, not the price paid.
+    EXPECT_THAT(stored(goods::table, {"goodno", "cost"}), ElementsAre("G1 46", "G2 56", "G3 68"));
+
+    const QString closed = "已月結,不可變更其進口成本";
+    EXPECT_THAT(refusalOf([&] { trade::save(firm.session, landedCost(), edited(1)); }).toStdString(),
+                testing::HasSubstr(closed.toStdString()));
+    firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    EXPECT_THAT(refusalOf([&] { trade::erase(firm.session, landedCost(), "BL1"); }).toStdString(),
+                testing::HasSubstr(closed.toStdString()));
+    EXPECT_THAT(lines(), ElementsAre("G1 10 36 46", "G2 20 36 56", "G3 30 38 68"));
+
+    // Once the month is reopened, the delete gives the receiving back its own price.
+    deleteMonth(firm.session, "1303");
+    ASSERT_TRUE(trade::erase(firm.session, landedCost(), "BL1"));
+    ASSERT_TRUE(closeMonth(firm.session, {"", "1303", march(1), march(31)}));
+    EXPECT_THAT(stored(goods::table, {"goodno", "cost"}), ElementsAre("G1 10", "G2 20", "G3 30"));
+}
+
+TEST_F(LandedCosts, TheReportListsTheSheetsOfThePeriodWithTheirTotals) {
+    trade::save(firm.session, landedCost(), sheet(2));
+    clerk.open("pdincost")
+        .fill("datadate", firm.session.format(march(1)))
+        .fill("datadate_to", firm.session.format(march(31)));
+    const RecordedOutput& listing = preview("rppdincost");
+    EXPECT_THAT(listed(listing.report.rows, {"sgateno", "goodno", "tradeqty", "gamount", "tcost", "unitcost", "basis"}),
+                ElementsAre("BL1 G1 1 10 36 46 依數量", "BL1 G2 1 20 36 56 依數量", "BL1 G3 1 30 38 68 依數量"));
+    const QString texts = listing.texts().join(' ');
+    EXPECT_TRUE(texts.contains("110") && texts.contains("60")) << texts.toStdString();
+    clerk.fill("datadate", firm.session.format(march(7)));
+    clerk.expect("無此資料").keys("{Alt+V}");
+}
+
+// The clerk brings the receiving in by keys; another workstation takes a line off the receiving before the save,
+// which finds out inside its transaction.
+TEST_F(LandedCosts, TheFormBringsTheReceivingInAndASlipChangedMeanwhileIsRefused) {
+    clerk.open("incost").keys("{Alt+A}").fill("sgateno", "BL1").fill("costtype", "2").fill("freight", "100");
+    clerk.keys("{Alt+I}");
+    EXPECT_EQ(clerk.cell(2, "goodno"), "G3");
+    EXPECT_EQ(clerk.cell(2, "tcost"), "34");
+    EXPECT_EQ(clerk.cell(2, "unitcost"), "64.00000");
+    clerk.photograph("incost");
+
+    ScriptedPrompter otherPrompter;
+    otherPrompter.answerWhenever("確定刪除本筆資料", Answer::yes);
+    Session workstation{QDir(firm.folder.path()), firm.settings, store, otherPrompter};
+    const QString g3 = store.value(ipitem::tradeno, from(ipitem::table).where(ipitem::goodno == "G3"));
+    ASSERT_TRUE(trade::erase(workstation, kinds::receiving(), g3));
+
+    clerk.expect("貨品 G3 不在提單單號 BL1 之進貨明細中").keys("{F3}");
+    EXPECT_TRUE(store.fetch(from(incost::table)).empty());
+    clerk.clickCell(2, "goodno").keys("{Ctrl+Del}");
+    clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
+    EXPECT_THAT(lines(), ElementsAre("G1 10 50 60", "G2 20 50 70"));
+}
+
+} // namespace
+} // namespace qnvex::stockdocs
