@@ -4,46 +4,75 @@
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 namespace qnvex {
 
+struct RowsByKey::Part {
+    QByteArray keys;
+    std::vector<qsizetype> keyEnds;
+    std::vector<bool> wanted;
+    std::vector<Value> values;
+};
+
 RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
-                     const std::vector<Selected>& taken, const Condition& wanted, Missing missing)
-    : width_(taken.size()) {
-    const Selected passes(integerColumn("passes"), sql::choose(wanted, Term(1), Term(0)));
-    if (missing == Missing::blank) {
-        std::vector<Selected> blank = taken;
+                     const std::vector<Selected>& taken, const Condition& wanted, Missing missing) {
+    const Request request{lines, source, alias, key, taken, wanted, missing};
+    *this = std::move(together(store, std::span(&request, 1)).front());
+}
+
+std::vector<Query> RowsByKey::prepare(Store& store, const Request& request) {
+    width_ = request.taken.size();
+    const Selected passes(integerColumn("passes"), sql::choose(request.wanted, Term(1), Term(0)));
+    if (request.missing == Missing::blank) {
+        std::vector<Selected> blank = request.taken;
         blank.push_back(passes);
         // Joined on a key equal to null, which the key's index answers at once: joined on a constant false, SQLite
         // reads the whole source for the first line.
-        const Condition none = key == Term(Sql{"NULL"});
-        store.forEach(lines.leftJoin(source, none, alias).select(blank).limit(1), [&](const Row& row) {
-            const qsizetype last = row.values().size() - 1;
-            blank_.assign(row.values().begin(), row.values().begin() + last);
-            blankPasses_ = row.at(int(last)).toDecimal() == 1;
-        });
+        const Condition none = request.key == Term(Sql{"NULL"});
+        store.forEach(request.lines.leftJoin(request.source, none, request.alias).select(blank).limit(1),
+                      [&](const Row& row) {
+                          const qsizetype last = row.values().size() - 1;
+                          blank_.assign(row.values().begin(), row.values().begin() + last);
+                          blankPasses_ = row.at(int(last)).toDecimal() == 1;
+                      });
     }
-    std::vector<Selected> read{key};
-    read.insert(read.end(), taken.begin(), taken.end());
+    std::vector<Selected> read{request.key};
+    read.insert(read.end(), request.taken.begin(), request.taken.end());
     // Where a blank row passes, a row that is there but not wanted must be told from one that is missing.
     read.push_back(passes);
-    const Query all = from(source, alias).select(read);
-    const Query rows = blankPasses_ ? all : all.where(wanted);
-    const ShapePtr shape = rows.shape();
-    const std::vector<ColumnDef>& columns = shape->columns();
-    const int last = shape->size() - 1;
+    const Query all = from(request.source, request.alias).select(read);
+    return store.inStretches(blankPasses_ ? all : all.where(request.wanted), stretchesAtOnce());
+}
+
+std::vector<RowsByKey> RowsByKey::together(Store& store, std::span<const Request> requests) {
+    std::vector<RowsByKey> made;
+    for (size_t index = 0; index < requests.size(); ++index)
+        made.push_back(RowsByKey());
     // A large table is read in stretches at once, each kept apart and converted as a Row would hold its values, then
-    // numbered in the file's order.
-    struct Part {
-        QByteArray keys;
-        std::vector<qsizetype> keyEnds;
-        std::vector<bool> wanted;
-        std::vector<Value> values;
+    // numbered in the file's order; the stretches of every table are read at once.
+    struct Stretch {
+        std::vector<Part>* parts;
+        size_t part;
+        ShapePtr shape;
     };
-    const std::vector<Query> stretches = store.inStretches(rows, stretchesAtOnce());
-    std::vector<Part> parts(stretches.size());
-    store.forEachCellsAtOnce(stretches, [&](int index, const Cells& row) {
-        Part& part = parts[size_t(index)];
+    std::vector<Query> queries;
+    std::vector<Stretch> stretches;
+    std::vector<std::vector<Part>> parts(requests.size());
+    for (size_t index = 0; index < requests.size(); ++index) {
+        const std::vector<Query> own = made[index].prepare(store, requests[index]);
+        parts[index].resize(own.size());
+        for (size_t part = 0; part < own.size(); ++part)
+            stretches.push_back({&parts[index], part, own[part].shape()});
+        queries.insert(queries.end(), own.begin(), own.end());
+    }
+    if (queries.empty())
+        return made;
+    store.forEachCellsAtOnce(queries, [&](int index, const Cells& row) {
+        const Stretch& stretch = stretches[size_t(index)];
+        Part& part = (*stretch.parts)[stretch.part];
+        const std::vector<ColumnDef>& columns = stretch.shape->columns();
+        const int last = int(columns.size()) - 1;
         const bool wanted = row.number(last) == 1;
         part.wanted.push_back(wanted);
         if (wanted)
@@ -52,6 +81,18 @@ RowsByKey::RowsByKey(Store& store, const Query& lines, const TableDef& source, c
         part.keys.append(row.text(0));
         part.keyEnds.push_back(part.keys.size());
     });
+    {
+        // Numbering fails only where memory runs out.
+        std::vector<std::jthread> others;
+        for (size_t index = 1; index < made.size(); ++index)
+            others.emplace_back([&, index] { made[index].number(parts[index]); });
+        if (!made.empty())
+            made.front().number(parts.front());
+    }
+    return made;
+}
+
+void RowsByKey::number(std::vector<Part>& parts) {
     int wantedRows = 0;
     // Each stretch's values are let go as soon as they have moved, so that they are never held twice over.
     size_t valueCount = 0;

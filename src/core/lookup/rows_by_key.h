@@ -25,6 +25,21 @@ public:
     RowsByKey(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
               const std::vector<Selected>& taken, const Condition& wanted, Missing missing);
 
+    /// What one of them reads, as the constructor takes it.
+    struct Request {
+        const Query& lines;
+        const TableDef& source;
+        Name alias;
+        ColumnDef key;
+        std::vector<Selected> taken;
+        Condition wanted;
+        Missing missing;
+    };
+    /// Several, as each is read alone, with the stretches of all of them read at once and each numbered on a thread of
+    /// its own: a small table, read in one stretch, neither waits for the stretches of a large one nor for their
+    /// numbering, as the goods beside a year's slips would.
+    static std::vector<RowsByKey> together(Store& store, std::span<const Request> requests);
+
     /// The taken values of the first row with the key (its UTF-8 bytes, as `Cells::text` gives them) in stored order,
     /// where it is wanted, or else of the blank row; none where that row is not wanted.
     /// `number`, where given, becomes the key's number among the keys read, the same for equal keys, or -1.
@@ -47,6 +62,13 @@ public:
     }
 
 private:
+    RowsByKey() = default;
+    /// A stretch of the rows as read, converted as a Row would hold its values.
+    struct Part;
+    /// What reading them takes: the blank row is read here, and the queries of the stretches returned.
+    std::vector<Query> prepare(Store& store, const Request& request);
+    /// Numbers the keys of the stretches, in the file's order.
+    void number(std::vector<Part>& parts);
     /// None for -1, a row that is there but not wanted.
     std::optional<Values> rowAt(int row) const {
         if (row < 0)

@@ -204,7 +204,8 @@ void WorkTable::append(const WorkTable& source) {
 }
 
 void WorkTable::removeIf(const std::function<bool(const Row&)>& test) {
-    *this = filtered(std::not_fn(std::cref(test)));
+    // In place: the rows that stay are moved up, none copied.
+    std::erase_if(rows_, std::cref(test));
 }
 
 void WorkTable::sort(const std::vector<SortKey>& keys) {

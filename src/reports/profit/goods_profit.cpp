@@ -39,14 +39,18 @@ LineQuery linesOf(Session& session, const Criteria& criteria, const TableDef& li
             .wholeFile = inFileOrder};
 }
 
-/// Within the main-supplier range and on its list; a goods item not on file has a blank main supplier.
-bool ofChosenSupplier(const Criteria& criteria, const Row& row) {
-    const Value supplier = row.value(goods::supno.name).toText();
+/// Within the main-supplier range and on its list; a goods item not on file has a blank main supplier. The criteria
+/// are read once for all the rows, a year's goods being many.
+std::function<bool(const Row&)> ofChosenSupplier(const Criteria& criteria) {
     const Value from = criteria[goods::supno], to = criteria.end(goods::supno);
-    if (supplier < from || (!to.toText().isEmpty() && supplier > to))
-        return false;
+    const bool isOpen = to.toText().isEmpty();
     const QStringList listed = criteria.codes(goods::supno);
-    return listed.isEmpty() || listed.contains(supplier.toText());
+    return [=](const Row& row) {
+        const Value supplier = row.value(goods::supno.name).toText();
+        if (supplier < from || (!isOpen && supplier > to))
+            return false;
+        return listed.isEmpty() || listed.contains(supplier.toText());
+    };
 }
 
 /// The goods master's standard cost in place of what the lines cost: neither rounded nor taxed.
@@ -80,7 +84,7 @@ Report goodsProfit(Session& session, const Criteria& criteria) {
                     (row[opitem::saleprice2] / (quantity.isZero() ? Decimal(1) : quantity)).rounded(priceDecimals));
         }
     }
-    rows.removeIf([&](const Row& row) { return !ofChosenSupplier(criteria, row); });
+    rows.removeIf([chosen = ofChosenSupplier(criteria)](const Row& row) { return !chosen(row); });
     if (criteria[costBasis] == standardCost)
         atStandardCost(rows);
     if (criteria[bySupplier])

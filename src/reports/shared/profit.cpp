@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace qnvex::reports {
 namespace {
@@ -545,7 +546,11 @@ WorkTable totalsOf(Session& session, const Criteria& criteria, const ProfitQuery
     reading.commit();
     for (size_t part = 1; part < parts.size(); ++part)
         parts.front().absorb(std::move(parts[part]));
-    return std::move(parts.front()).result();
+    // What the stretches leave once their groups are given up, a year's goods in each, is let go beside the ordering of
+    // the totals.
+    TotalsByBytes first = std::move(parts.front());
+    const std::jthread letGo([spent = std::move(parts)]() mutable { spent.clear(); });
+    return std::move(first).result();
 }
 
 } // namespace

@@ -163,10 +163,11 @@ bool eachLineInPlace(Session& session, const Criteria& criteria, const Side& sid
         if (!query.whole)
             read = criteria.narrowed(read, wanted);
         const ShapePtr shape = read.shape();
-        const LineLookup slip(session.store, bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber,
-                              slipColumns, parts->slip, *shape);
-        const LineLookup goodsItem(session.store, bare, goods::table, goods::table.name, goods::goodno, side.goodsCode,
-                                   goodsColumns, parts->goods, *shape);
+        LineLookup slip(bare, slips, side.slipNumber.table, side.slipNumber, side.lineNumber, slipColumns, parts->slip,
+                        *shape);
+        LineLookup goodsItem(bare, goods::table, goods::table.name, goods::goodno, side.goodsCode, goodsColumns,
+                             parts->goods, *shape);
+        LineLookup::readTogether(session.store, {&slip, &goodsItem});
         std::vector<LineCells::Source> sources(size_t(shape->size()), {LineCells::From::line, 0});
         for (const auto& [from, lookup] :
              {std::pair(LineCells::From::slip, &slip), {LineCells::From::goods, &goodsItem}})

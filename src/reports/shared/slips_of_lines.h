@@ -66,23 +66,39 @@ public:
     };
 
     /// Of `source` under `alias`, the rows where `wanted` holds, with the columns `taken` that the lines' `shape`
-    /// keeps; `lines` is the lines' table under its alias, `key` the source's number and `lineKey` the line's.
-    LineLookup(Store& store, const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
+    /// keeps; `lines` is the lines' table under its alias, `key` the source's number and `lineKey` the line's. The rows
+    /// are read by readTogether(), before anything is found; `lines` lasts until then.
+    LineLookup(const Query& lines, const TableDef& source, const Name& alias, const ColumnDef& key,
                const ColumnDef& lineKey, const std::vector<Selected>& taken, const Condition& wanted,
-               const Shape& shape) {
-        std::vector<Selected> read;
+               const Shape& shape)
+        : lines_(&lines), source_(&source), alias_(alias), key_(key), wanted_(wanted) {
         for (const Selected& one : taken) {
             const int index = shape.find(one.column.name);
             if (index < 0 || lines.table().column(one.column.name))
                 continue;
             places_.push_back(index);
-            read.push_back(one);
+            read_.push_back(one);
         }
         if (places_.empty() && wanted.isAlways())
             return;
         lineKey_ = shape.indexOf(lineKey.name);
-        // A line whose row is missing reads it blank, in the conditions too, as an outer join gives it.
-        rows_.emplace(store, lines, source, alias, key, read, wanted, RowsByKey::Missing::blank);
+    }
+
+    /// The rows of each at once: the slips and the goods that a year's lines take columns from are read beside each
+    /// other, neither waiting for the other.
+    static void readTogether(Store& store, std::initializer_list<LineLookup*> lookups) {
+        std::vector<RowsByKey::Request> requests;
+        std::vector<LineLookup*> reading;
+        for (LineLookup* lookup : lookups)
+            if (lookup->lineKey_ >= 0) {
+                // A line whose row is missing reads it blank, in the conditions too, as an outer join gives it.
+                requests.push_back({*lookup->lines_, *lookup->source_, lookup->alias_, lookup->key_, lookup->read_,
+                                    lookup->wanted_, RowsByKey::Missing::blank});
+                reading.push_back(lookup);
+            }
+        std::vector<RowsByKey> read = RowsByKey::together(store, requests);
+        for (size_t index = 0; index < reading.size(); ++index)
+            reading[index]->rows_.emplace(std::move(read[index]));
     }
 
     /// Finds the line's row by the bytes of its key, into `found`; false when that row is not wanted. Readings on
@@ -107,6 +123,12 @@ public:
     const std::vector<int>& places() const { return places_; }
 
 private:
+    const Query* lines_;
+    const TableDef* source_;
+    Name alias_;
+    ColumnDef key_;
+    Condition wanted_;
+    std::vector<Selected> read_;
     int lineKey_ = -1;
     std::vector<int> places_;
     std::optional<RowsByKey> rows_;

@@ -1,8 +1,10 @@
 #include "core/lookup/by_name.h"
 #include "core/lookup/currency.h"
 #include "core/lookup/lookup.h"
+#include "core/lookup/rows_by_key.h"
 #include "schema/tables/currency.h"
 #include "schema/tables/dgoods.h"
+#include "schema/tables/opitem.h"
 #include "schema/tables/outp.h"
 #include "support/test_firm.h"
 
@@ -41,6 +43,52 @@ TEST_F(LookUp, RowsReadTogetherAreFoundAsOneByOne) {
         EXPECT_EQ(slips[key][outp::tradedate], getfldname(store, outp::tradedate, outp::ctmno, key));
     }
     EXPECT_EQ(RowsWithKeys(store, outp::ctmno, {outp::tradeno}, {})["AB"][outp::tradeno], "");
+}
+
+TEST_F(LookUp, TablesReadTogetherFindWhatEachFindsAlone) {
+    add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::goodno, "G"}});
+    const Query lines = from(opitem::table);
+    const RowsByKey::Request requests[] = {
+        {lines,
+         outp::table,
+         outp::table.name,
+         outp::tradeno,
+         {{outp::ctmno}, {outp::tradedate}},
+         outp::tradedate != Date(2024, 3, 5),
+         RowsByKey::Missing::blank},
+        {lines,
+         dgoods::table,
+         dgoods::table.name,
+         dgoods::goodno,
+         {{dgoods::stno}, {dgoods::quantity}},
+         {},
+         RowsByKey::Missing::leftOut},
+    };
+    const std::vector<RowsByKey> together = RowsByKey::together(store, requests);
+    ASSERT_EQ(together.size(), 2u);
+    for (size_t index = 0; index < std::size(requests); ++index) {
+        const RowsByKey::Request& request = requests[index];
+        const RowsByKey alone(store, request.lines, request.source, request.alias, request.key, request.taken,
+                              request.wanted, request.missing);
+        for (const char* key : {"S1", "S2", "S9", "G", ""}) {
+            const auto valuesOf = [&](const RowsByKey& rows) {
+                std::vector<Value> joined;
+                rows.forEachJoined(
+                    key, [&](RowsByKey::Values values) { joined.insert(joined.end(), values.begin(), values.end()); });
+                return joined;
+            };
+            EXPECT_EQ(valuesOf(together[index]), valuesOf(alone)) << index << " " << key;
+        }
+    }
+    // The slip of the 5th is not wanted, and one not on file is blank; the goods item's two rows are both joined.
+    const auto first = together[0].first("S1"), notWanted = together[0].first("S2"), missing = together[0].first("S9");
+    ASSERT_TRUE(first && missing);
+    EXPECT_EQ((*first)[0], Value("AB"));
+    EXPECT_FALSE(notWanted);
+    EXPECT_EQ((*missing)[0], Value(""));
+    int goodsRows = 0;
+    together[1].forEachJoined("G", [&](RowsByKey::Values) { ++goodsRows; });
+    EXPECT_EQ(goodsRows, 2);
 }
 
 TEST_F(LookUp, ScriptsNameTablesAndColumns) {
