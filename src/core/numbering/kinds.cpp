@@ -16,6 +16,8 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/ctmp.h"
+#include "schema/tables/dorder.h"
+#include "schema/tables/doseqno.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/ibseqno.h"
 #include "schema/tables/inp.h"
@@ -122,6 +124,7 @@ constexpr NumberedKind kinds[] = {
     {Numbered::counterReturn, &upob::upno, daily, nullptr, nullptr, nullptr, &upseqno::seqno},
     {Numbered::counterCount, &ctmgchk::ctmgkno, daily, nullptr, nullptr, nullptr, &cgkseqno::seqno},
     {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
+    {Numbered::distribution, &dorder::dono, daily, nullptr, nullptr, nullptr, &doseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

@@ -49,6 +49,12 @@ DocumentKind counterCount();
 /// (`stmark` 1, `upno` the sale's number) carries the price, the tax, the invoice and the receivable.
 DocumentKind counterSale();
 
+/// Goods shared out among customers: its goods to distribute (`lines`), its allotments of each goods to each customer
+/// (`extraLines`) and its customers (`cheques`, the third set of lines). It moves no counter; an allotment becomes a
+/// customer order's line when the distribution is made into orders, and no allotments of a goods come to more than
+/// the quantity to distribute.
+DocumentKind distribution();
+
 /// Refuses to `verb` (修改, 刪除) a sales slip made from a counter sale or a counter check, other than through it.
 void refuseConsignmentSlip(const Row& slip, const QString& verb);
 
