@@ -127,7 +127,6 @@ QStringList convert(Session& session, const QString& number) {
     } catch (const Error& error) {
         throw saveFailed(error);
     }
-    session.prompter.inform("此配貨單已轉訂單: " + orders.join("、"));
     return orders;
 }
 

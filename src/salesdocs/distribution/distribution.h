@@ -12,8 +12,8 @@ namespace qnvex::salesdocs {
 Decimal allottedOf(const trade::Document& draft, const QString& goods);
 
 /// 平均分配: what is left of each goods to distribute, once the allotments made into orders are counted, goes to the
-/// draft's customers in equal shares of whole steps of the quantity's decimals, the first customers taking what does
-/// not divide. An allotment made into an order keeps its quantity.
+/// draft's customers in equal shares, whole where it is whole and otherwise in steps of the quantity's decimals, the
+/// first customers taking what does not divide. An allotment made into an order keeps its quantity.
 void shareEvenly(const Session& session, trade::Document& draft);
 /// 依比例: the same, in the proportion of what each customer is allotted so far of all goods, not yet made into
 /// orders, as the clerk types a ratio on one goods line. Refuses where nothing is allotted to go by.
@@ -22,7 +22,7 @@ void shareInProportion(const Session& session, trade::Document& draft);
 /// 轉訂單: the stored distribution's allotments not yet made into orders become one customer order for each customer,
 /// each saved as the order form saves it and naming the distribution, and each allotment then names its order; all
 /// in one transaction, read again inside it, so that allotments another workstation converted meanwhile are left
-/// alone. Returns the orders, which it tells.
+/// alone. Returns the orders.
 QStringList convert(Session& session, const QString& distribution);
 
 void registerDistributionForm(FormRegistry& forms);

@@ -146,8 +146,9 @@ private:
         trade::requireBrowsing(*this);
         if (!hasRecord())
             return;
-        convert(session, recordKey());
+        const QStringList orders = convert(session, recordKey());
         reload();
+        prompter.inform("此配貨單已轉訂單: " + orders.join("、"));
     }
 
     trade::Document draft() override {

@@ -84,7 +84,8 @@ void share(const Session& session, Document& draft, const QStringList& customers
             taking << customers[index];
             free.push_back(weights[index]);
         }
-        const std::vector<Decimal> given = shares(left, free, decimals);
+        // Whole goods are shared out whole, as bottles are; a quantity in parts, in steps of the decimals.
+        const std::vector<Decimal> given = shares(left, free, left == left.floor() ? 0 : decimals);
         for (qsizetype index = 0; index < taking.size(); ++index) {
             const bool allotted = std::ranges::any_of(draft.extraLines, [&](const Row& line) {
                 return line[doitemg::ctmno] == taking[index] && line[doitemg::goodno] == goods;

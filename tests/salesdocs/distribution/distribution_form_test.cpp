@@ -45,7 +45,6 @@ struct DistributionReports : ReportClerkOf<&registerAll> {
     DistributionReports() {
         settings.set(setting::quantityDecimals, 0);
         settings.set(setting::priceDecimals, 0);
-        firm.prompter.answerWhenever("此配貨單已轉訂單", Answer::ok);
         add(stock::table, {{"stno", "A"}});
         add(ctm::table, {{"ctmno", "C1"}, {"ctmname", "大同商行"}});
         add(ctm::table, {{"ctmno", "C2"}, {"ctmname", "永興行"}});
@@ -131,7 +130,7 @@ TEST_F(DistributionReports, AClerkSharesGoodsOutAndMakesThemIntoOrdersByKeys) {
     clerk.expect("存檔完成,是否繼續", Answer::no).keys("{F3}");
     const QString number = store.value(dorder::dono, from(dorder::table).orderBy({descending(dorder::dono)}));
     EXPECT_THAT(stored(doitemg::table, {"ctmno", "goodno", "tradeqty"}), testing::IsSupersetOf({"C1 G1 5", "C2 G1 4"}));
-    clerk.keys("{Alt+G}");
+    clerk.expect("此配貨單已轉訂單").keys("{Alt+G}");
     EXPECT_EQ(store.count(from(salc::table).where(salc::dono == number)), 2);
 }
 

@@ -45,7 +45,6 @@ struct Distributing : testing::Test {
         for (const char* code : {"G1", "G2"})
             firm.add(dgoods::table, {{dgoods::stno, "A"}, {dgoods::goodno, code}, {dgoods::quantity, 100}});
         firm.prompter.answerWhenever("確定刪除本筆資料", Answer::yes);
-        firm.prompter.answerWhenever("此配貨單已轉訂單", Answer::ok);
     }
 
     static trade::Document draftOf(const std::vector<std::pair<QString, int>>& goods, const QStringList& customers,
@@ -162,6 +161,16 @@ TEST_F(Distributing, SharesEvenlyOrInProportionWhatIsLeftOnceOrdersAreCounted) {
     shareInProportion(firm.session, draft);
     EXPECT_THAT(quantities(draft), ElementsAre("C1G1=6", "C2G1=2", "C1G2=8", "C2G2=2"));
 
+    // Whole goods go out whole where the firm counts in hundredths; a quantity in parts goes out in hundredths.
+    firm.settings.set(setting::quantityDecimals, 2);
+    draft = draftOf({{"G1", 10}}, {"C1", "C2", "C3"}, {});
+    draft.lines[0].set(doitem::doqty, Decimal::scaled(25, 1));
+    shareEvenly(firm.session, draft);
+    EXPECT_THAT(quantities(draft), ElementsAre("C1G1=0.84", "C2G1=0.83", "C3G1=0.83"));
+    draft.lines[0].set(doitem::doqty, 10);
+    shareEvenly(firm.session, draft);
+    EXPECT_THAT(quantities(draft), ElementsAre("C1G1=4", "C2G1=3", "C3G1=3"));
+
     trade::Document nobody = draftOf({{"G1", 8}}, {}, {});
     EXPECT_THROW(shareEvenly(firm.session, nobody), Refusal);
     trade::Document noRatio = draftOf({{"G1", 8}}, {"C1"}, {});
@@ -262,7 +271,6 @@ TEST_F(Distributing, ShowsShippedWhatItsOrdersShipped) {
 
 TEST(Distributions, LeaveEveryOrderNamingWhatIsOnFile) {
     TestFirm firm;
-    firm.prompter.answerWhenever("此配貨單已轉訂單", Answer::ok);
     trade::RandomDocuments(firm, {trade::kinds::distribution(), customerOrder(), salesSlip()})
         .converting(dorder::table, customerOrder(), convert)
         .run(600);
