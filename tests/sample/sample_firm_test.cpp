@@ -19,6 +19,8 @@
 #include "schema/tables/ctmrec.h"
 #include "schema/tables/ctmritem.h"
 #include "schema/tables/dgoods.h"
+#include "schema/tables/doitem.h"
+#include "schema/tables/doitemg.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -169,6 +171,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         // Goods sold off a counter, billed on a slip that moves no stock.
         {&upoitem::table, {}},
         {&outp::table, outp::upno != "" && outp::stmark == 1},
+        // Goods shared out among customers, made into orders of which one has shipped, and shared out still.
+        {&doitemg::table, doitemg::salcno != QString()},
+        {&doitemg::table, doitemg::salcno == QString()},
+        {&doitem::table, doitem::doshipqty > 0},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

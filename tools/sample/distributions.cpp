@@ -57,7 +57,7 @@ void addDistributions(Session& session) {
     const QString order = orders.front();
     const Row header = *store.first(from(salc::table).where(salc::salcno == order));
     trade::Document slip{Row(outp::table)
-                             .set(outp::tradedate, session.today().addDays(-2))
+                             .set(outp::tradedate, session.today())
                              .set(outp::ctmno, header[salc::ctmno])
                              .set(outp::stno, warehouse)
                              .set(outp::taxmark, 1)};

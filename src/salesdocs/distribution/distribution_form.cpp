@@ -128,7 +128,12 @@ private:
         return beside({
             button("平均分配", fill(shareEvenly)).named("avgbtn").hotKey('T').whileEditing(),
             button("依比例", fill(shareInProportion)).named("ratebtn").hotKey('Q').whileEditing(),
-            button("轉訂單", [this] { convertToOrders(); }).named("tsalcbtn").hotKey('G').icon(Icon::copy),
+            // It writes the orders on the allotments, a change of the distribution.
+            button("轉訂單", [this] { convertToOrders(); })
+                .named("tsalcbtn")
+                .hotKey('G')
+                .icon(Icon::copy)
+                .needs(Right::edit),
             gap(),
         });
     }

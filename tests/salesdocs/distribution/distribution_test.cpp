@@ -242,6 +242,15 @@ TEST_F(Distributing, KeepsWhatWasMadeIntoOrdersWhenEdited) {
     edited.lines[0].set(sitem::tradeqty, 7);
     trade::save(firm.session, customerOrder(), edited);
     EXPECT_EQ(firm.store.value(salc::dono, from(salc::table).where(salc::salcno == order)), number);
+    // But not given to another customer, whose allotments its shipments would then count on.
+    edited = *trade::load(firm.store, customerOrder(), order);
+    edited.header.set(salc::ctmno, "C3");
+    try {
+        trade::save(firm.session, customerOrder(), edited);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), "此訂單已由配貨單 " + number + " 轉訂單,客戶代號不可變更");
+    }
 }
 
 TEST_F(Distributing, ShowsShippedWhatItsOrdersShipped) {
