@@ -2,6 +2,7 @@
 
 #include "salesdocs/distribution/distribution.h"
 #include "salesdocs/slips/rules.h"
+#include "schema/tables/bgoods.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/dgoods.h"
 #include "schema/tables/doitem.h"
@@ -61,9 +62,15 @@ void addDistributions(Session& session) {
                              .set(outp::ctmno, header[salc::ctmno])
                              .set(outp::stno, warehouse)
                              .set(outp::taxmark, 1)};
+    // From a lot that holds them, where the firm keeps lots.
+    const QString lot = store.value(bgoods::lotno, from(bgoods::table)
+                                                       .where(bgoods::goodno == goods[0][goods::goodno] &&
+                                                              bgoods::stno == warehouse && bgoods::quantity >= 2)
+                                                       .orderBy({bgoods::lastin, bgoods::lotno}));
     slip.lines.push_back(Row(opitem::table)
                              .set(opitem::salcno, order)
                              .set(opitem::goodno, goods[0][goods::goodno])
+                             .set(opitem::lotno, lot)
                              .set(opitem::tradeqty, 2)
                              .set(opitem::saleprice, goods[0][goods::listprice]));
     trade::save(session, salesdocs::salesSlip(), slip);

@@ -5,6 +5,7 @@
 #include "salesdocs/distribution/distribution.h"
 #include "salesdocs/orders/rules.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/doitemc.h"
 #include "schema/tables/doitemg.h"
 #include "schema/tables/dorder.h"
 #include "schema/tables/goods.h"
@@ -32,10 +33,12 @@ trade::DocumentKind ordersMade() {
     return kind;
 }
 
-/// A customer's allotments not yet made into an order, as the store holds them now.
+/// A customer's allotments not yet made into an order, as the store holds them now, and the customer's own number
+/// for them.
 struct Pending {
     QString customer;
     std::vector<Row> allotments;
+    QString customersNumber = {};
 };
 
 std::vector<Pending> pendingOf(Store& store, const QString& distribution) {
@@ -49,6 +52,10 @@ std::vector<Pending> pendingOf(Store& store, const QString& distribution) {
             of = pending.insert(pending.end(), Pending{allotment[doitemg::ctmno]});
         of->allotments.push_back(allotment);
     }
+    for (const Row& customer : store.fetch(from(doitemc::table).where(doitemc::dono == distribution)))
+        if (const auto of = std::ranges::find(pending, customer[doitemc::ctmno], &Pending::customer);
+            of != pending.end() && of->customersNumber.isEmpty())
+            of->customersNumber = customer[doitemc::dono2];
     return pending;
 }
 
@@ -67,6 +74,7 @@ Document orderOf(Session& session, const Row& distribution, const Pending& pendi
     header.set(salc::ctmno, pending.customer)
         .set(salc::datadate, session.today())
         .set(salc::dono, distribution[dorder::dono])
+        .set(salc::ctmpo, pending.customersNumber)
         .set(salc::caseno, distribution[dorder::caseno])
         .set(salc::salesno, salesperson)
         .set(salc::deptno, customer[ctm::deptno])

@@ -20,7 +20,8 @@ void shareEvenly(const Session& session, trade::Document& draft);
 void shareInProportion(const Session& session, trade::Document& draft);
 
 /// 轉訂單: the stored distribution's allotments not yet made into orders become one customer order for each customer,
-/// each saved as the order form saves it and naming the distribution, and each allotment then names its order; all
+/// each saved as the order form saves it, naming the distribution and carrying the customer's own order number of
+/// the distribution's customers as its `ctmpo`, and each allotment then names its order; all
 /// in one transaction, read again inside it, so that allotments another workstation converted meanwhile are left
 /// alone. Returns the orders.
 QStringList convert(Session& session, const QString& distribution);

@@ -83,14 +83,15 @@ private:
     }
 
     Item customerLines() {
-        return grid(customers_, {.columns =
-                                     {
-                                         key(doitemc::ctmno, "客戶代號", refer::customer),
-                                         lookedUp(ctm::ctmname, "客戶名稱", doitemc::ctmno).width(30),
-                                         field(doitemc::dono2, "客戶單號").width(20),
-                                     },
-                                 .required = doitemc::ctmno,
-                                 .name = "xbrowse3"});
+        return grid(customers_,
+                    {.columns =
+                         {
+                             key(doitemc::ctmno, "客戶代號", refer::customer),
+                             lookedUp(ctm::ctmname, "客戶名稱", doitemc::ctmno).width(30),
+                             field(doitemc::dono2, "客戶訂單號").width(20).tip("轉訂單時填入訂單的客戶訂單號"),
+                         },
+                     .required = doitemc::ctmno,
+                     .name = "xbrowse3"});
     }
 
     Item allotmentLines() {

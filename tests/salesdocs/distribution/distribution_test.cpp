@@ -178,8 +178,10 @@ TEST_F(Distributing, SharesEvenlyOrInProportionWhatIsLeftOnceOrdersAreCounted) {
 }
 
 TEST_F(Distributing, ConvertsOnceAndTheOrdersDeleteReleasesItsAllotments) {
-    const QString number =
-        save(draftOf({{"G1", 10}, {"G2", 6}}, {"C1", "C2"}, {{"C1", "G1", 6}, {"C1", "G2", 2}, {"C2", "G1", 4}}));
+    trade::Document draft =
+        draftOf({{"G1", 10}, {"G2", 6}}, {"C1", "C2"}, {{"C1", "G1", 6}, {"C1", "G2", 2}, {"C2", "G1", 4}});
+    draft.cheques[0].set(doitemc::dono2, "PO-77");
+    const QString number = save(draft);
     const QStringList made = convert(firm.session, number);
     ASSERT_EQ(made.size(), 2);
     EXPECT_THAT(allotmentsOf(number), ElementsAre("C1 G1 6 order", "C1 G2 2 order", "C2 G1 4 order"));
@@ -187,6 +189,7 @@ TEST_F(Distributing, ConvertsOnceAndTheOrdersDeleteReleasesItsAllotments) {
     const trade::Document order = *trade::load(firm.store, customerOrder(), first);
     EXPECT_EQ(order.header[salc::dono], number);
     EXPECT_EQ(order.header[salc::salesno], "E1");
+    EXPECT_EQ(order.header[salc::ctmpo], "PO-77") << "the customer's own number";
     ASSERT_EQ(order.lines.size(), 2u);
     EXPECT_EQ(order.lines[0][sitem::tradeqty], 6);
     EXPECT_EQ(order.lines[0][sitem::saleprice], 9) << "the list price at the discount";
