@@ -4,6 +4,7 @@
 #include "salesdocs/consignment/consignment.h"
 #include "salesdocs/consignment/counter_documents.h"
 #include "salesdocs/customer_goods/customer_goods.h"
+#include "salesdocs/distribution/distribution.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/order_reports/reports.h"
 #include "salesdocs/orders/order_form.h"
@@ -75,6 +76,9 @@ void registerForms(FormRegistry& forms) {
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);
     touch::registerLiteOrderingScreen(forms);
+    registerDistributionForm(forms);
+    registerDistributionQueries(forms);
+    registerDistributionReports(forms);
 }
 
 } // namespace qnvex::salesdocs

@@ -19,6 +19,8 @@
 #include "schema/tables/ctmrec.h"
 #include "schema/tables/ctmritem.h"
 #include "schema/tables/dgoods.h"
+#include "schema/tables/doitem.h"
+#include "schema/tables/doitemg.h"
 #include "schema/tables/gcacc1.h"
 #include "schema/tables/gcacc2.h"
 #include "schema/tables/gcitem.h"
@@ -179,6 +181,10 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&gcacc2::table, gcacc2::amtgc != 0},
         // Shipments whose charges are spread over the goods received under their bills of lading.
         {&incosti::table, incosti::tcost > 0 && incosti::unitcost > 0},
+        // Goods shared out among customers, made into orders of which one has shipped, and shared out still.
+        {&doitemg::table, doitemg::salcno != QString()},
+        {&doitemg::table, doitemg::salcno == QString()},
+        {&doitem::table, doitem::doshipqty > 0},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

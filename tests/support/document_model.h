@@ -97,6 +97,9 @@ private:
 
     void followLines(Moves& moves, const LineTable& table, const Row& header, const std::vector<Row>& typed,
                      const std::vector<Row>& saved) {
+        // A distribution moves nothing: the orders made from it do.
+        if (table.table->name == "doitem" || table.table->name == "doitemg")
+            return;
         std::vector<const Row*> kept;
         for (const Row& line : typed)
             if (table.keeps(line))

@@ -24,6 +24,10 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/dgoods.h"
+#include "schema/tables/doitem.h"
+#include "schema/tables/doitemc.h"
+#include "schema/tables/doitemg.h"
+#include "schema/tables/dorder.h"
 #include "schema/tables/gcacc.h"
 #include "schema/tables/gcacc1.h"
 #include "schema/tables/gcitem.h"
@@ -131,6 +135,14 @@ public:
         return *this;
     }
 
+    /// Turns, now and then, a stored document of the table into documents of the kind, as a clerk presses a
+    /// conversion's button; it returns their numbers, and may refuse.
+    using Conversion = std::function<QStringList(Session&, const QString& number)>;
+    RandomDocuments& converting(const TableDef& table, DocumentKind into, Conversion conversion) {
+        conversions_.push_back({&table, std::move(into), std::move(conversion)});
+        return *this;
+    }
+
     void run(int steps) {
         for (int step = 0; step < steps; ++step) {
             day_ = step * 90 / steps;
@@ -139,6 +151,8 @@ public:
             const int action = documents.empty() ? 0 : below(10);
             const QString number =
                 action < 5 ? QString() : std::next(documents.begin(), below(documents.size()))->first;
+            if (action == 8 && convertRandom(kind, number))
+                continue;
             if (action < 9) {
                 saveRandom(kind, number);
                 continue;
@@ -228,7 +242,11 @@ private:
                    {"gmark", below(8) == 0 ? "1" : ""},
                    {"mpmark", int(below(8) == 0)},
                    {"ttype", oneOf({"-", "+"})},
-                   {"outmark", below(2) == 0}});
+                   {"outmark", below(2) == 0},
+                   {"doqty", below(10) ? Decimal(below(30)) : quantity()}});
+        // The customers of a distribution and what each is allotted.
+        if (&table == &doitemg::table || &table == &doitemc::table)
+            line.setValue("ctmno", below(20) ? oneOf({customer_, pointsHolder_}) : QString());
         takeOrderLine(line, table);
         if (&table == &obritem::table)
             nameInvoice(line);
@@ -311,6 +329,7 @@ private:
             change(draft.*rows, *table.table);
         returnLentLines(kind, draft);
         settleLines(kind, draft, number);
+        allotLinedGoods(kind, draft);
         for (const Ledger* ledger : {&receivables(), &payables()})
             if (kind.table == &ledger->advances)
                 fillAdvance(*ledger, draft.header);
@@ -388,6 +407,29 @@ private:
                 }))
                 kept.push_back(line);
         draft.lines = std::move(kept);
+    }
+
+    /// A distribution lists each goods and customer once, now and then twice, and allots mostly the goods that it
+    /// lists, once to a customer, now and then more than it lists of them.
+    void allotLinedGoods(const DocumentKind& kind, Document& draft) {
+        if (kind.table != &dorder::table || draft.lines.empty())
+            return;
+        std::set<QString> listed;
+        if (below(6))
+            std::erase_if(draft.lines, [&](const Row& line) { return !listed.insert(line[doitem::goodno]).second; });
+        for (Row& allotment : draft.extraLines)
+            if (below(6))
+                allotment.set(doitemg::goodno, draft.lines[below(draft.lines.size())][doitem::goodno])
+                    .set(doitemg::tradeqty, Decimal(below(6)));
+        std::set<QString> customers;
+        if (below(6))
+            std::erase_if(draft.cheques,
+                          [&](const Row& line) { return !customers.insert(line[doitemc::ctmno]).second; });
+        std::set<std::pair<QString, QString>> cells;
+        if (below(6))
+            std::erase_if(draft.extraLines, [&](const Row& line) {
+                return !cells.insert({line[doitemg::ctmno], line[doitemg::goodno]}).second;
+            });
     }
 
     /// What the warehouse held of the goods as of the end of that day, without the stored count `without`.
@@ -472,6 +514,22 @@ private:
                 << refusal.what();
             ++refused_;
         }
+    }
+
+    /// Where the kind's documents convert: what was made is stored as its kind saved it.
+    bool convertRandom(const DocumentKind& kind, const QString& number) {
+        const auto conversion = std::ranges::find(conversions_, kind.table, &Converting::table);
+        if (conversion == conversions_.end())
+            return false;
+        try {
+            for (const QString& made : conversion->convert(firm_.session, number)) {
+                const Document stored = *load(firm_.store, conversion->into, made);
+                stored_[conversion->into.table][made] = model_.follow(conversion->into, stored, stored);
+            }
+        } catch (const Refusal& refusal) {
+            EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
+        }
+        return true;
     }
 
     /// The bank pays one of the cheques still outstanding in either register.
@@ -775,6 +833,12 @@ private:
     /// The columns of a header or line table that name a document of another kind, and that kind's table.
     std::map<const TableDef*, std::vector<std::pair<Name, const TableDef*>>> names_;
     const QString invoiceBook_ = "B1";
+    struct Converting {
+        const TableDef* table;
+        DocumentKind into;
+        Conversion convert;
+    };
+    std::vector<Converting> conversions_;
 };
 
 /// The kinds that the run of every kind leaves out, by their table, and why: none yet. The walk of the kinds reads

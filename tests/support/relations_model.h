@@ -16,6 +16,9 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/doitem.h"
+#include "schema/tables/doitemg.h"
+#include "schema/tables/dorder.h"
 #include "schema/tables/gcacc1.h"
 #include "schema/tables/gcacc2.h"
 #include "schema/tables/hibitem.h"
@@ -102,6 +105,7 @@ public:
         expectHoldersFit(store);
         expectAllowancesWithinTheirInvoices(store);
         expectEachLineSettledOnce(store);
+        expectDistributionsWhole(store);
     }
 
     /// Each line that a commission settlement took is a stored line of its slip or return, with the goods and quantity
@@ -131,6 +135,53 @@ public:
         for (const Row& total : store.fetch(from(gcacc2::table)))
             totalled[total[gcacc2::tranno]] += total[gcacc2::amount] - total[gcacc2::bamount];
         EXPECT_EQ(totalled, amounts) << "what the settlements' supplier totals add up to";
+    }
+
+    /// No goods of a distribution is allotted beyond what is to be distributed of it; an allotment made into an order
+    /// is of the order's customer, which names the distribution, and every order that names a distribution was made
+    /// from allotments of it; and a goods line shows shipped what those orders' lines of its goods shipped.
+    static void expectDistributionsWhole(Store& store) {
+        using Key = std::pair<QString, QString>;
+        std::map<Key, Decimal> toDistribute, allotted, shipped;
+        for (const Row& line : store.fetch(from(doitem::table)))
+            toDistribute[{line[doitem::dono], line[doitem::goodno]}] += line[doitem::doqty];
+        std::map<QString, Row> orders;
+        for (const Row& order : store.fetch(from(salc::table)))
+            orders.emplace(order[salc::salcno], order);
+        std::map<Key, Decimal> orderShipped;
+        for (const Row& line : store.fetch(from(sitem::table)))
+            orderShipped[{line[sitem::salcno], line[sitem::goodno]}] += line[sitem::shipqty];
+        std::set<QString> madeOrders;
+        for (const Row& allotment : store.fetch(from(doitemg::table))) {
+            const QString dono = allotment[doitemg::dono], goods = allotment[doitemg::goodno];
+            allotted[{dono, goods}] += allotment[doitemg::tradeqty];
+            const QString order = allotment[doitemg::salcno];
+            if (order.isEmpty())
+                continue;
+            madeOrders.insert(order);
+            shipped[{dono, goods}] += orderShipped[{order, goods}];
+            const auto made = orders.find(order);
+            if (made == orders.end())
+                continue; // told as dangling
+            if (made->second[salc::dono] != dono || made->second[salc::ctmno] != allotment[doitemg::ctmno])
+                ADD_FAILURE() << "allotment of " << goods.toStdString() << " in " << dono.toStdString()
+                              << " names order " << order.toStdString() << " of distribution "
+                              << made->second[salc::dono].toStdString() << " and customer "
+                              << made->second[salc::ctmno].toStdString();
+        }
+        for (const auto& [key, quantity] : allotted)
+            if (quantity > toDistribute[key])
+                ADD_FAILURE() << "distribution " << key.first.toStdString() << " allots "
+                              << quantity.toString().toStdString() << " " << key.second.toStdString() << " of "
+                              << toDistribute[key].toString().toStdString();
+        for (const auto& [number, order] : orders)
+            if (!order[salc::dono].isEmpty() && !madeOrders.contains(number))
+                ADD_FAILURE() << "order " << number.toStdString() << " names distribution "
+                              << order[salc::dono].toStdString() << ", whose allotments name it not";
+        for (const Row& line : store.fetch(from(doitem::table)))
+            EXPECT_EQ(line[doitem::doshipqty], (shipped[{line[doitem::dono], line[doitem::goodno]}]))
+                << "shipped of " << line[doitem::goodno].toStdString() << " in distribution "
+                << line[doitem::dono].toStdString();
     }
 
     /// Each allowance's line names an invoice issued and not voided, of the allowance's customer, with the slip and tax
@@ -222,7 +273,9 @@ public:
                                     {retbor::table, "otradeno", borrow::table, "tradeno"},
                                     {id_recp::table, "tradeno", outp::table, "tradeno"},
                                     {upoi::table, "tradeno", outp::table, "tradeno"},
-                                    {outp::table, "upno", upoi::table, "upno"}};
+                                    {outp::table, "upno", upoi::table, "upno"},
+                                    {doitemg::table, "salcno", salc::table, "salcno"},
+                                    {salc::table, "dono", dorder::table, "dono"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
             namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});

@@ -8,6 +8,7 @@
 #include "sample/consumers.h"
 #include "sample/contacts.h"
 #include "sample/counters.h"
+#include "sample/distributions.h"
 #include "sample/front_desk.h"
 #include "sample/invoicing.h"
 #include "sample/landed_costs.h"
@@ -132,6 +133,7 @@ void fillFirm(Session& session, const Size& size) {
     addSerialNumbers(session, size);
     addConsignedGoods(session);
     addLandedCosts(session);
+    addDistributions(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -16,6 +16,8 @@
 #include "schema/tables/ctm.h"
 #include "schema/tables/ctmgchk.h"
 #include "schema/tables/ctmp.h"
+#include "schema/tables/dorder.h"
+#include "schema/tables/doseqno.h"
 #include "schema/tables/fuseqno.h"
 #include "schema/tables/gcacc.h"
 #include "schema/tables/goods.h"
@@ -125,6 +127,7 @@ constexpr NumberedKind kinds[] = {
     {Numbered::counterCount, &ctmgchk::ctmgkno, daily, nullptr, nullptr, nullptr, &cgkseqno::seqno},
     {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
     {Numbered::commissionSettlement, &gcacc::tranno, daily, nullptr, nullptr, nullptr, &fuseqno::gccseqno},
+    {Numbered::distribution, &dorder::dono, daily, nullptr, nullptr, nullptr, &doseqno::seqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

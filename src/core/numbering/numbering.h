@@ -36,6 +36,7 @@ enum class Numbered {
     counterCount,         // the counts of a customer's counter
     counterSale,          // what customers sold off their counters
     commissionSettlement, // the settlements of the commission on goods sold for suppliers
+    distribution,         // goods shared out among customers
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

@@ -14,7 +14,7 @@ struct Document {
     std::vector<Row> lines = {};
     /// The rows of a second line table: accessories of a sale, products of a material issue, returns of a receipt.
     std::vector<Row> extraLines = {};
-    /// The cheques received or issued with a receipt or a payment.
+    /// A third line table: the cheques received or issued with a receipt or a payment, a distribution's customers.
     std::vector<Row> cheques = {};
     /// The version that the draft started from. It tells what was typed from what others have changed since.
     std::shared_ptr<const Document> opened = {};

@@ -30,6 +30,7 @@ std::vector<DocumentKind> everyKind() {
             purchaseOrder(),
             requisition(),
             requirement(),
+            distribution(),
             placement(),
             counterReturn(),
             counterCount(),

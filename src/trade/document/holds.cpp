@@ -12,6 +12,8 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/doitemg.h"
+#include "schema/tables/dorder.h"
 #include "schema/tables/gcacc1.h"
 #include "schema/tables/hibitem.h"
 #include "schema/tables/hinp.h"
@@ -625,6 +627,46 @@ void addOrders(std::vector<Hold>& holds) {
     purchaseOrder(smpitemp::table, smpitemp::pono, smpitemp::smopno, "領料單", "領料",
                   OrderMove{pitem::smopqty, smpitemp::shipdate.name, false}, OrderFit::goods);
     purchaseOrder(reqitem::table, reqitem::pono, reqitem::reqno, "需求單", "轉採購");
+    // An allotment made into this order may be made into another once it is gone. The order stays its customer's,
+    // whose allotments its shipments count on.
+    customerOrder(doitemg::table, doitemg::salcno, doitemg::dono, "配貨單", "轉訂單");
+    holds.back().misfit = [](Store&, const Row&, const Document& draft, const Document& stored) {
+        return partnerMisfit(salc::ctmno, "客戶代號", draft.header, stored.header);
+    };
+}
+
+/// An allotment made into an order stays as the order was made from it: its customer, goods and quantity, and it is
+/// not dropped.
+QString convertedAllotmentMisfit(const Row& order, const Document& draft, const Document& stored) {
+    const QString number = order[salc::salcno];
+    for (const Row& allotment : stored.extraLines) {
+        if (allotment[doitemg::salcno] != number)
+            continue;
+        const auto kept = std::ranges::find_if(
+            draft.extraLines, [&](const Row& line) { return line[doitemg::gpkno2] == allotment[doitemg::gpkno2]; });
+        if (kept == draft.extraLines.end() || (*kept)[doitemg::ctmno] != allotment[doitemg::ctmno] ||
+            (*kept)[doitemg::goodno] != allotment[doitemg::goodno] ||
+            (*kept)[doitemg::tradeqty] != allotment[doitemg::tradeqty])
+            return QString("客戶代號:%1 貨品代號:%2 已轉訂單,不可刪除或變更")
+                .arg(allotment[doitemg::ctmno], allotment[doitemg::goodno]);
+    }
+    return {};
+}
+
+/// The orders that a distribution was made into name it: it stays while they do.
+void addDistributions(std::vector<Hold>& holds) {
+    holds.push_back({.held = &dorder::table,
+                     .heldNumber = dorder::dono,
+                     .heldCaption = "配貨單",
+                     .holder = &salc::table,
+                     .names = salc::dono,
+                     .holderNumber = salc::salcno,
+                     .holderCaption = "訂單",
+                     .how = "轉訂單",
+                     .says = "此%1已轉%2 %3",
+                     .misfit = [](Store&, const Row& order, const Document& draft, const Document& stored) {
+                         return convertedAllotmentMisfit(order, draft, stored);
+                     }});
 }
 
 /// The slips that returns name as the ones the goods went out or came in on, live or carried forward.
@@ -865,6 +907,7 @@ const std::vector<Hold>& allHolds() {
         addCounterReturns(all);
         addCounterSales(all);
         addCommissionSettlements(all);
+        addDistributions(all);
         return all;
     }();
     return holds;

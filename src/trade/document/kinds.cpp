@@ -318,7 +318,8 @@ DocumentKind customerOrder() {
             .date = salc::datadate,
             .partner = customerIn(salc::ctmno),
             .numbering = Numbered::order,
-            .foreign = {{salc::moneypay, salc::unpay, salc::clspremark, salc::clsmark, salc::pomaxno}},
+            // The distribution that an order was made from is written by that conversion alone.
+            .foreign = {{salc::moneypay, salc::unpay, salc::clspremark, salc::clsmark, salc::pomaxno, salc::dono}},
             .lines = {.table = &sitem::table,
                       .keeps = hasGoods,
                       .copied = {salc::datadate, salc::ctmno, salc::curtype, salc::exrate, salc::dtgno, salc::erpuser},

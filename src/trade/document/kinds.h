@@ -52,6 +52,11 @@ DocumentKind counterSale();
 /// A settlement of the commission on consigned goods: its lines are the sales and return lines that it takes, once
 /// each; its extra lines the entries of its voucher. Its supplier totals are rows of its own, written with it.
 DocumentKind commissionSettlement();
+/// Goods shared out among customers: its goods to distribute (`lines`), its allotments of each goods to each customer
+/// (`extraLines`) and its customers (`cheques`, the third set of lines). It moves no counter; an allotment becomes a
+/// customer order's line when the distribution is made into orders, and no allotments of a goods come to more than
+/// the quantity to distribute.
+DocumentKind distribution();
 
 /// Refuses to `verb` (修改, 刪除) a sales slip made from a counter sale or a counter check, other than through it.
 void refuseConsignmentSlip(const Row& slip, const QString& verb);

@@ -4,6 +4,8 @@
 #include "schema/tables/cabitembl.h"
 #include "schema/tables/cgkitem.h"
 #include "schema/tables/chitem.h"
+#include "schema/tables/doitem.h"
+#include "schema/tables/doitemg.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/obitem.h"
 #include "schema/tables/opitembl.h"
@@ -23,6 +25,15 @@ Decimal negatedIf(bool goesOut, const Row& line) {
     return goesOut ? -line[common::tradeqty] : line[common::tradeqty];
 }
 
+/// An order made from a distribution's allotments ships that distribution's goods line of the same goods.
+void shipDistributed(Store& store, const QString& order, const QString& goods, const Decimal& moved) {
+    store.update(doitem::table, {{doitem::doshipqty, doitem::doshipqty + moved}},
+                 doitem::goodno == goods &&
+                     oneOf(doitem::dono, from(doitemg::table)
+                                             .select({doitemg::dono})
+                                             .where(doitemg::salcno == order && doitemg::goodno == goods)));
+}
+
 } // namespace
 
 PostingPolicy sale() {
@@ -33,7 +44,8 @@ PostingPolicy sale() {
             .order = {{.order = sitem::salcno,
                        .moved = sitem::shipqty,
                        .movedSubQuantity = sitem::sshipqty,
-                       .unless = outp::invono}}};
+                       .unless = outp::invono,
+                       .onward = shipDistributed}}};
 }
 
 PostingPolicy saleAccessory() {

@@ -69,6 +69,8 @@ struct OrderLink {
     std::optional<Column<Date>> dated = {};
     /// A document with this header column filled leaves the orders alone.
     std::optional<Column<QString>> unless = {};
+    /// What follows the order line that moved: the goods line of the distribution that the order was made from.
+    void (*onward)(Store& store, const QString& order, const QString& goods, const Decimal& moved) = nullptr;
 };
 
 /// How the lines of one table move the counters.

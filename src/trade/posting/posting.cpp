@@ -262,8 +262,11 @@ private:
         const Name& table = link.order.table;
         if (updateFirst(store_, tableOf(link.order), changes,
                         link.order == order && in(table, common::goodno) == goodno_ &&
-                            in(table, opitem::shipdate) == line_.value(link.due)))
+                            in(table, opitem::shipdate) == line_.value(link.due))) {
             done_.setFlag(Posted::orderLine).setFlag(Posted::orderSubQuantity, withSubQuantity);
+            if (link.onward)
+                link.onward(store_, order, goodno_, quantity_);
+        }
     }
 
     void moveCounter() {

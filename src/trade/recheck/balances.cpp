@@ -6,6 +6,8 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/doitem.h"
+#include "schema/tables/doitemg.h"
 #include "schema/tables/hopitem.h"
 #include "schema/tables/inp.h"
 #include "schema/tables/inpback.h"
@@ -91,6 +93,34 @@ void recheckDelivered(Session& session, const Column<QString>& order, const Code
             }});
 }
 
+/// A distribution's goods line has shipped what the order lines of its goods shipped, on the orders that its
+/// allotments were made into: each distribution that an order of the range was made from, whole.
+void recheckDistributed(Session& session, const CodeRange& range) {
+    Store& store = session.store;
+    const Query distributions =
+        from(doitemg::table).select({doitemg::dono}).where(doitemg::salcno != "" && within(doitemg::salcno, range));
+    std::map<std::pair<QString, QString>, Row> goodsLineOf;
+    QStringList orders;
+    for (const Row& allotment :
+         store.fetch(from(doitemg::table).where(oneOf(doitemg::dono, distributions) && doitemg::salcno != ""))) {
+        goodsLineOf.emplace(std::pair(allotment[doitemg::salcno], allotment[doitemg::goodno]),
+                            Row(doitem::table)
+                                .set(doitem::dono, allotment[doitemg::dono])
+                                .set(doitem::gpkno, allotment[doitemg::gpkno]));
+        orders << allotment[doitemg::salcno];
+    }
+    Tally tally(session, {doitem::dono, doitem::gpkno});
+    orders.removeDuplicates();
+    if (!orders.isEmpty())
+        for (const Row& line : store.fetch(from(sitem::table)
+                                               .select({sitem::salcno, sitem::goodno, sitem::shipqty})
+                                               .where(oneOf(sitem::salcno, orders))))
+            if (const auto found = goodsLineOf.find({line[sitem::salcno], line[sitem::goodno]});
+                found != goodsLineOf.end())
+                tally.add(found->second, line[sitem::shipqty]);
+    tally.writeTo(doitem::doshipqty, oneOf(doitem::dono, distributions));
+}
+
 } // namespace
 
 void recheckCredit(Session& session, const CodeRange& customers) {
@@ -133,6 +163,7 @@ void recheckCustomerOrders(Session& session, const CodeRange& orders) {
     if (!session.store.any(from(sitem::table)))
         throw Refusal("無訂單資料,不必檢核!");
     recheckDelivered(session, sitem::salcno, orders, {&opitem::table, &hopitem::table});
+    rebuild(session, refusals::stepNotSaved, {[&] { recheckDistributed(session, orders); }});
 }
 
 void recheckPurchaseOrders(Session& session, const CodeRange& orders) {

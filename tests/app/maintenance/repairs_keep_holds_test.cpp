@@ -6,6 +6,7 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/doitemg.h"
 #include "schema/tables/gcacc1.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/opitem.h"
@@ -38,7 +39,7 @@ protected:
         Store files = Store::create(QDir(folder.path()).filePath("staged.sqlite"));
         for (const TableDef* table :
              {&outp::table, &opitem::table, &cashin::table, &cashtra::table, &salc::table, &sitem::table, &pitem::table,
-              &preout::table, &outback::table, &obritem::table, &pdsn::table, &gcacc1::table}) {
+              &preout::table, &outback::table, &obritem::table, &pdsn::table, &gcacc1::table, &doitemg::table}) {
             files.createTable({table->database, table->name, table->columns});
             for (const Row& row : store.fetch(from(*table)))
                 files.insert(*table, row);
