@@ -3,6 +3,7 @@
 
 #include "core/output/waiting.h"
 #include "core/session/refusal.h"
+#include "core/settings/links.h"
 #include "masterdata/goods/fields.h"
 #include "masterdata/references.h"
 #include "masterdata/shared/choosers.h"
@@ -14,6 +15,7 @@
 #include "stockdocs/lot_reports/lot_reports.h"
 #include "stockdocs/refusals.h"
 #include "stockdocs/reports/criteria.h"
+#include "stockdocs/reports/stock_rows.h"
 #include "trade/amounts/cost.h"
 
 #include <QSet>
@@ -249,22 +251,84 @@ WorkTable openingsOf(Session& session, const trade::MovementFilter& filter) {
     return trade::lotTotals(session, trade::MovementProfile::movementReport, earlier, false);
 }
 
+/// The lots' openings as the report lists them: of the lot alone, where one is given.
+std::vector<const Row*> openingsListed(const WorkTable& openings, const std::optional<QString>& onlyLot) {
+    std::vector<const Row*> listed;
+    for (const Row& held : openings)
+        if (!onlyLot || held[moved::lotno] == *onlyLot)
+            listed.push_back(&held);
+    return listed;
+}
+
+/// The period's movements that move something, of the lot alone where one is given, among what each lot held before
+/// the period, on the day before it: by goods, warehouse, lot, date and number.
+WorkTable lotMovementsWithOpenings(Session& session, const trade::MovementFilter& filter,
+                                   const std::optional<QString>& onlyLot, std::span<const Row* const> openings) {
+    WorkTable rows = trade::lotMovementRows(session, filter, onlyLot);
+    rows.removeIf([](const Row& row) { return row[moved::tradeqty].isZero(); });
+    for (const Row* held : openings)
+        rows.append(*held).set(moved::gmark2, opening).set(moved::tradedate, filter.from->addDays(-1));
+    rows.sort({moved::goodno, moved::stno, moved::lotno, moved::tradedate, moved::tradeno});
+    return rows;
+}
+
+/// The same for many goods, read a part of the goods at a time as the pages are laid out, the lots' openings from one
+/// ledger before the first: a period's movements are many more than a page needs. Nothing where the goods are few, or
+/// other systems' files move the stock.
+std::shared_ptr<RowStream> lotMovementStream(Session& session, const trade::MovementFilter& filter,
+                                             const std::optional<QString>& onlyLot) {
+    const Settings& settings = session.settings;
+    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
+        return nullptr;
+    Transaction reading(session.store, Transaction::Mode::read);
+    std::vector<QString> firsts = goodsParts(session, filter);
+    if (firsts.empty())
+        return nullptr;
+    // Of a lot, its lines alone, and none of a source that keeps no lots.
+    const auto ofLot = [&](trade::MovementQuery& query) {
+        if (!onlyLot)
+            return true;
+        const trade::MovementSource& source = query.source;
+        if (!source.lines.column(moved::lotno.name))
+            return false;
+        const Condition isLot = in(source.lines.name, moved::lotno) == *onlyLot;
+        query.ofLine &= isLot;
+        query.lines = query.lines.where(isLot);
+        return true;
+    };
+    const qint64 lines = movingLineCount(session, filter, ofLot).value_or(0);
+    auto openings = std::make_shared<const WorkTable>(openingsOf(session, filter));
+    reading.commit();
+    // Each lot's opening goes with the part whose goods hold it.
+    auto ofParts = std::make_shared<std::vector<std::vector<const Row*>>>(firsts.size());
+    for (const Row* held : openingsListed(*openings, onlyLot)) {
+        const Value code = (*held)[moved::goodno];
+        const auto after = std::upper_bound(firsts.begin() + 1, firsts.end(), code,
+                                            [](const Value& one, const QString& first) { return one < Value(first); });
+        (*ofParts)[size_t(after - firsts.begin() - 1)].push_back(held);
+    }
+    qint64 count = lines;
+    for (const std::vector<const Row*>& part : *ofParts)
+        count += qint64(part.size());
+    return byGoodsParts(filter, std::move(firsts), int(count),
+                        [&session, onlyLot, openings, ofParts](const trade::MovementFilter& ofPart, size_t part) {
+                            return lotMovementsWithOpenings(session, ofPart, onlyLot, (*ofParts)[part]);
+                        });
+}
+
 Report lotMovements(Session& session, const Criteria& criteria) {
     const trade::MovementFilter filter = periodFilter(criteria);
     const QString lot = criteria[bgoods::lotno].trimmed();
     const std::optional<QString> onlyLot = lot.isEmpty() ? std::nullopt : std::optional(lot);
     const Waiting waiting(session.prompter, adding);
+    Report report{.variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
+    if ((report.stream = lotMovementStream(session, filter, onlyLot)))
+        return report;
     Transaction reading(session.store, Transaction::Mode::read);
-    WorkTable rows = trade::lotMovementRows(session, filter, onlyLot);
     const WorkTable openings = openingsOf(session, filter);
+    report.rows = lotMovementsWithOpenings(session, filter, onlyLot, openingsListed(openings, onlyLot));
     reading.commit();
-    rows.removeIf([](const Row& row) { return row[moved::tradeqty].isZero(); });
-    for (const Row& held : openings)
-        if (!onlyLot || held[moved::lotno] == lot)
-            rows.append(held).set(moved::gmark2, opening).set(moved::tradedate, filter.from->addDays(-1));
-    rows.sort({moved::goodno, moved::stno, moved::lotno, moved::tradedate, moved::tradeno});
-    return {.rows = std::move(rows),
-            .variables = {{"ldBdate", *filter.from}, {"ldEdate", filter.until.value_or(Date())}}};
+    return report;
 }
 
 Range periodRange(const QString& caption) {

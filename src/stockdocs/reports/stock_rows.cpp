@@ -1,6 +1,7 @@
 #include "stockdocs/reports/stock_rows.h"
 
 #include "core/lookup/rows_by_key.h"
+#include "core/output/gathering.h"
 #include "core/output/waiting.h"
 #include "core/settings/links.h"
 #include "platform/store/cells.h"
@@ -112,19 +113,19 @@ trade::MovementFilter earlierThan(const trade::MovementFilter& filter) {
     return earlier;
 }
 
-/// The movements and openings of the goods from one code up to the next part's first, each part's goods read through
-/// the indexes of the lines' goods. A part's start is its first code, where the part before it did not end the range.
-class MovementStream : public RowStream {
+/// The rows of the goods from one code up to the next part's first, each part's read by `rowsOf`. A part's start is its
+/// first code, where the part before it did not end the range.
+class GoodsPartsStream : public RowStream {
 public:
-    MovementStream(Session& session, trade::MovementFilter filter, std::vector<QString> firsts, int count,
-                   Finish finish)
-        : session_(session), filter_(std::move(filter)), firsts_(std::move(firsts)), count_(count),
+    GoodsPartsStream(trade::MovementFilter filter, std::vector<QString> firsts, int count, RowsOfGoods rowsOf,
+                     Finish finish)
+        : filter_(std::move(filter)), firsts_(std::move(firsts)), count_(count), rowsOf_(std::move(rowsOf)),
           finish_(std::move(finish)) {}
 
     /// That of the first part, which is kept for the first reading.
     ShapePtr shape() const override {
         if (!shape_)
-            first_ = const_cast<MovementStream*>(this)->read({});
+            first_ = const_cast<GoodsPartsStream*>(this)->read({});
         return shape_;
     }
 
@@ -140,10 +141,9 @@ public:
         const bool isLast = part + 1 >= firsts_.size();
         if (!isLast)
             ofPart.toGoods = firsts_[part + 1];
-        WorkTable rows = movementsWithOpenings(session_, ofPart);
-        rows.removeIf([&](const Row& row) {
-            return row[trade::moved::tradeqty].isZero() || (!isLast && row[trade::moved::goodno] == firsts_[part + 1]);
-        });
+        WorkTable rows = rowsOf_(ofPart, part);
+        if (!isLast)
+            rows.removeIf([&](const Row& row) { return row[trade::moved::goodno] == firsts_[part + 1]; });
         if (finish_)
             finish_(rows);
         shape_ = rows.shape();
@@ -153,11 +153,11 @@ public:
     }
 
 private:
-    Session& session_;
     trade::MovementFilter filter_;
     /// The first code of each part; the first part's is the range's own.
     std::vector<QString> firsts_;
     int count_;
+    RowsOfGoods rowsOf_;
     Finish finish_;
     mutable ShapePtr shape_;
     mutable std::optional<Part> first_;
@@ -188,9 +188,9 @@ WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& f
 
 namespace {
 
-/// How many of the source's lines the query takes, each as often as the join pairs it with a header: in stretches of
-/// the file at once, each line finding its header among those read once, by the bytes of its number.
-qint64 movingLines(Store& store, const trade::MovementQuery& query) {
+/// How many of the source's lines the query takes, each as often as the join pairs it with a header, each line finding
+/// its header among those read once, by the bytes of its number: a whole table in stretches of the file at once.
+qint64 movingLines(Store& store, const trade::MovementQuery& query, bool wholeTable) {
     const trade::MovementSource& source = query.source;
     const Query lines = from(source.lines).where(query.ofLine);
     if (!store.any(lines))
@@ -201,8 +201,9 @@ qint64 movingLines(Store& store, const trade::MovementQuery& query) {
                         std::vector<Selected>{}, query.ofHeader,
                         query.header == trade::HeaderJoin::inner ? RowsByKey::Missing::leftOut
                                                                  : RowsByKey::Missing::blank);
-    const std::vector<Query> stretches = store.inStretches(
-        lines.select({{trade::moved::tradeno, in(source.lines.name, source.number)}}), stretchesAtOnce());
+    const Query numbers = lines.select({{trade::moved::tradeno, in(source.lines.name, source.number)}});
+    const std::vector<Query> stretches =
+        wholeTable ? store.inStretches(numbers, stretchesAtOnce()) : std::vector<Query>{numbers};
     std::vector<qint64> counts(stretches.size());
     store.forEachCellsAtOnce(stretches, [&](int part, const Cells& line) {
         qint64& counted = counts[size_t(part)];
@@ -216,16 +217,10 @@ qint64 movingLines(Store& store, const trade::MovementQuery& query) {
 
 } // namespace
 
-std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,
-                                                       RowStream::Finish finish) {
-    const Settings& settings = session.settings;
-    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
-        return nullptr;
+std::vector<QString> goodsParts(Session& session, const trade::MovementFilter& filter) {
     // The parts begin at every so many goods codes on file; a code not on file goes with the part whose range holds it.
     constexpr int goodsPerPart = 100, goodsOfFirstPart = 40;
     std::vector<QString> firsts{filter.fromGoods};
-    const Waiting waiting(session.prompter, adding);
-    Transaction reading(session.store, Transaction::Mode::read);
     int index = 0;
     session.store.forEach(
         from(goods::table).select({goods::goodno}).where(filter.admitting(goods::goodno)).orderBy({goods::goodno}),
@@ -236,37 +231,80 @@ std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const t
             ++index;
         });
     if (firsts.size() < 3)
-        return nullptr;
-    // The rows are those of the sources' lines that are dated and move something, and the openings that hold
-    // something: those of every goods item at once, each source's lines counted in the file's order, in stretches of
-    // their table at once.
-    std::vector<trade::MovementQuery> dated;
+        firsts.clear();
+    return firsts;
+}
+
+std::optional<qint64> movingLineCount(Session& session, const trade::MovementFilter& filter,
+                                      const std::function<bool(trade::MovementQuery& query)>& narrow) {
     // Nor does the range of goods, which takes most of them, lead the reading to the index of the lines' goods.
     trade::MovementFilter wide = filter;
     wide.fromGoods = wide.toGoods = QString();
     wide.goods.clear();
     qint64 count = 0;
-    for (const trade::MovementQuery& counted :
-         trade::movementQueries(settings, trade::MovementProfile::movementReport, wide, true)) {
-        trade::MovementQuery& of = dated.emplace_back(counted);
+    bool anyLines = false;
+    const auto queries = [&](bool inFileOrder) {
+        return trade::movementQueries(session.settings, trade::MovementProfile::movementReport, wide, inFileOrder);
+    };
+    const std::vector<trade::MovementQuery> whole = queries(true), indexed = queries(false);
+    for (size_t source = 0; source < whole.size(); ++source) {
+        // A short period's lines are read through the index of their dates, a long one's in the file's order.
+        const trade::MovementSource& kind = whole[source].source;
+        const Column<Date>& date = whole[source].date;
+        const bool inFileOrder =
+            !filter.from || coversMuchOf(session.store, date.table == kind.header.name ? kind.header : kind.lines, date,
+                                         *filter.from, filter.until.value_or(Date()));
+        const trade::MovementQuery& counted = inFileOrder ? whole[source] : indexed[source];
+        trade::MovementQuery of = counted;
         const Condition ofGoods = filter.admitting(unindexed(counted.source.goods()));
         of.ofLine &= ofGoods;
         (counted.date.table == counted.source.header.name ? of.ofHeader : of.ofLine) &= Term(counted.date) != Date();
         of.lines = counted.lines.where(ofGoods && Term(counted.date) != Date());
+        if (narrow && !narrow(of))
+            continue;
         trade::MovementQuery moving = of;
         moving.ofLine &= counted.source.quantity != 0;
-        count += movingLines(session.store, moving);
+        count += movingLines(session.store, moving, inFileOrder);
+        anyLines = anyLines || count > 0 || session.store.any(trade::testedAgainstHeaders(of));
     }
+    return anyLines ? std::optional(count) : std::nullopt;
+}
+
+std::shared_ptr<RowStream> byGoodsParts(const trade::MovementFilter& filter, std::vector<QString> firsts, int count,
+                                        RowsOfGoods rowsOf, RowStream::Finish finish) {
+    return std::make_shared<GoodsPartsStream>(filter, std::move(firsts), count, std::move(rowsOf), std::move(finish));
+}
+
+std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,
+                                                       RowStream::Finish finish) {
+    const Settings& settings = session.settings;
+    if (settings[setting::manufacturingLinked] || settings[setting::repairLinked])
+        return nullptr;
+    const Waiting waiting(session.prompter, adding);
+    Transaction reading(session.store, Transaction::Mode::read);
+    std::vector<QString> firsts = goodsParts(session, filter);
+    if (firsts.empty())
+        return nullptr;
+    // The rows are those of the sources' lines that are dated and move something, and the openings that hold
+    // something: those of every goods item at once, each source's lines counted in the file's order, in stretches of
+    // their table at once.
+    const std::optional<qint64> lines = movingLineCount(session, filter, {});
     const WorkTable openings = trade::stockTotals(session, trade::MovementProfile::movementReport, earlierThan(filter));
     reading.commit();
+    qint64 count = lines.value_or(0);
     for (const Row& opening : openings)
         count += opening[trade::moved::tradeqty].isZero() ? 0 : 1;
     // Nothing at all is no report; movements that move nothing are a report without rows.
-    if (count == 0 && openings.empty() && std::ranges::none_of(dated, [&](const trade::MovementQuery& of) {
-            return session.store.any(trade::testedAgainstHeaders(of));
-        }))
+    if (!lines && openings.empty())
         return nullptr;
-    return std::make_shared<MovementStream>(session, filter, std::move(firsts), int(count), std::move(finish));
+    return byGoodsParts(
+        filter, std::move(firsts), int(count),
+        [&session](const trade::MovementFilter& ofPart, size_t) {
+            WorkTable rows = movementsWithOpenings(session, ofPart);
+            rows.removeIf([](const Row& row) { return row[trade::moved::tradeqty].isZero(); });
+            return rows;
+        },
+        std::move(finish));
 }
 
 } // namespace qnvex::stockdocs

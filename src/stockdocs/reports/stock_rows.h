@@ -26,4 +26,23 @@ WorkTable movementsWithOpenings(Session& session, const trade::MovementFilter& f
 std::shared_ptr<RowStream> movementsWithOpeningsStream(Session& session, const trade::MovementFilter& filter,
                                                        RowStream::Finish finish);
 
+/// The rows of the goods that a filter takes, by goods first, read for a part of the goods at a time: the part's
+/// filter, and its place among the parts.
+using RowsOfGoods = std::function<WorkTable(const trade::MovementFilter& ofPart, size_t part)>;
+
+/// Where each part of a stream of many goods items' rows begins: the filter's first goods code, then every so many
+/// codes on file. None where the goods that the filter takes make fewer than three parts.
+std::vector<QString> goodsParts(Session& session, const trade::MovementFilter& filter);
+
+/// How many dated lines of the goods that the filter takes move something, as the movement report counts them, each
+/// source's lines in the file's order, in stretches of their table at once: of the sources that `narrow`, where it is
+/// given, keeps, narrowing their lines. Nothing where no source has a dated line at all.
+std::optional<qint64> movingLineCount(Session& session, const trade::MovementFilter& filter,
+                                      const std::function<bool(trade::MovementQuery& query)>& narrow);
+
+/// `count` rows of the filter's goods read a part at a time as the pages are laid out: each part's by `rowsOf`, for
+/// the goods from the part's first code, up to the next part's first, and finished by `finish`.
+std::shared_ptr<RowStream> byGoodsParts(const trade::MovementFilter& filter, std::vector<QString> firsts, int count,
+                                        RowsOfGoods rowsOf, RowStream::Finish finish = {});
+
 } // namespace qnvex::stockdocs

@@ -1,5 +1,7 @@
 #include "trade/movements/movements.h"
 
+#include "core/lookup/lookup.h"
+#include "platform/values/text.h"
 #include "schema/tables/ctm.h"
 #include "schema/tables/outp.h"
 #include "schema/tables/sup.h"
@@ -12,28 +14,74 @@ bool isWithin(const Value& code, const Value& first, const Value& last) {
     return code >= first && (last.isBlank() || code <= last);
 }
 
-/// The name of the line's own customer or supplier, for the kinds that have one.
-Term partnerName(const MovementSource& source) {
+/// The line's own customer or supplier, for the kinds that have one: its code and the column of its name.
+struct Partner {
+    Column<QString> code;
+    ColumnDef name;
+};
+
+std::optional<Partner> partnerOf(const MovementSource& source) {
     using enum Movement;
-    const Name& lines = source.lines.name;
     if (source.kind == receiving || source.kind == purchaseReturn)
-        return firstOf(from(sup::table).select({sup::supname}).where(sup::supno == in(lines, sup::supno)));
+        return Partner{sup::supno, sup::supname};
     if (std::ranges::count(std::array{transfer, stocktaking, materialIssue, stockReceipt}, source.kind))
-        return "";
-    return firstOf(from(ctm::table).select({ctm::ctmname}).where(ctm::ctmno == in(lines, ctm::ctmno)));
+        return std::nullopt;
+    return Partner{ctm::ctmno, ctm::ctmname};
 }
 
-Term project(const MovementSource& source) {
-    if (source.header.database != outp::table.database || !source.header.column(moved::caseno.name))
-        return "";
-    constexpr Name slip = "slip";
-    return firstOf(from(source.header, slip)
-                       .select({in(slip, moved::caseno)})
-                       .where(in(slip, source.number) == in(source.lines.name, source.number)));
+/// Whether the slips of the source name a project.
+bool namesProjects(const MovementSource& source) {
+    return source.header.database == outp::table.database && source.header.column(moved::caseno.name);
 }
 
-void appendSigned(Store& store, const Query& query, int sign, WorkTable& rows) {
-    store.forEach(query, [&](const Row& row) { rows.append(row).set(moved::tradeqty, sign * row[moved::tradeqty]); });
+/// Codes looked up in one statement: a server takes a limited number of parameters.
+constexpr qsizetype codesPerQuery = 500;
+
+/// What the first row in stored order of each code holds in `column`, its table's, looked up once per code, a few
+/// hundred codes at a time, as the look-up of one code finds it.
+QHash<QString, QString> firstOfEach(Store& store, const Column<QString>& key, const ColumnDef& column,
+                                    QStringList codes) {
+    codes.removeDuplicates();
+    QHash<QString, QString> found;
+    found.reserve(codes.size());
+    for (qsizetype first = 0; first < codes.size(); first += codesPerQuery) {
+        const RowsWithKeys rows(store, key, {column}, codes.mid(first, codesPerQuery));
+        for (const QString& code : codes.mid(first, codesPerQuery))
+            if (rows.contains(code))
+                found.insert(code, rows[code].value(column.name).toText());
+    }
+    return found;
+}
+
+/// The source's rows, each as its sign moves it, with its partner's name and its slip's project, which are looked up
+/// once for each code and each slip, after the lines: a query for each line's had taken most of the time.
+void appendSigned(Store& store, const MovementSource& source, const Query& query, WorkTable& rows) {
+    constexpr auto partner = textColumn("partner", 10);
+    const std::optional<Partner> partnerKey = partnerOf(source);
+    const bool hasProjects = namesProjects(source);
+    const qsizetype first = rows.size();
+    QStringList partners, slips;
+    store.forEach(partnerKey ? query.alsoSelect({{partner, in(source.lines.name, partnerKey->code)}}) : query,
+                  [&](const Row& row) {
+                      rows.append(row).set(moved::tradeqty, source.sign * row[moved::tradeqty]);
+                      if (partnerKey)
+                          partners << row[partner];
+                      if (hasProjects)
+                          slips << row[moved::tradeno];
+                  });
+    if (rows.size() == first)
+        return;
+    if (partnerKey) {
+        const QHash<QString, QString> names = firstOfEach(store, partnerKey->code, partnerKey->name, partners);
+        for (qsizetype at = first; at < rows.size(); ++at)
+            rows[int(at)].set(moved::remark, names.value(withoutTrailingBlanks(partners[at - first])));
+    }
+    if (hasProjects) {
+        const QHash<QString, QString> projects =
+            firstOfEach(store, source.number, *source.header.column(moved::caseno.name), slips);
+        for (qsizetype at = first; at < rows.size(); ++at)
+            rows[int(at)].set(moved::caseno, projects.value(withoutTrailingBlanks(slips[at - first])));
+    }
 }
 
 } // namespace
@@ -113,9 +161,9 @@ WorkTable movementsOf(Session& session, const MovementFilter& filter, const std:
                                           {moved::tradedate, counted.date},
                                           {moved::tradeno, in(source.lines.name, source.number)},
                                           {moved::gmark2, source.label},
-                                          {moved::remark, partnerName(source)},
-                                          {moved::caseno, project(source)}});
-        appendSigned(session.store, query.alsoSelect(taken), source.sign, rows);
+                                          {moved::remark, ""},
+                                          {moved::caseno, ""}});
+        appendSigned(session.store, source, query.alsoSelect(taken), rows);
     }
     reading.commit();
     if (!lots || !lots->lot || lots->lot->isEmpty())

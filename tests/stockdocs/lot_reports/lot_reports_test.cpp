@@ -135,6 +135,38 @@ TEST_F(LotReports, ALotsMovementsFollowWhatItHeldBefore) {
                             "G1 B L2 調入 4", "G2 A  進貨 5"));
 }
 
+TEST_F(LotReports, ManyGoodsItemsLotsComeAFewItemsAtATimeAsTheyDoAllAtOnce) {
+    // Lots received before the period, some sold in it to a customer by name, and a sale that moves nothing.
+    for (int item = 100; item < 250; ++item) {
+        const QString code = QString("G%1").arg(item), lot = QString("L%1").arg(item % 2);
+        add(goods::table, {{"goodno", code}});
+        save(kinds::receiving(), march(1), code, item % 7 + 1, 2, {{"lotno", lot}});
+        if (item % 3 == 0)
+            save(kinds::salesSlip(), march(15), code, 1, 10, {{"ctmno", "C1"}, {"lotno", lot}});
+    }
+    save(kinds::salesSlip(), march(16), "G120", 0, 10, {{"ctmno", "C1"}, {"lotno", "L0"}});
+    const std::vector<Name> columns{"goodno", "stno", "lotno", "tradedate", "gmark2", "tradeno", "tradeqty", "remark"};
+    // Many goods are read a part at a time, the goods up to G199 and from G2 on all at once; the pages count the rows
+    // before they are read.
+    const auto rowsOf = [&](const QString& first, const QString& last) {
+        clerk.fill("goodno", first).fill("goodno_to", last);
+        const RecordedOutput& output = preview("rplgio");
+        const QStringList rows = listed(output.report.rows, columns);
+        EXPECT_TRUE(output.texts().contains(QString("合計 %1 筆").arg(rows.size())))
+            << output.texts().join(' ').toStdString();
+        return rows;
+    };
+    for (const QString lot : {"", "L1"}) {
+        clerk.open("plgio").fill("lotno", lot);
+        fillPeriod(10, 31);
+        const QStringList streamed = rowsOf("", "");
+        EXPECT_EQ(streamed, rowsOf("", "G199") + rowsOf("G2", "G249"));
+        EXPECT_EQ(streamed.size(), lot.isEmpty() ? 153 + 53 : 76 + 26);
+        EXPECT_EQ(streamed.filter(QRegularExpression("^G201 A L1 .* 銷貨 .* -1 大同商行$")).size(), 1)
+            << streamed.join('\n').toStdString();
+    }
+}
+
 TEST_F(LotReports, APeriodOfEachLotGoesFromItsOpeningToItsClosingByKind) {
     clerk.open("pmonthlg");
     fillPeriod(2, 31);
