@@ -61,6 +61,7 @@ void registerForms(FormRegistry& forms) {
     registerOrderDialogs(forms);
     registerCustomerGoods(forms);
     registerCustomerGoodsLabels(forms);
+    registerUnitDays(forms);
     registerOrderPrints(forms);
     registerQuotationForm(forms);
     registerOrderReports(forms);
