@@ -8,6 +8,7 @@
 #include "sample/consumers.h"
 #include "sample/contacts.h"
 #include "sample/counters.h"
+#include "sample/forecasts.h"
 #include "sample/front_desk.h"
 #include "sample/invoicing.h"
 #include "sample/lite_front.h"
@@ -130,6 +131,7 @@ void fillFirm(Session& session, const Size& size) {
     addCounterSales(session);
     addSerialNumbers(session, size);
     addConsignedGoods(session);
+    addPurchaseForecast(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {
