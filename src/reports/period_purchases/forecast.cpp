@@ -72,9 +72,12 @@ void addReceived(Session& session, const Criteria& criteria, int year, int first
     suppliers.removeDuplicates();
     goodsItems.removeDuplicates();
     const int decimals = session.decimals().amount;
-    const Condition wanted = oneOf(ipitem::supno, suppliers) && oneOf(ipitem::goodno, goodsItems) &&
-                             ipitem::tradedate >= Date(year, first, 1) &&
-                             ipitem::tradedate < Date(year, last, 1).addMonths(1);
+    // The lines not forecast are passed over as they are read: a forecast of many goods is not spelt out to the
+    // engine code by code.
+    Condition wanted = oneOf(ipitem::supno, suppliers) && ipitem::tradedate >= Date(year, first, 1) &&
+                       ipitem::tradedate < Date(year, last, 1).addMonths(1);
+    if (goodsItems.size() <= 200)
+        wanted = wanted && oneOf(ipitem::goodno, goodsItems);
     const std::vector<Selected> read{ipitem::supno,    ipitem::goodno,    ipitem::tradedate,
                                      ipitem::tradeqty, ipitem::saleprice, ipitem::exrate};
     const auto add = [&](const TableDef& lines, const Condition& condition, int sign) {
