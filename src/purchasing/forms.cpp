@@ -1,6 +1,7 @@
 #include "purchasing/forms.h"
 
 #include "purchasing/consignment_in/consignment_in.h"
+#include "purchasing/forecasts/forecasts.h"
 #include "purchasing/orders/order_form.h"
 #include "purchasing/queries/queries.h"
 #include "purchasing/reports/reports.h"
@@ -32,6 +33,7 @@ void registerForms(FormRegistry& forms) {
     registerRequisitionPrints(forms);
     registerRateSheets(forms);
     registerSettlementForm(forms);
+    registerForecastForm(forms);
 }
 
 } // namespace qnvex::purchasing

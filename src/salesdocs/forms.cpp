@@ -62,6 +62,7 @@ void registerForms(FormRegistry& forms) {
     registerOrderDialogs(forms);
     registerCustomerGoods(forms);
     registerCustomerGoodsLabels(forms);
+    registerUnitDays(forms);
     registerOrderPrints(forms);
     registerQuotationForm(forms);
     registerOrderReports(forms);

@@ -45,6 +45,7 @@
 #include "schema/tables/recpseq.h"
 #include "schema/tables/retbor.h"
 #include "schema/tables/salc.h"
+#include "schema/tables/sdgitem.h"
 #include "schema/tables/sgoods.h"
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
@@ -185,6 +186,8 @@ TEST(SampleFirm, HasEveryKindOfDocumentAndBooksThatAgree) {
         {&doitemg::table, doitemg::salcno != QString()},
         {&doitemg::table, doitemg::salcno == QString()},
         {&doitem::table, doitem::doshipqty > 0},
+        // A supplier's forecast of a year's purchases by month and goods.
+        {&sdgitem::table, {}},
     };
     for (const auto& [table, wanted] : documents)
         EXPECT_TRUE(store.any(from(*table).where(wanted))) << table->name.view();

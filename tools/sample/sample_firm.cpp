@@ -9,6 +9,7 @@
 #include "sample/contacts.h"
 #include "sample/counters.h"
 #include "sample/distributions.h"
+#include "sample/forecasts.h"
 #include "sample/front_desk.h"
 #include "sample/invoicing.h"
 #include "sample/landed_costs.h"
@@ -134,6 +135,7 @@ void fillFirm(Session& session, const Size& size) {
     addConsignedGoods(session);
     addLandedCosts(session);
     addDistributions(session);
+    addPurchaseForecast(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -11,5 +11,7 @@ ReportKind requestsReport();
 ReportKind projectRequestsReport();
 ReportKind purchasesReport();
 ReportKind receiptsReport();
+/// A year's purchase forecasts beside what was received.
+ReportKind forecastReport();
 
 } // namespace qnvex::reports

@@ -9,6 +9,7 @@ void registerPeriodPurchases(FormRegistry& forms) {
     forms.add("pcasedaypr", projectRequestsReport);
     forms.add("ptdayi", purchasesReport);
     forms.add("ptinstock", receiptsReport);
+    forms.add("pdaysgold", forecastReport);
 }
 
 } // namespace qnvex::reports
