@@ -3,6 +3,7 @@
 #include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/consignment/consignment.h"
 #include "salesdocs/consignment/counter_documents.h"
+#include "salesdocs/consignment/distribution.h"
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
 #include "salesdocs/order_reports/reports.h"
@@ -45,6 +46,17 @@ void registerCounterSaleForms(FormRegistry& forms) {
 
 } // namespace
 
+namespace {
+
+void registerDistributionForms(FormRegistry& forms) {
+    registerDistributionForm(forms);
+    registerDistributionQueries(forms);
+    registerDistributionPrint(forms);
+    registerDistributionLists(forms);
+}
+
+} // namespace
+
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
     cashier::registerCashierForm(forms);
@@ -70,6 +82,7 @@ void registerForms(FormRegistry& forms) {
     registerPlacementPrint(forms);
     registerCounterDocuments(forms);
     registerCounterSaleForms(forms);
+    registerDistributionForms(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);

@@ -50,9 +50,12 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/upoi.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "support/document_model.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
+#include "trade/consignment/distribution.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
@@ -211,9 +214,41 @@ private:
                    {"ttype", oneOf({"-", "+"})},
                    {"outmark", below(2) == 0}});
         takeOrderLine(line, table);
+        if (&table == &zb_dsitem::table)
+            fillDistributed(line);
         if (&table == &obritem::table)
             nameInvoice(line);
         return line;
+    }
+
+    /// A distribution's line moves goods from one of the run's two customers' counters to the other's, now and then
+    /// from a counter to itself, or nothing.
+    void fillDistributed(Row& line) {
+        const bool fromFirst = below(2) == 0;
+        line.set(zb_dsitem::octmno, fromFirst ? customer_ : pointsHolder_)
+            .set(zb_dsitem::ictmno, below(15) == 0 ? line[zb_dsitem::octmno]
+                                    : fromFirst    ? pointsHolder_
+                                                   : customer_)
+            .set(zb_dsitem::dtqty, below(20) ? Decimal::scaled(below(600), 2) : Decimal());
+    }
+
+    /// Now and then the distribution just saved makes what its lines lack, which the model then follows as it follows
+    /// every return and placement; a counter that holds too little refuses it whole.
+    void distributeNow(const QString& number) {
+        if (below(2))
+            return;
+        try {
+            const Distribution made = distribute(firm_.session, number);
+            for (const auto& [numbers, kind] :
+                 {std::pair{&made.returns, kinds::counterReturn()}, std::pair{&made.placements, kinds::placement()}})
+                for (const QString& document : *numbers) {
+                    const Document stored = *load(firm_.store, kind, document);
+                    stored_[kind.table][document] = model_.follow(kind, stored, stored);
+                }
+        } catch (const Refusal& refusal) {
+            EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
+            ++refused_;
+        }
     }
 
     /// An allowance's line names an invoice given to a slip, now and then one that was voided, and now and then one
@@ -283,8 +318,11 @@ private:
         }
         if (!invoiced || !voids)
             put(draft.header, {{kind.date.name, Date(2025, 1, 1).addDays(day)}});
-        put(draft.header,
-            {{"stno", warehouse()}, {"istno", warehouse()}, {"stmark", int(below(6) == 0)}, {"taxmark", 1 + below(3)}});
+        put(draft.header, {{"stno", warehouse()},
+                           {"istno", warehouse()},
+                           {"ocstno", warehouse()},
+                           {"stmark", int(below(6) == 0)},
+                           {"taxmark", 1 + below(3)}});
         put(draft.header,
             {{"ctmno", customer_}, {"supno", supplier_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         nameStored(draft.header, *kind.table);
@@ -317,6 +355,8 @@ private:
                 const std::optional<Document> made = load(firm_.store, slips, slip);
                 stored_[&outp::table][slip] = made ? model_.follow(slips, *made, *made) : DocumentModel::Moves{};
             }
+            if (kind.table == &zb_dsorder::table)
+                distributeNow(saved);
             if (takesInvoices && below(3) == 0) {
                 invoices::issue(firm_.session, {.book = invoiceBook_, .slip = slip});
                 relations_.invoiced(firm_.store, slip);

@@ -53,6 +53,7 @@
 #include "schema/tables/upseqno.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
+#include "schema/tables/zb_dsorder.h"
 #include "schema/tables/zbseqno.h"
 
 namespace qnvex {
@@ -66,6 +67,7 @@ constexpr NumberOption byGroup{NumberMode::byGroup};
 
 constexpr NumberOption plain[] = {continuous, typed};
 constexpr NumberOption daily[] = {byDay};
+constexpr NumberOption serial[] = {continuous};
 constexpr NumberOption dated[] = {continuous, typed, byDay, byMonth};
 constexpr NumberOption sales[] = {continuous, typed, byDay, byMonth, {NumberMode::byShortDay, 3, false}, typed};
 constexpr NumberOption purchaseOrders[] = {continuous, typed, byDay, byMonth, {NumberMode::byOrder}};
@@ -122,6 +124,7 @@ constexpr NumberedKind kinds[] = {
     {Numbered::counterReturn, &upob::upno, daily, nullptr, nullptr, nullptr, &upseqno::seqno},
     {Numbered::counterCount, &ctmgchk::ctmgkno, daily, nullptr, nullptr, nullptr, &cgkseqno::seqno},
     {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
+    {Numbered::distribution, &zb_dsorder::tradeno, serial, nullptr, nullptr, &zbseqno::dsoseqno},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

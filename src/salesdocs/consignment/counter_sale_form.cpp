@@ -5,8 +5,6 @@
 #include "core/lookup/lookup.h"
 #include "masterdata/references.h"
 #include "salesdocs/consignment/consignment.h"
-#include "schema/tables/cabinet.h"
-#include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/consumer.h"
 #include "schema/tables/ctm.h"
@@ -14,6 +12,7 @@
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
 #include "schema/views.h"
+#include "trade/consignment/distribution.h"
 #include "trade/document/kinds.h"
 #include "trade/form/document_form.h"
 #include "trade/form/header_fields.h"
@@ -107,21 +106,7 @@ private:
     void takePlacedPrice(Row& line) {
         if (!trade::hasGoods(line) || !line[upoitem::saleprice2].isZero())
             return;
-        const auto placed =
-            store.first(from(cabitem::table)
-                            .where(cabitem::ctmno == get(upoi::ctmno) && cabitem::goodno == line[upoitem::goodno])
-                            .orderBy({descending(cabitem::datadate), descending(rowId(cabitem::table))}));
-        if (placed) {
-            line.set(upoitem::saleprice2, (*placed)[cabitem::saleprice2])
-                .set(upoitem::discrate, (*placed)[cabitem::discrate])
-                .set(upoitem::saleprice, (*placed)[cabitem::saleprice]);
-        } else {
-            const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == line[upoitem::goodno]));
-            line.set(upoitem::saleprice2, item[goods::listprice]);
-            if (line[upoitem::saleprice].isZero())
-                line.set(upoitem::saleprice, item[goods::listprice]);
-            trade::defaultDiscount(settings, line);
-        }
+        trade::takeCounterPrice(session, get(upoi::ctmno), line);
         subtotal();
     }
 };

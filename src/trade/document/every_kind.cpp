@@ -34,6 +34,7 @@ std::vector<DocumentKind> everyKind() {
             counterReturn(),
             counterCount(),
             counterSale(),
+            distribution(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

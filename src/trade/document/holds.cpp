@@ -5,6 +5,7 @@
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
@@ -44,11 +45,16 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "trade/document/refusals.h"
 #include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
+
+#include <set>
 
 namespace qnvex::trade {
 namespace {
@@ -734,6 +740,71 @@ void addCounterSales(std::vector<Hold>& holds) {
                      .namesStoredOnly = false});
 }
 
+/// A distribution's line that a return or a placement moved stays as it was moved: its goods, its quantity and the
+/// two counters, and the warehouse through which the goods went.
+QString movedDistributionMisfit(const std::set<int>& moved, const Document& draft, const Document& stored) {
+    if (moved.empty())
+        return {};
+    if (draft.header[zb_dsorder::ocstno].trimmed() != stored.header[zb_dsorder::ocstno].trimmed())
+        return "已轉單,調撥庫別不可變更";
+    for (const Row& line : stored.lines) {
+        if (!moved.contains(line[zb_dsitem::pkno]))
+            continue;
+        const auto kept = std::ranges::find_if(
+            draft.lines, [&](const Row& typed) { return typed[zb_dsitem::pkno] == line[zb_dsitem::pkno]; });
+        const auto same = [&](const auto& column) { return (*kept)[column].trimmed() == line[column].trimmed(); };
+        if (kept == draft.lines.end() || !same(zb_dsitem::goodno) || !same(zb_dsitem::octmno) ||
+            !same(zb_dsitem::ictmno) || (*kept)[zb_dsitem::dtqty] != line[zb_dsitem::dtqty])
+            return QString("貨品代號:%1 已轉單,不可刪除或變更貨品、客戶及數量").arg(line[zb_dsitem::goodno].trimmed());
+    }
+    return {};
+}
+
+/// A distribution's 轉單 makes counter returns and placements that name it: they hold it, each by the lines that it
+/// moved. Its line keeps the return's number, which the return's delete takes away, so that another 轉單 makes it
+/// again; a placement's delete frees its lines by itself, since the line names no placement.
+void addDistributions(std::vector<Hold>& holds) {
+    holds.push_back({.held = &upob::table,
+                     .heldNumber = upob::upno,
+                     .heldCaption = "寄櫃退貨單",
+                     .holder = &zb_dsitem::table,
+                     .names = zb_dsitem::upno,
+                     .holderNumber = zb_dsitem::tradeno,
+                     .holderCaption = "寄售配貨單",
+                     .how = "轉單",
+                     .releases = true,
+                     // The distribution writes it once the return is saved.
+                     .namesStoredOnly = false});
+    const auto movedBy = [](const TableDef& lines, const Column<QString>& document, const Column<int>& pkno) {
+        return [table = &lines, document, pkno](Store& store, const Row& holder, const Document& draft,
+                                                const Document& stored) {
+            std::set<int> moved;
+            store.forEach(
+                from(*table).select({pkno}).where(document == holder.value(document.name).toText() && pkno != 0),
+                [&](const Row& line) { moved.insert(line[pkno]); });
+            return movedDistributionMisfit(moved, draft, stored);
+        };
+    };
+    holds.push_back({.held = &zb_dsorder::table,
+                     .heldNumber = zb_dsorder::tradeno,
+                     .heldCaption = "寄售配貨單",
+                     .holder = &upob::table,
+                     .names = upob::dsno,
+                     .holderNumber = upob::upno,
+                     .holderCaption = "寄櫃退貨單",
+                     .how = "調出",
+                     .misfit = movedBy(upitem::table, upitem::upno, upitem::dpkno)});
+    holds.push_back({.held = &zb_dsorder::table,
+                     .heldNumber = zb_dsorder::tradeno,
+                     .heldCaption = "寄售配貨單",
+                     .holder = &cabinet::table,
+                     .names = cabinet::dsno,
+                     .holderNumber = cabinet::cabino,
+                     .holderCaption = "寄售上櫃單",
+                     .how = "調入",
+                     .misfit = movedBy(cabitem::table, cabitem::cabino, cabitem::dpkno)});
+}
+
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
@@ -807,6 +878,7 @@ const std::vector<Hold>& allHolds() {
         addProjects(all);
         addCounterReturns(all);
         addCounterSales(all);
+        addDistributions(all);
         return all;
     }();
     return holds;

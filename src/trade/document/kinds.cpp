@@ -35,6 +35,8 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "trade/amounts/commission.h"
 #include "trade/amounts/totals.h"
 #include "trade/document/save.h"
@@ -551,6 +553,49 @@ DocumentKind counterSale() {
         if (!slip.isEmpty() && session.store.any(from(outp::table).where(outp::tradeno == slip)))
             eraseWithin(session, counterSaleSlip(), slip);
     };
+    return kind;
+}
+
+namespace {
+
+/// A line of a distribution moves goods of some quantity from one counter to another.
+bool distributes(const Row& line) {
+    return hasGoods(line) && !line[zb_dsitem::dtqty].isZero();
+}
+
+/// Each line names the counter that its goods leave and the one that they go to, and moves more than nothing.
+void refuseUnplaceableLines(const Document& draft) {
+    for (const Row& line : draft.lines) {
+        const QString goods = "貨品代號:" + line[zb_dsitem::goodno].trimmed();
+        if (line[zb_dsitem::octmno].isEmpty())
+            throw Refusal(goods + " 未輸入調出客戶,故不可存檔", BoxKind::stop);
+        if (line[zb_dsitem::ictmno].isEmpty())
+            throw Refusal(goods + " 未輸入調入客戶,故不可存檔", BoxKind::stop);
+        if (line[zb_dsitem::octmno].trimmed() == line[zb_dsitem::ictmno].trimmed())
+            throw Refusal(goods + " 調出客戶與調入客戶相同,故不可存檔", BoxKind::stop);
+        if (line[zb_dsitem::dtqty] < 0)
+            throw Refusal(goods + " 調撥數量不可小於零", BoxKind::stop);
+    }
+}
+
+} // namespace
+
+DocumentKind distribution() {
+    DocumentKind kind{.caption = "寄售配貨管理系統",
+                      .table = &zb_dsorder::table,
+                      .number = zb_dsorder::tradeno,
+                      .date = zb_dsorder::datadate,
+                      .numbering = Numbered::distribution,
+                      .lines = {.table = &zb_dsitem::table,
+                                .keeps = distributes,
+                                .copied = {zb_dsorder::datadate},
+                                // The counter return that its 轉單 made, which a delete of the return takes away.
+                                .foreign = {{zb_dsitem::upno}},
+                                .identity = {zb_dsitem::pkno},
+                                .lastId = zb_dsorder::imaxno,
+                                .renumbered = true},
+                      .logging = Logging::standard};
+    kind.checks = [](Session&, const Document& draft, const Document*) { refuseUnplaceableLines(draft); };
     return kind;
 }
 

@@ -48,6 +48,9 @@ DocumentKind counterCount();
 /// What a customer sold off its counter: the goods leave the counter, and a sales slip that moves no stock
 /// (`stmark` 1, `upno` the sale's number) carries the price, the tax, the invoice and the receivable.
 DocumentKind counterSale();
+/// A plan to move goods from customers' counters to others': it moves nothing itself. Its 轉單 (`distribute`,
+/// `trade/consignment/distribution.h`) makes the counter returns and the placements that move them.
+DocumentKind distribution();
 
 /// Refuses to `verb` (修改, 刪除) a sales slip made from a counter sale or a counter check, other than through it.
 void refuseConsignmentSlip(const Row& slip, const QString& verb);

@@ -1,0 +1,151 @@
+#include "trade/consignment/distribution.h"
+
+#include "platform/values/big5.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
+#include "schema/tables/goods.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
+#include "trade/document/kinds.h"
+#include "trade/document/save.h"
+#include "trade/lines/line_defaults.h"
+
+namespace qnvex::trade {
+
+std::map<int, Distributed> madeOf(Store& store, const QString& distribution) {
+    std::map<int, Distributed> made;
+    if (distribution.isEmpty())
+        return made;
+    store.forEach(from(zb_dsitem::table)
+                      .select({zb_dsitem::pkno, zb_dsitem::upno})
+                      .where(zb_dsitem::tradeno == distribution && zb_dsitem::upno != QString()),
+                  [&](const Row& line) { made[line[zb_dsitem::pkno]].returned = line[zb_dsitem::upno]; });
+    store.forEach(from(cabitem::table)
+                      .join(cabinet::table, cabinet::cabino == cabitem::cabino)
+                      .select({cabitem::cabino, cabitem::dpkno})
+                      .where(cabinet::dsno == distribution && cabitem::dpkno != 0),
+                  [&](const Row& line) { made[line[cabitem::dpkno]].placed = line[cabitem::cabino]; });
+    return made;
+}
+
+void takeCounterPrice(Session& session, const QString& customer, Row& line) {
+    const QString goods = line[common::goodno];
+    const auto placed =
+        session.store.first(from(cabitem::table)
+                                .where(cabitem::ctmno == customer && cabitem::goodno == goods)
+                                .orderBy({descending(cabitem::datadate), descending(rowId(cabitem::table))}));
+    if (placed) {
+        line.set(cabitem::saleprice2, (*placed)[cabitem::saleprice2])
+            .set(cabitem::discrate, (*placed)[cabitem::discrate])
+            .set(cabitem::saleprice, (*placed)[cabitem::saleprice]);
+        return;
+    }
+    const Row item = session.store.firstOrBlank(from(goods::table).where(goods::goodno == goods));
+    line.set(cabitem::saleprice2, item[goods::listprice]);
+    if (line[cabitem::saleprice].isZero())
+        line.set(cabitem::saleprice, item[goods::listprice]);
+    defaultDiscount(session.settings, line);
+}
+
+namespace {
+
+/// The lines that make one document, by the counter that it moves.
+using ByCounter = std::map<QString, std::vector<const Row*>, big5::Less>;
+
+/// The goods that leave one counter come back into the warehouse, at the price that they stood at there.
+Document returnOf(Session& session, const Row& header, const QString& customer, const std::vector<const Row*>& lines) {
+    const QString number = header[zb_dsorder::tradeno];
+    Document back{Row(upob::table)
+                      .set(upob::tradedate, session.today())
+                      .set(upob::ctmno, customer)
+                      .set(upob::stno, header[zb_dsorder::ocstno])
+                      .set(upob::dsno, number)};
+    for (const Row* line : lines) {
+        Row returned(upitem::table);
+        returned.set(upitem::goodno, (*line)[zb_dsitem::goodno])
+            .set(upitem::tradeqty, (*line)[zb_dsitem::dtqty])
+            .set(upitem::dsno, number)
+            .set(upitem::dpkno, (*line)[zb_dsitem::pkno])
+            .set(upitem::rem1, (*line)[zb_dsitem::rem]);
+        takeCounterPrice(session, customer, returned);
+        back.lines.push_back(std::move(returned));
+    }
+    return back;
+}
+
+/// The goods go onto the other counter at the price that they stood at on the one they left.
+Document placementOf(Session& session, const Row& header, const QString& customer,
+                     const std::vector<const Row*>& lines) {
+    const QString number = header[zb_dsorder::tradeno];
+    Document placed{Row(cabinet::table)
+                        .set(cabinet::datadate, session.today())
+                        .set(cabinet::ctmno, customer)
+                        .set(cabinet::stno, header[zb_dsorder::ocstno])
+                        .set(cabinet::dsno, number)};
+    for (const Row* line : lines) {
+        Row placing(cabitem::table);
+        placing.set(cabitem::goodno, (*line)[zb_dsitem::goodno])
+            .set(cabitem::tradeqty, (*line)[zb_dsitem::dtqty])
+            .set(cabitem::dpkno, (*line)[zb_dsitem::pkno])
+            .set(cabitem::rem, (*line)[zb_dsitem::rem]);
+        takeCounterPrice(session, (*line)[zb_dsitem::octmno], placing);
+        placed.lines.push_back(std::move(placing));
+    }
+    return placed;
+}
+
+} // namespace
+
+Distribution distribute(Session& session, const QString& number) {
+    Store& store = session.store;
+    const DocumentKind returns = kinds::counterReturn(), placements = kinds::placement();
+    Distribution made;
+    try {
+        // Read again inside the transaction: what another workstation converted or changed since the form showed the
+        // distribution is seen as it is now.
+        Transaction transaction(store);
+        const auto header = store.first(from(zb_dsorder::table).where(zb_dsorder::tradeno == number));
+        if (!header)
+            throw deletedMeanwhile(number);
+        const WorkTable lines = store.fetch(from(zb_dsitem::table)
+                                                .where(zb_dsitem::tradeno == number)
+                                                .orderBy({zb_dsitem::line_no, rowId(zb_dsitem::table)}));
+        const std::map<int, Distributed> before = madeOf(store, number);
+        ByCounter leaving, arriving;
+        for (const Row& line : lines) {
+            const auto found = before.find(line[zb_dsitem::pkno]);
+            const Distributed done = found == before.end() ? Distributed() : found->second;
+            if (done.returned.isEmpty())
+                leaving[line[zb_dsitem::octmno]].push_back(&line);
+            if (done.placed.isEmpty())
+                arriving[line[zb_dsitem::ictmno]].push_back(&line);
+        }
+        if (lines.empty())
+            throw Refusal("明細無資料,無法轉單", BoxKind::stop);
+        if (leaving.empty() && arriving.empty())
+            throw Refusal("此配貨單已轉單,不可以再轉", BoxKind::stop);
+        if ((*header)[zb_dsorder::ocstno].isEmpty())
+            throw Refusal("未輸入調撥庫別,無法轉單", BoxKind::stop);
+        // The returns first, so that the warehouse holds what the placements take from it.
+        for (const auto& [customer, group] : leaving) {
+            const QString upno = save(session, returns, returnOf(session, *header, customer, group)).header[upob::upno];
+            for (const Row* line : group)
+                store.update(zb_dsitem::table, {{zb_dsitem::upno, upno}},
+                             zb_dsitem::tradeno == number && zb_dsitem::pkno == (*line)[zb_dsitem::pkno]);
+            made.returns << upno;
+        }
+        for (const auto& [customer, group] : arriving)
+            made.placements
+                << save(session, placements, placementOf(session, *header, customer, group)).header[cabinet::cabino];
+        transaction.commit();
+    } catch (const Refusal&) {
+        throw;
+    } catch (const Error& error) {
+        throw saveFailed(error);
+    }
+    return made;
+}
+
+} // namespace qnvex::trade
