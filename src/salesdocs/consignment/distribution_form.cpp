@@ -8,6 +8,7 @@
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/goods.h"
+#include "schema/tables/stock.h"
 #include "schema/tables/zb_dsitem.h"
 #include "schema/tables/zb_dsorder.h"
 #include "schema/views.h"
@@ -43,7 +44,8 @@ private:
         return rows({
             {trade::numberField(*this, "配貨單號", "seekdsorder"),
              beside({trade::dateField(*this, "配貨日期", "配貨日期未輸入"), trade::calendarButton(*this)}),
-             combo(zb_dsorder::ocstno, "調撥庫別", refer::warehouses).listedOnly()},
+             combo(zb_dsorder::ocstno, "調撥庫別", refer::warehouses).listedOnly(),
+             lookedUp(stock::stname, "庫別名稱", zb_dsorder::ocstno, stock::stno).width(12)},
         });
     }
 
@@ -79,13 +81,13 @@ private:
                                  {.columns = {
                                       lineNumber(zb_dsitem::line_no, "項 次").width(5),
                                       trade::goodsCell(*this, "貨品代號"),
-                                      computed(goods::goodname, "貨品名稱", name).width(16),
+                                      computed(goods::goodname, "貨品名稱", name).width(14),
                                       key(zb_dsitem::octmno, "調出客戶", refer::customer),
                                       computed(numberColumn("atcounter", 13, 3), "櫃上數量", standing).quantity(),
                                       key(zb_dsitem::ictmno, "調入客戶", refer::customer),
                                       field(zb_dsitem::dtqty, "調撥數量").quantity(),
                                       trade::unitCell(),
-                                      field(zb_dsitem::rem, "備    註").width(16),
+                                      field(zb_dsitem::rem, "備    註").width(10),
                                       field(zb_dsitem::upno, "退貨單號").readOnly(),
                                       computed(cabitem::cabino, "上櫃單號", placed).readOnly(),
                                   }});

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<Field> distributionColumns() {
     return {field(zb_dsorder::tradeno, "配貨單號"), field(zb_dsorder::datadate, "配貨日期"),
-            field(zb_dsorder::ocstno, "調撥庫別"), lookedUp(stock::stname, "庫別名稱", zb_dsorder::ocstno).width(12)};
+            field(zb_dsorder::ocstno, "調撥庫別"),
+            lookedUp(stock::stname, "庫別名稱", zb_dsorder::ocstno, stock::stno).width(12)};
 }
 
 DocumentQuery distributionQuery() {
