@@ -342,18 +342,26 @@ private:
         }
         takeBooks(kind, draft);
         try {
+            const QString billedBefore = number.isEmpty() ? QString() : madeSlipOf(kind, number);
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
             expectCountStands(kind, draft);
             expectCounterCountStands(kind, saved);
             // As it is stored, not as the save says it stored it.
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
-            const QString slip = kind.table == &upoi::table ? counterSlipOf(saved) : saved;
-            // The slip that a counter sale makes is settled and invoiced as any, and the slips' kinds may not touch it.
-            // It moves no stock, and its goods earn their points as every slip's do.
-            if (kind.table == &upoi::table) {
+            if (kind.table == &ctmgchk::table)
+                billNow(saved);
+            const QString slip = kind.table == &upoi::table ? madeSlipOf(kind, saved) : saved;
+            // The slip that a counter sale makes, or a count that bills what it found missing, is settled and invoiced
+            // as any, and the slips' kinds may not touch it. It moves no stock, and its goods earn their points as
+            // every slip's do.
+            if (kind.table == &upoi::table || kind.table == &ctmgchk::table) {
+                const QString made = madeSlipOf(kind, saved);
+                if (!billedBefore.isEmpty() && billedBefore != made)
+                    stored_[&outp::table].erase(billedBefore);
                 const DocumentKind slips = kinds::salesSlip();
-                const std::optional<Document> made = load(firm_.store, slips, slip);
-                stored_[&outp::table][slip] = made ? model_.follow(slips, *made, *made) : DocumentModel::Moves{};
+                if (const std::optional<Document> written =
+                        made.isEmpty() ? std::nullopt : load(firm_.store, slips, made))
+                    stored_[&outp::table][made] = model_.follow(slips, *written, *written);
             }
             if (kind.table == &zb_dsorder::table)
                 distributeNow(saved);
@@ -447,18 +455,34 @@ private:
                 << counted->header[ctmgchk::ctmno].toStdString();
     }
 
-    QString counterSlipOf(const QString& sale) {
-        return firm_.store.value(upoi::tradeno, from(upoi::table).where(upoi::upno == sale));
+    /// The slip that a counter sale or a billed count made, if any.
+    QString madeSlipOf(const DocumentKind& kind, const QString& number) {
+        if (kind.table == &upoi::table)
+            return firm_.store.value(upoi::tradeno, from(upoi::table).where(upoi::upno == number));
+        if (kind.table == &ctmgchk::table)
+            return firm_.store.value(ctmgchk::tradeno, from(ctmgchk::table).where(ctmgchk::ctmgkno == number));
+        return {};
+    }
+
+    /// Now and then a count bills what it found missing; one that found nothing missing says so.
+    void billNow(const QString& count) {
+        if (below(3))
+            return;
+        try {
+            billCount(firm_.session, count);
+        } catch (const Refusal& refusal) {
+            EXPECT_TRUE(refusal.message().contains("無盤虧") || refusal.message().contains("已轉過")) << refusal.what();
+        }
     }
 
     /// A document that another one holds is not deleted, and is asked no question.
     void eraseRandom(const DocumentKind& kind, const QString& number) {
         firm_.prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
-        const QString slip = kind.table == &upoi::table ? counterSlipOf(number) : QString();
+        const QString slip = madeSlipOf(kind, number);
         try {
             erase(firm_.session, kind, number);
             stored_[kind.table].erase(number);
-            // A counter sale takes its slip with it.
+            // A counter sale, or a billed count, takes its slip with it.
             if (!slip.isEmpty())
                 stored_[&outp::table].erase(slip);
         } catch (const Refusal& refusal) {

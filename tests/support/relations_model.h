@@ -18,6 +18,7 @@
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/hibitem.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/hinpback.h"
@@ -200,7 +201,9 @@ public:
                                     {zb_dsitem::table, "upno", upob::table, "upno"},
                                     {upob::table, "dsno", zb_dsorder::table, "tradeno"},
                                     {upitem::table, "dsno", zb_dsorder::table, "tradeno"},
-                                    {cabinet::table, "dsno", zb_dsorder::table, "tradeno"}};
+                                    {cabinet::table, "dsno", zb_dsorder::table, "tradeno"},
+                                    {ctmgchk::table, "tradeno", outp::table, "tradeno"},
+                                    {outp::table, "ctmgkno", ctmgchk::table, "ctmgkno"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
             namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});

@@ -1,8 +1,11 @@
 #include "trade/consignment/distribution.h"
 
+#include "core/numbering/numbering.h"
 #include "platform/values/big5.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
+#include "schema/tables/cgkitem.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/goods.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
@@ -146,6 +149,39 @@ Distribution distribute(Session& session, const QString& number) {
         throw saveFailed(error);
     }
     return made;
+}
+
+QString billCount(Session& session, const QString& number) {
+    Store& store = session.store;
+    if (!Numbering(session, Numbered::salesSlip).isCounted())
+        throw Refusal("不是流水號不可以轉銷貨單", BoxKind::stop);
+    QString slip;
+    try {
+        Transaction transaction(store);
+        std::optional<Document> count = load(store, kinds::counterCount(), number);
+        if (!count)
+            throw deletedMeanwhile(number);
+        if (!count->header[ctmgchk::tradeno].isEmpty())
+            throw Refusal("已轉過銷貨單,不可以再轉", BoxKind::stop);
+        const QString customer = count->header[ctmgchk::ctmno];
+        for (Row& line : count->lines) {
+            if (!line[cgkitem::price].isZero())
+                continue;
+            Row priced = Row(cabitem::table).set(cabitem::goodno, line[cgkitem::goodno]);
+            takeCounterPrice(session, customer, priced);
+            line.set(cgkitem::price, priced[cabitem::saleprice]);
+            store.update(cgkitem::table, {{cgkitem::price, line[cgkitem::price]}},
+                         cgkitem::ctmgkno == number && cgkitem::goodno == line[cgkitem::goodno]);
+        }
+        slip = kinds::billShortage(session, *count);
+        store.update(ctmgchk::table, {{ctmgchk::tradeno, slip}}, ctmgchk::ctmgkno == number);
+        transaction.commit();
+    } catch (const Refusal&) {
+        throw;
+    } catch (const Error& error) {
+        throw saveFailed(error);
+    }
+    return slip;
 }
 
 } // namespace qnvex::trade

@@ -39,3 +39,13 @@ Distribution distribute(Session& session, const QString& number);
 void takeCounterPrice(Session& session, const QString& customer, Row& line);
 
 } // namespace qnvex::trade
+
+namespace qnvex::trade {
+
+/// 轉銷貨單 of a stored counter count: what it found missing at the counter is billed to the customer on a sales slip
+/// that moves no stock (`ctmgkno`), at each line's price or, where it has none, at the price that the goods stood at
+/// the counter; the count keeps the slip's number, and the slip then follows the count. A count not billed is a loss.
+/// Refuses a count billed already, one that found nothing missing, and slips not numbered by a counter.
+QString billCount(Session& session, const QString& number);
+
+} // namespace qnvex::trade

@@ -13,6 +13,7 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/hibitem.h"
 #include "schema/tables/hinp.h"
 #include "schema/tables/hinpback.h"
@@ -805,6 +806,39 @@ void addDistributions(std::vector<Hold>& holds) {
                      .misfit = movedBy(cabitem::table, cabitem::cabino, cabitem::dpkno)});
 }
 
+/// A count that billed what it found missing changes and removes that slip with itself: the slip's invoice and the
+/// write-offs that settle it hold the count, as they hold a counter sale.
+void addBilledCounts(std::vector<Hold>& holds) {
+    holds.push_back({.held = &ctmgchk::table,
+                     .heldNumber = ctmgchk::ctmgkno,
+                     .heldCaption = "寄售盤點單",
+                     .holder = &outp::table,
+                     .names = outp::ctmgkno,
+                     .holderNumber = outp::recpno,
+                     .holderCaption = "發票",
+                     .only = outp::recpno != QString(),
+                     .says = "此單據已開立%2 %3",
+                     // The slip is saved before the count writes its number.
+                     .namesStoredOnly = false});
+    const Ledger& ledger = receivables();
+    const Column<QString> settles = ledger.of(ledger.slipLines, cashtra::tradeno);
+    holds.push_back({.held = &ctmgchk::table,
+                     .heldNumber = ctmgchk::ctmgkno,
+                     .heldCaption = "寄售盤點單",
+                     .holder = &ledger.slipLines,
+                     .names = settles,
+                     .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
+                     .holderCaption = "收款單",
+                     .how = "沖帳",
+                     .holdersOf =
+                         [settles](const Row& count) {
+                             const QString slip = count.value(ctmgchk::tradeno.name).toText();
+                             return slip.isEmpty() ? Condition::never() : settles == slip;
+                         },
+                     .says = "此單據已由%2 %3 %4",
+                     .namesStoredOnly = false});
+}
+
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
@@ -879,6 +913,7 @@ const std::vector<Hold>& allHolds() {
         addCounterReturns(all);
         addCounterSales(all);
         addDistributions(all);
+        addBilledCounts(all);
         return all;
     }();
     return holds;

@@ -169,12 +169,59 @@ Document slipOf(Session& session, const Document& sale, const Document* stored) 
     return slip;
 }
 
+/// The slip of what a count found missing at the counter, billed at each line's price, as the count now stands: the
+/// book of the count's day, without the count itself, over what was counted. Empty of lines where nothing is missing.
+Document countSlipOf(Session& session, const Document& count, const QString& stored) {
+    const DocumentKind kind = counterSaleSlip();
+    const auto storedSlip = stored.isEmpty() ? std::nullopt : load(session.store, kind, stored);
+    Document slip = storedSlip ? *storedSlip : Document{Row(outp::table)};
+    const Row& header = count.header;
+    const QString customer = header[ctmgchk::ctmno];
+    const Row buyer = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer));
+    const Date day = header[ctmgchk::datadate];
+    slip.header.set(outp::tradedate, day)
+        .set(outp::ctmno, customer)
+        .set(outp::stno, header[ctmgchk::stno])
+        .set(outp::salesno, header[ctmgchk::salesno].isEmpty() ? buyer[ctm::salesno] : header[ctmgchk::salesno])
+        .set(outp::taxmark, header[ctmgchk::taxmark] == 0 ? buyer[ctm::taxmark] : header[ctmgchk::taxmark])
+        .set(outp::monthsec, header[ctmgchk::monthsec].isEmpty() ? getdebtm(session, buyer[ctm::debtday], day)
+                                                                 : header[ctmgchk::monthsec])
+        .set(outp::curtype, header[ctmgchk::curtype])
+        .set(outp::exrate, header[ctmgchk::exrate])
+        .set(outp::remark, header[ctmgchk::remark])
+        .set(outp::stmark, 1)
+        .set(outp::ctmgkno, header[ctmgchk::ctmgkno]);
+    slip.lines.clear();
+    for (const Row& line : count.lines) {
+        const Decimal missing =
+            counterStockAsOf(session, customer, line[cgkitem::goodno], day, header[ctmgchk::ctmgkno]) -
+            line[cgkitem::qtyb];
+        if (missing <= 0)
+            continue;
+        slip.lines.push_back(Row(opitem::table)
+                                 .set(opitem::line_no, line[cgkitem::line_no])
+                                 .set(opitem::goodno, line[cgkitem::goodno])
+                                 .set(opitem::tradeqty, missing)
+                                 .set(opitem::saleprice2, line[cgkitem::price])
+                                 .set(opitem::discrate, 100)
+                                 .set(opitem::saleprice, line[cgkitem::price]));
+    }
+    return slip;
+}
+
 } // namespace
 
 void refuseConsignmentSlip(const Row& slip, const QString& verb) {
     for (const auto& [source, name] : {std::pair(outp::upno, "寄櫃銷貨單號"), {outp::ctmgkno, "寄櫃盤點單號"}})
         if (!slip[source].isEmpty())
             throw Refusal(QString("若要%1此單據,請將%2:%3 %1即可").arg(verb, name, slip[source]));
+}
+
+QString billShortage(Session& session, const Document& count) {
+    const Document slip = countSlipOf(session, count, count.header[ctmgchk::tradeno]);
+    if (slip.lines.empty())
+        throw Refusal("盤點無盤虧,無法轉銷貨單", BoxKind::stop);
+    return save(session, counterSaleSlip(), slip).header[outp::tradeno];
 }
 
 DocumentKind salesSlip() {
@@ -479,6 +526,8 @@ DocumentKind counterCount() {
                       .date = ctmgchk::datadate,
                       .partner = customerIn(ctmgchk::ctmno),
                       .numbering = Numbered::counterCount,
+                      // The slip that bills what the count found missing.
+                      .foreign = {{ctmgchk::tradeno}},
                       // A goods counted as the book has it is counted all the same.
                       .lines = {.table = &cgkitem::table,
                                 .keeps = hasGoods,
@@ -507,6 +556,25 @@ DocumentKind counterCount() {
         for (Row& line : draft.lines)
             line.set(cgkitem::qtya, counterStockAsOf(session, draft.header[ctmgchk::ctmno], line[cgkitem::goodno],
                                                      draft.header[ctmgchk::datadate]));
+    };
+    // A count whose shortage was billed bills it again as it now stands, on the same slip, which goes once nothing
+    // is missing any more and with the count.
+    kind.complete = [](Session& session, Document& count, const Document*) {
+        const QString billed = count.header[ctmgchk::tradeno];
+        if (billed.isEmpty() || !session.store.any(from(outp::table).where(outp::tradeno == billed)))
+            return;
+        const Document slip = countSlipOf(session, count, billed);
+        if (slip.lines.empty()) {
+            eraseWithin(session, counterSaleSlip(), billed);
+            count.header.set(ctmgchk::tradeno, QString());
+            return;
+        }
+        save(session, counterSaleSlip(), slip);
+    };
+    kind.erased = [](Session& session, const Document& stored) {
+        const QString billed = stored.header[ctmgchk::tradeno];
+        if (!billed.isEmpty() && session.store.any(from(outp::table).where(outp::tradeno == billed)))
+            eraseWithin(session, counterSaleSlip(), billed);
     };
     return kind;
 }

@@ -7,6 +7,7 @@
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkout.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
@@ -232,7 +233,7 @@ TEST(RelationsModel, FindsEveryKindOfRowThatNamesADocumentThatIsGone) {
         {preout::table, "salcno"},    {checkin::table, "cashino"},  {cashotra::table, "tradeno"},
         {cashotrb::table, "tradeno"}, {prein::table, "pono"},       {checkout::table, "cashino"},
         {zb_dsitem::table, "upno"},   {upob::table, "dsno"},        {upitem::table, "dsno"},
-        {cabinet::table, "dsno"}};
+        {cabinet::table, "dsno"},     {ctmgchk::table, "tradeno"},  {outp::table, "ctmgkno"}};
     for (const Dangling& naming : namings) {
         const std::string found =
             naming.table.name.toString().toStdString() + "." + naming.column + " names X9, which is gone";
