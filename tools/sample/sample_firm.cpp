@@ -126,6 +126,7 @@ void fillFirm(Session& session, const Size& size) {
     addConsumers(session);
     addCounterPlacements(session);
     addCounterSales(session);
+    addCounterDistributions(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

@@ -56,7 +56,8 @@ ReportKind sentList() {
 /// The goods that came to a customer's counter by a distribution's placement, with the counter that they left.
 Report receivedLines(Session& session, const Criteria& criteria) {
     const Condition wanted = cabinet::dsno != QString() && criteria.between(cabitem::datadate) &&
-                             criteria.chosen(cabitem::goodno) && criteria.chosen(cabitem::ctmno);
+                             criteria.chosen(cabitem::goodno) && criteria.chosen(cabitem::ctmno) &&
+                             session.user.groups.admitting(cabinet::dtgno);
     const Query lines =
         from(cabitem::table)
             .select({cabitem::cabino, cabitem::datadate, cabitem::ctmno, cabitem::line_no, cabitem::goodno,
@@ -72,7 +73,8 @@ Report receivedLines(Session& session, const Criteria& criteria) {
 ReportKind receivedList() {
     return {
         .caption = "期間客戶調入明細",
-        .criteria = criteriaOf(cabitem::datadate, "調入期間 從", cabitem::ctmno, cabitem::goodno),
+        .criteria = rows({{criteriaOf(cabitem::datadate, "調入期間 從", cabitem::ctmno, cabitem::goodno)},
+                          {dataGroupBox()}}),
         .layout = "rpdaydsin",
         .run = receivedLines,
     };
