@@ -129,25 +129,22 @@ void addCounterSales(Session& session) {
 void addCounterDistributions(Session& session) {
     Store& store = session.store;
     const WorkTable customers = store.fetch(from(ctm::table).select({ctm::ctmno}).orderBy({ctm::ctmno}).limit(2));
-    const WorkTable standing = store.fetch(from(cgoods::table)
-                                               .where(cgoods::tradeqty >= 4)
-                                               .orderBy({cgoods::ctmno, cgoods::goodno})
-                                               .limit(2));
+    const WorkTable standing =
+        store.fetch(from(cgoods::table).where(cgoods::tradeqty >= 4).orderBy({cgoods::ctmno, cgoods::goodno}).limit(2));
     if (customers.size() < 2 || standing.empty())
         return;
     const Row& leaving = standing[0];
-    const QString to = customers[0][ctm::ctmno] == leaving[cgoods::ctmno] ? customers[1][ctm::ctmno]
-                                                                            : customers[0][ctm::ctmno];
+    const QString to =
+        customers[0][ctm::ctmno] == leaving[cgoods::ctmno] ? customers[1][ctm::ctmno] : customers[0][ctm::ctmno];
     const QString warehouse = store.value(cabinet::stno, from(cabinet::table).orderBy({cabinet::cabino}));
     const auto plan = [&](Decimal quantity) {
-        return trade::Document{Row(zb_dsorder::table)
-                                   .set(zb_dsorder::datadate, session.today())
-                                   .set(zb_dsorder::ocstno, warehouse),
-                               {Row(zb_dsitem::table)
-                                    .set(zb_dsitem::goodno, leaving[cgoods::goodno])
-                                    .set(zb_dsitem::octmno, leaving[cgoods::ctmno])
-                                    .set(zb_dsitem::ictmno, to)
-                                    .set(zb_dsitem::dtqty, quantity)}};
+        return trade::Document{
+            Row(zb_dsorder::table).set(zb_dsorder::datadate, session.today()).set(zb_dsorder::ocstno, warehouse),
+            {Row(zb_dsitem::table)
+                 .set(zb_dsitem::goodno, leaving[cgoods::goodno])
+                 .set(zb_dsitem::octmno, leaving[cgoods::ctmno])
+                 .set(zb_dsitem::ictmno, to)
+                 .set(zb_dsitem::dtqty, quantity)}};
     };
     const trade::DocumentKind kind = trade::kinds::distribution();
     trade::distribute(session, trade::save(session, kind, plan(2)).header[zb_dsorder::tradeno]);

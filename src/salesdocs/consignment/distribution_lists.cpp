@@ -73,8 +73,8 @@ Report receivedLines(Session& session, const Criteria& criteria) {
 ReportKind receivedList() {
     return {
         .caption = "期間客戶調入明細",
-        .criteria = rows({{criteriaOf(cabitem::datadate, "調入期間 從", cabitem::ctmno, cabitem::goodno)},
-                          {dataGroupBox()}}),
+        .criteria =
+            rows({{criteriaOf(cabitem::datadate, "調入期間 從", cabitem::ctmno, cabitem::goodno)}, {dataGroupBox()}}),
         .layout = "rpdaydsin",
         .run = receivedLines,
     };
