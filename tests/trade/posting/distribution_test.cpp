@@ -7,6 +7,7 @@
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/ctm.h"
+#include "schema/tables/ipitem.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/zb_dsitem.h"
@@ -127,6 +128,27 @@ TEST_F(Distributions, MoveTheGoodsFromOneCounterToTheOthersOnceAndHoldWhatTheyMa
     retotalConsignedStock(session);
     retotalStock(session);
     EXPECT_EQ(counters(), "2 5 3 40");
+}
+
+// Goods that went to the counter from a lot come back into it, and leave it again for the other counter, whatever the
+// blank lot holds.
+TEST_F(Distributions, PassTheGoodsThroughTheLotThatTheyWentToTheCounterFrom) {
+    settings.set(setting::lotsModule, true);
+    enter(receiving, 20, {{ipitem::lotno, "L1"}});
+    Document fromLot = draft(placement, 6, {{cabinet::ctmno, "C1"}});
+    fromLot.lines[0].set(cabitem::lotno, "L1");
+    save(session, placement, fromLot);
+    const auto lot = [&](const QString& number) {
+        return stored(bgoods::quantity, bgoods::stno == "A" && bgoods::goodno == "G" && bgoods::lotno == number);
+    };
+    EXPECT_EQ(lot("L1"), 14);
+    const QString number = save(session, distribution, planned()).header[zb_dsorder::tradeno];
+    distribute(session, number);
+    EXPECT_EQ(stored(upitem::lotno), "L1");
+    EXPECT_EQ(store.count(from(cabitem::table).where(cabitem::dpkno != 0 && cabitem::lotno == "L1")), 2);
+    EXPECT_EQ(lot("L1"), 14);
+    EXPECT_EQ(lot(""), 40);
+    EXPECT_EQ(counters(), "9 4 3 54");
 }
 
 TEST_F(Distributions, ATransferOfMoreThanStandsAtTheCounterMakesNothing) {
