@@ -1,5 +1,6 @@
 #include "sample/counters.h"
 
+#include "schema/tables/bgoods.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cabitembl.h"
@@ -22,6 +23,15 @@
 
 namespace qnvex::sample {
 namespace {
+
+/// The lot of the warehouse that holds the most of the goods, where one holds the quantity: a clerk chooses one where
+/// several do.
+QString fullestLot(Store& store, const Row& place, Decimal quantity) {
+    return store.value(bgoods::lotno, from(bgoods::table)
+                                          .where(bgoods::goodno == place[dgoods::goodno] &&
+                                                 bgoods::stno == place[dgoods::stno] && bgoods::quantity >= quantity)
+                                          .orderBy({descending(bgoods::quantity), bgoods::lotno}));
+}
 
 /// A few goods come back from the first placement's counter, naming it; the second customer's counter is counted,
 /// one piece short of the book.
@@ -82,9 +92,11 @@ void addCounterPlacements(Session& session) {
             if (place[dgoods::stno] != held[0][dgoods::stno])
                 continue;
             const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == place[dgoods::goodno]));
+            const Decimal quantity = 5 + line * 2;
             placement.lines.push_back(Row(cabitem::table)
                                           .set(cabitem::goodno, place[dgoods::goodno])
-                                          .set(cabitem::tradeqty, 5 + line * 2)
+                                          .set(cabitem::tradeqty, quantity)
+                                          .set(cabitem::lotno, fullestLot(store, place, quantity))
                                           .set(cabitem::saleprice2, item[goods::listprice])
                                           .set(cabitem::saleprice, item[goods::listprice])
                                           .set(cabitem::discrate, 100));
