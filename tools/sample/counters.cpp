@@ -106,7 +106,8 @@ void addCounterPlacements(Session& session) {
                                                .set(cabitembl::goodno, held[3][dgoods::goodno])
                                                .set(cabitembl::stno, held[3][dgoods::stno])
                                                .set(cabitembl::ttype, "-")
-                                               .set(cabitembl::tradeqty, 2));
+                                               .set(cabitembl::tradeqty, 2)
+                                               .set(cabitembl::lotno, fullestLot(store, held[3], 2)));
         trade::save(session, kind, placement);
         ++index;
     }
