@@ -143,7 +143,7 @@ void addCounterDistributions(Session& session) {
     Store& store = session.store;
     const WorkTable customers = store.fetch(from(ctm::table).select({ctm::ctmno}).orderBy({ctm::ctmno}).limit(2));
     const WorkTable standing =
-        store.fetch(from(cgoods::table).where(cgoods::tradeqty >= 4).orderBy({cgoods::ctmno, cgoods::goodno}).limit(2));
+        store.fetch(from(cgoods::table).where(cgoods::tradeqty >= 2).orderBy({cgoods::ctmno, cgoods::goodno}).limit(2));
     if (customers.size() < 2 || standing.empty())
         return;
     const Row& leaving = standing[0];
@@ -160,7 +160,7 @@ void addCounterDistributions(Session& session) {
                  .set(zb_dsitem::dtqty, quantity)}};
     };
     const trade::DocumentKind kind = trade::kinds::distribution();
-    trade::distribute(session, trade::save(session, kind, plan(2)).header[zb_dsorder::tradeno]);
+    trade::distribute(session, trade::save(session, kind, plan(1)).header[zb_dsorder::tradeno]);
     // A second one waits to be turned.
     trade::save(session, kind, plan(1));
 }
