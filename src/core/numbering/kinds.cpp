@@ -124,7 +124,9 @@ constexpr NumberedKind kinds[] = {
     {Numbered::counterReturn, &upob::upno, daily, nullptr, nullptr, nullptr, &upseqno::seqno},
     {Numbered::counterCount, &ctmgchk::ctmgkno, daily, nullptr, nullptr, nullptr, &cgkseqno::seqno},
     {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
-    {Numbered::distribution, &zb_dsorder::tradeno, serial, nullptr, nullptr, &zbseqno::dsoseqno},
+    // Its numbers would otherwise begin with a blank.
+    {Numbered::distribution, &zb_dsorder::tradeno, serial, nullptr, nullptr, &zbseqno::dsoseqno, nullptr, nullptr,
+     nullptr, "D"},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},
