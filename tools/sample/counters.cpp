@@ -159,7 +159,7 @@ void addCounterDistributions(Session& session) {
                  .set(zb_dsitem::ictmno, to)
                  .set(zb_dsitem::dtqty, quantity)}};
     };
-    const trade::DocumentKind kind = trade::kinds::distribution();
+    const trade::DocumentKind kind = trade::kinds::counterDistribution();
     trade::distribute(session, trade::save(session, kind, plan(1)).header[zb_dsorder::tradeno]);
     // A second one waits to be turned.
     trade::save(session, kind, plan(1));

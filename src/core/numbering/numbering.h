@@ -35,7 +35,7 @@ enum class Numbered {
     counterReturn, // goods taken back from a customer's counter
     counterCount,  // the counts of a customer's counter
     counterSale,   // what customers sold off their counters
-    distribution,  // the plans that move goods from one customer's counter to another's
+    counterDistribution,  // the plans that move goods from one customer's counter to another's
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

@@ -26,10 +26,10 @@ RecordEditor distributionEditor() {
     return {"寄售配貨管理系統", views::dsorder_v, zb_dsorder::tradeno, "dsorderfmt", "lookdsorderbrs", "pdsorder"};
 }
 
-class DistributionForm : public trade::DocumentForm {
+class CounterDistributionForm : public trade::DocumentForm {
 public:
-    explicit DistributionForm(FormContext context)
-        : DocumentForm(context, trade::kinds::distribution(), distributionEditor(), views::dsitem_v) {
+    explicit CounterDistributionForm(FormContext context)
+        : DocumentForm(context, trade::kinds::counterDistribution(), distributionEditor(), views::dsitem_v) {
         arrange(stack({
             headerFields(),
             beside({distributeButton(), gap()}),
@@ -117,7 +117,7 @@ private:
 } // namespace
 
 void registerDistributionForm(FormRegistry& forms) {
-    forms.add<DistributionForm>("dsorder");
+    forms.add<CounterDistributionForm>("dsorder");
 }
 
 } // namespace qnvex::salesdocs

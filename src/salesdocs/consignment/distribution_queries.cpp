@@ -37,7 +37,7 @@ trade::SlipPrint distributionPrint() {
     return {
         .caption = "寄售配貨單列印",
         .numberCaption = "配貨單號",
-        .kind = trade::kinds::distribution(),
+        .kind = trade::kinds::counterDistribution(),
         .layout = "rpdsorder",
         .fillsPages = true,
         // Nothing is sold or bought: the lines carry no price.

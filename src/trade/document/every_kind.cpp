@@ -34,7 +34,7 @@ std::vector<DocumentKind> everyKind() {
             counterReturn(),
             counterCount(),
             counterSale(),
-            distribution(),
+            counterDistribution(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

@@ -764,7 +764,7 @@ QString movedDistributionMisfit(const std::set<int>& moved, const Document& draf
 /// A distribution's 轉單 makes counter returns and placements that name it: they hold it, each by the lines that it
 /// moved. Its line keeps the return's number, which the return's delete takes away, so that another 轉單 makes it
 /// again; a placement's delete frees its lines by itself, since the line names no placement.
-void addDistributions(std::vector<Hold>& holds) {
+void addCounterDistributions(std::vector<Hold>& holds) {
     holds.push_back({.held = &upob::table,
                      .heldNumber = upob::upno,
                      .heldCaption = "寄櫃退貨單",
@@ -912,7 +912,7 @@ const std::vector<Hold>& allHolds() {
         addProjects(all);
         addCounterReturns(all);
         addCounterSales(all);
-        addDistributions(all);
+        addCounterDistributions(all);
         addBilledCounts(all);
         return all;
     }();

@@ -648,12 +648,12 @@ void refuseUnplaceableLines(const Document& draft) {
 
 } // namespace
 
-DocumentKind distribution() {
+DocumentKind counterDistribution() {
     DocumentKind kind{.caption = "寄售配貨管理系統",
                       .table = &zb_dsorder::table,
                       .number = zb_dsorder::tradeno,
                       .date = zb_dsorder::datadate,
-                      .numbering = Numbered::distribution,
+                      .numbering = Numbered::counterDistribution,
                       .lines = {.table = &zb_dsitem::table,
                                 .keeps = distributes,
                                 .copied = {zb_dsorder::datadate},

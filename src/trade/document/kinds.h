@@ -55,7 +55,7 @@ QString billShortage(Session& session, const Document& count);
 DocumentKind counterSale();
 /// A plan to move goods from customers' counters to others': it moves nothing itself. Its 轉單 (`distribute`,
 /// `trade/consignment/distribution.h`) makes the counter returns and the placements that move them.
-DocumentKind distribution();
+DocumentKind counterDistribution();
 
 /// Refuses to `verb` (修改, 刪除) a sales slip made from a counter sale or a counter check, other than through it.
 void refuseConsignmentSlip(const Row& slip, const QString& verb);

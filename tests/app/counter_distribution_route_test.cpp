@@ -24,7 +24,7 @@
 namespace qnvex::app {
 namespace {
 
-TEST(DistributionsOnTheServerRoute, AreKeptThereWithWhatTheirTurnMadeAndTheFileIsLeftAlone) {
+TEST(CounterDistributionsOnTheServerRoute, AreKeptThereWithWhatTheirTurnMadeAndTheFileIsLeftAlone) {
     NEEDS_TEST_SERVER();
     TestFirm firm;
     Session& books = keepBooksIn(firm.session, newTestDatabase());

@@ -27,8 +27,8 @@
 namespace qnvex::salesdocs {
 namespace {
 
-struct DistributionForms : testing::Test {
-    DistributionForms() {
+struct CounterDistributionForms : testing::Test {
+    CounterDistributionForms() {
         firm.add(stock::table, {{stock::stno, "A"}, {stock::stname, "總倉"}});
         firm.add(ctm::table, {{ctm::ctmno, "C1"}, {ctm::ctmname, "遠東百貨"}});
         firm.add(ctm::table, {{ctm::ctmno, "C2"}, {ctm::ctmname, "新光三越"}});
@@ -68,7 +68,7 @@ struct DistributionForms : testing::Test {
                 }};
 };
 
-TEST_F(DistributionForms, ATransferTypedByKeysMovesTheGoodsToTheOtherCounterOnceItIsTurned) {
+TEST_F(CounterDistributionForms, ATransferTypedByKeysMovesTheGoodsToTheOtherCounterOnceItIsTurned) {
     clerk.open("dsorder").keys("{Alt+A}").fill("ocstno", "A").keys("{F6}").fill("goodno", "G1");
     clerk.fill("octmno", "C1");
     EXPECT_EQ(clerk.cell(0, "atcounter"), "10.00");
@@ -106,7 +106,7 @@ TEST_F(DistributionForms, ATransferTypedByKeysMovesTheGoodsToTheOtherCounterOnce
     EXPECT_TRUE(firm.store.any(from(zb_dsorder::table)));
 }
 
-TEST_F(DistributionForms, TheListsShowWhatLeftAndCameToTheCountersAndWhatHasNotLeftYet) {
+TEST_F(CounterDistributionForms, TheListsShowWhatLeftAndCameToTheCountersAndWhatHasNotLeftYet) {
     const auto line = [](const QString& goods, Decimal quantity) {
         return Row(zb_dsitem::table)
             .set(zb_dsitem::goodno, goods)
@@ -114,7 +114,7 @@ TEST_F(DistributionForms, TheListsShowWhatLeftAndCameToTheCountersAndWhatHasNotL
             .set(zb_dsitem::ictmno, "C2")
             .set(zb_dsitem::dtqty, quantity);
     };
-    const trade::DocumentKind distribution = trade::kinds::distribution();
+    const trade::DocumentKind distribution = trade::kinds::counterDistribution();
     const Row header = Row(zb_dsorder::table).set(zb_dsorder::datadate, day).set(zb_dsorder::ocstno, "A");
     const QString turned =
         trade::save(firm.session, distribution, {header, {line("G1", 4), line("G2", 1)}}).header[zb_dsorder::tradeno];

@@ -20,7 +20,7 @@
 namespace qnvex::trade {
 namespace {
 
-struct Distributions : TradingFirm {
+struct CounterDistributions : TradingFirm {
     Distributions() {
         for (const char* customer : {"C1", "C2", "C3"})
             add(ctm::table, {{ctm::ctmno, customer}});
@@ -57,14 +57,14 @@ struct Distributions : TradingFirm {
 
     qint64 countOf(const TableDef& table) { return store.count(from(table)); }
 
-    const DocumentKind distribution = kinds::distribution();
+    const DocumentKind distribution = kinds::counterDistribution();
     const DocumentKind placement = kinds::placement();
     const DocumentKind counterReturn = kinds::counterReturn();
     ScriptedPrompter other;
     Session workstation{QDir(folder.path()), settings, store, other};
 };
 
-TEST_F(Distributions, MoveTheGoodsFromOneCounterToTheOthersOnceAndHoldWhatTheyMade) {
+TEST_F(CounterDistributions, MoveTheGoodsFromOneCounterToTheOthersOnceAndHoldWhatTheyMade) {
     settings.set(setting::lotsModule, true);
     const Document plan = save(session, distribution, planned());
     const QString number = plan.header[zb_dsorder::tradeno];
@@ -132,7 +132,7 @@ TEST_F(Distributions, MoveTheGoodsFromOneCounterToTheOthersOnceAndHoldWhatTheyMa
 
 // Goods that went to the counter from a lot come back into it, and leave it again for the other counter, whatever the
 // blank lot holds.
-TEST_F(Distributions, PassTheGoodsThroughTheLotThatTheyWentToTheCounterFrom) {
+TEST_F(CounterDistributions, PassTheGoodsThroughTheLotThatTheyWentToTheCounterFrom) {
     settings.set(setting::lotsModule, true);
     enter(receiving, 20, {{ipitem::lotno, "L1"}});
     Document fromLot = draft(placement, 6, {{cabinet::ctmno, "C1"}});
@@ -151,7 +151,7 @@ TEST_F(Distributions, PassTheGoodsThroughTheLotThatTheyWentToTheCounterFrom) {
     EXPECT_EQ(counters(), "9 4 3 54");
 }
 
-TEST_F(Distributions, ATransferOfMoreThanStandsAtTheCounterMakesNothing) {
+TEST_F(CounterDistributions, ATransferOfMoreThanStandsAtTheCounterMakesNothing) {
     Document plan = planned();
     plan.lines[0].set(zb_dsitem::dtqty, 8);
     const QString number = save(session, distribution, plan).header[zb_dsorder::tradeno];
@@ -170,7 +170,7 @@ TEST_F(Distributions, ATransferOfMoreThanStandsAtTheCounterMakesNothing) {
 
 // Another workstation corrects the distribution, or makes its 轉單, after the clerk saw it: the 轉單 takes the
 // distribution as it is stored then.
-TEST_F(Distributions, TakeTheDistributionAsAnotherWorkstationLeftIt) {
+TEST_F(CounterDistributions, TakeTheDistributionAsAnotherWorkstationLeftIt) {
     const QString number = save(session, distribution, planned()).header[zb_dsorder::tradeno];
     Document corrected = *load(store, distribution, number);
     corrected.lines[0].set(zb_dsitem::dtqty, 6);
@@ -189,12 +189,12 @@ TEST_F(Distributions, TakeTheDistributionAsAnotherWorkstationLeftIt) {
 
 // Distributions among placements, returns and counts at random: the counters, the warehouses, the lots and the
 // relations stay whole, and nothing that a 轉單 made names a distribution or a line that is gone.
-TEST(DistributionRun, LeavesTheCountersTheStockAndTheRelationsWhole) {
+TEST(CounterDistributionRun, LeavesTheCountersTheStockAndTheRelationsWhole) {
     TestFirm firm;
     using namespace kinds;
     RandomDocuments(firm,
-                    {receiving(), receiving(), placement(), placement(), placement(), counterReturn(), distribution(),
-                     distribution(), distribution()},
+                    {receiving(), receiving(), placement(), placement(), placement(), counterReturn(), counterDistribution(),
+                     counterDistribution(), counterDistribution()},
                     3)
         .run(1000);
     EXPECT_GT(firm.store.count(from(upob::table).where(upob::dsno != QString())), 5);
