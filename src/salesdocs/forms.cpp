@@ -3,6 +3,7 @@
 #include "salesdocs/cashier/cashier_form.h"
 #include "salesdocs/consignment/consignment.h"
 #include "salesdocs/consignment/counter_documents.h"
+#include "salesdocs/consignment/distribution.h"
 #include "salesdocs/customer_goods/customer_goods.h"
 #include "salesdocs/distribution/distribution.h"
 #include "salesdocs/order_dialogs/order_dialogs.h"
@@ -47,6 +48,17 @@ void registerCounterSaleForms(FormRegistry& forms) {
 
 } // namespace
 
+namespace {
+
+void registerCounterDistributionForms(FormRegistry& forms) {
+    registerCounterDistributionForm(forms);
+    registerCounterDistributionQueries(forms);
+    registerCounterDistributionPrint(forms);
+    registerCounterDistributionLists(forms);
+}
+
+} // namespace
+
 void registerForms(FormRegistry& forms) {
     registerSlipForm(forms);
     cashier::registerCashierForm(forms);
@@ -73,6 +85,7 @@ void registerForms(FormRegistry& forms) {
     registerPlacementPrint(forms);
     registerCounterDocuments(forms);
     registerCounterSaleForms(forms);
+    registerCounterDistributionForms(forms);
     registerReturnDialogs(forms);
     touch_tables::registerTableMap(forms);
     touch_tables::registerLiteTableMap(forms);

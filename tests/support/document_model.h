@@ -125,6 +125,9 @@ private:
     /// the warehouse, without a lot, or only its lot.
     void count(Moves& moves, const Name& table, const Row& header, const Row& line, const std::optional<QString>& lotno,
                bool movesWarehouse = true) {
+        // A distribution moves nothing: the returns and placements that its 轉單 makes move the goods.
+        if (table == "zb_dsitem")
+            return;
         const QString goods = line.value("goodno").toText();
         const auto move = [&](const Row& row, const Decimal& moved, Name warehouse = "stno") {
             if (goods.isEmpty())

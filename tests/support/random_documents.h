@@ -58,10 +58,13 @@
 #include "schema/tables/smpitemp.h"
 #include "schema/tables/sup.h"
 #include "schema/tables/upoi.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "support/document_model.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
 #include "trade/amounts/consignment.h"
+#include "trade/consignment/distribution.h"
 #include "trade/document/every_kind.h"
 #include "trade/document/holds.h"
 #include "trade/document/kinds.h"
@@ -242,15 +245,49 @@ private:
                    {"gmark", below(8) == 0 ? "1" : ""},
                    {"mpmark", int(below(8) == 0)},
                    {"ttype", oneOf({"-", "+"})},
-                   {"outmark", below(2) == 0},
-                   {"doqty", below(10) ? Decimal(below(30)) : quantity()}});
+                   {"outmark", below(2) == 0}});
+        // What a distribution has of each goods to share out: now and then less than it allots.
+        if (&table == &doitem::table)
+            line.setValue("doqty", below(10) ? Decimal(below(30)) : quantity());
         // The customers of a distribution and what each is allotted.
         if (&table == &doitemg::table || &table == &doitemc::table)
             line.setValue("ctmno", below(20) ? oneOf({customer_, pointsHolder_}) : QString());
         takeOrderLine(line, table);
+        if (&table == &zb_dsitem::table)
+            fillDistributed(line);
         if (&table == &obritem::table)
             nameInvoice(line);
         return line;
+    }
+
+    /// A distribution's line moves goods from one of the run's two customers' counters to the other's, now and then
+    /// from a counter to itself, or nothing.
+    void fillDistributed(Row& line) {
+        const bool fromFirst = below(2) == 0;
+        line.set(zb_dsitem::octmno, fromFirst ? customer_ : pointsHolder_)
+            .set(zb_dsitem::ictmno, below(15) == 0 ? line[zb_dsitem::octmno]
+                                    : fromFirst    ? pointsHolder_
+                                                   : customer_)
+            .set(zb_dsitem::dtqty, below(20) ? Decimal::scaled(below(600), 2) : Decimal());
+    }
+
+    /// Now and then the distribution just saved makes what its lines lack, which the model then follows as it follows
+    /// every return and placement; a counter that holds too little refuses it whole.
+    void distributeNow(const QString& number) {
+        if (below(2))
+            return;
+        try {
+            const Distribution made = distribute(firm_.session, number);
+            for (const auto& [numbers, kind] :
+                 {std::pair{&made.returns, kinds::counterReturn()}, std::pair{&made.placements, kinds::placement()}})
+                for (const QString& document : *numbers) {
+                    const Document stored = *load(firm_.store, kind, document);
+                    stored_[kind.table][document] = model_.follow(kind, stored, stored);
+                }
+        } catch (const Refusal& refusal) {
+            EXPECT_FALSE(refusal.message().contains("存檔不成功")) << refusal.what();
+            ++refused_;
+        }
     }
 
     /// An allowance's line names an invoice given to a slip, now and then one that was voided, and now and then one
@@ -320,8 +357,11 @@ private:
         }
         if (!invoiced || !voids)
             put(draft.header, {{kind.date.name, Date(2025, 1, 1).addDays(day)}});
-        put(draft.header,
-            {{"stno", warehouse()}, {"istno", warehouse()}, {"stmark", int(below(6) == 0)}, {"taxmark", 1 + below(3)}});
+        put(draft.header, {{"stno", warehouse()},
+                           {"istno", warehouse()},
+                           {"ocstno", warehouse()},
+                           {"stmark", int(below(6) == 0)},
+                           {"taxmark", 1 + below(3)}});
         put(draft.header,
             {{"ctmno", customer_}, {"supno", supplier_}, {"prepay", below(4) ? Decimal() : Decimal(below(300))}});
         nameStored(draft.header, *kind.table);
@@ -343,19 +383,29 @@ private:
         }
         takeBooks(kind, draft);
         try {
+            const QString billedBefore = number.isEmpty() ? QString() : madeSlipOf(kind, number);
             const QString saved = save(firm_.session, kind, draft).header[kind.number];
             expectCountStands(kind, draft);
             expectCounterCountStands(kind, saved);
             // As it is stored, not as the save says it stored it.
             stored_[kind.table][saved] = model_.follow(kind, draft, *load(firm_.store, kind, saved));
-            const QString slip = kind.table == &upoi::table ? counterSlipOf(saved) : saved;
-            // The slip that a counter sale makes is settled and invoiced as any, and the slips' kinds may not touch it.
-            // It moves no stock, and its goods earn their points as every slip's do.
-            if (kind.table == &upoi::table) {
+            if (kind.table == &ctmgchk::table)
+                billNow(saved);
+            const QString slip = kind.table == &upoi::table ? madeSlipOf(kind, saved) : saved;
+            // The slip that a counter sale makes, or a count that bills what it found missing, is settled and invoiced
+            // as any, and the slips' kinds may not touch it. It moves no stock, and its goods earn their points as
+            // every slip's do.
+            if (kind.table == &upoi::table || kind.table == &ctmgchk::table) {
+                const QString made = madeSlipOf(kind, saved);
+                if (!billedBefore.isEmpty() && billedBefore != made)
+                    stored_[&outp::table].erase(billedBefore);
                 const DocumentKind slips = kinds::salesSlip();
-                const std::optional<Document> made = load(firm_.store, slips, slip);
-                stored_[&outp::table][slip] = made ? model_.follow(slips, *made, *made) : DocumentModel::Moves{};
+                if (const std::optional<Document> written =
+                        made.isEmpty() ? std::nullopt : load(firm_.store, slips, made))
+                    stored_[&outp::table][made] = model_.follow(slips, *written, *written);
             }
+            if (kind.table == &zb_dsorder::table)
+                distributeNow(saved);
             if (takesInvoices && below(3) == 0) {
                 invoices::issue(firm_.session, {.book = invoiceBook_, .slip = slip});
                 relations_.invoiced(firm_.store, slip);
@@ -491,18 +541,34 @@ private:
                 << counted->header[ctmgchk::ctmno].toStdString();
     }
 
-    QString counterSlipOf(const QString& sale) {
-        return firm_.store.value(upoi::tradeno, from(upoi::table).where(upoi::upno == sale));
+    /// The slip that a counter sale or a billed count made, if any.
+    QString madeSlipOf(const DocumentKind& kind, const QString& number) {
+        if (kind.table == &upoi::table)
+            return firm_.store.value(upoi::tradeno, from(upoi::table).where(upoi::upno == number));
+        if (kind.table == &ctmgchk::table)
+            return firm_.store.value(ctmgchk::tradeno, from(ctmgchk::table).where(ctmgchk::ctmgkno == number));
+        return {};
+    }
+
+    /// Now and then a count bills what it found missing; one that found nothing missing says so.
+    void billNow(const QString& count) {
+        if (below(3))
+            return;
+        try {
+            billCount(firm_.session, count);
+        } catch (const Refusal& refusal) {
+            EXPECT_TRUE(refusal.message().contains("無盤虧") || refusal.message().contains("已轉過")) << refusal.what();
+        }
     }
 
     /// A document that another one holds is not deleted, and is asked no question.
     void eraseRandom(const DocumentKind& kind, const QString& number) {
         firm_.prompter.answerWhenever(kind.eraseQuestion, Answer::yes);
-        const QString slip = kind.table == &upoi::table ? counterSlipOf(number) : QString();
+        const QString slip = madeSlipOf(kind, number);
         try {
             erase(firm_.session, kind, number);
             stored_[kind.table].erase(number);
-            // A counter sale takes its slip with it.
+            // A counter sale, or a billed count, takes its slip with it.
             if (!slip.isEmpty())
                 stored_[&outp::table].erase(slip);
         } catch (const Refusal& refusal) {

@@ -13,9 +13,12 @@
 #include "schema/tables/badrecp.h"
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/doitem.h"
 #include "schema/tables/doitemg.h"
 #include "schema/tables/dorder.h"
@@ -53,7 +56,11 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "trade/posting/policies.h"
 #include "trade/posting/posting.h"
 #include "trade/settlement/ledger.h"
@@ -275,7 +282,13 @@ public:
                                     {upoi::table, "tradeno", outp::table, "tradeno"},
                                     {outp::table, "upno", upoi::table, "upno"},
                                     {doitemg::table, "salcno", salc::table, "salcno"},
-                                    {salc::table, "dono", dorder::table, "dono"}};
+                                    {salc::table, "dono", dorder::table, "dono"},
+                                    {zb_dsitem::table, "upno", upob::table, "upno"},
+                                    {upob::table, "dsno", zb_dsorder::table, "tradeno"},
+                                    {upitem::table, "dsno", zb_dsorder::table, "tradeno"},
+                                    {cabinet::table, "dsno", zb_dsorder::table, "tradeno"},
+                                    {ctmgchk::table, "tradeno", outp::table, "tradeno"},
+                                    {outp::table, "ctmgkno", ctmgchk::table, "ctmgkno"}};
         for (const Ledger* ledger : {&receivables(), &payables()}) {
             namings.push_back({ledger->slipLines, "tradeno", ledger->slips, "tradeno"});
             namings.push_back({ledger->returnLines, "tradeno", ledger->returns, "tradeno"});
@@ -295,6 +308,7 @@ public:
                                   << ", which is gone";
             }
         }
+        expectDistributedLinesOnFile(store);
         // A returned line names its lending line by the return's lending slip and the line's id.
         std::map<QString, QString> lendingOf;
         for (const Row& header : store.fetch(from(retbor::table)))
@@ -308,6 +322,33 @@ public:
                 ADD_FAILURE() << "return " << line[retitem::tradeno].toStdString() << " names lending line "
                               << lendingOf[line[retitem::tradeno]].toStdString() << "/" << line[retitem::bpkno]
                               << ", which is gone";
+    }
+
+    /// A line that a distribution's 轉單 made names the distribution's line that it moved, which moves the same goods,
+    /// and the line names the return that took its goods off the counter where it names one.
+    static void expectDistributedLinesOnFile(Store& store) {
+        std::map<std::pair<QString, int>, Row> planned;
+        for (const Row& line : store.fetch(from(zb_dsitem::table)))
+            planned.emplace(std::pair{line[zb_dsitem::tradeno], line[zb_dsitem::pkno]}, line);
+        const auto expectPlanned = [&](const QString& made, const QString& distribution, int pkno, const Row& line) {
+            if (distribution.isEmpty() || pkno == 0)
+                return;
+            const auto found = planned.find({distribution, pkno});
+            if (found == planned.end())
+                ADD_FAILURE() << made.toStdString() << " names distribution line " << distribution.toStdString() << "/"
+                              << pkno << ", which is gone";
+            else if (valueOf(found->second, "goodno") != valueOf(line, "goodno"))
+                ADD_FAILURE() << made.toStdString() << " moves " << valueOf(line, "goodno").toStdString()
+                              << " for distribution line " << distribution.toStdString() << "/" << pkno;
+        };
+        for (const Row& line : store.fetch(from(upitem::table)))
+            expectPlanned("return " + line[upitem::upno], line[upitem::dsno], line[upitem::dpkno], line);
+        std::map<QString, QString> distributionOf;
+        for (const Row& placed : store.fetch(from(cabinet::table)))
+            distributionOf[placed[cabinet::cabino]] = placed[cabinet::dsno];
+        for (const Row& line : store.fetch(from(cabitem::table)))
+            expectPlanned("placement " + line[cabitem::cabino], distributionOf[line[cabitem::cabino]],
+                          line[cabitem::dpkno], line);
     }
 
     /// A row that names a document and must agree with it: its columns and the named header's, and its columns and

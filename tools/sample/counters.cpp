@@ -16,19 +16,22 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
+#include "trade/consignment/distribution.h"
 #include "trade/document/kinds.h"
 #include "trade/document/save.h"
 
 namespace qnvex::sample {
 namespace {
 
-/// The lot of the warehouse that holds at least the quantity of the goods, or blank where the goods keep no lots there.
-QString lotHolding(Store& store, const Value& goodno, const Value& stno, int quantity) {
-    const Row lot = store.firstOrBlank(from(bgoods::table)
-                                           .where(bgoods::goodno == goodno && bgoods::stno == stno &&
-                                                  bgoods::lotno != "" && bgoods::quantity >= quantity)
-                                           .orderBy({bgoods::lotno}));
-    return lot.value(bgoods::lotno.name).toText();
+/// The lot of the warehouse that holds the most of the goods, where one holds the quantity: a clerk chooses one where
+/// several do.
+QString fullestLot(Store& store, const Row& place, Decimal quantity) {
+    return store.value(bgoods::lotno, from(bgoods::table)
+                                          .where(bgoods::goodno == place[dgoods::goodno] &&
+                                                 bgoods::stno == place[dgoods::stno] && bgoods::quantity >= quantity)
+                                          .orderBy({descending(bgoods::quantity), bgoods::lotno}));
 }
 
 /// A few goods come back from the first placement's counter, naming it; the second customer's counter is counted,
@@ -92,23 +95,22 @@ void addCounterPlacements(Session& session) {
             if (place[dgoods::stno] != held[0][dgoods::stno])
                 continue;
             const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == place[dgoods::goodno]));
-            placement.lines.push_back(
-                Row(cabitem::table)
-                    .set(cabitem::goodno, place[dgoods::goodno])
-                    .set(cabitem::tradeqty, 5 + line * 2)
-                    .set(cabitem::lotno, lotHolding(store, place[dgoods::goodno], place[dgoods::stno], 5 + line * 2))
-                    .set(cabitem::saleprice2, item[goods::listprice])
-                    .set(cabitem::saleprice, item[goods::listprice])
-                    .set(cabitem::discrate, 100));
+            const Decimal quantity = 5 + line * 2;
+            placement.lines.push_back(Row(cabitem::table)
+                                          .set(cabitem::goodno, place[dgoods::goodno])
+                                          .set(cabitem::tradeqty, quantity)
+                                          .set(cabitem::lotno, fullestLot(store, place, quantity))
+                                          .set(cabitem::saleprice2, item[goods::listprice])
+                                          .set(cabitem::saleprice, item[goods::listprice])
+                                          .set(cabitem::discrate, 100));
         }
         if (index == 0)
-            placement.extraLines.push_back(
-                Row(cabitembl::table)
-                    .set(cabitembl::goodno, held[3][dgoods::goodno])
-                    .set(cabitembl::stno, held[3][dgoods::stno])
-                    .set(cabitembl::ttype, "-")
-                    .set(cabitembl::tradeqty, 2)
-                    .set(cabitembl::lotno, lotHolding(store, held[3][dgoods::goodno], held[3][dgoods::stno], 2)));
+            placement.extraLines.push_back(Row(cabitembl::table)
+                                               .set(cabitembl::goodno, held[3][dgoods::goodno])
+                                               .set(cabitembl::stno, held[3][dgoods::stno])
+                                               .set(cabitembl::ttype, "-")
+                                               .set(cabitembl::tradeqty, 2)
+                                               .set(cabitembl::lotno, fullestLot(store, held[3], 2)));
         trade::save(session, kind, placement);
         ++index;
     }
@@ -138,6 +140,32 @@ void addCounterSales(Session& session) {
                              .set(upoitem::discrate, (*placed)[cabitem::discrate])
                              .set(upoitem::saleprice, (*placed)[cabitem::saleprice]));
     trade::save(session, trade::kinds::counterSale(), sale);
+}
+
+void addCounterDistributions(Session& session) {
+    Store& store = session.store;
+    const WorkTable customers = store.fetch(from(ctm::table).select({ctm::ctmno}).orderBy({ctm::ctmno}).limit(2));
+    const WorkTable standing =
+        store.fetch(from(cgoods::table).where(cgoods::tradeqty >= 2).orderBy({cgoods::ctmno, cgoods::goodno}).limit(2));
+    if (customers.size() < 2 || standing.empty())
+        return;
+    const Row& leaving = standing[0];
+    const QString to =
+        customers[0][ctm::ctmno] == leaving[cgoods::ctmno] ? customers[1][ctm::ctmno] : customers[0][ctm::ctmno];
+    const QString warehouse = store.value(cabinet::stno, from(cabinet::table).orderBy({cabinet::cabino}));
+    const auto plan = [&](Decimal quantity) {
+        return trade::Document{
+            Row(zb_dsorder::table).set(zb_dsorder::datadate, session.today()).set(zb_dsorder::ocstno, warehouse),
+            {Row(zb_dsitem::table)
+                 .set(zb_dsitem::goodno, leaving[cgoods::goodno])
+                 .set(zb_dsitem::octmno, leaving[cgoods::ctmno])
+                 .set(zb_dsitem::ictmno, to)
+                 .set(zb_dsitem::dtqty, quantity)}};
+    };
+    const trade::DocumentKind kind = trade::kinds::counterDistribution();
+    trade::distribute(session, trade::save(session, kind, plan(1)).header[zb_dsorder::tradeno]);
+    // A second one waits to be turned.
+    trade::save(session, kind, plan(1));
 }
 
 } // namespace qnvex::sample

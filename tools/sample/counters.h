@@ -10,5 +10,7 @@ namespace qnvex::sample {
 void addCounterPlacements(Session& session);
 /// Two of the first placed goods sold off their counter today, with the sales slip that bills them, to be invoiced.
 void addCounterSales(Session& session);
+/// Goods moved from one customer's counter to the other's by a distribution that was turned, and another waiting.
+void addCounterDistributions(Session& session);
 
 } // namespace qnvex::sample

@@ -136,6 +136,7 @@ void fillFirm(Session& session, const Size& size) {
     addLandedCosts(session);
     addDistributions(session);
     addPurchaseForecast(session);
+    addCounterDistributions(session);
 }
 
 void ensureFirm(const QDir& folder, const Size& size) {

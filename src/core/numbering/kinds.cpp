@@ -57,6 +57,7 @@
 #include "schema/tables/upseqno.h"
 #include "schema/tables/vzwkseqno.h"
 #include "schema/tables/wkmsg.h"
+#include "schema/tables/zb_dsorder.h"
 #include "schema/tables/zbseqno.h"
 
 namespace qnvex {
@@ -70,6 +71,7 @@ constexpr NumberOption byGroup{NumberMode::byGroup};
 
 constexpr NumberOption plain[] = {continuous, typed};
 constexpr NumberOption daily[] = {byDay};
+constexpr NumberOption serial[] = {continuous};
 constexpr NumberOption dated[] = {continuous, typed, byDay, byMonth};
 constexpr NumberOption sales[] = {continuous, typed, byDay, byMonth, {NumberMode::byShortDay, 3, false}, typed};
 constexpr NumberOption purchaseOrders[] = {continuous, typed, byDay, byMonth, {NumberMode::byOrder}};
@@ -128,6 +130,9 @@ constexpr NumberedKind kinds[] = {
     {Numbered::counterSale, &upoi::upno, daily, nullptr, nullptr, nullptr, &upoiseqno::seqno},
     {Numbered::commissionSettlement, &gcacc::tranno, daily, nullptr, nullptr, nullptr, &fuseqno::gccseqno},
     {Numbered::distribution, &dorder::dono, daily, nullptr, nullptr, nullptr, &doseqno::seqno},
+    // Its numbers would otherwise begin with a blank.
+    {Numbered::counterDistribution, &zb_dsorder::tradeno, serial, nullptr, nullptr, &zbseqno::dsoseqno, nullptr,
+     nullptr, nullptr, "D"},
     {Numbered::customer, &ctm::ctmno, customers, &setting::customerNumbering, &setting::customerHead,
      &baseqno::ctmseqno},
     {Numbered::prospect, &ctmp::ctmno, plain, &setting::prospectNumbering, &setting::prospectHead, &seqno::ctmpseqno},

@@ -22,6 +22,8 @@ struct NumberedKind {
     /// By order: the customer orders' numbers, and the last suffix issued for each.
     const Column<QString>* order = nullptr;
     const Column<int>* orderSuffix = nullptr;
+    /// The head of a kind that no setting gives one.
+    const char* head = "";
 };
 
 const NumberedKind& numberedKind(Numbered kind);

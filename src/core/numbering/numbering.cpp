@@ -43,7 +43,7 @@ struct Numbering::Draw {
 
 Numbering::Numbering(Session& session, Numbered kind)
     : session_(session), kind_(numberedKind(kind)), option_(optionOf(kind_, session.settings)),
-      head_(big5::padRight(kind_.headSetting ? session.settings[*kind_.headSetting] : QString(), 1)) {}
+      head_(big5::padRight(kind_.headSetting ? session.settings[*kind_.headSetting] : QString(kind_.head), 1)) {}
 
 NumberMode Numbering::mode() const {
     return option_.mode;

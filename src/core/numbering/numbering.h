@@ -37,6 +37,7 @@ enum class Numbered {
     counterSale,          // what customers sold off their counters
     commissionSettlement, // the settlements of the commission on goods sold for suppliers
     distribution,         // goods shared out among customers
+    counterDistribution,  // the plans that move goods from one customer's counter to another's
     customer,
     prospect,
     consumer, // numbered as the customers are, from counters of their own

@@ -5,7 +5,6 @@
 #include "core/lookup/lookup.h"
 #include "masterdata/references.h"
 #include "salesdocs/consignment/consignment.h"
-#include "salesdocs/consignment/placed_prices.h"
 #include "schema/tables/cabinet.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
@@ -17,6 +16,7 @@
 #include "schema/views.h"
 #include "trade/amounts/cost.h"
 #include "trade/amounts/totals.h"
+#include "trade/consignment/distribution.h"
 #include "trade/document/kinds.h"
 #include "trade/form/document_form.h"
 #include "trade/form/header_fields.h"
@@ -122,20 +122,7 @@ private:
     void takePlacedPrice(Row& line) {
         if (!trade::hasGoods(line) || !line[upoitem::saleprice2].isZero())
             return;
-        const auto placements =
-            lastPlacements(store, cabitem::ctmno == get(upoi::ctmno) && cabitem::goodno == line[upoitem::goodno]);
-        if (!placements.empty()) {
-            const Row& placed = placements.begin()->second;
-            line.set(upoitem::saleprice2, placed[cabitem::saleprice2])
-                .set(upoitem::discrate, placed[cabitem::discrate])
-                .set(upoitem::saleprice, placed[cabitem::saleprice]);
-        } else {
-            const Row item = store.firstOrBlank(from(goods::table).where(goods::goodno == line[upoitem::goodno]));
-            line.set(upoitem::saleprice2, item[goods::listprice]);
-            if (line[upoitem::saleprice].isZero())
-                line.set(upoitem::saleprice, item[goods::listprice]);
-            trade::defaultDiscount(settings, line);
-        }
+        trade::takeCounterPrice(session, get(upoi::ctmno), line);
         subtotal();
     }
 };

@@ -8,11 +8,11 @@
 #include "masterdata/partners/boxes.h"
 #include "masterdata/shared/choosers.h"
 #include "salesdocs/consignment/counter_documents.h"
-#include "salesdocs/consignment/placed_prices.h"
 #include "schema/tables/cabitem.h"
 #include "schema/tables/cgoods.h"
 #include "schema/tables/goods.h"
 #include "trade/amounts/cost.h"
+#include "trade/consignment/distribution.h"
 #include "trade/movements/counter_stock.h"
 
 namespace qnvex::salesdocs {
@@ -74,9 +74,10 @@ Report counterStockReport(Session& session, const Criteria& criteria) {
     Transaction reading(session.store, Transaction::Mode::read);
     WorkTable rows = trade::counterStock(session, filter).widened({price, cost});
     // The goods stand at the counter at the price they were last placed at there, or else at their list price.
-    const auto placed = lastPlacements(session.store, within(cabitem::ctmno, filter.fromCustomer, filter.toCustomer) &&
-                                                          within(cabitem::goodno, filter.fromGoods, filter.toGoods) &&
-                                                          cabitem::datadate <= *filter.until);
+    const auto placed =
+        trade::lastPlacements(session.store, within(cabitem::ctmno, filter.fromCustomer, filter.toCustomer) &&
+                                                 within(cabitem::goodno, filter.fromGoods, filter.toGoods) &&
+                                                 cabitem::datadate <= *filter.until);
     const auto listPrices = ofGoods(session, rows, goods::listprice);
     const bool showsCosts = session.seesCosts();
     const auto costs =

@@ -36,6 +36,7 @@ std::vector<DocumentKind> everyKind() {
             counterCount(),
             counterSale(),
             commissionSettlement(),
+            counterDistribution(),
             writeOffKind(receivables()),
             advanceKind(receivables()),
             advanceKind(payables()),

@@ -5,6 +5,7 @@
 #include "schema/tables/borrow.h"
 #include "schema/tables/britem.h"
 #include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/case.h"
 #include "schema/tables/cashin.h"
 #include "schema/tables/cashout.h"
@@ -12,6 +13,7 @@
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkin.h"
 #include "schema/tables/cprepay.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/doitemg.h"
 #include "schema/tables/dorder.h"
 #include "schema/tables/gcacc1.h"
@@ -48,13 +50,18 @@
 #include "schema/tables/sitem.h"
 #include "schema/tables/smop.h"
 #include "schema/tables/smpitemp.h"
+#include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "trade/amounts/consignment.h"
 #include "trade/document/refusals.h"
 #include "trade/document/serial_slips.h"
 #include "trade/posting/policies.h"
 #include "trade/settlement/ledger.h"
+
+#include <set>
 
 namespace qnvex::trade {
 namespace {
@@ -832,6 +839,104 @@ void addSerialNumbers(std::vector<Hold>& holds) {
              }});
 }
 
+/// A distribution's line that a return or a placement moved stays as it was moved: its goods, its quantity and the
+/// two counters, and the warehouse through which the goods went.
+QString movedDistributionMisfit(const std::set<int>& moved, const Document& draft, const Document& stored) {
+    if (moved.empty())
+        return {};
+    if (draft.header[zb_dsorder::ocstno].trimmed() != stored.header[zb_dsorder::ocstno].trimmed())
+        return "已轉單,調撥庫別不可變更";
+    for (const Row& line : stored.lines) {
+        if (!moved.contains(line[zb_dsitem::pkno]))
+            continue;
+        const auto kept = std::ranges::find_if(
+            draft.lines, [&](const Row& typed) { return typed[zb_dsitem::pkno] == line[zb_dsitem::pkno]; });
+        const auto same = [&](const auto& column) { return (*kept)[column].trimmed() == line[column].trimmed(); };
+        if (kept == draft.lines.end() || !same(zb_dsitem::goodno) || !same(zb_dsitem::octmno) ||
+            !same(zb_dsitem::ictmno) || (*kept)[zb_dsitem::dtqty] != line[zb_dsitem::dtqty])
+            return QString("貨品代號:%1 已轉單,不可刪除或變更貨品、客戶及數量").arg(line[zb_dsitem::goodno].trimmed());
+    }
+    return {};
+}
+
+/// A distribution's 轉單 makes counter returns and placements that name it: they hold it, each by the lines that it
+/// moved. Its line keeps the return's number, which the return's delete takes away, so that another 轉單 makes it
+/// again; a placement's delete frees its lines by itself, since the line names no placement.
+void addCounterDistributions(std::vector<Hold>& holds) {
+    holds.push_back({.held = &upob::table,
+                     .heldNumber = upob::upno,
+                     .heldCaption = "寄櫃退貨單",
+                     .holder = &zb_dsitem::table,
+                     .names = zb_dsitem::upno,
+                     .holderNumber = zb_dsitem::tradeno,
+                     .holderCaption = "寄售配貨單",
+                     .how = "轉單",
+                     .releases = true,
+                     // The distribution writes it once the return is saved.
+                     .namesStoredOnly = false});
+    const auto movedBy = [](const TableDef& lines, const Column<QString>& document, const Column<int>& pkno) {
+        return [table = &lines, document, pkno](Store& store, const Row& holder, const Document& draft,
+                                                const Document& stored) {
+            std::set<int> moved;
+            store.forEach(
+                from(*table).select({pkno}).where(document == holder.value(document.name).toText() && pkno != 0),
+                [&](const Row& line) { moved.insert(line[pkno]); });
+            return movedDistributionMisfit(moved, draft, stored);
+        };
+    };
+    holds.push_back({.held = &zb_dsorder::table,
+                     .heldNumber = zb_dsorder::tradeno,
+                     .heldCaption = "寄售配貨單",
+                     .holder = &upob::table,
+                     .names = upob::dsno,
+                     .holderNumber = upob::upno,
+                     .holderCaption = "寄櫃退貨單",
+                     .how = "調出",
+                     .misfit = movedBy(upitem::table, upitem::upno, upitem::dpkno)});
+    holds.push_back({.held = &zb_dsorder::table,
+                     .heldNumber = zb_dsorder::tradeno,
+                     .heldCaption = "寄售配貨單",
+                     .holder = &cabinet::table,
+                     .names = cabinet::dsno,
+                     .holderNumber = cabinet::cabino,
+                     .holderCaption = "寄售上櫃單",
+                     .how = "調入",
+                     .misfit = movedBy(cabitem::table, cabitem::cabino, cabitem::dpkno)});
+}
+
+/// A count that billed what it found missing changes and removes that slip with itself: the slip's invoice and the
+/// write-offs that settle it hold the count, as they hold a counter sale.
+void addBilledCounts(std::vector<Hold>& holds) {
+    holds.push_back({.held = &ctmgchk::table,
+                     .heldNumber = ctmgchk::ctmgkno,
+                     .heldCaption = "寄售盤點單",
+                     .holder = &outp::table,
+                     .names = outp::ctmgkno,
+                     .holderNumber = outp::recpno,
+                     .holderCaption = "發票",
+                     .only = outp::recpno != QString(),
+                     .says = "此單據已開立%2 %3",
+                     // The slip is saved before the count writes its number.
+                     .namesStoredOnly = false});
+    const Ledger& ledger = receivables();
+    const Column<QString> settles = ledger.of(ledger.slipLines, cashtra::tradeno);
+    holds.push_back({.held = &ctmgchk::table,
+                     .heldNumber = ctmgchk::ctmgkno,
+                     .heldCaption = "寄售盤點單",
+                     .holder = &ledger.slipLines,
+                     .names = settles,
+                     .holderNumber = ledger.of(ledger.slipLines, cashtra::cashino),
+                     .holderCaption = "收款單",
+                     .how = "沖帳",
+                     .holdersOf =
+                         [settles](const Row& count) {
+                             const QString slip = count.value(ctmgchk::tradeno.name).toText();
+                             return slip.isEmpty() ? Condition::never() : settles == slip;
+                         },
+                     .says = "此單據已由%2 %3 %4",
+                     .namesStoredOnly = false});
+}
+
 const std::vector<Hold>& allHolds() {
     static const std::vector<Hold> holds = [] {
         std::vector<Hold> all;
@@ -908,6 +1013,8 @@ const std::vector<Hold>& allHolds() {
         addCounterSales(all);
         addCommissionSettlements(all);
         addDistributions(all);
+        addCounterDistributions(all);
+        addBilledCounts(all);
         return all;
     }();
     return holds;

@@ -39,6 +39,8 @@
 #include "schema/tables/upob.h"
 #include "schema/tables/upoi.h"
 #include "schema/tables/upoitem.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "trade/amounts/commission.h"
 #include "trade/amounts/consignment.h"
 #include "trade/amounts/totals.h"
@@ -172,12 +174,59 @@ Document slipOf(Session& session, const Document& sale, const Document* stored) 
     return slip;
 }
 
+/// The slip of what a count found missing at the counter, billed at each line's price, as the count now stands: the
+/// book of the count's day, without the count itself, over what was counted. Empty of lines where nothing is missing.
+Document countSlipOf(Session& session, const Document& count, const QString& stored) {
+    const DocumentKind kind = counterSaleSlip();
+    const auto storedSlip = stored.isEmpty() ? std::nullopt : load(session.store, kind, stored);
+    Document slip = storedSlip ? *storedSlip : Document{Row(outp::table)};
+    const Row& header = count.header;
+    const QString customer = header[ctmgchk::ctmno];
+    const Row buyer = session.store.firstOrBlank(from(ctm::table).where(ctm::ctmno == customer));
+    const Date day = header[ctmgchk::datadate];
+    slip.header.set(outp::tradedate, day)
+        .set(outp::ctmno, customer)
+        .set(outp::stno, header[ctmgchk::stno])
+        .set(outp::salesno, header[ctmgchk::salesno].isEmpty() ? buyer[ctm::salesno] : header[ctmgchk::salesno])
+        .set(outp::taxmark, header[ctmgchk::taxmark] == 0 ? buyer[ctm::taxmark] : header[ctmgchk::taxmark])
+        .set(outp::monthsec, header[ctmgchk::monthsec].isEmpty() ? getdebtm(session, buyer[ctm::debtday], day)
+                                                                 : header[ctmgchk::monthsec])
+        .set(outp::curtype, header[ctmgchk::curtype])
+        .set(outp::exrate, header[ctmgchk::exrate])
+        .set(outp::remark, header[ctmgchk::remark])
+        .set(outp::stmark, 1)
+        .set(outp::ctmgkno, header[ctmgchk::ctmgkno]);
+    slip.lines.clear();
+    for (const Row& line : count.lines) {
+        const Decimal missing =
+            counterStockAsOf(session, customer, line[cgkitem::goodno], day, header[ctmgchk::ctmgkno]) -
+            line[cgkitem::qtyb];
+        if (missing <= 0)
+            continue;
+        slip.lines.push_back(Row(opitem::table)
+                                 .set(opitem::line_no, line[cgkitem::line_no])
+                                 .set(opitem::goodno, line[cgkitem::goodno])
+                                 .set(opitem::tradeqty, missing)
+                                 .set(opitem::saleprice2, line[cgkitem::price])
+                                 .set(opitem::discrate, 100)
+                                 .set(opitem::saleprice, line[cgkitem::price]));
+    }
+    return slip;
+}
+
 } // namespace
 
 void refuseConsignmentSlip(const Row& slip, const QString& verb) {
     for (const auto& [source, name] : {std::pair(outp::upno, "寄櫃銷貨單號"), {outp::ctmgkno, "寄櫃盤點單號"}})
         if (!slip[source].isEmpty())
             throw Refusal(QString("若要%1此單據,請將%2:%3 %1即可").arg(verb, name, slip[source]));
+}
+
+QString billShortage(Session& session, const Document& count) {
+    const Document slip = countSlipOf(session, count, count.header[ctmgchk::tradeno]);
+    if (slip.lines.empty())
+        throw Refusal("盤點無盤虧,無法轉銷貨單", BoxKind::stop);
+    return save(session, counterSaleSlip(), slip).header[outp::tradeno];
 }
 
 DocumentKind salesSlip() {
@@ -483,6 +532,8 @@ DocumentKind counterCount() {
                       .date = ctmgchk::datadate,
                       .partner = customerIn(ctmgchk::ctmno),
                       .numbering = Numbered::counterCount,
+                      // The slip that bills what the count found missing.
+                      .foreign = {{ctmgchk::tradeno}},
                       // A goods counted as the book has it is counted all the same.
                       .lines = {.table = &cgkitem::table,
                                 .keeps = hasGoods,
@@ -511,6 +562,25 @@ DocumentKind counterCount() {
         for (Row& line : draft.lines)
             line.set(cgkitem::qtya, counterStockAsOf(session, draft.header[ctmgchk::ctmno], line[cgkitem::goodno],
                                                      draft.header[ctmgchk::datadate]));
+    };
+    // A count whose shortage was billed bills it again as it now stands, on the same slip, which goes once nothing
+    // is missing any more and with the count.
+    kind.complete = [](Session& session, Document& count, const Document*) {
+        const QString billed = count.header[ctmgchk::tradeno];
+        if (billed.isEmpty() || !session.store.any(from(outp::table).where(outp::tradeno == billed)))
+            return;
+        const Document slip = countSlipOf(session, count, billed);
+        if (slip.lines.empty()) {
+            eraseWithin(session, counterSaleSlip(), billed);
+            count.header.set(ctmgchk::tradeno, QString());
+            return;
+        }
+        save(session, counterSaleSlip(), slip);
+    };
+    kind.erased = [](Session& session, const Document& stored) {
+        const QString billed = stored.header[ctmgchk::tradeno];
+        if (!billed.isEmpty() && session.store.any(from(outp::table).where(outp::tradeno == billed)))
+            eraseWithin(session, counterSaleSlip(), billed);
     };
     return kind;
 }
@@ -586,6 +656,49 @@ DocumentKind commissionSettlement() {
     kind.erased = [](Session& session, const Document& stored) {
         session.store.remove(gcacc2::table, gcacc2::tranno == stored.header[gcacc::tranno]);
     };
+    return kind;
+}
+
+namespace {
+
+/// A line of a distribution moves goods of some quantity from one counter to another.
+bool distributes(const Row& line) {
+    return hasGoods(line) && !line[zb_dsitem::dtqty].isZero();
+}
+
+/// Each line names the counter that its goods leave and the one that they go to, and moves more than nothing.
+void refuseUnplaceableLines(const Document& draft) {
+    for (const Row& line : draft.lines) {
+        const QString goods = "貨品代號:" + line[zb_dsitem::goodno].trimmed();
+        if (line[zb_dsitem::octmno].isEmpty())
+            throw Refusal(goods + " 未輸入調出客戶,故不可存檔", BoxKind::stop);
+        if (line[zb_dsitem::ictmno].isEmpty())
+            throw Refusal(goods + " 未輸入調入客戶,故不可存檔", BoxKind::stop);
+        if (line[zb_dsitem::octmno].trimmed() == line[zb_dsitem::ictmno].trimmed())
+            throw Refusal(goods + " 調出客戶與調入客戶相同,故不可存檔", BoxKind::stop);
+        if (line[zb_dsitem::dtqty] < 0)
+            throw Refusal(goods + " 調撥數量不可小於零", BoxKind::stop);
+    }
+}
+
+} // namespace
+
+DocumentKind counterDistribution() {
+    DocumentKind kind{.caption = "寄售配貨管理系統",
+                      .table = &zb_dsorder::table,
+                      .number = zb_dsorder::tradeno,
+                      .date = zb_dsorder::datadate,
+                      .numbering = Numbered::counterDistribution,
+                      .lines = {.table = &zb_dsitem::table,
+                                .keeps = distributes,
+                                .copied = {zb_dsorder::datadate},
+                                // The counter return that its 轉單 made, which a delete of the return takes away.
+                                .foreign = {{zb_dsitem::upno}},
+                                .identity = {zb_dsitem::pkno},
+                                .lastId = zb_dsorder::imaxno,
+                                .renumbered = true},
+                      .logging = Logging::standard};
+    kind.checks = [](Session&, const Document& draft, const Document*) { refuseUnplaceableLines(draft); };
     return kind;
 }
 

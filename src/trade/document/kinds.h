@@ -43,11 +43,19 @@ DocumentKind placement();
 /// Goods taken back from a customer's counter into a warehouse, and the lot that they left.
 DocumentKind counterReturn();
 /// A count of a customer's counter: each goods' counter takes what was counted over the book of the count's day.
+/// Where its shortage is billed (`tradeno`), the slip follows its edits and goes with it.
 DocumentKind counterCount();
+/// Inside the caller's transaction, bills what the stored count found missing at the counter on a sales slip that moves
+/// no stock (`stmark` 1, `ctmgkno` the count's number), at each line's `price`, and returns the slip's number. Refuses
+/// a count that found nothing missing.
+QString billShortage(Session& session, const Document& count);
 
 /// What a customer sold off its counter: the goods leave the counter, and a sales slip that moves no stock
 /// (`stmark` 1, `upno` the sale's number) carries the price, the tax, the invoice and the receivable.
 DocumentKind counterSale();
+/// A plan to move goods from customers' counters to others': it moves nothing itself. Its 轉單 (`distribute`,
+/// `trade/consignment/distribution.h`) makes the counter returns and the placements that move them.
+DocumentKind counterDistribution();
 
 /// A settlement of the commission on consigned goods: its lines are the sales and return lines that it takes, once
 /// each; its extra lines the entries of its voucher. Its supplier totals are rows of its own, written with it.

@@ -45,9 +45,11 @@ const std::vector<UnheldNames>& unheldNames() {
         {{obritem::tradeno},
          "the slip of an allowance line's invoice, copied from the invoice for the certificate and the lists: the "
          "invoice number holds the slip"},
-        {{upob::tradeno, upitem::tradeno, ctmgchk::tradeno, cgkitem::tradeno},
-         "numbers that a counter return or a count keeps and that nothing fills or reads"},
-        {{outp::ctmgkno}, "the count that a slip was made from, which the slip refuses to be edited or deleted for"},
+        {{upob::tradeno, upitem::tradeno, cgkitem::tradeno},
+         "numbers that a counter return or a count's line keeps and that nothing fills or reads"},
+        {{ctmgchk::tradeno},
+         "the slip that bills what a count found missing, which the count makes, changes and removes with itself; the "
+         "slip's kinds refuse to change it otherwise"},
         {{upoi::tradeno, upoitem::tradeno},
          "the counter sale's own sales slip, which it makes, changes and removes with itself; the slip's kinds refuse "
          "to change it otherwise"},

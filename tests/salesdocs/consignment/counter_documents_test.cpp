@@ -13,6 +13,8 @@
 #include "schema/tables/goods.h"
 #include "schema/tables/insitem.h"
 #include "schema/tables/instock.h"
+#include "schema/tables/opitem.h"
+#include "schema/tables/outp.h"
 #include "schema/tables/stock.h"
 #include "schema/tables/upitem.h"
 #include "schema/tables/upob.h"
@@ -167,6 +169,13 @@ TEST_F(CounterDocuments, ACountTakesTheCountersBookOfItsDayAndTheCounterTakesThe
     EXPECT_EQ(firm.store.value(cgkitem::qtya, from(cgkitem::table).where(cgkitem::goodno == "G1")), 8);
     EXPECT_EQ(clerk.cell(0, "qtya"), "8.00");
     EXPECT_EQ(firm.store.first(from(ctmgchk::table))->value(ctmgchk::totqty.name).toDecimal(), 10);
+    // What was missing is billed to the customer, by choice, at the price that the goods stood at the counter.
+    clerk.expect("轉檔成功,銷貨單號為:").keys("{Alt+V}");
+    const QString slip = firm.store.value(outp::tradeno, from(outp::table).where(outp::ctmgkno != QString()));
+    EXPECT_EQ(clerk.text("tradeno"), slip);
+    EXPECT_EQ(firm.store.value(opitem::tradeqty, from(opitem::table).where(opitem::tradeno == slip)), 1);
+    EXPECT_EQ(firm.store.value(opitem::saleprice, from(opitem::table).where(opitem::tradeno == slip)), 120);
+    EXPECT_EQ(counterAndWarehouse(), "7 12");
 
     firm.outputs.clear();
     clerk.keys("{Alt+P}{Alt+V}");
@@ -176,6 +185,7 @@ TEST_F(CounterDocuments, ACountTakesTheCountersBookOfItsDayAndTheCounterTakesThe
         firm.outputs[0].savePng(folder + "/rpctmgck.png");
     clerk.keys("{Esc}").expect("確定刪除本筆資料", Answer::yes).keys("{Alt+D}");
     EXPECT_EQ(counterAndWarehouse(), "8 12");
+    EXPECT_FALSE(firm.store.any(from(outp::table)));
 
     // One goods is counted once.
     clerk.keys("{Alt+A}").fill("ctmno", "C1").keys("{F6}").fill("goodno", "G1").fill("qtyb", "1");

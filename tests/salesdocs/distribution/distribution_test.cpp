@@ -283,7 +283,7 @@ TEST_F(Distributing, ShowsShippedWhatItsOrdersShipped) {
 
 TEST(Distributions, LeaveEveryOrderNamingWhatIsOnFile) {
     TestFirm firm;
-    trade::RandomDocuments(firm, {trade::kinds::distribution(), customerOrder(), salesSlip()})
+    trade::RandomDocuments(firm, {trade::kinds::distribution(), customerOrder(), salesSlip()}, 6)
         .converting(dorder::table, customerOrder(), convert)
         .run(600);
     EXPECT_GT(firm.store.count(from(doitemg::table).where(doitemg::salcno != QString())), 10) << "too few orders made";

@@ -1,15 +1,22 @@
 // The model of whole relations finds each fault that a broken hold would leave in the store.
 
+#include "schema/tables/cabinet.h"
+#include "schema/tables/cabitem.h"
 #include "schema/tables/cashotra.h"
 #include "schema/tables/cashotrb.h"
 #include "schema/tables/cashtra.h"
 #include "schema/tables/cashtrb.h"
 #include "schema/tables/checkout.h"
+#include "schema/tables/ctmgchk.h"
 #include "schema/tables/id_recp.h"
 #include "schema/tables/obrecp.h"
 #include "schema/tables/obritem.h"
 #include "schema/tables/prein.h"
 #include "schema/tables/reqitem.h"
+#include "schema/tables/upitem.h"
+#include "schema/tables/upob.h"
+#include "schema/tables/zb_dsitem.h"
+#include "schema/tables/zb_dsorder.h"
 #include "support/relations_model.h"
 #include "support/test_firm.h"
 
@@ -52,6 +59,22 @@ TEST(RelationsModel, FindsEachFaultThatABrokenHoldLeaves) {
              firm.add(opitem::table, {{opitem::tradeno, "S1"}, {opitem::salcno, "O9"}});
          },
          "opitem.salcno names O9, which is gone"},
+        {"a placement that a distribution made naming a line of it that is gone",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(zb_dsorder::table, {{zb_dsorder::tradeno, "D1"}});
+             firm.add(cabinet::table, {{cabinet::cabino, "P1"}, {cabinet::dsno, "D1"}});
+             firm.add(cabitem::table, {{cabitem::cabino, "P1"}, {cabitem::goodno, "G"}, {cabitem::dpkno, 3}});
+         },
+         "placement P1 names distribution line D1/3, which is gone"},
+        {"a return that a distribution made moving other goods than its line",
+         [](TestFirm& firm, RelationsModel&) {
+             firm.add(zb_dsorder::table, {{zb_dsorder::tradeno, "D1"}});
+             firm.add(zb_dsitem::table, {{zb_dsitem::tradeno, "D1"}, {zb_dsitem::pkno, 1}, {zb_dsitem::goodno, "G"}});
+             firm.add(upob::table, {{upob::upno, "U1"}, {upob::dsno, "D1"}});
+             firm.add(upitem::table,
+                      {{upitem::upno, "U1"}, {upitem::dsno, "D1"}, {upitem::dpkno, 1}, {upitem::goodno, "H"}});
+         },
+         "return U1 moves H for distribution line D1/1"},
         {"a return naming a slip that is gone",
          [](TestFirm& firm, RelationsModel&) {
              firm.add(outback::table, {{outback::tradeno, "R1"}, {outback::otradeno, "S9"}});
@@ -208,7 +231,9 @@ TEST(RelationsModel, FindsEveryKindOfRowThatNamesADocumentThatIsGone) {
         {outback::table, "otradeno"}, {inpback::table, "otradeno"}, {retbor::table, "otradeno"},
         {id_recp::table, "tradeno"},  {cashtra::table, "tradeno"},  {cashtrb::table, "tradeno"},
         {preout::table, "salcno"},    {checkin::table, "cashino"},  {cashotra::table, "tradeno"},
-        {cashotrb::table, "tradeno"}, {prein::table, "pono"},       {checkout::table, "cashino"}};
+        {cashotrb::table, "tradeno"}, {prein::table, "pono"},       {checkout::table, "cashino"},
+        {zb_dsitem::table, "upno"},   {upob::table, "dsno"},        {upitem::table, "dsno"},
+        {cabinet::table, "dsno"},     {ctmgchk::table, "tradeno"},  {outp::table, "ctmgkno"}};
     for (const Dangling& naming : namings) {
         const std::string found =
             naming.table.name.toString().toStdString() + "." + naming.column + " names X9, which is gone";
