@@ -41,7 +41,7 @@ Lines::Lines(Run& run, const std::vector<const Cell*>& columns, const Place& doc
         }
     }
     document_ = document;
-    if (!columns_.empty() && run.streams() && !groups_.empty()) {
+    if (!columns_.empty() && !groups_.empty()) {
         planned_ = false;
         plannedRows_ = document.begin;
         for (const GroupLayout* group : groups_)

@@ -37,19 +37,18 @@ std::vector<const Cell*> listedColumns(Run& run);
 /// line, as a row does when the layout shows no details. Lines are made once each, in order of their steps, and kept
 /// until they are forgotten; a step before those kept can be made again from the mark that was taken at it.
 ///
-/// The groups of rows that are held are found at once. Those of a stream are found as the steps are asked for, a row
-/// ahead of the line being made, so that a first page reads only the rows up to it; a group is read to its end before
-/// its first line only where that line needs it whole, for a new page or a figure over its rows.
+/// The groups are found as the steps are asked for, a row ahead of the line being made, whether the rows are held or
+/// streamed, so that a first page looks only at the rows up to it; a group is read to its end before its first line
+/// only where that line needs it whole, for a new page or a figure over its rows.
 class Lines {
 public:
     Lines(Run& run, const std::vector<const Cell*>& columns, const Place& document);
 
-    /// How many steps there are: of a stream, found by reading every row.
+    /// How many steps there are, found by going through every row.
     size_t steps();
     /// Whether there is that step, finding the groups up to it.
     bool has(size_t step);
-    /// So many steps as there are, or of a stream whose groups are not all found yet, as many as those found so far
-    /// suggest.
+    /// So many steps as there are, or where the groups are not all found yet, as many as those found so far suggest.
     size_t expectedSteps() const;
     /// From now on, lines are made for their heights alone: what keeps to one line is neither worked out nor written
     /// out, but for the figures that are added up.
@@ -121,7 +120,7 @@ private:
     size_t steps_ = 0;
     Place document_;
     bool planned_ = true;           // every group is found
-    int plannedRows_ = 0;           // of a stream, those whose groups are found
+    int plannedRows_ = 0;           // those whose groups are found
     std::vector<OpenGroup> open_;   // outermost first
     bool headersCoverRows_ = false; // a group's header needs the group whole
     bool detailsCoverRows_ = false; // so does a row's line
