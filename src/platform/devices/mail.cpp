@@ -107,6 +107,23 @@ bool MailError::isRefusedLogin() const {
     return code == CURLE_LOGIN_DENIED;
 }
 
+bool MailError::concernsEveryMail() const {
+    switch (code) {
+    case 0: // no server or account in the settings
+    case CURLE_FAILED_INIT:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_LOGIN_DENIED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QByteArray composed(const Mail& mail) {
     const QByteArray unique = QUuid::createUuid().toByteArray(QUuid::Id128);
     const QByteArray boundary = "\r\n--" + unique;

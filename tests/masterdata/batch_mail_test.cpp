@@ -1,0 +1,137 @@
+#include "core/session/activity_log.h"
+#include "core/settings/system.h"
+#include "masterdata/forms.h"
+#include "schema/tables/ctm.h"
+#include "schema/tables/post.h"
+#include "schema/tables/psitem1.h"
+#include "schema/tables/sup.h"
+#include "support/clerk.h"
+#include "support/files.h"
+#include "support/mail_server.h"
+
+#include <gmock/gmock.h>
+
+namespace qnvex {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+/// Customers C1 to C5 with a good address, none, one that is no address, one the server refuses and another good one;
+/// C9 lies outside the range that the tests choose.
+struct BatchMail : testing::Test {
+    BatchMail() {
+        firm.settings.set(setting::activityLog, true);
+        firm.prompter.password = "s3cret";
+        const std::pair<const char*, const char*> customers[]{{"C1", "a@shop.tw"},      {"C2", ""},
+                                                              {"C3", "not an address"}, {"C4", "nobody@shop.tw"},
+                                                              {"C5", "b@shop.tw"},      {"C9", "z@shop.tw"}};
+        for (const auto& [code, address] : customers)
+            firm.add(ctm::table, {{ctm::ctmno, code}, {ctm::ctmname, QString("客戶") + code}, {ctm::email, address}});
+        putFile(firm.folder.filePath("價目表.txt"), "新價");
+    }
+
+    Clerk& chooseAndWrite(const QString& form, const QString& from, const QString& to) {
+        clerk.open(form).fill(form == "mailctm" ? "ctmno" : "supno", from);
+        clerk.fill(form == "mailctm" ? "ctmno_to" : "supno_to", to).fill("mailfrom", "me@firm.tw");
+        clerk.fill("subject", "一月份新價目").fill("body", "敬請參閱附件");
+        return clerk.fill("attach", firm.folder.filePath("價目表.txt")).click("previewbtn");
+    }
+
+    /// Each row of the log of this form: the partner, what happened and the remark.
+    QStringList logged(const QString& program) {
+        crtzrlog(firm.store);
+        QStringList rows;
+        for (const Row& row :
+             firm.store.fetch(from(syszrlog::table)
+                                  .where(syszrlog::sysname == program &&
+                                         oneOf(syszrlog::okmark, QStringList{"郵件已傳送", "郵件未傳送"}))
+                                  .orderBy({rowId(syszrlog::table)})))
+            rows << row[syszrlog::tradeno] + " " + row[syszrlog::okmark] + " " + row[syszrlog::rem];
+        return rows;
+    }
+
+    TestFirm firm;
+    MailServer server{firm};
+    Clerk clerk{firm, masterdata::registerForms};
+};
+
+TEST_F(BatchMail, OneBadAddressStopsOnlyItsOwnMailAndEveryPartnerIsLogged) {
+    chooseAndWrite("mailctm", "C1", "C5").photograph();
+    EXPECT_THAT(clerk.column("ctmno"), ElementsAre("C1", "C2", "C3", "C4", "C5"));
+    clerk.expect("共 4 封郵件將傳送(1 位客戶無電子郵件地址不寄),確定傳送?", Answer::yes)
+        .expect("傳送完畢,已傳送 2 封,未傳送 3 封")
+        .click("okbtn")
+        .photograph();
+
+    // Each its own mail, with the attachment, and a copy to the sender.
+    EXPECT_THAT(server.mailsSoFar(),
+                UnorderedElementsAre(
+                    "a@shop.tw|me@firm.tw|a@shop.tw|一月份新價目|no bcc|text/plain|敬請參閱附件|價目表.txt=新價",
+                    "b@shop.tw|me@firm.tw|b@shop.tw|一月份新價目|no bcc|text/plain|敬請參閱附件|價目表.txt=新價"));
+    const QStringList outcomes = clerk.column("outcome");
+    ASSERT_EQ(outcomes.size(), 5);
+    EXPECT_EQ(outcomes[0], "已傳送");
+    EXPECT_EQ(outcomes[1], "無電子郵件地址");
+    EXPECT_THAT(outcomes[2].toStdString(), testing::HasSubstr("地址不正確"));
+    EXPECT_THAT(outcomes[3].toStdString(), testing::HasSubstr("未傳送: 錯誤代號"));
+    EXPECT_EQ(outcomes[4], "已傳送");
+
+    const QStringList log = logged("客戶整批郵件發送");
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_EQ(log[0], "C1 郵件已傳送 a@shop.tw 已傳送");
+    EXPECT_EQ(log[1], "C2 郵件未傳送 無電子郵件地址");
+    EXPECT_THAT(log[2].toStdString(), testing::StartsWith("C3 郵件未傳送 not an address 未傳送"));
+    EXPECT_THAT(log[3].toStdString(), testing::StartsWith("C4 郵件未傳送 nobody@shop.tw 未傳送"));
+    EXPECT_EQ(log[4], "C5 郵件已傳送 b@shop.tw 已傳送");
+}
+
+TEST_F(BatchMail, NothingIsSentWithoutTheClerksYesToTheCount) {
+    chooseAndWrite("mailctm", "C1", "C1");
+    clerk.expect("共 1 封郵件將傳送,確定傳送?", Answer::no).click("okbtn");
+    EXPECT_TRUE(server.mailsSoFar().isEmpty());
+    EXPECT_TRUE(logged("客戶整批郵件發送").isEmpty());
+    EXPECT_THAT(clerk.column("outcome"), ElementsAre(""));
+
+    // Nor without a subject, or with an attachment that is not there.
+    clerk.fill("subject", "").expect("請輸入主旨").click("okbtn");
+    clerk.fill("subject", "一月份新價目").fill("attach", firm.folder.filePath("無.txt")).expect("附件檔案不存在");
+    clerk.click("okbtn");
+    EXPECT_TRUE(server.mailsSoFar().isEmpty());
+
+    // A register without customers gives none, and says so.
+    firm.add(post::table, {{post::tradeno, "M0"}, {post::datadate, firm.session.today()}});
+    clerk.fill("tradeno", "M0").expect("無此資料").click("previewbtn");
+    EXPECT_FALSE(clerk.canUse("okbtn"));
+}
+
+TEST_F(BatchMail, ARefusedLoginIsTheReasonOfEveryMailAndIsAskedForAgain) {
+    firm.prompter.password = "wrong";
+    chooseAndWrite("mailctm", "C1", "C5");
+    clerk.expect("確定傳送?", Answer::yes).expect("已傳送 0 封,未傳送 5 封").click("okbtn");
+    EXPECT_THAT(clerk.column("outcome")[4].toStdString(), testing::HasSubstr("錯誤代號 67"));
+    EXPECT_TRUE(server.mailsSoFar().isEmpty());
+    firm.prompter.password = "s3cret";
+    clerk.expect("確定傳送?", Answer::yes).expect("已傳送 2 封").click("okbtn");
+}
+
+TEST_F(BatchMail, SuppliersOrThePartnersOfABulkMailRegister) {
+    firm.add(sup::table, {{sup::supno, "V1"}, {sup::supname, "永豐紙業"}, {sup::email, "v@paper.tw"}});
+    firm.add(sup::table, {{sup::supno, "V2"}, {sup::supname, "大華"}});
+    chooseAndWrite("mailsup", "", "").photograph();
+    EXPECT_THAT(clerk.column("supno"), ElementsAre("V1", "V2"));
+    clerk.expect("共 1 封郵件將傳送(1 位廠商無電子郵件地址不寄)", Answer::yes).expect("已傳送 1 封").click("okbtn");
+    const QStringList mails = server.mailsSoFar();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].startsWith("v@paper.tw|me@firm.tw|v@paper.tw|")) << qPrintable(mails[0]);
+    EXPECT_THAT(logged("廠商整批郵件發送"),
+                ElementsAre("V1 郵件已傳送 v@paper.tw 已傳送", "V2 郵件未傳送 無電子郵件地址"));
+
+    firm.add(post::table, {{post::tradeno, "M1"}, {post::datadate, firm.session.today()}});
+    firm.add(psitem1::table, {{psitem1::tradeno, "M1"}, {psitem1::ctmno, "C5"}});
+    chooseAndWrite("mailctm", "", "").fill("tradeno", "M1").click("previewbtn");
+    EXPECT_THAT(clerk.column("ctmno"), ElementsAre("C5"));
+}
+
+} // namespace
+} // namespace qnvex
