@@ -8,6 +8,9 @@
 #include "support/clerk.h"
 #include "support/files.h"
 #include "support/mail_server.h"
+#include "support/server_session.h"
+#include "support/test_server.h"
+#include "support/touched_tables.h"
 
 #include <gmock/gmock.h>
 
@@ -131,6 +134,26 @@ TEST_F(BatchMail, SuppliersOrThePartnersOfABulkMailRegister) {
     firm.add(psitem1::table, {{psitem1::tradeno, "M1"}, {psitem1::ctmno, "C5"}});
     chooseAndWrite("mailctm", "", "").fill("tradeno", "M1").click("previewbtn");
     EXPECT_THAT(clerk.column("ctmno"), ElementsAre("C5"));
+}
+
+TEST(BatchMailOnTheServerRoute, MailsTheServersCustomersAndLeavesTheFileAlone) {
+    NEEDS_TEST_SERVER();
+    TestFirm firm;
+    Store& books = keepBooksIn(firm.session, newTestDatabase()).store;
+    books.insert(ctm::table,
+                 Row(ctm::table).set(ctm::ctmno, "S1").set(ctm::ctmname, "伺服器客戶").set(ctm::email, "s@shop.tw"));
+    firm.prompter.password = "s3cret";
+    MailServer server(firm);
+    TouchedTables touched(firm.store);
+    Clerk clerk{firm, masterdata::registerForms};
+
+    clerk.open("mailctm").fill("mailfrom", "me@firm.tw").fill("subject", "通知").click("previewbtn");
+    EXPECT_THAT(clerk.column("ctmno"), ElementsAre("S1"));
+    clerk.expect("共 1 封郵件將傳送,確定傳送?", Answer::yes).expect("已傳送 1 封").click("okbtn");
+    const QStringList mails = server.mailsSoFar();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].startsWith("s@shop.tw|me@firm.tw|s@shop.tw|通知|")) << qPrintable(mails[0]);
+    EXPECT_THAT(touched.names(), testing::IsEmpty());
 }
 
 } // namespace
