@@ -1,4 +1,5 @@
 #include "core/session/activity_log.h"
+#include "core/settings/short_messages.h"
 #include "core/settings/system.h"
 #include "masterdata/forms.h"
 #include "schema/tables/ctm.h"
@@ -154,6 +155,82 @@ TEST(BatchMailOnTheServerRoute, MailsTheServersCustomersAndLeavesTheFileAlone) {
     ASSERT_EQ(mails.size(), 1);
     EXPECT_TRUE(mails[0].startsWith("s@shop.tw|me@firm.tw|s@shop.tw|通知|")) << qPrintable(mails[0]);
     EXPECT_THAT(touched.names(), testing::IsEmpty());
+}
+
+/// The gateway of sms_gateway.py, named by the firm's settings with the account sms, and what it was posted.
+struct ShortMessages : testing::Test {
+    ShortMessages() {
+        firm.settings.set(setting::activityLog, true);
+        gateway.start("/usr/bin/python3", {sourcePath("tests/core/mail/sms_gateway.py")});
+        firm.settings.set(setting::shortMessageGateway, "http://127.0.0.1:" + QString(nextLine().trimmed()) + "/send");
+        firm.settings.set(setting::shortMessageAccount, "sms");
+        firm.settings.set(setting::shortMessageSentReply, "OK");
+        qputenv("XDG_CONFIG_HOME", firm.folder.filePath("profile").toLocal8Bit());
+        const std::pair<const char*, const char*> customers[]{
+            {"C1", "0912-345-678"}, {"C2", ""}, {"C3", "無號碼"}, {"C4", "0900000000"}, {"C5", "0922 333 444"}};
+        for (const auto& [code, mobile] : customers)
+            firm.add(ctm::table, {{ctm::ctmno, code}, {ctm::ctmname, QString("客戶") + code}, {ctm::mobtel, mobile}});
+    }
+    ~ShortMessages() override {
+        gateway.kill();
+        gateway.waitForFinished();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QByteArray nextLine() {
+        while (!gateway.canReadLine() && gateway.waitForReadyRead()) {
+        }
+        return gateway.readLine();
+    }
+    /// Each message posted so far: its fields as name=value, joined by "|".
+    QStringList posted() {
+        gateway.waitForReadyRead(200);
+        QStringList all;
+        while (gateway.canReadLine()) {
+            const QVariantMap fields = QJsonDocument::fromJson(gateway.readLine()).toVariant().toMap();
+            QStringList each;
+            for (auto field = fields.begin(); field != fields.end(); ++field)
+                each << field.key() + "=" + field.value().toStringList().join(u',');
+            all << each.join(u'|');
+        }
+        return all;
+    }
+
+    TestFirm firm;
+    QProcess gateway;
+    Clerk clerk{firm, masterdata::registerForms};
+};
+
+TEST_F(ShortMessages, GoOneByOneAfterTheCountIsConfirmedAndAreLoggedEach) {
+    firm.prompter.password = "s3cret";
+    clerk.open("smsgctm").fill("ctmno", "C1").fill("ctmno_to", "C5").click("previewbtn");
+    clerk.expect("請輸入簡訊內容").click("okbtn");
+    // What the text holds cannot add a field to what the gateway is posted.
+    clerk.fill("smsbody", "週年慶 8折&password=x").photograph();
+    clerk.expect("共 4 封簡訊將傳送(1 位客戶無手機號碼不寄),確定傳送?", Answer::no).click("okbtn");
+    EXPECT_TRUE(posted().isEmpty());
+
+    clerk.expect("共 4 封簡訊將傳送", Answer::yes).expect("已傳送 2 封,未傳送 3 封").click("okbtn").photograph();
+    EXPECT_THAT(posted(), ElementsAre("dstaddr=0912345678|password=s3cret|smbody=週年慶 8折&password=x|username=sms",
+                                      "dstaddr=0900000000|password=s3cret|smbody=週年慶 8折&password=x|username=sms",
+                                      "dstaddr=0922333444|password=s3cret|smbody=週年慶 8折&password=x|username=sms"));
+    EXPECT_THAT(clerk.column("outcome"), ElementsAre("已傳送", "無手機號碼", "未傳送: 手機號碼不正確: 無號碼",
+                                                     "未傳送: 閘道回應 200: ERROR 21", "已傳送"));
+    crtzrlog(firm.store);
+    EXPECT_EQ(firm.store.count(from(syszrlog::table)
+                                   .where(syszrlog::sysname == "客戶整批簡訊發送" &&
+                                          oneOf(syszrlog::okmark, QStringList{"簡訊已傳送", "簡訊未傳送"}))),
+              5);
+}
+
+TEST_F(ShortMessages, ARefusedLoginIsTheReasonOfEveryMessageAndIsAskedForAgain) {
+    firm.prompter.password = "wrong";
+    clerk.open("smsgctm").fill("ctmno", "C5").fill("ctmno_to", "C5").click("previewbtn").fill("smsbody", "通知");
+    clerk.expect("共 1 封簡訊", Answer::yes).expect("已傳送 0 封").click("okbtn");
+    EXPECT_THAT(clerk.column("outcome"), ElementsAre("未傳送: 閘道回應 401: unauthorised"));
+    firm.prompter.password = "s3cret";
+    clerk.expect("共 1 封簡訊", Answer::yes).expect("已傳送 1 封").click("okbtn");
+    EXPECT_EQ(posted().size(), 2);
 }
 
 } // namespace

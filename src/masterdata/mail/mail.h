@@ -5,7 +5,7 @@
 namespace qnvex::masterdata {
 
 void registerBulkMail(FormRegistry& forms);
-/// 客戶整批郵件發送 and 廠商整批郵件發送.
+/// The batch mail and short messages to customers and suppliers.
 void registerBatchMail(FormRegistry& forms);
 
 } // namespace qnvex::masterdata
