@@ -93,23 +93,23 @@ public:
                 at.row.set(attachment, *path);
         };
         const QString noun = partners.noun;
+        std::vector<Items> lines{
+            {partners.range()},
+            {partners.list(partners.code, "指定" + noun)},
+            {key(post::tradeno, "大宗郵件單號", {post::tradeno, "seekpost"})
+                 .tip("只寄給此大宗郵件單之" + noun + ",空白為全部")},
+        };
+        if (byMail_)
+            lines.insert(
+                lines.end(),
+                {{field(mailFrom, "寄  件  人").initially(accountAsSender).wide()},
+                 {field(subject, "主      旨").wide()},
+                 {field(body, "內      容").lines(5).wide()},
+                 {field(attachment, "附      件").wide().tip("按滑鼠二下可選擇檔案").onDoubleClick(chooseAttachment)}});
+        else
+            lines.push_back({field(message, "簡訊內容").lines(3).wide()});
         arrange(stack({
-            rows({
-                {partners.range()},
-                {partners.list(partners.code, "指定" + noun)},
-                {key(post::tradeno, "大宗郵件單號", {post::tradeno, "seekpost"})
-                     .tip("只寄給此大宗郵件單之" + noun + ",空白為全部")},
-            }),
-            byMail_ ? rows({
-                          {field(mailFrom, "寄  件  人").initially(accountAsSender).wide()},
-                          {field(subject, "主      旨").wide()},
-                          {field(body, "內      容").lines(5).wide()},
-                          {field(attachment, "附      件")
-                               .wide()
-                               .tip("按滑鼠二下可選擇檔案")
-                               .onDoubleClick(chooseAttachment)},
-                      })
-                    : rows({{field(message, "簡訊內容").lines(3).wide()}}),
+            rows(lines),
             beside({
                 button("螢幕預視", [this] { showRecipients(); }).named("previewbtn").hotKey('V').icon(Icon::preview),
                 gap(),
