@@ -27,6 +27,7 @@ void registerForms(FormRegistry& forms) {
     registerAddressHelper(forms);
     registerAddressMaintenance(forms);
     registerBulkMail(forms);
+    registerBatchMail(forms);
     registerProspects(forms);
     registerVisitCards(forms);
     registerFollowUps(forms);

@@ -4,6 +4,8 @@
 #include "core/output/waiting.h"
 #include "core/settings/links.h"
 
+#include <functional>
+
 namespace qnvex {
 namespace {
 
@@ -12,8 +14,9 @@ void send(Session& session, const MailAccount& account, const Mail& mail) {
     sendMail(account, mail);
 }
 
-/// False when the person gives no password.
-bool sendByDefaultAccount(Session& session, const Mail& mail) {
+/// Runs `sending` on the account of the settings; false when the person gives no password. The password is kept once
+/// a sending has not been refused the login.
+bool withDefaultAccount(Session& session, const std::function<void(const MailAccount&)>& sending) {
     MailAccount account{session.settings[setting::mailServer], session.settings[setting::mailAccount], {}};
     if (account.server.isEmpty() || account.user.isEmpty())
         throw MailError(0, "尚未設定郵件伺服器及帳號");
@@ -24,7 +27,7 @@ bool sendByDefaultAccount(Session& session, const Mail& mail) {
         return false;
     account.password = *password;
     try {
-        send(session, account, mail);
+        sending(account);
     } catch (const MailError& failure) {
         if (failure.isRefusedLogin())
             kept.forget();
@@ -33,6 +36,10 @@ bool sendByDefaultAccount(Session& session, const Mail& mail) {
     if (!remembered)
         kept.write(*password);
     return true;
+}
+
+QString described(const MailError& failure) {
+    return QString("錯誤代號 %1: %2").arg(failure.code).arg(failure.message());
 }
 
 } // namespace
@@ -47,7 +54,7 @@ bool sendMailByGmail(Session& session, Mail mail, const QString& user, const QSt
     try {
         if (!user.isEmpty())
             send(session, {session.settings[setting::mailServer], user, password}, mail);
-        else if (!sendByDefaultAccount(session, mail))
+        else if (!withDefaultAccount(session, [&](const MailAccount& account) { send(session, account, mail); }))
             return false;
     } catch (const MailError& failure) {
         const QString text =
@@ -57,6 +64,34 @@ bool sendMailByGmail(Session& session, Mail mail, const QString& user, const QSt
     }
     session.prompter.show({BoxKind::information, "郵件已傳送成功至\n" + mail.to, "傳送成功"});
     return true;
+}
+
+std::optional<QStringList> sendEachMail(Session& session, const std::vector<Mail>& mails) {
+    QStringList outcomes;
+    try {
+        const bool sent = withDefaultAccount(session, [&](const MailAccount& account) {
+            for (const Mail& mail : mails) {
+                session.prompter.progress(QString("郵件傳送中: %1").arg(mail.to), int(outcomes.size()),
+                                          int(mails.size()));
+                try {
+                    sendMail(account, mail);
+                    outcomes << QString();
+                } catch (const MailError& failure) {
+                    if (failure.concernsEveryMail())
+                        throw;
+                    outcomes << described(failure);
+                }
+            }
+        });
+        session.prompter.progress({});
+        if (!sent)
+            return std::nullopt;
+    } catch (const MailError& failure) {
+        session.prompter.progress({});
+        while (outcomes.size() < qsizetype(mails.size()))
+            outcomes << described(failure);
+    }
+    return outcomes;
 }
 
 } // namespace qnvex

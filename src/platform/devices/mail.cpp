@@ -1,5 +1,6 @@
 #include "platform/devices/mail.h"
 
+#include "platform/devices/curl.h"
 #include "platform/files/output_file.h"
 
 #include <QDateTime>
@@ -11,30 +12,8 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <curl/curl.h>
-
 namespace qnvex {
 namespace {
-
-/// libcurl is loaded with the first mail: linked, it and the eight libraries behind it would slow every start.
-class Curl {
-    template <class Function>
-    static Function* find(const char* name) {
-        const QFunctionPointer found = QLibrary::resolve("libcurl", 4, name);
-        if (!found)
-            throw MailError(CURLE_FAILED_INIT, "無法載入郵件元件 libcurl");
-        return reinterpret_cast<Function*>(found);
-    }
-
-public:
-    decltype(curl_easy_init)* const init = find<decltype(curl_easy_init)>("curl_easy_init");
-    decltype(curl_easy_setopt)* const set = find<decltype(curl_easy_setopt)>("curl_easy_setopt");
-    decltype(curl_easy_perform)* const perform = find<decltype(curl_easy_perform)>("curl_easy_perform");
-    decltype(curl_easy_strerror)* const describe = find<decltype(curl_easy_strerror)>("curl_easy_strerror");
-    decltype(curl_easy_cleanup)* const cleanUp = find<decltype(curl_easy_cleanup)>("curl_easy_cleanup");
-    decltype(curl_slist_append)* const append = find<decltype(curl_slist_append)>("curl_slist_append");
-    decltype(curl_slist_free_all)* const freeList = find<decltype(curl_slist_free_all)>("curl_slist_free_all");
-};
 
 struct Address {
     QString name;
@@ -107,6 +86,23 @@ bool MailError::isRefusedLogin() const {
     return code == CURLE_LOGIN_DENIED;
 }
 
+bool MailError::concernsEveryMail() const {
+    switch (code) {
+    case 0: // no server or account in the settings
+    case CURLE_FAILED_INIT:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_LOGIN_DENIED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QByteArray composed(const Mail& mail) {
     const QByteArray unique = QUuid::createUuid().toByteArray(QUuid::Id128);
     const QByteArray boundary = "\r\n--" + unique;
@@ -130,7 +126,13 @@ void sendMail(const MailAccount& account, const Mail& mail) {
     const QByteArray text = composed(mail);
     std::string_view unsent(text.data(), text.size());
 
-    const Curl curl;
+    const Curl curl = [] {
+        try {
+            return Curl();
+        } catch (const Error& missing) {
+            throw MailError(CURLE_FAILED_INIT, missing.message());
+        }
+    }();
     curl_slist* recipients = nullptr;
     CURL* transfer = curl.init();
     const auto release = qScopeGuard([&] {

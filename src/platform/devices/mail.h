@@ -28,6 +28,8 @@ public:
         : Error(message), code(code), line(int(where.line())) {}
 
     bool isRefusedLogin() const;
+    /// The login, the server or the connection failed, rather than this one mail: another would fail as well.
+    bool concernsEveryMail() const;
 
     int code; // libcurl's
     int line;

@@ -3,6 +3,7 @@
 #include "core/scripts/library.h"
 #include "core/settings/links.h"
 #include "support/files.h"
+#include "support/mail_server.h"
 #include "support/outside_readers.h"
 #include "support/source_tree.h"
 #include "support/test_firm.h"
@@ -15,37 +16,14 @@ namespace qnvex {
 namespace {
 
 struct Mailing : testing::Test {
-    void SetUp() override {
-        const QString certificate = firm.folder.filePath("cert.pem");
-        outputOf("openssl",
-                 {"req", "-x509", "-newkey", "ed25519", "-nodes", "-subj", "/CN=test", "-addext",
-                  "subjectAltName=IP:127.0.0.1", "-keyout", firm.folder.filePath("key.pem"), "-out", certificate});
-        server.setWorkingDirectory(firm.folder.path());
-        server.start("/usr/bin/python3", {sourcePath("tests/core/mail/smtp_server.py")});
-        firm.settings.set(setting::mailServer, "127.0.0.1:" + QString(nextLine().trimmed()));
-        firm.settings.set(setting::mailAccount, "clerk");
-        qputenv("SSL_CERT_FILE", certificate.toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", firm.folder.filePath("profile").toLocal8Bit());
-    }
-    void TearDown() override {
-        server.kill();
-        server.waitForFinished();
-        qunsetenv("SSL_CERT_FILE");
-        qunsetenv("XDG_CONFIG_HOME");
-    }
-
-    QByteArray nextLine() {
-        while (!server.canReadLine() && server.waitForReadyRead()) {
-        }
-        return server.readLine();
-    }
+    QByteArray nextLine() { return server.nextLine(); }
     bool send(const QString& box, const Mail& mail = {"me@firm.tw", "you@shop.tw"}) {
         firm.prompter.expect(box);
         return sendMailByGmail(firm.session, mail);
     }
 
     TestFirm firm;
-    QProcess server;
+    MailServer server{firm};
 };
 
 TEST_F(Mailing, ArrivesWholeAndCannotGainHeaders) {

@@ -1,4 +1,5 @@
-"""A mail server for the tests, in the current folder: prints its port, then a line of JSON for each mail."""
+"""A mail server for the tests, in the current folder: prints its port, then a line of JSON for each mail. It refuses
+every recipient whose mailbox begins with "nobody"."""
 
 import asyncio
 import email
@@ -10,6 +11,12 @@ from aiosmtpd.smtp import SMTP, AuthResult
 
 
 class Printer:
+    async def handle_RCPT(self, server, session, envelope, address, options):
+        if address.startswith("nobody"):
+            return "550 5.1.1 no such mailbox"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         mail = email.message_from_bytes(envelope.content, policy=email.policy.default)
         body = mail.get_body()
